@@ -1,0 +1,51 @@
+# Thin wrapper over CMake. See README.md.
+JOBS        ?= $(shell nproc)
+BUILD       ?= build
+TEST_BUILD  ?= build-test
+FUZZ_BUILD  ?= build-fuzz
+BENCH_BUILD ?= build-bench
+WERROR      ?= OFF
+FUZZ_SECONDS ?= 5
+
+.PHONY: setup run test build fuzz fuzz-smoke bench clean
+
+setup:
+	@bash scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ ! -x $(BUILD)/app/larkspur ]; then \
+	  echo "make run: the game program larkspur does not exist yet; see README.md"; exit 1; fi
+	cd data && ../$(BUILD)/app/larkspur
+
+# Tests build in Debug under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: setup
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DLARKSPUR_FUZZ=ON -DLARKSPUR_TESTS=OFF -DLARKSPUR_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Runs every fuzz target for a few seconds on its seed corpus; any finding fails.
+fuzz-smoke: fuzz
+	@set -e; for t in $$(cat $(FUZZ_BUILD)/fuzz-targets.txt | tr ';' ' '); do \
+	  name=$$(basename $$t); corpus=tests/fuzz/corpus/$${name#fuzz_}; \
+	  echo "fuzz-smoke: $$name"; \
+	  work=$$(mktemp -d); [ -d $$corpus ] && cp -r $$corpus/. $$work/; \
+	  $(FUZZ_BUILD)/tests/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 $$work; \
+	  rm -rf $$work; \
+	done
+
+bench: setup
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLARKSPUR_TESTS=OFF -DLARKSPUR_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

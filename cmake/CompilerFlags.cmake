@@ -1,0 +1,16 @@
+# Warnings always on; -Werror and sanitizers are opt-in for users and compulsory in CI.
+set(LARKSPUR_WARNINGS -Wall -Wextra)
+if(LARKSPUR_WERROR)
+  list(APPEND LARKSPUR_WARNINGS -Werror)
+endif()
+
+if(LARKSPUR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(LARKSPUR_FUZZ)
+  # Every library is instrumented for coverage so the fuzzer can steer into it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,31 @@
+# Debian packages, wrapped as dep:: targets so the rest of the build names them one way.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+add_library(dep::lua ALIAS PkgConfig::LUA51)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+add_library(dep::sdl2 ALIAS PkgConfig::SDL2)
+
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+add_library(dep::minizip ALIAS PkgConfig::MINIZIP)
+
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+add_library(dep::zlib ALIAS PkgConfig::ZLIB)
+
+# Debian's TinyXML ships no pkg-config file; it is built with STL strings.
+find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
+find_library(TINYXML_LIBRARY tinyxml REQUIRED)
+add_library(dep_tinyxml INTERFACE)
+target_include_directories(dep_tinyxml INTERFACE ${TINYXML_INCLUDE_DIR})
+target_link_libraries(dep_tinyxml INTERFACE ${TINYXML_LIBRARY})
+target_compile_definitions(dep_tinyxml INTERFACE TIXML_USE_STL)
+add_library(dep::tinyxml ALIAS dep_tinyxml)
+
+if(LARKSPUR_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LARKSPUR_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

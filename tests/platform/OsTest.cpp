@@ -1,0 +1,37 @@
+#include "platform/os/Os.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(Os, ClockIsMonotonicAndSleeps)
+{
+    uint64_t before = platform::os::timeMs();
+    platform::os::sleepMs(5);
+    EXPECT_GE(platform::os::timeMs(), before + 4);
+}
+
+TEST(Os, FoldersFollowTheEnvironment)
+{
+    setenv("LARKSPUR_DATA_HOME", "/tmp/larkspur-data", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/xdg-config", 1);
+    unsetenv("LARKSPUR_CONFIG_HOME");
+    EXPECT_EQ(platform::os::userDataFolder(), "/tmp/larkspur-data");
+    EXPECT_EQ(platform::os::userConfigFolder(), "/tmp/xdg-config");
+}
+
+TEST(Os, HeadlessMessageBoxAnswersOther)
+{
+    setenv("LARKSPUR_HEADLESS", "1", 1);
+    EXPECT_EQ(platform::os::showMessageBox("text", "caption"), platform::os::MessageBoxResult::Other);
+}
+
+TEST(Os, ProgramPathNamesThisTest)
+{
+    EXPECT_NE(platform::os::programPath().find("test_platform"), std::string::npos);
+    EXPECT_FALSE(platform::os::programVersion().empty());
+}
+
+} // namespace
