@@ -89,7 +89,13 @@ template <typename T, typename U> bool operator!=(const SmartPtr<T>& a, const Sm
 {
     return a.get() != b.get();
 }
-template <typename T> bool operator==(const SmartPtr<T>& a, std::nullptr_t) { return !a; }
-template <typename T> bool operator!=(const SmartPtr<T>& a, std::nullptr_t) { return static_cast<bool>(a); }
+template <typename T> bool operator==(const SmartPtr<T>& a, std::nullptr_t)
+{
+    return !a;
+}
+template <typename T> bool operator!=(const SmartPtr<T>& a, std::nullptr_t)
+{
+    return static_cast<bool>(a);
+}
 
 } // namespace Tovan2

@@ -77,8 +77,8 @@ TEST(ROVodiru, GrowthFrom16ByDoubling)
         int reserved; // -1: none
         int pushes;
         int capacity;
-    } cases[] = {{-1, 0, 0}, {-1, 1, 16}, {-1, 16, 16}, {-1, 17, 32}, {-1, 33, 64},
-                 {5, 5, 5},  {5, 6, 16},  {40, 41, 80}};
+    } cases[] = {{-1, 0, 0},   {-1, 1, 16}, {-1, 16, 16}, {-1, 17, 32},
+                 {-1, 33, 64}, {5, 5, 5},   {5, 6, 16},   {40, 41, 80}};
     for (const auto& c : cases)
     {
         ROVodiru<int> v;

@@ -31,7 +31,12 @@ TEST(Random, NextIntRanges)
     {
         int low, high, expected;
     } cases[] = {
-        {0, 10, 4}, {-5, 5, -1}, {10, 0, 4}, {0, 1, 0}, {100, 101, 100}, {-7, -3, -7},
+        {0, 10, 4},
+        {-5, 5, -1},
+        {10, 0, 4},
+        {0, 1, 0},
+        {100, 101, 100},
+        {-7, -3, -7},
         {INT_MIN, INT_MAX, 991999071}, // span wider than INT32_MAX
     };
     for (const auto& c : cases)

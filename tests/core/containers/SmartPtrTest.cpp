@@ -1,9 +1,9 @@
-#include "engine/core/containers/ROVodiru.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/ROVodiru.h"
 #include "engine/core/containers/WeakRef.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
