@@ -1,14 +1,17 @@
 #include "engine/core/lua/LuaTableRef.h"
 
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 
 #include <lua.hpp>
 
+#include <utility>
+
 namespace Tovan2
 {
 
-LuaTableRef::LuaTableRef(const LuaVar& table, const LuaVar& key) : m_table(table), m_key(key) {}
+LuaTableRef::LuaTableRef(const LuaVar& table, LuaVar key) : m_table(table), m_key(std::move(key)) {}
 
 void LuaTableRef::push() const
 {
@@ -33,24 +36,35 @@ void LuaTableRef::storeTop() const
     lua_pop(state, 1);
 }
 
+int LuaTableRef::fieldType() const
+{
+    lua_State* state = m_table.getInterpreter();
+    if (!state)
+        return LUA_TNONE;
+    LuaStackGuard guard(m_table.getHost());
+    push();
+    return lua_type(state, -1);
+}
+
 bool LuaTableRef::isNil() const
 {
-    return value().isNil();
+    int type = fieldType();
+    return type == LUA_TNIL || type == LUA_TNONE;
 }
 
 bool LuaTableRef::isNumber() const
 {
-    return value().isNumber();
+    return fieldType() == LUA_TNUMBER;
 }
 
 bool LuaTableRef::isString() const
 {
-    return value().isString();
+    return fieldType() == LUA_TSTRING;
 }
 
 bool LuaTableRef::isTable() const
 {
-    return value().isTable();
+    return fieldType() == LUA_TTABLE;
 }
 
 bool LuaTableRef::isCallable() const
@@ -58,24 +72,46 @@ bool LuaTableRef::isCallable() const
     return value().isCallable();
 }
 
+double LuaTableRef::fieldNumber() const
+{
+    lua_State* state = m_table.getInterpreter();
+    if (!state)
+        return 0;
+    LuaStackGuard guard(m_table.getHost());
+    push();
+    return lua_tonumber(state, -1);
+}
+
 int LuaTableRef::toInt() const
 {
-    return value().toInt();
+    return truncateToInt(fieldNumber());
 }
 
 float LuaTableRef::toFloat() const
 {
-    return static_cast<float>(value().toNumber());
+    return static_cast<float>(fieldNumber());
 }
 
 bool LuaTableRef::toBool() const
 {
-    return value().toBool();
+    lua_State* state = m_table.getInterpreter();
+    if (!state)
+        return false;
+    LuaStackGuard guard(m_table.getHost());
+    push();
+    return lua_toboolean(state, -1) != 0;
 }
 
 std::string LuaTableRef::toString() const
 {
-    return value().toString();
+    lua_State* state = m_table.getInterpreter();
+    if (!state)
+        return std::string();
+    LuaStackGuard guard(m_table.getHost());
+    push();
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    return text ? std::string(text, length) : std::string();
 }
 
 int LuaTableRef::size() const
@@ -203,10 +239,10 @@ void LuaTableRef::ensureTable()
         setNewTable();
 }
 
-LuaTableRef LuaTableRef::nested(const LuaVar& key)
+LuaTableRef LuaTableRef::nested(LuaVar key)
 {
     ensureTable();
-    return LuaTableRef(value(), key);
+    return LuaTableRef(value(), std::move(key));
 }
 
 LuaTableRef LuaTableRef::operator[](int key)

@@ -10,7 +10,7 @@ namespace Tovan2
 class LuaTableRef
 {
 public:
-    LuaTableRef(const LuaVar& table, const LuaVar& key);
+    LuaTableRef(const LuaVar& table, LuaVar key);
     LuaTableRef(const LuaTableRef& other) = default;
 
     // Pushes the field's value; nothing without an interpreter.
@@ -64,9 +64,11 @@ public:
     template <class... Args> LuaVar callSelf(const Args&... args) const;
 
 private:
+    int fieldType() const;
+    double fieldNumber() const;
     // Stores the value on top of the stack (consumed), the stack being guarded by the caller.
     void storeTop() const;
-    LuaTableRef nested(const LuaVar& key);
+    LuaTableRef nested(LuaVar key);
     bool beginCall() const;
 
     LuaVar m_table;

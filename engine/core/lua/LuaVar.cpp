@@ -1,12 +1,11 @@
 #include "engine/core/lua/LuaVar.h"
 
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 
 #include <lua.hpp>
 
-#include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -39,18 +38,6 @@ bool callableAt(lua_State* state, int index, int depth)
     bool callable = callableAt(state, lua_gettop(state), depth + 1);
     lua_pop(state, 2);
     return callable;
-}
-
-// Truncation toward zero that stays defined for NaN and for numbers outside the int range.
-int truncateToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 } // namespace

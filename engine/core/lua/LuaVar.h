@@ -161,7 +161,7 @@ private:
     // Pushes the value as a call's function; false (nothing pushed) without an interpreter.
     bool beginCall() const;
     LuaVar finishCall(int argumentCount) const;
-    LuaTableRef changingIndex(const LuaVar& key);
+    LuaTableRef changingIndex(LuaVar key);
 
     LuaState* m_host;
     int m_ref;

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <utility>
 #include <vector>
 
 namespace Tovan2
@@ -91,11 +92,11 @@ void mergeTable(const LuaVar& source, const LuaVar& destination, bool overwrite,
 
 } // namespace
 
-LuaTableRef LuaVar::changingIndex(const LuaVar& key)
+LuaTableRef LuaVar::changingIndex(LuaVar key)
 {
     if (isNil())
         makeTable();
-    return LuaTableRef(*this, key);
+    return LuaTableRef(*this, std::move(key));
 }
 
 LuaTableRef LuaVar::operator[](int key)
