@@ -5,9 +5,8 @@
 namespace Tovan2
 {
 
-const char* const AnchorPoint::typeNames[9] = {"topleft",    "top",    "topright",
-                                               "left",       "center", "right",
-                                               "bottomleft", "bottom", "bottomright"};
+const char* const AnchorPoint::typeNames[9] = {"topleft", "top",        "topright", "left",       "center",
+                                               "right",   "bottomleft", "bottom",   "bottomright"};
 
 void AnchorPoint::update(float width, float height)
 {

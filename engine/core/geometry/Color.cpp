@@ -13,9 +13,9 @@ struct NamedColor
 };
 
 const NamedColor namedColors[] = {
-    {"gray", &Color::GREY},   {"grey", &Color::GREY},   {"black", &Color::BLACK},
-    {"white", &Color::WHITE}, {"red", &Color::RED},     {"green", &Color::GREEN},
-    {"blue", &Color::BLUE},   {"cyan", &Color::CYAN},   {"magenta", &Color::MAGENTA},
+    {"gray", &Color::GREY},     {"grey", &Color::GREY}, {"black", &Color::BLACK},
+    {"white", &Color::WHITE},   {"red", &Color::RED},   {"green", &Color::GREEN},
+    {"blue", &Color::BLUE},     {"cyan", &Color::CYAN}, {"magenta", &Color::MAGENTA},
     {"yellow", &Color::YELLOW},
 };
 

@@ -16,8 +16,8 @@ Matrix3x3 Matrix3x3::multiply(const Matrix3x3& a, const Matrix3x3& b)
                      a.m6 * b.m2 + a.m7 * b.m5 + a.m8 * b.m8);
 }
 
-void Matrix3x3::setLocalTransform(const Point_t<float>& pivot, float x, float y, float rotation,
-                                  float scaleX, float scaleY, float skewX, float skewY)
+void Matrix3x3::setLocalTransform(const Point_t<float>& pivot, float x, float y, float rotation, float scaleX,
+                                  float scaleY, float skewX, float skewY)
 {
     m6 = 0.0f;
     m7 = 0.0f;

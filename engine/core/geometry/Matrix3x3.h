@@ -48,8 +48,8 @@ public:
                            float scaleY, float skewX, float skewY);
     // The inverse of the same local matrix. A singular part (zero scale, 1 − skewX·skewY = 0)
     // divides to the largest float instead of to infinity.
-    void setInverseLocalTransform(const Point_t<float>& pivot, float x, float y, float rotation,
-                                  float scaleX, float scaleY, float skewX, float skewY);
+    void setInverseLocalTransform(const Point_t<float>& pivot, float x, float y, float rotation, float scaleX,
+                                  float scaleY, float skewX, float skewY);
 };
 
 inline constexpr Matrix3x3 Matrix3x3::IDENTITY{};

@@ -203,8 +203,7 @@ bool Quad::contains(float x, float y) const
     {
         const Vertex& a = m_vertices[(i + 1) % 4];
         const Vertex& b = m_vertices[i];
-        const double side =
-            (double(a.y) - y) * (double(b.x) - x) - (double(b.y) - y) * (double(a.x) - x);
+        const double side = (double(a.y) - y) * (double(b.x) - x) - (double(b.y) - y) * (double(a.x) - x);
         // Written so that a NaN point (from a singular inverse transform) is outside.
         if (!(side >= -EDGE_EPSILON))
             return false;

@@ -26,12 +26,12 @@ TEST(AnchorPoint, UpdatePlacesEveryAlignmentInTheBox)
         bool roundDown;
         float x, y;
     } cases[] = {
-        {AnchorPoint::TopLeft, true, 0, 0},     {AnchorPoint::Top, true, 2, 0},
-        {AnchorPoint::TopRight, true, 5, 0},    {AnchorPoint::Left, true, 0, 1},
-        {AnchorPoint::Center, true, 2, 1},      {AnchorPoint::Right, true, 5, 1},
-        {AnchorPoint::BottomLeft, true, 0, 3},  {AnchorPoint::Bottom, true, 2, 3},
-        {AnchorPoint::BottomRight, true, 5, 3}, {AnchorPoint::Center, false, 2.5f, 1.5f},
-        {AnchorPoint::Bottom, false, 2.5f, 3},  {AnchorPoint::Absolute, true, 7.5f, -1.5f},
+        {AnchorPoint::TopLeft, true, 0, 0},          {AnchorPoint::Top, true, 2, 0},
+        {AnchorPoint::TopRight, true, 5, 0},         {AnchorPoint::Left, true, 0, 1},
+        {AnchorPoint::Center, true, 2, 1},           {AnchorPoint::Right, true, 5, 1},
+        {AnchorPoint::BottomLeft, true, 0, 3},       {AnchorPoint::Bottom, true, 2, 3},
+        {AnchorPoint::BottomRight, true, 5, 3},      {AnchorPoint::Center, false, 2.5f, 1.5f},
+        {AnchorPoint::Bottom, false, 2.5f, 3},       {AnchorPoint::Absolute, true, 7.5f, -1.5f},
         {AnchorPoint::Absolute, false, 7.5f, -1.5f},
     };
     for (const auto& c : cases)
@@ -72,8 +72,8 @@ TEST(AnchorPoint, UnknownTypesAreLeftAlone)
 
 TEST(AnchorPoint, NamesMapToTypesBothWays)
 {
-    const char* names[] = {"topleft",    "top",    "topright",   "left", "center",
-                           "right",      "bottomleft", "bottom", "bottomright"};
+    const char* names[] = {"topleft", "top",        "topright", "left",       "center",
+                           "right",   "bottomleft", "bottom",   "bottomright"};
     for (int type = 0; type < 9; ++type)
     {
         EXPECT_STREQ(AnchorPoint::typeName(type), names[type]);

@@ -35,9 +35,11 @@ TEST(Color, ChannelToByteRoundsAndClamps)
         float channel;
         uint32_t byte;
     } cases[] = {
-        {0.0f, 0},       {1.0f, 255},        {0.5f, 128},   {1.2f, 255},    {-0.3f, 0},
-        {0.001f, 0},     {0.002f, 1},        {-0.001f, 0},  {254.6f / 255.0f, 255},
-        {1e30f, 255},    {-1e30f, 0},        {inf, 255},    {-inf, 0},      {nan, 0},
+        {0.0f, 0},    {1.0f, 255},  {0.5f, 128},
+        {1.2f, 255},  {-0.3f, 0},   {0.001f, 0},
+        {0.002f, 1},  {-0.001f, 0}, {254.6f / 255.0f, 255},
+        {1e30f, 255}, {-1e30f, 0},  {inf, 255},
+        {-inf, 0},    {nan, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Color::channelToByte(c.channel), c.byte) << "channel " << c.channel;
@@ -115,8 +117,8 @@ TEST(Color, NamedColoursAndTheirPackedForms)
         const char* name;
         uint32_t packed;
     } cases[] = {
-        {"gray", 0xFF808080u},  {"grey", 0xFF808080u},   {"black", 0xFF000000u}, {"white", 0xFFFFFFFFu},
-        {"red", 0xFFFF0000u},   {"green", 0xFF00FF00u},  {"blue", 0xFF0000FFu},  {"cyan", 0xFF00FFFFu},
+        {"gray", 0xFF808080u},    {"grey", 0xFF808080u},   {"black", 0xFF000000u}, {"white", 0xFFFFFFFFu},
+        {"red", 0xFFFF0000u},     {"green", 0xFF00FF00u},  {"blue", 0xFF0000FFu},  {"cyan", 0xFF00FFFFu},
         {"magenta", 0xFFFF00FFu}, {"yellow", 0xFFFFFF00u},
     };
     for (const auto& c : cases)

@@ -17,9 +17,18 @@ TEST(MathHelpers, FloatModWrapsIntoTheHalfOpenRange)
     {
         float a, m, expected;
     } cases[] = {
-        {-1, TWO_PI, TWO_PI - 1}, {TWO_PI, TWO_PI, 0}, {0, TWO_PI, 0},   {3 * TWO_PI + 1, TWO_PI, 1},
-        {0.25f, 1, 0.25f},        {-0.25f, 1, 0.75f},  {7, 3, 1},        {-7, 3, 2},
-        {1, -3, -2},              {-1, -3, -1},        {5, 0, 5},        {-1e-9f, TWO_PI, 0},
+        {-1, TWO_PI, TWO_PI - 1},
+        {TWO_PI, TWO_PI, 0},
+        {0, TWO_PI, 0},
+        {3 * TWO_PI + 1, TWO_PI, 1},
+        {0.25f, 1, 0.25f},
+        {-0.25f, 1, 0.75f},
+        {7, 3, 1},
+        {-7, 3, 2},
+        {1, -3, -2},
+        {-1, -3, -1},
+        {5, 0, 5},
+        {-1e-9f, TWO_PI, 0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(Tovan2::floatMod(c.a, c.m), c.expected, 2e-6f) << c.a << " mod " << c.m;
@@ -31,7 +40,8 @@ TEST(MathHelpers, FloatModNeverReachesTheModulus)
     {
         for (int i = -2000; i <= 2000; ++i)
         {
-            for (const float a : {i * 0.01f, i * m / 7.0f, std::nextafter(i * m, 0.0f), -std::ldexp(1.0f, -i / 40)})
+            for (const float a :
+                 {i * 0.01f, i * m / 7.0f, std::nextafter(i * m, 0.0f), -std::ldexp(1.0f, -i / 40)})
             {
                 const float r = Tovan2::floatMod(a, m);
                 ASSERT_GE(r, 0.0f) << a << " mod " << m;
@@ -64,8 +74,8 @@ TEST(MathHelpers, ClosestPointOnSegmentReportsSignedOvershoot)
         {"on the segment", {7, 0}, {7, 0}, 0},
         {"at a", {0, 5}, {0, 0}, 0},
         {"at b", {10, -5}, {10, 0}, 0},
-        {"before a", {-2, 1}, {0, 0}, -20},  // (b − a)·(p − a) = 10·−2
-        {"beyond b", {13, 1}, {10, 0}, 30},  // −(a − b)·(p − b) = 10·3
+        {"before a", {-2, 1}, {0, 0}, -20}, // (b − a)·(p − a) = 10·−2
+        {"beyond b", {13, 1}, {10, 0}, 30}, // −(a − b)·(p − b) = 10·3
     };
     for (const auto& c : cases)
     {

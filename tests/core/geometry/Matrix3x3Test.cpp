@@ -23,7 +23,8 @@ Matrix3x3 linear(float a, float b, float c, float d)
 
 // The local transform composed step by step: move by the position, put the pivot back,
 // rotate, scale, skew, take the pivot to the origin.
-Matrix3x3 referenceLocal(Point_t<float> p, float x, float y, float rot, float sx, float sy, float kx, float ky)
+Matrix3x3 referenceLocal(Point_t<float> p, float x, float y, float rot, float sx, float sy, float kx,
+                         float ky)
 {
     Matrix3x3 m = translation(x + p.x, y + p.y);
     m.multiplyBy(linear(std::cos(rot), -std::sin(rot), std::sin(rot), std::cos(rot)));

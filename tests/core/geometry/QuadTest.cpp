@@ -151,9 +151,9 @@ TEST(Quad, PointsOnTheEdgesOfARotatedQuadAreInside)
         float x, y;
         bool inside;
     } cases[] = {
-        {5, 5, true},  {10, 0, true},       {10, 10, true},  {0, 10, true},   {0, 0, true},
-        {5, -5, true}, {15, 5, true},       {10.01f, 0, false}, {0, -0.01f, false},
-        {5, 15.01f, false}, {-5.01f, 5, false}, {14, 14, false},
+        {5, 5, true},       {10, 0, true},      {10, 10, true},     {0, 10, true},
+        {0, 0, true},       {5, -5, true},      {15, 5, true},      {10.01f, 0, false},
+        {0, -0.01f, false}, {5, 15.01f, false}, {-5.01f, 5, false}, {14, 14, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(q.contains(c.x, c.y), c.inside) << c.x << "," << c.y;

@@ -18,15 +18,12 @@ TEST(Rectangle, ContainsIsHalfOpenAndEmptyForNegativeSizes)
         float px, py;
         bool inside;
     } cases[] = {
-        {{10, 20, 30, 40}, 10, 20, true},     // top-left corner
-        {{10, 20, 30, 40}, 39.99f, 59.99f, true},
-        {{10, 20, 30, 40}, 40, 30, false},    // right edge
-        {{10, 20, 30, 40}, 20, 60, false},    // bottom edge
-        {{10, 20, 30, 40}, 9.99f, 30, false},
-        {{10, 20, 0, 40}, 10, 30, false},     // zero width
-        {{10, 20, -30, 40}, 0, 30, false},    // mirrored: its area holds nothing
-        {{10, 20, -30, 40}, 10, 30, false},
-        {{10, 20, 30, -40}, 20, 0, false},
+        {{10, 20, 30, 40}, 10, 20, true},                                            // top-left corner
+        {{10, 20, 30, 40}, 39.99f, 59.99f, true}, {{10, 20, 30, 40}, 40, 30, false}, // right edge
+        {{10, 20, 30, 40}, 20, 60, false},                                           // bottom edge
+        {{10, 20, 30, 40}, 9.99f, 30, false},     {{10, 20, 0, 40}, 10, 30, false},  // zero width
+        {{10, 20, -30, 40}, 0, 30, false}, // mirrored: its area holds nothing
+        {{10, 20, -30, 40}, 10, 30, false},       {{10, 20, 30, -40}, 20, 0, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.rect.contains(c.px, c.py), c.inside) << c.px << "," << c.py;
@@ -40,11 +37,9 @@ TEST(Rectangle, InflateGrowsMirroredRectanglesOutwards)
         float dx, dy;
         RectangleF after;
     } cases[] = {
-        {{20, 0, -10, 5}, 2, 0, {22, 0, -14, 5}},
-        {{20, 30, 10, 5}, 2, 1, {18, 29, 14, 7}},
+        {{20, 0, -10, 5}, 2, 0, {22, 0, -14, 5}},   {{20, 30, 10, 5}, 2, 1, {18, 29, 14, 7}},
         {{20, 30, 10, 5}, -2, -1, {22, 31, 6, 3}}, // negative values shrink
-        {{20, 30, 10, -5}, 0, 1, {20, 31, 10, -7}},
-        {{20, 30, -10, -5}, 1, 1, {21, 31, -12, -7}},
+        {{20, 30, 10, -5}, 0, 1, {20, 31, 10, -7}}, {{20, 30, -10, -5}, 1, 1, {21, 31, -12, -7}},
     };
     for (const auto& c : cases)
     {
@@ -72,9 +67,9 @@ TEST(Rectangle, IntersectsOnlyWhenOpenAreasOverlap)
         {base, {0, 10, 10, 10}, false},  // touches the left edge
         {base, {10, 0, 10, 10}, false},  // touches the top edge
         {base, {29.5f, 29.5f, 1, 1}, true},
-        {base, {15, 15, 0, 0}, true},    // an empty rectangle strictly inside still counts
-        {base, {10, 10, 0, 0}, false},   // ... but not on the top-left corner
-        {base, {15, 15, -5, 5}, false},  // a mirrored other never intersects
+        {base, {15, 15, 0, 0}, true},   // an empty rectangle strictly inside still counts
+        {base, {10, 10, 0, 0}, false},  // ... but not on the top-left corner
+        {base, {15, 15, -5, 5}, false}, // a mirrored other never intersects
         {{10, 10, 0, 20}, {0, 0, 100, 100}, false},
         {{10, 10, -20, 20}, {0, 0, 100, 100}, false},
     };
