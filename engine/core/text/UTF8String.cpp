@@ -180,26 +180,15 @@ int UTF8String::findFirstOf(const UTF8String& set, int start) const
 
 int UTF8String::findLastOf(const UTF8String& set, int start) const
 {
-    int position;
-    int index;
-    if (start == -1)
-    {
-        position = prevCharStart(byteSize());
-        index = length() - 1;
-    }
-    else
-    {
-        Iterator it(*this, start);
-        position = it.position();
-        index = it.index();
-    }
+    int position = start == -1 ? prevCharStart(byteSize()) : Iterator(*this, start).position();
     // prevCharStart strictly decreases the position, so the walk ends.
     while (position >= 0 && position < byteSize())
     {
+        // The walk goes back by the counting rule, so the index is counted too; a count of steps taken
+        // forward and back could go below zero on invalid text.
         if (set.findChar(codepointAt(position)) != -1)
-            return index;
+            return charIndex(position);
         position = prevCharStart(position);
-        --index;
     }
     return -1;
 }
@@ -278,25 +267,26 @@ void UTF8String::replaceAll(const std::string& pattern, const std::string& repla
 
 void UTF8String::trimChars(const UTF8String& set, bool alsoEnd)
 {
-    const int count = length();
-    int first = -1;
-    int last = count - 1;
-    bool kept = false;
+    // Characters are looked up by stepping but cut by counting; taking the counting indices of the
+    // kept bytes keeps both rules agreeing on invalid text, where one stepped character may count as two.
+    int firstKept = -1;
+    int keptEnd = -1;
     for (Iterator it(*this); !it.atEnd(); it.next())
     {
         if (set.findChar(it.codepoint()) != -1)
             continue;
-        kept = true;
-        if (alsoEnd)
-            last = it.index();
-        if (first == -1)
-            first = it.index();
+        if (firstKept == -1)
+            firstKept = it.position();
+        keptEnd = it.position() + it.charLength();
     }
-    if (!kept)
+    if (firstKept == -1)
     {
         clear();
         return;
     }
+    const int count = length();
+    const int first = charIndex(firstKept);
+    const int last = alsoEnd ? charIndex(keptEnd) - 1 : count - 1;
     if (first == 0 && last >= count - 1)
         return;
     *this = substr(first, last - first + 1);

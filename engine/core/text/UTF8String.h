@@ -4,7 +4,7 @@
 // Any bytes are accepted and carried through unchanged; invalid sequences are read by two fixed rules:
 // - counting (length, byteOffset, charIndex, prevCharStart, substr, erase, insert, split): a character
 //   starts at every byte that is not a continuation byte (0x80 to 0xBF);
-// - stepping (Iterator, findChar, findFirstOf, findLastOf, trimChars): a character is as long as its
+// - stepping (Iterator, findChar, findFirstOf, trimChars): a character is as long as its
 //   first byte announces, and a stray continuation byte is a one-byte character.
 // Both agree on valid UTF-8. No operation fails on content; out-of-range indices give -1 or are clamped.
 // Main thread only: length() writes the cached count, so even reads must not race on one string.
@@ -55,6 +55,7 @@ public:
     // First character at or after character `start` that occurs in `set`; -1 when none.
     int findFirstOf(const UTF8String& set, int start) const;
     // Last character at or before character `start` (-1: the last one) that occurs in `set`; -1 when none.
+    // The start is reached by stepping, the walk back and the answer go by the counting rule.
     int findLastOf(const UTF8String& set, int start) const;
 
     // Characters [start, start + count), clamped to the string; empty when nothing remains.

@@ -93,10 +93,10 @@ TEST(TextFormat, FloatingTexts)
         std::string expected;
     };
     const Case cases[] = {
-        {true, 2.5, 3, "2.5"},    {true, 2.0, 2, "2"},        {false, 2.0, 2, "2.00"},
-        {true, 20.0, 0, "20"},    {true, 2.5, -1, "2.5"},     {false, 2.5, -1, "2.500000"},
-        {true, 100.0, 2, "100"},  {false, 1.25, 0, "1"},      {true, -0.5, 2, "-0.5"},
-        {true, 0.0, 3, "0"},      {true, INFINITY, 2, "inf"}, {false, 3.14159, 2, "3.14"},
+        {true, 2.5, 3, "2.5"},   {true, 2.0, 2, "2"},        {false, 2.0, 2, "2.00"},
+        {true, 20.0, 0, "20"},   {true, 2.5, -1, "2.5"},     {false, 2.5, -1, "2.500000"},
+        {true, 100.0, 2, "100"}, {false, 1.25, 0, "1"},      {true, -0.5, 2, "-0.5"},
+        {true, 0.0, 3, "0"},     {true, INFINITY, 2, "inf"}, {false, 3.14159, 2, "3.14"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tovan2::doubleToFixedString(c.strip, c.value, c.decimals), c.expected)
@@ -250,9 +250,17 @@ TEST(TextFormat, WithoutStringTableSymbolsAreEmpty)
 TEST(TextFormat, FormatTime)
 {
     const std::pair<uint32_t, std::string> cases[] = {
-        {0, "0:00"},           {999, "0:00"},        {5000, "0:05"},         {59999, "0:59"},
-        {60000, "1:00"},       {754000, "12:34"},    {3600000, "1:0:00"},    {3605000, "1:0:05"},
-        {36000000, "10:0:00"}, {3599999, "59:59"},   {4294967295u, "1193:2:47"},
+        {0, "0:00"},
+        {999, "0:00"},
+        {5000, "0:05"},
+        {59999, "0:59"},
+        {60000, "1:00"},
+        {754000, "12:34"},
+        {3600000, "1:0:00"},
+        {3605000, "1:0:05"},
+        {36000000, "10:0:00"},
+        {3599999, "59:59"},
+        {4294967295u, "1193:2:47"},
     };
     for (const auto& [ms, expected] : cases)
         EXPECT_EQ(Tovan2::formatTime(ms), expected) << ms;
@@ -272,13 +280,8 @@ TEST(TextFormat, SplitString)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a,b,c", ",", {"a", "b", "c"}},
-        {",,a,,b,,", ",", {"a", "b"}},
-        {"", ",", {}},
-        {",", ",", {}},
-        {"abc", ",", {"abc"}},
-        {"a::b:c", "::", {"a", "b:c"}},
-        {"abc", "", {"abc"}},
+        {"a,b,c", ",", {"a", "b", "c"}}, {",,a,,b,,", ",", {"a", "b"}},  {"", ",", {}},        {",", ",", {}},
+        {"abc", ",", {"abc"}},           {"a::b:c", "::", {"a", "b:c"}}, {"abc", "", {"abc"}},
     };
     for (const Case& c : cases)
     {
@@ -296,14 +299,10 @@ TEST(TextFormat, ReplaceAll)
         bool replaced;
     };
     const Case cases[] = {
-        {"//", "a///b", "/", "a/b", true},
-        {"//", "a////////b//", "/", "a/b/", true},
-        {"ab", "abab", "", "", true},
-        {"ab", "xabab", "", "x", true},
-        {"q", "abc", "z", "abc", false},
-        {"\t", "a\tb\t", "  ", "a  b  ", true},
-        {"a", "aaa", "aa", "aaaaaa", true},
-        {"", "abc", "x", "abc", false},
+        {"//", "a///b", "/", "a/b", true},  {"//", "a////////b//", "/", "a/b/", true},
+        {"ab", "abab", "", "", true},       {"ab", "xabab", "", "x", true},
+        {"q", "abc", "z", "abc", false},    {"\t", "a\tb\t", "  ", "a  b  ", true},
+        {"a", "aaa", "aa", "aaaaaa", true}, {"", "abc", "x", "abc", false},
         {"abc", "", "x", "", false},
     };
     for (const Case& c : cases)

@@ -41,8 +41,9 @@ TEST(UTF8String, CountingAndSteppingRules)
         {"two-byte", "h\xC3\xA9llo", 5, {'h', 0xE9, 'l', 'l', 'o'}},
         {"three-byte", "\xE2\x82\xAC", 1, {0x20AC}},
         {"four-byte", "\xF0\x9F\x98\x80", 1, {0x1F600}},
-        {"stray continuation", "a\x80"
-                               "b",
+        {"stray continuation",
+         "a\x80"
+         "b",
          2,
          {'a', 0x80, 'b'}},
         {"overlong lead C0", "\xC0\xAF", 1, {0xC0, 0xAF}},
@@ -52,8 +53,9 @@ TEST(UTF8String, CountingAndSteppingRules)
         {"truncated three-byte", "a\xE2\x82", 2, {'a', 0x2080}},
         {"truncated four-byte", "\xF0\x9F", 1, {0x1F000}},
         // Following bytes are not checked; only their low six bits count.
-        {"lead with ASCII after", "\xE2"
-                                  "AB",
+        {"lead with ASCII after",
+         "\xE2"
+         "AB",
          3,
          {0x2042}},
     };
@@ -196,10 +198,12 @@ TEST(UTF8String, Substr)
         {"abcdef", INT_MAX, INT_MAX, ""},
         {"abcdef", 1, INT_MAX, "bcdef"},
         {"abcdef", INT_MIN, INT_MAX, ""},
-        {kMixed, 1, 3, "\xC3\xA9"
-                       "b\xE2\x82\xAC"},
-        {kMixed, 3, 5, "\xE2\x82\xAC"
-                       "c"},
+        {kMixed, 1, 3,
+         "\xC3\xA9"
+         "b\xE2\x82\xAC"},
+        {kMixed, 3, 5,
+         "\xE2\x82\xAC"
+         "c"},
         {kMixed, 0, 5, kMixed},
         {"", 0, 3, ""},
     };
@@ -226,10 +230,12 @@ TEST(UTF8String, Erase)
         {"abcdef", 4, 100, "abcd"},
         {"abcdef", 6, 1, "abcdef"},
         {"abcdef", 0, 0, "abcdef"},
-        {kMixed, 1, 2, "a\xE2\x82\xAC"
-                       "c"},
-        {kMixed, 3, 100, "a\xC3\xA9"
-                         "b"},
+        {kMixed, 1, 2,
+         "a\xE2\x82\xAC"
+         "c"},
+        {kMixed, 3, 100,
+         "a\xC3\xA9"
+         "b"},
         {kMixed, 0, 5, ""},
     };
     for (const Case& c : cases)
@@ -251,12 +257,14 @@ TEST(UTF8String, Insert)
         std::string expected;
     };
     const Case cases[] = {
-        {1, "\xC3\xBC", "a\xC3\xBC\xC3\xA9"
-                        "b\xE2\x82\xAC"
-                        "c"},
-        {3, "x", "a\xC3\xA9"
-                 "bx\xE2\x82\xAC"
-                 "c"},
+        {1, "\xC3\xBC",
+         "a\xC3\xBC\xC3\xA9"
+         "b\xE2\x82\xAC"
+         "c"},
+        {3, "x",
+         "a\xC3\xA9"
+         "bx\xE2\x82\xAC"
+         "c"},
         {5, "x", kMixed + "x"},
         {50, "x", kMixed + "x"},
         {-3, "x", "x" + kMixed},
@@ -372,6 +380,17 @@ TEST(UTF8String, FindFirstOfAndLastOf)
     }
 }
 
+TEST(UTF8String, FindLastOfNeverAnswersBelowMinusOne)
+{
+    // Stepping takes C3 CB and CB CB as two characters where counting sees four; walking back from
+    // the fourth step must still answer the index of the space, not a negative one.
+    const UTF8String text(std::string(" \xC3\xCB\xCB\xCB"
+                                      "x"));
+    EXPECT_EQ(text.findLastOf(UTF8String(" "), 3), 0);
+    EXPECT_EQ(text.findLastOf(UTF8String(" "), -1), 0);
+    EXPECT_EQ(text.findLastOf(UTF8String("x"), -1), 5);
+}
+
 TEST(UTF8String, TrimAndTrimChars)
 {
     struct Case
@@ -392,6 +411,8 @@ TEST(UTF8String, TrimAndTrimChars)
         {"\xE2\x80\x82\xC2\xA0\xC3\xA9 \xC3\xA9\xC2\xA0", false, "\xC3\xA9 \xC3\xA9\xC2\xA0"},
         {"x  ", true, "x"},
         {"\n x", true, "\n x"},
+        // Stepping sees C3 CB and CB CB, counting four characters: all of them are kept.
+        {" \xC3\xCB\xCB\xCB ", true, "\xC3\xCB\xCB\xCB"},
     };
     for (const Case& c : cases)
     {
