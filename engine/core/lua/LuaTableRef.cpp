@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/text/UTF8String.h"
 
 #include <lua.hpp>
 
@@ -112,6 +113,11 @@ std::string LuaTableRef::toString() const
     size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
     return text ? std::string(text, length) : std::string();
+}
+
+UTF8String LuaTableRef::toUTF8String() const
+{
+    return UTF8String(toString());
 }
 
 int LuaTableRef::size() const

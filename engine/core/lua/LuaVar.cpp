@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/text/UTF8String.h"
 
 #include <lua.hpp>
 
@@ -441,6 +442,16 @@ std::string LuaVar::asStdString() const
     default:
         return std::string();
     }
+}
+
+UTF8String LuaVar::toUTF8String() const
+{
+    return UTF8String(toString());
+}
+
+UTF8String LuaVar::asString() const
+{
+    return UTF8String(asStdString());
 }
 
 int LuaVar::toEnum(const char* const* names) const

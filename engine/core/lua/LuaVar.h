@@ -4,6 +4,8 @@
 // restores the stack top and none raises a Lua error (metamethods run in protected mode).
 // A handle without a host, or whose host has no interpreter, behaves as "no value": it pushes
 // nothing, converts to false, 0 and empty text, and every test is false.
+#include "engine/core/text/UTF8String.h"
+
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -19,7 +21,6 @@ class LuaState;
 class LuaTableIterator;
 class LuaTableRef;
 class LuaWrapperBase;
-class UTF8String;
 
 class LuaVar
 {

@@ -184,6 +184,8 @@ TEST_F(LuaTest, LuaStyleConversions)
         EXPECT_EQ(value.toString(), c.text) << c.expression;
     }
     EXPECT_EQ(host.doString("return 0/0").toInt(), 0);
+    EXPECT_EQ(host.doString("return 'h\\195\\169'").toUTF8String().length(), 2);
+    EXPECT_EQ(host.doString("return {s = 2}")["s"].toUTF8String().str(), "2");
     // toString converts a copy: the stored number stays a number.
     LuaVar number(&host, 3);
     EXPECT_EQ(number.toString(), "3");
@@ -222,6 +224,7 @@ TEST_F(LuaTest, EngineStyleConversions)
         EXPECT_EQ(value.asBool(), c.truth) << c.expression;
         EXPECT_DOUBLE_EQ(value.asNumber(), c.number) << c.expression;
         EXPECT_EQ(value.asStdString(), c.text) << c.expression;
+        EXPECT_EQ(value.asString().str(), c.text) << c.expression;
     }
 }
 
