@@ -550,6 +550,8 @@ LuaVar LuaState::pcall(int argumentCount)
     if (!state)
         return LuaVar();
     int function = lua_gettop(state) - argumentCount;
+    if (argumentCount < 0 || function < 1)
+        return LuaVar(this);
     int base = function - 1;
     pushErrorHandler();
     lua_insert(state, function);

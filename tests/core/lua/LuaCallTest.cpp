@@ -36,6 +36,31 @@ TEST_F(LuaTest, CallResultsAreCollected)
     }
 }
 
+TEST_F(LuaTest, ProtectedCallConsumesFunctionAndArguments)
+{
+    lua_pushstring(L, "below");
+    host.doString("function pair(a, b) return b, a end");
+    lua_getglobal(L, "pair");
+    lua_pushinteger(L, 1);
+    lua_pushinteger(L, 2);
+    LuaVar result = host.pcall(2);
+    EXPECT_EQ(result.getAt(1).toInt(), 2);
+    EXPECT_EQ(result.getAt(2).toInt(), 1);
+    ASSERT_EQ(lua_gettop(L), 1);
+
+    lua_getglobal(L, "error");
+    lua_pushstring(L, "message");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(host.pcall(1).isNil());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(lua_gettop(L), 1);
+    EXPECT_STREQ(lua_tostring(L, 1), "below");
+
+    EXPECT_TRUE(host.pcall(5).isNil()); // fewer values than claimed: nothing happens
+    ASSERT_EQ(lua_gettop(L), 1);
+    lua_pop(L, 1);
+}
+
 TEST_F(LuaTest, FailedCallWritesTracebackAndGivesNil)
 {
     LuaVar function = host.doString("return function(x) error('bad ' .. x) end");
