@@ -118,7 +118,8 @@ AnchorPoint AnchorPoint::read(const LuaVar& value)
     }
     float x = 0;
     float y = 0;
-    if ((value.readNumber("x", x) || value.readNumberAt(1, x)) && (value.readNumber("y", y) || value.readNumberAt(2, y)))
+    if ((value.readNumber("x", x) || value.readNumberAt(1, x)) &&
+        (value.readNumber("y", y) || value.readNumberAt(2, y)))
     {
         anchor.type = Absolute;
         anchor.x = x;

@@ -91,8 +91,9 @@ TEST_F(GeometryLuaTest, QuadFromRectangleAndCorners)
     EXPECT_EQ(fromRect.getVertex(1).u, 1);
 
     Quad corners;
-    corners.readProperties(value("{{0, 0}, {x = 10, y = 1, u = 0.5, color = 'red'}, {10, 10, 0.25, 0.75, 0xFF00FF00}, "
-                                 "{0, 10, color = {r = 0}}}"));
+    corners.readProperties(
+        value("{{0, 0}, {x = 10, y = 1, u = 0.5, color = 'red'}, {10, 10, 0.25, 0.75, 0xFF00FF00}, "
+              "{0, 10, color = {r = 0}}}"));
     EXPECT_EQ(corners.getVertex(1).x, 10);
     EXPECT_EQ(corners.getVertex(1).y, 1);
     EXPECT_EQ(corners.getVertex(1).u, 0.5f);
@@ -150,9 +151,10 @@ TEST_F(GeometryLuaTest, AnchorWritten)
         else
             anchor.writeLua(target);
         host.getGlobals()["written"] = target;
-        return host.doString("if type(written) ~= 'table' then return tostring(written) end "
-                             "return string.format('{roundDown=%s type=%s x=%s y=%s}', tostring(written.roundDown), "
-                             "tostring(written.type), tostring(written.x), tostring(written.y))")
+        return host
+            .doString("if type(written) ~= 'table' then return tostring(written) end "
+                      "return string.format('{roundDown=%s type=%s x=%s y=%s}', tostring(written.roundDown), "
+                      "tostring(written.type), tostring(written.x), tostring(written.y))")
             .toString();
     };
     AnchorPoint center;

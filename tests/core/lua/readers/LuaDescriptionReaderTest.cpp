@@ -58,7 +58,8 @@ TEST_F(DescriptionReaderTest, FieldByAlternativeNames)
     {
         LuaVar value = table(c.table);
         EXPECT_EQ(describe(value.getFieldByNames(c.names)), c.found) << c.table << " " << c.names;
-        EXPECT_EQ(describe(value.getFieldByNames(std::string(c.names))), c.found) << c.table << " " << c.names;
+        EXPECT_EQ(describe(value.getFieldByNames(std::string(c.names))), c.found)
+            << c.table << " " << c.names;
     }
     EXPECT_EQ(LuaVar().getFieldByNames("x").getHost(), nullptr);
 }
@@ -74,7 +75,7 @@ TEST_F(DescriptionReaderTest, TypedReadsTakeOnlyTheirType)
         int value;
     };
     const IntCase ints[] = {
-        {"i", true, 2}, {"n", true, -2}, {"digit", false, 99}, {"s", false, 99},
+        {"i", true, 2},   {"n", true, -2},        {"digit", false, 99},      {"s", false, 99},
         {"t", false, 99}, {"missing", false, 99}, {"big", true, 2147483647}, {"missing|i", true, 2},
     };
     for (const IntCase& c : ints)
@@ -154,8 +155,13 @@ TEST_F(DescriptionReaderTest, NamesFromAFixedList)
         int index;
     };
     const Case cases[] = {
-        {"{mode = 'image'}", 0}, {"{mode = 'lines'}", 2}, {"{m = 'color'}", 1}, {"{mode = 'Lines'}", -1},
-        {"{mode = 1}", -1},      {"{}", -1},              {"5", -1},
+        {"{mode = 'image'}", 0},
+        {"{mode = 'lines'}", 2},
+        {"{m = 'color'}", 1},
+        {"{mode = 'Lines'}", -1},
+        {"{mode = 1}", -1},
+        {"{}", -1},
+        {"5", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(table(c.table).readEnum("mode|m", kModes), c.index) << c.table;
@@ -170,9 +176,9 @@ TEST_F(DescriptionReaderTest, Points)
         float x, y;
     };
     const Case cases[] = {
-        {"{5, 6}", 5, 6},         {"{x = 1, 6, 7}", 1, 7}, {"{x = 1, y = 2, 8, 9}", 1, 2},
-        {"{y = 3}", -1, 3},       {"{x = '4', 5}", 5, -2}, {"{}", -1, -2},
-        {"7", -1, -2},            {"{x = true, {}, 6}", -1, 6},
+        {"{5, 6}", 5, 6},   {"{x = 1, 6, 7}", 1, 7},      {"{x = 1, y = 2, 8, 9}", 1, 2},
+        {"{y = 3}", -1, 3}, {"{x = '4', 5}", 5, -2},      {"{}", -1, -2},
+        {"7", -1, -2},      {"{x = true, {}, 6}", -1, 6},
     };
     for (const Case& c : cases)
     {
