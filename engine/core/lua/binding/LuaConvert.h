@@ -185,6 +185,11 @@ template <> struct LuaResult<const char*>
     static void push(LuaState& host, const char* value) { pushLuaArgument(host, value); }
 };
 
+template <> struct LuaResult<char*>
+{
+    static void push(LuaState& host, const char* value) { pushLuaArgument(host, value); }
+};
+
 template <> struct LuaResult<LuaVar>
 {
     static void push(LuaState& host, const LuaVar& value) { pushLuaArgument(host, value); }

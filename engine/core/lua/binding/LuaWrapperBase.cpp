@@ -293,6 +293,8 @@ bool LuaWrapperBase::resolve(lua_State* state, int table, int position, bool pos
 
 void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) const
 {
+    if (count < 1 || count > kMaxValues)
+        return;
     const int n = lua_gettop(state);
     lua_checkstack(state, kCallSlots);
     lua_pushnil(state);
