@@ -1,0 +1,19 @@
+#pragma once
+// Text conversion between the engine's UTF-8 and the UTF-16 form that crosses to the system.
+// Each result ends at the first NUL of its input; malformed input becomes U+FFFD.
+#include <string>
+
+namespace Tovan2
+{
+
+// UTF-8 to UTF-16 code units. Characters beyond U+FFFF become surrogate pairs.
+std::u16string toWide(const std::string& utf8);
+
+// UTF-16 code units to UTF-8 bytes.
+std::string toUTF8Bytes(const std::u16string& wide);
+
+// Text in the system's narrow encoding to UTF-8 bytes. The narrow encoding here is UTF-8, so
+// this cuts at the first NUL and repairs malformed sequences.
+std::string ansiToUTF8Bytes(const std::string& ansi);
+
+} // namespace Tovan2
