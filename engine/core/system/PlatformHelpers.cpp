@@ -70,6 +70,11 @@ std::string getClipboardTextBytes(const iPlatformWindow* /*window*/)
     return toUTF8Bytes(toWide(text));
 }
 
+UTF8String getClipboardText(const iPlatformWindow* window)
+{
+    return UTF8String(getClipboardTextBytes(window));
+}
+
 void setClipboardText(const std::string& utf8)
 {
     if (platform::os::iDesktop* desktop = platform::os::desktop())
@@ -89,6 +94,11 @@ int showMessageBox(const std::string& text, const std::string& caption)
     default:
         return 1;
     }
+}
+
+UTF8String getProgramVersion()
+{
+    return UTF8String(getProgramVersionText());
 }
 
 std::string getProgramVersionText()

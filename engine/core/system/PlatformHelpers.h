@@ -1,6 +1,8 @@
 #pragma once
 // Platform services in the engine's terms: keyboard state by engine key code, the pointer in
 // game coordinates, the clipboard, message boxes and the program's version.
+#include "engine/core/text/UTF8String.h"
+
 #include <string>
 
 namespace Tovan2
@@ -17,8 +19,9 @@ bool isKeyDown(int engineKey);
 // window: the screen position. (0, 0) when the position is unknown.
 void getMousePosition(const iPlatformWindow* window, int& x, int& y);
 
-// The clipboard's text as UTF-8; empty when it holds none or cannot be read. The window is
-// the clipboard's user and may be null.
+// The clipboard's text; empty when it holds none or cannot be read. The window is the
+// clipboard's user and may be null.
+UTF8String getClipboardText(const iPlatformWindow* window);
 std::string getClipboardTextBytes(const iPlatformWindow* window);
 
 // Replaces the clipboard's contents with the text up to its first NUL.
@@ -29,6 +32,7 @@ void setClipboardText(const std::string& utf8);
 int showMessageBox(const std::string& text, const std::string& caption);
 
 // The program's version as four decimal numbers joined by dots ("1.0.0.0"); empty when unknown.
+UTF8String getProgramVersion();
 std::string getProgramVersionText();
 
 // A dotted version padded to four numbers ("1.0.0" → "1.0.0.0"). Empty unless it is one to four

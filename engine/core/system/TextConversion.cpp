@@ -33,4 +33,14 @@ std::string ansiToUTF8Bytes(const std::string& ansi)
     return toUTF8Bytes(upToNul(platform::os::systemNarrowToUtf16(ansi)));
 }
 
+UTF8String toUTF8(const std::u16string& wide)
+{
+    return UTF8String(toUTF8Bytes(wide));
+}
+
+UTF8String ansiToUTF8(const std::string& ansi)
+{
+    return UTF8String(ansiToUTF8Bytes(ansi));
+}
+
 } // namespace Tovan2

@@ -27,7 +27,7 @@ TEST(PlatformHelpers, WithoutADesktopNothingIsDownAndNothingIsKnown)
     Tovan2::getMousePosition(&window, x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
-    EXPECT_EQ(Tovan2::getClipboardTextBytes(nullptr), "");
+    EXPECT_TRUE(Tovan2::getClipboardText(nullptr).empty());
     Tovan2::setClipboardText("nowhere to go");
 }
 
@@ -92,13 +92,15 @@ TEST(PlatformHelpers, ClipboardCarriesTextUpToItsFirstNul)
     FakeDesktop desktop;
     Tovan2::setClipboardText(std::string("K\xC3\xA4se\0tail", 10));
     EXPECT_EQ(desktop.clipboard, "K\xC3\xA4se");
-    EXPECT_EQ(Tovan2::getClipboardTextBytes(nullptr), "K\xC3\xA4se");
+    Tovan2::UTF8String text = Tovan2::getClipboardText(nullptr);
+    EXPECT_EQ(text.str(), "K\xC3\xA4se");
+    EXPECT_EQ(text.length(), 4);
 
     desktop.clipboard = "bad \xFF byte";
     EXPECT_EQ(Tovan2::getClipboardTextBytes(nullptr), "bad \xEF\xBF\xBD byte");
 
     desktop.clipboardReadable = false;
-    EXPECT_EQ(Tovan2::getClipboardTextBytes(nullptr), "");
+    EXPECT_TRUE(Tovan2::getClipboardText(nullptr).empty());
 }
 
 TEST(PlatformHelpers, HeadlessMessageBoxAnswersOneAndLogsTheText)
@@ -132,7 +134,7 @@ TEST(PlatformHelpers, VersionHasFourNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tovan2::fourPartVersion(c.in), c.out) << c.in;
-    std::string version = Tovan2::getProgramVersionText();
+    std::string version = Tovan2::getProgramVersion().str();
     EXPECT_FALSE(version.empty());
     EXPECT_EQ(Tovan2::fourPartVersion(version), version);
     EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3);
