@@ -1,5 +1,7 @@
 #include "engine/scene/input/iInputListener.h"
 
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/scene/input/InputListenerList.h"
 
 #include <utility>
@@ -35,6 +37,46 @@ bool iInputListener::resetInputSettings()
     m_childrenInputActive = true;
     m_modal = false;
     return true;
+}
+
+namespace
+{
+
+std::optional<bool> readBoolean(const LuaVar& table, const char* key)
+{
+    const LuaVar value = table[key];
+    if (!value.isBoolean())
+        return std::nullopt;
+    return value.toBool();
+}
+
+void writeBoolean(LuaVar& table, const char* key, const std::optional<bool>& value)
+{
+    if (value)
+        table[key] = *value;
+}
+
+} // namespace
+
+void iInputListener::loadFromLua(const LuaVar& table)
+{
+    if (!table.isTable())
+        return;
+    InputSettingsTable settings;
+    settings.inputActive = readBoolean(table, "inputActive");
+    settings.selfInputActive = readBoolean(table, "selfInputActive");
+    settings.childrenInputActive = readBoolean(table, "childrenInputActive");
+    settings.modal = readBoolean(table, "modal");
+    loadInputSettings(settings);
+}
+
+void iInputListener::saveToLua(LuaVar& table)
+{
+    const InputSettingsTable settings = saveInputSettings();
+    writeBoolean(table, "inputActive", settings.inputActive);
+    writeBoolean(table, "selfInputActive", settings.selfInputActive);
+    writeBoolean(table, "childrenInputActive", settings.childrenInputActive);
+    writeBoolean(table, "modal", settings.modal);
 }
 
 void iInputListener::loadInputSettings(const InputSettingsTable& table)

@@ -11,6 +11,7 @@ namespace Tovan2
 
 class InputListenerList;
 class KeyboardMessageData;
+class LuaVar;
 class MessageData;
 class MouseMessageData;
 class ScrollMessageData;
@@ -37,6 +38,11 @@ public:
 
     // Own and children's input on, not modal. Answers true.
     virtual bool resetInputSettings();
+
+    // Reads the flags from a description table (loadInputSettings); only boolean values count.
+    virtual void loadFromLua(const LuaVar& table);
+    // Writes the keys that saveInputSettings gives into the table.
+    virtual void saveToLua(LuaVar& table);
 
     // Reads the keys in the order "inputActive", "selfInputActive", "childrenInputActive", "modal";
     // turning the own input off tells onInputLost.
