@@ -28,8 +28,10 @@ std::string entryName(int i)
 // A data folder with every file both loose and packed into "data.dat"; made once.
 const std::string& dataFolder()
 {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-bench-files-XXXXXX").string();
+    static const std::string folder = []
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "larkspur-bench-files-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
         std::string content(ENTRY_SIZE, '\0');
@@ -48,11 +50,13 @@ const std::string& dataFolder()
         }
         zipClose(zip, nullptr);
         static const std::string s_created = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
-            std::filesystem::remove_all(s_created, ignored);
-        });
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+                std::filesystem::remove_all(s_created, ignored);
+            });
         return pattern;
     }();
     return folder;

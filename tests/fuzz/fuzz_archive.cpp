@@ -18,7 +18,8 @@ namespace
 
 std::string archivePath()
 {
-    static const std::string path = [] {
+    static const std::string path = []
+    {
         const char* tmp = std::getenv("TMPDIR");
         std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/larkspur-fuzz-archive-XXXXXX";
         if (!mkdtemp(folder.data()))

@@ -7,8 +7,8 @@
 #include "engine/core/system/Log.h"
 
 #include <mutex>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace Tovan2
 {
@@ -55,7 +55,8 @@ bool readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buf
     const bool closed = archive->closeCurrent();
     if (got >= 0 && static_cast<uint64_t>(got) == expected && closed)
         return true;
-    logPrintf("The entry '%s' of the archive '%s' is damaged.\n", name.c_str(), archive->getArchiveName().c_str());
+    logPrintf("The entry '%s' of the archive '%s' is damaged.\n", name.c_str(),
+              archive->getArchiveName().c_str());
     buffer.resize(0);
     return false;
 }
@@ -90,7 +91,8 @@ bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& bu
 {
     const uint32_t effective = effectiveFileMode(mode);
     const std::string onDisk = scrambledFileName(normalizePath(path), effective);
-    const bool ok = (effective & FILEMODE_ARCHIVE) ? readFromArchive(onDisk, buffer) : readFromFolder(onDisk, buffer);
+    const bool ok =
+        (effective & FILEMODE_ARCHIVE) ? readFromArchive(onDisk, buffer) : readFromFolder(onDisk, buffer);
     if (ok && (effective & FILEMODE_SCRAMBLED))
         scrambleData(buffer.data(), buffer.size());
     return ok;

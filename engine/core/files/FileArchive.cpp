@@ -20,6 +20,14 @@ constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
 
 std::mutex s_archiveMutex;
 
+// The current entry's record and name (cut to the buffer); false on a damaged directory.
+bool readCurrentEntry(unzFile handle, unz_file_info64& info, char (&name)[ENTRY_NAME_BUFFER])
+{
+    name[0] = 0;
+    return unzGetCurrentFileInfo64(handle, &info, name, ENTRY_NAME_BUFFER - 1, nullptr, 0, nullptr, 0) ==
+           UNZ_OK;
+}
+
 // minizip's case-insensitive comparison folds ASCII letters only.
 std::string foldCase(std::string name)
 {
@@ -99,9 +107,11 @@ void FileArchive::buildIndex()
         char name[ENTRY_NAME_BUFFER] = {};
         unz_file_info64 info;
         unz64_file_pos position;
-        if (unzGetCurrentFileInfo64(m_handle, &info, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.size_filename >= sizeof(name) || unzGetFilePos64(m_handle, &position) != UNZ_OK)
+        if (!readCurrentEntry(m_handle, info, name) || unzGetFilePos64(m_handle, &position) != UNZ_OK)
             break;
+        // A longer name would be cut short and could pass for another entry.
+        if (info.size_filename >= sizeof(name))
+            continue;
         // The first of two entries with the same name wins, as in a directory walk.
         m_index.emplace(foldCase(name), position);
     }
@@ -179,8 +189,7 @@ bool FileArchive::openCurrent()
 void FileArchive::readEntryInfo()
 {
     char name[ENTRY_NAME_BUFFER] = {};
-    if (!m_handle ||
-        unzGetCurrentFileInfo64(m_handle, &m_entryInfo, name, sizeof(name) - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (!m_handle || !readCurrentEntry(m_handle, m_entryInfo, name))
     {
         m_entryInfo = unz_file_info64{};
         m_entryName.clear();

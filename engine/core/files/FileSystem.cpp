@@ -283,8 +283,8 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temp = folderPart + "." + namePart + "." + std::to_string(getpid()) + "-" + std::to_string(s_counter++) +
-               ".tmp";
+        temp = folderPart + "." + namePart + "." + std::to_string(getpid()) + "-" +
+               std::to_string(s_counter++) + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -292,7 +292,8 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
     if (fd < 0)
         return false;
 
-    auto abandon = [&]() {
+    auto abandon = [&]()
+    {
         if (fd >= 0)
             close(fd);
         unlink(temp.c_str());

@@ -14,10 +14,9 @@ namespace
 
 // Windows device names; a file named so (or so + ".ext") cannot be created there,
 // and saved data must stay portable.
-const char* const RESERVED_NAMES[] = {"CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "COM0", "COM1",
-                                      "COM2", "COM3", "COM4", "COM5",   "COM6", "COM7", "COM8",
-                                      "COM9", "LPT0", "LPT1", "LPT2",   "LPT3", "LPT4", "LPT5",
-                                      "LPT6", "LPT7", "LPT8", "LPT9"};
+const char* const RESERVED_NAMES[] = {
+    "CON",  "PRN",  "AUX",  "CLOCK$", "NUL",  "COM0", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT0", "LPT1",   "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
 bool isNeverKept(uint32_t c)
 {

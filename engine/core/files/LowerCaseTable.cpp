@@ -28,8 +28,9 @@ size_t lowerCaseTableSize()
 const LowerCaseEntry* findLowerCase(uint32_t codePoint)
 {
     const LowerCaseEntry* end = std::end(s_table);
-    const LowerCaseEntry* it = std::lower_bound(std::begin(s_table), end, codePoint,
-                                                [](const LowerCaseEntry& e, uint32_t c) { return e.source < c; });
+    const LowerCaseEntry* it =
+        std::lower_bound(std::begin(s_table), end, codePoint,
+                         [](const LowerCaseEntry& e, uint32_t c) { return e.source < c; });
     return (it != end && it->source == codePoint) ? it : nullptr;
 }
 

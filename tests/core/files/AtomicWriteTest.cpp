@@ -10,10 +10,10 @@
 namespace
 {
 
-using Tovan2::detail::AtomicWriteStep;
 using filestest::readBytes;
 using filestest::TempFolder;
 using filestest::writeBytes;
+using Tovan2::detail::AtomicWriteStep;
 
 const AtomicWriteStep ALL_STEPS[] = {AtomicWriteStep::Create, AtomicWriteStep::Write, AtomicWriteStep::Sync,
                                      AtomicWriteStep::Close, AtomicWriteStep::Rename};

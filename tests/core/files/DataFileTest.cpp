@@ -4,8 +4,8 @@
 #include "engine/core/files/FileMode.h"
 #include "tests/core/files/FilesTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace
@@ -69,9 +69,8 @@ TEST(Scrambler, FirstUseFromManyThreadsAgrees)
     std::vector<std::string> results(8, std::string(512, '\0'));
     std::vector<std::thread> threads;
     for (std::string& result : results)
-        threads.emplace_back([&result]() {
-            Tovan2::scrambleData(reinterpret_cast<unsigned char*>(result.data()), 512);
-        });
+        threads.emplace_back([&result]()
+                             { Tovan2::scrambleData(reinterpret_cast<unsigned char*>(result.data()), 512); });
     for (std::thread& thread : threads)
         thread.join();
     for (const std::string& result : results)

@@ -43,7 +43,8 @@ protected:
 
 TEST_F(FileArchiveTest, EntriesAreFoundWithoutRegardToCase)
 {
-    ASSERT_TRUE(filestest::writeZip("data.dat", {{"Images/Title.PNG", "png", 0}, {"script/a.lua", "lua", Z_DEFLATED}}));
+    ASSERT_TRUE(filestest::writeZip("data.dat",
+                                    {{"Images/Title.PNG", "png", 0}, {"script/a.lua", "lua", Z_DEFLATED}}));
     Tovan2::FileArchive archive("", 0);
     EXPECT_FALSE(archive.isOpen());
     ASSERT_TRUE(archive.locate("images/title.png"));
@@ -56,9 +57,25 @@ TEST_F(FileArchiveTest, EntriesAreFoundWithoutRegardToCase)
     EXPECT_FALSE(archive.locate("Images"));
 }
 
+TEST_F(FileArchiveTest, OddNamesAreHandled)
+{
+    const std::string longName(300, 'n');
+    ASSERT_TRUE(filestest::writeZip(
+        "names.zip",
+        {{longName, "long", 0}, {"Same.txt", "first", 0}, {"same.TXT", "second", 0}, {"after", "", 0}}));
+    Tovan2::FileArchive archive("names.zip", 2);
+    EXPECT_FALSE(archive.locate(longName));
+    EXPECT_FALSE(archive.locate(longName.substr(0, 255)));
+    EXPECT_TRUE(archive.locate("after"));
+    // Of two names that differ in case only, the first in the archive is found.
+    ASSERT_TRUE(archive.locate("SAME.txt"));
+    EXPECT_EQ(archive.entryName(), "Same.txt");
+}
+
 TEST_F(FileArchiveTest, WalksEntriesAndReadsBytes)
 {
-    ASSERT_TRUE(filestest::writeZip("pack.zip", {{"one", "1", 0}, {"two", "22", Z_DEFLATED}, {"three", "", 0}}));
+    ASSERT_TRUE(
+        filestest::writeZip("pack.zip", {{"one", "1", 0}, {"two", "22", Z_DEFLATED}, {"three", "", 0}}));
     Tovan2::FileArchive archive("pack.zip", 0);
     archive.addName("pack.zip");
     EXPECT_EQ(archive.getNames().size(), 1u);

@@ -113,10 +113,10 @@ TEST(FileSystemPaths, LowerCodePoint)
     EXPECT_EQ(Tovan2::lowerCodePoint(0x0061), "a");
     EXPECT_EQ(Tovan2::lowerCodePoint(0), "");
     EXPECT_EQ(Tovan2::lowerCodePoint(0x00C9), "\xC3\xA9");
-    EXPECT_EQ(Tovan2::lowerCodePoint(0x1F88), "\xE1\xBE\x80");       // title case
+    EXPECT_EQ(Tovan2::lowerCodePoint(0x1F88), "\xE1\xBE\x80");      // title case
     EXPECT_EQ(Tovan2::lowerCodePoint(0x10400), "\xF0\x90\x90\xA8"); // Deseret
-    EXPECT_EQ(Tovan2::lowerCodePoint(0x216B), "\xE2\x85\xAB");       // Roman numeral: unchanged
-    EXPECT_EQ(Tovan2::lowerCodePoint(0x1E9E), "\xE1\xBA\x9E");       // added after 5.0: unchanged
+    EXPECT_EQ(Tovan2::lowerCodePoint(0x216B), "\xE2\x85\xAB");      // Roman numeral: unchanged
+    EXPECT_EQ(Tovan2::lowerCodePoint(0x1E9E), "\xE1\xBA\x9E");      // added after 5.0: unchanged
 }
 
 TEST(FileSystemPaths, ToLowerUnicode)

@@ -155,14 +155,15 @@ inline bool writeZip(const std::string& path, const std::vector<ZipEntry>& entri
         {
             ok &= zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                         entry.method, entry.method ? Z_BEST_COMPRESSION : 0, 0) == ZIP_OK;
-            ok &= zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())) == ZIP_OK;
+            ok &= zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size())) ==
+                  ZIP_OK;
             ok &= zipCloseFileInZip(zip) == ZIP_OK;
             continue;
         }
         // Raw mode writes the packed bytes as given and records the claimed size and CRC.
         std::string packed = entry.method ? rawDeflate(entry.data) : entry.data;
-        ok &= zipOpenNewFileInZip2(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, entry.method,
-                                   Z_BEST_COMPRESSION, 1) == ZIP_OK;
+        ok &= zipOpenNewFileInZip2(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                   entry.method, Z_BEST_COMPRESSION, 1) == ZIP_OK;
         ok &= zipWriteInFileInZip(zip, packed.data(), static_cast<unsigned>(packed.size())) == ZIP_OK;
         ok &= zipCloseFileInZipRaw64(zip, entry.claimedSize, entry.claimedCrc) == ZIP_OK;
     }

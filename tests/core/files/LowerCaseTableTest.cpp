@@ -40,9 +40,9 @@ TEST(LowerCaseTable, Entries)
         std::array<uint32_t, 4> targets;
     };
     const Expect cases[] = {
-        {0x0041, {0x0061, 0, 0, 0}},   {0x005A, {0x007A, 0, 0, 0}}, {0x00C0, {0x00E0, 0, 0, 0}},
+        {0x0041, {0x0061, 0, 0, 0}},      {0x005A, {0x007A, 0, 0, 0}}, {0x00C0, {0x00E0, 0, 0, 0}},
         {0x0130, {0x0069, 0x0307, 0, 0}}, {0x01C5, {0x01C6, 0, 0, 0}}, {0x0391, {0x03B1, 0, 0, 0}},
-        {0x0410, {0x0430, 0, 0, 0}},   {0x10A0, {0x2D00, 0, 0, 0}}, {0xFF21, {0xFF41, 0, 0, 0}},
+        {0x0410, {0x0430, 0, 0, 0}},      {0x10A0, {0x2D00, 0, 0, 0}}, {0xFF21, {0xFF41, 0, 0, 0}},
         {0x10400, {0x10428, 0, 0, 0}},
     };
     for (const Expect& c : cases)
@@ -61,7 +61,8 @@ TEST(LowerCaseTable, Entries)
 TEST(LowerCaseTable, MatchesItsGenerator)
 {
     const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    if (!source || !std::ifstream("/usr/share/unicode/UnicodeData.txt") || std::system("python3 -c '' 2>/dev/null"))
+    if (!source || !std::ifstream("/usr/share/unicode/UnicodeData.txt") ||
+        std::system("python3 -c '' 2>/dev/null"))
         GTEST_SKIP() << "needs LARKSPUR_SOURCE_DIR, python3 and the unicode-data package";
     const std::string root = source;
     std::string command = "python3 '" + root + "/tools/unicode/make_lower_case_table.py'";
