@@ -1,6 +1,7 @@
 #include "engine/render/clip/TriangleClip.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Tovan2
 {
@@ -19,6 +20,8 @@ constexpr double SAME_POINT = 0.001;
 constexpr int MAX_CORNERS = 6;
 // A walk closes within six steps; this only stops one that never would.
 constexpr int MAX_STEPS = 32;
+// Less area than this is no overlap at all (triangles that only touch).
+constexpr double MIN_AREA = 1e-6;
 
 struct D2
 {
@@ -52,14 +55,15 @@ bool isOutside(const D2& p, const D2& a, const D2& b)
     return !(side(p, a, b) >= -EPSILON);
 }
 
-bool liesIn(const D2 s[3], const D2 t[3])
+bool liesIn(const D2& point, const D2 t[3])
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        if (isOutside(s[i], t[1], t[0]) || isOutside(s[i], t[2], t[1]) || isOutside(s[i], t[0], t[2]))
-            return false;
-    }
-    return true;
+    return !isOutside(point, t[1], t[0]) && !isOutside(point, t[2], t[1]) && !isOutside(point, t[0], t[2]);
+}
+
+// Triangle s lies in triangle t.
+bool triangleLiesIn(const D2 s[3], const D2 t[3])
+{
+    return liesIn(s[0], t) && liesIn(s[1], t) && liesIn(s[2], t);
 }
 
 struct Meeting
@@ -101,6 +105,63 @@ void barycentric(const D2& x, const D2& a, const D2& b, const D2& c, double w[3]
     w[0] = 1.0 - w[1] - w[2];
 }
 
+bool samePoint(const D2& a, const D2& b)
+{
+    return !(std::fabs(a.x - b.x) > SAME_POINT || std::fabs(a.y - b.y) > SAME_POINT);
+}
+
+// When no crossing starts a walk, every crossing falls on a corner, and the overlap's corners are
+// the corners of each triangle that lie in the other (edges included). Gathers them clockwise,
+// with their sources (0 to 2 in p, 3 to 5 in t); none when they enclose no area.
+int gatherInnerCorners(const D2 p[3], const D2 t[3], D2 out[6], int from[6])
+{
+    int count = 0;
+    const auto add = [&](const D2& point, int source) {
+        for (int i = 0; i < count; ++i)
+        {
+            if (samePoint(point, out[i]))
+                return;
+        }
+        out[count] = point;
+        from[count++] = source;
+    };
+    for (int i = 0; i < 3; ++i)
+    {
+        if (liesIn(p[i], t))
+            add(p[i], i);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        if (liesIn(t[i], p))
+            add(t[i], 3 + i);
+    }
+    if (count < 3)
+        return 0;
+    D2 centre = {0.0, 0.0};
+    for (int i = 0; i < count; ++i)
+    {
+        centre.x += out[i].x / count;
+        centre.y += out[i].y / count;
+    }
+    // Around a point inside a convex polygon, increasing angle (y down) is clockwise on the screen.
+    double angle[6];
+    for (int i = 0; i < count; ++i)
+        angle[i] = std::atan2(out[i].y - centre.y, out[i].x - centre.x);
+    for (int i = 1; i < count; ++i)
+    {
+        for (int j = i; j > 0 && angle[j] < angle[j - 1]; --j)
+        {
+            std::swap(angle[j], angle[j - 1]);
+            std::swap(out[j], out[j - 1]);
+            std::swap(from[j], from[j - 1]);
+        }
+    }
+    double twiceArea = 0.0;
+    for (int i = 0; i < count; ++i)
+        twiceArea += out[i].x * out[(i + 1) % count].y - out[(i + 1) % count].x * out[i].y;
+    return twiceArea > 2.0 * MIN_AREA ? count : 0;
+}
+
 // The shared walk over both triangles' boundaries; the sink stores the corners.
 template <class Sink> void walkBoundary(const D2 p[3], const D2 t[3], Sink& sink)
 {
@@ -124,11 +185,18 @@ template <class Sink> void walkBoundary(const D2 p[3], const D2 t[3], Sink& sink
         }
     }
     if (!found)
+    {
+        sink.gatherCorners();
         return;
+    }
 
     int tAdvanced = 0, pAdvanced = 0;
     for (int step = 0; (tAdvanced < 3 || pAdvanced < 3) && step < MAX_STEPS; ++step)
     {
+        // Back at the first corner: a walk that began on a corner lying on the other triangle's
+        // edge gets here before its edge counts run out, and would go round again.
+        if (sink.isClosed())
+            return;
         if (sink.count() >= MAX_CORNERS)
         {
             sink.truncate(3);
@@ -178,16 +246,20 @@ template <class Sink> void walkBoundary(const D2 p[3], const D2 t[3], Sink& sink
     }
 }
 
-// A corner joins the result unless it repeats the first or the last one.
-template <class Sink> bool accepts(const Sink& sink, const D2& point)
+// A corner joins the result unless it repeats the first or the last one. Repeating the first of
+// three or more closes the polygon.
+template <class Sink> bool accepts(Sink& sink, const D2& point)
 {
     const int count = sink.count();
     if (count == 0)
         return true;
-    const auto differs = [&point](const D2& other) {
-        return std::fabs(point.x - other.x) > SAME_POINT || std::fabs(point.y - other.y) > SAME_POINT;
-    };
-    return differs(sink.position(0)) && (count == 1 || differs(sink.position(count - 1)));
+    if (samePoint(point, sink.position(0)))
+    {
+        if (count >= 3)
+            sink.close();
+        return false;
+    }
+    return count == 1 || !samePoint(point, sink.position(count - 1));
 }
 
 class PointSink
@@ -206,11 +278,22 @@ public:
     void addCrossing(const D2& point, int) { add(point); }
     void addCornerOfT(int i) { add(m_t[i]); }
     void addCornerOfP(int i) { add(m_p[i]); }
+    void gatherCorners()
+    {
+        D2 corners[6];
+        int from[6];
+        const int n = gatherInnerCorners(m_p, m_t, corners, from);
+        for (int i = 0; i < n; ++i)
+            m_out.pushBack(Point_t<float>(float(corners[i].x), float(corners[i].y)));
+    }
+    bool isClosed() const { return m_closed; }
+    void close() { m_closed = true; }
 
 private:
     const D2* m_p;
     const D2* m_t;
     Fan_t<Point_t<float>>& m_out;
+    bool m_closed = false;
 };
 
 class VertexSink
@@ -254,6 +337,17 @@ public:
             m_out.addVertex(m_vertices[i]);
     }
 
+    void gatherCorners()
+    {
+        D2 corners[6];
+        int from[6];
+        const int n = gatherInnerCorners(m_p, m_t, corners, from);
+        for (int i = 0; i < n; ++i)
+            m_out.addVertex(from[i] < 3 ? m_vertices[from[i]] : inP(corners[i]));
+    }
+    bool isClosed() const { return m_closed; }
+    void close() { m_closed = true; }
+
     Vertex inP(const D2& point) const
     {
         double weights[3];
@@ -268,6 +362,7 @@ private:
     const D2* m_t;
     int m_attributes;
     Polygon& m_out;
+    bool m_closed = false;
 };
 
 } // namespace
@@ -317,13 +412,13 @@ void intersectTriangles(const Point_t<float> p[3], const Point_t<float> t[3], Fa
     // A singular transform upstream can leave NaN or infinite corners; they enclose nothing.
     if (!allFinite(pd, td))
         return;
-    if (liesIn(pd, td))
+    if (triangleLiesIn(pd, td))
     {
         for (int i = 0; i < 3; ++i)
             out.pushBack(p[i]);
         return;
     }
-    if (liesIn(td, pd))
+    if (triangleLiesIn(td, pd))
     {
         for (int i = 0; i < 3; ++i)
             out.pushBack(t[i]);
@@ -341,14 +436,14 @@ void intersectTriangles(const Vertex p[3], const Point_t<float> t[3], int attrib
     // A singular transform upstream can leave NaN or infinite corners; they enclose nothing.
     if (!allFinite(pd, td))
         return;
-    if (liesIn(pd, td))
+    if (triangleLiesIn(pd, td))
     {
         for (int i = 0; i < 3; ++i)
             out.addVertex(p[i]);
         return;
     }
     VertexSink sink(p, pd, td, attributes, out);
-    if (liesIn(td, pd))
+    if (triangleLiesIn(td, pd))
     {
         for (int i = 0; i < 3; ++i)
             out.addVertex(sink.inP(td[i]));

@@ -391,6 +391,32 @@ TEST(ClipQuad, ARotatedQuadAgainstARectangleGivesTwoFans)
     EXPECT_EQ(Tovan2::countFanTriangles(output), triangles);
 }
 
+TEST(ClipQuad, AQuadTurnedARightAngleOnTheGridIsCutWhole)
+{
+    // Turned by 90° about (100, 100): it covers (50, 50)…(150, 150), but its corners no longer
+    // run from the top-left, so it is not simple. One of its diagonals lies on the region's.
+    Quad quad = rectQuad(50, 50, 100, 100);
+    quad.transform(Matrix3x3(0, -1, 200, 1, 0, 0, 0, 0, 1));
+    ASSERT_FALSE(quad.isAxisAligned());
+    const FansF region(RectF(0, 0, 100, 100));
+    ClipOutput output;
+    Tovan2::clipQuad(quad, region, output, Tovan2::CLIP_ATTRIBUTES_IMAGE);
+    double area = 0.0;
+    for (int i = 0; i < output.getPolygonCount(); ++i)
+    {
+        const Polygon& polygon = output.getPolygon(i);
+        const std::vector<P> points = polygonPoints(polygon);
+        area += cliptest::signedArea(points);
+        for (const Vertex& v : polygon.getVertices())
+        {
+            // Turning moved texture u down the screen and v to the left.
+            EXPECT_NEAR(v.u, (v.y - 50.0f) / 100.0f, 1e-5);
+            EXPECT_NEAR(v.v, (150.0f - v.x) / 100.0f, 1e-5);
+        }
+    }
+    EXPECT_NEAR(area, 2500.0, 1e-3);
+}
+
 TEST(ClipQuad, FullyOutsideOrDegenerateGivesNothing)
 {
     const FansF region(RectF(0, 0, 100, 100));

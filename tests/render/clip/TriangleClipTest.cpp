@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -87,6 +88,13 @@ TEST(TriangleClip, PointCasesGiveTheExpectedCorners)
         {"sharing an edge", {{0, 0}, {10, 0}, {0, 10}}, {{10, 0}, {10, 10}, {0, 10}}, {}},
         {"apart", {{0, 0}, {10, 0}, {0, 10}}, {{50, 50}, {60, 50}, {50, 60}}, {}},
         {"corner poking in", big, {{80, 80}, {40, 40}, {80, 40}}, {{40, 40}, {60, 40}, {50, 50}}},
+        // Every crossing falls on a corner, so no edge crossing starts a walk.
+        {"crossings only at corners", {{2, 4}, {1, 1}, {4, 2}}, {{2, 4}, {0, 0}, {2, 2}}, {{2, 4}, {1, 1}, {2, 2}}},
+        // The walk starts on p's corner (3, 1), which lies on t's edge; it must close there.
+        {"start on a corner",
+         {{1, 0}, {2, 0}, {3, 1}},
+         {{4, 0}, {0, 4}, {3, 0}},
+         {{3, 1}, {27.0 / 11, 8.0 / 11}, {18.0 / 7, 4.0 / 7}}},
         {"star of two triangles",
          {{50, 0}, {100, 75}, {0, 75}},
          {{0, 25}, {100, 25}, {50, 100}},
@@ -155,6 +163,59 @@ void expectLinearAttributes(const Vertex& v, const std::string& context)
     Tovan2::Color repacked = v.color;
     repacked.updateColor32();
     EXPECT_EQ(v.color.packed, repacked.packed) << context << ": packed colour not recomputed";
+}
+
+// What a renderer that culls counter-clockwise triangles draws of a fan: a repeated corner or a
+// wrong turn shows up as area missing, or as area drawn twice.
+double drawnArea(const std::vector<P>& fan)
+{
+    double area = 0.0;
+    for (size_t i = 1; i + 1 < fan.size(); ++i)
+        area += std::max(cliptest::signedArea({fan[0], fan[i], fan[i + 1]}), 0.0);
+    return area;
+}
+
+// Corners on a small grid: shared corners, corners on edges and collinear edges all the time.
+TEST(TriangleClip, DegeneratePairsOnAGridMatchAReferenceClip)
+{
+    cliptest::Lcg random(5);
+    const auto gridTriangle = [&random]() {
+        for (;;)
+        {
+            std::vector<P> t(3);
+            for (P& p : t)
+                p = {std::floor(random.next(0, 5)), std::floor(random.next(0, 5))};
+            const double area = cliptest::signedArea(t);
+            if (area < 0)
+                std::swap(t[1], t[2]);
+            if (std::abs(area) > 0.4)
+                return t;
+        }
+    };
+    for (int round = 0; round < 20000; ++round)
+    {
+        const std::vector<P> p = gridTriangle();
+        const std::vector<P> t = gridTriangle();
+        const std::vector<P> actual = toVector(cut(p, t));
+        const std::vector<P> expected = cliptest::referenceClip(p, t);
+        const double expectedArea = expected.size() >= 3 ? cliptest::signedArea(expected) : 0.0;
+        ASSERT_NEAR(drawnArea(actual), expectedArea, 1e-5)
+            << "round " << round << "\np " << describe(p) << "\nt " << describe(t) << "\ngot " << describe(actual);
+        if (actual.size() >= 3)
+        {
+            ASSERT_NEAR(cliptest::signedArea(actual), drawnArea(actual), 1e-5) << "round " << round;
+        }
+        ASSERT_LE(actual.size(), 6u);
+
+        const Vertex pv[3] = {linearVertex(float(p[0].x), float(p[0].y)), linearVertex(float(p[1].x), float(p[1].y)),
+                              linearVertex(float(p[2].x), float(p[2].y))};
+        const PointF tt[3] = {cliptest::toPoint(t[0]), cliptest::toPoint(t[1]), cliptest::toPoint(t[2])};
+        Polygon out;
+        Tovan2::intersectTriangles(pv, tt, Tovan2::CLIP_ATTRIBUTES_IMAGE, out);
+        ASSERT_TRUE(sameCycle(toVector(out), actual)) << "round " << round;
+        for (const Vertex& v : out.getVertices())
+            expectLinearAttributes(v, "round " + std::to_string(round));
+    }
 }
 
 TEST(TriangleClip, VertexCutInterpolatesColourAndTexture)
