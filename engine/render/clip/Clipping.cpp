@@ -73,11 +73,13 @@ Vertex cornerOf(const Quad& quad, const RectF& bounds, float x, float y, int att
 }
 
 // Runs cut(slot) for every piece, handing out a fresh slot only once the last one got something.
-template <typename Slot, typename Add, typename RemoveLast, typename Count>
-class SlotReuse
+template <typename Slot, typename Add, typename RemoveLast, typename Count> class SlotReuse
 {
 public:
-    SlotReuse(Add add, RemoveLast removeLast, Count count) : m_add(add), m_removeLast(removeLast), m_count(count) {}
+    SlotReuse(Add add, RemoveLast removeLast, Count count)
+        : m_add(add), m_removeLast(removeLast), m_count(count)
+    {
+    }
 
     Slot& next()
     {

@@ -97,7 +97,7 @@ public:
     const Fan& getFan(int index) const { return m_fans[index]; }
     Fan& getFan(int index) { return m_fans[index]; }
     const ROVodiru<Fan>& getFans() const { return m_fans; }
-    // Appends an empty fan and returns it.
+    // Appends an empty fan and returns it; the reference holds until the next fan is added.
     Fan& addFan() { return *m_fans.pushBack(Fan()); }
     void removeLastFan() { m_fans.removeLast(); }
 

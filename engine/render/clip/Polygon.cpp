@@ -23,8 +23,8 @@ Polygon::Polygon()
 
 Polygon::Polygon(const Polygon& other)
     : m_bounds(other.m_bounds), m_closed(other.m_closed), m_axisAligned(other.m_axisAligned),
-      m_convex(other.m_convex), m_boundsDirty(other.m_boundsDirty), m_axisAlignedDirty(other.m_axisAlignedDirty),
-      m_convexDirty(other.m_convexDirty)
+      m_convex(other.m_convex), m_boundsDirty(other.m_boundsDirty),
+      m_axisAlignedDirty(other.m_axisAlignedDirty), m_convexDirty(other.m_convexDirty)
 {
     m_vertices.reserve(std::max(other.getVertexCount(), INITIAL_ROOM));
     for (const Vertex& v : other.m_vertices)

@@ -1,5 +1,6 @@
 #include "engine/render/clip/TriangleClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,10 +33,23 @@ bool allFinite(const D2 p[3], const D2 t[3])
 {
     for (int i = 0; i < 3; ++i)
     {
-        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(t[i].x) || !std::isfinite(t[i].y))
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y) || !std::isfinite(t[i].x) ||
+            !std::isfinite(t[i].y))
             return false;
     }
     return true;
+}
+
+// Triangles whose bounding boxes are apart share nothing; most pairs of a frame are like that.
+bool boxesApart(const D2 p[3], const D2 t[3])
+{
+    const double pMinX = std::min({p[0].x, p[1].x, p[2].x}), pMaxX = std::max({p[0].x, p[1].x, p[2].x});
+    const double tMinX = std::min({t[0].x, t[1].x, t[2].x}), tMaxX = std::max({t[0].x, t[1].x, t[2].x});
+    if (pMaxX < tMinX || tMaxX < pMinX)
+        return true;
+    const double pMinY = std::min({p[0].y, p[1].y, p[2].y}), pMaxY = std::max({p[0].y, p[1].y, p[2].y});
+    const double tMinY = std::min({t[0].y, t[1].y, t[2].y}), tMaxY = std::max({t[0].y, t[1].y, t[2].y});
+    return pMaxY < tMinY || tMaxY < pMinY;
 }
 
 int next(int i)
@@ -116,7 +130,8 @@ bool samePoint(const D2& a, const D2& b)
 int gatherInnerCorners(const D2 p[3], const D2 t[3], D2 out[6], int from[6])
 {
     int count = 0;
-    const auto add = [&](const D2& point, int source) {
+    const auto add = [&](const D2& point, int source)
+    {
         for (int i = 0; i < count; ++i)
         {
             if (samePoint(point, out[i]))
@@ -410,7 +425,7 @@ void intersectTriangles(const Point_t<float> p[3], const Point_t<float> t[3], Fa
     const D2 pd[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
     const D2 td[3] = {{t[0].x, t[0].y}, {t[1].x, t[1].y}, {t[2].x, t[2].y}};
     // A singular transform upstream can leave NaN or infinite corners; they enclose nothing.
-    if (!allFinite(pd, td))
+    if (!allFinite(pd, td) || boxesApart(pd, td))
         return;
     if (triangleLiesIn(pd, td))
     {
@@ -434,7 +449,7 @@ void intersectTriangles(const Vertex p[3], const Point_t<float> t[3], int attrib
     const D2 pd[3] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}};
     const D2 td[3] = {{t[0].x, t[0].y}, {t[1].x, t[1].y}, {t[2].x, t[2].y}};
     // A singular transform upstream can leave NaN or infinite corners; they enclose nothing.
-    if (!allFinite(pd, td))
+    if (!allFinite(pd, td) || boxesApart(pd, td))
         return;
     if (triangleLiesIn(pd, td))
     {

@@ -9,7 +9,7 @@ namespace
 {
 
 // No frame needs more; a larger request (a mistyped setting) would only exhaust memory.
-constexpr int MAX_BUFFER_BYTES = 256 * 1024 * 1024;
+constexpr int MAX_BUFFER_BYTES = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -21,9 +21,7 @@ GeometryBuffer::GeometryBuffer(int elementSize, int capacity)
 
 GeometryBuffer::~GeometryBuffer() = default;
 
-void GeometryBuffer::releaseDevice()
-{
-}
+void GeometryBuffer::releaseDevice() {}
 
 bool GeometryBuffer::doLock(int flags)
 {

@@ -29,9 +29,7 @@ bool ImageData::revalidate()
     return true;
 }
 
-void ImageData::releaseDevice()
-{
-}
+void ImageData::releaseDevice() {}
 
 bool ImageData::hasPixels() const
 {

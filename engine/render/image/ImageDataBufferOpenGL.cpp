@@ -6,8 +6,8 @@
 namespace Tovan2
 {
 
-ImageDataBufferOpenGL::ImageDataBufferOpenGL(Renderer* renderer, const std::string& name, int width, int height,
-                                             int textureWidth, int textureHeight, bool alpha)
+ImageDataBufferOpenGL::ImageDataBufferOpenGL(Renderer* renderer, const std::string& name, int width,
+                                             int height, int textureWidth, int textureHeight, bool alpha)
     : ImageDataOpenGL(name, width, height, textureWidth, textureHeight),
       iRenderTarget(renderer, getTextureWidth(), getTextureHeight())
 {

@@ -20,8 +20,8 @@ public:
 
     // The target covers the whole texture: the view and the viewport must have the same size, or
     // the drawing would be scaled.
-    ImageDataBufferOpenGL(Renderer* renderer, const std::string& name, int width, int height, int textureWidth,
-                          int textureHeight, bool alpha);
+    ImageDataBufferOpenGL(Renderer* renderer, const std::string& name, int width, int height,
+                          int textureWidth, int textureHeight, bool alpha);
     ~ImageDataBufferOpenGL() override;
 
     // Makes the device copy again.

@@ -22,7 +22,9 @@ struct PixelBlock
 
     uint32_t* row(int r) const
     {
-        return reinterpret_cast<uint32_t*>(data->pixels() + static_cast<ptrdiff_t>(y + r) * data->getPitch()) + x;
+        return reinterpret_cast<uint32_t*>(data->pixels() +
+                                           static_cast<ptrdiff_t>(y + r) * data->getPitch()) +
+               x;
     }
 };
 
@@ -34,7 +36,8 @@ bool makeBlock(const ImageFrame& frame, long long x, long long y, int width, int
         return false;
     const long long left = frame.getPixelRect().x + x;
     const long long top = frame.getPixelRect().y + y;
-    if (left < 0 || top < 0 || left + width > data->getTextureWidth() || top + height > data->getTextureHeight())
+    if (left < 0 || top < 0 || left + width > data->getTextureWidth() ||
+        top + height > data->getTextureHeight())
         return false;
     out.data = data;
     out.x = static_cast<int>(left);
@@ -115,9 +118,9 @@ ImageFrame::ImageFrame(const Point_t<float>& offset, const Rectangle_t<int>& pix
     const int texH = m_imageData ? m_imageData->getTextureHeight() : 0;
     if (texW > 0 && texH > 0)
     {
-        m_textureRect = Rectangle_t<float>(float(pixelRect.x) / float(texW), float(pixelRect.y) / float(texH),
-                                           float(pixelRect.width) / float(texW),
-                                           float(pixelRect.height) / float(texH));
+        m_textureRect =
+            Rectangle_t<float>(float(pixelRect.x) / float(texW), float(pixelRect.y) / float(texH),
+                               float(pixelRect.width) / float(texW), float(pixelRect.height) / float(texH));
     }
 }
 
@@ -136,7 +139,8 @@ bool ImageFrame::copyTo(int width, int height, const ImageFrame& destination, in
     if (width <= 0 || height <= 0)
         return true;
     PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) || !makeBlock(destination, x, y, width, height, target))
+    if (!makeBlock(*this, 0, 0, width, height, source) ||
+        !makeBlock(destination, x, y, width, height, target))
         return false;
     BlockPair pair(source, target, width, height);
     if (!pair.ready())
@@ -170,7 +174,8 @@ bool ImageFrame::mergeAlphaFrom(int width, int height, const ImageFrame& destina
     if (width <= 0 || height <= 0)
         return true;
     PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) || !makeBlock(destination, x, y, width, height, target))
+    if (!makeBlock(*this, 0, 0, width, height, source) ||
+        !makeBlock(destination, x, y, width, height, target))
         return false;
     BlockPair pair(source, target, width, height);
     if (!pair.ready())
@@ -199,7 +204,8 @@ bool ImageFrame::blendFrom(int width, int height, const ImageFrame& destination,
     if (width <= 0 || height <= 0)
         return true;
     PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) || !makeBlock(destination, x, y, width, height, target))
+    if (!makeBlock(*this, 0, 0, width, height, source) ||
+        !makeBlock(destination, x, y, width, height, target))
         return false;
     BlockPair pair(source, target, width, height);
     if (!pair.ready())

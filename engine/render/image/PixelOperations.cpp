@@ -60,7 +60,8 @@ bool extendBorder(ImageData& imageData, int y, int x, int width, int height)
     if (y > 0)
         std::memcpy(rowAddress(imageData, y - 1) + x, rowAddress(imageData, y) + x, rowBytes);
     if (y + height < imageData.getTextureHeight())
-        std::memcpy(rowAddress(imageData, y + height) + x, rowAddress(imageData, y + height - 1) + x, rowBytes);
+        std::memcpy(rowAddress(imageData, y + height) + x, rowAddress(imageData, y + height - 1) + x,
+                    rowBytes);
     const bool left = x > 0;
     const bool right = x + width < imageData.getTextureWidth();
     for (int row = y; row < y + height; ++row)

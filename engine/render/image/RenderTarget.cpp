@@ -10,13 +10,9 @@ iRenderTarget::iRenderTarget(Renderer* renderer, int width, int height)
 
 iRenderTarget::~iRenderTarget() = default;
 
-void iRenderTarget::releaseSurface()
-{
-}
+void iRenderTarget::releaseSurface() {}
 
-void iRenderTarget::createSurface()
-{
-}
+void iRenderTarget::createSurface() {}
 
 bool iRenderTarget::isReady()
 {

@@ -22,7 +22,13 @@ static_assert(sizeof(BufferVertex) == 24, "the back ends read 24-byte vertices")
 class VertexBuffer : public GeometryBuffer
 {
 public:
-    explicit VertexBuffer(int capacity) : GeometryBuffer(sizeof(BufferVertex), capacity) {}
+    // Indices are 16 bits: vertices beyond these could not be drawn, so no buffer holds more.
+    static constexpr int MAX_CAPACITY = 65536;
+
+    explicit VertexBuffer(int capacity)
+        : GeometryBuffer(sizeof(BufferVertex), capacity < MAX_CAPACITY ? capacity : MAX_CAPACITY)
+    {
+    }
 
     // The vertices; null unless locked.
     BufferVertex* vertices() { return static_cast<BufferVertex*>(data()); }

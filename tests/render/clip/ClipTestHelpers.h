@@ -37,8 +37,10 @@ inline std::vector<P> referenceClip(std::vector<P> subject, const std::vector<P>
         const P& a = clip[i];
         const P& b = clip[(i + 1) % clip.size()];
         // Inside a clockwise (screen) polygon is to the right of a→b in maths orientation.
-        const auto inside = [&](const P& p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) >= 0; };
-        const auto cross = [&](const P& p, const P& q) {
+        const auto inside = [&](const P& p)
+        { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x) >= 0; };
+        const auto cross = [&](const P& p, const P& q)
+        {
             const double d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
             const double d2 = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
             const double t = d1 / (d1 - d2);
@@ -87,7 +89,8 @@ inline std::vector<P> randomTriangle(Lcg& random, double lo, double hi, double m
     {
         // Rounded to floats at once: the clipper sees float points.
         const auto coordinate = [&]() { return double(float(random.next(lo, hi))); };
-        std::vector<P> t = {{coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}};
+        std::vector<P> t = {
+            {coordinate(), coordinate()}, {coordinate(), coordinate()}, {coordinate(), coordinate()}};
         const double area = signedArea(t);
         if (area < 0)
             std::swap(t[1], t[2]);

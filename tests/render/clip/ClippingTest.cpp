@@ -454,7 +454,8 @@ TEST(ClipQuad, FanRegionsCutLikeTheirUnion)
     cliptest::Lcg random(3);
     for (int round = 0; round < 50; ++round)
     {
-        const Quad quad = diamond(float(random.next(0, 100)), float(random.next(0, 100)), float(random.next(5, 60)));
+        const Quad quad =
+            diamond(float(random.next(0, 100)), float(random.next(0, 100)), float(random.next(5, 60)));
         double expected = 0.0;
         for (const FansF::Fan& fan : region.getFans())
         {

@@ -89,7 +89,10 @@ TEST(TriangleClip, PointCasesGiveTheExpectedCorners)
         {"apart", {{0, 0}, {10, 0}, {0, 10}}, {{50, 50}, {60, 50}, {50, 60}}, {}},
         {"corner poking in", big, {{80, 80}, {40, 40}, {80, 40}}, {{40, 40}, {60, 40}, {50, 50}}},
         // Every crossing falls on a corner, so no edge crossing starts a walk.
-        {"crossings only at corners", {{2, 4}, {1, 1}, {4, 2}}, {{2, 4}, {0, 0}, {2, 2}}, {{2, 4}, {1, 1}, {2, 2}}},
+        {"crossings only at corners",
+         {{2, 4}, {1, 1}, {4, 2}},
+         {{2, 4}, {0, 0}, {2, 2}},
+         {{2, 4}, {1, 1}, {2, 2}}},
         // The walk starts on p's corner (3, 1), which lies on t's edge; it must close there.
         {"start on a corner",
          {{1, 0}, {2, 0}, {3, 1}},
@@ -98,7 +101,12 @@ TEST(TriangleClip, PointCasesGiveTheExpectedCorners)
         {"star of two triangles",
          {{50, 0}, {100, 75}, {0, 75}},
          {{0, 25}, {100, 25}, {50, 100}},
-         {{100.0 / 3, 25}, {200.0 / 3, 25}, {250.0 / 3, 50}, {200.0 / 3, 75}, {100.0 / 3, 75}, {50.0 / 3, 50}}},
+         {{100.0 / 3, 25},
+          {200.0 / 3, 25},
+          {250.0 / 3, 50},
+          {200.0 / 3, 75},
+          {100.0 / 3, 75},
+          {50.0 / 3, 50}}},
     };
     for (const auto& c : cases)
     {
@@ -126,13 +134,15 @@ TEST(TriangleClip, RandomPairsMatchAReferenceClip)
         const double expectedArea = expected.size() >= 3 ? cliptest::signedArea(expected) : 0.0;
         const double actualArea = actual.size() >= 3 ? cliptest::signedArea(actual) : 0.0;
         ASSERT_NEAR(actualArea, expectedArea, 0.05 + 1e-4 * expectedArea)
-            << "round " << round << "\np " << describe(p) << "\nt " << describe(t) << "\ngot " << describe(actual);
+            << "round " << round << "\np " << describe(p) << "\nt " << describe(t) << "\ngot "
+            << describe(actual);
         ASSERT_LE(actual.size(), 6u);
         if (expectedArea > 1.0)
         {
             ++overlapping;
             const std::vector<P> again = cliptest::referenceClip(actual, p);
-            EXPECT_NEAR(cliptest::signedArea(cliptest::referenceClip(again, t)), actualArea, 0.05 + 1e-4 * actualArea)
+            EXPECT_NEAR(cliptest::signedArea(cliptest::referenceClip(again, t)), actualArea,
+                        0.05 + 1e-4 * actualArea)
                 << "round " << round << ": corners outside a triangle";
         }
     }
@@ -179,7 +189,8 @@ double drawnArea(const std::vector<P>& fan)
 TEST(TriangleClip, DegeneratePairsOnAGridMatchAReferenceClip)
 {
     cliptest::Lcg random(5);
-    const auto gridTriangle = [&random]() {
+    const auto gridTriangle = [&random]()
+    {
         for (;;)
         {
             std::vector<P> t(3);
@@ -200,14 +211,16 @@ TEST(TriangleClip, DegeneratePairsOnAGridMatchAReferenceClip)
         const std::vector<P> expected = cliptest::referenceClip(p, t);
         const double expectedArea = expected.size() >= 3 ? cliptest::signedArea(expected) : 0.0;
         ASSERT_NEAR(drawnArea(actual), expectedArea, 1e-5)
-            << "round " << round << "\np " << describe(p) << "\nt " << describe(t) << "\ngot " << describe(actual);
+            << "round " << round << "\np " << describe(p) << "\nt " << describe(t) << "\ngot "
+            << describe(actual);
         if (actual.size() >= 3)
         {
             ASSERT_NEAR(cliptest::signedArea(actual), drawnArea(actual), 1e-5) << "round " << round;
         }
         ASSERT_LE(actual.size(), 6u);
 
-        const Vertex pv[3] = {linearVertex(float(p[0].x), float(p[0].y)), linearVertex(float(p[1].x), float(p[1].y)),
+        const Vertex pv[3] = {linearVertex(float(p[0].x), float(p[0].y)),
+                              linearVertex(float(p[1].x), float(p[1].y)),
                               linearVertex(float(p[2].x), float(p[2].y))};
         const PointF tt[3] = {cliptest::toPoint(t[0]), cliptest::toPoint(t[1]), cliptest::toPoint(t[2])};
         Polygon out;
@@ -226,7 +239,8 @@ TEST(TriangleClip, VertexCutInterpolatesColourAndTexture)
     {
         const std::vector<P> p = cliptest::randomTriangle(random, 0, 100, 20);
         const std::vector<P> t = cliptest::randomTriangle(random, 0, 100, 20);
-        const Vertex pv[3] = {linearVertex(float(p[0].x), float(p[0].y)), linearVertex(float(p[1].x), float(p[1].y)),
+        const Vertex pv[3] = {linearVertex(float(p[0].x), float(p[0].y)),
+                              linearVertex(float(p[1].x), float(p[1].y)),
                               linearVertex(float(p[2].x), float(p[2].y))};
         const PointF tt[3] = {cliptest::toPoint(t[0]), cliptest::toPoint(t[1]), cliptest::toPoint(t[2])};
         Polygon out;
