@@ -4,7 +4,6 @@
 
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/scene/graphics/GeometryLuaForms.h"
 
 namespace Tovan2
 {
@@ -32,54 +31,36 @@ const FlagKey flagKeys[] = {
     {"useAlpha", GraphicsSettings::UseAlpha},
 };
 
-bool readNumber(const LuaVar& table, const char* key, float& out)
-{
-    const LuaVar value = table[key];
-    if (!value.isNumber())
-        return false;
-    out = static_cast<float>(value.toNumber());
-    return true;
-}
-
-bool readBool(const LuaVar& table, const char* key, bool& out)
-{
-    const LuaVar value = table[key];
-    if (!value.isBoolean())
-        return false;
-    out = value.toBool();
-    return true;
-}
-
-// The index of the string under the key in the names; -1 when absent, not a string or not listed.
-int readEnum(const LuaVar& table, const char* key, const char* const* names)
-{
-    return LuaVar(table[key]).toEnum(names);
-}
-
-// The value under the first key that is not nil.
-LuaVar eitherField(const LuaVar& table, const char* key, const char* otherKey)
-{
-    LuaVar value = table[key];
-    if (value.isNil())
-        value = table[otherKey];
-    return value;
-}
-
-// A colour value starts from opaque white, so that what a saved table leaves out reads back as 1.
+// A colour is read when the value is a number, a table or a colour name. It starts from opaque
+// white, so that the channels a saved table leaves out (those at 1) read back as 1.
 bool readColorField(const LuaVar& table, const char* key, Color& color)
 {
-    color = Color::WHITE;
-    if (!GeometryLua::readColor(table[key], color))
+    const LuaVar value = table[key];
+    Color named;
+    if (!value.isNumber() && !value.isTable() &&
+        !(value.isString() && Color::findNamed(value.toString(), named)))
         return false;
+    color = Color::WHITE;
+    color.readProperties(value);
     // A table read leaves the packed value behind the channels.
     color.updateColor32();
+    return true;
+}
+
+// An anchor point is read from a table or an alignment name; anything else changes nothing.
+bool readAnchorField(const LuaVar& table, const char* names, AnchorPoint& point)
+{
+    const LuaVar value = table.getFieldByNames(names);
+    if (!value.isTable() && !(value.isString() && AnchorPoint::typeFromName(value.toString()) >= 0))
+        return false;
+    point = AnchorPoint::read(value);
     return true;
 }
 
 void writeAnchorField(LuaVar& table, const char* key, const AnchorPoint& anchor)
 {
     LuaVar value(table.getHost());
-    GeometryLua::writeAnchorPoint(anchor, value);
+    anchor.writeLua(value);
     table[key] = value;
 }
 
@@ -95,54 +76,55 @@ void GraphicsSettings::loadFromLua(const LuaVar& table)
     if (readColorField(table, "color32", color))
         setColorWithAlpha(color);
     float number = 0.0f;
-    if (readNumber(table, "alpha", number))
+    if (table.readNumber("alpha", number))
         setAlpha(number);
     if (readColorField(table, "color", color))
         setColor(color);
 
     // A description's aligned point carries no coordinates; the setters place it in the frame.
     AnchorPoint point;
-    if (GeometryLua::readAnchorPoint(eitherField(table, "anchorPoint", "anchor"), point))
+    if (readAnchorField(table, "anchorPoint|anchor", point))
         setAnchor(point);
-    point = AnchorPoint();
-    if (GeometryLua::readAnchorPoint(eitherField(table, "pivotPoint", "pivot"), point))
+    if (readAnchorField(table, "pivotPoint|pivot", point))
         setPivot(point);
     bool flag = false;
-    if (readBool(table, "linkPivot", flag))
+    if (table.readBool("linkPivot", flag))
         setLinkPivot(flag);
 
-    if (readNumber(table, "skewX", number))
+    if (table.readNumber("skewX", number))
         setSkewX(number);
-    if (readNumber(table, "skewY", number))
+    if (table.readNumber("skewY", number))
         setSkewY(number);
     const LuaVar rotation = table["rotation"];
     if (rotation.isNumber())
         setRotation(static_cast<float>(rotation.toNumber() * RADIANS_PER_DEGREE));
-    if (readNumber(table, "scale", number))
+    if (table.readNumber("scale", number))
         setScale(number);
-    if (readNumber(table, "scaleX", number))
+    if (table.readNumber("scaleX", number))
         setScaleX(number);
-    if (readNumber(table, "scaleY", number))
+    if (table.readNumber("scaleY", number))
         setScaleY(number);
 
-    GeometryLua::readRectangle(table["tileRect"], m_tileRect);
+    const LuaVar tileRect = table["tileRect"];
+    if (tileRect.isTable())
+        tileRect.readRectangle(m_tileRect);
 
-    const int flip = readEnum(table, "flip", flipNames);
+    const int flip = table.readEnum("flip", flipNames);
     if (flip >= 0)
     {
         setFlipHorizontal((flip & FlipHorizontal) != 0);
         setFlipVertical((flip & FlipVertical) != 0);
     }
-    const int blendMode = readEnum(table, "blendMode", blendModeNames);
+    const int blendMode = table.readEnum("blendMode", blendModeNames);
     if (blendMode >= 0)
         setBlendMode(blendMode);
-    const int drawMode = readEnum(table, "draw", drawModeNames);
+    const int drawMode = table.readEnum("draw", drawModeNames);
     if (drawMode >= 0)
         m_drawMode = drawMode;
 
     for (const FlagKey& entry : flagKeys)
     {
-        if (readBool(table, entry.key, flag))
+        if (table.readBool(entry.key, flag))
             setFlag(entry.mask, flag);
     }
 
@@ -188,7 +170,7 @@ void GraphicsSettings::saveToLua(LuaVar& table)
     if (m_color.red != 1.0f || m_color.green != 1.0f || m_color.blue != 1.0f)
     {
         LuaVar color(table.getHost());
-        GeometryLua::saveColor(m_color, color);
+        m_color.saveProperties(color);
         table["color"] = color;
     }
     if (m_color.alpha != 1.0f)
