@@ -110,6 +110,10 @@ const LoadCase loadCases[] = {
      [](GraphicsSettings& g) { g.setColorWithAlpha(Color(0, 0, 1, 1)); }},
     {"negative color wraps to 32 bits", "{alpha = 0.5, color = -16711936}", // 0xFF00FF00
      [](GraphicsSettings& g) { g.setColorWithAlpha(Color(0, 1, 0, 0.5f)); }},
+    {"color32 that is not a number value", "{color32 = 0/0}",
+     [](GraphicsSettings& g) { g.setColorWithAlpha(Color::fromColor32(0)); }},
+    {"anchorPoint of another type hides anchor", "{anchorPoint = 4, anchor = 'center'}",
+     [](GraphicsSettings&) {}},
     {"rotation in degrees", "{rotation = 90}", [](GraphicsSettings& g) { g.setRotation(90 * DEGREE); }},
     {"rotation as text is ignored", "{rotation = '90'}", [](GraphicsSettings&) {}},
     {"scale then scaleX then scaleY", "{scale = 2, scaleY = 3}",
