@@ -2,14 +2,14 @@
 # Globbing keeps adding a class to a subsystem a one-file change.
 function(larkspur_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+  if(NOT sources)
+    # A folder that has no code yet still gives a library, so dependants can name it.
+    set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${sources} "// ${folder} has no sources yet\n")
   endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
 endfunction()
 
 # larkspur_test(name folder libs...): one GoogleTest program for every .cpp below a tests folder.
