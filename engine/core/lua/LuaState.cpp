@@ -1,0 +1,579 @@
+#include "engine/core/lua/LuaState.h"
+
+#include "engine/core/lua/LuaStackGuard.h"
+#include "platform/os/Os.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+
+namespace Tovan2
+{
+
+// The native functions below are entered from Lua and may see Lua errors pass through their
+// frames (longjmp), so they hold no object with a destructor.
+namespace
+{
+
+const char* const kEngineTableName = "tovan";
+
+// Writes the traceback of the script's debug.traceback; runs under lua_cpcall so that a broken
+// debug library cannot raise past the caller. Level 2 skips this helper's own frame.
+int tracebackHelper(lua_State* state)
+{
+    const char* message = static_cast<const char*>(lua_touserdata(state, 1));
+    lua_getfield(state, LUA_GLOBALSINDEX, "debug");
+    if (!lua_istable(state, -1))
+        return 0;
+    lua_getfield(state, -1, "traceback");
+    if (!lua_isfunction(state, -1))
+        return 0;
+    lua_pushstring(state, message);
+    lua_pushinteger(state, 2);
+    lua_call(state, 2, 1);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    if (text)
+    {
+        std::fwrite(text, 1, length, stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Pushes "\r\n" followed by the text of the value at the index: a string or number as it is,
+// anything else by its type, so that no metamethod runs inside a handler. Index 0: no value.
+void pushHandlerMessage(lua_State* state, int index)
+{
+    lua_pushliteral(state, "\r\n");
+    int type = index != 0 ? lua_type(state, index) : LUA_TNONE;
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+    {
+        lua_pushvalue(state, index);
+        lua_concat(state, 2);
+    }
+    else if (type != LUA_TNONE)
+    {
+        lua_pushfstring(state, "(error object is a %s value)", LuaState::typeName(type));
+        lua_concat(state, 2);
+    }
+}
+
+int getTableHelper(lua_State* state)
+{
+    lua_gettable(state, 1);
+    return 1;
+}
+
+int setTableHelper(lua_State* state)
+{
+    lua_settable(state, 1);
+    return 0;
+}
+
+int nextHelper(lua_State* state)
+{
+    return lua_next(state, 1) ? 2 : 0;
+}
+
+int collectHelper(lua_State* state)
+{
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    return 0;
+}
+
+// Bound into the engine table as a plain native function of one value.
+int messageBoxEntry(lua_State* state)
+{
+    LuaState* host = static_cast<LuaState*>(lua_touserdata(state, lua_upvalueindex(1)));
+    lua_settop(state, 1);
+    int answer = LuaState::messageBox(LuaVar::fromStack(host, 1));
+    lua_pushinteger(state, answer);
+    return 1;
+}
+
+// Errors that never reached the error handler (an error inside the handler, no memory) would
+// otherwise leave no trace: their message is on the stack at the index.
+void reportUnhandled(lua_State* state, int status, int index)
+{
+    if (status == 0 || status == LUA_ERRRUN)
+        return;
+    size_t length = 0;
+    const char* text = lua_type(state, index) == LUA_TSTRING ? lua_tolstring(state, index, &length) : nullptr;
+    std::fputs("\r\n", stdout);
+    if (text)
+        std::fwrite(text, 1, length, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool endsWith(const std::string& text, const char* suffix)
+{
+    std::string ending(suffix);
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+int absoluteIndex(lua_State* state, int index)
+{
+    return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(state) + 1 + index;
+}
+
+// True when the value at the index has a metatable whose raw field of that name is not nil:
+// exactly when the interpreter would consult that metamethod.
+bool hasMetafield(lua_State* state, int index, const char* name)
+{
+    if (!lua_getmetatable(state, index))
+        return false;
+    lua_pushstring(state, name);
+    lua_rawget(state, -2);
+    bool present = !lua_isnil(state, -1);
+    lua_pop(state, 2);
+    return present;
+}
+
+bool isNaNKey(lua_State* state, int index)
+{
+    if (lua_type(state, index) != LUA_TNUMBER)
+        return false;
+    lua_Number number = lua_tonumber(state, index);
+    return number != number;
+}
+
+} // namespace
+
+LuaState::LuaState()
+{
+    setup();
+}
+
+LuaState::~LuaState()
+{
+    if (m_state)
+        lua_close(m_state);
+}
+
+bool LuaState::setup()
+{
+    if (m_state)
+        return true;
+    m_state = luaL_newstate();
+    if (!m_state)
+        return false;
+    lua_State* state = m_state;
+
+    lua_pushcfunction(state, alertHandler);
+    lua_setfield(state, LUA_GLOBALSINDEX, "_ALERT");
+    lua_atpanic(state, panicHandler);
+    luaL_openlibs(state);
+    lua_pushcfunction(state, print);
+    lua_setfield(state, LUA_GLOBALSINDEX, "print");
+    lua_pushlightuserdata(state, nullptr);
+    lua_setfield(state, LUA_GLOBALSINDEX, "null");
+    lua_pushboolean(state, 0);
+    lua_setfield(state, LUA_GLOBALSINDEX, "isDebug");
+
+    lua_pushcfunction(state, errorHandler);
+    m_errorHandlerRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushcfunction(state, getTableHelper);
+    m_getTableRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushcfunction(state, setTableHelper);
+    m_setTableRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushcfunction(state, nextHelper);
+    m_nextRef = luaL_ref(state, LUA_REGISTRYINDEX);
+
+    LuaVar engineTable = getEngineTable();
+    lua_pushlightuserdata(state, this);
+    lua_pushcclosure(state, messageBoxEntry, 1);
+    engineTable["messageBox"].assignFromStack();
+    return true;
+}
+
+LuaVar LuaState::doFile(const std::string& name, int remember)
+{
+    if (remember == 1)
+    {
+        ScriptEntry entry{name, SourceFile};
+        if (m_scripts.find(entry) == m_scripts.end())
+            m_scripts.pushBack(entry);
+    }
+    return execute(name, SourceFile);
+}
+
+LuaVar LuaState::doString(const std::string& code)
+{
+    return execute(code, SourceText);
+}
+
+void LuaState::doFiles()
+{
+    // By index and by copy: a script may record further scripts while it runs.
+    for (int32_t i = 0; i < m_scripts.size(); ++i)
+    {
+        ScriptEntry entry = m_scripts[i];
+        execute(entry.name, entry.sourceKind);
+    }
+}
+
+LuaVar LuaState::execute(const std::string& source, int sourceKind)
+{
+    lua_State* state = m_state;
+    if (!state)
+        return LuaVar();
+    LuaStackGuard guard(this);
+    int top = lua_gettop(state);
+    pushErrorHandler();
+
+    int status = LUA_ERRFILE;
+    if (sourceKind == SourceFile)
+    {
+        status = luaL_loadfile(state, source.c_str());
+        if (status == LUA_ERRFILE && endsWith(source, ".lua"))
+        {
+            lua_pop(state, 1);
+            std::string compiled = source + "c";
+            status = luaL_loadfile(state, compiled.c_str());
+        }
+    }
+    else if (sourceKind == SourceText)
+    {
+        status = luaL_loadbuffer(state, source.data(), source.size(), source.c_str());
+    }
+    if (status != 0)
+        return LuaVar(this);
+
+    status = lua_pcall(state, 0, LUA_MULTRET, top + 1);
+    if (status != 0)
+    {
+        reportUnhandled(state, status, -1);
+        return LuaVar(this);
+    }
+    if (lua_gettop(state) < top + 2)
+        return LuaVar(this);
+    return LuaVar::fromStack(this, top + 2);
+}
+
+LuaVar LuaState::getGlobals()
+{
+    if (!m_state)
+        return LuaVar();
+    lua_pushvalue(m_state, LUA_GLOBALSINDEX);
+    return LuaVar::popFromStack(this);
+}
+
+LuaVar LuaState::getGlobal(const std::string& name)
+{
+    if (!m_state)
+        return LuaVar();
+    LuaStackGuard guard(this);
+    lua_pushlstring(m_state, name.data(), name.size());
+    getTable(LUA_GLOBALSINDEX);
+    return LuaVar::popFromStack(this);
+}
+
+LuaVar LuaState::getEngineTable()
+{
+    LuaVar table = getGlobal(kEngineTableName);
+    if (!m_state || table.isTable())
+        return table;
+    table = newTable();
+    LuaStackGuard guard(this);
+    lua_pushstring(m_state, kEngineTableName);
+    table.push();
+    setTable(LUA_GLOBALSINDEX);
+    return table;
+}
+
+LuaVar LuaState::newTable()
+{
+    return LuaVar::newTable(this);
+}
+
+LuaVar LuaState::getClass(const std::string& className)
+{
+    return getGlobal("getClass").call(className);
+}
+
+int LuaState::collectGarbage()
+{
+    if (!m_state)
+        return 0;
+    LuaStackGuard guard(this);
+    int before = lua_gc(m_state, LUA_GCCOUNT, 0);
+    // Finalizers of script userdata run here and may raise.
+    lua_pushcfunction(m_state, collectHelper);
+    pcall(0);
+    int after = lua_gc(m_state, LUA_GCCOUNT, 0);
+    return before - after;
+}
+
+const char* LuaState::typeName(int type)
+{
+    switch (type)
+    {
+    case LUA_TNONE:
+        return "no variable";
+    case LUA_TNIL:
+        return "nil";
+    case LUA_TBOOLEAN:
+        return "boolean";
+    case LUA_TLIGHTUSERDATA:
+        return "light user data";
+    case LUA_TNUMBER:
+        return "number";
+    case LUA_TSTRING:
+        return "string";
+    case LUA_TTABLE:
+        return "table";
+    case LUA_TFUNCTION:
+        return "function";
+    case LUA_TUSERDATA:
+        return "user data";
+    case LUA_TTHREAD:
+        return "thread";
+    default:
+        return "unknown";
+    }
+}
+
+void LuaState::traceback(const std::string& message)
+{
+    if (m_state)
+        traceback(m_state, message.c_str());
+}
+
+void LuaState::traceback(lua_State* state, const char* message)
+{
+    if (lua_cpcall(state, tracebackHelper, const_cast<char*>(message)) != 0)
+        lua_pop(state, 1);
+}
+
+int LuaState::errorHandler(lua_State* state)
+{
+    pushHandlerMessage(state, 1);
+    traceback(state, lua_tostring(state, -1));
+    return 0;
+}
+
+int LuaState::alertHandler(lua_State* state)
+{
+    pushHandlerMessage(state, lua_gettop(state) >= 1 ? 1 : 0);
+    traceback(state, lua_tostring(state, -1));
+    return 0;
+}
+
+int LuaState::panicHandler(lua_State* state)
+{
+    pushHandlerMessage(state, lua_gettop(state));
+    traceback(state, lua_tostring(state, -1));
+    return 0;
+}
+
+int LuaState::print(lua_State* state)
+{
+    int count = lua_gettop(state);
+    lua_getglobal(state, "tostring");
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_pushvalue(state, -1);
+        lua_pushvalue(state, i);
+        lua_call(state, 1, 1);
+        if (!lua_tostring(state, -1))
+            return luaL_error(state, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        lua_pop(state, 1);
+    }
+    return 0;
+}
+
+int LuaState::messageBox(const LuaVar& value)
+{
+    std::string caption = "Lua message";
+    std::string text;
+    if (value.isString())
+    {
+        text = value.toString();
+    }
+    else if (value.isTable())
+    {
+        LuaVar message = value["msg"];
+        if (!message.isString())
+            message = value.getAt(1);
+        if (message.isString())
+            text = message.toString();
+        LuaVar head = value["head"];
+        if (!head.isString())
+            head = value.getAt(2);
+        if (head.isString())
+            caption = head.toString();
+    }
+    switch (platform::os::showMessageBox(text, caption, platform::os::MessageBoxButtons::Ok))
+    {
+    case platform::os::MessageBoxResult::Ok:
+        return 0;
+    case platform::os::MessageBoxResult::Yes:
+        return 2;
+    case platform::os::MessageBoxResult::No:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+void LuaState::pushHelper(int ref)
+{
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, ref);
+}
+
+void LuaState::pushErrorHandler()
+{
+    if (m_state)
+        pushHelper(m_errorHandlerRef);
+}
+
+void LuaState::getTable(int tableIndex)
+{
+    lua_State* state = m_state;
+    int table = absoluteIndex(state, tableIndex);
+    int key = lua_gettop(state);
+    if (lua_type(state, table) == LUA_TTABLE)
+    {
+        lua_pushvalue(state, key);
+        lua_rawget(state, table);
+        if (!lua_isnil(state, -1) || !hasMetafield(state, table, "__index"))
+        {
+            lua_replace(state, key);
+            return;
+        }
+        lua_pop(state, 1);
+    }
+    else if (!hasMetafield(state, table, "__index"))
+    {
+        lua_pushnil(state);
+        lua_replace(state, key);
+        return;
+    }
+    pushErrorHandler();
+    pushHelper(m_getTableRef);
+    lua_pushvalue(state, table);
+    lua_pushvalue(state, key);
+    int status = lua_pcall(state, 2, 1, key + 1);
+    reportUnhandled(state, status, -1);
+    if (status != 0)
+    {
+        lua_pop(state, 1);
+        lua_pushnil(state);
+    }
+    lua_replace(state, key);
+    lua_settop(state, key);
+}
+
+void LuaState::setTable(int tableIndex)
+{
+    lua_State* state = m_state;
+    int table = absoluteIndex(state, tableIndex);
+    int key = lua_gettop(state) - 1;
+    int type = lua_type(state, table);
+    if (type == LUA_TTABLE && !lua_isnil(state, key) && !isNaNKey(state, key))
+    {
+        bool direct = !hasMetafield(state, table, "__newindex");
+        if (!direct)
+        {
+            lua_pushvalue(state, key);
+            lua_rawget(state, table);
+            direct = !lua_isnil(state, -1);
+            lua_pop(state, 1);
+        }
+        if (direct)
+        {
+            lua_rawset(state, table);
+            return;
+        }
+    }
+    else if (type == LUA_TNIL || type == LUA_TNONE)
+    {
+        lua_pop(state, 2);
+        return;
+    }
+    pushErrorHandler();
+    pushHelper(m_setTableRef);
+    lua_pushvalue(state, table);
+    lua_pushvalue(state, key);
+    lua_pushvalue(state, key + 1);
+    int status = lua_pcall(state, 3, 0, key + 2);
+    reportUnhandled(state, status, -1);
+    lua_settop(state, key - 1);
+}
+
+bool LuaState::next(int tableIndex)
+{
+    lua_State* state = m_state;
+    int table = absoluteIndex(state, tableIndex);
+    int key = lua_gettop(state);
+    if (lua_type(state, table) != LUA_TTABLE)
+    {
+        lua_pop(state, 1);
+        return false;
+    }
+    // A key that is still present lets the interpreter continue without error; a removed key may
+    // not (new keys were added meanwhile), so only then the step runs protected.
+    bool present = lua_isnil(state, key);
+    if (!present)
+    {
+        lua_pushvalue(state, key);
+        lua_rawget(state, table);
+        present = !lua_isnil(state, -1);
+        lua_pop(state, 1);
+    }
+    if (present)
+        return lua_next(state, table) != 0;
+
+    pushErrorHandler();
+    pushHelper(m_nextRef);
+    lua_pushvalue(state, table);
+    lua_pushvalue(state, key);
+    int status = lua_pcall(state, 2, 2, key + 1);
+    reportUnhandled(state, status, -1);
+    if (status != 0 || lua_isnil(state, -2))
+    {
+        lua_settop(state, key - 1);
+        return false;
+    }
+    lua_replace(state, key + 1);
+    lua_replace(state, key);
+    return true;
+}
+
+LuaVar LuaState::pcall(int argumentCount)
+{
+    lua_State* state = m_state;
+    if (!state)
+        return LuaVar();
+    int function = lua_gettop(state) - argumentCount;
+    if (argumentCount < 0 || function < 1)
+        return LuaVar(this);
+    int base = function - 1;
+    pushErrorHandler();
+    lua_insert(state, function);
+    int status = lua_pcall(state, argumentCount, LUA_MULTRET, function);
+    if (status != 0)
+    {
+        reportUnhandled(state, status, -1);
+        lua_settop(state, base);
+        return LuaVar(this);
+    }
+    lua_remove(state, function);
+    int results = lua_gettop(state) - base;
+    if (results == 0)
+        return LuaVar(this);
+    if (results > 1)
+    {
+        lua_createtable(state, results, 0);
+        lua_insert(state, base + 1);
+        for (int i = results; i >= 1; --i)
+            lua_rawseti(state, base + 1, i);
+    }
+    return LuaVar::popFromStack(this);
+}
+
+} // namespace Tovan2

@@ -1,0 +1,125 @@
+#pragma once
+// The engine's one Lua 5.1 interpreter and the services around it. All Lua work runs on the
+// main thread. Lua errors never reach native code: every call into Lua runs in protected mode
+// under the host's error handler, and a failed call yields nil while the caller goes on.
+#include "engine/core/containers/ROVodiru.h"
+#include "engine/core/lua/LuaVar.h"
+
+#include <string>
+
+struct lua_State;
+
+namespace Tovan2
+{
+
+class LuaState
+{
+public:
+    // A script that doFiles can run again.
+    struct ScriptEntry
+    {
+        std::string name;
+        int sourceKind; // 0 a file read by name, 1 code text
+
+        bool operator==(const ScriptEntry& other) const
+        {
+            return sourceKind == other.sourceKind && name == other.name;
+        }
+    };
+
+    enum SourceKind
+    {
+        SourceFile = 0,
+        SourceText = 1,
+    };
+
+    // Creates the interpreter and runs setup.
+    LuaState();
+    // Closes the interpreter; every LuaVar of this host must be gone by then.
+    virtual ~LuaState();
+
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    // Creates the interpreter with the standard libraries and the engine's globals. False when the
+    // interpreter cannot be created; the host then has none. Does nothing once an interpreter exists.
+    bool setup();
+
+    // The interpreter, or null when creation failed.
+    lua_State* getInterpreter() const { return m_state; }
+
+    // Runs a script file; records it for doFiles first when remember is 1. The first result, or nil.
+    LuaVar doFile(const std::string& name, int remember);
+    // Runs the text as a chunk. The first result, or nil.
+    LuaVar doString(const std::string& code);
+    // Runs every recorded script again, in recording order; results are dropped.
+    void doFiles();
+    // Loads and runs a chunk from a file (SourceFile) or from text (SourceText). A missing file whose
+    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil silently,
+    // run-time errors give nil after the traceback.
+    LuaVar execute(const std::string& source, int sourceKind);
+
+    const ROVodiru<ScriptEntry>& getScripts() const { return m_scripts; }
+
+    LuaVar getGlobals();
+    // globals[name], read with metamethods.
+    LuaVar getGlobal(const std::string& name);
+    // The global table "tovan"; a new empty table is stored there first when it holds no table.
+    LuaVar getEngineTable();
+    LuaVar newTable();
+    // The result of the Lua global function "getClass" called with the name.
+    LuaVar getClass(const std::string& className);
+    // Runs a full collection; the kilobytes freed.
+    int collectGarbage();
+
+    // The text of a Lua type tag ("no variable" for -1, "unknown" outside -1 … 8).
+    static const char* typeName(int type);
+
+    // Writes the Lua traceback headed by the message to the standard output, through the script's
+    // debug.traceback; writes nothing when there is none. Never raises; the stack is left as found.
+    void traceback(const std::string& message);
+    static void traceback(lua_State* state, const char* message);
+
+    // The message handler of every protected call, the "_ALERT" global and the panic function. Each
+    // writes the traceback headed by "\r\n" and the message it was given, and returns no value.
+    static int errorHandler(lua_State* state);
+    static int alertHandler(lua_State* state);
+    static int panicHandler(lua_State* state);
+    // The "print" replacement: converts every argument with the global "tostring" (raising the
+    // usual Lua error when that does not give a string) and writes nothing.
+    static int print(lua_State* state);
+    // The engine table's "messageBox": a string, or a table {msg|[1], head|[2]}, shown in the
+    // engine's message box; the answer code (0 OK, 2 Yes, 3 No, 1 otherwise).
+    static int messageBox(const LuaVar& value);
+
+    // Protected primitives. None of them raises a Lua error: a failing metamethod writes the
+    // traceback and the operation gives nil or does nothing. Indices may be relative.
+
+    // Pushes the error handler.
+    void pushErrorHandler();
+    // [-1, +1] Replaces the key on top by t[key] (ordinary indexing), t at tableIndex. Indexing nil,
+    // or a value without a metatable, gives nil without a report.
+    void getTable(int tableIndex);
+    // [-2, +0] t[key] = value (ordinary assignment), key and value on top, t at tableIndex.
+    void setTable(int tableIndex);
+    // [-1, +2|0] Like lua_next on the table at tableIndex; false at the end, for a value that is not
+    // a table, and for a key the traversal cannot continue from.
+    bool next(int tableIndex);
+    // The caller has pushed a function and argumentCount arguments. Calls it in protected mode with
+    // the error handler; consumes function and arguments and gives the results: nil for none or for a
+    // failed call, the value for one, a table {1 … k} of them for more.
+    LuaVar pcall(int argumentCount);
+
+private:
+    void pushHelper(int ref);
+
+    lua_State* m_state = nullptr;
+    ROVodiru<ScriptEntry> m_scripts;
+    // Registry references of native helpers that are pushed often.
+    int m_errorHandlerRef = -2;
+    int m_getTableRef = -2;
+    int m_setTableRef = -2;
+    int m_nextRef = -2;
+};
+
+} // namespace Tovan2
