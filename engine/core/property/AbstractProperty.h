@@ -2,6 +2,8 @@
 // One entry of a typed property tree: a value, a comment, a vector or a node. Every entry has a kind,
 // a type keyword ("Integer", "String", a class name for nodes, ...) and a name, and is shared freely
 // through shared pointers: the same entry may sit in several trees at once.
+#include "engine/core/object/BaseObject.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,11 +30,11 @@ using PropertyValuePtr = std::shared_ptr<PropertyValue>;
 using PropertyVectorPtr = std::shared_ptr<PropertyVector>;
 using PropertyNodePtr = std::shared_ptr<PropertyNode>;
 
-class AbstractProperty
+class AbstractProperty : public BaseObject
 {
 public:
     AbstractProperty(int32_t kind, const std::string& type, const std::string& name);
-    virtual ~AbstractProperty();
+    ~AbstractProperty() override;
 
     // A deep copy: nothing of the result is shared with this entry.
     virtual PropertyPtr clone() const = 0;

@@ -28,6 +28,69 @@ bool isXmlName(const std::string& name)
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one.
+size_t utf8SequenceLength(const std::string& text, size_t i)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return 0;
+    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+// The document is declared UTF-8, and TinyXML then reads a broken sequence as a whole character,
+// which can swallow the markup after it and make the file unreadable. Broken bytes become U+FFFD.
+std::string wellFormedUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        size_t length = utf8SequenceLength(text, i);
+        if (length == 0)
+            break;
+        i += length;
+    }
+    if (i == text.size())
+        return text;
+    std::string fixed = text.substr(0, i);
+    while (i < text.size())
+    {
+        size_t length = utf8SequenceLength(text, i);
+        if (length == 0)
+        {
+            fixed += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        fixed.append(text, i, length);
+        i += length;
+    }
+    return fixed;
+}
+
 // "-->" would end the comment early and leave the rest of it as markup.
 std::string safeCommentText(std::string text)
 {
@@ -91,7 +154,7 @@ void PropertyStore::writeValue(const AbstractProperty& entry, TiXmlNode* parent,
     TiXmlElement* parentElement = parent->ToElement();
     if (inNode && m_typedStyle && type.empty() && parentElement && isXmlName(name))
     {
-        parentElement->SetAttribute(name, text);
+        parentElement->SetAttribute(name, wellFormedUtf8(text));
         return;
     }
 
@@ -110,13 +173,13 @@ void PropertyStore::writeValue(const AbstractProperty& entry, TiXmlNode* parent,
     parent->LinkEndChild(element);
     if (withId)
         writeId(entry, element);
-    element->LinkEndChild(new TiXmlText(text));
+    element->LinkEndChild(new TiXmlText(wellFormedUtf8(text)));
 }
 
 void PropertyStore::writeId(const AbstractProperty& entry, TiXmlElement* element)
 {
     if (!entry.getName().empty())
-        element->SetAttribute("id", entry.getName());
+        element->SetAttribute("id", wellFormedUtf8(entry.getName()));
 }
 
 } // namespace Tovan2

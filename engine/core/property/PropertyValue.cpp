@@ -1,52 +1,13 @@
 #include "engine/core/property/PropertyValue.h"
 
 #include "engine/core/property/PropertyCheck.h"
+#include "engine/core/text/TextFormat.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace Tovan2
 {
-
-namespace
-{
-
-// Interim copies of the engine's number text helpers.
-int32_t parseInt(const std::string& text)
-{
-    if (text.empty())
-        return 0;
-    unsigned int hex = 0;
-    if (text[0] == '#')
-        return std::sscanf(text.c_str(), "#%x", &hex) == 1 ? static_cast<int32_t>(hex) : 0;
-    if (text.size() > 2 && text[0] == '0')
-    {
-        if (text[1] == 'x')
-            return std::sscanf(text.c_str(), "0x%x", &hex) == 1 ? static_cast<int32_t>(hex) : 0;
-        if (text[1] == 'X')
-            return std::sscanf(text.c_str(), "0X%x", &hex) == 1 ? static_cast<int32_t>(hex) : 0;
-        return 0;
-    }
-    int value = 0;
-    return std::sscanf(text.c_str(), "%d", &value) == 1 ? value : 0;
-}
-
-std::string formatStripped(double value)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof(buffer), "%lf", value);
-    std::string text = buffer;
-    // Only a fixed-point text has zeros to strip; "inf" and "nan" stay as they are.
-    if (text.find('.') == std::string::npos)
-        return text;
-    while (!text.empty() && text.back() == '0')
-        text.pop_back();
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
-} // namespace
 
 PropertyValue::PropertyValue(const std::string& name, const std::string& type, const std::string& text)
     : AbstractProperty(PropertyKindValue, type, name), m_text(text)
@@ -55,12 +16,12 @@ PropertyValue::PropertyValue(const std::string& name, const std::string& type, c
 
 PropertyValue::PropertyValue(const std::string& name, int32_t value, bool untyped)
     : AbstractProperty(PropertyKindValue, untyped ? std::string() : std::string("Integer"), name),
-      m_text(std::to_string(value))
+      m_text(intToString(value))
 {
 }
 
 PropertyValue::PropertyValue(const std::string& name, float value)
-    : AbstractProperty(PropertyKindValue, std::string(), name), m_text(formatStripped(value))
+    : AbstractProperty(PropertyKindValue, std::string(), name), m_text(doubleToFixedString(true, value, -1))
 {
 }
 
@@ -100,7 +61,7 @@ std::string PropertyValue::toString() const
 
 int32_t PropertyValue::toInt() const
 {
-    return parseInt(m_text);
+    return stringToInt(m_text);
 }
 
 float PropertyValue::toFloat() const

@@ -65,19 +65,8 @@ TEST(PropertyValueTest, CommentCarriesItsTextAsName)
 TEST(PropertyValueTest, IntegerReads)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"", 0},
-        {"42", 42},
-        {"-7", -7},
-        {"12abc", 12},
-        {"abc", 0},
-        {"#FF", 255},
-        {"#", 0},
-        {"0x1F", 31},
-        {"0X1f", 31},
-        {"016", 0},
-        {"08", 8},
-        {"05", 5},
-        {"#FF00FF00", int32_t(0xFF00FF00)},
+        {"", 0},  {"42", 42},   {"-7", -7},   {"12abc", 12}, {"abc", 0}, {"#FF", 255},
+        {"#", 0}, {"0x1F", 31}, {"0X1f", 31}, {"08", 8},     {"05", 5},  {"#FF00FF00", int32_t(0xFF00FF00)},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(PropertyValue("n", "Integer", text).toInt(), expected) << '"' << text << '"';

@@ -240,7 +240,8 @@ TEST_F(PropertyXmlWriteTest, TypedRoundTripKeepsTheTree)
     store.add(new PropertyValue("d", "Double", "2.25"));
     store.add(new PropertyValue("f", "Float", "0.5"));
     store.addBool("b", false);
-    store.add(new PropertyValue("s", std::string("a & <b> \"c\" 'd'")));
+    store.add(new PropertyValue("s", std::string("a & <b> \"c\" 'd' &#x41; &#xZZ &#x")));
+    store.addNode("n", "Sprite")->add(new PropertyValue("u", std::string("&#x41;"), true));
     auto list = store.addVector("list");
     list->add(new PropertyValue("", 1));
     list->add(new PropertyValue("", std::string("two")));
@@ -294,6 +295,13 @@ TEST_F(PropertyXmlWriteTest, DocumentedRoundTripChanges)
         {"node without a type keyword comes back a Node",
          [](PropertyStore& s) { s.addNode("n", "")->add(new PropertyValue("a", 1)); },
          "4:root:{4:Node:n{2:Integer:a=1;};}"},
+        {"broken UTF-8 comes back as U+FFFD",
+         [](PropertyStore& s)
+         {
+             s.add(new PropertyValue("t", std::string("a\xE0\xE2")));
+             s.addNode("n\xC3", "Sprite")->add(new PropertyValue("u", std::string("\xFF\xC3\xA9"), true));
+         },
+         "4:root:{2:String:t=a\xEF\xBF\xBD\xEF\xBF\xBD;4:Sprite:n\xEF\xBF\xBD{2::u=\xEF\xBF\xBD\xC3\xA9;};}"},
         {"untyped value whose name is no XML name comes back a String",
          [](PropertyStore& s)
          {
