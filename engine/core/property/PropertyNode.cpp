@@ -43,6 +43,14 @@ void PropertyNode::shareChildrenOf(const PropertyNode& other)
 
 void PropertyNode::applySetup(SetupResolver& resolver)
 {
+    if (!resolver.enter(this))
+        return;
+    applySetupOnce(resolver);
+    resolver.leave(this);
+}
+
+void PropertyNode::applySetupOnce(SetupResolver& resolver)
+{
     auto setupEntry = m_byName.find("setup");
     if (setupEntry != m_byName.end())
     {
@@ -54,12 +62,9 @@ void PropertyNode::applySetup(SetupResolver& resolver)
             PropertyNodePtr setup = resolver.resolve(setupName);
             if (!setup)
                 return;
-            if (setup.get() != this)
-            {
-                for (const PropertyPtr& child : setup->m_ordered)
-                    if (m_byName.find(child->getName()) == m_byName.end())
-                        add(child);
-            }
+            for (const PropertyPtr& child : setup->m_ordered)
+                if (m_byName.find(child->getName()) == m_byName.end() && !resolver.isInProgress(child.get()))
+                    add(child);
         }
     }
     // By index, holding each child: a child's setups may reach back into shared entries.

@@ -64,6 +64,8 @@ protected:
     void shareChildrenOf(const PropertyNode& other);
 
 private:
+    void applySetupOnce(SetupResolver& resolver);
+
     std::unordered_map<std::string, PropertyPtr> m_byName;
     ROVodiru<PropertyPtr> m_ordered;
 };

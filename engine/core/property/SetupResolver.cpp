@@ -27,4 +27,19 @@ PropertyNodePtr SetupResolver::resolve(const std::string& name)
     return setup;
 }
 
+bool SetupResolver::enter(const PropertyNode* node)
+{
+    return m_inProgress.insert(node).second;
+}
+
+void SetupResolver::leave(const PropertyNode* node)
+{
+    m_inProgress.erase(node);
+}
+
+bool SetupResolver::isInProgress(const AbstractProperty* entry) const
+{
+    return m_inProgress.count(entry) != 0;
+}
+
 } // namespace Tovan2

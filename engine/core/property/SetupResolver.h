@@ -24,11 +24,19 @@ public:
     // would include itself through its chain (reported once per cycle).
     PropertyNodePtr resolve(const std::string& name);
 
+    // Marks a node whose setups are being applied. A node already in progress is one of the nodes
+    // above on the current path; entering it again, or giving it to itself as a child, would make
+    // the tree a cycle.
+    bool enter(const PropertyNode* node);
+    void leave(const PropertyNode* node);
+    bool isInProgress(const AbstractProperty* entry) const;
+
 private:
     Lookup m_lookup;
     std::vector<std::string> m_active;
     // Held, so that a setup handed out fresh by the lookup cannot be mistaken for a freed one.
     std::unordered_set<PropertyNodePtr> m_done;
+    std::unordered_set<const AbstractProperty*> m_inProgress;
 };
 
 } // namespace Tovan2

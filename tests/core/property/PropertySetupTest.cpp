@@ -167,6 +167,24 @@ TEST_F(SetupFixture, ASetupThatIncludesItselfIsLeftOut)
     EXPECT_FALSE(second->hasProperty("setup"));
 }
 
+// A setup holding a node that names the same setup must not end up inside itself.
+TEST_F(SetupFixture, ASetupNeverBecomesItsOwnChild)
+{
+    auto s = defineSetup("S");
+    s->add(new PropertyValue("x", 1));
+    auto inner = s->addNode("inner", "Sprite");
+    inner->add(new PropertyValue("setup", std::string("S")));
+    PropertyNode root;
+    root.addNode("setups", "Node")->add(s);
+
+    testing::internal::CaptureStderr();
+    apply(root);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(inner->hasProperty("setup"));
+    EXPECT_EQ(inner->getString("x"), "1");
+    EXPECT_FALSE(inner->hasProperty("inner"));
+}
+
 TEST_F(SetupFixture, NoLookupMeansNoSetups)
 {
     PropertyNode node;
