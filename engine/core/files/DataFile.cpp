@@ -1,0 +1,110 @@
+#include "engine/core/files/DataFile.h"
+
+#include "engine/core/containers/Random.h"
+#include "engine/core/files/FileArchive.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/system/Log.h"
+
+#include <mutex>
+#include <sys/stat.h>
+#include <utility>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// Every writer and reader of scrambled files must use this seed: changing it makes
+// every scrambled file and saved game unreadable.
+constexpr int64_t SCRAMBLER_SEED = 0x4C61726B;
+
+unsigned char s_scramblerTable[256];
+std::once_flag s_scramblerTableBuilt;
+
+// The key schedule of RC4 over 256 key bytes drawn from the seeded generator.
+void buildScramblerTable()
+{
+    unsigned char key[256];
+    Random(SCRAMBLER_SEED).fillBytes(key);
+    for (int i = 0; i < 256; ++i)
+        s_scramblerTable[i] = static_cast<unsigned char>(i);
+    unsigned j = 0;
+    for (int i = 0; i < 256; ++i)
+    {
+        j = (j + s_scramblerTable[i] + key[i]) & 0xFF;
+        std::swap(s_scramblerTable[i], s_scramblerTable[j]);
+    }
+}
+
+const unsigned char* scramblerTable()
+{
+    std::call_once(s_scramblerTableBuilt, buildScramblerTable);
+    return s_scramblerTable;
+}
+
+bool readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buffer)
+{
+    std::lock_guard<std::mutex> lock(archiveReadMutex());
+    FileArchive* archive = getRegisteredArchive();
+    if (!archive || !archive->locate(name) || !archive->openCurrent())
+        return false;
+    const uint64_t expected = archive->entryInfo().uncompressed_size;
+    const int32_t got = archive->readWhole(buffer);
+    const bool closed = archive->closeCurrent();
+    if (got >= 0 && static_cast<uint64_t>(got) == expected && closed)
+        return true;
+    logPrintf("The entry '%s' of the archive '%s' is damaged.\n", name.c_str(),
+              archive->getArchiveName().c_str());
+    buffer.resize(0);
+    return false;
+}
+
+bool readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer)
+{
+    std::FILE* file = openFileForReading(name);
+    if (!file)
+        return false;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1 ||
+        info.st_size > MAX_DATA_FILE_SIZE)
+    {
+        std::fclose(file);
+        return false;
+    }
+    const int32_t size = static_cast<int32_t>(info.st_size);
+    buffer.resize(size);
+    const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size))
+    {
+        buffer.resize(0);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode)
+{
+    const uint32_t effective = effectiveFileMode(mode);
+    const std::string onDisk = scrambledFileName(normalizePath(path), effective);
+    const bool ok =
+        (effective & FILEMODE_ARCHIVE) ? readFromArchive(onDisk, buffer) : readFromFolder(onDisk, buffer);
+    if (ok && (effective & FILEMODE_SCRAMBLED))
+        scrambleData(buffer.data(), buffer.size());
+    return ok;
+}
+
+void scrambleData(unsigned char* data, int64_t size)
+{
+    if (!data || size <= 0)
+        return;
+    const unsigned char* table = scramblerTable();
+    for (int64_t i = 0; i < size; ++i)
+        data[i] ^= table[i & 0xFF] & 0x7F;
+}
+
+} // namespace Tovan2

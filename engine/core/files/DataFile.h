@@ -1,0 +1,25 @@
+#pragma once
+// The one way data files are read: from the data folder or the data archive, plain or
+// scrambled, as the file mode says (see FileMode.h).
+#include "engine/core/containers/MemoryBuffer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Tovan2
+{
+
+// No plain data file larger than this is read (the buffers hold int32 sizes).
+constexpr int64_t MAX_DATA_FILE_SIZE = int64_t(1) << 30;
+
+// Reads the whole file into the buffer and unscrambles it when the mode says so.
+// False when the file, the archive or the entry is missing, when a plain file is empty,
+// or when the data is damaged (a short read, a CRC mismatch). A missing file leaves the
+// buffer as it was; damaged data leaves it empty.
+bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode);
+
+// Scrambles or unscrambles in place (the same operation both ways). Every byte keeps its
+// top bit; the masks repeat every 256 bytes. A size of 0 or less does nothing.
+void scrambleData(unsigned char* data, int64_t size);
+
+} // namespace Tovan2

@@ -1,0 +1,331 @@
+#include "engine/core/files/FileSystem.h"
+
+#include "engine/core/files/FileSystemTestHooks.h"
+#include "platform/os/Os.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+constexpr mode_t FOLDER_PERMISSIONS = 0755;
+constexpr mode_t FILE_PERMISSIONS = 0644;
+
+std::mutex s_gameIdMutex;
+std::string s_gameId = "<untitled>";
+
+detail::AtomicWriteFailHook s_atomicWriteFailHook = nullptr;
+
+// The engine accepts "\" as a separator; the system does not.
+std::string toSystemPath(const std::string& path)
+{
+    std::string result = path;
+    for (char& c : result)
+        if (c == '\\')
+            c = '/';
+    return result;
+}
+
+bool failAt(detail::AtomicWriteStep step)
+{
+    return s_atomicWriteFailHook && s_atomicWriteFailHook(step);
+}
+
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+bool readFolderNames(DIR* dir, std::vector<std::string>& names)
+{
+    errno = 0;
+    while (const dirent* entry = readdir(dir))
+    {
+        if (!isDotOrDotDot(entry->d_name))
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    return errno == 0;
+}
+
+// Empties the folder open as folderFd (and closes it). Works relative to the open
+// folder so that a symbolic link swapped in meanwhile is never followed.
+bool deleteFolderContents(int folderFd)
+{
+    DIR* dir = fdopendir(folderFd);
+    if (!dir)
+    {
+        close(folderFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    bool ok = readFolderNames(dir, names);
+    for (const std::string& name : names)
+    {
+        struct stat info;
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        {
+            ok = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+        {
+            int childFd = openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (childFd < 0 || !deleteFolderContents(childFd))
+                ok = false;
+            if (unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0)
+                ok = false;
+        }
+        else if (unlinkat(folderFd, name.c_str(), 0) != 0)
+        {
+            ok = false;
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+void syncFolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+bool writeAll(int fd, const unsigned char* bytes, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        ssize_t n = write(fd, bytes + done, std::min<size_t>(size - done, 1u << 30));
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace detail
+{
+
+void setAtomicWriteFailHook(AtomicWriteFailHook hook)
+{
+    s_atomicWriteFailHook = hook;
+}
+
+} // namespace detail
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && stat(toSystemPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+void makeDirectories(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::string systemPath = toSystemPath(path);
+    struct stat info;
+    if (stat(systemPath.c_str(), &info) == 0)
+        return;
+    size_t separator = systemPath.rfind('/');
+    if (separator != std::string::npos && separator > 0)
+        makeDirectories(systemPath.substr(0, separator));
+    mkdir(systemPath.c_str(), FOLDER_PERMISSIONS);
+}
+
+bool deleteDirectory(const std::string& folder)
+{
+    if (folder.size() < 2)
+        return false;
+    std::string systemPath = toSystemPath(folder);
+    // A trailing slash would make the system follow a link in the last component.
+    while (systemPath.size() > 1 && systemPath.back() == '/')
+        systemPath.pop_back();
+    if (systemPath == "/")
+        return false;
+    int fd = open(systemPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = deleteFolderContents(fd);
+    if (rmdir(systemPath.c_str()) != 0)
+        ok = false;
+    return ok;
+}
+
+std::string getCurrentDirectory()
+{
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof(buffer)) ? std::string(buffer) : std::string();
+}
+
+std::string getModuleFileName()
+{
+    return platform::os::programPath();
+}
+
+std::string getModuleDirectory()
+{
+    std::string path = getModuleFileName();
+    size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(0, separator);
+}
+
+std::string getCommonSavedRoot()
+{
+    std::string root = platform::os::userDataFolder();
+    if (root.empty())
+        return root;
+    if (root.back() != '/' && root.back() != '\\')
+        root += '/';
+    root += "Brindle/Games";
+    makeDirectories(root);
+    return normalizePath(root);
+}
+
+void setSavedDataGameId(const std::string& gameId)
+{
+    std::lock_guard<std::mutex> lock(s_gameIdMutex);
+    s_gameId = gameId;
+}
+
+std::string getSavedDataGameId()
+{
+    std::lock_guard<std::mutex> lock(s_gameIdMutex);
+    return s_gameId;
+}
+
+std::string getSavedDataFolder()
+{
+    std::string folder = getCommonSavedRoot();
+    if (folder.empty())
+        return folder;
+    folder += "/" + makeSafeFileName(getSavedDataGameId());
+    mkdir(folder.c_str(), FOLDER_PERMISSIONS);
+    return folder;
+}
+
+std::string getSavedTempFolder()
+{
+    std::string folder = getSavedDataFolder();
+    if (!folder.empty())
+        folder += '/';
+    folder += "_temp";
+    mkdir(toSystemPath(folder).c_str(), FOLDER_PERMISSIONS);
+    return folder;
+}
+
+bool listDirectory(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = opendir(toSystemPath(folder).c_str());
+    if (!dir)
+        return false;
+    bool ok = readFolderNames(dir, names);
+    closedir(dir);
+    return ok;
+}
+
+bool grantEveryoneAccess(const std::string& /*path*/)
+{
+    return true;
+}
+
+std::FILE* openFile(const char* mode, const std::string& path)
+{
+    if (!mode || path.empty())
+        return nullptr;
+    return std::fopen(toSystemPath(path).c_str(), mode);
+}
+
+std::FILE* openFileForReading(const std::string& path)
+{
+    return openFile("rb", path);
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    if (path.empty() || (!data && size > 0))
+        return false;
+    static std::atomic<unsigned> s_counter{0};
+    const std::string target = toSystemPath(path);
+    const size_t slash = target.rfind('/');
+    const std::string folderPart = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string namePart = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    if (failAt(detail::AtomicWriteStep::Create))
+        return false;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temp = folderPart + "." + namePart + "." + std::to_string(getpid()) + "-" +
+               std::to_string(s_counter++) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    auto abandon = [&]()
+    {
+        if (fd >= 0)
+            close(fd);
+        unlink(temp.c_str());
+        return false;
+    };
+
+    // A replaced file keeps a stricter choice of its owner, never more than 0644.
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(fd, old.st_mode & FILE_PERMISSIONS);
+
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    if (failAt(detail::AtomicWriteStep::Write))
+    {
+        writeAll(fd, bytes, size / 2);
+        return abandon();
+    }
+    if (!writeAll(fd, bytes, size))
+        return abandon();
+    if (failAt(detail::AtomicWriteStep::Sync) || fsync(fd) != 0)
+        return abandon();
+    bool closeFailed = failAt(detail::AtomicWriteStep::Close);
+    if (close(fd) != 0)
+        closeFailed = true;
+    fd = -1;
+    if (closeFailed)
+        return abandon();
+    if (failAt(detail::AtomicWriteStep::Rename) || rename(temp.c_str(), target.c_str()) != 0)
+        return abandon();
+    // The rename itself must reach the disk too; the new content is in place either way.
+    syncFolderOf(target);
+    return true;
+}
+
+} // namespace Tovan2

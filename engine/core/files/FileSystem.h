@@ -1,0 +1,97 @@
+#pragma once
+// The engine's view of files and folders. Paths are UTF-8 with "/" as separator and are
+// relative to the data folder, which the application makes the current folder; "\" is
+// accepted as a separator too. Failures are reported through results, never shown.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Tovan2
+{
+
+// True when a file (not a folder) exists at the path.
+bool fileExists(const std::string& path);
+
+// Creates every missing folder along the path (0755, less the umask). Failures are
+// ignored: the later file write is what reports them.
+void makeDirectories(const std::string& path);
+
+// Deletes the folder with everything in it. Symbolic links inside are removed as links,
+// never followed; a path that is itself a symbolic link is refused. True only when
+// everything went.
+bool deleteDirectory(const std::string& folder);
+
+// The process's current folder; empty on failure.
+std::string getCurrentDirectory();
+
+// The full path of the program file, and its folder (up to the last separator).
+std::string getModuleFileName();
+std::string getModuleDirectory();
+
+// The root under which every game of the vendor keeps saved data: the user's data
+// folder + "/Brindle/Games", created on demand. Empty when the system gives no folder.
+std::string getCommonSavedRoot();
+
+// The game id that names this game's saved-data folder ("<untitled>" until set). The
+// application sets it when the manifest gives the game id.
+void setSavedDataGameId(const std::string& gameId);
+std::string getSavedDataGameId();
+
+// The root + "/" + makeSafeFileName(game id), created. Player files and high scores
+// live below it.
+std::string getSavedDataFolder();
+
+// The saved-data folder + "/_temp", created.
+std::string getSavedTempFolder();
+
+// Appends the name of every entry of the folder except "." and ".." (files and folders,
+// in the order the system gives them). False when the folder cannot be read.
+bool listDirectory(const std::string& folder, std::vector<std::string>& names);
+
+// Saved files keep the user's own permissions on this platform: nobody else is given
+// access. Always true; kept so that savers need not know.
+bool grantEveryoneAccess(const std::string& path);
+
+// The UTF-8 of the code point's lower-case form (one or more code points); the code
+// point itself when it has none; empty for 0.
+std::string lowerCodePoint(uint32_t codePoint);
+
+// The text with every code point lower-cased as by lowerCodePoint. Bytes that do not
+// change are copied as they are, so malformed UTF-8 passes through.
+std::string toLowerUnicode(const std::string& text);
+
+// The file-safe form of a player or game name: printable ASCII only, never starting
+// with a dot or space, never ending with a dot, no reserved device name; every other
+// code point is written "#" + upper-case hex.
+std::string makeSafeFileName(const std::string& name);
+
+// The part of the normalised path before its last "/"; empty when there is none.
+std::string getDirectoryPart(const std::string& path);
+// The part of the normalised path after its last "/"; the whole path when there is none.
+std::string getFileNamePart(const std::string& path);
+// The text after the last ".", lower-cased (ASCII); empty when the name ends with ".";
+// the whole name unchanged when it has no ".".
+std::string getFileExtension(const std::string& name);
+// The path without its last "." and what follows, when that "." is in the last component.
+std::string removeExtension(const std::string& path);
+
+// "\" becomes "/", runs of "/" collapse, "./" components go and "x/../" components
+// cancel out ("a\b//c/./d" gives "a/b/c/d", "a/../b" gives "b").
+std::string normalizePath(const std::string& path);
+// normalizePath without a leading "/".
+std::string normalizeResourcePath(const std::string& path);
+
+// fopen over a UTF-8 path; null on failure.
+std::FILE* openFile(const char* mode, const std::string& path);
+std::FILE* openFileForReading(const std::string& path);
+
+// Replaces the file's content as one step: the bytes go to a temporary file in the same
+// folder, which is flushed to disk and renamed over the file. On any failure the
+// temporary file is removed, the old file is left as it was, and the result is false.
+// A new file gets 0644 less the umask; a replaced file keeps its permissions, less any
+// group or world write.
+bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+
+} // namespace Tovan2

@@ -1,0 +1,194 @@
+#include "engine/core/files/DataFile.h"
+
+#include "engine/core/files/FileArchive.h"
+#include "engine/core/files/FileMode.h"
+#include "tests/core/files/FilesTestSupport.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+using filestest::TempFolder;
+using filestest::writeBytes;
+using filestest::ZipEntry;
+using Buffer = Tovan2::MemoryBuffer_t<unsigned char>;
+
+std::string contentOf(const Buffer& buffer)
+{
+    return buffer.size() > 0 ? std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size())
+                             : std::string();
+}
+
+std::string scrambled(std::string bytes)
+{
+    Tovan2::scrambleData(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+TEST(Scrambler, TwiceRestoresAndTopBitsStay)
+{
+    const std::string original = filestest::sampleBytes(1000);
+    const std::string once = scrambled(original);
+    EXPECT_NE(once, original);
+    EXPECT_EQ(scrambled(once), original);
+    size_t changed = 0;
+    for (size_t i = 0; i < original.size(); ++i)
+    {
+        EXPECT_EQ(once[i] & 0x80, original[i] & 0x80) << "byte " << i;
+        changed += once[i] != original[i];
+    }
+    EXPECT_GT(changed, original.size() / 2);
+}
+
+TEST(Scrambler, MasksRepeatEvery256Bytes)
+{
+    const std::string masks = scrambled(std::string(1024, '\0'));
+    for (size_t i = 0; i < 256; ++i)
+    {
+        EXPECT_EQ(masks[i], masks[i + 256]) << i;
+        EXPECT_EQ(masks[i], masks[i + 768]) << i;
+        EXPECT_EQ(masks[i] & 0x80, 0) << i;
+    }
+}
+
+TEST(Scrambler, NonPositiveSizesDoNothing)
+{
+    std::string bytes = "abc";
+    Tovan2::scrambleData(reinterpret_cast<unsigned char*>(bytes.data()), 0);
+    Tovan2::scrambleData(reinterpret_cast<unsigned char*>(bytes.data()), -5);
+    Tovan2::scrambleData(nullptr, 10);
+    EXPECT_EQ(bytes, "abc");
+}
+
+// The first use builds the table; threads racing for it must all see the same table.
+TEST(Scrambler, FirstUseFromManyThreadsAgrees)
+{
+    std::vector<std::string> results(8, std::string(512, '\0'));
+    std::vector<std::thread> threads;
+    for (std::string& result : results)
+        threads.emplace_back([&result]()
+                             { Tovan2::scrambleData(reinterpret_cast<unsigned char*>(result.data()), 512); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& result : results)
+        EXPECT_EQ(result, results[0]);
+}
+
+// Runs each test in a fresh data folder with no archive registered.
+class DataFile : public testing::Test
+{
+protected:
+    DataFile() : m_in(m_temp.path()) {}
+    ~DataFile() override { Tovan2::setRegisteredArchive(nullptr); }
+
+    bool read(const std::string& path, uint32_t mode)
+    {
+        return Tovan2::readFileToBuffer(path, m_buffer, mode);
+    }
+
+    TempFolder m_temp;
+    filestest::CurrentFolder m_in;
+    Buffer m_buffer;
+};
+
+TEST_F(DataFile, SameBytesFromEveryForm)
+{
+    const std::string content = filestest::sampleBytes(70000);
+    const std::string small = "<root/>";
+    std::filesystem::create_directory("sub");
+    writeBytes("sub/file.bin", content);
+    writeBytes("sub/file.bin.!", scrambled(content));
+    ASSERT_TRUE(filestest::writeZip("data.dat", {
+                                                    {"sub/file.bin", content, Z_DEFLATED},
+                                                    {"sub/file.bin.!", scrambled(content), 0},
+                                                    {"Small.XML", small, 0},
+                                                    {"small.xml.!", scrambled(small), Z_DEFLATED},
+                                                }));
+    Tovan2::FileArchive archive("", 0);
+    EXPECT_EQ(archive.getArchiveName(), "data.dat");
+    EXPECT_EQ(archive.getMode(), Tovan2::FILEMODE_ARCHIVE);
+    Tovan2::setRegisteredArchive(&archive);
+
+    for (uint32_t mode : {0u, 2u, 4u, 6u})
+    {
+        Buffer buffer;
+        ASSERT_TRUE(Tovan2::readFileToBuffer("sub\\.//file.bin", buffer, mode)) << "mode " << mode;
+        EXPECT_EQ(contentOf(buffer), content) << "mode " << mode;
+    }
+    ASSERT_TRUE(read("small.xml", 2));
+    EXPECT_EQ(contentOf(m_buffer), small);
+    ASSERT_TRUE(read("SMALL.xml", 6));
+    EXPECT_EQ(contentOf(m_buffer), small);
+}
+
+TEST_F(DataFile, DefaultModeFollowsTheRegisteredArchive)
+{
+    const std::string plain = "plain file";
+    const std::string packed = "packed and scrambled";
+    writeBytes("a.txt", plain);
+    ASSERT_TRUE(filestest::writeZip("pack.zip", {{"a.txt.!", scrambled(packed), Z_DEFLATED}}));
+
+    ASSERT_TRUE(read("a.txt", Tovan2::FILEMODE_USE_DEFAULT));
+    EXPECT_EQ(contentOf(m_buffer), plain);
+    {
+        Tovan2::FileArchive archive("pack.zip", 6);
+        Tovan2::setRegisteredArchive(&archive);
+        EXPECT_EQ(Tovan2::getDefaultFileMode(), 6u);
+        ASSERT_TRUE(read("a.txt", Tovan2::FILEMODE_USE_DEFAULT));
+        EXPECT_EQ(contentOf(m_buffer), packed);
+        ASSERT_TRUE(read("a.txt", 0));
+        EXPECT_EQ(contentOf(m_buffer), plain);
+    }
+    // Destroying the registered archive unregisters it.
+    EXPECT_EQ(Tovan2::getRegisteredArchive(), nullptr);
+    EXPECT_EQ(Tovan2::getDefaultFileMode(), 0u);
+    ASSERT_TRUE(read("a.txt", Tovan2::FILEMODE_USE_DEFAULT));
+    EXPECT_EQ(contentOf(m_buffer), plain);
+}
+
+TEST_F(DataFile, FailedReadsLeaveTheBufferAlone)
+{
+    writeBytes("empty.txt", "");
+    std::filesystem::create_directory("folder");
+    ASSERT_TRUE(filestest::writeZip("pack.zip", {{"here.txt", "here", 0}}));
+    m_buffer.resize(3);
+    std::memcpy(m_buffer.data(), "old", 3);
+
+    EXPECT_FALSE(read("missing.txt", 0));
+    EXPECT_FALSE(read("empty.txt", 0));
+    EXPECT_FALSE(read("folder", 0));
+    EXPECT_FALSE(read("here.txt", 4)); // the scrambled name is not on disk
+    EXPECT_FALSE(read("here.txt", 2)); // no archive registered
+    Tovan2::FileArchive archive("pack.zip", 0);
+    Tovan2::setRegisteredArchive(&archive);
+    EXPECT_FALSE(read("missing.txt", 2));
+    EXPECT_FALSE(read("here.txt", 6));
+    EXPECT_EQ(contentOf(m_buffer), "old");
+    EXPECT_TRUE(read("here.txt", 2));
+    EXPECT_EQ(contentOf(m_buffer), "here");
+}
+
+TEST_F(DataFile, ArchiveWithoutFileFailsQuietly)
+{
+    Tovan2::FileArchive unnamed("", 0);
+    EXPECT_EQ(unnamed.getArchiveName(), "");
+    EXPECT_EQ(unnamed.getMode(), 0u);
+    Tovan2::FileArchive missing("missing.dat", 2);
+    writeBytes("junk.dat", "this is not a zip file at all");
+    Tovan2::FileArchive junk("junk.dat", 2);
+    for (Tovan2::FileArchive* archive : {&unnamed, &missing, &junk})
+    {
+        Tovan2::setRegisteredArchive(archive);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(archive->locate("x"));
+        EXPECT_FALSE(read("x", 2));
+        EXPECT_FALSE(archive->firstEntry());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(archive->isOpen());
+    }
+}
+
+} // namespace
