@@ -128,9 +128,15 @@ TEST_F(ClassBridgeTest, DeadObjectsTableReadsDeleted)
         assert(tostring(object) == '<deleted>')
         assert(toText(object) == '<deleted>')
         assert(object.value == nil and object.getValue == nil)
-        assert(getValue(object) == nil)          -- the binding finds no object
     )");
-    EXPECT_EQ(ClassBridgeTesting::lastErrorCode(), -100);
+    // A method kept from before finds no object: the binding reports it (a traceback) and returns
+    // nothing.
+    testing::internal::CaptureStdout();
+    LuaVar count = host.doString("return select('#', getValue(object))");
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(count.isNumber());
+    EXPECT_EQ(count.toInt(), 0);
+    EXPECT_NE(report.find("stack traceback"), std::string::npos) << report;
 
     // A method call on the dead table is a Lua error inside the protected run, not a crash.
     testing::internal::CaptureStdout();
@@ -167,12 +173,19 @@ TEST_F(ClassBridgeTest, ObjectTextOfLuaValues)
         const char* text;
     };
     const Case cases[] = {
-        {"nil", ""},           {"5", "5"},          {"'word'", "word"},        {"true", "true"},
-        {"{}", ""},            {"{__cpp = 7}", "7"}, {"{__cpp = '<deleted>'}", "<deleted>"},
-        {"null", ""},          {"{__cpp = null}", ""},
+        {"nil", ""},
+        {"5", "5"},
+        {"'word'", "word"},
+        {"true", "true"},
+        {"{}", ""},
+        {"{__cpp = 7}", "7"},
+        {"{__cpp = '<deleted>'}", "<deleted>"},
+        {"null", ""},
+        {"{__cpp = null}", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Tovan2::LuaObject::toString(host.doString(std::string("return ") + c.value)), c.text) << c.value;
+        EXPECT_EQ(Tovan2::LuaObject::toString(host.doString(std::string("return ") + c.value)), c.text)
+            << c.value;
     EXPECT_EQ(Tovan2::LuaObject::toString(node->getLuaTable()), node->toString());
     EXPECT_EQ(Tovan2::LuaObject::toString(node->getLuaTable().getCpp()), node->toString());
     // The bound text of the class is the same.
