@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 namespace Tovan2
@@ -276,6 +277,55 @@ TEST_F(ClassBridgeTest, NativeObjectsTravelAsTheirTables)
     SmartPtr<TestNode> stranger(new TestNode(&other));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(function.call(stranger.get()).getAt(1).isNil());
+}
+
+} // namespace
+
+namespace
+{
+
+// Every operation of the bridge, successful or failing, leaves the stack exactly as it found it:
+// a value below stays in place and nothing is left above it.
+TEST_F(ClassBridgeTest, EveryOperationRestoresTheStack)
+{
+    registerAll();
+    run("class('FancyButton', 'Button') class('Broken', 'Button') getClass('Broken').init = function() "
+        "error('x') end");
+    lua_pushliteral(L, "sentinel");
+    SmartPtr<TestNode> node(new TestNode(&host));
+    LuaVar description =
+        host.doString("return {class = 'FancyButton', setup = {init = function() end}, a = 1}");
+    const std::function<void()> operations[] = {
+        [&] { Tovan2::hasLuaClass(host, "Button"); },
+        [&] { Tovan2::createCppClass(host, "Extra", "Node"); },
+        [&] { node->setLuaClass("Button"); },
+        [&] { node->setLuaClass("Nowhere"); },
+        [&] { node->callSetup(description); },
+        [&] { node->copySetupTable(description); },
+        [&] { Tovan2::LuaObject::toString(node->getLuaTable()); },
+        [&] { factory->createFromLua(description); },
+        [&] { factory->createFromLua(host.doString("return {class = 'Broken'}")); },
+        [&] { factory->createFromLua(host.doString("return {class = 'Nope'}")); },
+        [&] { factory->createNode(std::make_shared<Tovan2::PropertyNode>("n", "FancyButton")); },
+        [&] { factory->createObjectFromLua(host.doString("return {class = 'Thing'}")); },
+        [&] { factory->createObject(std::make_shared<Tovan2::PropertyNode>("n", "Nope")); },
+        [&] { factory->getCppClassNames(); },
+        [&] { host.doString("return tovan.getCppClassNames()"); },
+        [&] { node->detachFromLua(); },
+    };
+    int index = 0;
+    for (const auto& operation : operations)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        operation();
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(lua_gettop(L), 1) << "operation " << index;
+        ASSERT_STREQ(lua_tostring(L, 1), "sentinel") << "operation " << index;
+        ++index;
+    }
+    lua_pop(L, 1);
 }
 
 } // namespace
