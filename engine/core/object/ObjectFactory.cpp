@@ -1,0 +1,187 @@
+#include "engine/core/object/ObjectFactory.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaObject.h"
+#include "engine/core/object/BaseObject.h"
+#include "engine/core/property/AbstractProperty.h"
+#include "engine/core/system/PlatformHelpers.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+const char* const kDefaultNodeClass = "Sprite";
+
+void reportTypeNotFound(const std::string& text)
+{
+    showMessageBox(text, std::string());
+}
+
+} // namespace
+
+ObjectFactory::ObjectFactory(LuaState* host)
+    : m_host(host), m_scriptLink(std::make_shared<ObjectFactory*>(this))
+{
+    if (!m_host || !m_host->getInterpreter())
+        return;
+    std::shared_ptr<ObjectFactory*> link = m_scriptLink;
+    bindFunction(m_host->getEngineTable(), "getCppClassNames",
+                 [link]() -> LuaVar { return *link ? (*link)->getCppClassNames() : LuaVar(); });
+}
+
+ObjectFactory::~ObjectFactory()
+{
+    *m_scriptLink = nullptr;
+}
+
+void ObjectFactory::addFactory(const std::string& className, const std::shared_ptr<Factory>& factory)
+{
+    if (!factory)
+    {
+        m_factories.erase(className);
+        return;
+    }
+    m_factories[className] = factory;
+    if (m_host)
+        factory->registerLuaClass(*m_host);
+}
+
+void ObjectFactory::addSharedFactory(const std::string& className,
+                                     const std::shared_ptr<SharedFactory>& factory)
+{
+    if (!factory)
+    {
+        m_sharedFactories.erase(className);
+        return;
+    }
+    m_sharedFactories[className] = factory;
+    if (m_host)
+        factory->registerLuaClass(*m_host);
+}
+
+template <class Map>
+typename Map::mapped_type ObjectFactory::findFactory(const Map& factories, const std::string& className,
+                                                     bool& fallBack) const
+{
+    fallBack = false;
+    auto found = factories.find(className);
+    if (found != factories.end())
+        return found->second;
+    if (!m_host)
+        return nullptr;
+    LuaVar base = m_host->getGlobal("getTopMostCppClassName").call(className);
+    std::string baseName = base.isString() || base.isNumber() ? base.toString() : std::string();
+    if (baseName.empty() || baseName == className)
+        return nullptr;
+    found = factories.find(baseName);
+    if (found == factories.end())
+        return nullptr;
+    fallBack = true;
+    return found->second;
+}
+
+void ObjectFactory::finishObject(LuaObject* object, const std::string& className, bool fallBack,
+                                 const LuaVar* description)
+{
+    if (!object)
+        return;
+    if (fallBack)
+        object->setLuaClass(className);
+    // A copy: the call may end the object's face.
+    LuaVar table = object->getLuaTable();
+    if (!table.toBool())
+        return;
+    LuaVar init = static_cast<const LuaVar&>(table)["init"];
+    if (!init.isCallable())
+        return;
+    if (description)
+        init.call(table, *description);
+    else
+        init.call(table);
+}
+
+SmartPtr<FactoryNode> ObjectFactory::createNode(const std::shared_ptr<AbstractProperty>& node)
+{
+    if (!node)
+        return nullptr;
+    const std::string& className = node->getType();
+    bool fallBack = false;
+    std::shared_ptr<Factory> factory = findFactory(m_factories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + "\n");
+        return nullptr;
+    }
+    SmartPtr<FactoryNode> created(factory->createFromProperties(node));
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, nullptr);
+    return created;
+}
+
+SmartPtr<FactoryNode> ObjectFactory::createFromLua(const LuaVar& description)
+{
+    LuaVar classValue = description["class"];
+    std::string className = classValue.isString() ? classValue.toString() : std::string(kDefaultNodeClass);
+    bool fallBack = false;
+    std::shared_ptr<Factory> factory = findFactory(m_factories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        return nullptr;
+    }
+    SmartPtr<FactoryNode> created(factory->createFromLua(description));
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    return created;
+}
+
+std::shared_ptr<BaseObject> ObjectFactory::createObject(const std::shared_ptr<AbstractProperty>& node)
+{
+    if (!node)
+        return nullptr;
+    const std::string& className = node->getType();
+    bool fallBack = false;
+    std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in " + node->getName() +
+                           " (Check: " + className + ")");
+        return nullptr;
+    }
+    std::shared_ptr<BaseObject> created = factory->createFromProperties(node);
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, nullptr);
+    return created;
+}
+
+std::shared_ptr<BaseObject> ObjectFactory::createObjectFromLua(const LuaVar& description)
+{
+    LuaVar classValue = description["class"];
+    if (!classValue.isString())
+        return nullptr;
+    std::string className = classValue.toString();
+    bool fallBack = false;
+    std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        return nullptr;
+    }
+    std::shared_ptr<BaseObject> created = factory->createFromLua(description);
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    return created;
+}
+
+LuaVar ObjectFactory::getCppClassNames() const
+{
+    if (!m_host || !m_host->getInterpreter())
+        return LuaVar();
+    LuaVar names = LuaVar::newTable(m_host);
+    for (const auto& entry : m_factories)
+        names[entry.first] = true;
+    for (const auto& entry : m_sharedFactories)
+        names[entry.first] = true;
+    return names;
+}
+
+} // namespace Tovan2
