@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -52,9 +54,60 @@ void debugOutput(const std::string& text)
     std::fflush(stderr);
 }
 
-MessageBoxResult showMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons)
+bool canShowDialogs()
 {
-    if (!haveDisplay() || std::getenv("LARKSPUR_HEADLESS"))
+    return haveDisplay() && !std::getenv("LARKSPUR_HEADLESS");
+}
+
+int showChoiceBox(const std::string& text, const std::string& caption,
+                  const std::vector<std::string>& buttons, int defaultButton)
+{
+    if (!canShowDialogs() || buttons.empty())
+        return ChoiceBoxFailed;
+    std::vector<SDL_MessageBoxButtonData> data(buttons.size());
+    for (size_t i = 0; i < buttons.size(); ++i)
+    {
+        data[i].buttonid = static_cast<int>(i);
+        data[i].text = buttons[i].c_str();
+        data[i].flags = static_cast<int>(i) == defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT |
+                                                                   SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT
+                                                             : 0;
+    }
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        return ChoiceBoxFailed;
+    if (pressed < 0 || pressed >= static_cast<int>(buttons.size()))
+        return ChoiceBoxClosed;
+    return pressed;
+}
+
+bool isDebuggerAttached()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.compare(0, 10, "TracerPid:") == 0)
+            return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
+    }
+    return false;
+}
+
+void breakIntoDebugger()
+{
+    std::raise(SIGTRAP);
+}
+
+MessageBoxResult showMessageBox(const std::string& text, const std::string& caption,
+                                MessageBoxButtons buttons)
+{
+    if (!canShowDialogs())
     {
         debugOutput("[" + caption + "] " + text + "\n");
         return MessageBoxResult::Other;

@@ -3,6 +3,7 @@
 // Everything above platform/ reaches the OS only through here.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::os
 {
@@ -33,6 +34,26 @@ enum class MessageBoxResult
 // debug output and the result is Other.
 MessageBoxResult showMessageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons = MessageBoxButtons::Ok);
+
+// Whether modal boxes can be shown: a display exists and LARKSPUR_HEADLESS is not set.
+bool canShowDialogs();
+
+// Results of showChoiceBox besides a button index.
+constexpr int ChoiceBoxClosed = -1; // closed without pressing a button
+constexpr int ChoiceBoxFailed = -2; // headless, or the box could not be shown
+
+// Modal box with the given buttons, left to right; Return and Escape press defaultButton.
+// Returns the index of the pressed button, ChoiceBoxClosed or ChoiceBoxFailed. Shows nothing
+// and writes nothing when it fails: the caller decides how to report.
+int showChoiceBox(const std::string& text, const std::string& caption,
+                  const std::vector<std::string>& buttons, int defaultButton);
+
+// Whether a debugger is tracing this process.
+bool isDebuggerAttached();
+
+// Stops in the attached debugger (SIGTRAP). Call only when isDebuggerAttached: without a
+// debugger the signal ends the program.
+void breakIntoDebugger();
 
 // The user's application-data folder ($LARKSPUR_DATA_HOME, else $XDG_DATA_HOME, else ~/.local/share).
 std::string userDataFolder();

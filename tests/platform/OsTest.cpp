@@ -35,3 +35,16 @@ TEST(Os, ProgramPathNamesThisTest)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Os, HeadlessChoiceBoxFailsWithoutShowing)
+{
+    setenv("LARKSPUR_HEADLESS", "1", 1);
+    EXPECT_FALSE(platform::os::canShowDialogs());
+    EXPECT_EQ(platform::os::showChoiceBox("text", "caption", {"One", "Two"}, 0),
+              platform::os::ChoiceBoxFailed);
+}
+
+} // namespace
