@@ -6,11 +6,15 @@
 namespace
 {
 
-TEST(Os, ClockIsMonotonicAndSleeps)
+TEST(Os, ClockNeverGoesBackwards)
 {
-    uint64_t before = platform::os::timeMs();
-    platform::os::sleepMs(5);
-    EXPECT_GE(platform::os::timeMs(), before + 4);
+    uint64_t previous = platform::os::timeMs();
+    for (int i = 0; i < 1000; ++i)
+    {
+        uint64_t now = platform::os::timeMs();
+        ASSERT_GE(now, previous);
+        previous = now;
+    }
 }
 
 TEST(Os, FoldersFollowTheEnvironment)

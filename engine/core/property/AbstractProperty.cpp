@@ -1,7 +1,6 @@
 #include "engine/core/property/AbstractProperty.h"
 
 #include "engine/core/property/PropertyCheck.h"
-#include "engine/core/system/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,16 +9,6 @@
 
 namespace Tovan2
 {
-
-namespace detail
-{
-
-void propertyCheckFailed(const char* expression, const char* function)
-{
-    logPrintf("Assertion failed: %s in %s\n", expression, function);
-}
-
-} // namespace detail
 
 AbstractProperty::AbstractProperty(int32_t kind, const std::string& type, const std::string& name)
     : m_kind(kind), m_type(type), m_name(name)
@@ -30,7 +19,7 @@ AbstractProperty::~AbstractProperty() = default;
 
 void AbstractProperty::assign(const PropertyPtr& other)
 {
-    if (!TOVAN2_PROPERTY_CHECK(other) || other.get() == this)
+    if (!TOVAN2_PROPERTY_CHECK(other, "assign from an empty property") || other.get() == this)
         return;
     m_kind = other->m_kind;
     m_type = other->m_type;

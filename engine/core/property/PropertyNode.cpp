@@ -24,7 +24,7 @@ PropertyPtr PropertyNode::clone() const
 void PropertyNode::assign(const PropertyPtr& other)
 {
     auto* node = dynamic_cast<const PropertyNode*>(other.get());
-    if (!TOVAN2_PROPERTY_CHECK(node != nullptr) || node == this)
+    if (!TOVAN2_PROPERTY_CHECK(node != nullptr, "a node is assigned from a node only") || node == this)
         return;
     AbstractProperty::assign(other);
     shareChildrenOf(*node);
@@ -141,7 +141,7 @@ const PropertyPtr& PropertyNode::getProperty(const std::string& name) const
 const PropertyPtr& PropertyNode::requireProperty(const std::string& name) const
 {
     const PropertyPtr& child = getProperty(name);
-    TOVAN2_PROPERTY_CHECK(child);
+    TOVAN2_PROPERTY_CHECK(child, ("missing property " + name).c_str());
     return child;
 }
 
@@ -168,7 +168,7 @@ bool PropertyNode::hasProperty(const std::string& name) const
 std::string PropertyNode::getString(const std::string& name) const
 {
     auto* value = dynamic_cast<const PropertyValue*>(getProperty(name).get());
-    if (!TOVAN2_PROPERTY_CHECK(value != nullptr))
+    if (!TOVAN2_PROPERTY_CHECK(value != nullptr, ("getString needs the value " + name).c_str()))
         return std::string();
     return value->toString();
 }
@@ -179,7 +179,7 @@ bool PropertyNode::getFlag(const std::string& name) const
     if (!child)
         return false;
     auto* value = dynamic_cast<const PropertyValue*>(child.get());
-    if (!TOVAN2_PROPERTY_CHECK(value != nullptr))
+    if (!TOVAN2_PROPERTY_CHECK(value != nullptr, ("getFlag needs a value, not " + name).c_str()))
         return false;
     return propertyIsTrue(*value);
 }

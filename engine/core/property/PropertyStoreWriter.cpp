@@ -16,18 +16,6 @@ bool isNameStart(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
 }
 
-// Whether TinyXML reads the text back as a tag or attribute name. Anything else would make the
-// whole file unreadable, so such names are written in a form that reads back.
-bool isXmlName(const std::string& name)
-{
-    if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0])))
-        return false;
-    for (unsigned char c : name)
-        if (!isNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':')
-            return false;
-    return true;
-}
-
 // The length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one.
 size_t utf8SequenceLength(const std::string& text, size_t i)
 {
@@ -89,6 +77,18 @@ std::string wellFormedUtf8(const std::string& text)
         i += length;
     }
     return fixed;
+}
+
+// Whether TinyXML reads the text back as a tag or attribute name. Anything else would make the
+// whole file unreadable, so such names are written in a form that reads back.
+bool isXmlName(const std::string& name)
+{
+    if (name.empty() || !isNameStart(static_cast<unsigned char>(name[0])))
+        return false;
+    for (unsigned char c : name)
+        if (!isNameStart(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.' && c != ':')
+            return false;
+    return wellFormedUtf8(name) == name;
 }
 
 // "-->" would end the comment early and leave the rest of it as markup.

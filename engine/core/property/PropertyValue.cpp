@@ -46,7 +46,7 @@ PropertyPtr PropertyValue::clone() const
 void PropertyValue::assign(const PropertyPtr& other)
 {
     auto* value = dynamic_cast<const PropertyValue*>(other.get());
-    if (!TOVAN2_PROPERTY_CHECK(value != nullptr))
+    if (!TOVAN2_PROPERTY_CHECK(value != nullptr, "a value is assigned from a value only"))
         return;
     AbstractProperty::assign(other);
     m_text = value->m_text;

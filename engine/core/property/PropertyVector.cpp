@@ -24,7 +24,8 @@ PropertyPtr PropertyVector::clone() const
 void PropertyVector::assign(const PropertyPtr& other)
 {
     auto* vector = dynamic_cast<const PropertyVector*>(other.get());
-    if (!TOVAN2_PROPERTY_CHECK(vector != nullptr) || vector == this)
+    if (!TOVAN2_PROPERTY_CHECK(vector != nullptr, "a vector is assigned from a vector only") ||
+        vector == this)
         return;
     AbstractProperty::assign(other);
     m_elements = ROVodiru<PropertyPtr>();

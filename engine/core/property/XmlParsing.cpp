@@ -131,7 +131,7 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         error.description = "File too large.";
         return false;
     }
-    const std::string text = normaliseLineEnds(data, size);
+    std::string text = normaliseLineEnds(data, size);
     size_t tooDeep = findTooDeep(text, MAX_XML_DEPTH);
     if (tooDeep != std::string::npos)
     {
@@ -139,6 +139,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         error.description = "Elements nested too deeply.";
         return false;
     }
+    // Reading UTF-8, TinyXML steps over a whole multi-byte character even when the text ends inside
+    // it, landing up to three bytes past the terminator; the padding stops it there.
+    text.append(8, '\0');
 
     std::lock_guard<std::mutex> lock(tinyXmlMutex());
     TiXmlBase::SetCondenseWhiteSpace(condenseWhitespace);

@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace Tovan2
 {
 namespace
 {
+
+// Runs the call headless and tells whether it went to the assertion handler.
+template <class Call> bool reportsAssertion(Call&& call)
+{
+    setenv("LARKSPUR_HEADLESS", "1", 1);
+    testing::internal::CaptureStderr();
+    call();
+    return testing::internal::GetCapturedStderr().find("Assertion Failed") != std::string::npos;
+}
 
 std::vector<std::string> childNames(const PropertyNode& node)
 {
@@ -93,9 +103,7 @@ TEST(PropertyValueTest, AssignCopiesTextAndRefusesOtherKinds)
     EXPECT_EQ(target->getType(), "String");
     EXPECT_EQ(target->getText(), "two");
 
-    testing::internal::CaptureStderr();
-    target->assign(std::make_shared<PropertyNode>("c", "Sprite"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion failed"), std::string::npos);
+    EXPECT_TRUE(reportsAssertion([&] { target->assign(std::make_shared<PropertyNode>("c", "Sprite")); }));
     EXPECT_EQ(target->getName(), "b");
     EXPECT_EQ(target->getKind(), PropertyKindValue);
 }
@@ -135,9 +143,7 @@ TEST(PropertyNodeTest, GetFlagOnANonValueIsReportedAndFalse)
 {
     PropertyNode node;
     node.addNode("child", "Sprite");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(node.getFlag("child"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion failed"), std::string::npos);
+    EXPECT_TRUE(reportsAssertion([&] { EXPECT_FALSE(node.getFlag("child")); }));
 }
 
 TEST(PropertyNodeTest, EnumMatchesExactly)
@@ -221,13 +227,9 @@ TEST(PropertyNodeTest, ReadingAnAbsentChildIsReportedAndEmpty)
     node.addNode("child", "Sprite");
     for (const char* name : {"absent", "child"})
     {
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(node.getString(name), "");
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion failed"), std::string::npos) << name;
+        EXPECT_TRUE(reportsAssertion([&] { EXPECT_EQ(node.getString(name), ""); })) << name;
     }
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(node.requireProperty("absent"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion failed"), std::string::npos);
+    EXPECT_TRUE(reportsAssertion([&] { EXPECT_EQ(node.requireProperty("absent"), nullptr); }));
 }
 
 TEST(PropertyVectorTest, KeepsOrderAndGuardsIndices)

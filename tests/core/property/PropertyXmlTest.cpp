@@ -302,6 +302,13 @@ TEST_F(PropertyXmlWriteTest, DocumentedRoundTripChanges)
              s.addNode("n\xC3", "Sprite")->add(new PropertyValue("u", std::string("\xFF\xC3\xA9"), true));
          },
          "4:root:{2:String:t=a\xEF\xBF\xBD\xEF\xBF\xBD;4:Sprite:n\xEF\xBF\xBD{2::u=\xEF\xBF\xBD\xC3\xA9;};}"},
+        {"broken UTF-8 in names falls back to readable forms",
+         [](PropertyStore& s)
+         {
+             auto n = s.addNode("n", "Sprite\xC3");
+             n->add(new PropertyValue("a\xC3", std::string("x"), true));
+         },
+         "4:root:{4:Node:n{2:String:a\xEF\xBF\xBD=x;};}"},
         {"untyped value whose name is no XML name comes back a String",
          [](PropertyStore& s)
          {
