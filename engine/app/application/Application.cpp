@@ -18,6 +18,7 @@
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
 #include "engine/scene/managers/GameTree.h"
@@ -175,6 +176,10 @@ void Application::setBetaMetrics(BetaMetrics* metrics)
 
 void Application::setLuaState(LuaState* luaState)
 {
+    if (luaState == m_luaState)
+        return;
+    // Bad calls reported outside of any bound call go to the application's Lua state.
+    LuaWrapperBase::setReportHost(luaState);
     replaceOwned(m_luaState, luaState);
 }
 

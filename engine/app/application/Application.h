@@ -10,7 +10,7 @@
 #include "engine/app/application/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/property/PropertyVector.h"
+#include "engine/core/property/AbstractProperty.h"
 
 #include <cstdint>
 #include <memory>
@@ -165,6 +165,7 @@ public:
     void setSceneManager(SceneManager* manager);
     void setFileArchive(FileArchive* archive);
     void setBetaMetrics(BetaMetrics* metrics);
+    // Also the host that reports bad calls made outside of any bound call.
     void setLuaState(LuaState* luaState);
     void setBasicProperties(const std::shared_ptr<BasicProperties>& strings) { m_basicProperties = strings; }
     void setAnimTree(const std::shared_ptr<AnimTree>& tree) { m_animTree = tree; }

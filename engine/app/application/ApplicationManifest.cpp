@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Assert.h"
 #include "engine/core/system/Log.h"
 

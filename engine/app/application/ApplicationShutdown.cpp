@@ -87,7 +87,7 @@ void Application::destroyManagers()
     destroyOwned(m_fileArchive);
     m_animTree.reset();
     m_gameTree.reset();
-    destroyOwned(m_luaState);
+    setLuaState(nullptr);
     setRandom(nullptr);
     destroyOwned(m_renderer);
     destroyOwned(m_imageManager);

@@ -117,7 +117,7 @@ void Application::createLuaState()
 {
     if (m_luaState)
         return;
-    m_luaState = new LuaState();
+    setLuaState(new LuaState());
     publishStartupFunctions(*m_luaState);
     m_luaState->doFile("engine/core.lua", 0);
 }
