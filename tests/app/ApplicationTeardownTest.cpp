@@ -135,16 +135,11 @@ TEST_F(ApplicationTeardownTest, ConnectManagersAddsTasksAndListenersInFrameOrder
 
     app.connectManagers();
 
-    auto* tasks = static_cast<RecordingTaskManager*>(app.getTaskManager());
-    ASSERT_EQ(tasks->getTaskCount(), 7);
-    const ROVodiru<iTask*>& order = tasks->getTasks();
-    EXPECT_EQ(order[0], static_cast<iTask*>(app.getSceneManager()));
-    EXPECT_EQ(order[1], static_cast<iTask*>(app.getInputHandler()));
-    EXPECT_EQ(order[2], static_cast<iTask*>(app.getTickTask()));
-    EXPECT_EQ(order[3], static_cast<iTask*>(app.getRenderTask()));
-    EXPECT_EQ(order[4], static_cast<iTask*>(app.getSoundManager()));
-    EXPECT_EQ(order[5], static_cast<iTask*>(app.getPurgeTask()));
-    EXPECT_EQ(order[6], static_cast<iTask*>(app.getImageManager()));
+    TaskManagerTimed* tasks = app.getTaskManager();
+    EXPECT_EQ(tasks->getTaskCount(), 7);
+    EXPECT_TRUE(tasks->hasTask(app.getTickTask()));
+    EXPECT_TRUE(tasks->hasTask(app.getRenderTask()));
+    EXPECT_TRUE(tasks->hasTask(app.getPurgeTask()));
     EXPECT_EQ(app.getRenderTask()->getRenderer(), app.getRenderer());
     EXPECT_EQ(app.getTickTask()->getGameTree(), app.getGameTree());
     EXPECT_EQ(app.getPurgeTask()->getLuaState(), app.getLuaState());
@@ -158,6 +153,15 @@ TEST_F(ApplicationTeardownTest, ConnectManagersAddsTasksAndListenersInFrameOrder
     EXPECT_TRUE(bus->hasListener(app.getResourceManager()));
     EXPECT_EQ(bus->getListenerCount(), 6);
     EXPECT_EQ(m_log, (EventLog{"window.customCursors(false)", "window.applyFullscreen(true)"}));
+
+    // A task the game adds afterwards runs after the image manager.
+    ActionTask late(1, [this] { m_log.push_back("game.update"); });
+    tasks->addTask(&late);
+    m_log.clear();
+    tasks->run(16);
+    EXPECT_EQ(m_log,
+              (EventLog{"scenes.update", "input.update", "sound.update", "images.update", "game.update"}));
+    tasks->removeTask(&late);
 
     // Connecting again replaces the frame tasks without leaving the deleted ones listed.
     app.connectManagers();

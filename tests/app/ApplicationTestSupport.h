@@ -16,15 +16,15 @@
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/scene/managers/GameTree.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/tree/GameTree.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,6 @@ class RecordingTaskManager : public TaskManagerTimed
 public:
     explicit RecordingTaskManager(EventLog& log) : m_log(log) {}
     ~RecordingTaskManager() override { m_log.push_back("~tasks"); }
-    const ROVodiru<iTask*>& getTasks() const { return m_tasks; }
 
 private:
     EventLog& m_log;
@@ -241,6 +240,7 @@ class RecordingSound : public SoundManager
 public:
     explicit RecordingSound(EventLog& log) : m_log(log) {}
     ~RecordingSound() override { m_log.push_back("~sound"); }
+    void update(int32_t /*ms*/) override { m_log.push_back("sound.update"); }
 
 private:
     EventLog& m_log;
@@ -287,6 +287,7 @@ class RecordingScenes : public SceneManager
 public:
     explicit RecordingScenes(EventLog& log) : m_log(log) {}
     ~RecordingScenes() override { m_log.push_back("~scenes"); }
+    void update(int32_t /*ms*/) override { m_log.push_back("scenes.update"); }
 
 private:
     EventLog& m_log;

@@ -1,4 +1,4 @@
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
 
 #include <gtest/gtest.h>
 

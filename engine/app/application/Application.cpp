@@ -13,7 +13,7 @@
 #include "engine/app/services/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
@@ -21,9 +21,9 @@
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
-#include "engine/scene/managers/GameTree.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/message/MessageSender.h"
+#include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
 
 #include <cstdlib>

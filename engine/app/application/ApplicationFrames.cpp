@@ -7,7 +7,7 @@
 #include "engine/app/services/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -105,13 +105,10 @@ void Application::mainLoop()
             platform::os::sleepMs(IDLE_SLEEP_MS);
             continue;
         }
-        // A message or a task may have replaced or removed the task manager.
-        TaskManagerTimed* taskManager = m_taskManager;
-        if (!taskManager)
+        // A message or a task may have removed the task manager.
+        if (!m_taskManager)
             break;
-        taskManager->setPreviousTime(taskManager->getCurrentTime());
-        taskManager->setCurrentTime(platform::os::timeMs());
-        taskManager->tick();
+        m_taskManager->runFrame();
     }
 }
 

@@ -14,7 +14,7 @@
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -24,9 +24,9 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
-#include "engine/scene/managers/GameTree.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/message/MessageSender.h"
+#include "engine/scene/tree/GameTree.h"
 
 namespace Tovan2
 {

@@ -90,15 +90,16 @@ void TaskManager::applyPending()
     m_pending.erase(m_pending.begin(), m_pending.end());
 }
 
+void TaskManager::runFrame()
+{
+    m_previousTime = m_currentTime;
+    m_currentTime = platform::os::timeMs();
+    tick();
+}
+
 void TaskManager::tick()
 {
     run(static_cast<int32_t>(m_currentTime - m_previousTime));
-}
-
-void TaskManagerTimed::tick()
-{
-    int64_t elapsed = static_cast<int64_t>(m_currentTime - m_previousTime);
-    run(static_cast<int32_t>(elapsed > MAX_STEP ? MAX_STEP : elapsed));
 }
 
 } // namespace Tovan2

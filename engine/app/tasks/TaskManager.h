@@ -24,13 +24,16 @@ public:
 
     // Appends the task unless it is listed; during a pass, once the pass has ended. The task is
     // active at once.
-    virtual void addTask(iTask* task);
+    void addTask(iTask* task);
     // Deactivates and stops the task at once; it leaves the list now, or at the end of the pass.
-    virtual void removeTask(iTask* task);
+    void removeTask(iTask* task);
     // One pass over the tasks with the step in milliseconds.
-    virtual void run(int32_t step);
+    void run(int32_t step);
     // One frame: a pass with the time between the previous and the current clock reading.
     virtual void tick();
+    // The main loop's turn once no message is waiting: previous time := current time, current time
+    // := the clock, then tick.
+    void runFrame();
 
     bool hasTask(const iTask* task) const;
     int32_t getTaskCount() const { return m_tasks.size(); }
@@ -40,6 +43,8 @@ public:
     uint64_t getPreviousTime() const { return m_previousTime; }
     void setCurrentTime(uint64_t ms) { m_currentTime = ms; }
     void setPreviousTime(uint64_t ms) { m_previousTime = ms; }
+    static constexpr int64_t MAX_STEP = 100;
+
     int64_t getFrameTime() const { return m_frameTime; }
     void setFrameTime(int64_t ms) { m_frameTime = ms; }
     uint64_t getFrameCounter() const { return m_frameCounter; }
@@ -65,16 +70,6 @@ protected:
     ROVodiru<iTask*> m_tasks;
     ROVodiru<Pending> m_pending;
     int32_t m_passDepth = 0;
-};
-
-// The frame-limited task manager the manifest creates. A long stall advances the game by at most
-// 100 ms.
-class TaskManagerTimed : public TaskManager
-{
-public:
-    static constexpr int64_t MAX_STEP = 100;
-
-    void tick() override;
 };
 
 } // namespace Tovan2

@@ -4,7 +4,7 @@
 #include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/object/BaseObject.h"
-#include "engine/scene/managers/GameTree.h"
+#include "engine/scene/tree/GameTree.h"
 
 namespace Tovan2
 {

@@ -3,7 +3,7 @@
 // holds what it works on; the per-frame work builds on the node and animation trees.
 #include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
-#include "engine/scene/managers/GameTree.h"
+#include "engine/scene/tree/GameTree.h"
 
 #include <memory>
 

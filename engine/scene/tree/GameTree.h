@@ -14,11 +14,6 @@ public:
     // The Lua state may be null.
     explicit GameTree(LuaState* luaState);
     ~GameTree() override;
-
-    LuaState* getLuaState() const { return m_luaState; }
-
-private:
-    LuaState* m_luaState; // not owned
 };
 
 } // namespace Tovan2
