@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaState.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
 #include "platform/os/Os.h"
 
 #include <lua.hpp>
@@ -81,16 +82,6 @@ int collectHelper(lua_State* state)
 {
     lua_gc(state, LUA_GCCOLLECT, 0);
     return 0;
-}
-
-// Bound into the engine table as a plain native function of one value.
-int messageBoxEntry(lua_State* state)
-{
-    LuaState* host = static_cast<LuaState*>(lua_touserdata(state, lua_upvalueindex(1)));
-    lua_settop(state, 1);
-    int answer = LuaState::messageBox(LuaVar::fromStack(host, 1));
-    lua_pushinteger(state, answer);
-    return 1;
 }
 
 // Errors that never reached the error handler (an error inside the handler, no memory) would
@@ -183,10 +174,7 @@ bool LuaState::setup()
     lua_pushcfunction(state, nextHelper);
     m_nextRef = luaL_ref(state, LUA_REGISTRYINDEX);
 
-    LuaVar engineTable = getEngineTable();
-    lua_pushlightuserdata(state, this);
-    lua_pushcclosure(state, messageBoxEntry, 1);
-    engineTable["messageBox"].assignFromStack();
+    bindFunction(getEngineTable(), "messageBox", &LuaState::messageBox);
     return true;
 }
 

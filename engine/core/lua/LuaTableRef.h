@@ -30,6 +30,9 @@ public:
     float toFloat() const;
     bool toBool() const;
     std::string toString() const;
+    // The field's value read as a point (LuaVar::readPoint); toPoint starts from (0, 0).
+    Point_t<float>& readPoint(Point_t<float>& out) const;
+    Point_t<float> toPoint() const;
     // Number of key-value pairs of the field's table.
     int size() const;
     LuaTableIterator begin() const;

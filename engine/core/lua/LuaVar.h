@@ -4,6 +4,8 @@
 // restores the stack top and none raises a Lua error (metamethods run in protected mode).
 // A handle without a host, or whose host has no interpreter, behaves as "no value": it pushes
 // nothing, converts to false, 0 and empty text, and every test is false.
+#include "engine/core/geometry/Point.h"
+#include "engine/core/geometry/Rectangle.h"
 #include "engine/core/text/UTF8String.h"
 
 #include <cstddef>
@@ -133,6 +135,53 @@ public:
     // The raw field "__getters" / "__setters" of a class table, created empty when missing.
     LuaVar getGettersTable();
     LuaVar getSettersTable();
+
+    // Description readers. A names text lists alternative keys separated by "|" ("dX|dx"); the
+    // whole text is tried first as one key, then each non-empty piece in order. Fields are read
+    // with ordinary indexing. A typed reader counts only a value of its exact type (a numeric
+    // string is no number) and leaves its out argument unchanged when it answers false.
+
+    // The first non-nil value found; nil when none, "no value" without an interpreter.
+    LuaVar getFieldByNames(const char* names) const;
+    LuaVar getFieldByNames(const std::string& names) const { return getFieldByNames(names.c_str()); }
+    // [-0, +1] Pushes what getFieldByNames gives for the table at the stack position (nil when
+    // nothing is found); the host must have an interpreter.
+    static void pushFieldByNames(LuaState& host, int tableIndex, const char* names);
+    // A number, truncated toward zero.
+    bool readInt(const char* names, int& out) const;
+    bool readNumber(const char* names, float& out) const;
+    bool readString(const char* names, std::string& out) const;
+    bool readString(const char* names, UTF8String& out) const;
+    bool readBool(const char* names, bool& out) const;
+    // The index of the string value in a list of names ending with a null entry; -1 when the value
+    // is absent, not a string or not in the list.
+    int readEnum(const char* names, const char* const* list) const;
+    // The same for the element [index].
+    bool readIntAt(int index, int& out) const;
+    bool readNumberAt(int index, float& out) const;
+    bool readStringAt(int index, std::string& out) const;
+    bool readStringAt(int index, UTF8String& out) const;
+    bool readBoolAt(int index, bool& out) const;
+    // The text when this handle itself holds a string.
+    bool tryGetString(std::string& out) const;
+    bool tryGetString(UTF8String& out) const;
+    // x from the number "x" or else [1], y from "y" or else [2]; a coordinate found in neither
+    // place keeps its value. Returns out.
+    Point_t<float>& readPoint(Point_t<float>& out) const;
+    Point_t<int>& readPointInt(Point_t<int>& out) const;
+    // Makes this handle a table unless it is one, then sets "x" and "y".
+    void writePoint(const Point_t<float>& point);
+    // x from "x" or [1], y from "y" or [2], width from "width|w" or [3], height from "height|h" or
+    // [4], each kept when absent; then "minX", "minY", "maxX", "maxY" move the rectangle so that
+    // the named edge lies there, in that order. A negative size extends left of x or above y.
+    Rectangle_t<float>& readRectangle(Rectangle_t<float>& rect) const;
+    // A string in the raw field is evaluated once as the expression "return " .. text; when the
+    // value (read or evaluated) is callable it is stored raw under the key. Other values, and
+    // expressions that fail or give no callable, leave the table unchanged.
+    void resolveCallbackField(const char* key) const;
+    // Runs the code as the body of a function whose "self" is this value; its first result, nil
+    // after an error (which the host reports).
+    LuaVar runAsMethod(const std::string& code) const;
 
     // Raw equality.
     bool operator==(const LuaVar& other) const;

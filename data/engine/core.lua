@@ -1,0 +1,241 @@
+-- engine/core.lua: the Lua side of the engine's class system.
+--
+-- Every class that scripts can see is a table registered here under its name. The engine
+-- announces its native classes (createCppClass, then setupMetatable) and fills their tables
+-- with bound methods and with "__getters" and "__setters" entries. Scripts declare classes of
+-- their own with the global `class`:
+--
+--     local MyButton = class("MyButton", "Button")   -- derives from the native "Button"
+--
+--     function MyButton:init(description)            -- runs once the native object exists
+--         self.clicks = 0
+--     end
+--
+--     function MyButton:click()                      -- methods are plain functions
+--         self.clicks = self.clicks + 1
+--     end
+--
+--     -- properties: reading button.total calls the getter, assigning it the setter
+--     MyButton.__getters.total = function(self) return self.clicks end
+--     MyButton.__setters.total = function(self, value) self.clicks = value end
+--
+--     local Shop = class("Shop")                      -- a class of its own, without a base
+--
+-- A base may be a native class or another script class, and may be declared later than the
+-- class that names it. Objects come from descriptions such as {class = "MyButton", x = 10};
+-- a class without a native factory is made by its nearest native base and then takes this
+-- class's table as its metatable, so its methods, properties and "init" apply.
+--
+-- A class table is also the metatable of its objects. Reading a field that the object lacks
+-- walks the class and its bases, at each level first the class's own field and then its
+-- "__getters" entry (called with the object). Assigning a field that some level declares in
+-- "__setters" calls that setter; any other assignment lands in the object itself.
+-- Class tables hold "classname" (the name), "class" (the table itself), "__base" (the base
+-- class table), "__getters" and "__setters"; names starting with "__" are the system's own.
+--
+-- The engine runs this file more than once; the registry lives on in the global "__classes".
+
+local registry = rawget(_G, "__classes")
+if type(registry) ~= "table" then
+    registry = {
+        declared = {}, -- name -> class table, for every declared class
+        native = {}, -- name -> true, for the classes the engine declared
+        pending = {}, -- name -> table of a base that is named but not declared yet
+        common = {}, -- methods every object finds after its class chain
+        tostring = tostring, -- the interpreter's own tostring
+    }
+    rawset(_G, "__classes", registry)
+end
+
+local declared, native, pending, common = registry.declared, registry.native, registry.pending, registry.common
+local rawToString = registry.tostring
+
+-- Cyclic "setup" chains must not recurse forever.
+local maxSetupDepth = 32
+
+local function indexObject(object, key)
+    local class = getmetatable(object)
+    while class do
+        local value = rawget(class, key)
+        if value ~= nil then
+            return value
+        end
+        local getters = rawget(class, "__getters")
+        local getter = type(getters) == "table" and rawget(getters, key)
+        if getter then
+            return getter(object)
+        end
+        class = rawget(class, "__base")
+    end
+    return common[key]
+end
+
+local function assignObject(object, key, value)
+    local class = getmetatable(object)
+    while class do
+        local setters = rawget(class, "__setters")
+        local setter = type(setters) == "table" and rawget(setters, key)
+        if setter then
+            setter(object, value)
+            return
+        end
+        class = rawget(class, "__base")
+    end
+    rawset(object, key, value)
+end
+
+-- The interpreter's text ("table: 0x...") even when the value has a "__tostring".
+local function plainText(object)
+    local meta = getmetatable(object)
+    setmetatable(object, nil)
+    local text = rawToString(object)
+    setmetatable(object, meta)
+    return text
+end
+
+-- Lua looks "__tostring" up in the metatable only, so a class without a text of its own passes
+-- its object on to the text of its base.
+local function inheritedToString(class)
+    return function(object)
+        local base = rawget(class, "__base")
+        local toText = base and rawget(base, "__tostring")
+        if toText ~= nil then
+            return toText(object)
+        end
+        return plainText(object)
+    end
+end
+
+-- The table of a class that is only named so far (as a base).
+local function reserve(name)
+    local class = declared[name] or pending[name]
+    if not class then
+        class = {}
+        pending[name] = class
+    end
+    return class
+end
+
+-- Declares the class (again) and gives its table the fields objects rely on.
+local function declare(name)
+    local class = reserve(name)
+    pending[name] = nil
+    declared[name] = class
+    rawset(class, "classname", name)
+    rawset(class, "class", class)
+    rawset(class, "__index", indexObject)
+    rawset(class, "__newindex", assignObject)
+    if rawget(class, "__tostring") == nil then
+        rawset(class, "__tostring", inheritedToString(class))
+    end
+    if type(rawget(class, "__getters")) ~= "table" then
+        rawset(class, "__getters", {})
+    end
+    if type(rawget(class, "__setters")) ~= "table" then
+        rawset(class, "__setters", {})
+    end
+    return class
+end
+
+-- The class table's own metatable reaches the base's fields, so MyButton.setX works too.
+local function setBase(class, baseName, level)
+    local base = nil
+    if baseName ~= nil and baseName ~= "" then
+        base = reserve(baseName)
+        local ancestor = base
+        while ancestor do
+            if ancestor == class then
+                error("class '" .. rawget(class, "classname") .. "' cannot derive from itself", level + 1)
+            end
+            ancestor = rawget(ancestor, "__base")
+        end
+    end
+    rawset(class, "__base", base)
+    setmetatable(class, base and { __index = base } or nil)
+end
+
+local function checkName(name, what, level)
+    if type(name) ~= "string" or name == "" then
+        error(what .. ": a class name is expected", level + 1)
+    end
+end
+
+-- The table of a declared class; nil for any other name.
+function getClass(name)
+    if name == nil then
+        return nil
+    end
+    return declared[name]
+end
+
+-- The engine declares one of its native classes.
+function createCppClass(name)
+    checkName(name, "createCppClass", 2)
+    native[name] = true
+    return declare(name)
+end
+
+-- Makes the class derive from the base (none when baseName is nil or empty); the class table.
+function setupMetatable(name, baseName)
+    checkName(name, "setupMetatable", 2)
+    local class = declare(name)
+    setBase(class, baseName, 2)
+    return class
+end
+
+-- The nearest native class among the class and its bases; empty text when there is none.
+function getTopMostCppClassName(name)
+    local class = name ~= nil and declared[name] or nil
+    while class do
+        local className = rawget(class, "classname")
+        if className ~= nil and native[className] then
+            return className
+        end
+        class = rawget(class, "__base")
+    end
+    return ""
+end
+
+-- Declares a script class deriving from the named base (a native or a script class), or a
+-- class without a base. Declaring it again keeps its table and methods.
+function class(name, baseName)
+    checkName(name, "class", 2)
+    if baseName ~= nil and type(baseName) ~= "string" then
+        error("class '" .. name .. "': the base must be given by its name", 2)
+    end
+    if native[name] then
+        error("class '" .. name .. "' is a native class", 2)
+    end
+    local newClass = declare(name)
+    setBase(newClass, baseName, 2)
+    return newClass
+end
+
+local function copyFields(object, setup, depth)
+    if type(setup) ~= "table" or depth > maxSetupDepth then
+        return
+    end
+    copyFields(object, setup.setup, depth + 1)
+    for key, value in pairs(setup) do
+        local reserved = key == "class" or key == "setup" or key == "init"
+            or (type(key) == "string" and string.sub(key, 1, 2) == "__")
+        if not reserved then
+            object[key] = value
+        end
+    end
+end
+
+-- Copies a description into the object: the nested "setup" tables first, so that the outer
+-- table's fields win. Properties go through their setters. "class", "setup", "init" and the
+-- system's "__" fields are left out; the engine handles "init" itself.
+function common.copySetupTable(object, setup)
+    copyFields(object, setup, 1)
+end
+
+-- The table of a dead native object has lost its class; it still prints as "<deleted>".
+function tostring(value)
+    if type(value) == "table" and rawget(value, "__cpp") == "<deleted>" then
+        return "<deleted>"
+    end
+    return rawToString(value)
+end

@@ -1,0 +1,364 @@
+#include "engine/core/lua/binding/LuaWrapperBase.h"
+
+#include "engine/core/lua/LuaState.h"
+
+#include <lua.hpp>
+
+namespace Tovan2
+{
+
+// dispatch, luaGc and invalidCall are entered from Lua; they hold no object with a destructor, and
+// nothing below them raises a Lua error short of running out of memory.
+namespace
+{
+
+// Registry key of the one metatable that every binding userdata of an interpreter shares.
+char kMetatableKey;
+
+// Room for the values a call makes (fields, defaults, a nil) and for the temporaries of the
+// protected table reads between them.
+constexpr int kCallSlots = LuaWrapperBase::kMaxValues * 2 + 24;
+
+// The bound calls in progress, innermost last, so that argumentError can reach the host of the
+// call and end it without a result. A fixed array: a Lua error that skips a frame can leave a
+// count too high, never a dangling pointer. Deeper nesting than this is not tracked.
+struct CallFrame
+{
+    LuaState* host;
+    bool failed;
+};
+constexpr int kMaxTrackedCalls = 256;
+CallFrame g_calls[kMaxTrackedCalls];
+int g_callDepth = 0;
+LuaState* g_reportHost = nullptr;
+
+CallFrame* innermostCall()
+{
+    return g_callDepth > 0 && g_callDepth <= kMaxTrackedCalls ? &g_calls[g_callDepth - 1] : nullptr;
+}
+
+void pushMetatable(lua_State* state)
+{
+    lua_pushlightuserdata(state, &kMetatableKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (lua_istable(state, -1))
+        return;
+    lua_pop(state, 1);
+    lua_createtable(state, 0, 1);
+    lua_pushcfunction(state, LuaWrapperBase::luaGc);
+    lua_setfield(state, -2, "__gc");
+    lua_pushlightuserdata(state, &kMetatableKey);
+    lua_pushvalue(state, -2);
+    lua_rawset(state, LUA_REGISTRYINDEX);
+}
+
+// A full userdata made by the binding and not yet destroyed: its metatable is the shared one
+// (luaGc clears it). Anything else in that place, such as a file handle, is left alone.
+bool isBindingUserdata(lua_State* state, int index)
+{
+    if (lua_type(state, index) != LUA_TUSERDATA || !lua_getmetatable(state, index))
+        return false;
+    lua_pushlightuserdata(state, &kMetatableKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    bool same = lua_rawequal(state, -1, -2) != 0;
+    lua_pop(state, 2);
+    return same;
+}
+
+LuaWrapperBase* wrapperFromUpvalue(lua_State* state)
+{
+    int upvalue = lua_upvalueindex(1);
+    switch (lua_type(state, upvalue))
+    {
+    case LUA_TLIGHTUSERDATA:
+        return static_cast<LuaWrapperBase*>(lua_touserdata(state, upvalue));
+    case LUA_TUSERDATA:
+        return isBindingUserdata(state, upvalue) ? static_cast<LuaWrapperBase*>(lua_touserdata(state, upvalue))
+                                                 : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+int callGuarded(LuaWrapperBase* wrapper, lua_State* state)
+{
+    if (g_callDepth < kMaxTrackedCalls)
+        g_calls[g_callDepth] = CallFrame{wrapper->getHost(), false};
+    ++g_callDepth;
+    int results = 0;
+    try
+    {
+        results = wrapper->call(state);
+    }
+    catch (...)
+    {
+        results = 0;
+        LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
+    }
+    CallFrame* frame = innermostCall();
+    bool failed = frame && frame->failed;
+    --g_callDepth;
+    return failed ? 0 : results;
+}
+
+// A call from a coroutine: the values move to the host's interpreter, where every handle of the
+// engine lives, and the call runs there through a closure over the same binding object.
+int dispatchOnHost(lua_State* state, lua_State* hostState)
+{
+    int count = lua_gettop(state);
+    if (!lua_checkstack(hostState, count + 4))
+        return 0;
+    int base = lua_gettop(hostState);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_xmove(state, hostState, 1);
+    lua_pushcclosure(hostState, LuaWrapperBase::dispatch, 1);
+    lua_xmove(state, hostState, count);
+    if (lua_pcall(hostState, count, LUA_MULTRET, 0) != 0)
+    {
+        lua_settop(hostState, base);
+        return 0;
+    }
+    int results = lua_gettop(hostState) - base;
+    if (!lua_checkstack(state, results))
+    {
+        lua_settop(hostState, base);
+        return 0;
+    }
+    lua_xmove(hostState, state, results);
+    return results;
+}
+
+} // namespace
+
+LuaWrapperBase& LuaWrapperBase::addParameter(const std::string& names, const LuaVar& defaultValue)
+{
+    int position = 0;
+    while (m_parameters.count(position))
+        ++position;
+    m_parameters.emplace(position, ParameterDeclaration{names, defaultValue});
+    return *this;
+}
+
+int LuaWrapperBase::dispatch(lua_State* state)
+{
+    LuaWrapperBase* wrapper = wrapperFromUpvalue(state);
+    if (!wrapper || !wrapper->m_host)
+        return 0;
+    lua_State* hostState = wrapper->m_host->getInterpreter();
+    if (!hostState)
+        return 0;
+    if (state != hostState)
+        return dispatchOnHost(state, hostState);
+    return callGuarded(wrapper, state);
+}
+
+int LuaWrapperBase::luaGc(lua_State* state)
+{
+    if (!isBindingUserdata(state, 1))
+        return 0;
+    LuaWrapperBase* wrapper = static_cast<LuaWrapperBase*>(lua_touserdata(state, 1));
+    // Without its metatable the userdata is no longer taken for a binding object.
+    lua_pushnil(state);
+    lua_setmetatable(state, 1);
+    wrapper->~LuaWrapperBase();
+    return 0;
+}
+
+int LuaWrapperBase::invalidCall(lua_State* state)
+{
+    LuaState::traceback(state, "");
+    return 0;
+}
+
+void LuaWrapperBase::argumentError(int code)
+{
+    // The code says what was wrong; the report itself is only the traceback.
+    (void)code;
+    CallFrame* frame = innermostCall();
+    LuaState* host = g_reportHost;
+    if (frame)
+    {
+        frame->failed = true;
+        host = frame->host;
+    }
+    if (host)
+        host->traceback(std::string());
+}
+
+void LuaWrapperBase::setReportHost(LuaState* host)
+{
+    g_reportHost = host;
+}
+
+void* LuaWrapperBase::newUserdata(LuaState& host, size_t size)
+{
+    lua_State* state = host.getInterpreter();
+    if (!state || !lua_checkstack(state, 4))
+        return nullptr;
+    return lua_newuserdata(state, size);
+}
+
+void LuaWrapperBase::dropUserdata(LuaState& host)
+{
+    lua_pop(host.getInterpreter(), 1);
+}
+
+void LuaWrapperBase::finishPush(LuaState& host)
+{
+    lua_State* state = host.getInterpreter();
+    pushMetatable(state);
+    lua_setmetatable(state, -2);
+    lua_pushcclosure(state, dispatch, 1);
+}
+
+int LuaWrapperBase::pushDefault(lua_State* state, int position) const
+{
+    auto declaration = m_parameters.find(position);
+    if (declaration != m_parameters.end())
+        pushLuaArgument(*m_host, declaration->second.defaultValue);
+    else
+        lua_pushnil(state);
+    return lua_gettop(state);
+}
+
+// Resolving a position in a table: a declared position is looked up by its names, then (when
+// allowed) as the element [position + 1], and otherwise takes its default; an undeclared one is
+// only looked up as that element. True when a non-nil value was found.
+bool LuaWrapperBase::resolve(lua_State* state, int table, int position, bool positional, int* handles) const
+{
+    auto declaration = m_parameters.find(position);
+    bool declared = declaration != m_parameters.end();
+    if (declared && !declaration->second.names.empty())
+    {
+        LuaVar::pushFieldByNames(*m_host, table, declaration->second.names.c_str());
+        if (!lua_isnil(state, -1))
+        {
+            handles[position] = lua_gettop(state);
+            return true;
+        }
+        lua_pop(state, 1);
+    }
+    if (positional)
+    {
+        lua_pushinteger(state, position + 1);
+        m_host->getTable(table);
+        if (!lua_isnil(state, -1) || !declared)
+        {
+            handles[position] = lua_gettop(state);
+            return !lua_isnil(state, -1);
+        }
+        lua_pop(state, 1);
+    }
+    if (declared)
+        handles[position] = pushDefault(state, position);
+    return false;
+}
+
+void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) const
+{
+    const int n = lua_gettop(state);
+    lua_checkstack(state, kCallSlots);
+    lua_pushnil(state);
+    const int nilSlot = lua_gettop(state);
+    for (int i = 0; i < count; ++i)
+        handles[i] = nilSlot;
+    const int declaredCount = static_cast<int>(m_parameters.size());
+    const bool firstIsTable = n >= 1 && lua_type(state, 1) == LUA_TTABLE;
+    const bool secondIsTable = n >= 2 && lua_type(state, 2) == LUA_TTABLE;
+
+    if (count == 1)
+    {
+        if (n == 0)
+        {
+            if (declaredCount > 0)
+                handles[0] = pushDefault(state, 0);
+        }
+        else if (n == 1 && firstIsTable)
+        {
+            // One table: named self, or else the table is the object itself.
+            if (!resolve(state, 1, 0, false, handles))
+                handles[0] = 1;
+        }
+        else
+        {
+            handles[0] = 1;
+        }
+        return;
+    }
+
+    if (count == 2)
+    {
+        if (n == 0)
+        {
+            if (declaredCount > 1)
+            {
+                handles[1] = pushDefault(state, 1);
+                handles[0] = pushDefault(state, 0);
+            }
+        }
+        else if (n == 1)
+        {
+            // The whole call in one table; a lone value that is not a table reads nothing.
+            if (firstIsTable)
+            {
+                bool found = resolve(state, 1, 1, true, handles);
+                found = resolve(state, 1, 0, true, handles) || found;
+                if (!found)
+                    handles[0] = 1;
+            }
+        }
+        else if (n == 2 && secondIsTable)
+        {
+            if (!resolve(state, 2, 1, false, handles))
+                handles[1] = 2;
+            handles[0] = 1;
+        }
+        else if (n >= 3 && firstIsTable)
+        {
+            // object:method(a, b, c) of one argument: the argument is the table {a, b, c}.
+            lua_createtable(state, n - 1, 0);
+            for (int i = 2; i <= n; ++i)
+            {
+                lua_pushvalue(state, i);
+                lua_rawseti(state, -2, i - 1);
+            }
+            handles[1] = lua_gettop(state);
+            handles[0] = 1;
+        }
+        else
+        {
+            handles[1] = 2;
+            handles[0] = 1;
+        }
+        return;
+    }
+
+    if (n == 0)
+    {
+        if (declaredCount > count - 1)
+            for (int i = count - 1; i >= 0; --i)
+                handles[i] = pushDefault(state, i);
+    }
+    else if (n == 1 && firstIsTable)
+    {
+        bool found = false;
+        for (int i = count - 1; i >= 0; --i)
+            found = resolve(state, 1, i, true, handles) || found;
+        if (!found)
+            handles[0] = 1;
+    }
+    else if (n == 2 && secondIsTable)
+    {
+        for (int i = count - 1; i >= 1; --i)
+            resolve(state, 2, i, true, handles);
+        handles[0] = 1;
+    }
+    else if (n >= count)
+    {
+        for (int i = 0; i < count; ++i)
+            handles[i] = i + 1;
+    }
+    // Otherwise nothing is read, so a method sees no object.
+}
+
+} // namespace Tovan2

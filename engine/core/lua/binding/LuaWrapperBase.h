@@ -1,0 +1,122 @@
+#pragma once
+// The binding object behind every native function that scripts can call. Each bound function is
+// a Lua closure whose only upvalue is a full userdata holding one of these; the userdata's "__gc"
+// destroys it. A bound function never raises a Lua error: a bad call is reported by a code
+// (argumentError) whose only effect is a traceback, and the call then returns nothing.
+#include "engine/core/lua/LuaVar.h"
+
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+struct lua_State;
+
+namespace Tovan2
+{
+
+class LuaState;
+
+class LuaWrapperBase
+{
+public:
+    // The codes of argumentError. A code N of 1 or more names the argument at position N, the
+    // object counting as 1.
+    enum ErrorCode
+    {
+        MissingObject = -100, // no object, or one of another class
+        UnusableArguments = -1,
+    };
+
+    // The most values one bound function reads.
+    static constexpr int kMaxValues = 5;
+
+    struct ParameterDeclaration
+    {
+        std::string names; // alternatives separated by "|"; empty for an unnamed position
+        LuaVar defaultValue;
+    };
+
+    explicit LuaWrapperBase(LuaState* host) : m_host(host) {}
+    virtual ~LuaWrapperBase() = default;
+
+    LuaWrapperBase(const LuaWrapperBase&) = delete;
+    LuaWrapperBase& operator=(const LuaWrapperBase&) = delete;
+
+    // Performs the bound call with the values of the current native frame (1 … top of the host's
+    // interpreter) and returns the number of results it pushed (0 or 1).
+    virtual int call(lua_State* state) = 0;
+
+    // Declares the smallest position that has none yet (position 0 is the object of a method).
+    // The default "no value" reads as nil. Returns this binding object, for chained declarations.
+    LuaWrapperBase& addParameter(const std::string& names, const LuaVar& defaultValue = LuaVar());
+    const std::unordered_map<int, ParameterDeclaration>& getParameters() const { return m_parameters; }
+
+    LuaState* getHost() const { return m_host; }
+
+    // The native entry of every bound closure: takes the binding object from upvalue 1 (a light
+    // userdata's pointer, or the payload of a binding userdata) and returns the result of its
+    // call; any other upvalue makes the call return nothing. C++ exceptions of the call become
+    // argumentError(UnusableArguments).
+    static int dispatch(lua_State* state);
+    // The "__gc" of the binding userdata: destroys the binding object in place, once.
+    static int luaGc(lua_State* state);
+    // The bound function of operations that scripts must not call: a traceback, no result.
+    static int invalidCall(lua_State* state);
+
+    // Reports a bad call (see ErrorCode): the host writes the Lua traceback with an empty message
+    // to the standard output, and the bound call in progress returns nothing, whatever its target
+    // returns. Nothing is shown or kept. Raises nothing.
+    static void argumentError(int code);
+    // The host that reports argumentError outside of any bound call (the application's); calls
+    // report through their own host. Null: such reports are silent.
+    static void setReportHost(LuaState* host);
+
+    // Reads the values of the call into the handles of positions 0 … count-1 (count 1 to 5), by
+    // position or by name from a single table, as described with each case in the source. A
+    // handle is an absolute stack position of the host's interpreter; every position left unread
+    // refers to a nil. Pushes the values it makes (table fields, defaults, nil) above the call's.
+    void readArguments(lua_State* state, int count, int* handles) const;
+
+    // Creates a full userdata of the binding object's kind, constructs the object in it with
+    // the host and the arguments, and leaves on the stack a closure of dispatch over it. Null,
+    // with nothing pushed, when the host has no interpreter or the construction fails.
+    template <class Wrapper, class... Args> static Wrapper* push(LuaState& host, Args&&... args);
+
+private:
+    // Pushes a new userdata of the size; null without an interpreter.
+    static void* newUserdata(LuaState& host, size_t size);
+    // Pops the userdata after a failed construction.
+    static void dropUserdata(LuaState& host);
+    // Gives the userdata on top its metatable and replaces it by the closure.
+    static void finishPush(LuaState& host);
+
+    bool resolve(lua_State* state, int table, int position, bool positional, int* handles) const;
+    int pushDefault(lua_State* state, int position) const;
+
+    std::unordered_map<int, ParameterDeclaration> m_parameters;
+    LuaState* m_host;
+};
+
+template <class Wrapper, class... Args> Wrapper* LuaWrapperBase::push(LuaState& host, Args&&... args)
+{
+    static_assert(alignof(Wrapper) <= alignof(void*) && alignof(Wrapper) <= alignof(double),
+                  "a binding object must fit the alignment of a Lua userdata");
+    void* memory = newUserdata(host, sizeof(Wrapper));
+    if (!memory)
+        return nullptr;
+    Wrapper* wrapper = nullptr;
+    try
+    {
+        wrapper = new (memory) Wrapper(&host, std::forward<Args>(args)...);
+    }
+    catch (...)
+    {
+        dropUserdata(host);
+        return nullptr;
+    }
+    finishPush(host);
+    return wrapper;
+}
+
+} // namespace Tovan2

@@ -1,0 +1,145 @@
+#include "engine/core/lua/classes/LuaObject.h"
+
+#include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/ToStringable.h"
+
+#include <lua.hpp>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+const char* const kDeleted = "<deleted>";
+
+// A "setup" that names itself, directly or further down, must not recurse without end.
+const int kMaxSetupDepth = 32;
+
+// table[key] = value without metamethods. The table must be a table of a host with an interpreter.
+void rawSetField(const LuaVar& table, const char* key, const LuaVar& value)
+{
+    LuaState* host = table.getHost();
+    lua_State* state = table.getInterpreter();
+    LuaStackGuard guard(host);
+    table.push();
+    lua_pushstring(state, key);
+    pushLuaArgument(*host, value);
+    lua_rawset(state, -3);
+}
+
+void rawSetField(const LuaVar& table, const char* key, const char* text)
+{
+    lua_State* state = table.getInterpreter();
+    LuaStackGuard guard(table.getHost());
+    table.push();
+    lua_pushstring(state, key);
+    lua_pushstring(state, text);
+    lua_rawset(state, -3);
+}
+
+} // namespace
+
+void LuaObject::registerLuaClass(LuaState& host)
+{
+    createCppClass(host, "LuaObject", std::string());
+}
+
+LuaVar LuaObject::makeLuaTable(LuaState* host)
+{
+    if (!host || !host->getInterpreter())
+        return LuaVar();
+    LuaVar table = LuaVar::newTable(host);
+    // The "__cpp" pointer is this object's Interface face: the one native lookups cast from.
+    table["__cpp"] = static_cast<Interface*>(this);
+    return table;
+}
+
+void LuaObject::setLuaClass(const std::string& className)
+{
+    LuaVar& table = getLuaTable();
+    if (!table.isTable())
+        return;
+    LuaVar classTable = table.getHost()->getClass(className);
+    // Only a table can be a metatable; anything else leaves the object without a class.
+    table.setMetatable(classTable.isTable() ? classTable : LuaVar(table.getHost()));
+}
+
+void LuaObject::detachFromLua()
+{
+    LuaVar& table = getLuaTable();
+    if (!table.toBool())
+        return;
+    if (table.isTable())
+    {
+        if (table.getCpp().toBool())
+            rawSetField(table, "__cpp", kDeleted);
+        table.setMetatable(LuaVar::newTable(table.getHost()));
+    }
+    table.setNil();
+}
+
+void LuaObject::callSetup(const LuaVar& description)
+{
+    applySetup(description, 0);
+}
+
+void LuaObject::applySetup(const LuaVar& description, int depth)
+{
+    const LuaVar& table = getLuaTable();
+    if (!table.isTable() || !description.isTable())
+        return;
+    LuaVar setup = description["setup"];
+    if (setup.isTable() && depth < kMaxSetupDepth)
+        applySetup(setup, depth + 1);
+    LuaVar init = description["init"];
+    if (init.isCallable())
+        rawSetField(table, "init", init);
+}
+
+void LuaObject::copySetupTable(const LuaVar& setup)
+{
+    const LuaVar& table = getLuaTable();
+    if (!table.isTable())
+        return;
+    table["copySetupTable"].callSelf(setup);
+}
+
+std::string LuaObject::toString(const LuaVar& value)
+{
+    LuaVar subject = value;
+    if (value.isTable())
+    {
+        subject = value.getCpp();
+        if (subject.isString() && subject.toString() == kDeleted)
+            return kDeleted;
+    }
+    if (subject.isLightUserdata())
+    {
+        Interface* object = subject.toInterface();
+        if (ToStringable* text = dynamic_cast<ToStringable*>(object))
+            return text->toString();
+    }
+    return subject.asStdString();
+}
+
+void pushNativeObject(LuaState& host, LuaObject* object)
+{
+    lua_State* state = host.getInterpreter();
+    if (!state)
+        return;
+    if (object)
+    {
+        const LuaVar& table = object->getLuaTable();
+        if (table.getHost() == &host && table.isTable())
+        {
+            table.push();
+            return;
+        }
+    }
+    lua_pushnil(state);
+}
+
+} // namespace Tovan2

@@ -1,0 +1,59 @@
+#pragma once
+// The Lua face of a native object: one Lua table per object, whose raw field "__cpp" points back to
+// the object and whose metatable is the Lua class of the object's class. When the object dies its
+// destructor detaches the table, which then reads "<deleted>" under "__cpp" and has no class, so
+// scripts that kept it see a dead object instead of reaching freed memory.
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/object/Interface.h"
+
+#include <string>
+
+namespace Tovan2
+{
+
+class LuaState;
+
+class LuaObject : public Interface
+{
+public:
+    ~LuaObject() override = default;
+
+    // The handle of the object's table; nil (or "no value") while the object has no Lua face.
+    virtual LuaVar& getLuaTable() = 0;
+    // Creates the object's table.
+    virtual void createLuaTable() = 0;
+
+    // Declares the root class "LuaObject", which has no base.
+    static void registerLuaClass(LuaState& host);
+
+    // Gives the object's table the class of that name as its metatable ("getClass"); no class
+    // when the script has none. Each constructor calls it, so the most derived class wins.
+    void setLuaClass(const std::string& className);
+    // Ends the Lua face; every destructor of a Lua-visible class calls it. "__cpp" becomes
+    // "<deleted>", the metatable a new empty table, and the handle nil.
+    void detachFromLua();
+    // Stores the callable "init" of the description as the table's "init"; a "setup" table of the
+    // description is processed first the same way, so nested setups run innermost first.
+    void callSetup(const LuaVar& description);
+    // Calls the table's method "copySetupTable" with the setup table (protected).
+    void copySetupTable(const LuaVar& setup);
+
+    // The text of a Lua value: for a table its "__cpp" is described, "<deleted>" for a dead object;
+    // a native object that is a ToStringable gives its toString; anything else its engine text.
+    // A class that is also a ToStringable names one of the two toString in its own scope.
+    static std::string toString(const LuaVar& value);
+
+protected:
+    LuaObject() = default;
+    LuaObject(const LuaObject&) = default;
+    LuaObject& operator=(const LuaObject&) = default;
+
+    // A new table in the host whose "__cpp" points to this object; "no value" without a host or
+    // interpreter. For createLuaTable implementations.
+    LuaVar makeLuaTable(LuaState* host);
+
+private:
+    void applySetup(const LuaVar& description, int depth);
+};
+
+} // namespace Tovan2

@@ -1,0 +1,220 @@
+#include "engine/core/object/ObjectFactory.h"
+
+#include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/classes/LuaObject.h"
+#include "engine/core/object/BaseObject.h"
+#include "engine/core/property/AbstractProperty.h"
+#include "platform/os/Os.h"
+
+#include <lua.hpp>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+const char* const kDefaultNodeClass = "Sprite";
+
+void reportTypeNotFound(const std::string& text)
+{
+    platform::os::showMessageBox(text, std::string());
+}
+
+// Leaves the factory's class names on the stack; nothing when the factory is gone.
+int pushClassNames(ObjectFactory* factory)
+{
+    if (!factory)
+        return 0;
+    LuaVar names = factory->getCppClassNames();
+    if (!names.isTable())
+        return 0;
+    names.push();
+    return 1;
+}
+
+// Entered from Lua: holds no object with a destructor, as a Lua error may pass through.
+int getCppClassNamesEntry(lua_State* state)
+{
+    ObjectFactory** link = static_cast<ObjectFactory**>(lua_touserdata(state, lua_upvalueindex(1)));
+    return link ? pushClassNames(*link) : 0;
+}
+
+} // namespace
+
+ObjectFactory::ObjectFactory(LuaState* host) : m_host(host)
+{
+    publishClassNames();
+}
+
+ObjectFactory::~ObjectFactory()
+{
+    if (m_scriptLink)
+        *m_scriptLink = nullptr;
+}
+
+void ObjectFactory::publishClassNames()
+{
+    lua_State* state = m_host ? m_host->getInterpreter() : nullptr;
+    if (!state)
+        return;
+    LuaVar engineTable = m_host->getEngineTable();
+    {
+        LuaStackGuard guard(m_host);
+        m_scriptLink = static_cast<ObjectFactory**>(lua_newuserdata(state, sizeof(ObjectFactory*)));
+        *m_scriptLink = this;
+        lua_pushvalue(state, -1);
+        m_scriptHandle = LuaVar::popFromStack(m_host);
+        lua_pushcclosure(state, getCppClassNamesEntry, 1);
+        engineTable["getCppClassNames"].assignFromStack();
+    }
+}
+
+void ObjectFactory::addFactory(const std::string& className, const std::shared_ptr<Factory>& factory)
+{
+    if (!factory)
+    {
+        m_factories.erase(className);
+        return;
+    }
+    m_factories[className] = factory;
+    if (m_host)
+        factory->registerLuaClass(*m_host);
+}
+
+void ObjectFactory::addSharedFactory(const std::string& className, const std::shared_ptr<SharedFactory>& factory)
+{
+    if (!factory)
+    {
+        m_sharedFactories.erase(className);
+        return;
+    }
+    m_sharedFactories[className] = factory;
+    if (m_host)
+        factory->registerLuaClass(*m_host);
+}
+
+template <class Map>
+typename Map::mapped_type ObjectFactory::findFactory(const Map& factories, const std::string& className,
+                                                     bool& fallBack) const
+{
+    fallBack = false;
+    auto found = factories.find(className);
+    if (found != factories.end())
+        return found->second;
+    if (!m_host)
+        return nullptr;
+    LuaVar base = m_host->getGlobal("getTopMostCppClassName").call(className);
+    std::string baseName = base.isString() || base.isNumber() ? base.toString() : std::string();
+    if (baseName.empty() || baseName == className)
+        return nullptr;
+    found = factories.find(baseName);
+    if (found == factories.end())
+        return nullptr;
+    fallBack = true;
+    return found->second;
+}
+
+void ObjectFactory::finishObject(LuaObject* object, const std::string& className, bool fallBack,
+                                 const LuaVar* description)
+{
+    if (!object)
+        return;
+    if (fallBack)
+        object->setLuaClass(className);
+    // A copy: the call may end the object's face.
+    LuaVar table = object->getLuaTable();
+    if (!table.toBool())
+        return;
+    LuaVar init = static_cast<const LuaVar&>(table)["init"];
+    if (!init.isCallable())
+        return;
+    if (description)
+        init.call(table, *description);
+    else
+        init.call(table);
+}
+
+SmartPtr<FactoryNode> ObjectFactory::createNode(const std::shared_ptr<AbstractProperty>& node)
+{
+    if (!node)
+        return nullptr;
+    const std::string& className = node->getType();
+    bool fallBack = false;
+    std::shared_ptr<Factory> factory = findFactory(m_factories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + "\n");
+        return nullptr;
+    }
+    SmartPtr<FactoryNode> created(factory->createFromProperties(node));
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, nullptr);
+    return created;
+}
+
+SmartPtr<FactoryNode> ObjectFactory::createFromLua(const LuaVar& description)
+{
+    LuaVar classValue = description["class"];
+    std::string className = classValue.isString() ? classValue.toString() : std::string(kDefaultNodeClass);
+    bool fallBack = false;
+    std::shared_ptr<Factory> factory = findFactory(m_factories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        return nullptr;
+    }
+    SmartPtr<FactoryNode> created(factory->createFromLua(description));
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    return created;
+}
+
+std::shared_ptr<BaseObject> ObjectFactory::createObject(const std::shared_ptr<AbstractProperty>& node)
+{
+    if (!node)
+        return nullptr;
+    const std::string& className = node->getType();
+    bool fallBack = false;
+    std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in " + node->getName() + " (Check: " + className +
+                           ")");
+        return nullptr;
+    }
+    std::shared_ptr<BaseObject> created = factory->createFromProperties(node);
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, nullptr);
+    return created;
+}
+
+std::shared_ptr<BaseObject> ObjectFactory::createObjectFromLua(const LuaVar& description)
+{
+    LuaVar classValue = description["class"];
+    if (!classValue.isString())
+        return nullptr;
+    std::string className = classValue.toString();
+    bool fallBack = false;
+    std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
+    if (!factory)
+    {
+        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        return nullptr;
+    }
+    std::shared_ptr<BaseObject> created = factory->createFromLua(description);
+    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    return created;
+}
+
+LuaVar ObjectFactory::getCppClassNames() const
+{
+    if (!m_host || !m_host->getInterpreter())
+        return LuaVar();
+    LuaVar names = LuaVar::newTable(m_host);
+    for (const auto& entry : m_factories)
+        names[entry.first] = true;
+    for (const auto& entry : m_sharedFactories)
+        names[entry.first] = true;
+    return names;
+}
+
+} // namespace Tovan2

@@ -1,0 +1,71 @@
+#pragma once
+// Creates engine and game objects by class name, from property nodes or Lua descriptions, through
+// the factories registered under the names. A class that exists only in Lua is created by the
+// factory of its nearest native base class and then given its own Lua class.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/object/Factory.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace Tovan2
+{
+
+class LuaObject;
+
+class ObjectFactory
+{
+public:
+    // Publishes "getCppClassNames" in the host's engine table. The host may be null. The factory
+    // must be destroyed before its host; the published function then returns nothing.
+    explicit ObjectFactory(LuaState* host);
+    ~ObjectFactory();
+
+    ObjectFactory(const ObjectFactory&) = delete;
+    ObjectFactory& operator=(const ObjectFactory&) = delete;
+
+    // Stores the factory under the name, replacing an earlier one, and registers its Lua class
+    // when there is a host. An empty factory removes the name.
+    void addFactory(const std::string& className, const std::shared_ptr<Factory>& factory);
+    void addSharedFactory(const std::string& className, const std::shared_ptr<SharedFactory>& factory);
+
+    // A node of the class named by the property's type keyword; null when there is no such class
+    // (reported in a message box) or for a null property.
+    SmartPtr<FactoryNode> createNode(const std::shared_ptr<AbstractProperty>& node);
+    // A node of the class named by the description's string "class" ("Sprite" when there is
+    // none); null when there is no such class (reported).
+    SmartPtr<FactoryNode> createFromLua(const LuaVar& description);
+    // The same for the shared objects.
+    std::shared_ptr<BaseObject> createObject(const std::shared_ptr<AbstractProperty>& node);
+    // Empty, without a report, when "class" is not a string.
+    std::shared_ptr<BaseObject> createObjectFromLua(const LuaVar& description);
+
+    // A new table with every registered class name (of both kinds) as key and true as value.
+    LuaVar getCppClassNames() const;
+
+    LuaState* getHost() const { return m_host; }
+
+private:
+    using FactoryMap = std::unordered_map<std::string, std::shared_ptr<Factory>>;
+    using SharedFactoryMap = std::unordered_map<std::string, std::shared_ptr<SharedFactory>>;
+
+    // The factory registered under the name; otherwise the one registered under the name of the
+    // class's nearest native base (fallBack is then set). Null when neither exists.
+    template <class Map>
+    typename Map::mapped_type findFactory(const Map& factories, const std::string& className, bool& fallBack) const;
+    // Gives a fall-back object its Lua class and runs the Lua "init" of a new object.
+    void finishObject(LuaObject* object, const std::string& className, bool fallBack, const LuaVar* description);
+    void publishClassNames();
+
+    LuaState* m_host;
+    FactoryMap m_factories;
+    SharedFactoryMap m_sharedFactories;
+    // The userdata through which the engine table's "getCppClassNames" reaches this factory; it is
+    // cut off when the factory dies, so scripts can outlive it.
+    LuaVar m_scriptHandle;
+    ObjectFactory** m_scriptLink = nullptr;
+};
+
+} // namespace Tovan2

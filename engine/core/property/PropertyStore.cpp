@@ -1,0 +1,158 @@
+#include "engine/core/property/PropertyStore.h"
+
+#include "engine/core/containers/MemoryBuffer.h"
+#include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/property/XmlParsing.h"
+#include "engine/core/system/Log.h"
+#include "engine/core/system/PlatformHelpers.h"
+
+#include <tinyxml.h>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+std::string describeXmlError(const std::string& path, const detail::XmlParseError& error)
+{
+    std::string where = path;
+    if (where.empty() || where[0] != '/')
+        where = getCurrentDirectory() + "/" + path;
+    return where + "(" + std::to_string(error.row) + ") : column " + std::to_string(error.column) + ": \"" +
+           error.description + "\"";
+}
+
+} // namespace
+
+PropertyStore::PropertyStore(const std::string& path) : PropertyNode(std::string(), "root"), m_path(path)
+{
+    if (!path.empty())
+        m_files.pushBack(path);
+}
+
+void PropertyStore::copySettingsFrom(const PropertyStore& other)
+{
+    if (&other == this)
+        return;
+    m_files = ROVodiru<std::string>();
+    m_files.reserve(other.m_files.size());
+    for (const std::string& file : other.m_files)
+        m_files.pushBack(file);
+    m_path = other.m_path;
+    m_mode = other.m_mode;
+    m_typedStyle = other.m_typedStyle;
+    m_condenseWhitespace = other.m_condenseWhitespace;
+    m_keepComments = other.m_keepComments;
+}
+
+PropertyPtr PropertyStore::clone() const
+{
+    auto copy = std::make_shared<PropertyStore>();
+    copy->setName(m_name);
+    copy->setType(m_type);
+    copy->copySettingsFrom(*this);
+    for (const PropertyPtr& child : getChildren())
+        copy->add(child->clone());
+    return copy;
+}
+
+void PropertyStore::assign(const PropertyPtr& other)
+{
+    PropertyNode::assign(other);
+    if (auto* store = dynamic_cast<const PropertyStore*>(other.get()))
+        copySettingsFrom(*store);
+}
+
+uint32_t PropertyStore::getEffectiveMode() const
+{
+    return effectiveFileMode(m_mode);
+}
+
+bool PropertyStore::loadFiles()
+{
+    const uint32_t mode = getEffectiveMode();
+    bool allLoaded = true;
+    for (int32_t i = 0; i < m_files.size(); ++i)
+    {
+        const std::string file = m_files[i];
+        allLoaded = loadFile(file, mode) && allLoaded;
+    }
+    return allLoaded;
+}
+
+bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
+{
+    const std::string name = normalizePath(path);
+    MemoryBuffer_t<unsigned char> buffer;
+    detail::XmlParseError error;
+
+    if (mode != 0)
+    {
+        if (!readFileToBuffer(name, buffer, mode))
+        {
+            const bool scrambled = (effectiveFileMode(mode) & FILEMODE_SCRAMBLED) != 0;
+            logPrintf("The %s file '%s' couldn't be loaded.\n", scrambled ? "ENCRYPTED" : "ZIP",
+                      name.c_str());
+            return false;
+        }
+        if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
+                      error))
+            return true;
+        // A damaged save is worth a line in the log, though not a message box.
+        logString(std::string(), "Error loading XML file. " + describeXmlError(name, error) + "\n");
+        return false;
+    }
+
+    if (!fileExists(name))
+    {
+        const std::string missing = "The file '" + name + "' could not be found.";
+        if (fileExists(name + SCRAMBLED_SUFFIX))
+        {
+            logString(std::string(), missing + " Trying the encrypted version...\n");
+            return loadFile(name, FILEMODE_SCRAMBLED);
+        }
+        showMessageBox(name, "XML file not found.");
+        return false;
+    }
+    // An empty or unreadable file parses as empty text, which TinyXML reports as an empty document.
+    readFileToBuffer(name, buffer, 0);
+    if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()), error))
+        return true;
+    showMessageBox(describeXmlError(name, error), "Error loading XML file.");
+    return false;
+}
+
+bool PropertyStore::isLoadable(const std::string& path) const
+{
+    const uint32_t mode = getEffectiveMode();
+    if (!(mode & FILEMODE_ARCHIVE) && !fileExists(scrambledFileName(path, mode)))
+        return false;
+    MemoryBuffer_t<unsigned char> buffer;
+    if (!readFileToBuffer(path, buffer, mode))
+        return false;
+    TiXmlDocument document;
+    detail::XmlParseError error;
+    return detail::parseXmlDocument(document, reinterpret_cast<const char*>(buffer.data()),
+                                    static_cast<size_t>(buffer.size()), m_condenseWhitespace, error);
+}
+
+bool PropertyStore::save()
+{
+    if (m_path.empty())
+        return false;
+    const uint32_t mode = getEffectiveMode();
+    std::string text = toXmlText();
+    if (mode & FILEMODE_SCRAMBLED)
+        scrambleData(reinterpret_cast<unsigned char*>(&text[0]), static_cast<int64_t>(text.size()));
+    // The files keep the user's own permissions: nobody else is granted access.
+    const std::string target = scrambledFileName(m_path, mode);
+    if (writeFileAtomic(target, text.data(), text.size()))
+        return true;
+    logPrintf("The file '%s' couldn't be saved.\n", target.c_str());
+    return false;
+}
+
+} // namespace Tovan2

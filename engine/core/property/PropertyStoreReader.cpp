@@ -1,0 +1,130 @@
+// Reading XML documents into a store.
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/property/XmlParsing.h"
+
+#include <tinyxml.h>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+bool isValueTag(const std::string& tag)
+{
+    return tag == "Integer" || tag == "Double" || tag == "Float" || tag == "Boolean" || tag == "String";
+}
+
+// The first text child, wherever it stands among the children (CDATA counts as text).
+const TiXmlText* firstText(const TiXmlElement& element)
+{
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+        if (const TiXmlText* text = child->ToText())
+            return text;
+    return nullptr;
+}
+
+const std::string* attributeValue(const TiXmlElement& element, const char* name)
+{
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        if (a->NameTStr() == name)
+            return &a->ValueStr();
+    return nullptr;
+}
+
+// A value's text: the element's text content, else its attribute "value", else empty.
+std::string valueText(const TiXmlElement& element)
+{
+    if (const TiXmlText* text = firstText(element))
+        return text->ValueStr();
+    const std::string* attribute = attributeValue(element, "value");
+    return attribute ? *attribute : std::string();
+}
+
+} // namespace
+
+bool PropertyStore::parseText(const std::string& text)
+{
+    return parseText(text.data(), text.size());
+}
+
+bool PropertyStore::parseText(const char* data, size_t size)
+{
+    detail::XmlParseError error;
+    return parseInto(data, size, error);
+}
+
+bool PropertyStore::parseInto(const char* data, size_t size, detail::XmlParseError& error)
+{
+    TiXmlDocument document;
+    if (!detail::parseXmlDocument(document, data, size, m_condenseWhitespace, error))
+        return false;
+    return readDocument(document);
+}
+
+bool PropertyStore::readDocument(const TiXmlDocument& document)
+{
+    if (document.Error())
+        return false;
+    for (const TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        for (const TiXmlNode* child = top->FirstChild(); child; child = child->NextSibling())
+            if (PropertyPtr entry = convertNode(*child))
+                add(entry);
+    return true;
+}
+
+PropertyPtr PropertyStore::convertNode(const TiXmlNode& xml) const
+{
+    switch (xml.Type())
+    {
+    case TiXmlNode::TINYXML_COMMENT:
+        return m_keepComments ? std::make_shared<PropertyValue>(xml.ValueStr()) : PropertyPtr();
+    case TiXmlNode::TINYXML_ELEMENT:
+        return convertElement(*xml.ToElement());
+    default:
+        return PropertyPtr();
+    }
+}
+
+PropertyPtr PropertyStore::convertElement(const TiXmlElement& element) const
+{
+    const std::string& tag = element.ValueStr();
+    const std::string* id = attributeValue(element, "id");
+    const std::string name = id ? *id : std::string();
+
+    if (tag == "Vector")
+    {
+        auto vector = std::make_shared<PropertyVector>(name);
+        for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+            if (PropertyPtr entry = convertNode(*child))
+                vector->add(entry);
+        return vector;
+    }
+    if (isValueTag(tag))
+        return std::make_shared<PropertyValue>(name, tag, valueText(element));
+    if (!m_typedStyle && (element.NoChildren() || element.FirstChild()->ToText()))
+        return std::make_shared<PropertyValue>(tag, std::string(), valueText(element));
+
+    auto node = std::make_shared<PropertyNode>(name, tag);
+    for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
+        if (a->NameTStr() != "id")
+            node->add(std::make_shared<PropertyValue>(a->NameTStr(), std::string(), a->ValueStr()));
+    if (m_typedStyle)
+        if (const TiXmlText* text = firstText(element))
+            node->add(std::make_shared<PropertyValue>("value", "String", text->ValueStr()));
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+        if (PropertyPtr entry = convertNode(*child))
+            node->add(entry);
+    return node;
+}
+
+bool isWellFormedXml(const std::string& text)
+{
+    TiXmlDocument document;
+    detail::XmlParseError error;
+    return detail::parseXmlDocument(document, text.data(), text.size(), true, error);
+}
+
+} // namespace Tovan2

@@ -1,0 +1,361 @@
+#pragma once
+// Fixture of the class bridge tests: a host that has run the real "engine/core.lua", an object
+// factory over it, and small native test classes with hand-bound methods and properties.
+//
+// Native classes: "Node" (TestNode, base "LuaObject"; method getValue, setValue, property "value"),
+// "Button" (TestButton, base "Node"; method press) and "Sprite" (TestSprite, base "Node"), made by
+// node factories; "Thing" (TestThing, base "LuaObject") and "Plain" (no Lua face), made by shared
+// factories. The node classes have the bases of the engine's scene-graph node.
+#include "tests/core/lua/LuaTestSupport.h"
+
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/lua/classes/LuaObject.h"
+#include "engine/core/object/BaseObject.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/ToStringable.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace ClassBridgeTesting
+{
+
+using Tovan2::LuaState;
+using Tovan2::LuaVar;
+
+// The code of the last bad call a test binding reported (0: none), as the binding layer would.
+inline int& lastErrorCode()
+{
+    static int code = 0;
+    return code;
+}
+
+// The native object behind the table at the stack position, read raw: null for anything else.
+template <class T> T* objectAt(lua_State* L, int index)
+{
+    if (!lua_istable(L, index))
+        return nullptr;
+    lua_pushliteral(L, "__cpp");
+    lua_rawget(L, index);
+    void* pointer = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    return pointer ? dynamic_cast<T*>(static_cast<Tovan2::Interface*>(pointer)) : nullptr;
+}
+
+inline void bind(LuaVar& table, const char* name, lua_CFunction function)
+{
+    lua_State* L = table.getInterpreter();
+    lua_pushcfunction(L, function);
+    table[name].assignFromStack();
+}
+
+inline int toStringEntry(lua_State* L);
+
+class TestNode : public Tovan2::BaseObject,
+                 public Tovan2::ToStringable,
+                 public Tovan2::iRefCountImpl,
+                 public Tovan2::LuaObject
+{
+public:
+    explicit TestNode(LuaState* host) : m_host(host)
+    {
+        TestNode::createLuaTable();
+        setLuaClass("Node");
+        ++alive();
+    }
+    ~TestNode() override
+    {
+        detachFromLua();
+        --alive();
+    }
+
+    // The object's own text, not the static one of Lua values.
+    using Tovan2::ToStringable::toString;
+
+    LuaVar& getLuaTable() override { return m_table; }
+    void createLuaTable() override { m_table = makeLuaTable(m_host); }
+
+    // The description loader: setups, "value", then the description's other fields.
+    void set(const LuaVar& description)
+    {
+        callSetup(description);
+        LuaVar number = description["value"];
+        if (number.isNumber())
+            value = number.toNumber();
+        copySetupTable(description);
+    }
+    void load(const Tovan2::PropertyNode* node)
+    {
+        if (node && node->hasProperty("value"))
+            value = node->getValue("value")->toFloat();
+    }
+
+    static void registerLuaClass(LuaState& host)
+    {
+        if (!Tovan2::hasLuaClass(host, "LuaObject"))
+            Tovan2::LuaObject::registerLuaClass(host);
+        LuaVar classTable = Tovan2::createCppClass(host, "Node", "LuaObject");
+        bind(classTable, "getValue", getValueEntry);
+        bind(classTable, "setValue", setValueEntry);
+        lua_pushlightuserdata(host.getInterpreter(), &host);
+        lua_pushcclosure(host.getInterpreter(), toStringEntry, 1);
+        classTable["__tostring"].assignFromStack();
+        LuaVar getters = classTable.getGettersTable();
+        bind(getters, "value", getValueEntry);
+        LuaVar setters = classTable.getSettersTable();
+        bind(setters, "value", setValueEntry);
+    }
+
+    static int& alive()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    double value = 0;
+
+private:
+    static int getValueEntry(lua_State* L)
+    {
+        TestNode* node = objectAt<TestNode>(L, 1);
+        if (!node)
+        {
+            lastErrorCode() = -100;
+            return 0;
+        }
+        lua_pushnumber(L, node->value);
+        return 1;
+    }
+    static int setValueEntry(lua_State* L)
+    {
+        TestNode* node = objectAt<TestNode>(L, 1);
+        if (!node)
+        {
+            lastErrorCode() = -100;
+            return 0;
+        }
+        node->value = lua_tonumber(L, 2);
+        return 0;
+    }
+
+    LuaState* m_host;
+    LuaVar m_table;
+};
+
+// The work of "__tostring", outside the entry's frame.
+inline void pushObjectText(lua_State* L, LuaState* host)
+{
+    std::string text = Tovan2::LuaObject::toString(LuaVar::fromStack(host, 1));
+    lua_pushlstring(L, text.data(), text.size());
+}
+
+inline int toStringEntry(lua_State* L)
+{
+    lua_settop(L, 1);
+    pushObjectText(L, static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(1))));
+    return 1;
+}
+
+class TestButton : public TestNode
+{
+public:
+    explicit TestButton(LuaState* host) : TestNode(host) { setLuaClass("Button"); }
+
+    static void registerLuaClass(LuaState& host)
+    {
+        if (!Tovan2::hasLuaClass(host, "Node"))
+            TestNode::registerLuaClass(host);
+        LuaVar classTable = Tovan2::createCppClass(host, "Button", "Node");
+        bind(classTable, "press", pressEntry);
+    }
+
+    int presses = 0;
+
+private:
+    static int pressEntry(lua_State* L)
+    {
+        TestButton* button = objectAt<TestButton>(L, 1);
+        if (!button)
+        {
+            lastErrorCode() = -100;
+            return 0;
+        }
+        lua_pushinteger(L, ++button->presses);
+        return 1;
+    }
+};
+
+class TestSprite : public TestNode
+{
+public:
+    explicit TestSprite(LuaState* host) : TestNode(host) { setLuaClass("Sprite"); }
+
+    static void registerLuaClass(LuaState& host)
+    {
+        if (!Tovan2::hasLuaClass(host, "Node"))
+            TestNode::registerLuaClass(host);
+        Tovan2::createCppClass(host, "Sprite", "Node");
+    }
+};
+
+template <class T> class NodeFactory : public Tovan2::Factory
+{
+public:
+    explicit NodeFactory(LuaState* host) : m_host(host) {}
+
+    void registerLuaClass(LuaState& host) override
+    {
+        ++registrations;
+        T::registerLuaClass(host);
+    }
+    Tovan2::FactoryNode* createFromLua(const LuaVar& description) override
+    {
+        T* node = new T(m_host);
+        node->set(description);
+        return node;
+    }
+    Tovan2::FactoryNode* createFromProperties(const Tovan2::PropertyPtr& property) override
+    {
+        T* node = new T(m_host);
+        node->load(dynamic_cast<const Tovan2::PropertyNode*>(property.get()));
+        return node;
+    }
+
+    int registrations = 0;
+
+private:
+    LuaState* m_host;
+};
+
+class TestThing : public Tovan2::BaseObject, public Tovan2::LuaObject
+{
+public:
+    explicit TestThing(LuaState* host) : m_host(host)
+    {
+        TestThing::createLuaTable();
+        setLuaClass("Thing");
+    }
+    ~TestThing() override { detachFromLua(); }
+
+    LuaVar& getLuaTable() override { return m_table; }
+    void createLuaTable() override { m_table = makeLuaTable(m_host); }
+
+    static void registerLuaClass(LuaState& host)
+    {
+        if (!Tovan2::hasLuaClass(host, "LuaObject"))
+            Tovan2::LuaObject::registerLuaClass(host);
+        Tovan2::createCppClass(host, "Thing", "LuaObject");
+    }
+
+    std::string origin;
+
+private:
+    LuaState* m_host;
+    LuaVar m_table;
+};
+
+class ThingFactory : public Tovan2::SharedFactory
+{
+public:
+    explicit ThingFactory(LuaState* host) : m_host(host) {}
+
+    void registerLuaClass(LuaState& host) override { TestThing::registerLuaClass(host); }
+    std::shared_ptr<Tovan2::BaseObject> createFromLua(const LuaVar&) override
+    {
+        auto thing = std::make_shared<TestThing>(m_host);
+        thing->origin = "lua";
+        return thing;
+    }
+    std::shared_ptr<Tovan2::BaseObject> createFromProperties(const Tovan2::PropertyPtr&) override
+    {
+        auto thing = std::make_shared<TestThing>(m_host);
+        thing->origin = "properties";
+        return thing;
+    }
+
+private:
+    LuaState* m_host;
+};
+
+// Objects without a Lua face.
+class PlainFactory : public Tovan2::SharedFactory
+{
+public:
+    void registerLuaClass(LuaState&) override {}
+    std::shared_ptr<Tovan2::BaseObject> createFromLua(const LuaVar&) override
+    {
+        return std::make_shared<Tovan2::BaseObject>();
+    }
+    std::shared_ptr<Tovan2::BaseObject> createFromProperties(const Tovan2::PropertyPtr&) override
+    {
+        return std::make_shared<Tovan2::BaseObject>();
+    }
+};
+
+class ClassBridgeTest : public LuaTesting::LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        // Reports never open a window in tests; they go to the standard error instead.
+        setenv("LARKSPUR_HEADLESS", "1", 1);
+        lastErrorCode() = 0;
+        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
+        corePath = std::string(source) + "/data/engine/core.lua";
+        host.doFile(corePath, 0);
+        ASSERT_TRUE(host.getGlobal("getClass").isFunction()) << "core.lua did not run: " << corePath;
+        factory = std::make_unique<Tovan2::ObjectFactory>(&host);
+    }
+
+    void TearDown() override
+    {
+        factory.reset();
+        LuaTest::TearDown();
+    }
+
+    // Registers the native test classes.
+    void registerAll()
+    {
+        factory->addFactory("Node", std::make_shared<NodeFactory<TestNode>>(&host));
+        factory->addFactory("Button", std::make_shared<NodeFactory<TestButton>>(&host));
+        factory->addFactory("Sprite", std::make_shared<NodeFactory<TestSprite>>(&host));
+        factory->addSharedFactory("Thing", std::make_shared<ThingFactory>(&host));
+        factory->addSharedFactory("Plain", std::make_shared<PlainFactory>());
+    }
+
+    // Runs code that must not fail; the traceback of a failure goes to the test's output.
+    void run(const std::string& code)
+    {
+        testing::internal::CaptureStdout();
+        LuaVar ok = host.doString(code + "\nreturn true");
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(ok.toBool()) << code << "\n" << output;
+    }
+
+    // Calls a global Lua function with the arguments and gives its result, stdout swallowed.
+    template <class... Args> LuaVar callGlobal(const char* name, const Args&... args)
+    {
+        testing::internal::CaptureStdout();
+        LuaVar result = host.getGlobal(name).call(args...);
+        lastOutput = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    std::string corePath;
+    std::unique_ptr<Tovan2::ObjectFactory> factory;
+    std::string lastOutput;
+};
+
+template <class T> T* nodeAs(const Tovan2::SmartPtr<Tovan2::FactoryNode>& node)
+{
+    return dynamic_cast<T*>(node.get());
+}
+
+} // namespace ClassBridgeTesting

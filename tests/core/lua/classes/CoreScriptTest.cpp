@@ -1,0 +1,207 @@
+// The script class system of "engine/core.lua" against the contract the native side relies on.
+#include "tests/core/lua/classes/ClassBridgeSupport.h"
+
+namespace
+{
+
+using ClassBridgeTesting::ClassBridgeTest;
+using Tovan2::LuaVar;
+
+TEST_F(ClassBridgeTest, NativeRegistrationBuildsTheBaseChainFirst)
+{
+    factory->addFactory("Button", std::make_shared<ClassBridgeTesting::NodeFactory<ClassBridgeTesting::TestButton>>(&host));
+
+    LuaVar luaObject = host.getClass("LuaObject");
+    LuaVar node = host.getClass("Node");
+    LuaVar button = host.getClass("Button");
+    ASSERT_TRUE(luaObject.isTable());
+    ASSERT_TRUE(node.isTable());
+    ASSERT_TRUE(button.isTable());
+    EXPECT_TRUE(Tovan2::hasLuaClass(host, "Node"));
+    EXPECT_FALSE(Tovan2::hasLuaClass(host, "Sprite"));
+    EXPECT_TRUE(button["__getters"].isTable());
+    EXPECT_TRUE(button["__setters"].isTable());
+    EXPECT_EQ(button["classname"].toString(), "Button");
+    EXPECT_TRUE(button["class"].value() == button);
+    EXPECT_TRUE(button["__base"].value() == node);
+    EXPECT_TRUE(node["__base"].value() == luaObject);
+    EXPECT_TRUE(luaObject["__base"].isNil());
+    // Class tables reach their bases' fields too.
+    EXPECT_TRUE(button["getValue"].value().isFunction());
+}
+
+TEST_F(ClassBridgeTest, TopMostNativeClassOfScriptClasses)
+{
+    registerAll();
+    run("class('FancyButton', 'Button') class('FancierButton', 'FancyButton') class('Loose')");
+    struct Case
+    {
+        const char* name;
+        const char* native;
+    };
+    const Case cases[] = {
+        {"FancierButton", "Button"}, {"FancyButton", "Button"}, {"Button", "Button"},
+        {"Node", "Node"},            {"Loose", ""},             {"Unknown", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(callGlobal("getTopMostCppClassName", c.name).toString(), c.native) << c.name;
+    EXPECT_EQ(callGlobal("getTopMostCppClassName", 5).toString(), "");
+    EXPECT_TRUE(callGlobal("getClass", "Unknown").isNil());
+}
+
+TEST_F(ClassBridgeTest, MethodsAndPropertiesResolveUpTheChain)
+{
+    registerAll();
+    run(R"(
+        local Fancy = class('FancyButton', 'Button')
+        function Fancy:twice() return 2 * self:getValue() end
+        Fancy.__getters.half = function(self) return self.value / 2 end
+        Fancy.__setters.half = function(self, v) self.value = v * 2 end
+        local Fancier = class('FancierButton', 'FancyButton')
+        function Fancier:thrice() return 3 * self.value end
+    )");
+    LuaVar description = host.doString("return {class = 'FancierButton', value = 4}");
+    Tovan2::SmartPtr<Tovan2::FactoryNode> node = factory->createFromLua(description);
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+
+    LuaVar table = button->getLuaTable();
+    host.getGlobals()["object"] = table;
+    run(R"(
+        assert(object:thrice() == 12)            -- script class
+        assert(object:twice() == 8)              -- its script base
+        assert(object:press() == 1)              -- native class
+        assert(object.value == 4)                -- native getter of the native base
+        object.value = 6                         -- native setter
+        assert(object:getValue() == 6)
+        assert(object.half == 3)                 -- script getter
+        object.half = 5                          -- script setter
+        assert(object.value == 10)
+        object.note = 'kept'                     -- not a property: stored in the object
+        assert(rawget(object, 'note') == 'kept')
+        assert(object.class == getClass('FancierButton') and object.classname == 'FancierButton')
+        assert(object.missing == nil)
+    )");
+    EXPECT_EQ(button->value, 10);
+    EXPECT_EQ(button->presses, 1);
+}
+
+TEST_F(ClassBridgeTest, ScriptClassDeclarationErrors)
+{
+    registerAll();
+    struct Case
+    {
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"class('Button', 'Node')", "is a native class"},
+        {"class('A', 'B') class('B', 'A')", "cannot derive from itself"},
+        {"class('Self', 'Self')", "cannot derive from itself"},
+        {"class(5)", "a class name is expected"},
+        {"class('')", "a class name is expected"},
+        {"class('C', 7)", "the base must be given by its name"},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStdout();
+        LuaVar result = host.doString(std::string(c.code) + "\nreturn true");
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(result.isNil()) << c.code;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.code << "\n" << output;
+    }
+    // A refused base leaves the class as it was.
+    run("assert(getClass('B').__base == nil)");
+}
+
+TEST_F(ClassBridgeTest, BaseMayBeDeclaredAfterItsDerivedClass)
+{
+    registerAll();
+    run(R"(
+        local Late = class('Late', 'LaterBase')
+        assert(getClass('LaterBase') == nil)     -- named only, not a class yet
+        local Base = class('LaterBase', 'Thing')
+        function Base:hello() return 'hello' end
+        assert(getTopMostCppClassName('Late') == 'Thing')
+    )");
+    LuaVar description = host.doString("return {class = 'Late'}");
+    std::shared_ptr<Tovan2::BaseObject> object = factory->createObjectFromLua(description);
+    auto* thing = dynamic_cast<ClassBridgeTesting::TestThing*>(object.get());
+    ASSERT_NE(thing, nullptr);
+    host.getGlobals()["object"] = thing->getLuaTable();
+    run("assert(object:hello() == 'hello' and getmetatable(object) == getClass('Late'))");
+}
+
+TEST_F(ClassBridgeTest, RunningTheScriptAgainKeepsEveryClass)
+{
+    registerAll();
+    run("local Fancy = class('FancyButton', 'Button') function Fancy:kind() return 'fancy' end");
+    LuaVar before = host.getClass("Button");
+    host.doFile(corePath, 1);
+    EXPECT_TRUE(host.getClass("Button") == before);
+    EXPECT_EQ(callGlobal("getTopMostCppClassName", "FancyButton").toString(), "Button");
+
+    LuaVar description = host.doString("return {class = 'FancyButton', value = 2}");
+    auto node = factory->createFromLua(description);
+    ASSERT_TRUE(node);
+    host.getGlobals()["object"] = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
+    run("assert(object:kind() == 'fancy' and object.value == 2 and tostring({}) ~= '<deleted>')");
+}
+
+TEST_F(ClassBridgeTest, ScriptClassesInheritTheNativeText)
+{
+    registerAll();
+    run("class('FancyButton', 'Button') class('Loose')");
+    LuaVar description = host.doString("return {class = 'FancyButton'}");
+    auto node = factory->createFromLua(description);
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["object"] = button->getLuaTable();
+    LuaVar text = host.doString("return tostring(object)");
+    EXPECT_EQ(text.toString(), button->toString());
+    // A class without any native text prints as a plain table.
+    LuaVar loose = host.doString("return tostring(setmetatable({}, getClass('Loose')))");
+    EXPECT_EQ(loose.toString().rfind("table: ", 0), 0u) << loose.toString();
+}
+
+TEST_F(ClassBridgeTest, CopySetupTableCopiesNestedSetupsFirstAndSkipsReservedFields)
+{
+    registerAll();
+    // Scripts may extend a native class with properties of their own.
+    run(R"(
+        getClass('Button').__setters.label = function(self, text) rawset(self, 'shown', '[' .. text .. ']') end
+    )");
+    LuaVar description = host.doString(R"(
+        inner = {a = 'inner', b = 'inner', c = 'inner'}
+        return {class = 'Button', value = 3, label = 'Play', b = 'outer',
+                setup = {setup = inner, b = 'middle', c = 'middle'}, __cpp = 'forged'}
+    )");
+    auto node = factory->createFromLua(description);
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->value, 3);
+    host.getGlobals()["object"] = button->getLuaTable();
+    run(R"(
+        assert(object.a == 'inner' and object.b == 'outer' and object.c == 'middle')
+        assert(rawget(object, 'shown') == '[Play]' and rawget(object, 'label') == nil)
+        assert(type(rawget(object, '__cpp')) == 'userdata')
+        assert(rawget(object, 'class') == nil and rawget(object, 'setup') == nil)
+    )");
+    EXPECT_EQ(dynamic_cast<ClassBridgeTesting::TestButton*>(button->getLuaTable().toInterface()), button);
+}
+
+TEST_F(ClassBridgeTest, CyclicSetupChainsEnd)
+{
+    registerAll();
+    LuaVar description = host.doString(R"(
+        local loop = {x = 1}
+        loop.setup = {setup = loop, init = function() end}
+        return {class = 'Node', setup = loop}
+    )");
+    auto node = factory->createFromLua(description);
+    ASSERT_TRUE(node);
+    host.getGlobals()["object"] = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
+    run("assert(object.x == 1 and type(rawget(object, 'init')) == 'function')");
+}
+
+} // namespace

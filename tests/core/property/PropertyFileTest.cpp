@@ -1,0 +1,261 @@
+#include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystemTestHooks.h"
+#include "engine/core/property/PropertyStore.h"
+#include "tests/core/property/PropertyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Tovan2
+{
+namespace
+{
+
+using test::describeTree;
+
+const char* const kSample = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+                            "<root>\r\n"
+                            "  <Sprite id=\"logo\" image=\"title\">\r\n"
+                            "    <Integer id=\"alpha\">3</Integer>\r\n"
+                            "    <String id=\"text\">two\r\n  lines</String>\r\n"
+                            "  </Sprite>\r\n"
+                            "  <Vector id=\"v\"><Float>0.5</Float><Boolean>false</Boolean></Vector>\r\n"
+                            "</root>\r\n";
+
+class PropertyFileTest : public test::TempDataFolder
+{
+protected:
+    void TearDown() override
+    {
+        detail::setAtomicWriteFailHook(nullptr);
+        setDefaultFileMode(0);
+        TempDataFolder::TearDown();
+    }
+
+    static std::string scrambled(std::string bytes)
+    {
+        scrambleData(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<int64_t>(bytes.size()));
+        return bytes;
+    }
+
+    static std::string loadTree(const std::string& path, uint32_t mode, bool condense = true)
+    {
+        PropertyStore store;
+        store.setCondenseWhitespace(condense);
+        EXPECT_TRUE(store.loadFile(path, mode)) << path;
+        return describeTree(store);
+    }
+
+    static PropertyStore sampleStore(const std::string& path)
+    {
+        PropertyStore store(path);
+        auto player = store.addNode("player", "Player");
+        player->add(new PropertyValue("name", std::string("Ann")));
+        player->add(new PropertyValue("hearts", 120));
+        player->addVector("shifts")->addBool(true);
+        return store;
+    }
+};
+
+TEST_F(PropertyFileTest, SameFileReadsTheSamePlainAndScrambled)
+{
+    writeFile("plain.xml", kSample);
+    writeFile("hidden.xml.!", scrambled(kSample));
+    for (bool condense : {true, false})
+    {
+        const std::string plain = loadTree("plain.xml", 0, condense);
+        EXPECT_EQ(loadTree("hidden.xml", FILEMODE_SCRAMBLED, condense), plain) << condense;
+        EXPECT_NE(plain.find("2:Integer:alpha=3"), std::string::npos) << plain;
+    }
+    EXPECT_NE(loadTree("plain.xml", 0, false).find("text=two\n  lines"), std::string::npos);
+}
+
+TEST_F(PropertyFileTest, SaveAndLoadBackPlain)
+{
+    PropertyStore store = sampleStore("player.xml");
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(readFile("player.xml").rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>", 0), 0u);
+    EXPECT_EQ(loadTree("player.xml", 0), describeTree(store));
+}
+
+TEST_F(PropertyFileTest, SaveScrambledWritesTheHiddenNameOnly)
+{
+    PropertyStore store = sampleStore("player.plr");
+    store.setMode(FILEMODE_SCRAMBLED);
+    ASSERT_TRUE(store.save());
+    EXPECT_FALSE(std::filesystem::exists("player.plr"));
+    const std::string bytes = readFile("player.plr.!");
+    EXPECT_EQ(bytes.find("<root>"), std::string::npos);
+    EXPECT_NE(scrambled(bytes).find("<root>"), std::string::npos);
+    EXPECT_EQ(loadTree("player.plr", FILEMODE_SCRAMBLED), describeTree(store));
+}
+
+TEST_F(PropertyFileTest, DefaultModeDecidesForModeOne)
+{
+    setDefaultFileMode(FILEMODE_SCRAMBLED);
+    PropertyStore store = sampleStore("scores.xml");
+    EXPECT_EQ(store.getMode(), 1u);
+    EXPECT_EQ(store.getEffectiveMode(), FILEMODE_SCRAMBLED);
+    ASSERT_TRUE(store.save());
+    EXPECT_TRUE(std::filesystem::exists("scores.xml.!"));
+    PropertyStore back("scores.xml");
+    EXPECT_TRUE(back.loadFiles());
+    EXPECT_EQ(describeTree(back), describeTree(store));
+}
+
+// A save that fails at any step leaves the file saved before exactly as it was.
+TEST_F(PropertyFileTest, FailedSaveKeepsTheOldFile)
+{
+    using detail::AtomicWriteStep;
+    static AtomicWriteStep failing;
+    for (AtomicWriteStep step : {AtomicWriteStep::Create, AtomicWriteStep::Write, AtomicWriteStep::Sync,
+                                 AtomicWriteStep::Close, AtomicWriteStep::Rename})
+    {
+        for (uint32_t mode : {0u, FILEMODE_SCRAMBLED})
+        {
+            PropertyStore store = sampleStore("save.xml");
+            store.setMode(mode);
+            ASSERT_TRUE(store.save());
+            const std::string onDisk = mode ? "save.xml.!" : "save.xml";
+            const std::string before = readFile(onDisk);
+
+            store.getNode("player")->add(new PropertyValue("hearts", 999));
+            failing = step;
+            detail::setAtomicWriteFailHook([](AtomicWriteStep s) { return s == failing; });
+            testing::internal::CaptureStderr();
+            EXPECT_FALSE(store.save()) << int(step);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("couldn't be saved"), std::string::npos);
+            detail::setAtomicWriteFailHook(nullptr);
+
+            EXPECT_EQ(readFile(onDisk), before) << int(step) << " " << mode;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1)
+                << "no temporary file left";
+            std::filesystem::remove(onDisk);
+        }
+    }
+}
+
+TEST_F(PropertyFileTest, SaveWithoutAPathFails)
+{
+    PropertyStore store;
+    store.add(new PropertyValue("a", 1));
+    EXPECT_FALSE(store.save());
+}
+
+TEST_F(PropertyFileTest, MalformedPlainFileNamesFileLineAndColumn)
+{
+    writeFile("broken.xml", "<root>\n  <Integer id=\"a\">1</Intger>\n</root>\n");
+    PropertyStore store("broken.xml");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFiles());
+    const std::string output = testing::internal::GetCapturedStderr();
+    const std::string expected = "[Error loading XML file.] " + m_folder.string() +
+                                 "/broken.xml(2) : column 20: \"Error reading end tag.\"";
+    EXPECT_NE(output.find(expected), std::string::npos) << output;
+    EXPECT_EQ(store.size(), 0);
+}
+
+TEST_F(PropertyFileTest, MalformedScrambledFileIsLoggedAndAddsNothing)
+{
+    writeFile("broken.xml.!", scrambled("<root>\n<Integer id=\"a\">1</Integer>\n<oops"));
+    PropertyStore store;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFile("broken.xml", FILEMODE_SCRAMBLED));
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("broken.xml(3) : column"), std::string::npos) << output;
+    EXPECT_EQ(store.size(), 0);
+}
+
+TEST_F(PropertyFileTest, EmptyPlainFileIsAnError)
+{
+    writeFile("empty.xml", "");
+    PropertyStore store;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFile("empty.xml", 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error document empty"), std::string::npos);
+}
+
+TEST_F(PropertyFileTest, MissingPlainFileFallsBackToTheScrambledOne)
+{
+    writeFile("only.xml.!", scrambled(kSample));
+    PropertyStore store;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(store.loadFile("only.xml", 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "The file 'only.xml' could not be found. Trying the encrypted version..."),
+              std::string::npos);
+    EXPECT_TRUE(store.hasProperty("logo"));
+}
+
+TEST_F(PropertyFileTest, MissingFilesAreReported)
+{
+    PropertyStore store;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFile("absent.xml", 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("[XML file not found.] absent.xml"),
+              std::string::npos);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFile("absent.xml", FILEMODE_SCRAMBLED));
+    EXPECT_NE(
+        testing::internal::GetCapturedStderr().find("The ENCRYPTED file 'absent.xml' couldn't be loaded."),
+        std::string::npos);
+}
+
+TEST_F(PropertyFileTest, LoadFilesReadsAllIntoOneStoreAndGoesOnAfterAFailure)
+{
+    writeFile("a.xml", "<root><Integer id=\"x\">1</Integer><Integer id=\"y\">1</Integer></root>");
+    writeFile("c.xml", "<root><Integer id=\"x\">3</Integer></root>");
+    PropertyStore store("a.xml");
+    store.addFile("b.xml");
+    store.addFile("c.xml");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.loadFiles());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(describeTree(store), "4:root:{2:Integer:y=1;2:Integer:x=3;}");
+}
+
+TEST_F(PropertyFileTest, IsLoadableChangesNothing)
+{
+    writeFile("good.xml", kSample);
+    writeFile("bad.xml", "<root>");
+    writeFile("good.plr.!", scrambled(kSample));
+    PropertyStore store;
+    EXPECT_TRUE(store.isLoadable("good.xml"));
+    EXPECT_FALSE(store.isLoadable("bad.xml"));
+    EXPECT_FALSE(store.isLoadable("absent.xml"));
+    EXPECT_FALSE(store.isLoadable("good.plr"));
+    store.setMode(FILEMODE_SCRAMBLED);
+    EXPECT_TRUE(store.isLoadable("good.plr"));
+    EXPECT_FALSE(store.isLoadable("good.xml"));
+    EXPECT_EQ(store.size(), 0);
+}
+
+TEST_F(PropertyFileTest, CloneAndAssignCarryTheSettings)
+{
+    PropertyStore store = sampleStore("p.xml");
+    store.addFile("q.xml");
+    store.setMode(FILEMODE_SCRAMBLED);
+    store.setCondenseWhitespace(false);
+    store.setKeepComments(true);
+
+    auto copy = std::static_pointer_cast<PropertyStore>(store.clone());
+    PropertyStore assigned;
+    assigned.assign(copy);
+    for (const PropertyStore* s : {copy.get(), &assigned})
+    {
+        EXPECT_EQ(s->getPath(), "p.xml");
+        ASSERT_EQ(s->getFiles().size(), 2);
+        EXPECT_EQ(s->getFiles()[1], "q.xml");
+        EXPECT_EQ(s->getMode(), FILEMODE_SCRAMBLED);
+        EXPECT_FALSE(s->isCondenseWhitespace());
+        EXPECT_TRUE(s->isKeepComments());
+        EXPECT_TRUE(s->isTypedStyle());
+        EXPECT_EQ(describeTree(*s), describeTree(store));
+    }
+    EXPECT_NE(copy->getNode("player"), store.getNode("player"));
+    EXPECT_EQ(assigned.getNode("player"), copy->getNode("player"));
+}
+
+} // namespace
+} // namespace Tovan2
