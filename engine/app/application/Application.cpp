@@ -46,6 +46,7 @@ Application* getApplication()
 void setApplication(Application* application)
 {
     g_application = application;
+    setNodeContext(application);
 }
 
 Application::Application(const std::string& manifestPath)
@@ -68,7 +69,7 @@ Application::~Application()
         setAssertionsSuppressed(false);
     // A forgotten clear must not leave every other part a dangling application.
     if (g_application == this)
-        g_application = nullptr;
+        setApplication(nullptr);
 }
 
 void Application::forgetTask(iTask* task)
@@ -198,6 +199,11 @@ void Application::setSuppressAsserts(bool suppress)
 {
     m_suppressAsserts = suppress;
     setAssertionsSuppressed(suppress);
+}
+
+void Application::nodeDestroyed(GameNode* /*node*/)
+{
+    // Nothing holds nodes as clients until the animation tree exists.
 }
 
 LuaVar Application::getLuaGlobal(const std::string& name)
