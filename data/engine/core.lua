@@ -27,11 +27,14 @@
 -- class's table as its metatable, so its methods, properties and "init" apply.
 --
 -- A class table is also the metatable of its objects. Reading a field that the object lacks
--- walks the class and its bases, at each level first the class's own field and then its
--- "__getters" entry (called with the object). Assigning a field that some level declares in
--- "__setters" calls that setter; any other assignment lands in the object itself.
+-- finds, in this order, a field of the class or of one of its bases (methods), then a
+-- "__getters" entry of the class or of one of its bases, called with the object (properties).
+-- Assigning a field that the class or a base declares in "__setters" calls that setter; any
+-- other assignment lands in the object itself.
 -- Class tables hold "classname" (the name), "class" (the table itself), "__base" (the base
 -- class table), "__getters" and "__setters"; names starting with "__" are the system's own.
+-- Add entries to "__getters" and "__setters"; replacing the tables cuts them off from the
+-- classes that derive from this one.
 --
 -- The engine runs this file more than once; the registry lives on in the global "__classes".
 
@@ -53,35 +56,32 @@ local rawToString = registry.tostring
 -- Cyclic "setup" chains must not recurse forever.
 local maxSetupDepth = 32
 
+-- Used on every access of an object, so kept in locals.
+local rawget, rawset, getmetatable, type = rawget, rawset, getmetatable, type
+
 local function indexObject(object, key)
     local class = getmetatable(object)
-    while class do
-        local value = rawget(class, key)
-        if value ~= nil then
-            return value
-        end
-        local getters = rawget(class, "__getters")
-        local getter = type(getters) == "table" and rawget(getters, key)
-        if getter then
-            return getter(object)
-        end
-        class = rawget(class, "__base")
+    -- Class tables, and their "__getters" tables, lead up the chain through their metatables.
+    local value = class[key]
+    if value ~= nil then
+        return value
     end
-    return common[key]
+    local getters = rawget(class, "__getters")
+    local getter = type(getters) == "table" and getters[key]
+    if getter then
+        return getter(object)
+    end
+    return nil
 end
 
 local function assignObject(object, key, value)
-    local class = getmetatable(object)
-    while class do
-        local setters = rawget(class, "__setters")
-        local setter = type(setters) == "table" and rawget(setters, key)
-        if setter then
-            setter(object, value)
-            return
-        end
-        class = rawget(class, "__base")
+    local setters = rawget(getmetatable(object), "__setters")
+    local setter = type(setters) == "table" and setters[key]
+    if setter then
+        setter(object, value)
+    else
+        rawset(object, key, value)
     end
-    rawset(object, key, value)
 end
 
 -- The interpreter's text ("table: 0x...") even when the value has a "__tostring".
@@ -106,11 +106,21 @@ local function inheritedToString(class)
     end
 end
 
--- The table of a class that is only named so far (as a base).
+local function ensureTable(class, key)
+    local value = rawget(class, key)
+    if type(value) ~= "table" then
+        value = {}
+        rawset(class, key, value)
+    end
+    return value
+end
+
+-- The table of a class that is only named so far (as a base); its property tables exist already,
+-- so that derived classes can be linked to them.
 local function reserve(name)
     local class = declared[name] or pending[name]
     if not class then
-        class = {}
+        class = { __getters = {}, __setters = {} }
         pending[name] = class
     end
     return class
@@ -128,16 +138,16 @@ local function declare(name)
     if rawget(class, "__tostring") == nil then
         rawset(class, "__tostring", inheritedToString(class))
     end
-    if type(rawget(class, "__getters")) ~= "table" then
-        rawset(class, "__getters", {})
-    end
-    if type(rawget(class, "__setters")) ~= "table" then
-        rawset(class, "__setters", {})
+    ensureTable(class, "__getters")
+    ensureTable(class, "__setters")
+    if getmetatable(class) == nil then
+        setmetatable(class, { __index = common })
     end
     return class
 end
 
--- The class table's own metatable reaches the base's fields, so MyButton.setX works too.
+-- Links the class, and its "__getters" and "__setters" tables, to those of the base, so that
+-- lookups walk the chain inside the interpreter (MyButton.setX works on the class table too).
 local function setBase(class, baseName, level)
     local base = nil
     if baseName ~= nil and baseName ~= "" then
@@ -151,7 +161,11 @@ local function setBase(class, baseName, level)
         end
     end
     rawset(class, "__base", base)
-    setmetatable(class, base and { __index = base } or nil)
+    setmetatable(class, { __index = base or common })
+    local baseGetters = base and ensureTable(base, "__getters")
+    local baseSetters = base and ensureTable(base, "__setters")
+    setmetatable(ensureTable(class, "__getters"), baseGetters and { __index = baseGetters } or nil)
+    setmetatable(ensureTable(class, "__setters"), baseSetters and { __index = baseSetters } or nil)
 end
 
 local function checkName(name, what, level)

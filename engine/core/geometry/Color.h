@@ -8,6 +8,8 @@
 namespace Tovan2
 {
 
+class LuaVar;
+
 class Color
 {
 public:
@@ -55,6 +57,13 @@ public:
     void setRGB32(uint32_t rgb);
     // Recomputes the packed form from the channels.
     void updateColor32() { packed = pack(alpha, red, green, blue); }
+
+    // From a table ("alpha|a", "red|r", "green|g", "blue|b", else the elements 1 to 4; the packed
+    // form is left alone), a number (packed ARGB, low 32 bits) or a colour name. Anything else, and
+    // a channel found nowhere, keeps what it was.
+    void readProperties(const LuaVar& value);
+    // Makes the value a table and writes "a", "r", "g", "b", each only when the channel is not 1.
+    void saveProperties(LuaVar& value) const;
 
     // Copies the constant of that name ("gray", "grey", "black", "white", "red", "green", "blue",
     // "cyan", "magenta", "yellow") into out; false, with out untouched, for any other name.

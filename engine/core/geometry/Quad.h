@@ -11,6 +11,8 @@
 namespace Tovan2
 {
 
+class LuaVar;
+
 class Quad
 {
 public:
@@ -29,6 +31,12 @@ public:
     void setVertex(int index, const Vertex& vertex);
     // Marks the bounds and both shape flags stale.
     void setDirty();
+
+    // Builds the corners from the table's rectangle (see LuaVar::readRectangle), then replaces
+    // corner 0 to 3 by each of the elements 1 to 4 that is a vertex table: the position as a
+    // point, "u" or [3], "v" or [4], and the colour from "color" or else [5] when that is a
+    // number or a table. Every cache is stale afterwards.
+    void readProperties(const LuaVar& table);
 
     // The rectangle the corners were built from, or the bounds last cached (stale while the
     // bounds are dirty). Kept as given: a mirrored rectangle stays mirrored here.

@@ -314,9 +314,10 @@ LuaVar LuaVar::runAsMethod(const std::string& code) const
     LuaVar globals = m_host->getGlobals();
     LuaTableRef thisField(globals, LuaVar(m_host, "_this"));
     thisField = *this;
-    LuaVar result = m_host->doString("local _wrapper_func = function(self)\t" + code +
-                                     "\t\t\t\t\t\t\tend\t\t\t\t\t\t\t\t\tlocal _this = _G._this;\t\t\t\t_G._this = "
-                                     "nil;\t\t\t\t\t\treturn _wrapper_func(_this)\t\t\t");
+    LuaVar result =
+        m_host->doString("local _wrapper_func = function(self)\t" + code +
+                         "\t\t\t\t\t\t\tend\t\t\t\t\t\t\t\t\tlocal _this = _G._this;\t\t\t\t_G._this = "
+                         "nil;\t\t\t\t\t\treturn _wrapper_func(_this)\t\t\t");
     // A chunk that does not compile never clears the global itself.
     thisField.setNil();
     return result;

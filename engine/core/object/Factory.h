@@ -43,7 +43,8 @@ public:
     // A new object initialised from the description table; empty when none can be made.
     virtual std::shared_ptr<BaseObject> createFromLua(const LuaVar& description) = 0;
     // A new object initialised from the property (a property node); empty when none can be made.
-    virtual std::shared_ptr<BaseObject> createFromProperties(const std::shared_ptr<AbstractProperty>& node) = 0;
+    virtual std::shared_ptr<BaseObject>
+    createFromProperties(const std::shared_ptr<AbstractProperty>& node) = 0;
 };
 
 } // namespace Tovan2

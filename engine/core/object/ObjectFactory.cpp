@@ -1,13 +1,11 @@
 #include "engine/core/object/ObjectFactory.h"
 
-#include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/property/AbstractProperty.h"
-#include "platform/os/Os.h"
-
-#include <lua.hpp>
+#include "engine/core/system/PlatformHelpers.h"
 
 namespace Tovan2
 {
@@ -19,56 +17,24 @@ const char* const kDefaultNodeClass = "Sprite";
 
 void reportTypeNotFound(const std::string& text)
 {
-    platform::os::showMessageBox(text, std::string());
-}
-
-// Leaves the factory's class names on the stack; nothing when the factory is gone.
-int pushClassNames(ObjectFactory* factory)
-{
-    if (!factory)
-        return 0;
-    LuaVar names = factory->getCppClassNames();
-    if (!names.isTable())
-        return 0;
-    names.push();
-    return 1;
-}
-
-// Entered from Lua: holds no object with a destructor, as a Lua error may pass through.
-int getCppClassNamesEntry(lua_State* state)
-{
-    ObjectFactory** link = static_cast<ObjectFactory**>(lua_touserdata(state, lua_upvalueindex(1)));
-    return link ? pushClassNames(*link) : 0;
+    showMessageBox(text, std::string());
 }
 
 } // namespace
 
-ObjectFactory::ObjectFactory(LuaState* host) : m_host(host)
+ObjectFactory::ObjectFactory(LuaState* host)
+    : m_host(host), m_scriptLink(std::make_shared<ObjectFactory*>(this))
 {
-    publishClassNames();
+    if (!m_host || !m_host->getInterpreter())
+        return;
+    std::shared_ptr<ObjectFactory*> link = m_scriptLink;
+    bindFunction(m_host->getEngineTable(), "getCppClassNames",
+                 [link]() -> LuaVar { return *link ? (*link)->getCppClassNames() : LuaVar(); });
 }
 
 ObjectFactory::~ObjectFactory()
 {
-    if (m_scriptLink)
-        *m_scriptLink = nullptr;
-}
-
-void ObjectFactory::publishClassNames()
-{
-    lua_State* state = m_host ? m_host->getInterpreter() : nullptr;
-    if (!state)
-        return;
-    LuaVar engineTable = m_host->getEngineTable();
-    {
-        LuaStackGuard guard(m_host);
-        m_scriptLink = static_cast<ObjectFactory**>(lua_newuserdata(state, sizeof(ObjectFactory*)));
-        *m_scriptLink = this;
-        lua_pushvalue(state, -1);
-        m_scriptHandle = LuaVar::popFromStack(m_host);
-        lua_pushcclosure(state, getCppClassNamesEntry, 1);
-        engineTable["getCppClassNames"].assignFromStack();
-    }
+    *m_scriptLink = nullptr;
 }
 
 void ObjectFactory::addFactory(const std::string& className, const std::shared_ptr<Factory>& factory)
@@ -83,7 +49,8 @@ void ObjectFactory::addFactory(const std::string& className, const std::shared_p
         factory->registerLuaClass(*m_host);
 }
 
-void ObjectFactory::addSharedFactory(const std::string& className, const std::shared_ptr<SharedFactory>& factory)
+void ObjectFactory::addSharedFactory(const std::string& className,
+                                     const std::shared_ptr<SharedFactory>& factory)
 {
     if (!factory)
     {
@@ -178,8 +145,8 @@ std::shared_ptr<BaseObject> ObjectFactory::createObject(const std::shared_ptr<Ab
     std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
     if (!factory)
     {
-        reportTypeNotFound("Type not found: " + className + " in " + node->getName() + " (Check: " + className +
-                           ")");
+        reportTypeNotFound("Type not found: " + className + " in " + node->getName() +
+                           " (Check: " + className + ")");
         return nullptr;
     }
     std::shared_ptr<BaseObject> created = factory->createFromProperties(node);

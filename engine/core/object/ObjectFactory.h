@@ -18,8 +18,8 @@ class LuaObject;
 class ObjectFactory
 {
 public:
-    // Publishes "getCppClassNames" in the host's engine table. The host may be null. The factory
-    // must be destroyed before its host; the published function then returns nothing.
+    // Publishes "getCppClassNames" in the host's engine table; the host may be null. Once the
+    // factory is gone the published function returns nil.
     explicit ObjectFactory(LuaState* host);
     ~ObjectFactory();
 
@@ -54,18 +54,18 @@ private:
     // The factory registered under the name; otherwise the one registered under the name of the
     // class's nearest native base (fallBack is then set). Null when neither exists.
     template <class Map>
-    typename Map::mapped_type findFactory(const Map& factories, const std::string& className, bool& fallBack) const;
+    typename Map::mapped_type findFactory(const Map& factories, const std::string& className,
+                                          bool& fallBack) const;
     // Gives a fall-back object its Lua class and runs the Lua "init" of a new object.
-    void finishObject(LuaObject* object, const std::string& className, bool fallBack, const LuaVar* description);
-    void publishClassNames();
+    void finishObject(LuaObject* object, const std::string& className, bool fallBack,
+                      const LuaVar* description);
 
     LuaState* m_host;
     FactoryMap m_factories;
     SharedFactoryMap m_sharedFactories;
-    // The userdata through which the engine table's "getCppClassNames" reaches this factory; it is
-    // cut off when the factory dies, so scripts can outlive it.
-    LuaVar m_scriptHandle;
-    ObjectFactory** m_scriptLink = nullptr;
+    // Shared with the engine table's "getCppClassNames", and cleared when the factory dies, since
+    // scripts may outlive it.
+    std::shared_ptr<ObjectFactory*> m_scriptLink;
 };
 
 } // namespace Tovan2

@@ -1,7 +1,9 @@
 #include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/property/PropertyStore.h"
+#include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/property/PropertyTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@ protected:
     void TearDown() override
     {
         detail::setAtomicWriteFailHook(nullptr);
+        setRegisteredArchive(nullptr);
         setDefaultFileMode(0);
         TempDataFolder::TearDown();
     }
@@ -68,6 +71,23 @@ TEST_F(PropertyFileTest, SameFileReadsTheSamePlainAndScrambled)
         EXPECT_NE(plain.find("2:Integer:alpha=3"), std::string::npos) << plain;
     }
     EXPECT_NE(loadTree("plain.xml", 0, false).find("text=two\n  lines"), std::string::npos);
+}
+
+TEST_F(PropertyFileTest, SameFileReadsTheSameFromTheArchive)
+{
+    writeFile("plain.xml", kSample);
+    ASSERT_TRUE(filestest::writeZip(
+        "data.dat", {{"defs/plain.xml", kSample}, {"defs/hidden.xml.!", scrambled(kSample)}}));
+    FileArchive archive("data.dat", FILEMODE_ARCHIVE);
+    setRegisteredArchive(&archive);
+    const std::string plain = loadTree("plain.xml", 0);
+    EXPECT_EQ(loadTree("defs/plain.xml", FILEMODE_ARCHIVE), plain);
+    EXPECT_EQ(loadTree("defs/hidden.xml", FILEMODE_ARCHIVE | FILEMODE_SCRAMBLED), plain);
+    PropertyStore store("defs/hidden.xml");
+    store.setMode(FILEMODE_ARCHIVE | FILEMODE_SCRAMBLED);
+    EXPECT_TRUE(store.isLoadable("defs/hidden.xml"));
+    EXPECT_FALSE(store.isLoadable("defs/absent.xml"));
+    setRegisteredArchive(nullptr);
 }
 
 TEST_F(PropertyFileTest, SaveAndLoadBackPlain)

@@ -46,7 +46,8 @@ template <class T, class = void> struct HasReadProperties : std::false_type
 {
 };
 template <class T>
-struct HasReadProperties<T, std::void_t<decltype(std::declval<T&>().readProperties(std::declval<const LuaVar&>()))>>
+struct HasReadProperties<
+    T, std::void_t<decltype(std::declval<T&>().readProperties(std::declval<const LuaVar&>()))>>
     : std::is_default_constructible<T>
 {
 };
@@ -143,7 +144,8 @@ template <> struct LuaArgument<Rectangle_t<float>>
 };
 
 template <class T>
-struct LuaArgument<T, std::enable_if_t<std::is_class<T>::value && LuaConvertDetail::HasReadProperties<T>::value>>
+struct LuaArgument<T,
+                   std::enable_if_t<std::is_class<T>::value && LuaConvertDetail::HasReadProperties<T>::value>>
 {
     static T get(LuaState& host, int index)
     {
@@ -183,6 +185,11 @@ template <> struct LuaResult<const char*>
     static void push(LuaState& host, const char* value) { pushLuaArgument(host, value); }
 };
 
+template <> struct LuaResult<char*>
+{
+    static void push(LuaState& host, const char* value) { pushLuaArgument(host, value); }
+};
+
 template <> struct LuaResult<LuaVar>
 {
     static void push(LuaState& host, const LuaVar& value) { pushLuaArgument(host, value); }
@@ -205,12 +212,18 @@ template <class T> struct LuaResult<Point_t<T>>
 // A Lua-visible object: its table, nil for the null pointer.
 template <class T> struct LuaResult<T*, std::enable_if_t<std::is_class<T>::value>>
 {
-    static void push(LuaState& host, T* value) { pushLuaArgument(host, const_cast<std::remove_const_t<T>*>(value)); }
+    static void push(LuaState& host, T* value)
+    {
+        pushLuaArgument(host, const_cast<std::remove_const_t<T>*>(value));
+    }
 };
 
 template <class T> struct LuaResult<std::shared_ptr<T>>
 {
-    static void push(LuaState& host, const std::shared_ptr<T>& value) { LuaResult<T*>::push(host, value.get()); }
+    static void push(LuaState& host, const std::shared_ptr<T>& value)
+    {
+        LuaResult<T*>::push(host, value.get());
+    }
 };
 
 template <class T> struct LuaResult<SmartPtr<T>>

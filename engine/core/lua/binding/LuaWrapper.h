@@ -143,8 +143,8 @@ template <class R, class... A> struct CallableSignature<R(A...) noexcept> : Plai
 // A member function: Result, the class, and the parameters without the object.
 template <class M> struct MemberSignature;
 #define TOVAN2_LUA_MEMBER_SIGNATURE(QUALIFIERS)                                                              \
-    template <class C, class R, class... A> struct MemberSignature<R (C::*)(A...) QUALIFIERS>                \
-        : PlainSignature<R, A...>                                                                            \
+    template <class C, class R, class... A>                                                                  \
+    struct MemberSignature<R (C::*)(A...) QUALIFIERS> : PlainSignature<R, A...>                              \
     {                                                                                                        \
         using Class = C;                                                                                     \
     };
@@ -170,7 +170,8 @@ template <class R, class... A, class F>
 LuaWrapperBase* pushTarget(LuaState& host, TypeList<A...>, F&& callable, bool objectRequired)
 {
     using Wrapper = LuaWrapperCall<R, std::decay_t<A>...>;
-    typename Wrapper::Target target = [callable = std::forward<F>(callable)](std::decay_t<A>... values) mutable -> R
+    typename Wrapper::Target target = [callable =
+                                           std::forward<F>(callable)](std::decay_t<A>... values) mutable -> R
     { return std::invoke(callable, std::forward<A>(values)...); };
     return LuaWrapperBase::push<Wrapper>(host, std::move(target), objectRequired);
 }
@@ -213,8 +214,8 @@ template <class F> LuaWrapperBase* pushLuaWrapper(LuaState& host, F&& target)
     else
     {
         using Signature = CallableSignature<Callable>;
-        return pushTarget<typename Signature::Result>(host, typename Signature::Params{}, std::forward<F>(target),
-                                                       false);
+        return pushTarget<typename Signature::Result>(host, typename Signature::Params{},
+                                                      std::forward<F>(target), false);
     }
 }
 
@@ -267,8 +268,8 @@ template <class F> LuaWrapperBase* bindMethod(const LuaVar& table, const std::st
 
 // A property read: one closure stored as classTable[methodName] and as "__getters"[property].
 template <class F>
-LuaWrapperBase* bindGetter(const LuaVar& classTable, const std::string& methodName, const std::string& property,
-                           F&& getter)
+LuaWrapperBase* bindGetter(const LuaVar& classTable, const std::string& methodName,
+                           const std::string& property, F&& getter)
 {
     LuaState* host = classTable.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaMethod(*host, std::forward<F>(getter)) : nullptr;
@@ -279,8 +280,8 @@ LuaWrapperBase* bindGetter(const LuaVar& classTable, const std::string& methodNa
 
 // A property write: one closure stored as classTable[methodName] and as "__setters"[property].
 template <class F>
-LuaWrapperBase* bindSetter(const LuaVar& classTable, const std::string& methodName, const std::string& property,
-                           F&& setter)
+LuaWrapperBase* bindSetter(const LuaVar& classTable, const std::string& methodName,
+                           const std::string& property, F&& setter)
 {
     LuaState* host = classTable.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaMethod(*host, std::forward<F>(setter)) : nullptr;

@@ -4,6 +4,9 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+#include <cstring>
+
 namespace Tovan2
 {
 
@@ -14,6 +17,35 @@ namespace
 
 // Registry key of the one metatable that every binding userdata of an interpreter shares.
 char kMetatableKey;
+
+// The last word of a binding userdata holds this mark while its object lives. A finalizer of some
+// other userdata may call a bound function whose binding object the same collection (or the
+// closing of the interpreter) has already destroyed; the cleared mark makes that call return
+// nothing. It also keeps a foreign userdata put in the upvalue from being taken for an object.
+constexpr uint64_t kLiveMark = 0x54564E3242494E44ull;
+constexpr size_t kMarkSize = sizeof(uint64_t);
+
+size_t payloadSize(size_t objectSize)
+{
+    return (objectSize + kMarkSize - 1) / kMarkSize * kMarkSize + kMarkSize;
+}
+
+void setMark(void* payload, size_t size, uint64_t mark)
+{
+    std::memcpy(static_cast<char*>(payload) + size - kMarkSize, &mark, kMarkSize);
+}
+
+// The live binding object in the full userdata at the index, or null.
+LuaWrapperBase* liveWrapper(lua_State* state, int index)
+{
+    size_t size = lua_objlen(state, index);
+    if (size < payloadSize(sizeof(LuaWrapperBase)))
+        return nullptr;
+    void* payload = lua_touserdata(state, index);
+    uint64_t mark = 0;
+    std::memcpy(&mark, static_cast<const char*>(payload) + size - kMarkSize, kMarkSize);
+    return mark == kLiveMark ? static_cast<LuaWrapperBase*>(payload) : nullptr;
+}
 
 // Room for the values a call makes (fields, defaults, a nil) and for the temporaries of the
 // protected table reads between them.
@@ -73,8 +105,7 @@ LuaWrapperBase* wrapperFromUpvalue(lua_State* state)
     case LUA_TLIGHTUSERDATA:
         return static_cast<LuaWrapperBase*>(lua_touserdata(state, upvalue));
     case LUA_TUSERDATA:
-        return isBindingUserdata(state, upvalue) ? static_cast<LuaWrapperBase*>(lua_touserdata(state, upvalue))
-                                                 : nullptr;
+        return liveWrapper(state, upvalue);
     default:
         return nullptr;
     }
@@ -156,8 +187,10 @@ int LuaWrapperBase::luaGc(lua_State* state)
 {
     if (!isBindingUserdata(state, 1))
         return 0;
-    LuaWrapperBase* wrapper = static_cast<LuaWrapperBase*>(lua_touserdata(state, 1));
-    // Without its metatable the userdata is no longer taken for a binding object.
+    LuaWrapperBase* wrapper = liveWrapper(state, 1);
+    if (!wrapper)
+        return 0;
+    setMark(wrapper, lua_objlen(state, 1), 0);
     lua_pushnil(state);
     lua_setmetatable(state, 1);
     wrapper->~LuaWrapperBase();
@@ -195,7 +228,10 @@ void* LuaWrapperBase::newUserdata(LuaState& host, size_t size)
     lua_State* state = host.getInterpreter();
     if (!state || !lua_checkstack(state, 4))
         return nullptr;
-    return lua_newuserdata(state, size);
+    size_t total = payloadSize(size);
+    void* payload = lua_newuserdata(state, total);
+    setMark(payload, total, 0);
+    return payload;
 }
 
 void LuaWrapperBase::dropUserdata(LuaState& host)
@@ -206,6 +242,7 @@ void LuaWrapperBase::dropUserdata(LuaState& host)
 void LuaWrapperBase::finishPush(LuaState& host)
 {
     lua_State* state = host.getInterpreter();
+    setMark(lua_touserdata(state, -1), lua_objlen(state, -1), kLiveMark);
     pushMetatable(state);
     lua_setmetatable(state, -2);
     lua_pushcclosure(state, dispatch, 1);
@@ -256,6 +293,8 @@ bool LuaWrapperBase::resolve(lua_State* state, int table, int position, bool pos
 
 void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) const
 {
+    if (count < 1 || count > kMaxValues)
+        return;
     const int n = lua_gettop(state);
     lua_checkstack(state, kCallSlots);
     lua_pushnil(state);

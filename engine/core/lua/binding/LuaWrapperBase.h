@@ -84,11 +84,12 @@ public:
     template <class Wrapper, class... Args> static Wrapper* push(LuaState& host, Args&&... args);
 
 private:
-    // Pushes a new userdata of the size; null without an interpreter.
+    // Pushes a new userdata with room for an object of the size; null without an interpreter.
     static void* newUserdata(LuaState& host, size_t size);
     // Pops the userdata after a failed construction.
     static void dropUserdata(LuaState& host);
-    // Gives the userdata on top its metatable and replaces it by the closure.
+    // Marks the userdata on top as holding a live object, gives it its metatable and replaces it
+    // by the closure.
     static void finishPush(LuaState& host);
 
     bool resolve(lua_State* state, int table, int position, bool positional, int* handles) const;

@@ -23,20 +23,31 @@ protected:
         };
         bindFunction(globals, "r1", [record](LuaVar a) { record({&a}); });
         bindFunction(globals, "r2", [record](LuaVar a, LuaVar b) { record({&a, &b}); });
-        bindFunction(globals, "r2n", [record](LuaVar a, LuaVar b) { record({&a, &b}); })
+        bindFunction(globals, "r2n",
+                     [record](LuaVar a, LuaVar b) {
+                         record({&a, &b});
+                     })
             ->addParameter("")
             .addParameter("dX|dx");
         bindFunction(globals, "r3", [record](LuaVar a, LuaVar b, LuaVar c) { record({&a, &b, &c}); });
-        bindFunction(globals, "r3n", [record](LuaVar a, LuaVar b, LuaVar c) { record({&a, &b, &c}); })
+        bindFunction(globals, "r3n",
+                     [record](LuaVar a, LuaVar b, LuaVar c) {
+                         record({&a, &b, &c});
+                     })
             ->addParameter("")
             .addParameter("x")
             .addParameter("y");
-        bindFunction(globals, "r3d", [record](LuaVar a, LuaVar b, LuaVar c) { record({&a, &b, &c}); })
+        bindFunction(globals, "r3d",
+                     [record](LuaVar a, LuaVar b, LuaVar c) {
+                         record({&a, &b, &c});
+                     })
             ->addParameter("self", LuaVar(&host, "S"))
             .addParameter("x", LuaVar(&host, 10))
             .addParameter("y", LuaVar(&host, 20));
-        bindFunction(globals, "r5", [record](LuaVar a, LuaVar b, LuaVar c, LuaVar d, LuaVar e)
-                     { record({&a, &b, &c, &d, &e}); });
+        bindFunction(globals, "r5",
+                     [record](LuaVar a, LuaVar b, LuaVar c, LuaVar d, LuaVar e) {
+                         record({&a, &b, &c, &d, &e});
+                     });
         host.doString("obj = setmetatable({name = 'obj'}, {__index = _G})");
     }
 
@@ -110,8 +121,11 @@ TEST_F(ArgumentReadingTest, ValuesByPositionNameAndTable)
 TEST_F(ArgumentReadingTest, DeclaredDefaultsOnlyWhenEveryPositionIsDeclared)
 {
     LuaVar globals = host.getGlobals();
-    auto record = [this](LuaVar a, LuaVar b, LuaVar c) { seen = describe(a) + " " + describe(b) + " " + describe(c); };
-    bindFunction(globals, "partly", record)->addParameter("", LuaVar(&host, 1)).addParameter("x", LuaVar(&host, 2));
+    auto record = [this](LuaVar a, LuaVar b, LuaVar c)
+    { seen = describe(a) + " " + describe(b) + " " + describe(c); };
+    bindFunction(globals, "partly", record)
+        ->addParameter("", LuaVar(&host, 1))
+        .addParameter("x", LuaVar(&host, 2));
     host.doString("partly()");
     EXPECT_EQ(seen, "nil nil nil");
     // A table that names nothing: the declared positions take their defaults, and the table,
@@ -138,10 +152,10 @@ TEST_F(ArgumentReadingTest, CallsFromACoroutineReadTheirValues)
 {
     bindFunction(host.getGlobals(), "SEEN", [this]() { return seen; });
     LuaVar result = host.doString("local co = coroutine.wrap(function(a) obj:r3n{x = a, y = 2}; "
-                           "local v = coroutine.yield(1); obj:r2(v); return 'done' end)\n"
-                           "local first = co(4)\n"
-                           "local firstSeen = SEEN()\n"
-                           "return {first, firstSeen, co('again'), SEEN()}");
+                                  "local v = coroutine.yield(1); obj:r2(v); return 'done' end)\n"
+                                  "local first = co(4)\n"
+                                  "local firstSeen = SEEN()\n"
+                                  "return {first, firstSeen, co('again'), SEEN()}");
     EXPECT_EQ(describe(result), "{1,obj 4 2,done,obj again}");
 }
 

@@ -231,6 +231,33 @@ TEST_F(ConversionTest, FinalizerCalledByHandDestroysOnce)
     EXPECT_EQ(Tracker::live, 0);
 }
 
+// A finalizer of a script's userdata may call a bound function whose binding object the same
+// collection, or the closing of the interpreter, has already destroyed.
+TEST_F(ConversionTest, FinalizersCallingDestroyedBindingsDoNoHarm)
+{
+    int calls = 0;
+    const char* const proxy =
+        "local p = newproxy(true) getmetatable(p).__gc = function() bound() end return p";
+    {
+        LuaState other;
+        LuaVar before = other.doString(proxy);
+        bindFunction(other.getGlobals(), "bound", [&calls]() { ++calls; });
+        LuaVar after = other.doString(proxy);
+        other.getGlobals()["keep"] = LuaVar(other.doString("return {...}"));
+        other.getGlobals()["first"] = before;
+        other.getGlobals()["second"] = after;
+    }
+    EXPECT_LE(calls, 2);
+    calls = 0;
+    bindFunction(host.getGlobals(), "bound", [&calls]() { ++calls; });
+    host.doString(std::string("local function make() ") + proxy +
+                  " end\n"
+                  "garbage = {make(), bound, make()} bound = nil garbage = nil");
+    host.collectGarbage();
+    host.collectGarbage();
+    EXPECT_LE(calls, 2);
+}
+
 TEST_F(ConversionTest, UpvalueThatIsNoBindingObjectGivesNoResult)
 {
     bindFunction(host.getGlobals(), "replaced", [](int v) { return v; });
@@ -243,7 +270,13 @@ TEST_F(ConversionTest, UpvalueThatIsNoBindingObjectGivesNoResult)
         {"number", [](lua_State* state) { lua_pushinteger(state, 5); }},
         {"null light userdata", [](lua_State* state) { lua_pushlightuserdata(state, nullptr); }},
         {"foreign userdata", [](lua_State* state) { lua_newuserdata(state, 64); }},
-        {"file handle", [](lua_State* state) { lua_getglobal(state, "io"); lua_getfield(state, -1, "stdout"); lua_remove(state, -2); }},
+        {"file handle",
+         [](lua_State* state)
+         {
+             lua_getglobal(state, "io");
+             lua_getfield(state, -1, "stdout");
+             lua_remove(state, -2);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -258,7 +291,8 @@ TEST_F(ConversionTest, UpvalueThatIsNoBindingObjectGivesNoResult)
 
 TEST_F(ConversionTest, BindingObjectFoundThroughTheStoredFunction)
 {
-    LuaWrapperBase* bound = bindFunction(host.getGlobals(), "f", [](LuaVar a, LuaVar b) { (void)a, (void)b; });
+    LuaWrapperBase* bound =
+        bindFunction(host.getGlobals(), "f", [](LuaVar a, LuaVar b) { (void)a, (void)b; });
     ASSERT_NE(bound, nullptr);
     LuaVar function = host.getGlobal("f");
     EXPECT_EQ(function.toWrapper(), bound);

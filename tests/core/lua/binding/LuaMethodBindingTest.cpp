@@ -22,7 +22,10 @@ protected:
         bindGetter(nodeClass, "getX", "x", &Node::getX);
         bindSetter(nodeClass, "setName", "label", &Node::setName);
         bindGetter(nodeClass, "getName", "label", &Node::getName);
-        bindMethod(nodeClass, "setLocation", &Node::setLocation)->addParameter("").addParameter("x").addParameter("y");
+        bindMethod(nodeClass, "setLocation", &Node::setLocation)
+            ->addParameter("")
+            .addParameter("x")
+            .addParameter("y");
         bindInvalidSetter(nodeClass, "setParent", "parent");
         setGlobal("Node", nodeClass);
         // Method lookup and properties through the class tables, as the script's class system does.
@@ -71,7 +74,8 @@ TEST_F(MethodBindingTest, BadCallsReportTheirCodeAndReturnNothing)
 {
     LuaVar globals = host.getGlobals();
     int lastCode = 0;
-    bindFunction(globals, "checked", [&lastCode](LuaVar value) -> int
+    bindFunction(globals, "checked",
+                 [&lastCode](LuaVar value) -> int
                  {
                      if (!value.isNumber())
                      {
@@ -80,7 +84,8 @@ TEST_F(MethodBindingTest, BadCallsReportTheirCodeAndReturnNothing)
                      }
                      return 42;
                  });
-    bindFunction(globals, "throwing", [](int value) -> int
+    bindFunction(globals, "throwing",
+                 [](int value) -> int
                  {
                      if (value == 1)
                          throw std::runtime_error("native failure");
@@ -117,9 +122,8 @@ TEST_F(MethodBindingTest, BadCallsReportTheirCodeAndReturnNothing)
     for (const Case& c : cases)
     {
         LuaVar result;
-        bool reported = runReportsError(std::string("local function pack(...) return {select('#', ...), ...} end ") +
-                                            c.code,
-                                        &result);
+        bool reported = runReportsError(
+            std::string("local function pack(...) return {select('#', ...), ...} end ") + c.code, &result);
         EXPECT_EQ(reported, c.reported) << c.code;
         EXPECT_EQ(describe(result), c.result) << c.code;
     }
@@ -154,8 +158,8 @@ TEST_F(MethodBindingTest, StackHeightRestoredAfterEveryKindOfCall)
         int results;
     };
     const Case cases[] = {
-        {"Node.setX", 2, 0},        {"Node.getX", 1, 1},  {"Node.getX", 0, 0}, {"Node.setLocation", 3, 0},
-        {"Node.setLocation", 5, 0}, {"Node.setX", 0, 0},  {"fails", 1, 0},     {"Node.setParent", 2, 0},
+        {"Node.setX", 2, 0},        {"Node.getX", 1, 1}, {"Node.getX", 0, 0}, {"Node.setLocation", 3, 0},
+        {"Node.setLocation", 5, 0}, {"Node.setX", 0, 0}, {"fails", 1, 0},     {"Node.setParent", 2, 0},
         {"Node.getName", 1, 1},     {"Node.getX", 4, 1},
     };
     for (const Case& c : cases)
@@ -189,7 +193,8 @@ TEST_F(MethodBindingTest, NestedCallsThroughCallMetamethods)
     EXPECT_EQ(node.x, 9);
     // A bound function that calls back into Lua, which calls another bound function that fails:
     // the inner failure ends only the inner call.
-    bindFunction(host.getGlobals(), "callBack", [this](LuaVar callback) -> int
+    bindFunction(host.getGlobals(), "callBack",
+                 [this](LuaVar callback) -> int
                  {
                      callback.call(LuaVar(host.getGlobal("node")));
                      return 5;
@@ -197,8 +202,8 @@ TEST_F(MethodBindingTest, NestedCallsThroughCallMetamethods)
     LuaVar result;
     EXPECT_TRUE(runReportsError("return callBack(function(n) n.setX(3) end)", &result));
     EXPECT_EQ(describe(result), "5");
-    EXPECT_FALSE(runReportsError("return callBack(setmetatable({}, {__call = function(self, n) outer(n, 4) end}))",
-                                 &result));
+    EXPECT_FALSE(runReportsError(
+        "return callBack(setmetatable({}, {__call = function(self, n) outer(n, 4) end}))", &result));
     EXPECT_EQ(node.x, 4);
     EXPECT_EQ(describe(result), "5");
 }

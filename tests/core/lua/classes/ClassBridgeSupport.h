@@ -1,15 +1,17 @@
 #pragma once
 // Fixture of the class bridge tests: a host that has run the real "engine/core.lua", an object
-// factory over it, and small native test classes with hand-bound methods and properties.
+// factory over it, and small native test classes with bound methods and properties.
 //
-// Native classes: "Node" (TestNode, base "LuaObject"; method getValue, setValue, property "value"),
+// Native classes: "Node" (TestNode, base "LuaObject"; methods getValue, setValue, property "value",
+// the object text as "__tostring"),
 // "Button" (TestButton, base "Node"; method press) and "Sprite" (TestSprite, base "Node"), made by
 // node factories; "Thing" (TestThing, base "LuaObject") and "Plain" (no Lua face), made by shared
-// factories. The node classes have the bases of the engine's scene-graph node.
+// factories. The node classes have the bases of the engine's scene-graph node. Methods are bound
+// through the engine's native binding.
 #include "tests/core/lua/LuaTestSupport.h"
 
 #include "engine/core/containers/SmartPtr.h"
-#include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/BaseObject.h"
@@ -27,34 +29,6 @@ namespace ClassBridgeTesting
 
 using Tovan2::LuaState;
 using Tovan2::LuaVar;
-
-// The code of the last bad call a test binding reported (0: none), as the binding layer would.
-inline int& lastErrorCode()
-{
-    static int code = 0;
-    return code;
-}
-
-// The native object behind the table at the stack position, read raw: null for anything else.
-template <class T> T* objectAt(lua_State* L, int index)
-{
-    if (!lua_istable(L, index))
-        return nullptr;
-    lua_pushliteral(L, "__cpp");
-    lua_rawget(L, index);
-    void* pointer = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
-    lua_pop(L, 1);
-    return pointer ? dynamic_cast<T*>(static_cast<Tovan2::Interface*>(pointer)) : nullptr;
-}
-
-inline void bind(LuaVar& table, const char* name, lua_CFunction function)
-{
-    lua_State* L = table.getInterpreter();
-    lua_pushcfunction(L, function);
-    table[name].assignFromStack();
-}
-
-inline int toStringEntry(lua_State* L);
 
 class TestNode : public Tovan2::BaseObject,
                  public Tovan2::ToStringable,
@@ -100,16 +74,13 @@ public:
         if (!Tovan2::hasLuaClass(host, "LuaObject"))
             Tovan2::LuaObject::registerLuaClass(host);
         LuaVar classTable = Tovan2::createCppClass(host, "Node", "LuaObject");
-        bind(classTable, "getValue", getValueEntry);
-        bind(classTable, "setValue", setValueEntry);
-        lua_pushlightuserdata(host.getInterpreter(), &host);
-        lua_pushcclosure(host.getInterpreter(), toStringEntry, 1);
-        classTable["__tostring"].assignFromStack();
-        LuaVar getters = classTable.getGettersTable();
-        bind(getters, "value", getValueEntry);
-        LuaVar setters = classTable.getSettersTable();
-        bind(setters, "value", setValueEntry);
+        Tovan2::bindGetter(classTable, "getValue", "value", &TestNode::getValue);
+        Tovan2::bindSetter(classTable, "setValue", "value", &TestNode::setValue);
+        Tovan2::bindFunction(classTable, "__tostring", &Tovan2::LuaObject::toString);
     }
+
+    double getValue() const { return value; }
+    void setValue(double newValue) { value = newValue; }
 
     static int& alive()
     {
@@ -120,46 +91,9 @@ public:
     double value = 0;
 
 private:
-    static int getValueEntry(lua_State* L)
-    {
-        TestNode* node = objectAt<TestNode>(L, 1);
-        if (!node)
-        {
-            lastErrorCode() = -100;
-            return 0;
-        }
-        lua_pushnumber(L, node->value);
-        return 1;
-    }
-    static int setValueEntry(lua_State* L)
-    {
-        TestNode* node = objectAt<TestNode>(L, 1);
-        if (!node)
-        {
-            lastErrorCode() = -100;
-            return 0;
-        }
-        node->value = lua_tonumber(L, 2);
-        return 0;
-    }
-
     LuaState* m_host;
     LuaVar m_table;
 };
-
-// The work of "__tostring", outside the entry's frame.
-inline void pushObjectText(lua_State* L, LuaState* host)
-{
-    std::string text = Tovan2::LuaObject::toString(LuaVar::fromStack(host, 1));
-    lua_pushlstring(L, text.data(), text.size());
-}
-
-inline int toStringEntry(lua_State* L)
-{
-    lua_settop(L, 1);
-    pushObjectText(L, static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(1))));
-    return 1;
-}
 
 class TestButton : public TestNode
 {
@@ -171,23 +105,12 @@ public:
         if (!Tovan2::hasLuaClass(host, "Node"))
             TestNode::registerLuaClass(host);
         LuaVar classTable = Tovan2::createCppClass(host, "Button", "Node");
-        bind(classTable, "press", pressEntry);
+        Tovan2::bindMethod(classTable, "press", &TestButton::press);
     }
+
+    int press() { return ++presses; }
 
     int presses = 0;
-
-private:
-    static int pressEntry(lua_State* L)
-    {
-        TestButton* button = objectAt<TestButton>(L, 1);
-        if (!button)
-        {
-            lastErrorCode() = -100;
-            return 0;
-        }
-        lua_pushinteger(L, ++button->presses);
-        return 1;
-    }
 };
 
 class TestSprite : public TestNode
@@ -305,7 +228,6 @@ protected:
         LuaTest::SetUp();
         // Reports never open a window in tests; they go to the standard error instead.
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        lastErrorCode() = 0;
         const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
         corePath = std::string(source) + "/data/engine/core.lua";

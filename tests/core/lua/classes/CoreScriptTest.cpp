@@ -9,7 +9,8 @@ using Tovan2::LuaVar;
 
 TEST_F(ClassBridgeTest, NativeRegistrationBuildsTheBaseChainFirst)
 {
-    factory->addFactory("Button", std::make_shared<ClassBridgeTesting::NodeFactory<ClassBridgeTesting::TestButton>>(&host));
+    factory->addFactory(
+        "Button", std::make_shared<ClassBridgeTesting::NodeFactory<ClassBridgeTesting::TestButton>>(&host));
 
     LuaVar luaObject = host.getClass("LuaObject");
     LuaVar node = host.getClass("Node");
@@ -40,8 +41,12 @@ TEST_F(ClassBridgeTest, TopMostNativeClassOfScriptClasses)
         const char* native;
     };
     const Case cases[] = {
-        {"FancierButton", "Button"}, {"FancyButton", "Button"}, {"Button", "Button"},
-        {"Node", "Node"},            {"Loose", ""},             {"Unknown", ""},
+        {"FancierButton", "Button"},
+        {"FancyButton", "Button"},
+        {"Button", "Button"},
+        {"Node", "Node"},
+        {"Loose", ""},
+        {"Unknown", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(callGlobal("getTopMostCppClassName", c.name).toString(), c.native) << c.name;
@@ -116,20 +121,35 @@ TEST_F(ClassBridgeTest, ScriptClassDeclarationErrors)
 
 TEST_F(ClassBridgeTest, BaseMayBeDeclaredAfterItsDerivedClass)
 {
-    registerAll();
+    // Script classes over native classes that are registered later, and over script classes
+    // declared later.
     run(R"(
+        class('EarlyButton', 'Button')
         local Late = class('Late', 'LaterBase')
         assert(getClass('LaterBase') == nil)     -- named only, not a class yet
+    )");
+    registerAll();
+    run(R"(
         local Base = class('LaterBase', 'Thing')
         function Base:hello() return 'hello' end
+        Base.__getters.greeting = function(self) return self:hello() .. ' there' end
         assert(getTopMostCppClassName('Late') == 'Thing')
+        assert(getTopMostCppClassName('EarlyButton') == 'Button')
     )");
     LuaVar description = host.doString("return {class = 'Late'}");
     std::shared_ptr<Tovan2::BaseObject> object = factory->createObjectFromLua(description);
     auto* thing = dynamic_cast<ClassBridgeTesting::TestThing*>(object.get());
     ASSERT_NE(thing, nullptr);
     host.getGlobals()["object"] = thing->getLuaTable();
-    run("assert(object:hello() == 'hello' and getmetatable(object) == getClass('Late'))");
+    run("assert(object.greeting == 'hello there' and getmetatable(object) == getClass('Late'))");
+
+    Tovan2::SmartPtr<Tovan2::FactoryNode> node =
+        factory->createFromLua(host.doString("return {class = 'EarlyButton'}"));
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["button"] = button->getLuaTable();
+    run("button.value = 4 assert(button.value == 4 and button:press() == 1)");
+    EXPECT_EQ(button->value, 4);
 }
 
 TEST_F(ClassBridgeTest, RunningTheScriptAgainKeepsEveryClass)
@@ -144,7 +164,8 @@ TEST_F(ClassBridgeTest, RunningTheScriptAgainKeepsEveryClass)
     LuaVar description = host.doString("return {class = 'FancyButton', value = 2}");
     auto node = factory->createFromLua(description);
     ASSERT_TRUE(node);
-    host.getGlobals()["object"] = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
+    host.getGlobals()["object"] =
+        ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
     run("assert(object:kind() == 'fancy' and object.value == 2 and tostring({}) ~= '<deleted>')");
 }
 
@@ -200,7 +221,8 @@ TEST_F(ClassBridgeTest, CyclicSetupChainsEnd)
     )");
     auto node = factory->createFromLua(description);
     ASSERT_TRUE(node);
-    host.getGlobals()["object"] = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
+    host.getGlobals()["object"] =
+        ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestNode>(node)->getLuaTable();
     run("assert(object.x == 1 and type(rawget(object, 'init')) == 'function')");
 }
 

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <regex>
 
 namespace Tovan2
@@ -128,9 +129,15 @@ TEST_F(ClassBridgeTest, DeadObjectsTableReadsDeleted)
         assert(tostring(object) == '<deleted>')
         assert(toText(object) == '<deleted>')
         assert(object.value == nil and object.getValue == nil)
-        assert(getValue(object) == nil)          -- the binding finds no object
     )");
-    EXPECT_EQ(ClassBridgeTesting::lastErrorCode(), -100);
+    // A method kept from before finds no object: the binding reports it (a traceback) and returns
+    // nothing.
+    testing::internal::CaptureStdout();
+    LuaVar count = host.doString("return select('#', getValue(object))");
+    std::string report = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(count.isNumber());
+    EXPECT_EQ(count.toInt(), 0);
+    EXPECT_NE(report.find("stack traceback"), std::string::npos) << report;
 
     // A method call on the dead table is a Lua error inside the protected run, not a crash.
     testing::internal::CaptureStdout();
@@ -167,12 +174,19 @@ TEST_F(ClassBridgeTest, ObjectTextOfLuaValues)
         const char* text;
     };
     const Case cases[] = {
-        {"nil", ""},           {"5", "5"},          {"'word'", "word"},        {"true", "true"},
-        {"{}", ""},            {"{__cpp = 7}", "7"}, {"{__cpp = '<deleted>'}", "<deleted>"},
-        {"null", ""},          {"{__cpp = null}", ""},
+        {"nil", ""},
+        {"5", "5"},
+        {"'word'", "word"},
+        {"true", "true"},
+        {"{}", ""},
+        {"{__cpp = 7}", "7"},
+        {"{__cpp = '<deleted>'}", "<deleted>"},
+        {"null", ""},
+        {"{__cpp = null}", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Tovan2::LuaObject::toString(host.doString(std::string("return ") + c.value)), c.text) << c.value;
+        EXPECT_EQ(Tovan2::LuaObject::toString(host.doString(std::string("return ") + c.value)), c.text)
+            << c.value;
     EXPECT_EQ(Tovan2::LuaObject::toString(node->getLuaTable()), node->toString());
     EXPECT_EQ(Tovan2::LuaObject::toString(node->getLuaTable().getCpp()), node->toString());
     // The bound text of the class is the same.
@@ -263,6 +277,55 @@ TEST_F(ClassBridgeTest, NativeObjectsTravelAsTheirTables)
     SmartPtr<TestNode> stranger(new TestNode(&other));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(function.call(stranger.get()).getAt(1).isNil());
+}
+
+} // namespace
+
+namespace
+{
+
+// Every operation of the bridge, successful or failing, leaves the stack exactly as it found it:
+// a value below stays in place and nothing is left above it.
+TEST_F(ClassBridgeTest, EveryOperationRestoresTheStack)
+{
+    registerAll();
+    run("class('FancyButton', 'Button') class('Broken', 'Button') getClass('Broken').init = function() "
+        "error('x') end");
+    lua_pushliteral(L, "sentinel");
+    SmartPtr<TestNode> node(new TestNode(&host));
+    LuaVar description =
+        host.doString("return {class = 'FancyButton', setup = {init = function() end}, a = 1}");
+    const std::function<void()> operations[] = {
+        [&] { Tovan2::hasLuaClass(host, "Button"); },
+        [&] { Tovan2::createCppClass(host, "Extra", "Node"); },
+        [&] { node->setLuaClass("Button"); },
+        [&] { node->setLuaClass("Nowhere"); },
+        [&] { node->callSetup(description); },
+        [&] { node->copySetupTable(description); },
+        [&] { Tovan2::LuaObject::toString(node->getLuaTable()); },
+        [&] { factory->createFromLua(description); },
+        [&] { factory->createFromLua(host.doString("return {class = 'Broken'}")); },
+        [&] { factory->createFromLua(host.doString("return {class = 'Nope'}")); },
+        [&] { factory->createNode(std::make_shared<Tovan2::PropertyNode>("n", "FancyButton")); },
+        [&] { factory->createObjectFromLua(host.doString("return {class = 'Thing'}")); },
+        [&] { factory->createObject(std::make_shared<Tovan2::PropertyNode>("n", "Nope")); },
+        [&] { factory->getCppClassNames(); },
+        [&] { host.doString("return tovan.getCppClassNames()"); },
+        [&] { node->detachFromLua(); },
+    };
+    int index = 0;
+    for (const auto& operation : operations)
+    {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        operation();
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(lua_gettop(L), 1) << "operation " << index;
+        ASSERT_STREQ(lua_tostring(L, 1), "sentinel") << "operation " << index;
+        ++index;
+    }
+    lua_pop(L, 1);
 }
 
 } // namespace

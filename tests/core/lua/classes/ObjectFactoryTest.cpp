@@ -103,7 +103,8 @@ TEST_F(ClassBridgeTest, DescriptionWithoutTextClassMakesASprite)
     const char* const descriptions[] = {"{}", "{class = 5}", "{class = true}", "{class = {}}"};
     for (const char* text : descriptions)
     {
-        SmartPtr<Tovan2::FactoryNode> node = factory->createFromLua(host.doString(std::string("return ") + text));
+        SmartPtr<Tovan2::FactoryNode> node =
+            factory->createFromLua(host.doString(std::string("return ") + text));
         EXPECT_NE(nodeAs<TestSprite>(node), nullptr) << text;
     }
 }
@@ -190,7 +191,8 @@ TEST_F(ClassBridgeTest, ScriptErrorsYieldNilWhileCreationGoesOn)
     // A failing getClass: the object is made without a class.
     run("getClass = function() error('no classes today') end");
     testing::internal::CaptureStdout();
-    SmartPtr<Tovan2::FactoryNode> bare = factory->createFromLua(host.doString("return {class = 'FancyButton'}"));
+    SmartPtr<Tovan2::FactoryNode> bare =
+        factory->createFromLua(host.doString("return {class = 'FancyButton'}"));
     output = testing::internal::GetCapturedStdout();
     ASSERT_NE(nodeAs<TestButton>(bare), nullptr);
     EXPECT_TRUE(nodeAs<TestButton>(bare)->getLuaTable().getMetatable().isNil());
@@ -200,7 +202,8 @@ TEST_F(ClassBridgeTest, ScriptErrorsYieldNilWhileCreationGoesOn)
     run("getTopMostCppClassName = function() error('lookup failed') end");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    SmartPtr<Tovan2::FactoryNode> none = factory->createFromLua(host.doString("return {class = 'FancyButton'}"));
+    SmartPtr<Tovan2::FactoryNode> none =
+        factory->createFromLua(host.doString("return {class = 'FancyButton'}"));
     std::string shown = testing::internal::GetCapturedStderr();
     output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(none);
@@ -268,6 +271,33 @@ TEST_F(ClassBridgeTest, FactoriesAreReplacedAndRegisteredWithTheHost)
     SmartPtr<Tovan2::FactoryNode> plain = hostless.createNode(propertyNode("n", "Node", 4));
     ASSERT_NE(nodeAs<TestNode>(plain), nullptr);
     EXPECT_EQ(nodeAs<TestNode>(plain)->value, 4);
+}
+
+} // namespace
+
+namespace
+{
+
+// Without the script class system registration and creation still work, the objects only lack
+// their classes; every missing global is reported as a Lua error, none reaches native code.
+TEST(ObjectFactoryWithoutClassSystem, RegistersAndCreatesWithoutClasses)
+{
+    setenv("LARKSPUR_HEADLESS", "1", 1);
+    Tovan2::LuaState host;
+    lua_State* L = host.getInterpreter();
+    testing::internal::CaptureStdout();
+    {
+        Tovan2::ObjectFactory factory(&host);
+        factory.addFactory("Node", std::make_shared<ClassBridgeTesting::NodeFactory<TestNode>>(&host));
+        SmartPtr<Tovan2::FactoryNode> node = factory.createFromLua(host.doString("return {class = 'Node'}"));
+        ASSERT_NE(nodeAs<TestNode>(node), nullptr);
+        EXPECT_TRUE(nodeAs<TestNode>(node)->getLuaTable().getMetatable().isNil());
+        EXPECT_TRUE(nodeAs<TestNode>(node)->getLuaTable().getCpp().isLightUserdata());
+        EXPECT_FALSE(Tovan2::hasLuaClass(host, "Node"));
+    }
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("stack traceback"), std::string::npos);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 } // namespace
