@@ -193,47 +193,208 @@ enum class Sample
     Linear
 };
 
-template <Sample S, StageKind K>
-void shadeSpan(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count,
-               uint32_t* out)
+inline uint32_t fetchPointDirect(const TextureSetup& tex, int64_t s, int64_t t)
+{
+    return tex.pixels[size_t(t >> 16) * size_t(tex.pitch) + size_t(s >> 16)] | tex.alphaOr;
+}
+
+inline uint32_t fetchLinearDirect(const TextureSetup& tex, int64_t s, int64_t t)
+{
+    s -= 32768;
+    t -= 32768;
+    const uint32_t fx = uint32_t(s >> 8) & 0xFF;
+    const uint32_t fy = uint32_t(t >> 8) & 0xFF;
+    const uint32_t* p = tex.pixels + size_t(t >> 16) * size_t(tex.pitch) + size_t(s >> 16);
+    const uint32_t top = lerpPixel(p[0], p[1], fx);
+    const uint32_t bottom = lerpPixel(p[tex.pitch], p[tex.pitch + 1], fx);
+    return lerpPixel(top, bottom, fy) | tex.alphaOr;
+}
+
+// `Addressed` runs may step outside the texture and go through the address modes; the others
+// are known to stay inside.
+template <Sample S, bool Addressed>
+inline uint32_t sample(const TextureSetup& tex, int64_t s, int64_t t)
+{
+    if constexpr (S == Sample::Point)
+    {
+        return Addressed ? fetchPoint(tex, s, t) : fetchPointDirect(tex, s, t);
+    }
+    else if constexpr (S == Sample::Linear)
+    {
+        return Addressed ? fetchLinear(tex, s, t) : fetchLinearDirect(tex, s, t);
+    }
+    else
+    {
+        return 0xFFFFFFFF;
+    }
+}
+
+template <StageKind K>
+inline uint32_t combineStage(const StageSetup& stage, uint32_t diffuse, uint32_t texel)
+{
+    if constexpr (K == StageKind::Diffuse)
+    {
+        return diffuse;
+    }
+    else if constexpr (K == StageKind::Modulate)
+    {
+        return modulate(texel, diffuse);
+    }
+    else if constexpr (K == StageKind::AlphaMask)
+    {
+        return (diffuse & 0x00FFFFFF) | (mul255(texel >> 24, diffuse >> 24) << 24);
+    }
+    else
+    {
+        return generalStage(stage, diffuse, texel);
+    }
+}
+
+inline uint32_t diffuseAt(int32_t a, int32_t r, int32_t g, int32_t b)
+{
+    return (clampByte(a) << 24) | (clampByte(r) << 16) | (clampByte(g) << 8) | clampByte(b);
+}
+
+template <Sample S, StageKind K, bool Addressed, bool ConstColour>
+void shadeRun(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count, uint32_t* out)
 {
     int64_t s = start.s;
     int64_t t = start.t;
     int32_t r = start.r, g = start.g, b = start.b, a = start.a;
+    const uint32_t constant = diffuseAt(a, r, g, b);
+    if constexpr (ConstColour && K == StageKind::Modulate && S != Sample::None)
+    {
+        // Sprites mostly carry white: the texel passes unchanged, or only its alpha is scaled.
+        if ((constant & 0x00FFFFFF) == 0x00FFFFFF)
+        {
+            const uint32_t alpha = constant >> 24;
+            if constexpr (S == Sample::Point && !Addressed)
+            {
+                if (start.dt == 0 && start.ds == 65536)
+                {
+                    const uint32_t* texels = tex.pixels + size_t(t >> 16) * size_t(tex.pitch) + size_t(s >> 16);
+                    for (int i = 0; i < count; ++i)
+                    {
+                        const uint32_t texel = texels[i] | tex.alphaOr;
+                        out[i] = alpha == 255 ? texel : (texel & 0x00FFFFFF) | (mul255(texel >> 24, alpha) << 24);
+                    }
+                    return;
+                }
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                const uint32_t texel = sample<S, Addressed>(tex, s, t);
+                out[i] = alpha == 255 ? texel : (texel & 0x00FFFFFF) | (mul255(texel >> 24, alpha) << 24);
+                s += start.ds;
+                t += start.dt;
+            }
+            return;
+        }
+    }
     for (int i = 0; i < count; ++i)
     {
-        const uint32_t diffuse = (clampByte(a) << 24) | (clampByte(r) << 16) | (clampByte(g) << 8) | clampByte(b);
-        uint32_t texel = 0xFFFFFFFF;
-        if constexpr (S == Sample::Point)
+        uint32_t diffuse = constant;
+        if constexpr (!ConstColour)
         {
-            texel = fetchPoint(tex, s, t);
+            diffuse = diffuseAt(a, r, g, b);
+            r += start.dr;
+            g += start.dg;
+            b += start.db;
+            a += start.da;
         }
-        else if constexpr (S == Sample::Linear)
-        {
-            texel = fetchLinear(tex, s, t);
-        }
-        if constexpr (K == StageKind::Diffuse)
-        {
-            out[i] = diffuse;
-        }
-        else if constexpr (K == StageKind::Modulate)
-        {
-            out[i] = modulate(texel, diffuse);
-        }
-        else if constexpr (K == StageKind::AlphaMask)
-        {
-            out[i] = (diffuse & 0x00FFFFFF) | (mul255(texel >> 24, diffuse >> 24) << 24);
-        }
-        else
-        {
-            out[i] = generalStage(stage, diffuse, texel);
-        }
+        out[i] = combineStage<K>(stage, diffuse, sample<S, Addressed>(tex, s, t));
         s += start.ds;
         t += start.dt;
-        r += start.dr;
-        g += start.dg;
-        b += start.db;
-        a += start.da;
+    }
+}
+
+inline SpanStart advanced(SpanStart s, int n)
+{
+    s.s += s.ds * n;
+    s.t += s.dt * n;
+    s.r += s.dr * n;
+    s.g += s.dg * n;
+    s.b += s.db * n;
+    s.a += s.da * n;
+    return s;
+}
+
+int64_t floorDivide(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+    {
+        --q;
+    }
+    return q;
+}
+
+// The pixels [lo, hi) of a span over which c + dc · i stays within [low, high].
+void insideRun(int64_t c, int64_t dc, int n, int64_t low, int64_t high, int& lo, int& hi)
+{
+    if (dc == 0)
+    {
+        const bool inside = c >= low && c <= high;
+        lo = 0;
+        hi = inside ? n : 0;
+        return;
+    }
+    int64_t first, last;
+    if (dc > 0)
+    {
+        first = -floorDivide(c - low, dc);
+        last = floorDivide(high - c, dc);
+    }
+    else
+    {
+        first = -floorDivide(high - c, -dc);
+        last = floorDivide(c - low, -dc);
+    }
+    lo = int(std::clamp<int64_t>(first, 0, n));
+    hi = int(std::clamp<int64_t>(last + 1, lo, n));
+}
+
+template <Sample S, StageKind K, bool ConstColour>
+void shadeSpanWith(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count,
+                   uint32_t* out)
+{
+    if constexpr (S == Sample::None)
+    {
+        shadeRun<S, K, false, ConstColour>(tex, stage, start, count, out);
+    }
+    else
+    {
+        // Texel coordinates (16.16) that need no addressing: every texel read lies inside.
+        const int64_t margin = S == Sample::Linear ? 32768 : 0;
+        const int64_t extra = S == Sample::Linear ? 1 : 0;
+        int loS, hiS, loT, hiT;
+        insideRun(start.s, start.ds, count, margin, (int64_t(tex.width) - extra) * 65536 + margin - 1, loS, hiS);
+        insideRun(start.t, start.dt, count, margin, (int64_t(tex.height) - extra) * 65536 + margin - 1, loT,
+                  hiT);
+        const int lo = std::max(loS, loT);
+        const int hi = std::min(hiS, hiT);
+        if (lo >= hi)
+        {
+            shadeRun<S, K, true, ConstColour>(tex, stage, start, count, out);
+            return;
+        }
+        shadeRun<S, K, true, ConstColour>(tex, stage, start, lo, out);
+        shadeRun<S, K, false, ConstColour>(tex, stage, advanced(start, lo), hi - lo, out + lo);
+        shadeRun<S, K, true, ConstColour>(tex, stage, advanced(start, hi), count - hi, out + hi);
+    }
+}
+
+template <Sample S, StageKind K>
+void shadeSpan(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count,
+               uint32_t* out)
+{
+    if ((start.dr | start.dg | start.db | start.da) == 0)
+    {
+        shadeSpanWith<S, K, true>(tex, stage, start, count, out);
+    }
+    else
+    {
+        shadeSpanWith<S, K, false>(tex, stage, start, count, out);
     }
 }
 

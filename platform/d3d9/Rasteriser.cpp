@@ -56,9 +56,28 @@ struct Edge
     int64_t bias = 0; // 0 on top and left edges: their pixel centres belong to the triangle
 };
 
+// Rounds half away from zero, as llround does, without the library call. Values are held
+// within ±2^46 (2^30 texels in 16.16), so stepping along any span stays inside 64 bits.
+inline int64_t roundToInt(double v)
+{
+    constexpr double Limit = double(int64_t(1) << 46);
+    if (!(v > -Limit && v < Limit))
+    {
+        return v > 0 ? int64_t(Limit) : (v < 0 ? -int64_t(Limit) : 0);
+    }
+    return v >= 0 ? int64_t(v + 0.5) : -int64_t(0.5 - v);
+}
+
+// Colour values and steps in 16.16. Inside a triangle every covered centre has a value in
+// 0..255, so a legitimate step never exceeds 2^24; the bound keeps slivers from overflowing.
 inline int32_t toFixedColour(double value)
 {
-    return int32_t(std::lround(value * Fixed16)) + 32768;
+    return int32_t(std::clamp<int64_t>(roundToInt(value * Fixed16), -(1 << 25), 1 << 25)) + 32768;
+}
+
+inline int32_t toColourStep(double step)
+{
+    return int32_t(std::clamp<int64_t>(roundToInt(step * Fixed16), -(1 << 24), 1 << 24));
 }
 
 inline void advance(SpanStart& s, int n)
@@ -171,8 +190,8 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i)
     {
-        X[i] = std::llround(double(v[i]->x) * Subpixel);
-        Y[i] = std::llround(double(v[i]->y) * Subpixel);
+        X[i] = roundToInt(double(v[i]->x) * Subpixel);
+        Y[i] = roundToInt(double(v[i]->y) * Subpixel);
     }
     const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     // Positive area is clockwise on the screen (y grows downwards).
@@ -244,12 +263,12 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     }
 
     SpanStart steps;
-    steps.ds = std::llround(s.dx * Fixed16);
-    steps.dt = std::llround(t.dx * Fixed16);
-    steps.dr = int32_t(std::lround(r.dx * Fixed16));
-    steps.dg = int32_t(std::lround(g.dx * Fixed16));
-    steps.db = int32_t(std::lround(b.dx * Fixed16));
-    steps.da = int32_t(std::lround(a.dx * Fixed16));
+    steps.ds = roundToInt(s.dx * Fixed16);
+    steps.dt = roundToInt(t.dx * Fixed16);
+    steps.dr = toColourStep(r.dx);
+    steps.dg = toColourStep(g.dx);
+    steps.db = toColourStep(b.dx);
+    steps.da = toColourStep(a.dx);
 
     for (int64_t y = top; y <= bottom; ++y)
     {
@@ -300,10 +319,18 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         {
             continue;
         }
+        // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides
+        // most of the wait for them.
+        if (y + 2 <= bottom)
+        {
+            const uint32_t* ahead = m_target.pixels + size_t(y + 2) * size_t(m_target.pitch);
+            __builtin_prefetch(ahead + xl, 1);
+            __builtin_prefetch(ahead + xr, 1);
+        }
         const double fx = double(xl), fy = double(y);
         SpanStart start = steps;
-        start.s = std::llround(s.at(fx, fy) * Fixed16);
-        start.t = std::llround(t.at(fx, fy) * Fixed16);
+        start.s = roundToInt(s.at(fx, fy) * Fixed16);
+        start.t = roundToInt(t.at(fx, fy) * Fixed16);
         start.r = toFixedColour(r.at(fx, fy));
         start.g = toFixedColour(g.at(fx, fy));
         start.b = toFixedColour(b.at(fx, fy));
@@ -328,8 +355,8 @@ void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& 
     }
     if (m_textured)
     {
-        start.s = std::llround(mix(a.u, b.u) * m_texture.width * Fixed16);
-        start.t = std::llround(mix(a.v, b.v) * m_texture.height * Fixed16);
+        start.s = roundToInt(mix(a.u, b.u) * m_texture.width * Fixed16);
+        start.t = roundToInt(mix(a.v, b.v) * m_texture.height * Fixed16);
     }
     m_shade = m_texture.magLinear ? m_linearShade : m_pointShade;
     emit(x, y, 1, start, float(mix(a.z, b.z)), 0.0f);
