@@ -5,7 +5,20 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 using namespace d3d9test;
+
+namespace
+{
+
+// These tests stay headless: SDL's dummy video driver unless the caller chose another.
+void useDummyVideo()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+}
+
+} // namespace
 
 TEST(Library, BuiltInDeviceIsFound)
 {
@@ -45,7 +58,8 @@ TEST(Library, SimulatedSystemCanRefuseCreation)
 
 TEST(Library, SdlDisplaysBecomeAdapters)
 {
-    // The tests run with SDL's dummy video driver: one display with a 32-bit mode.
+    // SDL's dummy video driver has one display with a 32-bit mode.
+    useDummyVideo();
     std::unique_ptr<iDirect3D> d3d(createDirect3D(SdkVersion));
     ASSERT_NE(nullptr, d3d);
     if (d3d->getAdapterCount() == 0)
@@ -66,6 +80,7 @@ TEST(Library, SdlDisplaysBecomeAdapters)
 
 TEST(Library, PresentsIntoAnSdlWindow)
 {
+    useDummyVideo();
     std::unique_ptr<iDirect3D> d3d(createDirect3D(SdkVersion));
     ASSERT_NE(nullptr, d3d);
     if (d3d->getAdapterCount() == 0)
