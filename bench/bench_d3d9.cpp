@@ -48,8 +48,8 @@ struct Scene
         pp.backBufferHeight = Height;
         d3d->createDevice(0, DeviceType::Hal, nullptr, create::HardwareVertexProcessing, pp, device);
         device->createVertexBuffer(65536 * 24, usage::Dynamic | usage::WriteOnly, 0, Pool::Default, vertices);
-        device->createIndexBuffer(98304 * 2, usage::Dynamic | usage::WriteOnly, Format::Index16, Pool::Default,
-                                  indices);
+        device->createIndexBuffer(98304 * 2, usage::Dynamic | usage::WriteOnly, Format::Index16,
+                                  Pool::Default, indices);
         const VertexElement elements[] = {{0, 0, declType::Float3, 0, declUsage::Position, 0},
                                           {0, 12, declType::Color, 0, declUsage::Color, 0},
                                           {0, 16, declType::Float2, 0, declUsage::TexCoord, 0},
@@ -80,7 +80,8 @@ struct Scene
         texture->lockRect(0, locked, nullptr, 0);
         for (int y = 0; y < Side; ++y)
         {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            uint32_t* row =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
             for (int x = 0; x < Side; ++x)
             {
                 const double d = std::hypot(x - 15.5, y - 15.5);
@@ -120,7 +121,8 @@ struct Scene
         for (int i = 0; i < count; ++i)
         {
             const uint16_t b = uint16_t(4 * i);
-            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3)};
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2),
+                                      b, uint16_t(b + 2), uint16_t(b + 3)};
             std::memcpy(index + 6 * i, quad, sizeof quad);
         }
         indices->unlock();
@@ -142,8 +144,8 @@ void sprites(benchmark::State& state, bool fractional)
         scene.device->endScene();
         scene.device->present();
     }
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(count) * Side * Side * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpixel/s"] = benchmark::Counter(
+        double(count) * Side * Side * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 void BM_SpritesOnWholePixels(benchmark::State& state)

@@ -11,9 +11,7 @@ constexpr uint8_t FreshMemoryByte = 0xCD;
 constexpr size_t MaxDeclarationElements = 64;
 } // namespace
 
-BufferStorage::BufferStorage(const BufferDesc& desc) : m_desc(desc), m_bytes(desc.size, FreshMemoryByte)
-{
-}
+BufferStorage::BufferStorage(const BufferDesc& desc) : m_desc(desc), m_bytes(desc.size, FreshMemoryByte) {}
 
 Result BufferStorage::getDesc(BufferDesc& desc) const
 {

@@ -49,7 +49,7 @@ public:
 struct VertexLayout
 {
     int position = -1;
-    int positionComponents = 3; // 2, 3 or 4
+    int positionComponents = 3;  // 2, 3 or 4
     bool pretransformed = false; // screen position with reciprocal w: no transform, no viewport
     int colour = -1;
     int texCoord = -1;

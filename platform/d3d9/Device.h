@@ -51,15 +51,16 @@ public:
     virtual uint32_t getAvailableTextureMem() = 0;
     virtual Result evictManagedResources() = 0;
     // The hardware cursor: an A8R8G8B8 surface with its hot spot, shown over presented frames.
-    virtual Result setCursorProperties(uint32_t hotX, uint32_t hotY, const std::shared_ptr<Surface>& image) = 0;
+    virtual Result setCursorProperties(uint32_t hotX, uint32_t hotY,
+                                       const std::shared_ptr<Surface>& image) = 0;
     // Returns whether the cursor was shown before.
     virtual bool showCursor(bool show) = 0;
 
     // ---- resources ----
     // One level of A8R8G8B8 or X8R8G8B8. Render-target textures need the default pool; sizes
     // beyond the capabilities' limits (or not powers of two, when they require it) are refused.
-    virtual Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                                 Pool pool, std::shared_ptr<Texture>& texture) = 0;
+    virtual Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 Format format, Pool pool, std::shared_ptr<Texture>& texture) = 0;
     virtual Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                       std::shared_ptr<VertexBuffer>& buffer) = 0;
     virtual Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
@@ -102,8 +103,8 @@ public:
     virtual Result setFVF(uint32_t fvf) = 0;
     // Only "no shader" exists: anything but null is refused.
     virtual Result setVertexShader(const void* shader) = 0;
-    virtual Result setStreamSource(uint32_t stream, const std::shared_ptr<VertexBuffer>& buffer, uint32_t offset,
-                                   uint32_t stride) = 0;
+    virtual Result setStreamSource(uint32_t stream, const std::shared_ptr<VertexBuffer>& buffer,
+                                   uint32_t offset, uint32_t stride) = 0;
     virtual Result setIndices(const std::shared_ptr<IndexBuffer>& buffer) = 0;
 
     // ---- drawing ----
@@ -116,7 +117,8 @@ public:
     // Every index (plus baseVertex) must lie in [minVertex, minVertex + vertexCount) and inside
     // the vertex buffer; otherwise the call is refused and nothing is drawn.
     virtual Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minVertex,
-                                        uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                        uint32_t vertexCount, uint32_t startIndex,
+                                        uint32_t primitiveCount) = 0;
     // Draws from caller memory; afterwards stream 0 is unset.
     virtual Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                    uint32_t stride) = 0;

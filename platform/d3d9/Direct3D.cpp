@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <new>
 
 namespace platform::d3d9
 {
@@ -20,9 +21,11 @@ std::optional<SystemDesc>& simulatedSystem()
 
 void addMode(std::vector<DisplayMode>& modes, const DisplayMode& mode)
 {
-    const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& m) {
-        return m.width == mode.width && m.height == mode.height && m.refreshRate == mode.refreshRate;
-    });
+    const bool listed = std::any_of(modes.begin(), modes.end(),
+                                    [&](const DisplayMode& m) {
+                                        return m.width == mode.width && m.height == mode.height &&
+                                               m.refreshRate == mode.refreshRate;
+                                    });
     if (!listed)
     {
         modes.push_back(mode);
@@ -153,7 +156,8 @@ public:
         }
         const bool backBufferOk =
             isColourFormat(backBufferFormat) || (windowed && backBufferFormat == Format::Unknown);
-        if (type != DeviceType::Hal || !a->hardwareDevice || displayFormat != Format::X8R8G8B8 || !backBufferOk)
+        if (type != DeviceType::Hal || !a->hardwareDevice || displayFormat != Format::X8R8G8B8 ||
+            !backBufferOk)
         {
             return Result::NotAvailable;
         }
@@ -172,7 +176,8 @@ public:
         {
             return Result::NotAvailable;
         }
-        const bool surfaceLike = resourceType == ResourceType::Surface || resourceType == ResourceType::Texture;
+        const bool surfaceLike =
+            resourceType == ResourceType::Surface || resourceType == ResourceType::Texture;
         if (use & usage::DepthStencil)
         {
             return surfaceLike && isDepthFormat(checkFormat) ? Result::Ok : Result::NotAvailable;
@@ -214,7 +219,14 @@ public:
             return valid;
         }
         parameters = checked;
-        device = std::make_shared<SoftDevice>(*a, adapter, focusWindow, checked);
+        try
+        {
+            device = std::make_shared<SoftDevice>(*a, adapter, focusWindow, checked);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return Result::OutOfMemory;
+        }
         return Result::Ok;
     }
 

@@ -23,10 +23,11 @@ public:
     virtual Result getAdapterIdentifier(uint32_t adapter, uint32_t flags, AdapterIdentifier& identifier) = 0;
     // Modes are listed for X8R8G8B8 only; other formats have none.
     virtual uint32_t getAdapterModeCount(uint32_t adapter, Format format) = 0;
-    virtual Result enumAdapterModes(uint32_t adapter, Format format, uint32_t mode, DisplayMode& displayMode) = 0;
+    virtual Result enumAdapterModes(uint32_t adapter, Format format, uint32_t mode,
+                                    DisplayMode& displayMode) = 0;
     virtual Result getAdapterDisplayMode(uint32_t adapter, DisplayMode& displayMode) = 0;
-    virtual Result checkDeviceType(uint32_t adapter, DeviceType type, Format displayFormat, Format backBufferFormat,
-                                   bool windowed) = 0;
+    virtual Result checkDeviceType(uint32_t adapter, DeviceType type, Format displayFormat,
+                                   Format backBufferFormat, bool windowed) = 0;
     virtual Result checkDeviceFormat(uint32_t adapter, DeviceType type, Format adapterFormat, uint32_t usage,
                                      ResourceType resourceType, Format checkFormat) = 0;
     // Fails (NotAvailable) for an adapter without a hardware device.

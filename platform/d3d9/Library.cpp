@@ -4,8 +4,8 @@
 #include <dlfcn.h>
 
 // Exported so that the device built as a shared library can be found by name.
-extern "C" __attribute__((visibility("default"))) platform::d3d9::iDirect3D* platformD3d9Create(
-    uint32_t sdkVersion)
+extern "C" __attribute__((visibility("default"))) platform::d3d9::iDirect3D*
+platformD3d9Create(uint32_t sdkVersion)
 {
     return platform::d3d9::createDirect3D(sdkVersion);
 }
@@ -24,13 +24,9 @@ std::string defaultPath()
 
 } // namespace
 
-Library::Library(std::string path) : m_path(std::move(path))
-{
-}
+Library::Library(std::string path) : m_path(std::move(path)) {}
 
-Library::Library() : Library(defaultPath())
-{
-}
+Library::Library() : Library(defaultPath()) {}
 
 Library::~Library()
 {

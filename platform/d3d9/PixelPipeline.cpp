@@ -123,11 +123,13 @@ int addressSlow(int64_t i, int n, uint32_t mode)
 {
     switch (mode)
     {
-    case address::Wrap: {
+    case address::Wrap:
+    {
         int64_t m = i % n;
         return int(m < 0 ? m + n : m);
     }
-    case address::Mirror: {
+    case address::Mirror:
+    {
         int64_t m = i % (2 * int64_t(n));
         if (m < 0)
         {
@@ -212,8 +214,7 @@ inline uint32_t fetchLinearDirect(const TextureSetup& tex, int64_t s, int64_t t)
 
 // `Addressed` runs may step outside the texture and go through the address modes; the others
 // are known to stay inside.
-template <Sample S, bool Addressed>
-inline uint32_t sample(const TextureSetup& tex, int64_t s, int64_t t)
+template <Sample S, bool Addressed> inline uint32_t sample(const TextureSetup& tex, int64_t s, int64_t t)
 {
     if constexpr (S == Sample::Point)
     {
@@ -229,8 +230,7 @@ inline uint32_t sample(const TextureSetup& tex, int64_t s, int64_t t)
     }
 }
 
-template <StageKind K>
-inline uint32_t combineStage(const StageSetup& stage, uint32_t diffuse, uint32_t texel)
+template <StageKind K> inline uint32_t combineStage(const StageSetup& stage, uint32_t diffuse, uint32_t texel)
 {
     if constexpr (K == StageKind::Diffuse)
     {
@@ -256,7 +256,8 @@ inline uint32_t diffuseAt(int32_t a, int32_t r, int32_t g, int32_t b)
 }
 
 template <Sample S, StageKind K, bool Addressed, bool ConstColour>
-void shadeRun(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count, uint32_t* out)
+void shadeRun(const TextureSetup& tex, const StageSetup& stage, const SpanStart& start, int count,
+              uint32_t* out)
 {
     int64_t s = start.s;
     int64_t t = start.t;
@@ -272,11 +273,13 @@ void shadeRun(const TextureSetup& tex, const StageSetup& stage, const SpanStart&
             {
                 if (start.dt == 0 && start.ds == 65536)
                 {
-                    const uint32_t* texels = tex.pixels + size_t(t >> 16) * size_t(tex.pitch) + size_t(s >> 16);
+                    const uint32_t* texels =
+                        tex.pixels + size_t(t >> 16) * size_t(tex.pitch) + size_t(s >> 16);
                     for (int i = 0; i < count; ++i)
                     {
                         const uint32_t texel = texels[i] | tex.alphaOr;
-                        out[i] = alpha == 255 ? texel : (texel & 0x00FFFFFF) | (mul255(texel >> 24, alpha) << 24);
+                        out[i] =
+                            alpha == 255 ? texel : (texel & 0x00FFFFFF) | (mul255(texel >> 24, alpha) << 24);
                     }
                     return;
                 }
@@ -368,7 +371,8 @@ void shadeSpanWith(const TextureSetup& tex, const StageSetup& stage, const SpanS
         const int64_t margin = S == Sample::Linear ? 32768 : 0;
         const int64_t extra = S == Sample::Linear ? 1 : 0;
         int loS, hiS, loT, hiT;
-        insideRun(start.s, start.ds, count, margin, (int64_t(tex.width) - extra) * 65536 + margin - 1, loS, hiS);
+        insideRun(start.s, start.ds, count, margin, (int64_t(tex.width) - extra) * 65536 + margin - 1, loS,
+                  hiS);
         insideRun(start.t, start.dt, count, margin, (int64_t(tex.height) - extra) * 65536 + margin - 1, loT,
                   hiT);
         const int lo = std::max(loS, loT);
@@ -414,8 +418,7 @@ void shadeSpanLinear(const TextureSetup& tex, const StageSetup& stage, const Spa
     }
 }
 
-template <StageKind K>
-ShadeFn selectForKind(bool textured, bool linear)
+template <StageKind K> ShadeFn selectForKind(bool textured, bool linear)
 {
     if (!textured)
     {
@@ -461,10 +464,11 @@ StageSetup makeStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorArg2, u
     {
         stage.kind = StageKind::General;
     }
-    const auto readsTexture = [](uint32_t arg) { return (arg & textureArg::SelectMask) == textureArg::Texture; };
-    stage.usesTexture = stage.kind != StageKind::Diffuse &&
-                        (readsTexture(colorArg1) || readsTexture(colorArg2) || readsTexture(alphaArg1) ||
-                         readsTexture(alphaArg2));
+    const auto readsTexture = [](uint32_t arg)
+    { return (arg & textureArg::SelectMask) == textureArg::Texture; };
+    stage.usesTexture =
+        stage.kind != StageKind::Diffuse && (readsTexture(colorArg1) || readsTexture(colorArg2) ||
+                                             readsTexture(alphaArg1) || readsTexture(alphaArg2));
     return stage;
 }
 

@@ -59,8 +59,8 @@ struct SpanStart
     int32_t dr = 0, dg = 0, db = 0, da = 0;
 };
 
-using ShadeFn = void (*)(const TextureSetup& texture, const StageSetup& stage, const SpanStart& start, int count,
-                         uint32_t* out);
+using ShadeFn = void (*)(const TextureSetup& texture, const StageSetup& stage, const SpanStart& start,
+                         int count, uint32_t* out);
 
 // The shading loop for a draw: `linear` picks bilinear filtering (only with a texture).
 ShadeFn selectShade(const TextureSetup& texture, const StageSetup& stage, bool linear);

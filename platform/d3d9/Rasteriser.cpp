@@ -53,7 +53,8 @@ struct Edge
     int64_t a = 0; // coefficient of the fixed-point x
     int64_t b = 0; // coefficient of the fixed-point y
     int64_t c = 0;
-    int64_t bias = 0; // 0 on top and left edges: their pixel centres belong to the triangle
+    int64_t bias = 0;   // 0 on top and left edges: their pixel centres belong to the triangle
+    double inverse = 0; // 1 / (256 a), to estimate where a row crosses the edge
 };
 
 // Rounds half away from zero, as llround does, without the library call. Values are held
@@ -195,7 +196,8 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     }
     const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     // Positive area is clockwise on the screen (y grows downwards).
-    if (area == 0 || (m_cull == cull::Clockwise && area > 0) || (m_cull == cull::CounterClockwise && area < 0))
+    if (area == 0 || (m_cull == cull::Clockwise && area > 0) ||
+        (m_cull == cull::CounterClockwise && area < 0))
     {
         return;
     }
@@ -211,6 +213,7 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         edges[k].b = dx;
         edges[k].c = dy * X[i] - dx * Y[i];
         edges[k].bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
+        edges[k].inverse = dy != 0 ? 1.0 / double(-dy * 256) : 0.0;
     }
 
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
@@ -232,14 +235,16 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         py[i] = double(Y[i]) / Subpixel;
     }
     const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
-    const auto plane = [&](double f0, double f1, double f2) {
+    const auto plane = [&](double f0, double f1, double f2)
+    {
         Plane p;
         p.dx = ((f1 - f0) * (py[2] - py[0]) - (f2 - f0) * (py[1] - py[0])) / det;
         p.dy = ((f2 - f0) * (px[1] - px[0]) - (f1 - f0) * (px[2] - px[0])) / det;
         p.base = f0 - p.dx * px[0] - p.dy * py[0];
         return p;
     };
-    const auto colourPlane = [&](int shift) {
+    const auto colourPlane = [&](int shift)
+    {
         if (m_flat)
         {
             Plane p;
@@ -286,11 +291,12 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
                 continue;
             }
             // Estimate the crossing in floating point, then settle it exactly.
-            double estimate = double(e.bias - row) / double(k);
+            double estimate = double(e.bias - row) * e.inverse;
             estimate = std::clamp(estimate, double(left - 2), double(right + 2));
             if (k > 0)
             {
-                int64_t x = int64_t(std::ceil(estimate));
+                int64_t x = int64_t(estimate); // truncation, then up to the ceiling
+                x += double(x) < estimate ? 1 : 0;
                 while (k * x + row < e.bias && x <= right)
                 {
                     ++x;
@@ -303,7 +309,8 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
             }
             else
             {
-                int64_t x = int64_t(std::floor(estimate));
+                int64_t x = int64_t(estimate);
+                x -= double(x) > estimate ? 1 : 0;
                 while (k * x + row < e.bias && x >= left)
                 {
                     --x;
@@ -349,7 +356,8 @@ void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& 
     SpanStart start;
     for (int shift : {24, 16, 8, 0})
     {
-        const double value = m_flat ? channel(colour, shift) : mix(channel(a.colour, shift), channel(b.colour, shift));
+        const double value =
+            m_flat ? channel(colour, shift) : mix(channel(a.colour, shift), channel(b.colour, shift));
         const int32_t fixed = toFixedColour(value);
         (shift == 24 ? start.a : shift == 16 ? start.r : shift == 8 ? start.g : start.b) = fixed;
     }

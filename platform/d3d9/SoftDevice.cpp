@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace platform::d3d9
 {
@@ -12,7 +13,7 @@ namespace platform::d3d9
 namespace
 {
 
-constexpr uint32_t MaxSurfaceSide = 16384;
+constexpr uint32_t MaxSurfaceSide = 8192;
 constexpr uint32_t MaxBufferBytes = 256u << 20;
 constexpr uint32_t MaxBackBuffers = 3;
 
@@ -52,15 +53,16 @@ void copyRect(const PixelStore& from, const Rect& area, PixelStore& to, int32_t 
 
 // ---- creation --------------------------------------------------------------------------------
 
-Result SoftDevice::validate(const AdapterDesc& adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
-                            PresentParameters& parameters)
+Result SoftDevice::validate(const AdapterDesc& adapter, DeviceType type, void* focusWindow,
+                            uint32_t behaviourFlags, PresentParameters& parameters)
 {
     if (type != DeviceType::Hal || !adapter.hardwareDevice || adapter.deviceCreationFails)
     {
         return Result::NotAvailable;
     }
-    const uint32_t processing = behaviourFlags & (create::SoftwareVertexProcessing |
-                                                  create::HardwareVertexProcessing | create::MixedVertexProcessing);
+    const uint32_t processing =
+        behaviourFlags &
+        (create::SoftwareVertexProcessing | create::HardwareVertexProcessing | create::MixedVertexProcessing);
     if (processing != create::SoftwareVertexProcessing && processing != create::HardwareVertexProcessing &&
         processing != create::MixedVertexProcessing)
     {
@@ -121,10 +123,13 @@ Result SoftDevice::validate(const AdapterDesc& adapter, DeviceType type, void* f
     else
     {
         // Full screen needs a window and one of the adapter's modes.
-        const bool listed = std::any_of(adapter.modes.begin(), adapter.modes.end(), [&](const DisplayMode& m) {
-            return m.width == parameters.backBufferWidth && m.height == parameters.backBufferHeight &&
-                   m.format == parameters.backBufferFormat;
-        });
+        const bool listed = std::any_of(adapter.modes.begin(), adapter.modes.end(),
+                                        [&](const DisplayMode& m)
+                                        {
+                                            return m.width == parameters.backBufferWidth &&
+                                                   m.height == parameters.backBufferHeight &&
+                                                   m.format == parameters.backBufferFormat;
+                                        });
         if (!window || !listed)
         {
             return Result::InvalidCall;
@@ -201,7 +206,8 @@ void SoftDevice::updateLossFromWindow()
     {
         return;
     }
-    const bool minimised = (SDL_GetWindowFlags(static_cast<SDL_Window*>(window())) & SDL_WINDOW_MINIMIZED) != 0;
+    const bool minimised =
+        (SDL_GetWindowFlags(static_cast<SDL_Window*>(window())) & SDL_WINDOW_MINIMIZED) != 0;
     if (minimised && m_cooperation == Cooperation::Ok)
     {
         m_cooperation = Cooperation::Lost;
@@ -264,17 +270,28 @@ Result SoftDevice::reset(PresentParameters& parameters)
                                   [](const Tracked& t) { return !t.object.expired(); }) ||
                       m_backBuffer.use_count() > 1 || (m_depthStencil && m_depthStencil.use_count() > 1);
     PresentParameters checked = parameters;
-    const Result valid = validate(m_adapter, DeviceType::Hal, m_focusWindow, create::SoftwareVertexProcessing,
-                                  checked);
+    const Result valid =
+        validate(m_adapter, DeviceType::Hal, m_focusWindow, create::SoftwareVertexProcessing, checked);
     if (held || valid != Result::Ok)
     {
         m_cooperation = Cooperation::NotReset;
         m_renderTarget = m_backBuffer;
         return Result::InvalidCall;
     }
-    parameters = checked;
+    const PresentParameters previous = m_parameters;
     m_parameters = checked;
-    makeSwapChain();
+    try
+    {
+        makeSwapChain();
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_parameters = previous;
+        m_cooperation = Cooperation::NotReset;
+        m_renderTarget = m_backBuffer;
+        return Result::OutOfMemory;
+    }
+    parameters = checked;
     resetStates();
     m_inScene = false;
     m_cooperation = Cooperation::Ok;
@@ -321,9 +338,9 @@ void SoftDevice::presentToWindow()
     {
         return;
     }
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(m_frontBuffer.data(), int(m_frontWidth),
-                                                            int(m_frontHeight), 32, int(m_frontWidth * 4),
-                                                            SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormatFrom(m_frontBuffer.data(), int(m_frontWidth), int(m_frontHeight), 32,
+                                           int(m_frontWidth * 4), SDL_PIXELFORMAT_ARGB8888);
     if (!frame)
     {
         return;
@@ -417,9 +434,9 @@ void SoftDevice::applyCursor()
     if (m_cursorImage)
     {
         PixelStore& store = m_cursorImage->store();
-        SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(store.pixels.data(), int(store.width),
-                                                                int(store.height), 32, int(store.width * 4),
-                                                                SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* image =
+            SDL_CreateRGBSurfaceWithFormatFrom(store.pixels.data(), int(store.width), int(store.height), 32,
+                                               int(store.width * 4), SDL_PIXELFORMAT_ARGB8888);
         SDL_Cursor* cursor =
             image ? SDL_CreateColorCursor(image, int(m_cursorHotX), int(m_cursorHotY)) : nullptr;
         if (image)
@@ -462,8 +479,8 @@ uint64_t SoftDevice::defaultPoolBytes()
     return total;
 }
 
-Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*levels*/, uint32_t use, Format format,
-                                 Pool pool, std::shared_ptr<Texture>& texture)
+Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*levels*/, uint32_t use,
+                                 Format format, Pool pool, std::shared_ptr<Texture>& texture)
 {
     texture.reset();
     const Caps& caps = m_adapter.caps;
@@ -493,7 +510,14 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
     desc.pool = pool;
     desc.width = width;
     desc.height = height;
-    texture = std::make_shared<Texture>(desc, std::make_shared<PixelStore>(width, height, format));
+    try
+    {
+        texture = std::make_shared<Texture>(desc, std::make_shared<PixelStore>(width, height, format));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
     if (pool == Pool::Default)
     {
         track(texture, bytes);
@@ -506,8 +530,9 @@ Result SoftDevice::createVertexBuffer(uint32_t length, uint32_t use, uint32_t fv
 {
     buffer.reset();
     VertexLayout layout;
-    if (length == 0 || length > MaxBufferBytes || (fvf != 0 && !VertexDeclaration::layoutFromFvf(fvf, layout)) ||
-        (fvf != 0 && length < layout.size) || ((use & usage::Dynamic) && pool == Pool::Managed))
+    if (length == 0 || length > MaxBufferBytes ||
+        (fvf != 0 && !VertexDeclaration::layoutFromFvf(fvf, layout)) || (fvf != 0 && length < layout.size) ||
+        ((use & usage::Dynamic) && pool == Pool::Managed))
     {
         return Result::InvalidCall;
     }
@@ -521,7 +546,14 @@ Result SoftDevice::createVertexBuffer(uint32_t length, uint32_t use, uint32_t fv
     desc.pool = pool;
     desc.size = length;
     desc.fvf = fvf;
-    buffer = std::make_shared<VertexBuffer>(desc);
+    try
+    {
+        buffer = std::make_shared<VertexBuffer>(desc);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
     if (pool == Pool::Default)
     {
         track(buffer, length);
@@ -548,7 +580,14 @@ Result SoftDevice::createIndexBuffer(uint32_t length, uint32_t use, Format forma
     desc.usage = use;
     desc.pool = pool;
     desc.size = length;
-    buffer = std::make_shared<IndexBuffer>(desc);
+    try
+    {
+        buffer = std::make_shared<IndexBuffer>(desc);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
     if (pool == Pool::Default)
     {
         track(buffer, length);
@@ -560,8 +599,8 @@ Result SoftDevice::createOffscreenPlainSurface(uint32_t width, uint32_t height, 
                                                std::shared_ptr<Surface>& surface)
 {
     surface.reset();
-    if (width == 0 || height == 0 || width > MaxSurfaceSide || height > MaxSurfaceSide || !isColourFormat(format) ||
-        pool == Pool::Managed)
+    if (width == 0 || height == 0 || width > MaxSurfaceSide || height > MaxSurfaceSide ||
+        !isColourFormat(format) || pool == Pool::Managed)
     {
         return Result::InvalidCall;
     }
@@ -576,7 +615,14 @@ Result SoftDevice::createOffscreenPlainSurface(uint32_t width, uint32_t height, 
     desc.width = width;
     desc.height = height;
     // Plain surfaces can be locked in every pool.
-    surface = std::make_shared<Surface>(desc, std::make_shared<PixelStore>(width, height, format), true);
+    try
+    {
+        surface = std::make_shared<Surface>(desc, std::make_shared<PixelStore>(width, height, format), true);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
     if (pool == Pool::Default)
     {
         track(surface, bytes);
@@ -594,7 +640,14 @@ Result SoftDevice::createVertexDeclaration(const VertexElement* elements,
     {
         return Result::InvalidCall;
     }
-    declaration = std::make_shared<VertexDeclaration>(std::move(copy), layout);
+    try
+    {
+        declaration = std::make_shared<VertexDeclaration>(std::move(copy), layout);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
     return Result::Ok;
 }
 
@@ -644,8 +697,9 @@ Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destinati
     }
     PixelStore& from = renderTarget.store();
     PixelStore& to = destination.store();
-    if ((renderTarget.desc().usage & usage::RenderTarget) == 0 || destination.desc().pool != Pool::SystemMem ||
-        from.format != to.format || from.width != to.width || from.height != to.height || to.locked)
+    if ((renderTarget.desc().usage & usage::RenderTarget) == 0 ||
+        destination.desc().pool != Pool::SystemMem || from.format != to.format || from.width != to.width ||
+        from.height != to.height || to.locked)
     {
         return Result::InvalidCall;
     }

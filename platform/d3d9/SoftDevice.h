@@ -17,8 +17,8 @@ class SoftDevice final : public iDevice
 public:
     // Checks the parameters against the adapter and fills in what a window implies. Ok when a
     // device can be made with them.
-    static Result validate(const AdapterDesc& adapter, DeviceType type, void* focusWindow, uint32_t behaviourFlags,
-                           PresentParameters& parameters);
+    static Result validate(const AdapterDesc& adapter, DeviceType type, void* focusWindow,
+                           uint32_t behaviourFlags, PresentParameters& parameters);
 
     SoftDevice(const AdapterDesc& adapter, uint32_t adapterIndex, void* focusWindow,
                const PresentParameters& parameters);
@@ -35,8 +35,8 @@ public:
     Result setCursorProperties(uint32_t hotX, uint32_t hotY, const std::shared_ptr<Surface>& image) override;
     bool showCursor(bool show) override;
 
-    Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                         std::shared_ptr<Texture>& texture) override;
+    Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, std::shared_ptr<Texture>& texture) override;
     Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               std::shared_ptr<VertexBuffer>& buffer) override;
     Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
@@ -77,8 +77,8 @@ public:
     Result clear(uint32_t count, const Rect* rects, uint32_t flags, uint32_t colour, float z,
                  uint32_t stencil) override;
     Result drawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
-    Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minVertex, uint32_t vertexCount,
-                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minVertex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
     Result drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                            uint32_t stride) override;
 
@@ -111,8 +111,7 @@ private:
     const VertexLayout* currentLayout() const;
     bool transform(const uint8_t* vertices, uint64_t count, uint32_t stride, const VertexLayout& layout);
     void prepareRasteriser();
-    template <typename IndexAt>
-    void assemble(PrimitiveType type, uint32_t primitiveCount, IndexAt indexAt);
+    template <typename IndexAt> void assemble(PrimitiveType type, uint32_t primitiveCount, IndexAt indexAt);
     Result checkDraw(PrimitiveType type, uint32_t primitiveCount, uint64_t& vertexCount) const;
 
     AdapterDesc m_adapter;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace platform::d3d9
 {
@@ -98,8 +99,8 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
         return Result::Ok;
     }
     ++m_stats.clears;
-    const Rect viewport{int32_t(m_viewport.x), int32_t(m_viewport.y), int32_t(m_viewport.x + m_viewport.width),
-                        int32_t(m_viewport.y + m_viewport.height)};
+    const Rect viewport{int32_t(m_viewport.x), int32_t(m_viewport.y),
+                        int32_t(m_viewport.x + m_viewport.width), int32_t(m_viewport.y + m_viewport.height)};
     const uint32_t areas = count == 0 ? 1 : count;
     PixelStore& target = m_renderTarget->store();
     const uint32_t value = colour | (target.opaque() ? 0xFF000000u : 0u);
@@ -149,9 +150,17 @@ const VertexLayout* SoftDevice::currentLayout() const
     return m_fvf != 0 ? &m_fvfLayout : nullptr;
 }
 
-bool SoftDevice::transform(const uint8_t* vertices, uint64_t count, uint32_t stride, const VertexLayout& layout)
+bool SoftDevice::transform(const uint8_t* vertices, uint64_t count, uint32_t stride,
+                           const VertexLayout& layout)
 {
-    m_transformed.resize(size_t(count));
+    try
+    {
+        m_transformed.resize(size_t(count));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
     const Matrix m = m_world * m_view * m_projection;
     const bool lit = renderState(m_renderStates, RenderState::Lighting) != 0 && !layout.pretransformed;
     const float halfWidth = float(m_viewport.width) * 0.5f;
@@ -251,16 +260,16 @@ void SoftDevice::prepareRasteriser()
     const raster::BlendSetup blending = raster::makeBlend(
         renderState(rs, RenderState::AlphaBlendEnable) != 0, renderState(rs, RenderState::SrcBlend),
         renderState(rs, RenderState::DestBlend), renderState(rs, RenderState::BlendOp),
-        renderState(rs, RenderState::SeparateAlphaBlendEnable) != 0, renderState(rs, RenderState::SrcBlendAlpha),
-        renderState(rs, RenderState::DestBlendAlpha), renderState(rs, RenderState::BlendOpAlpha),
-        renderState(rs, RenderState::BlendFactor), target.opaque());
+        renderState(rs, RenderState::SeparateAlphaBlendEnable) != 0,
+        renderState(rs, RenderState::SrcBlendAlpha), renderState(rs, RenderState::DestBlendAlpha),
+        renderState(rs, RenderState::BlendOpAlpha), renderState(rs, RenderState::BlendFactor),
+        target.opaque());
 
     m_rasteriser.begin(setup, texture, stage, blending, renderState(rs, RenderState::CullMode),
                        renderState(rs, RenderState::ShadeMode) == shade::Flat);
 }
 
-template <typename IndexAt>
-void SoftDevice::assemble(PrimitiveType type, uint32_t count, IndexAt at)
+template <typename IndexAt> void SoftDevice::assemble(PrimitiveType type, uint32_t count, IndexAt at)
 {
     const auto& v = m_transformed;
     for (uint32_t p = 0; p < count; ++p)
@@ -300,8 +309,8 @@ void SoftDevice::assemble(PrimitiveType type, uint32_t count, IndexAt at)
 Result SoftDevice::checkDraw(PrimitiveType type, uint32_t primitiveCount, uint64_t& vertexCount) const
 {
     vertexCount = 0;
-    if (!m_inScene || !knownType(type) || primitiveCount == 0 || primitiveCount > m_adapter.caps.maxPrimitiveCount ||
-        !currentLayout() || !m_renderTarget)
+    if (!m_inScene || !knownType(type) || primitiveCount == 0 ||
+        primitiveCount > m_adapter.caps.maxPrimitiveCount || !currentLayout() || !m_renderTarget)
     {
         return Result::InvalidCall;
     }
@@ -329,8 +338,11 @@ Result SoftDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
     }
     ++m_stats.drawCalls;
     m_stats.primitives += primitiveCount;
-    transform(m_stream->bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride, count, m_streamStride,
-              layout);
+    if (!transform(m_stream->bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride, count,
+                   m_streamStride, layout))
+    {
+        return Result::OutOfMemory;
+    }
     prepareRasteriser();
     assemble(type, primitiveCount, [](uint64_t i) { return size_t(i); });
     return Result::Ok;
@@ -347,8 +359,8 @@ Result SoftDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, 
     }
     const VertexLayout& layout = *currentLayout();
     const int64_t first = int64_t(baseVertex) + minVertex;
-    if (!m_stream || !m_indices || m_stream->isLocked() || m_indices->isLocked() || m_streamStride < layout.size ||
-        vertexCount == 0 || first < 0 ||
+    if (!m_stream || !m_indices || m_stream->isLocked() || m_indices->isLocked() ||
+        m_streamStride < layout.size || vertexCount == 0 || first < 0 ||
         m_streamOffset + (uint64_t(first) + vertexCount) * m_streamStride > m_stream->size())
     {
         return Result::InvalidCall;
@@ -373,8 +385,11 @@ Result SoftDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, 
     }
     ++m_stats.drawCalls;
     m_stats.primitives += primitiveCount;
-    transform(m_stream->bytes() + m_streamOffset + uint64_t(first) * m_streamStride, vertexCount, m_streamStride,
-              layout);
+    if (!transform(m_stream->bytes() + m_streamOffset + uint64_t(first) * m_streamStride, vertexCount,
+                   m_streamStride, layout))
+    {
+        return Result::OutOfMemory;
+    }
     prepareRasteriser();
     assemble(type, primitiveCount,
              [&](uint64_t i) { return size_t(readIndex(indices, indexSize, i) - minVertex); });
@@ -403,7 +418,10 @@ Result SoftDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, 
     }
     ++m_stats.drawCalls;
     m_stats.primitives += primitiveCount;
-    transform(static_cast<const uint8_t*>(vertices), count, stride, layout);
+    if (!transform(static_cast<const uint8_t*>(vertices), count, stride, layout))
+    {
+        return Result::OutOfMemory;
+    }
     prepareRasteriser();
     assemble(type, primitiveCount, [](uint64_t i) { return size_t(i); });
     return Result::Ok;

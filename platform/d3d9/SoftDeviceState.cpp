@@ -289,8 +289,8 @@ Result SoftDevice::setVertexShader(const void* shader)
     return shader ? Result::InvalidCall : Result::Ok;
 }
 
-Result SoftDevice::setStreamSource(uint32_t stream, const std::shared_ptr<VertexBuffer>& buffer, uint32_t offset,
-                                   uint32_t stride)
+Result SoftDevice::setStreamSource(uint32_t stream, const std::shared_ptr<VertexBuffer>& buffer,
+                                   uint32_t offset, uint32_t stride)
 {
     if (stream != 0 || (buffer && offset >= buffer->size()))
     {

@@ -1,5 +1,7 @@
 #include "platform/d3d9/Texture.h"
 
+#include <new>
+
 namespace platform::d3d9
 {
 
@@ -37,7 +39,14 @@ Result Texture::getSurfaceLevel(uint32_t level, std::shared_ptr<Surface>& surfac
     {
         SurfaceDesc desc = m_desc;
         desc.type = ResourceType::Surface;
-        surface = std::make_shared<Surface>(desc, m_store, lockable(), shared_from_this());
+        try
+        {
+            surface = std::make_shared<Surface>(desc, m_store, lockable(), shared_from_this());
+        }
+        catch (const std::bad_alloc&)
+        {
+            return Result::OutOfMemory;
+        }
         m_level0 = surface;
     }
     return Result::Ok;

@@ -73,8 +73,8 @@ public:
         pp.backBufferFormat = format;
         pp.enableAutoDepthStencil = depth;
         pp.autoDepthStencilFormat = Format::D16;
-        EXPECT_EQ(Result::Ok, m_d3d->createDevice(0, DeviceType::Hal, nullptr, create::HardwareVertexProcessing,
-                                                  pp, device));
+        EXPECT_EQ(Result::Ok, m_d3d->createDevice(0, DeviceType::Hal, nullptr,
+                                                  create::HardwareVertexProcessing, pp, device));
         EXPECT_EQ(Result::Ok, device->createVertexBuffer(4096 * 24, usage::Dynamic | usage::WriteOnly, 0,
                                                          Pool::Default, vertices));
         EXPECT_EQ(Result::Ok, device->createIndexBuffer(4096 * 2, usage::Dynamic | usage::WriteOnly,
@@ -116,7 +116,10 @@ public:
         device->setTextureStageState(0, TextureStageState::AlphaOp, textureop::Modulate);
     }
 
-    void clear(uint32_t colour) { EXPECT_EQ(Result::Ok, device->clear(0, nullptr, clear::Target, colour, 1, 0)); }
+    void clear(uint32_t colour)
+    {
+        EXPECT_EQ(Result::Ok, device->clear(0, nullptr, clear::Target, colour, 1, 0));
+    }
 
     // Draws vertices through the dynamic buffer as the renderer does (discard, then indices).
     Result draw(PrimitiveType type, const std::vector<Vertex>& list, const std::vector<uint16_t>& index = {})
@@ -165,8 +168,8 @@ public:
     }
 
     // A quad with corners clockwise on the screen, as the drawing context writes them.
-    Result quad(float x0, float y0, float x1, float y1, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1,
-                float v1 = 1)
+    Result quad(float x0, float y0, float x1, float y1, uint32_t colour, float u0 = 0, float v0 = 0,
+                float u1 = 1, float v1 = 1)
     {
         return draw(PrimitiveType::TriangleList,
                     {{x0, y0, 0, colour, u0, v0},

@@ -46,7 +46,8 @@ TEST(Device, RenderTargetTextureIsDrawnIntoReadBackAndSampled)
     rig.quad(0, 0, 2, 4, 0xFFFF0000);
 
     std::shared_ptr<Surface> copy;
-    ASSERT_EQ(Result::Ok, rig.device->createOffscreenPlainSurface(4, 4, Format::A8R8G8B8, Pool::SystemMem, copy));
+    ASSERT_EQ(Result::Ok,
+              rig.device->createOffscreenPlainSurface(4, 4, Format::A8R8G8B8, Pool::SystemMem, copy));
     ASSERT_EQ(Result::Ok, rig.device->getRenderTargetData(*surface, *copy));
     ASSERT_EQ(Result::Ok, copy->lockRect(locked, nullptr, lock::ReadOnly));
     const uint32_t* row = static_cast<const uint32_t*>(locked.bits);
@@ -116,7 +117,8 @@ TEST(Device, PresentKeepsTheFrameInMemory)
     // Drawing after the present does not change the presented frame.
     rig.clear(White);
     std::shared_ptr<Surface> front;
-    ASSERT_EQ(Result::Ok, rig.device->createOffscreenPlainSurface(4, 4, Format::A8R8G8B8, Pool::SystemMem, front));
+    ASSERT_EQ(Result::Ok,
+              rig.device->createOffscreenPlainSurface(4, 4, Format::A8R8G8B8, Pool::SystemMem, front));
     ASSERT_EQ(Result::Ok, rig.device->getFrontBufferData(0, *front));
     LockedRect locked;
     front->lockRect(locked, nullptr, lock::ReadOnly);
@@ -146,8 +148,7 @@ TEST(Device, LostDeviceDrawsNothingAndResetsOnceReleased)
     rig.device->setRenderState(RenderState::CullMode, cull::None);
     std::shared_ptr<Texture> target = renderTargetTexture(*rig.device, 4, 4);
     std::shared_ptr<Texture> managed;
-    ASSERT_EQ(Result::Ok,
-              rig.device->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, managed));
+    ASSERT_EQ(Result::Ok, rig.device->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, managed));
 
     rig.device->simulateLoss();
     EXPECT_EQ(Result::DeviceLost, rig.device->testCooperativeLevel());
@@ -249,10 +250,11 @@ TEST(Device, TextureCreationFollowsTheCapabilities)
         PresentParameters pp;
         pp.backBufferWidth = pp.backBufferHeight = 4;
         std::shared_ptr<iDevice> device;
-        ASSERT_EQ(Result::Ok,
-                  d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, pp, device));
+        ASSERT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing,
+                                                pp, device));
         std::shared_ptr<Texture> texture;
-        EXPECT_EQ(c.expected, device->createTexture(c.width, c.height, 1, c.use, Format::A8R8G8B8, c.pool, texture))
+        EXPECT_EQ(c.expected,
+                  device->createTexture(c.width, c.height, 1, c.use, Format::A8R8G8B8, c.pool, texture))
             << c.name;
         EXPECT_EQ(c.expected == Result::Ok, texture != nullptr) << c.name;
     }
@@ -266,7 +268,8 @@ TEST(Device, VideoMemoryRunsOut)
     PresentParameters pp;
     pp.backBufferWidth = pp.backBufferHeight = 4;
     std::shared_ptr<iDevice> device;
-    ASSERT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, pp, device));
+    ASSERT_EQ(Result::Ok,
+              d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, pp, device));
     std::vector<std::shared_ptr<Texture>> held(3);
     for (auto& t : held)
     {
@@ -274,11 +277,11 @@ TEST(Device, VideoMemoryRunsOut)
                   device->createTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default, t));
     }
     std::shared_ptr<Texture> one_more;
-    EXPECT_EQ(Result::OutOfVideoMemory,
-              device->createTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default, one_more));
+    EXPECT_EQ(Result::OutOfVideoMemory, device->createTexture(64, 64, 1, usage::RenderTarget,
+                                                              Format::A8R8G8B8, Pool::Default, one_more));
     held.pop_back();
-    EXPECT_EQ(Result::Ok,
-              device->createTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8, Pool::Default, one_more));
+    EXPECT_EQ(Result::Ok, device->createTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8,
+                                                Pool::Default, one_more));
 }
 
 TEST(Device, CreationChecksTheAdapterAndParameters)
@@ -311,18 +314,18 @@ TEST(Device, CreationChecksTheAdapterAndParameters)
               d3d->createDevice(0, DeviceType::Ref, nullptr, create::SoftwareVertexProcessing, pp, device));
     // A window-less device needs its size; full screen needs a window and a listed mode.
     PresentParameters sizeless;
-    EXPECT_EQ(Result::InvalidCall,
-              d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, sizeless, device));
+    EXPECT_EQ(Result::InvalidCall, d3d->createDevice(0, DeviceType::Hal, nullptr,
+                                                     create::SoftwareVertexProcessing, sizeless, device));
     PresentParameters fullScreen = pp;
     fullScreen.windowed = false;
     fullScreen.backBufferWidth = 800;
     fullScreen.backBufferHeight = 600;
     fullScreen.backBufferFormat = Format::X8R8G8B8;
-    EXPECT_EQ(Result::InvalidCall,
-              d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, fullScreen, device));
+    EXPECT_EQ(Result::InvalidCall, d3d->createDevice(0, DeviceType::Hal, nullptr,
+                                                     create::SoftwareVertexProcessing, fullScreen, device));
     ASSERT_EQ(Result::Ok,
-              d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing | create::Multithreaded,
-                                pp, device));
+              d3d->createDevice(0, DeviceType::Hal, nullptr,
+                                create::SoftwareVertexProcessing | create::Multithreaded, pp, device));
     EXPECT_EQ(Format::X8R8G8B8, pp.backBufferFormat); // filled in from the display
 }
 
@@ -365,15 +368,17 @@ TEST(Device, IndexedDrawsCheckEveryIndex)
     Rig rig(4, 4);
     rig.untextured();
     rig.clear(Black);
-    const std::vector<Vertex> quad = {{0, 0, 0, White, 0, 0}, {4, 0, 0, White, 0, 0}, {4, 4, 0, White, 0, 0},
-                                      {0, 4, 0, White, 0, 0}};
+    const std::vector<Vertex> quad = {
+        {0, 0, 0, White, 0, 0}, {4, 0, 0, White, 0, 0}, {4, 4, 0, White, 0, 0}, {0, 4, 0, White, 0, 0}};
     // Index 7 is outside the four vertices the call names: nothing is drawn.
     EXPECT_EQ(Result::InvalidCall, rig.draw(PrimitiveType::TriangleList, quad, {0, 1, 2, 0, 2, 7}));
     EXPECT_EQ(Black, rig.at(1, 1));
     // More indices than the buffer holds.
     rig.device->beginScene();
-    EXPECT_EQ(Result::InvalidCall, rig.device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 4090, 2));
-    EXPECT_EQ(Result::InvalidCall, rig.device->drawIndexedPrimitive(PrimitiveType::TriangleList, -1, 0, 4, 0, 2));
+    EXPECT_EQ(Result::InvalidCall,
+              rig.device->drawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 4090, 2));
+    EXPECT_EQ(Result::InvalidCall,
+              rig.device->drawIndexedPrimitive(PrimitiveType::TriangleList, -1, 0, 4, 0, 2));
     rig.device->endScene();
     EXPECT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleList, quad, {0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(White, rig.at(1, 1));

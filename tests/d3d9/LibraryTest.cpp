@@ -94,8 +94,8 @@ TEST(Library, PresentsIntoAnSdlWindow)
         PresentParameters pp; // size and format from the window and the display
         pp.deviceWindow = window;
         std::shared_ptr<iDevice> device;
-        ASSERT_EQ(Result::Ok,
-                  d3d->createDevice(0, DeviceType::Hal, window, create::SoftwareVertexProcessing, pp, device));
+        ASSERT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, window, create::SoftwareVertexProcessing,
+                                                pp, device));
         EXPECT_EQ(32u, pp.backBufferWidth);
         EXPECT_EQ(16u, pp.backBufferHeight);
         ASSERT_EQ(Result::Ok, device->clear(0, nullptr, clear::Target, 0xFF336699, 1, 0));

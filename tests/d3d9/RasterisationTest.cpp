@@ -25,16 +25,24 @@ Vertex at(float x, float y)
 // at integer coordinates, so edges running through centres test the fill rule.
 const TriangleCase Triangles[] = {
     {"upper-left half: top and left edges own their centres, the diagonal does not",
-     at(0, 0), at(4, 0), at(0, 4),
+     at(0, 0),
+     at(4, 0),
+     at(0, 4),
      {"####..", "###...", "##....", "#.....", "......", "......"}},
     {"lower-right half: its diagonal is a left edge and owns the centres on it",
-     at(4, 0), at(4, 4), at(0, 4),
+     at(4, 0),
+     at(4, 4),
+     at(0, 4),
      {"......", "...#..", "..##..", ".###..", "......", "......"}},
     {"edges between centres: a centre is covered when it lies inside",
-     at(0.5f, 0.5f), at(3.5f, 0.5f), at(3.5f, 2.5f),
+     at(0.5f, 0.5f),
+     at(3.5f, 0.5f),
+     at(3.5f, 2.5f),
      {"......", "..##..", "...#..", "......", "......", "......"}},
     {"thin sliver between centres covers nothing",
-     at(1.2f, 0), at(1.8f, 0), at(1.8f, 5),
+     at(1.2f, 0),
+     at(1.8f, 0),
+     at(1.8f, 5),
      {"......", "......", "......", "......", "......", "......"}},
 };
 
@@ -83,9 +91,12 @@ TEST(Rasterisation, FansAndStripsShareEdgesWithoutGapsOrOverlap)
     rig.clear(Black);
     const uint32_t c = 0x80FFFFFF;
     // A hexagon-ish fan and a strip beside it, all clockwise on the screen.
-    ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleFan,
-                                   {{3, 3, 0, c, 0, 0}, {0, 0, 0, c, 0, 0}, {6, 0, 0, c, 0, 0},
-                                    {6, 6, 0, c, 0, 0}, {0, 6, 0, c, 0, 0}, {0, 0, 0, c, 0, 0}}));
+    ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleFan, {{3, 3, 0, c, 0, 0},
+                                                                {0, 0, 0, c, 0, 0},
+                                                                {6, 0, 0, c, 0, 0},
+                                                                {6, 6, 0, c, 0, 0},
+                                                                {0, 6, 0, c, 0, 0},
+                                                                {0, 0, 0, c, 0, 0}}));
     const std::vector<uint32_t> pixels = rig.pixels();
     for (int y = 0; y < 8; ++y)
     {
@@ -95,9 +106,12 @@ TEST(Rasterisation, FansAndStripsShareEdgesWithoutGapsOrOverlap)
         }
     }
     rig.clear(Black);
-    ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleStrip,
-                                   {{0, 0, 0, c, 0, 0}, {6, 0, 0, c, 0, 0}, {0, 3, 0, c, 0, 0},
-                                    {6, 3, 0, c, 0, 0}, {0, 6, 0, c, 0, 0}, {6, 6, 0, c, 0, 0}}));
+    ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleStrip, {{0, 0, 0, c, 0, 0},
+                                                                  {6, 0, 0, c, 0, 0},
+                                                                  {0, 3, 0, c, 0, 0},
+                                                                  {6, 3, 0, c, 0, 0},
+                                                                  {0, 6, 0, c, 0, 0},
+                                                                  {6, 6, 0, c, 0, 0}}));
     EXPECT_EQ(pixels, rig.pixels());
 }
 
@@ -204,8 +218,8 @@ TEST(Rasterisation, ClearAndDrawStayInsideTheViewport)
     rig.device->setViewport(viewport);
     const Rect rect{0, 0, 3, 8};
     ASSERT_EQ(Result::Ok, rig.device->clear(1, &rect, clear::Target, 0xFFFF0000, 1, 0));
-    EXPECT_EQ((std::vector<std::string>{"........", "........", "........", "..#.....", "..#.....", "........",
-                                        "........", "........"}),
+    EXPECT_EQ((std::vector<std::string>{"........", "........", "........", "..#.....", "..#.....",
+                                        "........", "........", "........"}),
               rig.mask(Black));
 
     // A viewport outside the target is refused.
@@ -254,10 +268,14 @@ TEST(Rasterisation, DepthBufferHidesFartherDrawsAndClearsWithTheDepthFlag)
     rig.untextured();
     rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
     ASSERT_EQ(Result::Ok, rig.device->clear(0, nullptr, clear::Target | clear::ZBuffer, Black, 1, 0));
-    const auto square = [&](float z, uint32_t colour) {
-        return rig.draw(PrimitiveType::TriangleList,
-                        {{0, 0, z, colour, 0, 0}, {4, 0, z, colour, 0, 0}, {4, 4, z, colour, 0, 0},
-                         {0, 0, z, colour, 0, 0}, {4, 4, z, colour, 0, 0}, {0, 4, z, colour, 0, 0}});
+    const auto square = [&](float z, uint32_t colour)
+    {
+        return rig.draw(PrimitiveType::TriangleList, {{0, 0, z, colour, 0, 0},
+                                                      {4, 0, z, colour, 0, 0},
+                                                      {4, 4, z, colour, 0, 0},
+                                                      {0, 0, z, colour, 0, 0},
+                                                      {4, 4, z, colour, 0, 0},
+                                                      {0, 4, z, colour, 0, 0}});
     };
     square(0.5f, 0xFFFF0000);
     square(0.7f, 0xFF00FF00);
@@ -288,7 +306,8 @@ TEST(Rasterisation, PretransformedVerticesDrawnFromCallerMemory)
                                   {-0.5f, 1.5f, 0, 1, White, 0, 1},
                                   {1.5f, 1.5f, 0, 1, White, 1, 1}};
     rig.device->beginScene();
-    ASSERT_EQ(Result::Ok, rig.device->drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, strip, sizeof(ScreenVertex)));
+    ASSERT_EQ(Result::Ok,
+              rig.device->drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, strip, sizeof(ScreenVertex)));
     rig.device->endScene();
     EXPECT_EQ((std::vector<std::string>{"##..", "##..", "....", "...."}), rig.mask(Black));
 }
