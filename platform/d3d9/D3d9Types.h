@@ -86,7 +86,7 @@ struct Caps
 
 struct PresentParameters
 {
-    uint32_t backBufferWidth = 0; // 0 in a window: the window's client size (written back)
+    uint32_t backBufferWidth = 0; // 0: the window's client size, or the display's without one (written back)
     uint32_t backBufferHeight = 0;
     Format backBufferFormat = Format::Unknown; // Unknown in a window: the display format
     uint32_t backBufferCount = 1;

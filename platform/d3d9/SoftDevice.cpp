@@ -96,12 +96,16 @@ Result SoftDevice::validate(const AdapterDesc& adapter, DeviceType type, void* f
     {
         if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0)
         {
-            if (!window)
+            // Without a window the device stands on the desktop: the display's size.
+            int w = int(adapter.current.width), h = int(adapter.current.height);
+            if (window)
+            {
+                SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
+            }
+            else if (!adapter.currentModeReadable || w <= 0 || h <= 0)
             {
                 return Result::InvalidCall;
             }
-            int w = 0, h = 0;
-            SDL_GetWindowSize(static_cast<SDL_Window*>(window), &w, &h);
             if (parameters.backBufferWidth == 0)
             {
                 parameters.backBufferWidth = uint32_t(std::max(w, 1));
