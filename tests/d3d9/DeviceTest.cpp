@@ -312,10 +312,12 @@ TEST(Device, CreationChecksTheAdapterAndParameters)
               d3d->createDevice(1, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing, pp, device));
     EXPECT_EQ(Result::NotAvailable,
               d3d->createDevice(0, DeviceType::Ref, nullptr, create::SoftwareVertexProcessing, pp, device));
-    // A window-less device needs its size; full screen needs a window and a listed mode.
+    // A window-less device stands on the desktop; full screen needs a window and a listed mode.
     PresentParameters sizeless;
-    EXPECT_EQ(Result::InvalidCall, d3d->createDevice(0, DeviceType::Hal, nullptr,
-                                                     create::SoftwareVertexProcessing, sizeless, device));
+    EXPECT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing,
+                                            sizeless, device));
+    EXPECT_EQ(1024u, sizeless.backBufferWidth);
+    EXPECT_EQ(768u, sizeless.backBufferHeight);
     PresentParameters fullScreen = pp;
     fullScreen.windowed = false;
     fullScreen.backBufferWidth = 800;
