@@ -242,7 +242,6 @@ void SoftDevice::simulateLoss()
 {
     m_cooperation = Cooperation::Lost;
     m_lostByWindow = false;
-    m_inScene = false;
 }
 
 void SoftDevice::simulateRestore()

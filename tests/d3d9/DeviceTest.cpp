@@ -150,7 +150,10 @@ TEST(Device, LostDeviceDrawsNothingAndResetsOnceReleased)
     std::shared_ptr<Texture> managed;
     ASSERT_EQ(Result::Ok, rig.device->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, managed));
 
+    // Losing the device inside a scene still lets the scene end.
+    ASSERT_EQ(Result::Ok, rig.device->beginScene());
     rig.device->simulateLoss();
+    EXPECT_EQ(Result::Ok, rig.device->endScene());
     EXPECT_EQ(Result::DeviceLost, rig.device->testCooperativeLevel());
     EXPECT_EQ(Result::Ok, rig.quad(0, 0, 4, 4, White)); // accepted, not drawn
     EXPECT_EQ(Result::Ok, rig.device->clear(0, nullptr, clear::Target, White, 1, 0));
