@@ -274,6 +274,16 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     steps.dg = toColourStep(g.dx);
     steps.db = toColourStep(b.dx);
     steps.da = toColourStep(a.dx);
+    // Sprites are mostly one colour: its fixed-point value then serves every span.
+    const bool constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
+    if (constantColour)
+    {
+        steps.dr = steps.dg = steps.db = steps.da = 0;
+        steps.r = toFixedColour(channel(va.colour, 16));
+        steps.g = toFixedColour(channel(va.colour, 8));
+        steps.b = toFixedColour(channel(va.colour, 0));
+        steps.a = toFixedColour(channel(va.colour, 24));
+    }
 
     for (int64_t y = top; y <= bottom; ++y)
     {
@@ -336,12 +346,25 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         }
         const double fx = double(xl), fy = double(y);
         SpanStart start = steps;
-        start.s = roundToInt(s.at(fx, fy) * Fixed16);
-        start.t = roundToInt(t.at(fx, fy) * Fixed16);
-        start.r = toFixedColour(r.at(fx, fy));
-        start.g = toFixedColour(g.at(fx, fy));
-        start.b = toFixedColour(b.at(fx, fy));
-        start.a = toFixedColour(a.at(fx, fy));
+        if (m_textured)
+        {
+            start.s = roundToInt(s.at(fx, fy) * Fixed16);
+            start.t = roundToInt(t.at(fx, fy) * Fixed16);
+        }
+        if (constantColour)
+        {
+            start.r = steps.r;
+            start.g = steps.g;
+            start.b = steps.b;
+            start.a = steps.a;
+        }
+        else
+        {
+            start.r = toFixedColour(r.at(fx, fy));
+            start.g = toFixedColour(g.at(fx, fy));
+            start.b = toFixedColour(b.at(fx, fy));
+            start.a = toFixedColour(a.at(fx, fy));
+        }
         emit(int(xl), int(y), int(xr - xl + 1), start, float(z.at(fx, fy)), float(z.dx));
     }
 }
