@@ -1,0 +1,239 @@
+#pragma once
+// The one object that owns the engine: every manager, the start-up sequence that builds them from
+// the application manifest, the main loop, the final save and the teardown. Exactly one exists per
+// process; the program's entry creates it, publishes it with setApplication, calls run and deletes
+// it when run returns.
+//
+// Every manager pointer is owned by the application and may be empty: it is empty until the manifest
+// command or start-up step that creates it, and empty again after the teardown. Storing a manager
+// deletes the one the field held before.
+#include "engine/app/application/CursorRequest.h"
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/property/AbstractProperty.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tovan2
+{
+
+class AnimTree;
+class BasicProperties;
+class BetaMetrics;
+class CheatManager;
+class DataManager;
+class FileArchive;
+class GameSettings;
+class GameTree;
+class GameWindow;
+class HighScoreManager;
+class ImageManager;
+class InputHandler;
+class iTask;
+class LuaState;
+class MessageSender;
+class ObjectFactory;
+class ParticleManager;
+class PlayerManager;
+class PropertyNode;
+class Renderer;
+class ResourceManager;
+class SceneManager;
+class SoundManager;
+class TaskManagerTimed;
+class TaskPurge;
+class TaskRender;
+class TaskTickUpdate;
+
+class Application
+{
+public:
+    static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
+    // The window's application-starting (busy arrow) cursor.
+    static constexpr int32_t STARTUP_CURSOR_ID = 5;
+    // How long the shutdown waits for the resource loader before it is killed.
+    static constexpr int64_t LOADER_STOP_TIMEOUT_MS = 100;
+    // The main loop's sleep while the window is minimised or the session inactive.
+    static constexpr uint32_t IDLE_SLEEP_MS = 40;
+
+    // Creates the message bus and seeds the runtime library's random generator from the clock.
+    explicit Application(const std::string& manifestPath);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    // Saves and tears down whatever is left (nothing after a full run).
+    virtual ~Application();
+
+    // The start-up sequence, the main loop, the save and the teardown. Clearing the running flag
+    // during start-up skips the remaining steps, the main loop and the save, never the teardown.
+    virtual void run();
+    // Registers the engine's class factories; a game adds its own after calling this.
+    virtual void registerClasses();
+    // Finds the data folder holding the manifest and makes it the current folder. False, with a
+    // debug line and the running flag cleared, when no candidate holds a well-formed manifest.
+    virtual bool loadManifest();
+    // Reads the manifest again and runs its enabled commands in order, stopping when one clears the
+    // running flag. False when the manifest or its command list cannot be read.
+    virtual bool executeManifest();
+    // The command interpreter. A command without "name" is reported and skipped; unknown names are
+    // ignored without a message.
+    virtual void executeCommand(const PropertyNode& command);
+    // Creates the frame tasks, adds the tasks to the task manager and the listeners to the message
+    // bus, in the fixed order that decides each frame's order.
+    virtual void connectManagers();
+    // Runs "engine/core.lua", "engine/sprites.lua" and "engine/modifiers.lua", remembering them.
+    virtual void runEngineScripts();
+    // Called once before the main loop.
+    virtual void onGameStart();
+    // Pumps the window's messages and runs frames until the running flag clears.
+    virtual void mainLoop();
+    // Called by the manifest command "createscenes".
+    virtual void createScenes();
+    // Saves high scores, players and settings; the settings record a clean shutdown.
+    virtual void saveAll();
+    // Deletes every manager in a fixed order; absent ones are skipped. Safe to call again.
+    virtual void destroyManagers();
+    virtual void createDataManager();
+    // Called by the manifest command "classproperties" with its "files" vector; ignored here.
+    virtual void loadClassProperties(const PropertyVectorPtr& files);
+    // Name from "online_name", version from "version", each falling back to the string table.
+    virtual void createHighScoreManager(const PropertyNode& command);
+    // Version from "version", falling back to the string table.
+    virtual void createPlayerManager(const PropertyNode& command);
+    // Creates the Lua state (once) and the object factory, then registers the classes.
+    virtual void createObjectFactory();
+    virtual void createResourceManager();
+    // Creates the Lua state once, publishes the application's first Lua functions and runs
+    // "engine/core.lua" without remembering it.
+    virtual void createLuaState();
+    virtual void createGameSettings();
+    // False when the command has an "onlyeditor" that is neither empty nor exactly "false".
+    virtual bool isCommandEnabled(const PropertyNode& command);
+
+    // The Lua global of that name; nil (after an assertion) when there is no Lua state.
+    LuaVar getLuaGlobal(const std::string& name);
+
+    // Clearing the flag ends the start-up after the current step, or the main loop after the
+    // current pass.
+    void setRunning(bool running) { m_running = running; }
+    bool isRunning() const { return m_running; }
+
+    DataManager* getDataManager() const { return m_dataManager; }
+    HighScoreManager* getHighScoreManager() const { return m_highScoreManager; }
+    PlayerManager* getPlayerManager() const { return m_playerManager; }
+    ObjectFactory* getObjectFactory() const { return m_objectFactory; }
+    ResourceManager* getResourceManager() const { return m_resourceManager; }
+    ImageManager* getImageManager() const { return m_imageManager; }
+    TaskManagerTimed* getTaskManager() const { return m_taskManager; }
+    GameWindow* getGameWindow() const { return m_gameWindow; }
+    MessageSender* getMessageSender() const { return m_messageSender; }
+    InputHandler* getInputHandler() const { return m_inputHandler; }
+    SoundManager* getSoundManager() const { return m_soundManager; }
+    GameSettings* getGameSettings() const { return m_settings; }
+    Renderer* getRenderer() const { return m_renderer; }
+    CheatManager* getCheatManager() const { return m_cheatManager; }
+    ParticleManager* getParticleManager() const { return m_particleManager; }
+    SceneManager* getSceneManager() const { return m_sceneManager; }
+    FileArchive* getFileArchive() const { return m_fileArchive; }
+    BetaMetrics* getBetaMetrics() const { return m_betaMetrics; }
+    TaskRender* getRenderTask() const { return m_renderTask; }
+    TaskTickUpdate* getTickTask() const { return m_tickTask; }
+    TaskPurge* getPurgeTask() const { return m_purgeTask; }
+    LuaState* getLuaState() const { return m_luaState; }
+    const std::shared_ptr<BasicProperties>& getBasicProperties() const { return m_basicProperties; }
+    const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
+    const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
+
+    // Each takes ownership and deletes the object the field held (a task manager first lets go of
+    // a replaced task).
+    void setDataManager(DataManager* manager);
+    void setHighScoreManager(HighScoreManager* manager);
+    void setPlayerManager(PlayerManager* manager);
+    void setObjectFactory(ObjectFactory* factory);
+    void setResourceManager(ResourceManager* manager);
+    void setImageManager(ImageManager* manager);
+    void setTaskManager(TaskManagerTimed* manager);
+    // Also the window that assertion reports take out of full screen.
+    void setGameWindow(GameWindow* window);
+    void setInputHandler(InputHandler* handler);
+    void setSoundManager(SoundManager* manager);
+    void setGameSettings(GameSettings* settings);
+    void setRenderer(Renderer* renderer);
+    void setCheatManager(CheatManager* manager);
+    void setParticleManager(ParticleManager* manager);
+    void setSceneManager(SceneManager* manager);
+    void setFileArchive(FileArchive* archive);
+    void setBetaMetrics(BetaMetrics* metrics);
+    // Also the host that reports bad calls made outside of any bound call.
+    void setLuaState(LuaState* luaState);
+    void setBasicProperties(const std::shared_ptr<BasicProperties>& strings) { m_basicProperties = strings; }
+    void setAnimTree(const std::shared_ptr<AnimTree>& tree) { m_animTree = tree; }
+    void setGameTree(const SmartPtr<GameTree>& tree);
+
+    const std::string& getDataFolder() const { return m_dataFolder; }
+    const std::string& getManifestPath() const { return m_manifestPath; }
+    const std::string& getGameId() const { return m_gameId; }
+    // Also names the game's saved-data folder.
+    void setGameId(const std::string& gameId);
+    CursorRequest& getStartupCursor() { return m_startupCursor; }
+    bool isFullscreen() const { return m_fullscreen; }
+    void setFullscreen(bool fullscreen) { m_fullscreen = fullscreen; }
+    bool isWideScreenContent() const { return m_wideScreenContent; }
+    void setWideScreenContent(bool wide) { m_wideScreenContent = wide; }
+    // While set, failed assertions report nothing.
+    bool isSuppressAsserts() const { return m_suppressAsserts; }
+    void setSuppressAsserts(bool suppress);
+
+protected:
+    // Reads a required text of a command. When the key is missing (or not a value) the command is
+    // reported in the debug output and through the assertion handler, and the result is false:
+    // the caller skips the command.
+    bool readRequiredText(const PropertyNode& command, const std::string& key, std::string& text);
+    // The report of readRequiredText, for keys of other kinds.
+    void reportMissingKey(const PropertyNode& command, const std::string& key);
+
+private:
+    // Takes a task out of the task manager before the task is deleted.
+    void forgetTask(iTask* task);
+
+    DataManager* m_dataManager = nullptr;
+    HighScoreManager* m_highScoreManager = nullptr;
+    PlayerManager* m_playerManager = nullptr;
+    ObjectFactory* m_objectFactory = nullptr;
+    ResourceManager* m_resourceManager = nullptr;
+    ImageManager* m_imageManager = nullptr;
+    TaskManagerTimed* m_taskManager = nullptr;
+    GameWindow* m_gameWindow = nullptr;
+    MessageSender* m_messageSender = nullptr;
+    InputHandler* m_inputHandler = nullptr;
+    SoundManager* m_soundManager = nullptr;
+    GameSettings* m_settings = nullptr;
+    Renderer* m_renderer = nullptr;
+    CheatManager* m_cheatManager = nullptr;
+    ParticleManager* m_particleManager = nullptr;
+    SceneManager* m_sceneManager = nullptr;
+    FileArchive* m_fileArchive = nullptr;
+    BetaMetrics* m_betaMetrics = nullptr;
+    TaskRender* m_renderTask = nullptr;
+    TaskTickUpdate* m_tickTask = nullptr;
+    TaskPurge* m_purgeTask = nullptr;
+    LuaState* m_luaState = nullptr;
+    std::shared_ptr<BasicProperties> m_basicProperties;
+    std::shared_ptr<AnimTree> m_animTree;
+    SmartPtr<GameTree> m_gameTree;
+    std::string m_dataFolder;
+    std::string m_manifestPath;
+    std::string m_gameId = UNTITLED_GAME_ID;
+    CursorRequest m_startupCursor;
+    bool m_fullscreen = true;
+    bool m_wideScreenContent = false;
+    bool m_running = true;
+    bool m_suppressAsserts = false;
+};
+
+// The process-wide application; null before the program's entry sets it and after it is cleared.
+Application* getApplication();
+void setApplication(Application* application);
+
+} // namespace Tovan2

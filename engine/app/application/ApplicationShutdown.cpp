@@ -1,0 +1,96 @@
+#include "engine/app/application/Application.h"
+
+#include "engine/app/application/ApplicationSupport.h"
+#include "engine/app/cheats/CheatManager.h"
+#include "engine/app/data/DataManager.h"
+#include "engine/app/highscores/HighScoreManager.h"
+#include "engine/app/input/InputHandler.h"
+#include "engine/app/metrics/BetaMetrics.h"
+#include "engine/app/players/PlayerManager.h"
+#include "engine/app/resources/ResourceManager.h"
+#include "engine/app/services/ImageManager.h"
+#include "engine/app/services/ParticleManager.h"
+#include "engine/app/services/Renderer.h"
+#include "engine/app/services/SoundManager.h"
+#include "engine/app/settings/GameSettings.h"
+#include "engine/app/strings/BasicProperties.h"
+#include "engine/app/tasks/TaskManagerTimed.h"
+#include "engine/app/tasks/TaskPurge.h"
+#include "engine/app/tasks/TaskRender.h"
+#include "engine/app/tasks/TaskTickUpdate.h"
+#include "engine/app/window/GameWindow.h"
+#include "engine/core/containers/Random.h"
+#include "engine/core/files/FileArchive.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Assert.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/message/MessageSender.h"
+#include "engine/scene/tree/GameTree.h"
+
+namespace Tovan2
+{
+
+void Application::saveAll()
+{
+    if (m_highScoreManager)
+        m_highScoreManager->saveScores();
+    if (m_playerManager)
+        m_playerManager->savePlayerList();
+    if (m_settings)
+    {
+        m_settings->setShutdownCorrect(true);
+        m_settings->save();
+    }
+}
+
+void Application::destroyManagers()
+{
+    if (m_gameWindow)
+    {
+        setAssertionWindow(nullptr);
+        m_gameWindow->destroyWindow();
+        m_gameWindow->clearCursorImages();
+        destroyOwned(m_gameWindow);
+    }
+    destroyOwned(m_dataManager);
+    destroyOwned(m_highScoreManager);
+    destroyOwned(m_playerManager);
+    if (m_resourceManager)
+    {
+        m_resourceManager->requestStop();
+        m_resourceManager->wake();
+        m_resourceManager->waitFor(LOADER_STOP_TIMEOUT_MS);
+        m_resourceManager->deleteMemberMutex();
+        destroyOwned(m_resourceManager);
+    }
+    destroyOwned(m_objectFactory);
+    // The renderer and the image manager stay until the very end: other managers may still hold
+    // their images.
+    if (m_renderer)
+        m_renderer->releaseResources();
+    if (m_imageManager)
+        m_imageManager->purge();
+    destroyOwned(m_particleManager);
+    destroyOwned(m_taskManager);
+    destroyOwned(m_renderTask);
+    destroyOwned(m_tickTask);
+    destroyOwned(m_purgeTask);
+    destroyOwned(m_messageSender);
+    destroyOwned(m_inputHandler);
+    destroyOwned(m_soundManager);
+    destroyOwned(m_settings);
+    destroyOwned(m_cheatManager);
+    destroyOwned(m_sceneManager);
+    destroyOwned(m_betaMetrics);
+    m_basicProperties.reset();
+    destroyOwned(m_fileArchive);
+    m_animTree.reset();
+    m_gameTree.reset();
+    setLuaState(nullptr);
+    setRandom(nullptr);
+    destroyOwned(m_renderer);
+    destroyOwned(m_imageManager);
+}
+
+} // namespace Tovan2

@@ -1,0 +1,170 @@
+#include "engine/app/application/Application.h"
+
+#include "engine/app/application/ApplicationLuaFunctions.h"
+#include "engine/app/application/ApplicationSupport.h"
+#include "engine/app/data/DataManager.h"
+#include "engine/app/highscores/HighScoreManager.h"
+#include "engine/app/players/PlayerManager.h"
+#include "engine/app/resources/ResourceManager.h"
+#include "engine/app/settings/GameSettings.h"
+#include "engine/app/strings/BasicProperties.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/system/Log.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+bool changeDirectory(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::current_path(std::filesystem::u8path(folder), error);
+    return !error;
+}
+
+// A candidate relative to the folder the search started in, so that an earlier candidate that was
+// made current does not move the later ones.
+std::string resolveCandidate(const std::string& start, const std::string& candidate)
+{
+    if (start.empty() || candidate.empty() || candidate[0] == '/')
+        return candidate;
+    return start + "/" + candidate;
+}
+
+// The node's text for the key when present, else the string table's text for the id.
+std::string textOrString(const PropertyNode& command, const char* key, BasicProperties* strings,
+                         const char* stringId)
+{
+    std::string text;
+    if (command.getValue(key))
+        text = command.getString(key);
+    if (text.empty() && strings && strings->hasString(stringId))
+        text = strings->getString(stringId);
+    return text;
+}
+
+} // namespace
+
+void Application::run()
+{
+    loadManifest();
+    // Without a manifest no script of the folder is run: nothing has shown it to be a data folder.
+    if (m_running)
+        createObjectFactory();
+    if (m_running)
+        runEngineScripts();
+    if (m_running)
+        executeManifest();
+    if (m_running)
+        connectManagers();
+    if (m_running)
+        onGameStart();
+    if (m_running)
+    {
+        mainLoop();
+        saveAll();
+    }
+    // The loader takes no new section while the managers go.
+    if (m_resourceManager)
+        m_resourceManager->clearLoadProgress();
+    destroyManagers();
+}
+
+bool Application::loadManifest()
+{
+    const std::string start = getCurrentDirectory();
+    const std::string candidates[] = {getModuleDirectory(), "./data", "../data", "../../data"};
+    for (const std::string& candidate : candidates)
+    {
+        const std::string folder = resolveCandidate(start, candidate);
+        m_dataFolder = folder;
+        if (!changeDirectory(folder))
+            continue;
+        m_dataFolder = getCurrentDirectory();
+        PropertyStore probe;
+        probe.setMode(0);
+        if (probe.isLoadable(m_manifestPath))
+            return true;
+    }
+    logPrintf("Error: Couldn't find or failed to parse application manifest file %s\n",
+              m_manifestPath.c_str());
+    m_running = false;
+    return false;
+}
+
+void Application::registerClasses()
+{
+    // The engine's class factories register here as their classes join the engine.
+}
+
+void Application::createObjectFactory()
+{
+    createLuaState();
+    setObjectFactory(new ObjectFactory(m_luaState));
+    registerClasses();
+}
+
+void Application::createLuaState()
+{
+    if (m_luaState)
+        return;
+    setLuaState(new LuaState());
+    publishStartupFunctions(*m_luaState);
+    m_luaState->doFile("engine/core.lua", 0);
+}
+
+void Application::runEngineScripts()
+{
+    if (!m_luaState)
+        return;
+    for (const char* script : {"engine/core.lua", "engine/sprites.lua", "engine/modifiers.lua"})
+        m_luaState->doFile(script, 1);
+}
+
+void Application::onGameStart() {}
+
+void Application::createScenes() {}
+
+void Application::loadClassProperties(const PropertyVectorPtr& /*files*/) {}
+
+void Application::createDataManager()
+{
+    setDataManager(new DataManager(m_objectFactory));
+}
+
+void Application::createResourceManager()
+{
+    setResourceManager(new ResourceManager(m_luaState));
+}
+
+void Application::createGameSettings()
+{
+    setGameSettings(new GameSettings(m_luaState));
+}
+
+void Application::createHighScoreManager(const PropertyNode& command)
+{
+    BasicProperties* strings = m_basicProperties.get();
+    const std::string name = textOrString(command, "online_name", strings, "GAME_HIGHSCORE_NAME");
+    const std::string version = textOrString(command, "version", strings, "HIGHSCORES_VERSION");
+    setHighScoreManager(new HighScoreManager(name, version));
+    m_highScoreManager->loadScores();
+}
+
+void Application::createPlayerManager(const PropertyNode& command)
+{
+    const std::string version = textOrString(command, "version", m_basicProperties.get(), "PLAYERS_VERSION");
+    setPlayerManager(new PlayerManager(version));
+    m_playerManager->loadPlayerList();
+}
+
+} // namespace Tovan2

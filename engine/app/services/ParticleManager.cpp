@@ -1,0 +1,8 @@
+#include "engine/app/services/ParticleManager.h"
+
+namespace Tovan2
+{
+
+ParticleManager::~ParticleManager() = default;
+
+} // namespace Tovan2

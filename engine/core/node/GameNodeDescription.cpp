@@ -1,0 +1,172 @@
+// The node's descriptions: property nodes, Lua description tables, the Lua table it saves to, and
+// its Lua per-frame callback.
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/node/ChildList.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/core/node/NodeContext.h"
+#include "engine/core/node/NodeFieldReaders.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/text/TextFormat.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+ObjectFactory* contextFactory()
+{
+    iNodeContext* context = getNodeContext();
+    return context ? context->getObjectFactory() : nullptr;
+}
+
+// Adds a node the factory made; one that is no node is let go again.
+void adoptChild(GameNode& parent, const SmartPtr<FactoryNode>& created)
+{
+    if (GameNode* child = dynamic_cast<GameNode*>(created.get()))
+        parent.addChild(child);
+}
+
+} // namespace
+
+void GameNode::loadFromProperties(const PropertyNode* node)
+{
+    if (!node)
+        return;
+    if (PropertyValuePtr value = node->getValue("name"))
+        setName(value->getText());
+    if (PropertyValuePtr value = node->getValue("tag"))
+        setTag(stringToInt(value->getText()));
+    if (PropertyValuePtr value = node->getValue("x"))
+        setX(value->toFloat());
+    if (PropertyValuePtr value = node->getValue("y"))
+        setY(value->toFloat());
+    if (PropertyValuePtr value = node->getValue("suspended"))
+        m_suspended = propertyIsTrue(*value);
+    if (PropertyValuePtr value = node->getValue("visible"))
+        setVisible(propertyIsTrue(*value));
+    if (PropertyVectorPtr children = node->getVector("children"))
+    {
+        ChildList::removeAll(this);
+        ObjectFactory* factory = contextFactory();
+        for (const PropertyPtr& element : children->getElements())
+        {
+            // Only nodes describe children; other entries are passed over.
+            if (factory && std::dynamic_pointer_cast<PropertyNode>(element))
+                adoptChild(*this, factory->createNode(element));
+        }
+    }
+}
+
+void GameNode::set(const LuaVar& description)
+{
+    callSetup(description);
+    std::string name;
+    if (description.readString("name", name))
+        setName(name);
+    float number = 0.0f;
+    if (description.readNumber("x", number))
+        setX(number);
+    if (description.readNumber("y", number))
+        setY(number);
+    bool flag = false;
+    if (description.readBool("suspended", flag))
+        setSuspended(flag);
+    if (description.readBool("visible", flag))
+        setVisible(flag);
+    int tag = 0;
+    if (description.readInt("tag", tag))
+        setTag(tag);
+    LuaVar children = description.getFieldByNames("children");
+    if (children.isTable())
+    {
+        if (ObjectFactory* factory = contextFactory())
+        {
+            for (auto it = children.begin(); it != children.end(); ++it)
+            {
+                if (it.value().isTable())
+                    adoptChild(*this, factory->createFromLua(it.value()));
+            }
+        }
+    }
+    LuaVar onTick = description.getFieldByNames("onTick");
+    if (onTick.isCallable())
+    {
+        m_onTickEnabled = true;
+        setLuaOnTick(m_luaTable, onTick);
+    }
+}
+
+void GameNode::reset()
+{
+    m_name.clear();
+    m_x = 0.0f;
+    m_y = 0.0f;
+    m_visible = true;
+    m_onTickEnabled = true;
+    m_obsolete = false;
+    m_suspended = false;
+    m_tag = 0;
+    setLuaOnTick(m_luaTable, LuaVar());
+}
+
+void GameNode::saveToLua(LuaVar& table)
+{
+    if (!table.isTable())
+    {
+        LuaState* host = table.getHost() ? table.getHost() : m_luaTable.getHost();
+        if (!host || !host->getInterpreter())
+            return;
+        table = LuaVar::newTable(host);
+    }
+    const LuaVar& self = m_luaTable;
+    if (self.isTable())
+    {
+        LuaVar classTable = self["class"];
+        if (classTable.isTable())
+            table["class"] = static_cast<const LuaVar&>(classTable)["classname"].value();
+    }
+    if (!m_name.empty())
+        table["name"] = m_name;
+    if (getX() != 0.0f)
+        table["x"] = static_cast<double>(getX());
+    if (getY() != 0.0f)
+        table["y"] = static_cast<double>(getY());
+    if (m_suspended)
+        table["suspended"] = true;
+    if (!m_visible)
+        table["visible"] = false;
+    if (getTag() != 0)
+        table["tag"] = getTag();
+}
+
+void GameNode::setOnTick(const LuaVar& function)
+{
+    m_onTickEnabled = !function.isNil() && function.type() >= 0;
+    setLuaOnTick(m_luaTable, function);
+}
+
+void GameNode::callOnTick(int ms)
+{
+    if (!m_onTickEnabled)
+    {
+        tick(ms);
+        return;
+    }
+    const LuaVar& self = m_luaTable;
+    LuaVar onTick = self.isTable() ? LuaVar(self["onTick"]) : LuaVar();
+    if (onTick.isNil() || onTick.type() < 0)
+    {
+        m_onTickEnabled = false;
+        tick(ms);
+        return;
+    }
+    // A copy of the table: the callback may end the node's face.
+    LuaVar table = m_luaTable;
+    onTick.call(table, ms);
+}
+
+} // namespace Tovan2

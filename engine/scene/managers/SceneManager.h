@@ -1,0 +1,19 @@
+#pragma once
+// The scenes and the transitions between them, as far as the application uses it so far: a task
+// each frame and a listener on the message bus.
+#include "engine/app/tasks/iTask.h"
+#include "engine/scene/message/MessageSender.h"
+
+namespace Tovan2
+{
+
+class SceneManager : public iTask, public iMessageListener
+{
+public:
+    SceneManager() = default;
+    ~SceneManager() override;
+
+    void onMessage(const Message& /*message*/) override {}
+};
+
+} // namespace Tovan2
