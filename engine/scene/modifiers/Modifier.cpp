@@ -73,8 +73,8 @@ void Modifier::loadFromLua(const LuaVar& description)
         m_name = name;
     m_onTickEnabled = true;
     LuaVar onTick = description["onTick"];
-    if (onTick.isCallable() && m_luaTable.isTable())
-        m_luaTable["onTick"] = onTick;
+    if (onTick.isCallable())
+        setTableField("onTick", onTick);
 }
 
 int Modifier::tick(int ms)
@@ -415,8 +415,20 @@ Modifier::Ptr Modifier::getChild(int index) const
 void Modifier::setOnTick(const LuaVar& function)
 {
     m_onTickEnabled = !function.isNil() && function.type() != -1;
-    if (m_luaTable.isTable())
-        m_luaTable["onTick"] = function;
+    setTableField("onTick", function);
+}
+
+void Modifier::setTableField(const char* key, const LuaVar& value)
+{
+    lua_State* state = m_luaTable.getInterpreter();
+    if (!state || !m_luaTable.isTable())
+        return;
+    LuaState* host = m_luaTable.getHost();
+    LuaStackGuard guard(host);
+    m_luaTable.push();
+    lua_pushstring(state, key);
+    pushLuaArgument(*host, value);
+    lua_rawset(state, -3);
 }
 
 Modifier::Ptr Modifier::fromLuaValue(const LuaVar& value)
@@ -438,8 +450,7 @@ Modifier::Ptr Modifier::fromLuaValue(const LuaVar& value)
     if (value.isCallable())
     {
         auto modifier = std::make_shared<Modifier>();
-        if (modifier->m_luaTable.isTable())
-            modifier->m_luaTable["onTick"] = value;
+        modifier->setTableField("onTick", value);
         return modifier;
     }
     return makeSpacer(0);

@@ -182,6 +182,9 @@ public:
 
     // The Lua state that modifier tables live in: the application's, null without one.
     static LuaState* getLuaHost();
+    // Stores the value in the modifier's own table without passing through the class's
+    // property setters (which would call back here). Nothing without a table.
+    void setTableField(const char* key, const LuaVar& value);
 
 protected:
     // Attaching helpers shared with groups.

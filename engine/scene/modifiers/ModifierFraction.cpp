@@ -28,9 +28,7 @@ void ModifierFraction::loadFromLua(const LuaVar& description)
     int value = 0;
     if (description.readInt("duration", value))
         m_duration = value;
-    LuaVar& table = getLuaTable();
-    if (table.isTable())
-        table["calcFraction"] = LuaVar(description["calcFraction"]);
+    setTableField("calcFraction", LuaVar(description["calcFraction"]));
     if (description.readInt("repeatCount", value))
         m_repeatCount = value;
 }
@@ -116,9 +114,7 @@ void ModifierFraction::update()
 void ModifierFraction::setCalcFraction(const LuaVar& function)
 {
     m_useLuaFraction = !function.isNil() && function.type() != -1;
-    LuaVar& table = getLuaTable();
-    if (table.isTable())
-        table["calcFraction"] = function;
+    setTableField("calcFraction", function);
 }
 
 std::string ModifierFraction::toString() const
