@@ -35,6 +35,8 @@ class PropertyNode;
 
 class Modifier : public BaseObject, public LuaObject, public ToStringable
 {
+    friend class ModifierGroup;
+
 public:
     using Ptr = std::shared_ptr<Modifier>;
     using List = ROVodiru<std::shared_ptr<Modifier>>;
@@ -76,8 +78,8 @@ public:
     // Removed, or done. A pass hands time to the children only then.
     virtual bool isFinished();
     virtual void setRemoved(bool removed);
-    // An empty pointer clears the client.
-    virtual void setClient(const SmartPtr<GameNode>& node);
+    // Points the weak client reference at the node (counts are not touched); null clears it.
+    virtual void setClient(GameNode* node);
     virtual void clearClient();
     // Marks a live client obsolete.
     virtual void obsoleteClient();
@@ -123,7 +125,7 @@ public:
     Ptr getParent() const { return m_parent.lock(); }
     // The owning tree, else the application's animation tree; null when neither exists.
     std::shared_ptr<AnimTree> getTree() const;
-    // Sets the tree of this modifier and of every descendant through the children lists.
+    // Sets the tree of this modifier and of every descendant (children and contents).
     void setTree(const std::shared_ptr<AnimTree>& tree);
     // When one of the two has a tree and the other none, the other (with its descendants) gets it.
     static void shareTree(Modifier& a, Modifier& b);
@@ -180,23 +182,36 @@ public:
 
     // The Lua state that modifier tables live in: the application's, null without one.
     static LuaState* getLuaHost();
+    // Stores the value in the modifier's own table without passing through the class's
+    // property setters (which would call back here). Nothing without a table.
+    void setTableField(const char* key, const LuaVar& value);
 
 protected:
-    // Attaching helpers shared with groups. The modifier leaves its old parent, takes newParent,
-    // shares this modifier's tree and is stamped with the pass number of that tree.
-    void adopt(const Ptr& modifier);
+    // Attaching helpers shared with groups.
+    // Takes the modifier out of its parent's lists, its followers staying behind.
+    static void leaveParent(const Ptr& modifier);
+    // Stamps the modifier with the current pass number of this modifier's tree.
+    void stamp(Modifier& modifier);
+    // True when this modifier is other or one of its ancestors.
+    bool isAncestorOrSelfOf(const Modifier& other) const;
     // Takes child out of the list, splicing its children (reparented to newParent) into its place.
     static bool spliceOut(List& list, Modifier* child, const Ptr& newParent);
     // Inserts modifier right after existing in the list; false when existing is absent.
     static bool insertAfterIn(List& list, Modifier* existing, const Ptr& modifier);
+    // The own tree reference, without the application's fallback.
+    std::shared_ptr<AnimTree> getOwnTree() const { return m_tree.lock(); }
     // The shared pointer that owns this modifier; empty when none does.
     Ptr self() { return sharedAs<Modifier>(); }
     void setParent(const Ptr& parent) { m_parent = parent; }
+    // The second list of a group (its contents), walked with the children; null for others.
+    virtual List* getContentsList() { return nullptr; }
 
 private:
     LuaVar m_luaTable;
     std::string m_name;
     WeakRef<GameNode> m_client;
+    // Compared with a dying node only, never dereferenced: the weak reference no longer answers then.
+    const GameNode* m_clientIdentity = nullptr;
     uint32_t m_kindFlags = 0;
     uint32_t m_status = 0;
     int32_t m_passStamp = -1;

@@ -46,6 +46,9 @@ public:
     // The class "ModifierGroup" ("isGroup" = true in the class table).
     static void registerLuaClass(LuaState& host);
 
+protected:
+    List* getContentsList() override { return &m_contents; }
+
 private:
     List m_contents;
 };

@@ -19,6 +19,9 @@ public:
     bool getIsDone() override;
     // The root itself when it is not removed and bears the name; otherwise the children's answer.
     Ptr findChild(const std::string& name) override;
+
+    // The class "ModifierRoot" (base "Modifier", no methods of its own).
+    static void registerLuaClass(LuaState& host);
 };
 
 } // namespace Tovan2
