@@ -4,7 +4,7 @@
 #include "engine/core/system/Assert.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
-#include "engine/scene/modifiers/ModifierSpacer.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
 
 #include <algorithm>
 
@@ -227,7 +227,7 @@ void AnimTree::beginSimultaneousAnimation()
 
 void AnimTree::endSimultaneousAnimation(GameNode* node)
 {
-    Ptr delay = makeSpacer(m_longest);
+    Ptr delay = std::make_shared<ModifierDelay>(m_longest);
     delay->setName("endSimultaneousAnimation");
     delay->setClient(node);
     if (m_lastOfBlock)

@@ -9,7 +9,7 @@
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
-#include "engine/scene/modifiers/ModifierSpacer.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
 
 #include <lua.hpp>
 
@@ -453,7 +453,7 @@ Modifier::Ptr Modifier::fromLuaValue(const LuaVar& value)
         modifier->setTableField("onTick", value);
         return modifier;
     }
-    return makeSpacer(0);
+    return std::make_shared<ModifierDelay>(0);
 }
 
 std::string Modifier::toString() const
