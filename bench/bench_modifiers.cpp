@@ -20,8 +20,8 @@ void reportPerModifier(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * kModifiers);
     state.counters["per_modifier"] =
-        benchmark::Counter(static_cast<double>(kModifiers), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kModifiers),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Timed modifiers that repeat for ever: every frame ticks each one and eases its fraction.

@@ -1,9 +1,9 @@
 #include "engine/scene/modifiers/Modifier.h"
 
 #include "engine/app/application/Application.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/modifiers/AnimTree.h"

@@ -15,9 +15,9 @@ ModifierFollow::ModifierFollow(int durationMs, GameNode* target, const Point_t<f
 {
 }
 
-ModifierFollow::ModifierFollow(GameNode* target, const Point_t<float>& drift, const Point_t<float>& targetOffset,
-                               const Point_t<float>& approach, int durationMs, bool relative,
-                               const EasingFunctions& easing)
+ModifierFollow::ModifierFollow(GameNode* target, const Point_t<float>& drift,
+                               const Point_t<float>& targetOffset, const Point_t<float>& approach,
+                               int durationMs, bool relative, const EasingFunctions& easing)
     : ModifierLocation(easing, 1, 0.0f, 0.0f, durationMs), m_target(target), m_drift(drift),
       m_targetOffset(targetOffset), m_approach(approach), m_convert(target != nullptr)
 {

@@ -20,7 +20,8 @@ public:
     // From wherever the client stands when the modifier starts (kind flag 4); relative sets kind
     // flag 8, which changes nothing for following.
     ModifierFollow(GameNode* target, const Point_t<float>& drift, const Point_t<float>& targetOffset,
-                   const Point_t<float>& approach, int durationMs, bool relative, const EasingFunctions& easing);
+                   const Point_t<float>& approach, int durationMs, bool relative,
+                   const EasingFunctions& easing);
 
     // Takes the start from the client (with kind flag 4), then the speed rule. No group client.
     void onStart() override;

@@ -65,7 +65,8 @@ TEST_F(ModifierGroupTest, ContentAddedDuringThePassWaitsForTheNextPass)
     auto group = tree->addGroup("g");
     auto first = probe("first", -1);
     auto late = probe("late", -1);
-    first->hook = [&](Probe&) {
+    first->hook = [&](Probe&)
+    {
         if (!late->getParent())
             group->add(late);
     };

@@ -31,9 +31,9 @@ TEST_F(ModifierLuaTest, OnTickResultsFollowTheTickContract)
         bool done;
     };
     const Case cases[] = {
-        {"37", 37, false},      {"12.9", 12, false},   {"-3.7", -3, false},  {"'12'", 12, false},
-        {"false", 100, true},   {"nil", 100, false},   {"true", 100, false}, {"{}", 100, false},
-        {"'ab'", 100, false},   {"", 100, false},      {"5, 6", 5, false},
+        {"37", 37, false},    {"12.9", 12, false}, {"-3.7", -3, false},  {"'12'", 12, false},
+        {"false", 100, true}, {"nil", 100, false}, {"true", 100, false}, {"{}", 100, false},
+        {"'ab'", 100, false}, {"", 100, false},    {"5, 6", 5, false},
     };
     for (const Case& c : cases)
     {

@@ -68,7 +68,8 @@ TEST_F(SmallModifiersTest, FunctionThatReleasesItsOwnModifierFinishesSafely)
     std::shared_ptr<ModifierFunction> function;
     int calls = 0;
     function = createModifierFunction(
-        [&] {
+        [&]
+        {
             ++calls;
             function.reset();
         },
