@@ -1,0 +1,41 @@
+#include "engine/scene/modifiers/kinds/ModifierLuaNewChild.h"
+
+#include "engine/app/application/Application.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/text/TextFormat.h"
+
+namespace Tovan2
+{
+
+ModifierLuaNewChild::ModifierLuaNewChild(const LuaVar& description) : m_description(description) {}
+
+int ModifierLuaNewChild::tick(int ms)
+{
+    finish();
+    return ms;
+}
+
+void ModifierLuaNewChild::finish()
+{
+    if (isDoneBitSet())
+        return;
+    Modifier::finish();
+    SmartPtr<GameNode> client = getClient();
+    Application* application = getApplication();
+    ObjectFactory* factory = application ? application->getObjectFactory() : nullptr;
+    if (!client || !factory || !m_description.isTable())
+        return;
+    // Held until the client's list takes it, so a refused child is freed here.
+    SmartPtr<FactoryNode> created = factory->createFromLua(m_description);
+    if (auto* child = dynamic_cast<GameNode*>(created.get()))
+        client->addChild(child);
+}
+
+std::string ModifierLuaNewChild::toString() const
+{
+    return Modifier::toString() +
+           formatString("%X; ", static_cast<unsigned>(static_cast<int64_t>(m_description.toNumber())));
+}
+
+} // namespace Tovan2

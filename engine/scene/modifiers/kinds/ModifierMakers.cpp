@@ -1,0 +1,55 @@
+#include "engine/scene/modifiers/kinds/ModifierMakers.h"
+
+#include "engine/core/node/GameNode.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
+#include "engine/scene/modifiers/kinds/ModifierVisible.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// Acts once, at its first tick or at an earlier completion.
+class ObsoleteModifier : public Modifier
+{
+public:
+    int tick(int ms) override
+    {
+        finish();
+        return ms;
+    }
+
+    void finish() override
+    {
+        if (isDoneBitSet())
+            return;
+        Modifier::finish();
+        obsoleteClient();
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Modifier> makeObsoleteModifier(GameNode* node)
+{
+    auto modifier = std::make_shared<ObsoleteModifier>();
+    modifier->setClient(node);
+    return modifier;
+}
+
+std::shared_ptr<Modifier> makeDelayModifier(GameNode* node, int ms)
+{
+    auto modifier = std::make_shared<ModifierDelay>(ms);
+    modifier->setClient(node);
+    return modifier;
+}
+
+std::shared_ptr<Modifier> makeVisibleModifier(GameNode* node, int mode)
+{
+    auto modifier = std::make_shared<ModifierVisible>(mode);
+    modifier->setClient(node);
+    return modifier;
+}
+
+} // namespace Tovan2
