@@ -200,4 +200,27 @@ TEST_F(BatchFixture, ANestedFrameBetweenEqualQuadsKeepsThemApart)
     EXPECT_EQ(calls[2].indices[0], calls[2].firstVertex);
 }
 
+TEST_F(BatchFixture, ANestedFrameBetweenLinesKeepsThemApart)
+{
+    std::shared_ptr<Tovan2::ImageData> image = setup.renderer.createRenderTarget("label", 64, 64, true, true);
+    ASSERT_TRUE(image);
+    std::shared_ptr<Tovan2::Graphics> imageContext =
+        dynamic_cast<Tovan2::iRenderTarget&>(*image).createGraphics();
+
+    Tovan2::Graphics& g = setup.main();
+    ASSERT_TRUE(g.beginFrame());
+    drawStep(LINE, 100.0f);
+    ASSERT_TRUE(imageContext->beginFrame());
+    imageContext->drawLine(0.0f, 0.0f, 5.0f, 5.0f);
+    EXPECT_TRUE(imageContext->endFrame());
+    drawStep(LINE, 200.0f);
+    EXPECT_TRUE(g.endFrame());
+
+    const std::vector<RecordedCall>& calls = setup.renderer.getCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].vertexCount, 2);
+    EXPECT_FLOAT_EQ(calls[1].vertices[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(calls[2].vertices[0].x, 200.0f);
+}
+
 } // namespace
