@@ -8,6 +8,7 @@ namespace Tovan2
 ImageManager::ImageManager(const TaskManager* clock) : m_clock(clock)
 {
     setEnabled(true);
+    m_lastUpdateTime = getCurrentTime();
 }
 
 ImageManager::~ImageManager()
@@ -48,7 +49,9 @@ void ImageManager::update(int32_t /*ms*/)
 {
     if (!m_clock)
         return;
-    const int64_t threshold = getCurrentTime() - RENDER_TARGET_TIMEOUT;
+    const int64_t now = getCurrentTime();
+    m_lastUpdateTime.store(now, std::memory_order_relaxed);
+    const int64_t threshold = now - RENDER_TARGET_TIMEOUT;
     std::lock_guard<std::recursive_mutex> lock(m_VectorAccessMutex);
     forEachLive(m_renderTargets,
                 [threshold](ImageData& imageData)

@@ -6,6 +6,7 @@
 //
 // The lists hold weak references only: a texture lives as long as its users hold it. Textures are
 // made and destroyed on the resource loader thread too, so every list operation takes the mutex.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -47,10 +48,12 @@ public:
     // Releases the device objects of every live texture and render target (at shutdown).
     void freeDeviceObjects();
 
-    // The clock's current time in milliseconds; 0 without a clock.
+    // The clock's current time in milliseconds; 0 without a clock. Main thread only: the task
+    // manager moves its clock there.
     int64_t getCurrentTime() const;
+    // The clock's time as the last update (or the construction) read it; any thread.
+    int64_t getLastUpdateTime() const { return m_lastUpdateTime.load(std::memory_order_relaxed); }
     const TaskManager* getClock() const { return m_clock; }
-    void setClock(const TaskManager* clock) { m_clock = clock; }
 
     int getTextureCount() const;
     int getRenderTargetCount() const;
@@ -74,6 +77,7 @@ private:
     ROVodiru<Entry> m_textures;
     ROVodiru<Entry> m_renderTargets;
     const TaskManager* m_clock;
+    std::atomic<int64_t> m_lastUpdateTime{0};
     int m_passDepth = 0;
     bool m_clearedDuringPass = false;
 };

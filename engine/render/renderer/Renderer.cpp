@@ -130,7 +130,7 @@ std::shared_ptr<ImageData> Renderer::createImageData(const std::string& name, in
     std::shared_ptr<ImageData> imageData = makeImageData(name, width, height, textureWidth, textureHeight);
     if (!imageData)
         return nullptr;
-    imageData->setLastUse(getClockTime());
+    imageData->setLastUse(getCreationTime());
     if (clear)
         clearTransparent(*imageData);
     return imageData;
@@ -148,7 +148,7 @@ std::shared_ptr<ImageData> Renderer::createRenderTarget(const std::string& name,
     if (!imageData)
         return nullptr;
     imageData->setAlpha(alpha);
-    imageData->setLastUse(getClockTime());
+    imageData->setLastUse(getCreationTime());
     if (clear)
         clearTransparent(*imageData);
     return imageData;
@@ -310,6 +310,11 @@ int Renderer::getWindowViewHeight() const
 int64_t Renderer::getClockTime() const
 {
     return m_imageManager ? m_imageManager->getCurrentTime() : 0;
+}
+
+int64_t Renderer::getCreationTime() const
+{
+    return m_imageManager ? m_imageManager->getLastUpdateTime() : 0;
 }
 
 void Renderer::setBuffers(std::shared_ptr<VertexBuffer> vertexBuffer,

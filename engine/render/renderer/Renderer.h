@@ -126,7 +126,8 @@ public:
     // texture is locked (being written) and for a batch whose ranges leave the buffers.
     virtual void drawBatch(const BatchEntry& batch);
     // A texture of the size with a fitted texture size, cleared to transparent white when asked;
-    // empty when a side is below 1 or above MAX_TEXTURE_SIDE, or the device refuses.
+    // empty when a side is below 1 or above MAX_TEXTURE_SIDE, or the device refuses. Safe on the
+    // resource loader thread as long as makeImageData is.
     virtual std::shared_ptr<ImageData> createImageData(const std::string& name, int width, int height,
                                                        bool clear);
     // A texture that is also a render target (an iRenderTarget), with or without alpha; refused
@@ -189,8 +190,11 @@ public:
     // The window's view size; 0 without a window.
     int getWindowViewWidth() const;
     int getWindowViewHeight() const;
-    // The image manager's clock in milliseconds; 0 without one.
+    // The image manager's clock in milliseconds; 0 without one. Main thread only.
     int64_t getClockTime() const;
+    // The clock as the image manager's last frame read it: the creation stamp of textures, which
+    // the resource loader thread makes too.
+    int64_t getCreationTime() const;
 
 protected:
     // The device steps of the back ends.

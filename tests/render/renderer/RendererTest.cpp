@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Renderers, NewTexturesAreClearedStampedAndRegistered)
 {
     setup.tasks.setCurrentTime(1234);
+    setup.images.update(16);
     setup.renderer.setTextureRules(true, false);
     std::shared_ptr<ImageData> data = setup.renderer.createImageData("t", 100, 30, true);
     ASSERT_TRUE(data);
