@@ -46,7 +46,7 @@ public:
     // Drops the device copy of every live render target, whatever its age (before a device reset).
     void releaseAllRenderTargets();
     // Releases the device objects of every live texture and render target (at shutdown).
-    void freeDeviceObjects();
+    virtual void freeDeviceObjects();
 
     // The clock's current time in milliseconds; 0 without a clock. Main thread only: the task
     // manager moves its clock there.
