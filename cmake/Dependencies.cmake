@@ -8,6 +8,14 @@ add_library(dep::lua ALIAS PkgConfig::LUA51)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(dep::sdl2 ALIAS PkgConfig::SDL2)
 
+# OpenGL 1.x and GLU from Mesa, extensions through GLEW: the OpenGL renderer's platform.
+pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
+add_library(dep::gl ALIAS PkgConfig::GL)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+add_library(dep::glew ALIAS PkgConfig::GLEW)
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
+add_library(dep::glu ALIAS PkgConfig::GLU)
+
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 add_library(dep::minizip ALIAS PkgConfig::MINIZIP)
 
