@@ -58,11 +58,13 @@ inline d3d::SystemDesc desktopSystem()
     return systemOf({adapterWith(mode(1024, 768), {mode(640, 480), mode(800, 600)})});
 }
 
-// Also remembers the window's mouse mapping.
+// Also remembers the window's mouse mapping, and can be minimised.
 class TestWindow : public Tovan2::RenderWindowFixed
 {
 public:
     using RenderWindowFixed::RenderWindowFixed;
+
+    bool isMinimized() const override { return minimised; }
 
     void setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY) override
     {
@@ -75,6 +77,7 @@ public:
 
     float mapping[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     int mappings = 0;
+    bool minimised = false;
 };
 
 class D3DSetup
