@@ -120,7 +120,8 @@ inline std::unique_ptr<D3DSetup> setupForScene(const renderscenes::SceneInfo& sc
     if (scene.modeWidth > 0)
         return std::make_unique<D3DSetup>(
             scene.viewWidth, scene.viewHeight,
-            systemOf({adapterWith(mode(uint32_t(scene.modeWidth), uint32_t(scene.modeHeight)), {mode(640, 480)})}),
+            systemOf(
+                {adapterWith(mode(uint32_t(scene.modeWidth), uint32_t(scene.modeHeight)), {mode(640, 480)})}),
             true);
     return std::make_unique<D3DSetup>(scene.viewWidth, scene.viewHeight);
 }

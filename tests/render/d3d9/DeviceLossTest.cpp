@@ -81,7 +81,8 @@ TEST_F(DeviceLoss, ADeviceAlreadyResettableIsResetByTheFrameThatFindsIt)
 
 TEST_F(DeviceLoss, RenderTargetsComeBackFromTheirSystemMemoryCopy)
 {
-    std::shared_ptr<Tovan2::ImageData> image = setup.renderer->createRenderTarget("target", 16, 16, true, false);
+    std::shared_ptr<Tovan2::ImageData> image =
+        setup.renderer->createRenderTarget("target", 16, 16, true, false);
     ASSERT_TRUE(image);
     std::shared_ptr<Graphics> context = dynamic_cast<Tovan2::iRenderTarget&>(*image).createGraphics();
     ASSERT_TRUE(context->beginFrame());
@@ -110,7 +111,8 @@ TEST_F(DeviceLoss, RenderTargetsComeBackFromTheirSystemMemoryCopy)
 
 TEST_F(DeviceLoss, ARenderTargetUnusedForHalfASecondIsReleasedAndMadeAgainOnUse)
 {
-    std::shared_ptr<Tovan2::ImageData> image = setup.renderer->createRenderTarget("target", 16, 16, true, false);
+    std::shared_ptr<Tovan2::ImageData> image =
+        setup.renderer->createRenderTarget("target", 16, 16, true, false);
     ASSERT_TRUE(image);
     std::shared_ptr<Graphics> context = dynamic_cast<Tovan2::iRenderTarget&>(*image).createGraphics();
     ASSERT_TRUE(context->beginFrame());
@@ -128,7 +130,8 @@ TEST_F(DeviceLoss, ARenderTargetUnusedForHalfASecondIsReleasedAndMadeAgainOnUse)
 
 TEST_F(DeviceLoss, ALossInsideANestedFrameDropsTheFrameAndRecovers)
 {
-    std::shared_ptr<Tovan2::ImageData> image = setup.renderer->createRenderTarget("target", 16, 16, true, false);
+    std::shared_ptr<Tovan2::ImageData> image =
+        setup.renderer->createRenderTarget("target", 16, 16, true, false);
     ASSERT_TRUE(image);
     std::shared_ptr<Graphics> context = dynamic_cast<Tovan2::iRenderTarget&>(*image).createGraphics();
     ASSERT_TRUE(g().beginFrame());

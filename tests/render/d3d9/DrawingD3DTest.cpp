@@ -39,7 +39,8 @@ protected:
 
 TEST_F(DrawingD3D, EqualStatesMergeIntoOneDrawAndALineSplitsThem)
 {
-    std::shared_ptr<Tovan2::ImageFrame> frame = renderscenes::makeTexture(*setup.renderer, "w", 4, 4, &opaqueWhite);
+    std::shared_ptr<Tovan2::ImageFrame> frame =
+        renderscenes::makeTexture(*setup.renderer, "w", 4, 4, &opaqueWhite);
     ASSERT_TRUE(frame);
     const d3d::DeviceStats before = setup.stats();
     ASSERT_TRUE(g().beginFrame());
@@ -107,9 +108,11 @@ TEST_P(Primitives, EachBatchFormReachesTheDevice)
     const int fanOrder[4] = {0, 1, 3, 2};
     for (int i = 0; i < 4; ++i)
     {
-        const int k = c.strip == BatchEntry::STRIP_TRIANGLE_FAN && c.kind == BatchEntry::KIND_TRIANGLES ? fanOrder[i]
-                                                                                                          : order[i];
-        vertices.vertices()[i] = Tovan2::BufferVertex{corners[k][0], corners[k][1], 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+        const int k = c.strip == BatchEntry::STRIP_TRIANGLE_FAN && c.kind == BatchEntry::KIND_TRIANGLES
+                          ? fanOrder[i]
+                          : order[i];
+        vertices.vertices()[i] =
+            Tovan2::BufferVertex{corners[k][0], corners[k][1], 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
     }
     ASSERT_TRUE(vertices.unlock());
     BatchEntry batch;
@@ -134,10 +137,11 @@ TEST_P(Primitives, EachBatchFormReachesTheDevice)
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Primitives,
-    ::testing::Values(PrimitiveCase{"a triangle strip", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_STRIP, 2},
-                      PrimitiveCase{"a triangle fan", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_FAN, 2},
-                      PrimitiveCase{"separate lines", BatchEntry::KIND_LINES, BatchEntry::STRIP_NONE, 2},
-                      PrimitiveCase{"a line strip", BatchEntry::KIND_LINES, BatchEntry::STRIP_LINE_STRIP, 3}));
+    ::testing::Values(
+        PrimitiveCase{"a triangle strip", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_STRIP, 2},
+        PrimitiveCase{"a triangle fan", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_FAN, 2},
+        PrimitiveCase{"separate lines", BatchEntry::KIND_LINES, BatchEntry::STRIP_NONE, 2},
+        PrimitiveCase{"a line strip", BatchEntry::KIND_LINES, BatchEntry::STRIP_LINE_STRIP, 3}));
 
 class PresentListener : public Tovan2::iMessageListener
 {
@@ -182,7 +186,8 @@ TEST_F(DrawingD3D, TheCustomCursorBecomesTheDeviceCursor)
     {
     public:
         using TestWindow::TestWindow;
-        bool getCustomCursor(std::shared_ptr<Tovan2::ImageFrame>& frame, Tovan2::Point_t<int>& hotSpot) const override
+        bool getCustomCursor(std::shared_ptr<Tovan2::ImageFrame>& frame,
+                             Tovan2::Point_t<int>& hotSpot) const override
         {
             frame = cursor;
             hotSpot = Tovan2::Point_t<int>(3, 4);

@@ -36,6 +36,7 @@ TEST_P(GoldenScenes, MatchReferences)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, GoldenScenes, ::testing::ValuesIn(renderscenes::getScenes()),
-                         [](const ::testing::TestParamInfo<SceneInfo>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SceneInfo>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace

@@ -43,17 +43,19 @@ TEST_P(TextureSizes, RefuseTexturesBeyondTheLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureSizes,
-                         ::testing::Values(SizeCase{1024, 1024, true}, SizeCase{1, 1, true}, SizeCase{1025, 10, false},
-                                           SizeCase{10, 1025, false}, SizeCase{0, 10, false},
-                                           SizeCase{4096, 4096, false}));
+                         ::testing::Values(SizeCase{1024, 1024, true}, SizeCase{1, 1, true},
+                                           SizeCase{1025, 10, false}, SizeCase{10, 1025, false},
+                                           SizeCase{0, 10, false}, SizeCase{4096, 4096, false}));
 
 TEST_F(ImagesD3D, ADeviceWithSmallerTexturesRefusesTooAtInit)
 {
-    D3DSetup small(64, 64, systemOf({[] {
-                       d3d::AdapterDesc adapter = adapterWith(mode(1024, 768));
-                       adapter.caps.maxTextureWidth = adapter.caps.maxTextureHeight = 1023;
-                       return adapter;
-                   }()}));
+    D3DSetup small(64, 64,
+                   systemOf({[]
+                             {
+                                 d3d::AdapterDesc adapter = adapterWith(mode(1024, 768));
+                                 adapter.caps.maxTextureWidth = adapter.caps.maxTextureHeight = 1023;
+                                 return adapter;
+                             }()}));
     EXPECT_EQ(small.init(), Renderer::ERROR_TEXTURE_SIZE);
     EXPECT_FALSE(small.renderer->createImageData("t", 16, 16, false));
 }
@@ -97,8 +99,8 @@ TEST_F(ImagesD3D, WrittenPixelsOfARenderTargetReachItsTexture)
     ASSERT_TRUE(image);
     EXPECT_FALSE(image->isManagedTexture());
     EXPECT_TRUE(image->hasAlpha());
-    auto frame = std::make_shared<Tovan2::ImageFrame>(Tovan2::Point_t<float>(), Tovan2::Rectangle_t<int>(0, 0, 16, 16),
-                                                      image);
+    auto frame = std::make_shared<Tovan2::ImageFrame>(Tovan2::Point_t<float>(),
+                                                      Tovan2::Rectangle_t<int>(0, 0, 16, 16), image);
     ASSERT_TRUE(frame->fill(0xFF00FF00u, 0, 0, 16, 16));
 
     Tovan2::Graphics& g = *setup.renderer->getMainContext();

@@ -41,16 +41,17 @@ TEST_P(LetterboxMath, PlacesTheView)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterboxMath,
     ::testing::Values(
-        BoxCase{"a 4:3 game on a 16:9 desktop: uniform, bars at the sides", 1920, 1080, 800, 600, 133.333f, 0.0f,
-                600.0f / 1080.0f, 600.0f / 1080.0f},
+        BoxCase{"a 4:3 game on a 16:9 desktop: uniform, bars at the sides", 1920, 1080, 800, 600, 133.333f,
+                0.0f, 600.0f / 1080.0f, 600.0f / 1080.0f},
         BoxCase{"a mode slightly larger: 1:1 and centred", 820, 615, 800, 600, 10.0f, 7.5f, 1.0f, 1.0f},
         BoxCase{"the game's own mode", 800, 600, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f},
-        BoxCase{"two 4:3-like shapes stretch to fill", 1280, 1024, 800, 600, 0.0f, 0.0f, 0.625f, 600.0f / 1024.0f},
+        BoxCase{"two 4:3-like shapes stretch to fill", 1280, 1024, 800, 600, 0.0f, 0.0f, 0.625f,
+                600.0f / 1024.0f},
         BoxCase{"a smaller mode shrinks the game", 640, 480, 800, 600, 0.0f, 0.0f, 1.25f, 1.25f},
         BoxCase{"near in height but too low: scaled, not 1:1", 1280, 720, 1024, 768, 170.667f, 0.0f,
                 768.0f / 720.0f, 768.0f / 720.0f},
-        BoxCase{"a portrait mode as wide as the game: 1:1 with bars above and below", 800, 1280, 800, 600, 0.0f,
-                340.0f, 1.0f, 1.0f},
+        BoxCase{"a portrait mode as wide as the game: 1:1 with bars above and below", 800, 1280, 800, 600,
+                0.0f, 340.0f, 1.0f, 1.0f},
         BoxCase{"no size: no letterbox", 0, 1080, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f}));
 
 TEST(LetterboxBars, ColumnsOfTheOffsetInPixels)
@@ -89,7 +90,9 @@ TEST(LetterboxBars, NoneWithoutOffset)
 class FullScreenDesktop : public ::testing::Test
 {
 protected:
-    FullScreenDesktop() : setup(800, 600, systemOf({adapterWith(mode(1920, 1080), {mode(1280, 720)})}), true) {}
+    FullScreenDesktop() : setup(800, 600, systemOf({adapterWith(mode(1920, 1080), {mode(1280, 720)})}), true)
+    {
+    }
 
     D3DSetup setup;
 };

@@ -88,27 +88,58 @@ TEST_P(ModeChoice, PicksTheExpectedMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModeChoice,
-    ::testing::Values(
-        ChoiceCase{"a wide desktop keeps its own mode for a 4:3 game",
-                   {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}}, {800, 600}, {1920, 1080}, {1920, 1080}},
-        ChoiceCase{"a 4:3 desktop gives a 4:3 game its own size",
-                   {{640, 480}, {800, 600}, {1024, 768}}, {800, 600}, {1024, 768}, {800, 600}},
-        ChoiceCase{"16:10 and 16:9 count as one family",
-                   {{1024, 768}, {1280, 720}}, {800, 600}, {1680, 1050}, {1280, 720}},
-        ChoiceCase{"without the game's size the desktop's own",
-                   {{640, 480}, {1024, 768}, {1280, 960}, {1600, 1200}}, {800, 600}, {1600, 1200}, {1600, 1200}},
-        ChoiceCase{"without either, the smallest mode that holds the game",
-                   {{640, 480}, {1280, 960}, {1024, 768}}, {800, 600}, {1600, 1200}, {1024, 768}},
-        ChoiceCase{"within the desktop before the least excess",
-                   {{1400, 1050}, {1280, 1024}}, {800, 600}, {1300, 1000}, {1280, 1024}},
-        ChoiceCase{"the desktop's aspect before the least excess",
-                   {{1200, 960}, {1280, 960}}, {800, 600}, {1300, 1000}, {1280, 960}},
-        ChoiceCase{"no mode of the desktop's family", {{1280, 720}}, {800, 600}, {1024, 768}, {0, 0}},
-        ChoiceCase{"without a target: the mode that holds the game with the least excess",
-                   {{640, 480}, {1024, 768}, {820, 615}, {1920, 1080}}, {800, 600}, {0, 0}, {820, 615}},
-        ChoiceCase{"without a target: the wanted orientation first",
-                   {{768, 1024}, {1280, 1024}}, {800, 600}, {0, 0}, {1280, 1024}},
-        ChoiceCase{"a full tie keeps the earlier mode", {{1024, 768}, {1024, 768}}, {800, 600}, {0, 0}, {1024, 768}}));
+    ::testing::Values(ChoiceCase{"a wide desktop keeps its own mode for a 4:3 game",
+                                 {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}},
+                                 {800, 600},
+                                 {1920, 1080},
+                                 {1920, 1080}},
+                      ChoiceCase{"a 4:3 desktop gives a 4:3 game its own size",
+                                 {{640, 480}, {800, 600}, {1024, 768}},
+                                 {800, 600},
+                                 {1024, 768},
+                                 {800, 600}},
+                      ChoiceCase{"16:10 and 16:9 count as one family",
+                                 {{1024, 768}, {1280, 720}},
+                                 {800, 600},
+                                 {1680, 1050},
+                                 {1280, 720}},
+                      ChoiceCase{"without the game's size the desktop's own",
+                                 {{640, 480}, {1024, 768}, {1280, 960}, {1600, 1200}},
+                                 {800, 600},
+                                 {1600, 1200},
+                                 {1600, 1200}},
+                      ChoiceCase{"without either, the smallest mode that holds the game",
+                                 {{640, 480}, {1280, 960}, {1024, 768}},
+                                 {800, 600},
+                                 {1600, 1200},
+                                 {1024, 768}},
+                      ChoiceCase{"within the desktop before the least excess",
+                                 {{1400, 1050}, {1280, 1024}},
+                                 {800, 600},
+                                 {1300, 1000},
+                                 {1280, 1024}},
+                      ChoiceCase{"the desktop's aspect before the least excess",
+                                 {{1200, 960}, {1280, 960}},
+                                 {800, 600},
+                                 {1300, 1000},
+                                 {1280, 960}},
+                      ChoiceCase{
+                          "no mode of the desktop's family", {{1280, 720}}, {800, 600}, {1024, 768}, {0, 0}},
+                      ChoiceCase{"without a target: the mode that holds the game with the least excess",
+                                 {{640, 480}, {1024, 768}, {820, 615}, {1920, 1080}},
+                                 {800, 600},
+                                 {0, 0},
+                                 {820, 615}},
+                      ChoiceCase{"without a target: the wanted orientation first",
+                                 {{768, 1024}, {1280, 1024}},
+                                 {800, 600},
+                                 {0, 0},
+                                 {1280, 1024}},
+                      ChoiceCase{"a full tie keeps the earlier mode",
+                                 {{1024, 768}, {1024, 768}},
+                                 {800, 600},
+                                 {0, 0},
+                                 {1024, 768}}));
 
 // Whole-renderer cases: the chosen mode and the init result.
 struct SystemCase
@@ -166,15 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SystemCase{"no adapter", systemOf({}), Renderer::ERROR_NO_ADAPTER, -1},
         SystemCase{"no readable mode", systemOf({adapterWithoutMode()}), Renderer::ERROR_DISPLAY_MODE, -1},
-        SystemCase{"no hardware device", systemOf({adapterWithoutHardware()}), Renderer::ERROR_NO_HARDWARE, -1},
-        SystemCase{"textures of 512 only", systemOf({adapterWithTextures(512)}), Renderer::ERROR_TEXTURE_SIZE, -1},
+        SystemCase{"no hardware device", systemOf({adapterWithoutHardware()}), Renderer::ERROR_NO_HARDWARE,
+                   -1},
+        SystemCase{"textures of 512 only", systemOf({adapterWithTextures(512)}), Renderer::ERROR_TEXTURE_SIZE,
+                   -1},
         SystemCase{"the adapter that got furthest counts",
                    systemOf({adapterWithoutHardware(), adapterWithTextures(512), adapterWithoutMode()}),
                    Renderer::ERROR_TEXTURE_SIZE, -1},
         SystemCase{"a weak first adapter gives way to a good second one",
                    systemOf({adapterWithTextures(512), adapterWithTextures(2048)}), Renderer::ERROR_NONE, 1},
-        SystemCase{"equal adapters: the preferred one", systemOf({adapterWithTextures(2048), adapterWithTextures(2048)}),
-                   Renderer::ERROR_NONE, 0}));
+        SystemCase{"equal adapters: the preferred one",
+                   systemOf({adapterWithTextures(2048), adapterWithTextures(2048)}), Renderer::ERROR_NONE,
+                   0}));
 
 TEST(AdapterChoiceText, TheTextureLimitHasItsMessage)
 {
@@ -184,7 +218,8 @@ TEST(AdapterChoiceText, TheTextureLimitHasItsMessage)
 
 TEST(ModeChoiceInit, AFourThreeGameOnAFourThreeDesktopGetsItsOwnModeShownOneToOne)
 {
-    D3DSetup setup(800, 600, systemOf({adapterWith(mode(1024, 768), {mode(800, 600), mode(640, 480)})}), true);
+    D3DSetup setup(800, 600, systemOf({adapterWith(mode(1024, 768), {mode(800, 600), mode(640, 480)})}),
+                   true);
     ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
     EXPECT_EQ(setup.renderer->getChosenMode().width, 800);
     EXPECT_EQ(setup.renderer->getChosenMode().height, 600);

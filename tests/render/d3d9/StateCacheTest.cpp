@@ -108,11 +108,18 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, StateCache,
     ::testing::Values(
         CacheCase{"equal states send nothing but the texture", {{0, TEXTURED}, {0, TEXTURED}}, 0, 0, 1},
-        CacheCase{"blend and additive differ in one factor", {{0, TEXTURED}, {1, TEXTURED}, {0, TEXTURED}, {1, TEXTURED}},
-                  3, 0, 1},
-        CacheCase{"the maximum-alpha row turns separate alpha on once", {{6, TEXTURED}, {6, TEXTURED}}, 2, 0, 1},
-        CacheCase{"separate alpha off and on again keeps its operation", {{6, TEXTURED}, {0, TEXTURED}, {6, TEXTURED}},
-                  4, 0, 1},
+        CacheCase{"blend and additive differ in one factor",
+                  {{0, TEXTURED}, {1, TEXTURED}, {0, TEXTURED}, {1, TEXTURED}},
+                  3,
+                  0,
+                  1},
+        CacheCase{
+            "the maximum-alpha row turns separate alpha on once", {{6, TEXTURED}, {6, TEXTURED}}, 2, 0, 1},
+        CacheCase{"separate alpha off and on again keeps its operation",
+                  {{6, TEXTURED}, {0, TEXTURED}, {6, TEXTURED}},
+                  4,
+                  0,
+                  1},
         CacheCase{"both factors change", {{2, TEXTURED}, {3, TEXTURED}}, 4, 0, 1},
         CacheCase{"the mask row keeps colour and writes alpha", {{7, TEXTURED}}, 3, 0, 1},
         CacheCase{"buffer blending is off", {{5, TEXTURED}}, 3, 0, 1},
@@ -120,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"a coloured rectangle selects the vertex colour", {{0, COLOURED}}, 0, 2, 0},
         CacheCase{"and a texture afterwards modulates again", {{0, COLOURED}, {0, TEXTURED}}, 0, 4, 1},
         CacheCase{"an alpha mask takes its colour from the vertices", {{0, TEXTURED}, {0, MASK}}, 0, 1, 2},
-        CacheCase{"textures taking turns are each set", {{0, TEXTURED}, {0, OTHER_TEXTURE}, {0, TEXTURED}}, 0, 0, 3}));
+        CacheCase{"textures taking turns are each set",
+                  {{0, TEXTURED}, {0, OTHER_TEXTURE}, {0, TEXTURED}},
+                  0,
+                  0,
+                  3}));
 
 struct RowStates
 {
@@ -133,8 +144,13 @@ TEST(StateCacheRows, TheDeviceHoldsEachRowsFactors)
     ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
     using namespace d3d::blend;
     const RowStates rows[] = {
-        {SrcAlpha, InvSrcAlpha, 0, 0}, {SrcAlpha, One, 0, 0}, {One, One, 0, 0},          {DestColor, Zero, 0, 0},
-        {One, Zero, 0, 0},             {One, Zero, 0, 0},     {SrcAlpha, InvSrcAlpha, 1, d3d::blendop::Max},
+        {SrcAlpha, InvSrcAlpha, 0, 0},
+        {SrcAlpha, One, 0, 0},
+        {One, One, 0, 0},
+        {DestColor, Zero, 0, 0},
+        {One, Zero, 0, 0},
+        {One, Zero, 0, 0},
+        {SrcAlpha, InvSrcAlpha, 1, d3d::blendop::Max},
         {Zero, One, 1, d3d::blendop::Add},
     };
     // Every row after every other, so that each change starts from each state.

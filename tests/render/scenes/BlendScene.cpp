@@ -49,7 +49,8 @@ void drawChecker(Graphics& g, float top, float width, float height)
         for (int x = 0; x * 8 < int(width); ++x)
         {
             const float shade = (x + y) % 2 ? 0.75f : 0.45f;
-            SceneSprite cell = colourRect(float(x * 8), top + float(y * 8), 8.0f, 8.0f, Color(shade, shade, shade));
+            SceneSprite cell =
+                colourRect(float(x * 8), top + float(y * 8), 8.0f, 8.0f, Color(shade, shade, shade));
             cell.drawInto(g);
         }
     }

@@ -66,7 +66,8 @@ std::string checkGolden(const std::string& name, const PixelImage& frame, const 
     if (difference.pixelsBeyond <= tolerance.outliers)
         return std::string();
     char text[200];
-    std::snprintf(text, sizeof(text), "%d pixels differ by more than %d (largest %d); first at (%d, %d): %08X, reference %08X",
+    std::snprintf(text, sizeof(text),
+                  "%d pixels differ by more than %d (largest %d); first at (%d, %d): %08X, reference %08X",
                   difference.pixelsBeyond, tolerance.channel, difference.maxChannel, difference.firstX,
                   difference.firstY, frame.at(difference.firstX, difference.firstY),
                   reference.at(difference.firstX, difference.firstY));

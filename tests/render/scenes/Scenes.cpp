@@ -107,8 +107,8 @@ PixelImage readImage(Tovan2::ImageData& image)
     out.height = image.getHeight();
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)], image.pixels() + ptrdiff_t(y) * image.getPitch(),
-                    size_t(out.width) * 4);
+        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
+                    image.pixels() + ptrdiff_t(y) * image.getPitch(), size_t(out.width) * 4);
     return out;
 }
 

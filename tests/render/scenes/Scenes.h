@@ -68,8 +68,8 @@ private:
 SceneSprite colourRect(float x, float y, float width, float height, const Tovan2::Color& colour);
 
 // A texture of the renderer's kind, its pixels from the function (packed ARGB); null on failure.
-std::shared_ptr<Tovan2::ImageFrame> makeTexture(Tovan2::Renderer& renderer, const std::string& name, int width,
-                                                int height, uint32_t (*pixel)(int x, int y));
+std::shared_ptr<Tovan2::ImageFrame> makeTexture(Tovan2::Renderer& renderer, const std::string& name,
+                                                int width, int height, uint32_t (*pixel)(int x, int y));
 
 // Clears the context's target to the colour at this point of its frame.
 void clearTo(Tovan2::Graphics& graphics, const Tovan2::Color& colour);

@@ -5,7 +5,8 @@
 namespace Tovan2
 {
 
-BufferD3D::BufferD3D(Renderer* renderer, std::shared_ptr<platform::d3d9::Surface> surface, int width, int height)
+BufferD3D::BufferD3D(Renderer* renderer, std::shared_ptr<platform::d3d9::Surface> surface, int width,
+                     int height)
     : iRenderTarget(renderer, width, height), m_surface(std::move(surface))
 {
 }

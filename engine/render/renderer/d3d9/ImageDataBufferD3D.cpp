@@ -89,7 +89,11 @@ void ImageDataBufferD3D::releaseSurface()
 
 void ImageDataBufferD3D::createSurface()
 {
-    revalidate();
+    // A texture that still exists already holds what the system-memory copy holds.
+    if (!heldTexture())
+        revalidate();
+    else
+        getSurface();
 }
 
 bool ImageDataBufferD3D::isReady()

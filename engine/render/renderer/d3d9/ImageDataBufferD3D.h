@@ -20,8 +20,8 @@ class ImageDataBufferD3D : public ImageDataD3D, public iRenderTarget
 public:
     // The texture and its surface may be null (made on demand from the system-memory copy, which
     // must be the texture's size and format).
-    ImageDataBufferD3D(Renderer* renderer, std::weak_ptr<platform::d3d9::iDevice> device, const std::string& name,
-                       int width, int height, int textureWidth, int textureHeight,
+    ImageDataBufferD3D(Renderer* renderer, std::weak_ptr<platform::d3d9::iDevice> device,
+                       const std::string& name, int width, int height, int textureWidth, int textureHeight,
                        std::shared_ptr<platform::d3d9::Texture> texture,
                        std::shared_ptr<platform::d3d9::Surface> surface,
                        std::shared_ptr<platform::d3d9::Surface> systemSurface, platform::d3d9::Format format);

@@ -7,7 +7,9 @@ namespace Tovan2
 
 namespace d3d = platform::d3d9;
 
-IndexBufferD3D::IndexBufferD3D(Renderer* renderer, int capacity) : IndexBuffer(capacity), m_renderer(renderer) {}
+IndexBufferD3D::IndexBufferD3D(Renderer* renderer, int capacity) : IndexBuffer(capacity), m_renderer(renderer)
+{
+}
 
 IndexBufferD3D::~IndexBufferD3D()
 {

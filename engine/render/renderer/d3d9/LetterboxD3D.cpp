@@ -37,7 +37,8 @@ LetterboxD3D LetterboxD3D::compute(int modeWidth, int modeHeight, int gameWidth,
         return box;
     }
     const bool sameOrientation = (modeWidth < modeHeight) == (gameWidth < gameHeight);
-    if (sameOrientation && getAspectClass(modeWidth, modeHeight) == 0 && getAspectClass(gameWidth, gameHeight) == 0)
+    if (sameOrientation && getAspectClass(modeWidth, modeHeight) == 0 &&
+        getAspectClass(gameWidth, gameHeight) == 0)
     {
         box.scaleX = sx;
         box.scaleY = sy;

@@ -230,7 +230,8 @@ int RendererD3D::selectAdapterAndMode()
         {
             d3d::DisplayMode mode;
             if (d3d::succeeded(m_direct3D->enumAdapterModes(a, current.format, i, mode)))
-                addDisplayMode(modes, DisplayModeD3D(int(mode.width), int(mode.height), int(mode.format), int(a)));
+                addDisplayMode(modes,
+                               DisplayModeD3D(int(mode.width), int(mode.height), int(mode.format), int(a)));
         }
         const DisplayModeD3D target(int(current.width), int(current.height), int(current.format), int(a));
         const int best = chooseDisplayMode(modes, wanted, &target);
@@ -246,7 +247,8 @@ int RendererD3D::selectAdapterAndMode()
     if (isFullScreenShown())
         m_letterbox = LetterboxD3D::compute(m_chosenMode.width, m_chosenMode.height, gameWidth, gameHeight);
     if (iRenderWindow* window = getWindow())
-        window->setViewMapping(m_letterbox.offsetX, m_letterbox.offsetY, m_letterbox.scaleX, m_letterbox.scaleY);
+        window->setViewMapping(m_letterbox.offsetX, m_letterbox.offsetY, m_letterbox.scaleX,
+                               m_letterbox.scaleY);
     return ERROR_NONE;
 }
 
@@ -300,7 +302,8 @@ void RendererD3D::createDeviceResources()
         if (getBackBuffer() != m_backBufferD3D)
             setBackBuffer(m_backBufferD3D);
         if (isFullScreenShown() && !isWideScreenContent())
-            m_backBufferD3D->setViewOffset(int(std::lround(m_letterbox.offsetX)), int(std::lround(m_letterbox.offsetY)));
+            m_backBufferD3D->setViewOffset(int(std::lround(m_letterbox.offsetX)),
+                                           int(std::lround(m_letterbox.offsetY)));
         else
             m_backBufferD3D->setViewOffset(0, 0);
     }

@@ -135,7 +135,8 @@ std::shared_ptr<ImageData> RendererD3D::makeRenderTarget(const std::string& name
     const d3d::Format format = alpha ? d3d::Format::A8R8G8B8 : d3d::Format::X8R8G8B8;
     std::shared_ptr<d3d::Texture> texture;
     if (!d3d::succeeded(m_device->createTexture(uint32_t(textureWidth), uint32_t(textureHeight), 1,
-                                                d3d::usage::RenderTarget, format, d3d::Pool::Default, texture)) ||
+                                                d3d::usage::RenderTarget, format, d3d::Pool::Default,
+                                                texture)) ||
         !texture)
         return nullptr;
     std::shared_ptr<d3d::Surface> surface;
@@ -144,9 +145,9 @@ std::shared_ptr<ImageData> RendererD3D::makeRenderTarget(const std::string& name
         !d3d::succeeded(m_device->createOffscreenPlainSurface(uint32_t(textureWidth), uint32_t(textureHeight),
                                                               format, d3d::Pool::SystemMem, systemSurface)))
         return nullptr;
-    auto imageData = std::make_shared<ImageDataBufferD3D>(this, m_device, name, width, height, textureWidth,
-                                                          textureHeight, std::move(texture), std::move(surface),
-                                                          std::move(systemSurface), format);
+    auto imageData = std::make_shared<ImageDataBufferD3D>(
+        this, m_device, name, width, height, textureWidth, textureHeight, std::move(texture),
+        std::move(surface), std::move(systemSurface), format);
     imageData->setSelf(imageData);
     imageData->setAlpha(alpha);
     registerImageData(imageData, false);
@@ -160,13 +161,13 @@ std::shared_ptr<ImageData> RendererD3D::getBackBufferImage()
     d3d::Surface& backBuffer = *m_backBufferD3D->getSurface();
     const d3d::SurfaceDesc desc = backBuffer.desc();
     std::shared_ptr<d3d::Surface> copy;
-    if (!d3d::succeeded(
-            m_device->createOffscreenPlainSurface(desc.width, desc.height, desc.format, d3d::Pool::SystemMem, copy)) ||
+    if (!d3d::succeeded(m_device->createOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                              d3d::Pool::SystemMem, copy)) ||
         !d3d::succeeded(m_device->getRenderTargetData(backBuffer, *copy)))
         return nullptr;
     const int width = int(desc.width), height = int(desc.height);
-    auto image = std::make_shared<ImageDataBufferD3D>(this, m_device, "BackBuffer", width, height, width, height,
-                                                      nullptr, nullptr, std::move(copy), desc.format);
+    auto image = std::make_shared<ImageDataBufferD3D>(this, m_device, "BackBuffer", width, height, width,
+                                                      height, nullptr, nullptr, std::move(copy), desc.format);
     image->setSelf(image);
     image->setAlpha(desc.format == d3d::Format::A8R8G8B8);
     registerImageData(image, false);
@@ -192,7 +193,8 @@ void RendererD3D::updateCursor()
     std::shared_ptr<d3d::Texture> texture = imageData ? imageData->texture() : nullptr;
     std::shared_ptr<d3d::Surface> surface;
     if (texture && d3d::succeeded(texture->getSurfaceLevel(0, surface)))
-        m_device->setCursorProperties(uint32_t(std::max(hotSpot.x, 0)), uint32_t(std::max(hotSpot.y, 0)), surface);
+        m_device->setCursorProperties(uint32_t(std::max(hotSpot.x, 0)), uint32_t(std::max(hotSpot.y, 0)),
+                                      surface);
 }
 
 } // namespace Tovan2

@@ -156,7 +156,8 @@ void RendererD3D::setBlendMode(int index)
     setRenderState(d3d::RenderState::BlendOpAlpha, operation, m_states.alphaBlendOperation);
     if (row->separateAlphaFactors)
     {
-        setRenderState(d3d::RenderState::SrcBlendAlpha, deviceFactor(row->alphaSource), m_states.sourceBlendAlpha);
+        setRenderState(d3d::RenderState::SrcBlendAlpha, deviceFactor(row->alphaSource),
+                       m_states.sourceBlendAlpha);
         setRenderState(d3d::RenderState::DestBlendAlpha, deviceFactor(row->alphaDestination),
                        m_states.destinationBlendAlpha);
     }

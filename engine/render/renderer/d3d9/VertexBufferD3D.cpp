@@ -7,7 +7,10 @@ namespace Tovan2
 
 namespace d3d = platform::d3d9;
 
-VertexBufferD3D::VertexBufferD3D(Renderer* renderer, int capacity) : VertexBuffer(capacity), m_renderer(renderer) {}
+VertexBufferD3D::VertexBufferD3D(Renderer* renderer, int capacity)
+    : VertexBuffer(capacity), m_renderer(renderer)
+{
+}
 
 VertexBufferD3D::~VertexBufferD3D()
 {
