@@ -7,11 +7,8 @@
 namespace Tovan2
 {
 
-namespace
-{
-
 // Acts once, at its first tick or at an earlier completion.
-class ObsoleteModifier : public Modifier
+class ModifierObsolete : public Modifier
 {
 public:
     int tick(int ms) override
@@ -29,11 +26,9 @@ public:
     }
 };
 
-} // namespace
-
 std::shared_ptr<Modifier> makeObsoleteModifier(GameNode* node)
 {
-    auto modifier = std::make_shared<ObsoleteModifier>();
+    auto modifier = std::make_shared<ModifierObsolete>();
     modifier->setClient(node);
     return modifier;
 }
