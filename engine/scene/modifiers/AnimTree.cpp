@@ -4,7 +4,7 @@
 #include "engine/core/system/Assert.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
-#include "engine/scene/modifiers/ModifierSpacer.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
 
 #include <algorithm>
 
@@ -37,15 +37,6 @@ void completeDescendants(Modifier& modifier, int32_t pass)
     if (auto* group = dynamic_cast<ModifierGroup*>(&modifier))
         completeList(group->getContents(), pass);
     completeList(modifier.getChildren(), pass);
-}
-
-void purgeList(const Modifier::List& list)
-{
-    if (list.size() == 0)
-        return;
-    ModifierSnapshot snapshot(list);
-    for (size_t i = 0; i < snapshot.size(); ++i)
-        AnimTree::purge(snapshot.pointerAt(i));
 }
 
 void cancelNearestGroup(Modifier& modifier)
@@ -97,26 +88,94 @@ int AnimTree::pass(int ms)
     return tickChildren(ms, m_pass);
 }
 
+bool AnimTree::leaves(Modifier& modifier)
+{
+    return modifier.isRemoved() || modifier.getIsDone();
+}
+
+void AnimTree::applyOptions(Modifier& modifier)
+{
+    if (modifier.isRemoved())
+        return;
+    if (modifier.hasKindFlag(KindCancelGroup))
+        cancelNearestGroup(modifier);
+    if (modifier.hasKindFlag(KindObsoleteClient))
+        modifier.obsoleteClient();
+}
+
 void AnimTree::purge(const Ptr& modifier)
 {
     if (!modifier)
         return;
-    if (modifier->hasContents())
-    {
-        if (auto* group = dynamic_cast<ModifierGroup*>(modifier.get()))
-            purgeList(group->getContents());
-    }
-    purgeList(modifier->getChildren());
-    if (!modifier->isRemoved() && !modifier->getIsDone())
+    Ptr keep = modifier;
+    purgeDescendants(*modifier);
+    if (!leaves(*modifier))
         return;
-    if (!modifier->isRemoved())
-    {
-        if (modifier->hasKindFlag(KindCancelGroup))
-            cancelNearestGroup(*modifier);
-        if (modifier->hasKindFlag(KindObsoleteClient))
-            modifier->obsoleteClient();
-    }
+    applyOptions(*modifier);
     modifier->detach();
+}
+
+void AnimTree::purgeDescendants(Modifier& modifier)
+{
+    if (modifier.hasContents())
+    {
+        if (List* contents = modifier.getContentsList())
+            purgeMembers(*contents, modifier);
+    }
+    if (modifier.hasChildren())
+        purgeMembers(modifier.m_children, modifier);
+}
+
+void AnimTree::purgeMembers(List& list, Modifier& owner)
+{
+    ModifierSnapshot snapshot(list);
+    bool anyLeaving = false;
+    for (size_t i = 0; i < snapshot.size(); ++i)
+    {
+        Modifier* member = snapshot.at(i);
+        purgeDescendants(*member);
+        if (leaves(*member))
+        {
+            applyOptions(*member);
+            member->m_leaving = true;
+            anyLeaving = true;
+        }
+    }
+    if (!anyLeaving)
+        return;
+    // One sweep instead of one search and erase per leaving member: thousands of modifiers may end
+    // in the same frame.
+    const Ptr ownerPointer = owner.self();
+    List kept;
+    kept.reserve(list.size());
+    for (int32_t i = 0; i < list.size(); ++i)
+    {
+        Modifier* member = list[i].get();
+        if (!member->m_leaving)
+        {
+            kept.pushBack(list[i]);
+            continue;
+        }
+        member->m_leaving = false;
+        for (int32_t k = 0; k < member->m_children.size(); ++k)
+        {
+            member->m_children[k]->m_parent = ownerPointer;
+            kept.pushBack(member->m_children[k]);
+        }
+        member->m_parent.reset();
+        List released = std::move(member->m_children);
+    }
+    list = std::move(kept);
+    // A member that left the list some other way during the purge is detached on its own.
+    for (size_t i = 0; i < snapshot.size(); ++i)
+    {
+        Modifier* member = snapshot.at(i);
+        if (member->m_leaving)
+        {
+            member->m_leaving = false;
+            member->detach();
+        }
+    }
 }
 
 void AnimTree::complete(const Ptr& modifier)
@@ -168,7 +227,7 @@ void AnimTree::beginSimultaneousAnimation()
 
 void AnimTree::endSimultaneousAnimation(GameNode* node)
 {
-    Ptr delay = makeSpacer(m_longest);
+    Ptr delay = std::make_shared<ModifierDelay>(m_longest);
     delay->setName("endSimultaneousAnimation");
     delay->setClient(node);
     if (m_lastOfBlock)

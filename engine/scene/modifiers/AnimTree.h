@@ -91,6 +91,14 @@ public:
     static void registerLuaClass(LuaState& host);
 
 private:
+    static bool leaves(Modifier& modifier);
+    // Applies the options of a done modifier that leaves.
+    static void applyOptions(Modifier& modifier);
+    static void purgeDescendants(Modifier& modifier);
+    // Purges the members of one of the owner's lists; the members that leave are taken out in one
+    // sweep, their children standing in their places.
+    static void purgeMembers(List& list, Modifier& owner);
+
     int32_t m_pass = 0;
     void* m_owner;
     bool m_simultaneous = false;

@@ -1,15 +1,15 @@
 #include "engine/scene/modifiers/Modifier.h"
 
 #include "engine/app/application/Application.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
-#include "engine/scene/modifiers/ModifierSpacer.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
 
 #include <lua.hpp>
 
@@ -453,7 +453,7 @@ Modifier::Ptr Modifier::fromLuaValue(const LuaVar& value)
         modifier->setTableField("onTick", value);
         return modifier;
     }
-    return makeSpacer(0);
+    return std::make_shared<ModifierDelay>(0);
 }
 
 std::string Modifier::toString() const

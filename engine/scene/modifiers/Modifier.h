@@ -35,6 +35,7 @@ class PropertyNode;
 
 class Modifier : public BaseObject, public LuaObject, public ToStringable
 {
+    friend class AnimTree;
     friend class ModifierGroup;
 
 public:
@@ -221,6 +222,8 @@ private:
     std::weak_ptr<Modifier> m_parent;
     List m_children;
     bool m_onTickEnabled = true;
+    // Set by the purge between deciding that the modifier leaves and taking it out of its list.
+    bool m_leaving = false;
 };
 
 } // namespace Tovan2

@@ -119,8 +119,8 @@ void ModifierFraction::setCalcFraction(const LuaVar& function)
 
 std::string ModifierFraction::toString() const
 {
-    return Modifier::toString() + "in " + std::to_string(m_duration) + "ms, progress = " +
-           std::to_string(m_elapsed) + ". ";
+    return Modifier::toString() + "in " + std::to_string(m_duration) +
+           "ms, progress = " + std::to_string(m_elapsed) + ". ";
 }
 
 } // namespace Tovan2

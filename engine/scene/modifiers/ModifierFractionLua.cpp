@@ -14,7 +14,8 @@ void ModifierFraction::registerLuaClass(LuaState& host)
     LuaVar fractionClass = createCppClass(host, "ModifierFraction", "Modifier");
     if (!fractionClass.isTable())
         return;
-    bindGetter(fractionClass, "getFraction", "fraction", [](ModifierFraction* self) { return self->getFraction(); });
+    bindGetter(fractionClass, "getFraction", "fraction",
+               [](ModifierFraction* self) { return self->getFraction(); });
     bindSetter(fractionClass, "setCalcFraction", "calcFraction",
                [](ModifierFraction* self, LuaVar function) { self->setCalcFraction(function); });
 }

@@ -143,7 +143,8 @@ void ModifierGroup::registerLuaClass(LuaState& host)
     if (!groupClass.isTable())
         return;
     bindMethod(groupClass, "removeContents", &ModifierGroup::removeContents);
-    bindMethod(groupClass, "getContent", [](ModifierGroup* self, int index) { return self->getContent(index); });
+    bindMethod(groupClass, "getContent",
+               [](ModifierGroup* self, int index) { return self->getContent(index); });
     groupClass["isGroup"] = true;
 }
 

@@ -214,7 +214,8 @@ TEST_F(AnimTreeTest, AddSequentialChainsOneAfterTheOther)
 TEST_F(AnimTreeTest, FactoryMadeTreeIsNamedAndPlainGroupsHaveEmptyNames)
 {
     LuaVar description = run("return {class = 'AnimTree'}");
-    auto made = std::dynamic_pointer_cast<AnimTree>(app->getObjectFactory()->createObjectFromLua(description));
+    auto made =
+        std::dynamic_pointer_cast<AnimTree>(app->getObjectFactory()->createObjectFromLua(description));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getName(), "Animation Tree");
     EXPECT_EQ(made->getPassNumber(), 0);

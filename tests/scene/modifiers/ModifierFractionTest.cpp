@@ -193,16 +193,16 @@ TEST(EasingTest, CurvesOfEveryTypeAtAFewPoints)
     {
         const double rest = 1 - x;
         const double expected[10] = {
-            x,                                     // 0: linear
-            3 * x * x - 2 * x * x * x,             // 1: ease in and out
-            x * x,                                 // 2: ease in
-            2 * x - x * x,                         // 3: ease out
-            combine(x, back(x), rest),             // 4: back, linear
-            combine(x, x, back(rest)),             // 5: linear, back
-            combine(x, back(x), back(rest)),       // 6: back, back
-            combine(x, back(x), 0),                // 7: back, zero
-            combine(x, 0, back(rest)),             // 8: zero, back
-            x,                                     // 9: outside the table
+            x,                               // 0: linear
+            3 * x * x - 2 * x * x * x,       // 1: ease in and out
+            x * x,                           // 2: ease in
+            2 * x - x * x,                   // 3: ease out
+            combine(x, back(x), rest),       // 4: back, linear
+            combine(x, x, back(rest)),       // 5: linear, back
+            combine(x, back(x), back(rest)), // 6: back, back
+            combine(x, back(x), 0),          // 7: back, zero
+            combine(x, 0, back(rest)),       // 8: zero, back
+            x,                               // 9: outside the table
         };
         for (int type = 0; type <= 9; ++type)
             EXPECT_NEAR(applyEasing(getEasingFunctions(type), static_cast<float>(x)), expected[type], 1e-6)

@@ -65,7 +65,8 @@ TEST_F(ModifierGroupTest, ContentAddedDuringThePassWaitsForTheNextPass)
     auto group = tree->addGroup("g");
     auto first = probe("first", -1);
     auto late = probe("late", -1);
-    first->hook = [&](Probe&) {
+    first->hook = [&](Probe&)
+    {
         if (!late->getParent())
             group->add(late);
     };
@@ -128,6 +129,36 @@ TEST_F(ModifierGroupTest, RemovedContentSplicesItsFollowersIntoTheContents)
     EXPECT_EQ(group->getContent(0), follower);
     EXPECT_EQ(group->getContent(1), b);
     EXPECT_EQ(follower->getParent(), group);
+}
+
+TEST_F(ModifierGroupTest, PurgeOfSeveralEndedContentsPutsTheirFollowersInTheirPlacesInOrder)
+{
+    auto group = tree->addGroup("g");
+    auto a = probe("a", 10);
+    auto b = probe("b", -1);
+    auto c = probe("c", 10);
+    auto d = probe("d", 10);
+    for (const auto& member : {a, b, c, d})
+        group->add(member);
+    auto x = probe("x", -1);
+    auto y = probe("y", -1);
+    auto z = probe("z", -1);
+    a->atEnd(x);
+    a->atEnd(y);
+    d->atEnd(z);
+    frame(5);
+    takeLog();
+    c->setRemoved(true);
+    frame(5);
+    ASSERT_EQ(group->getContents().size(), 4);
+    const std::shared_ptr<Probe> expected[] = {x, y, b, z};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(group->getContent(i), expected[i]) << i;
+        EXPECT_EQ(group->getContent(i)->getParent(), group) << i;
+    }
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_FALSE(a->hasChildren());
 }
 
 TEST_F(ModifierGroupTest, AlsoBesideAContentRunsInsideTheGroup)

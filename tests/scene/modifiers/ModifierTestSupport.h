@@ -36,7 +36,8 @@ using Log = std::vector<std::string>;
 class Probe : public Modifier
 {
 public:
-    Probe(const std::string& label, int durationMs, Log& log) : m_label(label), m_remaining(durationMs), m_log(log)
+    Probe(const std::string& label, int durationMs, Log& log)
+        : m_label(label), m_remaining(durationMs), m_log(log)
     {
     }
 
@@ -85,7 +86,10 @@ private:
 class TreeNodeContext : public iNodeContext
 {
 public:
-    LuaState* getLuaState() const override { return getApplication() ? getApplication()->getLuaState() : nullptr; }
+    LuaState* getLuaState() const override
+    {
+        return getApplication() ? getApplication()->getLuaState() : nullptr;
+    }
     ObjectFactory* getObjectFactory() const override
     {
         return getApplication() ? getApplication()->getObjectFactory() : nullptr;

@@ -42,7 +42,8 @@ TEST_F(TickPassTest, ModifiersBesideEachOtherGetTheSameTimeAndTheirFollowersThei
     b->atEnd(probe("b2", 10));
 
     EXPECT_EQ(frame(100), -1);
-    EXPECT_EQ(takeLog(), "a:start a:100 a:finish a2:start a2:70 b:start b:100 b:finish b2:start b2:40 b2:finish");
+    EXPECT_EQ(takeLog(),
+              "a:start a:100 a:finish a2:start a2:70 b:start b:100 b:finish b2:start b2:40 b2:finish");
     EXPECT_EQ(frame(100), 70);
     EXPECT_EQ(takeLog(), "a2:100 a2:finish");
 }
@@ -68,7 +69,8 @@ TEST_F(TickPassTest, ModifierAttachedToAListVisitedLaterInThePassStillWaits)
     auto late = probe("late", 10);
     tree->atEnd(first);
     first->also(second);
-    first->hook = [&](Probe&) {
+    first->hook = [&](Probe&)
+    {
         if (!late->getParent())
             second->atEnd(late);
     };
