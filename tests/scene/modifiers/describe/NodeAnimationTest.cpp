@@ -304,7 +304,7 @@ TEST_F(NodeAnimationTest, EntriesAreMadeInTheFixedOrderAndOutIsTheLastOne)
     run("function f() end");
     std::shared_ptr<Modifier> out = describe(
         mover, "{delay = 10, call = f, command = 'go', newChild = {}, visible = true, remove = 1, x = 5}", 100);
-    EXPECT_EQ(anchorContents(), "ModifierLocationLine ModifierObsolete ModifierVisible ModifierLuaNewChild "
+    EXPECT_EQ(anchorContents(), "ModifierLocationLine ModifierFunction ModifierVisible ModifierLuaNewChild "
                                 "ModifierLuaFunction ModifierSendCommand ModifierDelay");
     EXPECT_NE(std::dynamic_pointer_cast<ModifierDelay>(out), nullptr);
 

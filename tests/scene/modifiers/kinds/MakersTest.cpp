@@ -56,6 +56,43 @@ TEST_F(MakersTest, MakersAcceptNoNode)
     EXPECT_FALSE(tree->hasChildren());
 }
 
+class SwitchNode : public GameNode
+{
+public:
+    void setEnabled(bool value)
+    {
+        enabled = value;
+        ++calls;
+    }
+    bool enabled = true;
+    int calls = 0;
+};
+
+TEST_F(MakersTest, ABoundCallRunsTheMemberOnceWhenReachedAndNeverOnADeadNode)
+{
+    SmartPtr<SwitchNode> button(new SwitchNode());
+    auto wait = attach(std::make_shared<ModifierDelay>(100));
+    auto disable = makeBoundCallModifier(button.get(), false, &SwitchNode::setEnabled);
+    EXPECT_EQ(disable->getClient().get(), button.get());
+    wait->atEnd(disable)->atEnd(probe("next", 1000));
+    frame(60);
+    EXPECT_EQ(button->calls, 0);
+    frame(60);
+    EXPECT_FALSE(button->enabled);
+    EXPECT_EQ(button->calls, 1);
+    EXPECT_EQ(takeLog(), "next:start next:20");
+    disable->finish();
+    EXPECT_EQ(button->calls, 1);
+
+    SmartPtr<SwitchNode> doomed(new SwitchNode());
+    auto late = attach(makeBoundCallModifier(doomed.get(), false, &SwitchNode::setEnabled));
+    doomed.reset();
+    EXPECT_TRUE(late->isRemoved());
+    // Finished anyway, it must not reach the dead node.
+    late->finish();
+    EXPECT_TRUE(late->isDoneBitSet());
+}
+
 class RecordingHitMask : public iHitMask
 {
 public:
