@@ -157,7 +157,8 @@ TEST_F(NodeAnimationLuaTest, NamedSequencesCanBeCompletedPausedAndCancelled)
            "lamp:beginAnimation('blink') "
            "lamp:addSequentialAnimation(1, {y = 40, duration = 400})");
     frame(50);
-    script("tovan.pauseAnimation('glow', true) tovan.cancelAnimation('blink') tovan.completeAnimation('walk')");
+    script(
+        "tovan.pauseAnimation('glow', true) tovan.cancelAnimation('blink') tovan.completeAnimation('walk')");
     EXPECT_FLOAT_EQ(door->getX(), 100);
     EXPECT_FLOAT_EQ(door->getY(), 50);
     frame(50);

@@ -37,12 +37,9 @@ TEST_F(NodeAnimationTest, StraightLineKeys)
         float y;
     };
     const Case cases[] = {
-        {"{x = 100}", true, false, 100, 20},
-        {"{dY = -20}", false, true, 10, 0},
-        {"{dy = 5}", false, true, 10, 25},
-        {"{x = 50, dX = 10}", true, false, 20, 20},
-        {"{dX = 10, y = 200}", true, true, 20, 200},
-        {"{x = 0, y = 0}", true, true, 0, 0},
+        {"{x = 100}", true, false, 100, 20},         {"{dY = -20}", false, true, 10, 0},
+        {"{dy = 5}", false, true, 10, 25},           {"{x = 50, dX = 10}", true, false, 20, 20},
+        {"{dX = 10, y = 200}", true, true, 20, 200}, {"{x = 0, y = 0}", true, true, 0, 0},
         {"{x = '5', y = 7}", false, true, 10, 7},
     };
     for (const Case& c : cases)
@@ -92,8 +89,8 @@ TEST_F(NodeAnimationTest, StyleEasesLinesAndPaths)
 
 TEST_F(NodeAnimationTest, PathPointsAreReadByNameOrPositionAndSkippedWhenIncomplete)
 {
-    auto path = std::dynamic_pointer_cast<ModifierLocationPolygonicPath>(
-        describe(mover, "{path = {{0, 0}, {x = 10, y = 0}, {5}, 'nonsense', {7, 4, x = 3}}, smooth = 0}", 100));
+    auto path = std::dynamic_pointer_cast<ModifierLocationPolygonicPath>(describe(
+        mover, "{path = {{0, 0}, {x = 10, y = 0}, {5}, 'nonsense', {7, 4, x = 3}}, smooth = 0}", 100));
     ASSERT_NE(path, nullptr);
     const Polygon& polygon = *path->getPath();
     ASSERT_EQ(polygon.getVertexCount(), 3);
@@ -125,7 +122,8 @@ TEST_F(NodeAnimationTest, PathsAreSmoothedOverTheirRange)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        auto path = std::dynamic_pointer_cast<ModifierLocationPolygonicPath>(describe(mover, c.description, 100));
+        auto path =
+            std::dynamic_pointer_cast<ModifierLocationPolygonicPath>(describe(mover, c.description, 100));
         ASSERT_NE(path, nullptr);
         const Polygon& polygon = *path->getPath();
         EXPECT_EQ(polygon.getVertexCount(), c.vertices);
@@ -151,7 +149,8 @@ TEST_F(NodeAnimationTest, ASmoothedPathIsWalkedThroughItsPointsToItsEnd)
 TEST_F(NodeAnimationTest, PathLoopsRunThePathThatManyTimesInTheTimeTheTreeIsTold)
 {
     tree->beginSimultaneousAnimation();
-    auto remove = describe(mover, "{path = {{0, 0}, {100, 0}}, smooth = 0, pathLoops = 3, remove = true}", 1000);
+    auto remove =
+        describe(mover, "{path = {{0, 0}, {100, 0}}, smooth = 0, pathLoops = 3, remove = true}", 1000);
     EXPECT_EQ(tree->getLongest(), 3000);
     auto group = std::dynamic_pointer_cast<ModifierGroup>(tree->getAnchor());
     ASSERT_NE(group, nullptr);
@@ -287,8 +286,9 @@ TEST_F(NodeAnimationTest, DelaysWaitTruncatedMillisecondsOrForAFunction)
     auto delay = std::dynamic_pointer_cast<ModifierDelay>(describe(mover, "{delay = 2.9}", 500));
     ASSERT_NE(delay, nullptr);
     EXPECT_EQ(delay->getRemaining(), 2);
-    EXPECT_NE(std::dynamic_pointer_cast<ModifierLuaFunctionDelay>(describe(mover, "{delay = function() end}", 0)),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<ModifierLuaFunctionDelay>(describe(mover, "{delay = function() end}", 0)),
+        nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<ModifierDelay>(describe(mover, "{delay = 1e12}", 0))->getRemaining(),
               2147483647);
     EXPECT_EQ(describe(mover, "{delay = 'soon'}", 0), nullptr);
@@ -303,7 +303,8 @@ TEST_F(NodeAnimationTest, EntriesAreMadeInTheFixedOrderAndOutIsTheLastOne)
 {
     run("function f() end");
     std::shared_ptr<Modifier> out = describe(
-        mover, "{delay = 10, call = f, command = 'go', newChild = {}, visible = true, remove = 1, x = 5}", 100);
+        mover, "{delay = 10, call = f, command = 'go', newChild = {}, visible = true, remove = 1, x = 5}",
+        100);
     EXPECT_EQ(anchorContents(), "ModifierLocationLine ModifierFunction ModifierVisible ModifierLuaNewChild "
                                 "ModifierLuaFunction ModifierSendCommand ModifierDelay");
     EXPECT_NE(std::dynamic_pointer_cast<ModifierDelay>(out), nullptr);

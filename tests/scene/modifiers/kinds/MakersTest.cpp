@@ -46,8 +46,8 @@ TEST_F(MakersTest, TheDelayAndVisibleMakersBindTheirNode)
 
 TEST_F(MakersTest, MakersAcceptNoNode)
 {
-    for (const auto& modifier : {makeObsoleteModifier(nullptr), makeDelayModifier(nullptr, 0),
-                                 makeVisibleModifier(nullptr, 2)})
+    for (const auto& modifier :
+         {makeObsoleteModifier(nullptr), makeDelayModifier(nullptr, 0), makeVisibleModifier(nullptr, 2)})
     {
         attach(modifier);
         EXPECT_EQ(modifier->getClient().get(), nullptr);

@@ -150,7 +150,8 @@ TEST_F(MotionModifierTest, AMotionMovesOnlyItsOwnClientNeverTheGroups)
 TEST_F(MotionModifierTest, AWaveDrawsASpiralThenACircleAndStartsOver)
 {
     GameNode* mover = node("mover");
-    auto wave = attach(std::make_shared<ModifierLocationWave>(200, 100, 0, 100, 0, 2 * 3.14159265f, 1000, 2000));
+    auto wave =
+        attach(std::make_shared<ModifierLocationWave>(200, 100, 0, 100, 0, 2 * 3.14159265f, 1000, 2000));
     wave->setClient(mover);
     const float pi = 3.14159265f;
     struct Step
@@ -160,10 +161,10 @@ TEST_F(MotionModifierTest, AWaveDrawsASpiralThenACircleAndStartsOver)
     };
     const Step expected[] = {
         {200 + 50 * std::cos(pi / 2), 100 + 50 * std::sin(pi / 2)}, // 500: spiral
-        {200 - 100, 100},                                          // 1000: circle radius reached
-        {200, 100 - 100},                                          // 1500
-        {200, 100},                                                // 2000: a new cycle, radius 0
-        {200 + 50 * std::cos(pi / 2), 100 + 50},                  // 2500
+        {200 - 100, 100},                                           // 1000: circle radius reached
+        {200, 100 - 100},                                           // 1500
+        {200, 100},                                                 // 2000: a new cycle, radius 0
+        {200 + 50 * std::cos(pi / 2), 100 + 50},                    // 2500
     };
     for (const Step& step : expected)
     {
@@ -203,7 +204,8 @@ TEST_F(MotionModifierTest, AClosedSquareIsAtTheOppositeCornerHalfWayAndEndsWhere
 TEST_F(MotionModifierTest, ATickThatCrossesVerticesPutsTheClientOnEachInTurn)
 {
     GameNode* mover = node("mover");
-    auto path = attach(std::make_shared<ModifierLocationPolygonicPath>(300, 1, square(false), linearEasing()));
+    auto path =
+        attach(std::make_shared<ModifierLocationPolygonicPath>(300, 1, square(false), linearEasing()));
     path->setClient(mover);
     record(*path);
     frame(50);
@@ -226,7 +228,8 @@ TEST_F(MotionModifierTest, ATickThatCrossesVerticesPutsTheClientOnEachInTurn)
 TEST_F(MotionModifierTest, ARepeatingPathStartsOverAtItsFirstVertex)
 {
     GameNode* mover = node("mover");
-    auto path = attach(std::make_shared<ModifierLocationPolygonicPath>(200, 2, square(false), linearEasing()));
+    auto path =
+        attach(std::make_shared<ModifierLocationPolygonicPath>(200, 2, square(false), linearEasing()));
     path->setClient(mover);
     frame(100);
     expectAt(mover, 100, 50);
@@ -273,7 +276,8 @@ TEST_F(MotionModifierTest, APathWithoutLengthEndsAtOnce)
 TEST_F(MotionModifierTest, AnOvershootingEaseNeverWalksWithoutEnd)
 {
     GameNode* mover = node("mover");
-    auto path = attach(std::make_shared<ModifierLocationPolygonicPath>(1000, 1, square(false), linearEasing()));
+    auto path =
+        attach(std::make_shared<ModifierLocationPolygonicPath>(1000, 1, square(false), linearEasing()));
     path->setClient(mover);
     // A scripted fraction far beyond 1 asks for thousands of laps in one tick.
     setGlobalObject("path", path.get());

@@ -40,17 +40,29 @@ TEST_F(TimingModifierTest, FrameAnimationsStepByStep)
         std::vector<int> shown; // after each 100 ms tick, until done
     };
     const Case cases[] = {
-        {"once", std::make_shared<ModifierFrame>(100, 1, ModifierFrame::Forward, false), 8,
+        {"once",
+         std::make_shared<ModifierFrame>(100, 1, ModifierFrame::Forward, false),
+         8,
          {1, 2, 3, 4, 5, 6, 7, 7}},
-        {"ping-pong twice", std::make_shared<ModifierFrame>(100, 2, ModifierFrame::Forward, true), 8,
+        {"ping-pong twice",
+         std::make_shared<ModifierFrame>(100, 2, ModifierFrame::Forward, true),
+         8,
          {1, 2, 3, 4, 5, 6, 7, 6, 5, 4, 3, 2, 1, 0, 0}},
-        {"backward", std::make_shared<ModifierFrame>(100, 1, ModifierFrame::Backward, false), 4, {2, 1, 0, 0}},
-        {"range, looped twice", std::make_shared<ModifierFrame>(100, 2, 4, 2, ModifierFrame::Forward, false), 8,
+        {"backward",
+         std::make_shared<ModifierFrame>(100, 1, ModifierFrame::Backward, false),
+         4,
+         {2, 1, 0, 0}},
+        {"range, looped twice",
+         std::make_shared<ModifierFrame>(100, 2, 4, 2, ModifierFrame::Forward, false),
+         8,
          {3, 4, 2, 3, 4, 4}},
         {"one frame", std::make_shared<ModifierFrame>(3), 8, {3}},
         // The start frame is shown and the finish shows the end frame at once.
         {"no frame time", std::make_shared<ModifierFrame>(0, 1, ModifierFrame::Forward, false), 8, {7}},
-        {"negative frame time", std::make_shared<ModifierFrame>(-5, 1, ModifierFrame::Forward, false), 8, {7}},
+        {"negative frame time",
+         std::make_shared<ModifierFrame>(-5, 1, ModifierFrame::Forward, false),
+         8,
+         {7}},
     };
     for (const Case& c : cases)
     {
@@ -198,7 +210,8 @@ TEST_F(TimingModifierTest, BlinkTimingsTable)
     {
         SCOPED_TRACE(c.name);
         SpriteNode* target = sprite();
-        auto blink = attach(std::make_shared<ModifierBlink>(1.0f, 0.0f, c.aToB, c.bToA, c.atB, c.atA, c.limit));
+        auto blink =
+            attach(std::make_shared<ModifierBlink>(1.0f, 0.0f, c.aToB, c.bToA, c.atB, c.atA, c.limit));
         blink->setClient(target);
         for (size_t i = 0; i < c.alphas.size(); ++i)
         {
@@ -255,8 +268,8 @@ TEST_F(TimingModifierTest, ColourBlinkRunsThreeCyclesRestoresTheBaseAndLeavesAlp
 {
     SpriteNode* target = sprite();
     target->setAlpha(0.4f);
-    auto blink = attach(std::make_shared<ModifierBlinkColor>(Color(1.0f, 0.0f, 0.0f), Color(0.0f, 0.0f, 1.0f),
-                                                             100, 100));
+    auto blink = attach(
+        std::make_shared<ModifierBlinkColor>(Color(1.0f, 0.0f, 0.0f), Color(0.0f, 0.0f, 1.0f), 100, 100));
     blink->setClient(target);
     frame(50);
     EXPECT_NEAR(target->getColor().red, 0.5f, 1e-6f);
