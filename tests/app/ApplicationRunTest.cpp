@@ -1,10 +1,15 @@
 #include "tests/app/ApplicationTestSupport.h"
 
+#include "engine/core/containers/WeakRef.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/scene/tree/GameTree.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Tovan2::test
 {
@@ -13,6 +18,15 @@ namespace
 
 const char* const kManifestPath = "properties/application.xml";
 
+// The engine's class system, which the nodes' Lua faces need.
+std::string engineCoreScript()
+{
+    const std::filesystem::path source =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream in(source / "data/engine/core.lua", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class ApplicationRunTest : public ApplicationFolderTest
 {
 protected:
@@ -20,7 +34,7 @@ protected:
     void writeDataFolder(const std::string& folder, const std::string& commands = std::string())
     {
         writeFile(folder + "/" + kManifestPath, manifestWith(commands));
-        writeFile(folder + "/engine/core.lua", "coreRuns = (coreRuns or 0) + 1\n");
+        writeFile(folder + "/engine/core.lua", engineCoreScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
         writeFile(folder + "/engine/sprites.lua", "spritesRuns = (spritesRuns or 0) + 1\n");
         writeFile(folder + "/engine/modifiers.lua", "modifiersRuns = (modifiersRuns or 0) + 1\n");
     }
@@ -30,6 +44,7 @@ protected:
 
 TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentForTheWholeRun)
 {
+    ASSERT_FALSE(engineCoreScript().empty());
     writeDataFolder("game/data", command("greet", "who=\"lark\""));
     writeFile("game/data/levels/one.txt", "level");
     enter("game/work");
@@ -38,8 +53,18 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
     StepApplication app(m_log, kManifestPath);
     setApplication(&app);
     ActionTask quitter(3, [&app] { app.getLuaState()->doString("tovan.exitApp()"); });
+    WeakRef<GameTree> tree;
+    WeakRef<GameNode> child;
     app.startHook = [&](StepApplication& self)
     {
+        // As the manifest's "gametree" command does; the nodes reach the application's Lua state.
+        self.setGameTree(SmartPtr<GameTree>(new GameTree(self.getLuaState())));
+        tree = self.getGameTree();
+        auto* node = new GameNode("child");
+        self.getGameTree()->addChild(node);
+        child = node;
+        EXPECT_TRUE(self.getLuaGlobal("gameTree").isTable());
+        EXPECT_TRUE(node->getLuaTable().isTable());
         EXPECT_EQ(std::filesystem::path(self.getDataFolder()), dataFolder);
         EXPECT_EQ(std::filesystem::current_path(), dataFolder);
         EXPECT_TRUE(fileExists("levels/one.txt"));
@@ -60,6 +85,8 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
                                "greeted:lark", "executeManifest", "connectManagers", "onGameStart",
                                "mainLoop", "saveAll", "destroyManagers"}));
     EXPECT_EQ(quitter.frames(), 3);
+    EXPECT_FALSE(tree.lock());
+    EXPECT_FALSE(child.lock());
     EXPECT_FALSE(app.isRunning());
     EXPECT_EQ(app.getLuaState(), nullptr);
     EXPECT_EQ(app.getObjectFactory(), nullptr);

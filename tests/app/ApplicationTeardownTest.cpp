@@ -73,7 +73,7 @@ TEST_F(ApplicationTeardownTest, ManagersGoInTheFixedOrder)
                                "resources.deleteMemberMutex",
                                "~resources",
                                "renderer.releaseResources",
-                               "images.purge",
+                               "images.freeDeviceObjects",
                                "~particles",
                                "~tasks",
                                "~input",

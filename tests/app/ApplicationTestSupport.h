@@ -10,9 +10,9 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/app/services/ImageManager.h"
+#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/app/services/Renderer.h"
+#include "engine/render/renderer/null/RendererNull.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
@@ -196,17 +196,17 @@ class RecordingImages : public ImageManager
 public:
     explicit RecordingImages(EventLog& log) : m_log(log) {}
     ~RecordingImages() override { m_log.push_back("~images"); }
-    void purge() override { m_log.push_back("images.purge"); }
+    void freeDeviceObjects() override { m_log.push_back("images.freeDeviceObjects"); }
     void update(int32_t /*ms*/) override { m_log.push_back("images.update"); }
 
 private:
     EventLog& m_log;
 };
 
-class RecordingRenderer : public Renderer
+class RecordingRenderer : public RendererNull
 {
 public:
-    RecordingRenderer(EventLog& log, ImageManager* images) : Renderer(images), m_log(log) {}
+    RecordingRenderer(EventLog& log, ImageManager* images) : RendererNull(images, nullptr), m_log(log) {}
     ~RecordingRenderer() override { m_log.push_back("~renderer"); }
     void releaseResources() override { m_log.push_back("renderer.releaseResources"); }
 

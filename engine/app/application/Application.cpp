@@ -8,9 +8,9 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/app/services/ImageManager.h"
+#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/app/services/Renderer.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/tasks/TaskManagerTimed.h"
@@ -46,6 +46,7 @@ Application* getApplication()
 void setApplication(Application* application)
 {
     g_application = application;
+    setNodeContext(application);
 }
 
 Application::Application(const std::string& manifestPath)
@@ -68,7 +69,7 @@ Application::~Application()
         setAssertionsSuppressed(false);
     // A forgotten clear must not leave every other part a dangling application.
     if (g_application == this)
-        g_application = nullptr;
+        setApplication(nullptr);
 }
 
 void Application::forgetTask(iTask* task)
@@ -198,6 +199,11 @@ void Application::setSuppressAsserts(bool suppress)
 {
     m_suppressAsserts = suppress;
     setAssertionsSuppressed(suppress);
+}
+
+void Application::nodeDestroyed(GameNode* /*node*/)
+{
+    // Nothing holds nodes as clients until the animation tree exists.
 }
 
 LuaVar Application::getLuaGlobal(const std::string& name)

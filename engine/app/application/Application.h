@@ -10,6 +10,7 @@
 #include "engine/app/application/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/NodeContext.h"
 #include "engine/core/property/AbstractProperty.h"
 
 #include <cstdint>
@@ -47,7 +48,9 @@ class TaskPurge;
 class TaskRender;
 class TaskTickUpdate;
 
-class Application
+// Publishing the application (setApplication) also makes it the context scene-graph nodes reach it
+// through.
+class Application : public iNodeContext
 {
 public:
     static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
@@ -63,7 +66,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     // Saves and tears down whatever is left (nothing after a full run).
-    virtual ~Application();
+    ~Application() override;
 
     // The start-up sequence, the main loop, the save and the teardown. Clearing the running flag
     // during start-up skips the remaining steps, the main loop and the save, never the teardown.
@@ -111,6 +114,9 @@ public:
     // False when the command has an "onlyeditor" that is neither empty nor exactly "false".
     virtual bool isCommandEnabled(const PropertyNode& command);
 
+    // A node is going: the animation tree drops it as a client.
+    void nodeDestroyed(GameNode* node) override;
+
     // The Lua global of that name; nil (after an assertion) when there is no Lua state.
     LuaVar getLuaGlobal(const std::string& name);
 
@@ -122,7 +128,7 @@ public:
     DataManager* getDataManager() const { return m_dataManager; }
     HighScoreManager* getHighScoreManager() const { return m_highScoreManager; }
     PlayerManager* getPlayerManager() const { return m_playerManager; }
-    ObjectFactory* getObjectFactory() const { return m_objectFactory; }
+    ObjectFactory* getObjectFactory() const override { return m_objectFactory; }
     ResourceManager* getResourceManager() const { return m_resourceManager; }
     ImageManager* getImageManager() const { return m_imageManager; }
     TaskManagerTimed* getTaskManager() const { return m_taskManager; }
@@ -140,7 +146,7 @@ public:
     TaskRender* getRenderTask() const { return m_renderTask; }
     TaskTickUpdate* getTickTask() const { return m_tickTask; }
     TaskPurge* getPurgeTask() const { return m_purgeTask; }
-    LuaState* getLuaState() const { return m_luaState; }
+    LuaState* getLuaState() const override { return m_luaState; }
     const std::shared_ptr<BasicProperties>& getBasicProperties() const { return m_basicProperties; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
@@ -232,7 +238,8 @@ private:
     bool m_suppressAsserts = false;
 };
 
-// The process-wide application; null before the program's entry sets it and after it is cleared.
+// The process-wide application; null before the program's entry sets it and after it is cleared or
+// the application is destroyed. Setting it also publishes (or withdraws) the node context.
 Application* getApplication();
 void setApplication(Application* application);
 

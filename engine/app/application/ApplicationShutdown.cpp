@@ -8,9 +8,9 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/app/services/ImageManager.h"
+#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/app/services/Renderer.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
@@ -70,7 +70,7 @@ void Application::destroyManagers()
     if (m_renderer)
         m_renderer->releaseResources();
     if (m_imageManager)
-        m_imageManager->purge();
+        m_imageManager->freeDeviceObjects();
     destroyOwned(m_particleManager);
     destroyOwned(m_taskManager);
     destroyOwned(m_renderTask);

@@ -10,6 +10,7 @@
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
@@ -103,7 +104,11 @@ bool Application::loadManifest()
 
 void Application::registerClasses()
 {
-    // The engine's class factories register here as their classes join the engine.
+    // The engine's classes in their fixed order, which is also the order their Lua classes are
+    // first registered in; the others take their places as they join the engine.
+    if (!m_objectFactory)
+        return;
+    m_objectFactory->addFactory("GameNode", GameNode::createFactory());
 }
 
 void Application::createObjectFactory()

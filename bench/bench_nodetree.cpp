@@ -1,0 +1,144 @@
+// A scene of 10,000 nodes (100 groups of 100): building and releasing it, one frame of ticking
+// with and without Lua "onTick" callbacks (walked the way the tick task walks the tree), and the
+// purge of every other node.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/node/ChildList.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/core/node/NodeContext.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+using Tovan2::GameNode;
+using Tovan2::SmartPtr;
+
+constexpr int kGroups = 100;
+constexpr int kPerGroup = 100;
+constexpr int kNodes = kGroups * (kPerGroup + 1);
+
+class BenchContext : public Tovan2::iNodeContext
+{
+public:
+    Tovan2::LuaState* getLuaState() const override { return host; }
+    Tovan2::ObjectFactory* getObjectFactory() const override { return nullptr; }
+    void nodeDestroyed(GameNode*) override {}
+
+    Tovan2::LuaState* host = nullptr;
+};
+
+// The host and the published context for one benchmark run.
+struct Scene
+{
+    Scene()
+    {
+        context.host = &host;
+        Tovan2::setNodeContext(&context);
+        // Nodes ask the class system for their class; without engine/core.lua there is none.
+        host.doString("function getClass(name) return nil end");
+    }
+    ~Scene()
+    {
+        root.reset();
+        Tovan2::setNodeContext(nullptr);
+    }
+
+    void build()
+    {
+        root = new GameNode("root");
+        for (int g = 0; g < kGroups; ++g)
+        {
+            auto* group = new GameNode("group");
+            group->setLocation(static_cast<float>(g), 1.0f);
+            root->addChild(group);
+            for (int i = 0; i < kPerGroup; ++i)
+                group->addChild(new GameNode("node"));
+        }
+    }
+
+    Tovan2::LuaState host;
+    BenchContext context;
+    SmartPtr<GameNode> root;
+};
+
+// The tick task's walk: the node, then its children that are neither suspended nor obsolete.
+void tickTree(GameNode* node, int ms)
+{
+    node->callOnTick(ms);
+    for (GameNode* child = node->firstChild(); child; child = child->getSibling())
+    {
+        if (!child->isSuspended() && !child->isObsolete())
+            tickTree(child, ms);
+    }
+}
+
+void BM_BuildAndRelease(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        scene.build();
+        scene.root.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_BuildAndRelease)->Unit(benchmark::kMillisecond);
+
+void BM_TickWithoutLua(benchmark::State& state)
+{
+    Scene scene;
+    scene.build();
+    // The first frame finds no callbacks and switches the lookups off.
+    tickTree(scene.root.get(), 16);
+    for (auto _ : state)
+        tickTree(scene.root.get(), 16);
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_TickWithoutLua)->Unit(benchmark::kMicrosecond);
+
+void BM_TickWithLua(benchmark::State& state)
+{
+    Scene scene;
+    scene.build();
+    Tovan2::LuaVar onTick =
+        scene.host.doString("ticks = 0; return function(self, ms) ticks = ticks + ms end");
+    for (GameNode* group = scene.root->firstChild(); group; group = group->getSibling())
+    {
+        for (GameNode* node = group->firstChild(); node; node = node->getSibling())
+            node->setOnTick(onTick);
+    }
+    for (auto _ : state)
+        tickTree(scene.root.get(), 16);
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_TickWithLua)->Unit(benchmark::kMillisecond);
+
+void BM_PurgeHalf(benchmark::State& state)
+{
+    Scene scene;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        scene.build();
+        bool mark = false;
+        for (GameNode* group = scene.root->firstChild(); group; group = group->getSibling())
+        {
+            for (GameNode* node = group->firstChild(); node; node = node->getSibling())
+            {
+                node->setObsolete(mark);
+                mark = !mark;
+            }
+        }
+        state.ResumeTiming();
+        Tovan2::ChildList::purgeObsolete(scene.root.get());
+        state.PauseTiming();
+        scene.root.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_PurgeHalf)->Unit(benchmark::kMillisecond);
+
+} // namespace

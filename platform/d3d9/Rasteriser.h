@@ -1,0 +1,61 @@
+#pragma once
+// Turns screen-space triangles, lines and points into spans, following Direct3D 9's rules:
+// pixel centres at integer coordinates, a top-left fill rule on 1/256-pixel snapped vertices,
+// lines by the diamond-exit rule (the last pixel of a segment is not drawn).
+#include "platform/d3d9/PixelPipeline.h"
+
+#include <cstdint>
+
+namespace platform::d3d9::raster
+{
+
+// A vertex after transformation: screen position, depth, packed ARGB colour, texture coordinates.
+struct RasterVertex
+{
+    float x = 0, y = 0, z = 0;
+    uint32_t colour = 0xFFFFFFFF;
+    float u = 0, v = 0;
+};
+
+struct TargetSetup
+{
+    uint32_t* pixels = nullptr;
+    int pitch = 0; // in pixels
+    // The clip rectangle (viewport within the target): left, top inside; right, bottom outside.
+    int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+    float* depth = nullptr; // null: no depth test
+    int depthPitch = 0;
+    bool depthWrite = true;
+    uint32_t depthFunc = 4; // less or equal
+};
+
+class Rasteriser
+{
+public:
+    // Prepares a draw. `cullMode` takes the Direct3D cull values; `flat` takes every triangle's
+    // and line's colour from its first vertex.
+    void begin(const TargetSetup& target, const TextureSetup& texture, const StageSetup& stage,
+               const BlendSetup& blend, uint32_t cullMode, bool flat);
+
+    void triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    void line(const RasterVertex& a, const RasterVertex& b);
+    void point(const RasterVertex& a);
+
+private:
+    void pixel(int x, int y, const RasterVertex& a, const RasterVertex& b, double t, uint32_t colour);
+    void emit(int x, int y, int count, const SpanStart& start, float z, float dz);
+    bool depthPasses(float z, float stored) const;
+
+    TargetSetup m_target;
+    TextureSetup m_texture;
+    StageSetup m_stage;
+    BlendSetup m_blend;
+    ShadeFn m_pointShade = nullptr;
+    ShadeFn m_linearShade = nullptr;
+    ShadeFn m_shade = nullptr;
+    uint32_t m_cull = 3;
+    bool m_flat = false;
+    bool m_textured = false;
+};
+
+} // namespace platform::d3d9::raster
