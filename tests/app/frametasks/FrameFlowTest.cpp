@@ -8,8 +8,6 @@
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/scene/modifiers/ModifierFraction.h"
-#include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 
 #include <filesystem>
 #include <fstream>
@@ -101,13 +99,7 @@ public:
     void registerClasses() override
     {
         Application::registerClasses();
-        ObjectFactory* factory = getObjectFactory();
-        factory->addSharedFactory("Modifier", makeModifierFactory<Modifier>());
-        factory->addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
-        factory->addSharedFactory("ModifierFraction", makeModifierFactory<ModifierFraction>());
-        factory->addSharedFactory("ModifierAlpha", ModifierAlpha::createFactory());
-        factory->addSharedFactory("AnimTree", makeModifierFactory<AnimTree>());
-        factory->addFactory("Patch", std::make_shared<PatchFactory>(log, drawnAlphas));
+        getObjectFactory()->addFactory("Patch", std::make_shared<PatchFactory>(log, drawnAlphas));
     }
 
     void executeCommand(const PropertyNode& command) override
