@@ -22,6 +22,9 @@ add_library(dep::minizip ALIAS PkgConfig::MINIZIP)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 add_library(dep::zlib ALIAS PkgConfig::ZLIB)
 
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+add_library(dep::png ALIAS PkgConfig::PNG)
+
 # Debian's TinyXML ships no pkg-config file; it is built with STL strings.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)

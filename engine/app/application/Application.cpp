@@ -23,6 +23,7 @@
 #include "engine/core/system/Assert.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/message/MessageSender.h"
+#include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
 
@@ -201,9 +202,10 @@ void Application::setSuppressAsserts(bool suppress)
     setAssertionsSuppressed(suppress);
 }
 
-void Application::nodeDestroyed(GameNode* /*node*/)
+void Application::nodeDestroyed(GameNode* node)
 {
-    // Nothing holds nodes as clients until the animation tree exists.
+    if (m_animTree)
+        m_animTree->clientDestroyed(node);
 }
 
 LuaVar Application::getLuaGlobal(const std::string& name)

@@ -1,4 +1,14 @@
 #include "engine/app/application/Application.h"
+#include "engine/core/node/NodeAnimationHook.h"
+#include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/modifiers/ModifierFactory.h"
+#include "engine/scene/modifiers/ModifierFraction.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/modifiers/describe/NodeAnimation.h"
+#include "engine/scene/modifiers/describe/NodeAnimationLua.h"
+#include "engine/scene/modifiers/kinds/ModifierAlpha.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
+#include "engine/scene/modifiers/kinds/ModifierFrame.h"
 
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/app/application/ApplicationSupport.h"
@@ -108,7 +118,19 @@ void Application::registerClasses()
     // first registered in; the others take their places as they join the engine.
     if (!m_objectFactory)
         return;
-    m_objectFactory->addFactory("GameNode", GameNode::createFactory());
+    setNodeAnimationParser(&parseNodeAnimation);
+    ObjectFactory& factory = *m_objectFactory;
+    factory.addSharedFactory("AnimTree", std::make_shared<AnimTreeFactory>());
+    factory.addSharedFactory("Modifier", makeModifierFactory<Modifier>());
+    factory.addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
+    factory.addSharedFactory("ModifierAlpha", ModifierAlpha::createFactory());
+    factory.addSharedFactory("ModifierFraction", makeModifierFactory<ModifierFraction>());
+    factory.addSharedFactory("ModifierFrame", ModifierFrame::createFactory());
+    factory.addSharedFactory("ModifierDelay", ModifierDelay::createFactory());
+    factory.addFactory("GameNode", GameNode::createFactory());
+    // The node's animation methods join its Lua class once that class exists.
+    if (m_luaState)
+        registerNodeAnimationMethods(*m_luaState);
 }
 
 void Application::createObjectFactory()

@@ -1,5 +1,7 @@
 #include "engine/app/tasks/TaskPurge.h"
 
+#include "engine/scene/modifiers/AnimTree.h"
+
 namespace Tovan2
 {
 
@@ -10,5 +12,15 @@ TaskPurge::TaskPurge(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<G
 }
 
 TaskPurge::~TaskPurge() = default;
+
+void TaskPurge::update(int32_t /*ms*/)
+{
+    const SmartPtr<GameTree> gameTree = m_gameTree;
+    const std::shared_ptr<AnimTree> animTree = m_animTree;
+    if (gameTree)
+        GameTree::purgeObsolete(gameTree.get());
+    if (animTree)
+        AnimTree::purge(animTree);
+}
 
 } // namespace Tovan2

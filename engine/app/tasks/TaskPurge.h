@@ -1,6 +1,7 @@
 #pragma once
-// The frame task that removes obsolete nodes and finished modifiers at the end of each frame. So
-// far it holds what it works on; the purge builds on the node and animation trees.
+// The frame task that ends each frame: the obsolete nodes leave the node tree, then the finished
+// and removed modifiers leave the animation tree. A node released here tells the animation tree
+// first, so the modifiers acting on it are removed in the same purge.
 #include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/scene/tree/GameTree.h"
@@ -16,10 +17,12 @@ class LuaState;
 class TaskPurge : public iTask
 {
 public:
-    // The Lua state is not owned.
+    // The Lua state is not owned. Any argument may be null.
     TaskPurge(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree,
               LuaState* luaState);
     ~TaskPurge() override;
+
+    void update(int32_t ms) override;
 
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }

@@ -1,7 +1,50 @@
 #include "engine/app/tasks/TaskTickUpdate.h"
 
+#include "engine/scene/modifiers/AnimTree.h"
+
+#include <vector>
+
 namespace Tovan2
 {
+
+namespace
+{
+
+// The root's own flags are not consulted: the caller decided to tick it.
+bool isTickable(GameNode* node, GameNode* root)
+{
+    for (GameNode* current = node; current != root; current = current->getParent())
+    {
+        // Cut off from the tree during the walk.
+        if (!current)
+            return false;
+        if (current->isSuspended() || current->isObsolete())
+            return false;
+    }
+    return true;
+}
+
+// The subtree in depth-first pre-order, each node held.
+void collectSubtree(GameNode* root, std::vector<SmartPtr<GameNode>>& out)
+{
+    GameNode* current = root;
+    while (current)
+    {
+        out.emplace_back(current);
+        if (current->firstChild())
+        {
+            current = current->firstChild();
+            continue;
+        }
+        while (current != root && !current->getSibling())
+            current = current->getParent();
+        if (current == root)
+            return;
+        current = current->getSibling();
+    }
+}
+
+} // namespace
 
 TaskTickUpdate::TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree)
     : m_gameTree(gameTree), m_animTree(animTree)
@@ -9,5 +52,33 @@ TaskTickUpdate::TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const 
 }
 
 TaskTickUpdate::~TaskTickUpdate() = default;
+
+void TaskTickUpdate::update(int32_t ms)
+{
+    // Held locally: a callback may replace the application's trees, or even this task, mid-frame.
+    const SmartPtr<GameTree> gameTree = m_gameTree;
+    const std::shared_ptr<AnimTree> animTree = m_animTree;
+    if (gameTree && !gameTree->isSuspended())
+        tickTree(gameTree.get(), ms);
+    if (animTree && !animTree->isPaused())
+        animTree->pass(ms);
+}
+
+void TaskTickUpdate::tickTree(GameNode* root, int32_t ms)
+{
+    if (!root)
+        return;
+    // Released before the animation pass: a node a script let go of during the walk dies here, and
+    // its modifiers learn of it before they would run again.
+    std::vector<SmartPtr<GameNode>> walk;
+    collectSubtree(root, walk);
+    walk[0]->callOnTick(ms);
+    for (size_t i = 1; i < walk.size(); ++i)
+    {
+        GameNode* node = walk[i].get();
+        if (isTickable(node, root))
+            node->callOnTick(ms);
+    }
+}
 
 } // namespace Tovan2

@@ -1,10 +1,18 @@
 #pragma once
-// The frame task that advances the node tree's per-frame hooks and the animation tree. So far it
-// holds what it works on; the per-frame work builds on the node and animation trees.
+// The frame task that runs the node tree's per-frame hooks and then advances the animation tree.
+//
+// Scripts may add, move, remove or release nodes from inside "onTick". The walk therefore works on
+// the tree as it stood when the frame's tick began: every node then in the tree is visited at most
+// once, in that tree's depth-first pre-order, and is held by a reference until the walk ends, so no
+// callback can free a node the walk still has to look at. At its turn a node is ticked when it is
+// still linked below the root and neither it nor any ancestor below the root is suspended or
+// obsolete. A node added during the walk is first ticked in the next frame; a node moved during
+// the walk is ticked at its old turn if its new place allows it.
 #include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/scene/tree/GameTree.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace Tovan2
@@ -15,8 +23,17 @@ class AnimTree;
 class TaskTickUpdate : public iTask
 {
 public:
+    // Either tree may be null; the task then leaves that part out.
     TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree);
     ~TaskTickUpdate() override;
+
+    // Ticks the game tree unless its root is suspended, then runs one pass of the animation tree
+    // unless it is paused.
+    void update(int32_t ms) override;
+
+    // The node walk of update on any subtree: the root's callOnTick, then its descendants as
+    // described above.
+    static void tickTree(GameNode* root, int32_t ms);
 
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }

@@ -1,4 +1,5 @@
 #include "engine/core/node/GameNode.h"
+#include "engine/core/node/NodeAnimationHook.h"
 
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/NodeContext.h"
@@ -189,7 +190,12 @@ void GameNode::cancelInput() {}
 
 void GameNode::onCommand(const std::string&, GameNode*) {}
 
-void GameNode::parseAnimation(std::shared_ptr<Modifier>&, AnimTree*, const LuaVar&, int) {}
+void GameNode::parseAnimation(std::shared_ptr<Modifier>& out, AnimTree* tree, const LuaVar& description,
+                              int durationMs)
+{
+    if (NodeAnimationParser parser = getNodeAnimationParser())
+        parser(*this, out, tree, description, durationMs);
+}
 
 void GameNode::tick(int) {}
 

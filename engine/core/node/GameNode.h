@@ -92,8 +92,8 @@ public:
     virtual bool isInputListener() const;
     virtual void cancelInput();
     virtual void onCommand(const std::string& command, GameNode* sender);
-    // Turns an animation description into modifiers; the node's keys are read elsewhere, a plain
-    // node built here attaches nothing.
+    // Turns an animation description into modifiers through the installed description parser
+    // (the scene library's); without one nothing is attached.
     virtual void parseAnimation(std::shared_ptr<Modifier>& out, AnimTree* tree, const LuaVar& description,
                                 int durationMs);
     // The native per-frame step; a plain node does nothing.

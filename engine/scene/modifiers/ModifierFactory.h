@@ -28,6 +28,15 @@ public:
     }
 };
 
+// Animation trees are their own tree, which only AnimTree::create sets up.
+class AnimTreeFactory : public SharedFactory
+{
+public:
+    void registerLuaClass(LuaState& host) override;
+    std::shared_ptr<BaseObject> createFromLua(const LuaVar& description) override;
+    std::shared_ptr<BaseObject> createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
+};
+
 template <class T> std::shared_ptr<SharedFactory> makeModifierFactory()
 {
     return std::make_shared<ModifierFactory<T>>();

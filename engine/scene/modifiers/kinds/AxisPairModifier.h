@@ -44,7 +44,10 @@ protected:
     virtual void writeY(GraphicsSettings& graphics, float value) = 0;
 
 private:
-    float target(float end, float start) const { return hasKindFlag(KindRelative) ? relativeTarget(end, start) : end; }
+    float target(float end, float start) const
+    {
+        return hasKindFlag(KindRelative) ? relativeTarget(end, start) : end;
+    }
     void apply(float x, float y);
 
     float m_startX;

@@ -72,8 +72,8 @@ void ModifierAlpha::apply(float alpha)
 
 std::string ModifierAlpha::toString() const
 {
-    return ModifierFraction::toString() + "[" + twoDecimals(m_startAlpha) + " -> " + twoDecimals(getTargetAlpha()) +
-           "] ";
+    return ModifierFraction::toString() + "[" + twoDecimals(m_startAlpha) + " -> " +
+           twoDecimals(getTargetAlpha()) + "] ";
 }
 
 void ModifierAlpha::registerLuaClass(LuaState& host)

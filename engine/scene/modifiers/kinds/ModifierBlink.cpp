@@ -9,7 +9,8 @@ namespace Tovan2
 {
 
 ModifierBlinkBase::ModifierBlinkBase(int timeAToB, int timeBToA, int timeAtB, int timeAtA, int cycleLimit)
-    : m_timeAToB(timeAToB), m_timeBToA(timeBToA), m_timeAtB(timeAtB), m_timeAtA(timeAtA), m_cycleLimit(cycleLimit)
+    : m_timeAToB(timeAToB), m_timeBToA(timeBToA), m_timeAtB(timeAtB), m_timeAtA(timeAtA),
+      m_cycleLimit(cycleLimit)
 {
 }
 
@@ -139,7 +140,8 @@ void ModifierBlink::applyWeight(float weight)
     forEachSprite([alpha](GraphicsSettings& graphics) { graphics.setAlpha(alpha); });
 }
 
-ModifierBlinkColor::ModifierBlinkColor(const Color& blinkColor, const Color& baseColor, int timeAToB, int timeBToA)
+ModifierBlinkColor::ModifierBlinkColor(const Color& blinkColor, const Color& baseColor, int timeAToB,
+                                       int timeBToA)
     : ModifierBlinkBase(timeAToB, timeBToA, 0, 0, 3), m_colorA(baseColor), m_colorB(blinkColor)
 {
 }

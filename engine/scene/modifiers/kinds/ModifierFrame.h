@@ -30,7 +30,8 @@ public:
     // Shows one frame and is done in its first tick.
     explicit ModifierFrame(int frame);
     ModifierFrame(int frameTimeMs, int loopCount, int frameDirection, bool pingPong);
-    ModifierFrame(int frameTimeMs, int startFrame, int endFrame, int loopCount, int frameDirection, bool pingPong);
+    ModifierFrame(int frameTimeMs, int startFrame, int endFrame, int loopCount, int frameDirection,
+                  bool pingPong);
 
     // A one-frame modifier with the sprite node as client.
     static std::shared_ptr<ModifierFrame> create(int frame, GameNode* sprite);

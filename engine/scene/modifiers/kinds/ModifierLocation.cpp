@@ -24,7 +24,7 @@ void ModifierLocation::onStart()
     if (std::isnan(duration))
         return;
     setDuration(duration >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
-                                                             : static_cast<int>(duration));
+                                                            : static_cast<int>(duration));
 }
 
 void ModifierLocation::moveTo(float x, float y)

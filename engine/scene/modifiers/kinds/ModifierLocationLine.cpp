@@ -15,8 +15,8 @@ ModifierLocationLine::ModifierLocationLine(int durationMs, float targetX, float 
     addKindFlags(relative ? KindFromCurrent | KindRelative : KindFromCurrent);
 }
 
-std::shared_ptr<ModifierLocationLine> ModifierLocationLine::create(GameNode* node, float x, float y, int durationMs,
-                                                                   bool relative, int easingType)
+std::shared_ptr<ModifierLocationLine>
+ModifierLocationLine::create(GameNode* node, float x, float y, int durationMs, bool relative, int easingType)
 {
     auto modifier =
         std::make_shared<ModifierLocationLine>(durationMs, x, y, relative, getEasingFunctions(easingType));

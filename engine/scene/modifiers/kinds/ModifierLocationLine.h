@@ -12,7 +12,8 @@ class ModifierLocationLine : public ModifierLocation
 {
 public:
     // Once; to the target, or by it when relative.
-    ModifierLocationLine(int durationMs, float targetX, float targetY, bool relative, const EasingFunctions& easing);
+    ModifierLocationLine(int durationMs, float targetX, float targetY, bool relative,
+                         const EasingFunctions& easing);
 
     // The same with the easing pair of the type; the node, when given, becomes the client.
     static std::shared_ptr<ModifierLocationLine> create(GameNode* node, float x, float y, int durationMs,

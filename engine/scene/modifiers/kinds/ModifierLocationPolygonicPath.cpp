@@ -101,7 +101,8 @@ void ModifierLocationPolygonicPath::finish()
     if (!m_path || m_path->getVertexCount() == 0)
         return;
     const int count = m_path->getVertexCount();
-    const int last = m_path->isClosed() ? (count + m_firstVertex) % count : (count - 1 + m_firstVertex) % count;
+    const int last =
+        m_path->isClosed() ? (count + m_firstVertex) % count : (count - 1 + m_firstVertex) % count;
     moveTo(m_path->getVertex(last).x, m_path->getVertex(last).y);
 }
 

@@ -7,20 +7,20 @@ namespace Tovan2
 {
 
 ModifierLocationWave::ModifierLocationWave(float centreX, float centreY, float startRadius, float endRadius,
-                                           float startAngle, float endAngle, int radiusTimeMs, int angleTimeMs)
+                                           float startAngle, float endAngle, int radiusTimeMs,
+                                           int angleTimeMs)
     : ModifierLocation(linearEasing(), -1, centreX, centreY, std::max(radiusTimeMs, angleTimeMs)),
-      m_startRadius(startRadius), m_endRadius(endRadius), m_radiusTime(radiusTimeMs), m_startAngle(startAngle),
-      m_endAngle(endAngle), m_angleTime(angleTimeMs)
+      m_startRadius(startRadius), m_endRadius(endRadius), m_radiusTime(radiusTimeMs),
+      m_startAngle(startAngle), m_endAngle(endAngle), m_angleTime(angleTimeMs)
 {
 }
 
-std::shared_ptr<ModifierLocationWave> ModifierLocationWave::create(GameNode* node, float centreX, float centreY,
-                                                                   float startRadius, float endRadius,
-                                                                   float startAngle, float endAngle,
-                                                                   int radiusTimeMs, int angleTimeMs)
+std::shared_ptr<ModifierLocationWave>
+ModifierLocationWave::create(GameNode* node, float centreX, float centreY, float startRadius, float endRadius,
+                             float startAngle, float endAngle, int radiusTimeMs, int angleTimeMs)
 {
-    auto modifier = std::make_shared<ModifierLocationWave>(centreX, centreY, startRadius, endRadius, startAngle,
-                                                           endAngle, radiusTimeMs, angleTimeMs);
+    auto modifier = std::make_shared<ModifierLocationWave>(centreX, centreY, startRadius, endRadius,
+                                                           startAngle, endAngle, radiusTimeMs, angleTimeMs);
     modifier->setMoveY(false);
     if (node)
         modifier->setClient(node);

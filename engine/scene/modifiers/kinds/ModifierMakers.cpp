@@ -7,35 +7,9 @@
 namespace Tovan2
 {
 
-namespace
-{
-
-// Acts once, at its first tick or at an earlier completion.
-class ObsoleteModifier : public Modifier
-{
-public:
-    int tick(int ms) override
-    {
-        finish();
-        return ms;
-    }
-
-    void finish() override
-    {
-        if (isDoneBitSet())
-            return;
-        Modifier::finish();
-        obsoleteClient();
-    }
-};
-
-} // namespace
-
 std::shared_ptr<Modifier> makeObsoleteModifier(GameNode* node)
 {
-    auto modifier = std::make_shared<ObsoleteModifier>();
-    modifier->setClient(node);
-    return modifier;
+    return makeBoundCallModifier(node, true, &GameNode::setObsolete);
 }
 
 std::shared_ptr<Modifier> makeDelayModifier(GameNode* node, int ms)

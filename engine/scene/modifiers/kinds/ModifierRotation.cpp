@@ -14,13 +14,15 @@ namespace
 constexpr float kFullTurn = 6.2831855f;
 }
 
-ModifierRotation::ModifierRotation(const EasingFunctions& easing, int periodMs, bool clockwise, float startAngle)
+ModifierRotation::ModifierRotation(const EasingFunctions& easing, int periodMs, bool clockwise,
+                                   float startAngle)
     : m_startAngle(startAngle), m_endAngle(clockwise ? 1.0f : -1.0f), m_duration(periodMs), m_easing(easing),
       m_continuous(true)
 {
 }
 
-ModifierRotation::ModifierRotation(const EasingFunctions& easing, float fromAngle, float toAngle, int durationMs)
+ModifierRotation::ModifierRotation(const EasingFunctions& easing, float fromAngle, float toAngle,
+                                   int durationMs)
     : m_startAngle(fromAngle), m_endAngle(toAngle), m_duration(durationMs), m_easing(easing)
 {
 }
@@ -31,8 +33,9 @@ ModifierRotation::ModifierRotation(const EasingFunctions& easing, float angle, i
     addKindFlags(relative ? KindFromCurrent | KindRelative : KindFromCurrent);
 }
 
-std::shared_ptr<ModifierRotation> ModifierRotation::create(const EasingFunctions& easing, GraphicsSettings* graphics,
-                                                           float angle, int durationMs, bool relative)
+std::shared_ptr<ModifierRotation> ModifierRotation::create(const EasingFunctions& easing,
+                                                           GraphicsSettings* graphics, float angle,
+                                                           int durationMs, bool relative)
 {
     auto modifier = std::make_shared<ModifierRotation>(easing, angle, durationMs, relative);
     modifier->setClient(dynamic_cast<GameNode*>(graphics));

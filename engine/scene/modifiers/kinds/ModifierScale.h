@@ -10,7 +10,8 @@ class ModifierScale : public AxisPairModifier
 public:
     // Both axes from one value to another.
     ModifierScale(const EasingFunctions& easing, int durationMs, float from, float to);
-    ModifierScale(const EasingFunctions& easing, int durationMs, float fromX, float fromY, float toX, float toY);
+    ModifierScale(const EasingFunctions& easing, int durationMs, float fromX, float fromY, float toX,
+                  float toY);
     // From the client's scale at start to the targets, or to the targets times it when relative.
     ModifierScale(const EasingFunctions& easing, int durationMs, float toX, float toY, bool relative);
 

@@ -101,7 +101,10 @@ public:
         node->set(description);
         return node;
     }
-    FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>&) override { return new SpriteNode(); }
+    FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>&) override
+    {
+        return new SpriteNode();
+    }
 };
 
 class KindTest : public ModifierTest

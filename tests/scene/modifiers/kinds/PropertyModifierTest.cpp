@@ -35,7 +35,11 @@ TEST_F(PropertyModifierTest, AlphaFollowsTheFlagsFrameByFrame)
         {"plain", 0.2f, 1.0f, 0, 0.6f, {0.4f, 0.6f, 0.8f, 1.0f}},
         {"from current", 0.2f, 0.0f, Modifier::KindFromCurrent, 0.8f, {0.6f, 0.4f, 0.2f, 0.0f}},
         {"relative", 0.2f, 0.4f, Modifier::KindRelative, 0.9f, {0.3f, 0.4f, 0.5f, 0.6f}},
-        {"relative from current", 0.0f, -0.4f, Modifier::KindFromCurrent | Modifier::KindRelative, 0.6f,
+        {"relative from current",
+         0.0f,
+         -0.4f,
+         Modifier::KindFromCurrent | Modifier::KindRelative,
+         0.6f,
          {0.5f, 0.4f, 0.3f, 0.2f}},
     };
     for (const AlphaCase& c : cases)
@@ -91,9 +95,8 @@ TEST_F(PropertyModifierTest, AlphaDescriptionsChooseTheirStart)
         SCOPED_TRACE(c.description);
         SpriteNode* target = sprite();
         target->setAlpha(0.6f);
-        auto fade = std::dynamic_pointer_cast<ModifierAlpha>(
-            app->getObjectFactory()->createObjectFromLua(run(std::string("return {class = 'ModifierAlpha', ") +
-                                                             (c.description + 1))));
+        auto fade = std::dynamic_pointer_cast<ModifierAlpha>(app->getObjectFactory()->createObjectFromLua(
+            run(std::string("return {class = 'ModifierAlpha', ") + (c.description + 1))));
         ASSERT_NE(fade, nullptr);
         fade->setClient(target);
         attach(fade);

@@ -1,0 +1,77 @@
+#include "tests/render/scenes/GoldenImage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace renderscenes
+{
+
+std::string goldenPath(const std::string& name)
+{
+    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
+    return std::string(root ? root : ".") + "/tests/render/golden/" + name + ".png";
+}
+
+bool isUpdatingGolden()
+{
+    const char* update = std::getenv("LARKSPUR_UPDATE_GOLDEN");
+    return update && std::string(update) == "1";
+}
+
+ImageDifference compareImages(const PixelImage& a, const PixelImage& b, int channelTolerance, bool alpha)
+{
+    ImageDifference difference;
+    const int shifts = alpha ? 4 : 3;
+    for (int y = 0; y < a.height && y < b.height; ++y)
+    {
+        for (int x = 0; x < a.width && x < b.width; ++x)
+        {
+            const uint32_t pa = a.at(x, y), pb = b.at(x, y);
+            int worst = 0;
+            for (int c = 0; c < shifts; ++c)
+            {
+                const int va = int((pa >> (8 * c)) & 0xFF), vb = int((pb >> (8 * c)) & 0xFF);
+                worst = std::max(worst, std::abs(va - vb));
+            }
+            difference.maxChannel = std::max(difference.maxChannel, worst);
+            if (worst > channelTolerance)
+            {
+                if (difference.pixelsBeyond++ == 0)
+                {
+                    difference.firstX = x;
+                    difference.firstY = y;
+                }
+            }
+        }
+    }
+    return difference;
+}
+
+std::string checkGolden(const std::string& name, const PixelImage& frame, const GoldenTolerance& tolerance,
+                        bool alpha)
+{
+    const std::string path = goldenPath(name);
+    std::string error;
+    if (isUpdatingGolden())
+        return writePng(path, frame, alpha, error) ? std::string() : "cannot write " + path + ": " + error;
+    PixelImage reference;
+    if (!readPng(path, reference, error))
+        return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)";
+    if (reference.width != frame.width || reference.height != frame.height)
+        return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", reference " +
+               std::to_string(reference.width) + "x" + std::to_string(reference.height);
+    const ImageDifference difference = compareImages(frame, reference, tolerance.channel, alpha);
+    if (difference.pixelsBeyond <= tolerance.outliers)
+        return std::string();
+    char text[200];
+    std::snprintf(text, sizeof(text),
+                  "%d pixels differ by more than %d (largest %d); first at (%d, %d): %08X, reference %08X",
+                  difference.pixelsBeyond, tolerance.channel, difference.maxChannel, difference.firstX,
+                  difference.firstY, frame.at(difference.firstX, difference.firstY),
+                  reference.at(difference.firstX, difference.firstY));
+    return text;
+}
+
+} // namespace renderscenes

@@ -1,0 +1,40 @@
+#pragma once
+// Comparing a rendered frame with its reference in tests/render/golden/<name>.png. With
+// LARKSPUR_UPDATE_GOLDEN=1 in the environment the frame is written as the new reference instead
+// (look at it before committing it).
+#include <string>
+
+#include "tests/render/scenes/PngFile.h"
+
+namespace renderscenes
+{
+
+struct GoldenTolerance
+{
+    // The largest difference of a channel that still counts as equal.
+    int channel = 0;
+    // How many pixels may differ by more.
+    int outliers = 0;
+};
+
+// Where the reference of that name lies.
+std::string goldenPath(const std::string& name);
+bool isUpdatingGolden();
+
+// Empty when the frame matches its reference (or was written as the new one); otherwise what
+// differs: a size mismatch, or the count of differing pixels with the first one and its values.
+// Alpha is compared only when `alpha` is set.
+std::string checkGolden(const std::string& name, const PixelImage& frame, const GoldenTolerance& tolerance,
+                        bool alpha = false);
+
+// The largest channel difference and the count of pixels beyond the tolerance's channel bound.
+struct ImageDifference
+{
+    int maxChannel = 0;
+    int pixelsBeyond = 0;
+    int firstX = -1;
+    int firstY = -1;
+};
+ImageDifference compareImages(const PixelImage& a, const PixelImage& b, int channelTolerance, bool alpha);
+
+} // namespace renderscenes
