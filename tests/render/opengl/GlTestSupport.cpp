@@ -9,6 +9,8 @@
 #include "engine/render/image/Lockable.h"
 #include "platform/gl/Context.h"
 
+#include <SDL2/SDL.h>
+
 namespace gltest
 {
 
@@ -33,6 +35,10 @@ bool openGlAvailable(std::string* reason)
     static std::string why;
     if (known < 0)
     {
+        // SDL's video stays up for the whole run, as the game window keeps it: each renderer then
+        // shares one display connection instead of opening its own, which a busy X server can
+        // refuse for a moment.
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
         platform::gl::Context probe;
         const platform::gl::ContextError error = probe.create(0, 16, 16, platform::gl::PixelFormat());
         known = error == platform::gl::ContextError::None ? 1 : 0;
@@ -89,7 +95,8 @@ void GlTest::SetUp()
     renderer = std::make_unique<Tovan2::RendererOpenGL>(images.get(), window.get());
     renderer->setVerticalSync(false);
     const int code = renderer->init();
-    ASSERT_EQ(code, 0) << Tovan2::RendererOpenGL::getErrorText(code) << ": " << renderer->getInitErrorDetail();
+    ASSERT_EQ(code, 0) << Tovan2::RendererOpenGL::getErrorText(code) << ": "
+                       << renderer->getInitErrorDetail();
 }
 
 void GlTest::TearDown()

@@ -106,10 +106,10 @@ protected:
 } // namespace gltest
 
 // Skips the test (in SetUp) when no OpenGL context can be had.
-#define GLTEST_REQUIRE_CONTEXT()                                                                                 \
-    do                                                                                                         \
-    {                                                                                                          \
-        std::string reason_;                                                                                   \
-        if (!gltest::openGlAvailable(&reason_))                                                                \
-            GTEST_SKIP() << "no OpenGL context: " << reason_;                                                  \
+#define GLTEST_REQUIRE_CONTEXT()                                                                             \
+    do                                                                                                       \
+    {                                                                                                        \
+        std::string reason_;                                                                                 \
+        if (!gltest::openGlAvailable(&reason_))                                                              \
+            GTEST_SKIP() << "no OpenGL context: " << reason_;                                                \
     } while (false)

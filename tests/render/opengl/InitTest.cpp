@@ -39,8 +39,8 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         {
             m_started = true;
-            m_window = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                        flags | SDL_WINDOW_HIDDEN);
+            m_window = SDL_CreateWindow("test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                        height, flags | SDL_WINDOW_HIDDEN);
         }
     }
     ~SdlWindow()
@@ -145,7 +145,8 @@ TEST_F(GlInit, GivesTheBuffersTheBackBufferAndTheMainContext)
     EXPECT_TRUE(renderer.canRenderToImages());
     EXPECT_EQ(renderer.getMaxTextureWidth(), 1024);
     // Mesa reports both extensions.
-    EXPECT_EQ(renderer.needsSquareTextures(), renderer.getContext()->hasExtension("GL_EXT_texture_rectangle"));
+    EXPECT_EQ(renderer.needsSquareTextures(),
+              renderer.getContext()->hasExtension("GL_EXT_texture_rectangle"));
     EXPECT_EQ(renderer.hasSeparateBlend(),
               renderer.getContext()->hasExtension("GL_EXT_blend_equation_separate"));
     EXPECT_FALSE(renderer.needsPowerOfTwoTextures());

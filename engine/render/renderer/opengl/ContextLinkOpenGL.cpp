@@ -70,7 +70,8 @@ void ContextLinkOpenGL::deleteFramebufferLater(unsigned int name)
         m_framebuffers.push_back(name);
 }
 
-void ContextLinkOpenGL::takePending(std::vector<unsigned int>& textures, std::vector<unsigned int>& framebuffers)
+void ContextLinkOpenGL::takePending(std::vector<unsigned int>& textures,
+                                    std::vector<unsigned int>& framebuffers)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     textures.insert(textures.end(), m_textures.begin(), m_textures.end());

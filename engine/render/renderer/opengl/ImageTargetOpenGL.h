@@ -18,8 +18,9 @@ class ImageTargetOpenGL : public ImageDataBufferOpenGL
 {
 public:
     // Touches no device: the resource loader thread may make one.
-    ImageTargetOpenGL(RendererOpenGL* renderer, std::shared_ptr<ContextLinkOpenGL> link, const std::string& name,
-                      int width, int height, int textureWidth, int textureHeight, bool alpha);
+    ImageTargetOpenGL(RendererOpenGL* renderer, std::shared_ptr<ContextLinkOpenGL> link,
+                      const std::string& name, int width, int height, int textureWidth, int textureHeight,
+                      bool alpha);
     // Hands the frame-buffer object to the context's thread for deletion.
     ~ImageTargetOpenGL() override;
 

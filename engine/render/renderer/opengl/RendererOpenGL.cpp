@@ -283,7 +283,8 @@ bool RendererOpenGL::readBackBuffer(std::vector<uint32_t>& pixels, int& width, i
     // The frame buffer gives the bottom row first.
     pixels.resize(rows.size());
     for (int y = 0; y < height; ++y)
-        std::copy_n(rows.begin() + ptrdiff_t(height - 1 - y) * width, width, pixels.begin() + ptrdiff_t(y) * width);
+        std::copy_n(rows.begin() + ptrdiff_t(height - 1 - y) * width, width,
+                    pixels.begin() + ptrdiff_t(y) * width);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -390,7 +391,8 @@ void RendererOpenGL::beginImageDraw(ImageTargetOpenGL& target)
         GLenum status;
         if (m_framebufferApi == FRAMEBUFFER_CORE)
         {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, texture, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE_ARB, texture,
+                                   0);
             status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         }
         else

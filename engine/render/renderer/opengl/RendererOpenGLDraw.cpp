@@ -127,8 +127,8 @@ void RendererOpenGL::prepareBatch(const BatchEntry& batch)
                 flipV = target->isTextureFlipped();
         }
     }
-    convertVertices(vertices + batch.firstVertex, batch.vertexCount, m_clientVertices.get() + batch.firstVertex,
-                    textureWidth, textureHeight, flipV);
+    convertVertices(vertices + batch.firstVertex, batch.vertexCount,
+                    m_clientVertices.get() + batch.firstVertex, textureWidth, textureHeight, flipV);
 }
 
 void RendererOpenGL::drawPrimitive(ePrimitive primitive, const BatchEntry& batch)
@@ -160,8 +160,9 @@ void RendererOpenGL::drawPrimitive(ePrimitive primitive, const BatchEntry& batch
         const uint16_t* indices = lock.locked() ? indexBuffer->indices() : nullptr;
         if (!indices)
             return;
-        glDrawRangeElements(GL_TRIANGLES, GLuint(batch.firstVertex), GLuint(batch.firstVertex + batch.vertexCount - 1),
-                            batch.indexCount, GL_UNSIGNED_SHORT, indices + batch.firstIndex);
+        glDrawRangeElements(GL_TRIANGLES, GLuint(batch.firstVertex),
+                            GLuint(batch.firstVertex + batch.vertexCount - 1), batch.indexCount,
+                            GL_UNSIGNED_SHORT, indices + batch.firstIndex);
         break;
     }
     case PRIMITIVE_TRIANGLE_STRIP:
@@ -217,8 +218,8 @@ bool RendererOpenGL::prepareTexture(ImageDataOpenGL& image)
             return false;
         image.setTextureName(m_link->adoptTextureName(name));
         bindTexture(name);
-        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, image.getTextureWidth(), image.getTextureHeight(), 0,
-                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, image.getTextureWidth(), image.getTextureHeight(),
+                     0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     }
     else
     {

@@ -3,8 +3,8 @@
 namespace Tovan2
 {
 
-void convertVertices(const BufferVertex* in, int count, VertexOpenGL* out, int textureWidth, int textureHeight,
-                     bool flipV)
+void convertVertices(const BufferVertex* in, int count, VertexOpenGL* out, int textureWidth,
+                     int textureHeight, bool flipV)
 {
     const bool textured = textureWidth > 0 && textureHeight > 0;
     const float width = float(textureWidth);

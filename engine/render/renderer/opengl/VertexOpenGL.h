@@ -24,7 +24,7 @@ static_assert(sizeof(VertexOpenGL) == 20, "the client arrays read 20-byte vertic
 // Converts count vertices. With a texture (width and height above 0) u and v become texel
 // coordinates of a rectangle texture, v counted from the other edge when flipV is set; without
 // one they are 0.
-void convertVertices(const BufferVertex* in, int count, VertexOpenGL* out, int textureWidth, int textureHeight,
-                     bool flipV);
+void convertVertices(const BufferVertex* in, int count, VertexOpenGL* out, int textureWidth,
+                     int textureHeight, bool flipV);
 
 } // namespace Tovan2
