@@ -1,6 +1,9 @@
 // Frames drawn through the drawing context into the OpenGL back end, read back from the window.
 #include <gtest/gtest.h>
 
+#include "engine/render/graphics/BatchEntry.h"
+#include "engine/render/image/Lockable.h"
+#include "engine/render/image/VertexBuffer.h"
 #include "tests/render/opengl/GlTestSupport.h"
 
 namespace
@@ -80,5 +83,56 @@ TEST_F(GlFrames, AnOutlineOfTenByTenCoversItsOwnBorderPixels)
     }
     SCOPED_TRACE(rows);
 }
+
+struct StripCase
+{
+    int strip;
+    // The corners of a 20 × 20 square at (40, 40) in the order the primitive takes them.
+    int order[4];
+};
+
+class GlStrips : public GlFrames, public ::testing::WithParamInterface<StripCase>
+{
+};
+
+TEST_P(GlStrips, DrawTheirVertexRangeWithoutIndices)
+{
+    clearWindow(Color(0.0f, 0.0f, 0.0f));
+    const float corners[4][2] = {{40.0f, 40.0f}, {60.0f, 40.0f}, {60.0f, 60.0f}, {40.0f, 60.0f}};
+    Tovan2::VertexBuffer* vertices = renderer->getVertexBuffer();
+    Tovan2::BatchEntry batch;
+    batch.kind = Tovan2::BatchEntry::KIND_TRIANGLES;
+    batch.strip = GetParam().strip;
+    batch.blendEnabled = false;
+    batch.firstVertex = 8;
+    batch.vertexCount = 4;
+    batch.vertexBuffer = vertices;
+    {
+        Tovan2::ScopedLock lock(*vertices, Tovan2::Lockable::LOCK_WRITE);
+        ASSERT_TRUE(lock.locked());
+        for (int i = 0; i < 4; ++i)
+        {
+            const float* corner = corners[GetParam().order[i]];
+            // Quads lie half a pixel up and left, as the drawing context writes them.
+            vertices->vertices()[8 + i] = {corner[0] - 0.5f, corner[1] - 0.5f, 0.0f, 0xFF20C0F0u, 0.0f, 0.0f};
+        }
+        renderer->prepareBatch(batch);
+    }
+    renderer->setRenderTarget(renderer->getBackBuffer());
+    ASSERT_TRUE(renderer->beginScene());
+    renderer->drawBatch(batch);
+    ASSERT_TRUE(renderer->endScene());
+    const Picture picture = readWindow();
+    EXPECT_EQ(picture.at(40, 40) & 0xFFFFFFu, 0x20C0F0u);
+    EXPECT_EQ(picture.at(59, 59) & 0xFFFFFFu, 0x20C0F0u);
+    EXPECT_EQ(picture.at(59, 40) & 0xFFFFFFu, 0x20C0F0u);
+    EXPECT_EQ(picture.at(40, 59) & 0xFFFFFFu, 0x20C0F0u);
+    EXPECT_EQ(picture.at(60, 50) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(picture.at(39, 50) & 0xFFFFFFu, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, GlStrips,
+                         ::testing::Values(StripCase{Tovan2::BatchEntry::STRIP_TRIANGLE_STRIP, {0, 1, 3, 2}},
+                                           StripCase{Tovan2::BatchEntry::STRIP_TRIANGLE_FAN, {0, 1, 2, 3}}));
 
 } // namespace
