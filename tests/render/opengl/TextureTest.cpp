@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(main().endFrame());
     }
 
-    // A render target of that size whose frame draws the function's content.
+    // A render target of that size, cleared to transparent white.
     std::shared_ptr<ImageData> makeTarget(int width, int height)
     {
         std::shared_ptr<ImageData> image = renderer->createRenderTarget("target", width, height, true, true);

@@ -68,7 +68,10 @@ int RendererOpenGL::init()
         return fail(ERROR_EXTENSIONS);
     }
     if (!checkCapabilities())
-        return fail(ERROR_OPENGL_VERSION);
+    {
+        m_context->destroy();
+        return ERROR_OPENGL_VERSION;
+    }
     // The driver reports the rectangle-texture extension; textures are then made square.
     m_squareTextures = m_context->hasExtension("GL_EXT_texture_rectangle");
     m_separateBlend = m_context->hasExtension("GL_EXT_blend_equation_separate") && glBlendEquationSeparateEXT;
@@ -115,7 +118,6 @@ bool RendererOpenGL::checkCapabilities()
                            GLEW_NV_texture_rectangle || GLEW_VERSION_3_1;
     if (!GLEW_VERSION_1_2 || !rectangle)
     {
-        m_context->destroy();
         m_initErrorDetail = "OpenGL 1.2 with rectangle textures is needed";
         return false;
     }
@@ -123,8 +125,7 @@ bool RendererOpenGL::checkCapabilities()
     glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &side);
     if (side < MAX_TEXTURE_SIDE)
     {
-        m_context->destroy();
-        m_initErrorDetail = "rectangle textures of 1024 × 1024 are needed";
+        m_initErrorDetail = "rectangle textures of 1024x1024 are needed";
         return false;
     }
     return true;
