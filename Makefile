@@ -30,7 +30,8 @@ test: setup
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DLARKSPUR_FUZZ=ON -DLARKSPUR_TESTS=OFF -DLARKSPUR_WERROR=$(WERROR)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	# Only the fuzz programs and what they link: the rest of the tree is built by the tests.
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $$(tr ';' ' ' < $(FUZZ_BUILD)/fuzz-targets.txt)
 
 # Runs every fuzz target for a few seconds on its seed corpus; any finding fails.
 fuzz-smoke: fuzz
