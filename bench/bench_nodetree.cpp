@@ -2,10 +2,10 @@
 // with and without Lua "onTick" callbacks (walked the way the tick task walks the tree), and the
 // purge of every other node.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@ constexpr int kGroups = 100;
 constexpr int kPerGroup = 100;
 constexpr int kNodes = kGroups * (kPerGroup + 1);
 
-class BenchContext : public Tovan2::iNodeContext
+class BenchContext : public Tovan2::iEngineContext
 {
 public:
     Tovan2::LuaState* getLuaState() const override { return host; }
@@ -35,14 +35,14 @@ struct Scene
     Scene()
     {
         context.host = &host;
-        Tovan2::setNodeContext(&context);
+        Tovan2::setEngineContext(&context);
         // Nodes ask the class system for their class; without engine/core.lua there is none.
         host.doString("function getClass(name) return nil end");
     }
     ~Scene()
     {
         root.reset();
-        Tovan2::setNodeContext(nullptr);
+        Tovan2::setEngineContext(nullptr);
     }
 
     void build()

@@ -1,7 +1,7 @@
 #pragma once
 // The background resource loader. Only what the application calls exists so far: it listens on the
 // message bus, gives up its pending sections, and stops its loader thread at shutdown.
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
 
 #include <cstdint>
 

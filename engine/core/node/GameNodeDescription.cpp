@@ -1,9 +1,9 @@
 // The node's descriptions: property nodes, Lua description tables, the Lua table it saves to, and
 // its Lua per-frame callback.
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/node/NodeFieldReaders.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
@@ -19,7 +19,7 @@ namespace
 
 ObjectFactory* contextFactory()
 {
-    iNodeContext* context = getNodeContext();
+    iEngineContext* context = getEngineContext();
     return context ? context->getObjectFactory() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/message/MessageIds.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/IndexBuffer.h"
@@ -10,7 +11,6 @@
 #include "engine/render/image/VertexBuffer.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/RenderWindow.h"
-#include "engine/scene/message/MessageIds.h"
 
 namespace Tovan2
 {

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/containers/ROVodiru.h"
 #include "engine/core/geometry/Color.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/core/object/BaseObject.h"
-#include "engine/scene/message/MessageSender.h"
 
 namespace Tovan2
 {
@@ -181,6 +182,10 @@ public:
 
     const std::shared_ptr<iRenderTarget>& getBackBuffer() const { return m_backBuffer; }
     const std::shared_ptr<Graphics>& getMainContext() const { return m_mainContext; }
+    // The contexts whose frames are open, innermost last: nested frames (render targets drawn in
+    // the middle of the main frame) share this renderer's one pair of buffers.
+    ROVodiru<Graphics*>& getActiveContexts() { return m_activeContexts; }
+    int getActiveContextCount() const { return m_activeContexts.size(); }
     const std::shared_ptr<iRenderTarget>& getCurrentRenderTarget() const { return m_currentRenderTarget; }
     const std::shared_ptr<ImageData>& getCurrentTexture() const { return m_currentTexture; }
     VertexBuffer* getVertexBuffer() const { return m_vertexBuffer.get(); }
@@ -243,6 +248,8 @@ private:
     std::shared_ptr<IndexBuffer> m_indexBuffer;
     std::shared_ptr<iRenderTarget> m_currentRenderTarget;
     std::shared_ptr<ImageData> m_currentTexture;
+    // Before the main context, which leaves it when it dies.
+    ROVodiru<Graphics*> m_activeContexts;
     std::shared_ptr<Graphics> m_mainContext;
     eTextureStage m_textureStage = TEXTURE_STAGE_DIFFUSE;
     bool m_textureStageKnown = false;

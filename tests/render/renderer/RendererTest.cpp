@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/message/MessageIds.h"
 #include "engine/render/graphics/BatchEntry.h"
 #include "engine/render/image/PixelOperations.h"
 #include "engine/render/renderer/BlendTable.h"
 #include "engine/render/renderer/null/ImageDataNull.h"
 #include "engine/render/renderer/null/NullBuffers.h"
-#include "engine/scene/message/MessageIds.h"
 #include "tests/render/renderer/DrawingSetup.h"
 
 namespace

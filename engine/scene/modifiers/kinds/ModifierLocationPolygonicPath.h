@@ -3,7 +3,7 @@
 // the path's length, and a tick that passes vertices puts the client on each of them in turn. The
 // vertices are positions in the client's parent space. A repeating path starts over at its first
 // vertex each cycle; a path without length ends at once.
-#include "engine/render/clip/Polygon.h"
+#include "engine/core/geometry/Polygon.h"
 #include "engine/scene/modifiers/kinds/ModifierLocation.h"
 
 #include <memory>

@@ -227,18 +227,18 @@ TEST_F(NodeAnimationTest, SoundTextsNameASoundAndItsSection)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        services.sounds.clear();
-        services.lengthsAsked.clear();
+        services->sounds.clear();
+        services->lengthsAsked.clear();
         std::shared_ptr<Modifier> out = describe(mover, c.description, 100);
         if (!c.sound)
         {
             EXPECT_EQ(out, nullptr);
-            EXPECT_TRUE(services.sounds.empty());
+            EXPECT_TRUE(services->sounds.empty());
             continue;
         }
-        ASSERT_EQ(services.sounds.size(), 1u);
-        EXPECT_EQ(services.sounds[0], c.sound);
-        EXPECT_EQ(services.lengthsAsked.size(), c.waits ? 1u : 0u);
+        ASSERT_EQ(services->sounds.size(), 1u);
+        EXPECT_EQ(services->sounds[0], c.sound);
+        EXPECT_EQ(services->lengthsAsked.size(), c.waits ? 1u : 0u);
         EXPECT_EQ(out->getClient().get(), mover);
     }
 }
@@ -259,7 +259,7 @@ TEST_F(NodeAnimationTest, WaitingForASoundHandsTheTreeItsLength)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        services.soundLength = c.length;
+        services->soundLength = c.length;
         tree->beginSimultaneousAnimation();
         describe(mover, c.description, 250);
         EXPECT_EQ(tree->getLongest(), c.longest);
@@ -269,7 +269,7 @@ TEST_F(NodeAnimationTest, WaitingForASoundHandsTheTreeItsLength)
 
 TEST_F(NodeAnimationTest, WithoutSoundServicesASoundEndsAtOnceWithLengthZero)
 {
-    setAnimationServices(nullptr);
+    services->withSound = false;
     tree->beginSimultaneousAnimation();
     std::shared_ptr<Modifier> sound = describe(mover, "{playAndWait = 'door:sfx'}", 250);
     ASSERT_NE(sound, nullptr);
