@@ -33,7 +33,8 @@ public:
     static constexpr int MAX_TEXTURE_SIDE = 1024;
     static constexpr int DEFAULT_VERTEX_CAPACITY = 40000;
 
-    // The error codes of init and resetDevice.
+    // The error codes of init and resetDevice. Every back end draws from this one set, so that one
+    // table gives the text of any code whichever back end produced it.
     enum eError : int
     {
         ERROR_NONE = 0,
@@ -51,6 +52,11 @@ public:
         ERROR_ADAPTER_ID = 12,
         ERROR_CREATE_DEVICE = 13,
         ERROR_NULL_DEVICE = 14,
+        // The OpenGL back end's own failures.
+        ERROR_NO_PIXEL_FORMAT = 15,
+        ERROR_NO_CONTEXT = 16,
+        ERROR_EXTENSIONS = 17,
+        ERROR_OPENGL_VERSION = 18,
     };
 
     // Flags of clear.
@@ -154,7 +160,7 @@ public:
     void fitTextureSize(int& width, int& height) const;
     // Drops the buffers, the back buffer, the main context, the current target and texture.
     virtual void releaseResources();
-    // The text of an init or reset error code.
+    // The text of an init or reset error code of any back end.
     static const char* getErrorText(int code);
 
     // The device primitive of a batch; PRIMITIVE_NONE for a clear or an unknown form.

@@ -120,6 +120,22 @@ TEST_F(NodeAnimationLuaTest, NestedSequencesBlocksAndSoundsWithoutLength)
     EXPECT_EQ(services->sounds, std::vector<std::string>{"knock|sfx|2"});
 }
 
+TEST_F(NodeAnimationLuaTest, AStepHoldingAPathOfNoLengthWaitsForItsDuration)
+{
+    script("door:beginAnimation('hold') "
+           "door:addSequentialAnimation(1, {path = {{30, 40}}, duration = 200}) "
+           "door:addSequentialAnimation(2, {call = note('held')}) "
+           "door:addSequentialAnimation(3, {path = {{5, 5}, {5, 5}}, pathLoops = 2, duration = 50}) "
+           "door:addSequentialAnimation(4, {call = note('again')})");
+    expectFrames({
+        {100, 30, 40, 0, 0, ""},
+        {99, 30, 40, 0, 0, ""},
+        {1, 5, 5, 0, 0, "held"}, // the next path starts in the same frame, on its vertex
+        {99, 5, 5, 0, 0, "held"},
+        {1, 5, 5, 0, 0, "held again"},
+    });
+}
+
 TEST_F(NodeAnimationLuaTest, BeginAnimationNamesItsSequence)
 {
     struct Case
