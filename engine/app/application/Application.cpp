@@ -180,8 +180,6 @@ void Application::setLuaState(LuaState* luaState)
 {
     if (luaState == m_luaState)
         return;
-    // Bad calls reported outside of any bound call go to the application's Lua state.
-    LuaWrapperBase::setReportHost(luaState);
     replaceOwned(m_luaState, luaState);
 }
 
