@@ -18,7 +18,6 @@
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
@@ -191,8 +190,6 @@ void Application::setLuaState(std::unique_ptr<LuaState> luaState)
         (void)luaState.release();
         return;
     }
-    // Bad calls reported outside of any bound call go to the application's Lua state.
-    LuaWrapperBase::setReportHost(luaState.get());
     replaceOwned(m_luaState, std::move(luaState));
 }
 

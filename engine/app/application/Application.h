@@ -182,7 +182,6 @@ public:
     void setSceneManager(std::unique_ptr<SceneManager> manager);
     void setFileArchive(std::unique_ptr<FileArchive> archive);
     void setBetaMetrics(std::unique_ptr<BetaMetrics> metrics);
-    // Also the host that reports bad calls made outside of any bound call.
     void setLuaState(std::unique_ptr<LuaState> luaState);
     void setBasicProperties(const std::shared_ptr<BasicProperties>& strings) { m_basicProperties = strings; }
     void setAnimTree(const std::shared_ptr<AnimTree>& tree) { m_animTree = tree; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaObject.h"
 #include "platform/os/Os.h"
 
 #include <lua.hpp>
@@ -134,15 +135,21 @@ bool isNaNKey(lua_State* state, int index)
 
 } // namespace
 
-LuaState::LuaState()
+LuaState::LuaState() : m_link(LuaHostLink::create(this, nullptr))
 {
     setup();
 }
 
 LuaState::~LuaState()
 {
+    // Finalizers run while the interpreter closes and may still use handles; after it, every
+    // handle still held elsewhere goes inert.
     if (m_state)
         lua_close(m_state);
+    m_state = nullptr;
+    LuaWrapperBase::forgetHost(this);
+    m_link->clear();
+    m_link->release();
 }
 
 bool LuaState::setup()
@@ -152,6 +159,7 @@ bool LuaState::setup()
     m_state = luaL_newstate();
     if (!m_state)
         return false;
+    m_link->setInterpreter(m_state);
     lua_State* state = m_state;
 
     lua_pushcfunction(state, alertHandler);
@@ -176,6 +184,14 @@ bool LuaState::setup()
 
     bindFunction(getEngineTable(), "messageBox", &LuaState::messageBox);
     return true;
+}
+
+Interface* LuaState::findObject(void* pointer) const
+{
+    if (!LuaObjectHandles::isName(pointer))
+        return static_cast<Interface*>(pointer);
+    LuaObject* object = m_objects.find(pointer);
+    return object ? static_cast<Interface*>(object) : nullptr;
 }
 
 LuaVar LuaState::doFile(const std::string& name, int remember)

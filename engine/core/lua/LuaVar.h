@@ -3,9 +3,11 @@
 // handle that keeps one value alive through a reference in the Lua registry. Every operation
 // restores the stack top and none raises a Lua error (metamethods run in protected mode).
 // A handle without a host, or whose host has no interpreter, behaves as "no value": it pushes
-// nothing, converts to false, 0 and empty text, and every test is false.
+// nothing, converts to false, 0 and empty text, and every test is false. A handle kept after its
+// host has closed is such a handle: it reads nil, writes nothing and releases nothing.
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/core/lua/LuaHostLink.h"
 #include "engine/core/text/UTF8String.h"
 
 #include <cstddef>
@@ -71,9 +73,10 @@ public:
     // Takes the value at the stack position (removing it); needs a host with an interpreter.
     void assignFromStack(int index);
 
-    LuaState* getHost() const { return m_host; }
+    // Null without a host, and once the host has closed.
+    LuaState* getHost() const { return m_link ? m_link->host() : nullptr; }
     // The host's interpreter; null without one.
-    lua_State* getInterpreter() const;
+    lua_State* getInterpreter() const { return m_link ? m_link->interpreter() : nullptr; }
     int getRef() const { return m_ref; }
 
     // Type tests.
@@ -103,7 +106,8 @@ public:
     std::string asStdString() const;
     // The index of the string value in a list of names ending with a null entry; -1 when absent.
     int toEnum(const char* const* names) const;
-    // The native object behind a table's "__cpp" field, or behind a userdata value.
+    // The native object behind a table's "__cpp" field, or behind a light userdata value: null for
+    // an object that has died, and for a full userdata (a library's or the binding's).
     Interface* toInterface() const;
     // The binding object behind a bound function, or behind a userdata value.
     LuaWrapperBase* toWrapper() const;
@@ -213,7 +217,11 @@ private:
     LuaVar finishCall(int argumentCount) const;
     LuaTableRef changingIndex(LuaVar key);
 
-    LuaState* m_host;
+    // Switches to the host of the link, keeping the reference as it is.
+    void setLink(LuaHostLink* link);
+
+    // Shared with the host, which clears it when it closes: a handle kept longer goes inert.
+    LuaHostLink* m_link;
     int m_ref;
 };
 
@@ -246,7 +254,7 @@ template <class... Args> LuaVar LuaVar::call(const Args&... args) const
 {
     if (!beginCall())
         return LuaVar();
-    (pushLuaArgument(*m_host, args), ...);
+    (pushLuaArgument(*getHost(), args), ...);
     return finishCall(static_cast<int>(sizeof...(Args)));
 }
 

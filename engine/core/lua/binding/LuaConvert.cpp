@@ -70,22 +70,13 @@ Interface* toInterface(LuaState& host, int index)
         host.getTable(index);
         index = lua_gettop(state);
     }
-    void* object = nullptr;
-    int type = lua_type(state, index);
-    if (type == LUA_TLIGHTUSERDATA)
-    {
-        object = lua_touserdata(state, index);
-    }
-    else if (type == LUA_TUSERDATA)
-    {
-        if (lua_getmetatable(state, index))
-            lua_pop(state, 1);
-        else
-            object = lua_touserdata(state, index);
-    }
+    // A full userdata belongs to a library or to the binding, never an object.
+    Interface* object = nullptr;
+    if (lua_type(state, index) == LUA_TLIGHTUSERDATA)
+        object = host.findObject(lua_touserdata(state, index));
     if (fromTable)
         lua_pop(state, 1);
-    return static_cast<Interface*>(object);
+    return object;
 }
 
 void pushPoint(LuaState& host, double x, double y)

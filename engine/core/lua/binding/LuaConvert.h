@@ -30,8 +30,8 @@ bool toBool(LuaState& host, int index);
 std::string toString(LuaState& host, int index);
 // A new handle to the value; the stack is unchanged.
 LuaVar toLuaVar(LuaState& host, int index);
-// As LuaVar::toInterface: the object behind a table's "__cpp" field or behind a userdata. A full
-// userdata with a metatable belongs to a Lua library or to the binding and is never an object.
+// As LuaVar::toInterface: the object behind a table's "__cpp" field or behind a light userdata;
+// null for an object that has died and for any full userdata.
 Interface* toInterface(LuaState& host, int index);
 // Pushes a new table with the point's fields "x" and "y".
 void pushPoint(LuaState& host, double x, double y);

@@ -51,23 +51,9 @@ LuaWrapperBase* liveWrapper(lua_State* state, int index)
 // protected table reads between them.
 constexpr int kCallSlots = LuaWrapperBase::kMaxValues * 2 + 24;
 
-// The bound calls in progress, innermost last, so that argumentError can reach the host of the
-// call and end it without a result. A fixed array: a Lua error that skips a frame can leave a
-// count too high, never a dangling pointer. Deeper nesting than this is not tracked.
-struct CallFrame
-{
-    LuaState* host;
-    bool failed;
-};
-constexpr int kMaxTrackedCalls = 256;
-CallFrame g_calls[kMaxTrackedCalls];
-int g_callDepth = 0;
-LuaState* g_reportHost = nullptr;
-
-CallFrame* innermostCall()
-{
-    return g_callDepth > 0 && g_callDepth <= kMaxTrackedCalls ? &g_calls[g_callDepth - 1] : nullptr;
-}
+// The host whose bound call runs innermost on this thread, so that argumentError, which is given
+// no interpreter, reaches that call. Set only while a call runs; the host keeps the calls themselves.
+thread_local LuaState* t_activeHost = nullptr;
 
 void pushMetatable(lua_State* state)
 {
@@ -113,9 +99,10 @@ LuaWrapperBase* wrapperFromUpvalue(lua_State* state)
 
 int callGuarded(LuaWrapperBase* wrapper, lua_State* state)
 {
-    if (g_callDepth < kMaxTrackedCalls)
-        g_calls[g_callDepth] = CallFrame{wrapper->getHost(), false};
-    ++g_callDepth;
+    LuaState* host = wrapper->getHost();
+    LuaState* outer = t_activeHost;
+    t_activeHost = host;
+    int depth = host->enterCall();
     int results = 0;
     try
     {
@@ -126,9 +113,8 @@ int callGuarded(LuaWrapperBase* wrapper, lua_State* state)
         results = 0;
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
     }
-    CallFrame* frame = innermostCall();
-    bool failed = frame && frame->failed;
-    --g_callDepth;
+    bool failed = host->leaveCall(depth);
+    t_activeHost = outer;
     return failed ? 0 : results;
 }
 
@@ -207,20 +193,15 @@ void LuaWrapperBase::argumentError(int code)
 {
     // The code says what was wrong; the report itself is only the traceback.
     (void)code;
-    CallFrame* frame = innermostCall();
-    LuaState* host = g_reportHost;
-    if (frame)
-    {
-        frame->failed = true;
-        host = frame->host;
-    }
-    if (host)
+    LuaState* host = t_activeHost;
+    if (host && host->failCall())
         host->traceback(std::string());
 }
 
-void LuaWrapperBase::setReportHost(LuaState* host)
+void LuaWrapperBase::forgetHost(LuaState* host)
 {
-    g_reportHost = host;
+    if (t_activeHost == host)
+        t_activeHost = nullptr;
 }
 
 void* LuaWrapperBase::newUserdata(LuaState& host, size_t size)

@@ -64,13 +64,13 @@ public:
     // The bound function of operations that scripts must not call: a traceback, no result.
     static int invalidCall(lua_State* state);
 
-    // Reports a bad call (see ErrorCode): the host writes the Lua traceback with an empty message
-    // to the standard output, and the bound call in progress returns nothing, whatever its target
-    // returns. Nothing is shown or kept. Raises nothing.
+    // Reports a bad call (see ErrorCode): the host of the bound call in progress writes the Lua
+    // traceback with an empty message to the standard output, and that call returns nothing,
+    // whatever its target returns. Nothing is shown or kept. Raises nothing. Outside of any bound
+    // call there is no host to report to, and nothing happens.
     static void argumentError(int code);
-    // The host that reports argumentError outside of any bound call (the application's); calls
-    // report through their own host. Null: such reports are silent.
-    static void setReportHost(LuaState* host);
+    // For a host that closes: a call of it that a Lua error left unfinished is no longer reachable.
+    static void forgetHost(LuaState* host);
 
     // Reads the values of the call into the handles of positions 0 … count-1 (count 1 to 5), by
     // position or by name from a single table, as described with each case in the source. A

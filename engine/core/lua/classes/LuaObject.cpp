@@ -47,13 +47,46 @@ void LuaObject::registerLuaClass(LuaState& host)
     createCppClass(host, "LuaObject", std::string());
 }
 
+LuaObject::~LuaObject()
+{
+    releaseName();
+}
+
+void* LuaObject::nameIn(LuaState& host)
+{
+    if (m_nameHost && m_nameHost->host() != &host)
+        releaseName();
+    if (!m_nameHost)
+    {
+        m_name = host.getObjectHandles().add(this);
+        m_nameHost = host.getLink();
+        m_nameHost->retain();
+    }
+    return m_name;
+}
+
+void LuaObject::releaseName()
+{
+    if (!m_nameHost)
+        return;
+    if (LuaState* host = m_nameHost->host())
+        host->getObjectHandles().remove(m_name);
+    m_nameHost->release();
+    m_nameHost = nullptr;
+    m_name = nullptr;
+}
+
 LuaVar LuaObject::makeLuaTable(LuaState* host)
 {
     if (!host || !host->getInterpreter())
         return LuaVar();
     LuaVar table = LuaVar::newTable(host);
-    // The "__cpp" pointer is this object's Interface face: the one native lookups cast from.
-    table["__cpp"] = static_cast<Interface*>(this);
+    lua_State* state = host->getInterpreter();
+    LuaStackGuard guard(host);
+    table.push();
+    lua_pushliteral(state, "__cpp");
+    lua_pushlightuserdata(state, nameIn(*host));
+    lua_rawset(state, -3);
     return table;
 }
 
@@ -69,6 +102,7 @@ void LuaObject::setLuaClass(const std::string& className)
 
 void LuaObject::detachFromLua()
 {
+    releaseName();
     LuaVar& table = getLuaTable();
     if (!table.toBool())
         return;

@@ -146,6 +146,32 @@ TEST_F(ClassBridgeTest, DeadObjectsTableReadsDeleted)
     EXPECT_NE(output.find("getValue"), std::string::npos) << output;
 }
 
+// An object may outlive the host its face was made in: its end then touches nothing of that host.
+// Its name is only ever found in its own host.
+TEST_F(ClassBridgeTest, ObjectsOutlivingTheirHostEndQuietly)
+{
+    registerAll();
+    std::unique_ptr<ClassBridgeTesting::TestThing> thing;
+    {
+        auto other = std::make_unique<Tovan2::LuaState>();
+        thing = std::make_unique<ClassBridgeTesting::TestThing>(other.get());
+        LuaVar face = thing->getLuaTable();
+        ASSERT_TRUE(face.isTable());
+        EXPECT_EQ(face.toInterface(),
+                  static_cast<Tovan2::Interface*>(static_cast<Tovan2::LuaObject*>(thing.get())));
+        // The same name in this host names nothing.
+        face.getCpp().push();
+        void* name = lua_touserdata(other->getInterpreter(), -1);
+        lua_settop(other->getInterpreter(), 0);
+        ASSERT_NE(name, nullptr);
+        lua_pushlightuserdata(L, name);
+        EXPECT_EQ(LuaVar::popFromStack(&host).toInterface(), nullptr);
+        EXPECT_EQ(other->getObjectHandles().size(), 1u);
+    }
+    EXPECT_FALSE(thing->getLuaTable().isTable());
+    thing.reset();
+}
+
 TEST_F(ClassBridgeTest, DetachingTwiceIsHarmless)
 {
     registerAll();
