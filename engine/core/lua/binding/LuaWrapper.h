@@ -10,9 +10,9 @@
 //   bindGetter(nodeClass, "getX", "x", [](GameNode* node) { return node->GameNode::getX(); });
 //   bindInvalidSetter(nodeClass, "setParent", "parent");
 //
-// A method's first value is its object (a table whose "__cpp" is the native object, or the
-// object's userdata), cast to the method's class; when there is none of that class the call
-// reports MissingObject and returns nothing. A target reports a bad argument with
+// A method's first value is its object (a table whose "__cpp" names the native object, or that
+// name itself), cast to the method's class; when there is none of that class, or it has died,
+// the call reports MissingObject and returns nothing. A target reports a bad argument with
 // LuaWrapperBase::argumentError(code) and the call then returns nothing. Targets may throw: the
 // exception ends the call as argumentError(UnusableArguments). Argument and result types: see
 // LuaConvert.h. Callables must have one fixed signature (no generic lambdas).
