@@ -7,6 +7,8 @@
 #include "engine/core/lua/classes/LuaObjectHandles.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct lua_State;
 
@@ -56,6 +58,9 @@ public:
     // The names of native objects as the scripts of this host see them.
     LuaObjectHandles& getObjectHandles() { return m_objects; }
     const LuaObjectHandles& getObjectHandles() const { return m_objects; }
+    // [-0, +1] Pushes the string "__cpp", the key of an object table's native object.
+    void pushCppKey() const;
+
     // The native object behind a light userdata of this host: the object of a live name, null for
     // a dead name, and an address that native code stored as it stands.
     Interface* findObject(void* pointer) const;
@@ -121,6 +126,10 @@ public:
     // the error handler; consumes function and arguments and gives the results: nil for none or for a
     // failed call, the value for one, a table {1 … k} of them for more.
     LuaVar pcall(int argumentCount);
+    // [-0, +1] Pushes the string of a key that native code uses often, kept in the registry after
+    // its first use: the text must stay valid and unchanged (a literal), since its address is
+    // what is looked up.
+    void pushKey(const char* literal);
 
     // The bound calls in progress on this host (see LuaWrapperBase), innermost last, so that a
     // report can end the innermost call without a result. enterCall gives the depth to hand back
@@ -153,6 +162,9 @@ public:
 private:
     static constexpr int kMaxTrackedCalls = 256;
 
+    friend int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key);
+    friend void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
+
     void pushHelper(int ref);
 
     lua_State* m_state = nullptr;
@@ -164,6 +176,8 @@ private:
     int m_getTableRef = -2;
     int m_setTableRef = -2;
     int m_nextRef = -2;
+    int m_cppKeyRef = -2;
+    std::vector<std::pair<const char*, int>> m_keys;
     int m_callDepth = 0;
     bool m_callFailed[kMaxTrackedCalls] = {};
 };

@@ -207,6 +207,18 @@ public:
     // texts, native objects). The result: nil (also after an error), one value, or a table of them.
     template <class... Args> LuaVar call(const Args&... args) const;
 
+    enum class FieldCall
+    {
+        NoInterpreter,
+        Missing, // the field is nil: nothing was called
+        Called,  // also when the call failed (the host reported it)
+    };
+    // value:key(args...) in protected mode when value[key] (ordinary indexing) is not nil, with
+    // the results dropped: the lookup and the call happen on the Lua stack, no handle is made.
+    // The call may destroy this handle (a callback that ends its object): nothing of it is used
+    // once the call has begun.
+    template <class... Args> FieldCall callMethodField(const char* key, const Args&... args) const;
+
 private:
     friend class LuaTableRef;
 
@@ -214,6 +226,7 @@ private:
     void release();
     // Pushes the value as a call's function; false (nothing pushed) without an interpreter.
     bool beginCall() const;
+
     LuaVar finishCall(int argumentCount) const;
     LuaTableRef changingIndex(LuaVar key);
 
@@ -238,6 +251,12 @@ void pushLuaNumber(LuaState& host, double value);
 // Native objects travel as their Lua table (nil for the null pointer); the object bridge
 // defines this with the Lua face of objects.
 void pushNativeObject(LuaState& host, LuaObject* object);
+// The two halves of callMethodField: the first pushes the error handler, value[key] and the value
+// and gives the stack top before them, or -1 (nothing left pushed) when the field is nil; the
+// second runs the call with the arguments pushed since and restores the top. The key must be a
+// text that stays as it is, such as a literal (see LuaState::pushKey).
+int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key);
+void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
 
 template <class T, class = std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, bool>::value>>
 void pushLuaArgument(LuaState& host, T value)
@@ -248,6 +267,19 @@ void pushLuaArgument(LuaState& host, T value)
 template <class T> void pushLuaArgument(LuaState& host, T* object)
 {
     pushNativeObject(host, object);
+}
+
+template <class... Args> LuaVar::FieldCall LuaVar::callMethodField(const char* key, const Args&... args) const
+{
+    LuaState* host = getHost();
+    if (!host || !getInterpreter())
+        return FieldCall::NoInterpreter;
+    int base = beginMethodFieldCall(*host, *this, key);
+    if (base < 0)
+        return FieldCall::Missing;
+    (pushLuaArgument(*host, args), ...);
+    finishMethodFieldCall(*host, base, static_cast<int>(sizeof...(Args)) + 1);
+    return FieldCall::Called;
 }
 
 template <class... Args> LuaVar LuaVar::call(const Args&... args) const

@@ -156,17 +156,13 @@ void GameNode::callOnTick(int ms)
         tick(ms);
         return;
     }
-    const LuaVar& self = m_luaTable;
-    LuaVar onTick = self.isTable() ? LuaVar(self["onTick"]) : LuaVar();
-    if (onTick.isNil() || onTick.type() < 0)
+    // Looked up and called with the table on the Lua stack, which keeps the table alive even when
+    // the callback ends the node; nothing of the node is touched after the call.
+    if (m_luaTable.callMethodField("onTick", ms) != LuaVar::FieldCall::Called)
     {
         m_onTickEnabled = false;
         tick(ms);
-        return;
     }
-    // A copy of the table: the callback may end the node's face.
-    LuaVar table = m_luaTable;
-    onTick.call(table, ms);
 }
 
 } // namespace Tovan2

@@ -280,6 +280,50 @@ TEST_F(GameNodeLuaTest, ForeignUserdataAndDeadNamesAreNoNodes)
     EXPECT_EQ(b->getX(), 4);
 }
 
+// The per-frame callback makes no registry reference of its own, even when it ends its node.
+TEST_F(GameNodeLuaTest, OnTickCallsLeaveNoReferencesBehind)
+{
+    run(R"(
+        seen = 0
+        a.onTick = function(self, ms) seen = seen + ms end
+        b.onTick = function(self, ms) self:removeFromParent() end
+    )");
+    a->callOnTick(1);
+    b->callOnTick(1);
+    int before = liveRefs();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        a->callOnTick(16);
+        b->callOnTick(16);
+    }
+    EXPECT_EQ(liveRefs(), before);
+    EXPECT_EQ(host.getGlobal("seen").toInt(), 81);
+    EXPECT_TRUE(b->isObsolete());
+    // A callback that takes its own node out of the tree.
+    run("a.onTick = function(self) self:removeFromParent() end");
+    a->callOnTick(16);
+    ChildList::purgeObsolete(root.get());
+    EXPECT_EQ(childNames(root.get()), "");
+}
+
+// Properties and methods work the same from a coroutine, where bound functions cannot run in place.
+TEST_F(GameNodeLuaTest, PropertiesFromACoroutine)
+{
+    run(R"(
+        local co = coroutine.create(function()
+            a.x = 12
+            coroutine.yield(a.x)
+            a:setY(a.x + 1)
+            return a.y, a.name
+        end)
+        local ok, x = coroutine.resume(co)
+        assert(ok and x == 12)
+        local ok2, y, name = coroutine.resume(co)
+        assert(ok2 and y == 13 and name == 'a')
+    )");
+    EXPECT_EQ(a->getY(), 13);
+}
+
 TEST_F(GameNodeLuaTest, ANodeCannotGoUnderItselfOrItsDescendants)
 {
     const char* const refused[] = {

@@ -70,10 +70,24 @@ void LuaObject::releaseName()
     if (!m_nameHost)
         return;
     if (LuaState* host = m_nameHost->host())
+    {
         host->getObjectHandles().remove(m_name);
+        forgetFace(*host);
+    }
+    m_face = nullptr;
     m_nameHost->release();
     m_nameHost = nullptr;
     m_name = nullptr;
+}
+
+void LuaObject::forgetFace(LuaState& host)
+{
+    if (!m_face)
+        return;
+    int reference = host.getObjectHandles().removeFace(m_face);
+    if (reference >= 0 && host.getInterpreter())
+        luaL_unref(host.getInterpreter(), LUA_REGISTRYINDEX, reference);
+    m_face = nullptr;
 }
 
 LuaVar LuaObject::makeLuaTable(LuaState* host)
@@ -87,6 +101,11 @@ LuaVar LuaObject::makeLuaTable(LuaState* host)
     lua_pushliteral(state, "__cpp");
     lua_pushlightuserdata(state, nameIn(*host));
     lua_rawset(state, -3);
+    // The newest face is the one the binding finds directly; an older one still works through
+    // its "__cpp".
+    forgetFace(*host);
+    m_face = lua_topointer(state, -1);
+    host->getObjectHandles().addFace(m_face, this, luaL_ref(state, LUA_REGISTRYINDEX));
     return table;
 }
 

@@ -60,9 +60,12 @@ private:
     // The object's name in the host, given on first use and kept until the object's end.
     void* nameIn(LuaState& host);
     void releaseName();
+    void forgetFace(LuaState& host);
 
     LuaHostLink* m_nameHost = nullptr;
     void* m_name = nullptr;
+    // The table entered as this object's face in the host (see LuaObjectHandles).
+    const void* m_face = nullptr;
 };
 
 } // namespace Tovan2

@@ -41,6 +41,27 @@ public:
     // Names in use.
     size_t size() const { return m_slots.size() - m_free.size() - m_retired; }
 
+    // The tables made as the faces of living objects, by address, so that the binding finds the
+    // object of such a table without reading its "__cpp". A face is entered with a registry
+    // reference that keeps its table (and so its address) until the entry goes.
+    void addFace(const void* table, LuaObject* object, int reference);
+    // Ends the entry of the table; the registry reference it held, or -1 when there was none.
+    int removeFace(const void* table);
+    LuaObject* findFace(const void* table) const
+    {
+        if (m_faceCount == 0 || !table)
+            return nullptr;
+        size_t mask = m_faceMask;
+        for (size_t i = hashOf(table) & mask;; i = (i + 1) & mask)
+        {
+            const Face& face = m_faces[i];
+            if (face.table == table)
+                return face.object;
+            if (!face.table)
+                return nullptr;
+        }
+    }
+
 private:
     struct Slot
     {
@@ -48,6 +69,24 @@ private:
         uint32_t generation; // 31 bits
     };
 
+    struct Face
+    {
+        const void* table;
+        LuaObject* object;
+        int reference;
+    };
+
+    static size_t hashOf(const void* table)
+    {
+        uint64_t value = reinterpret_cast<uintptr_t>(table);
+        return static_cast<size_t>((value * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    void growFaces();
+
+    // Open addressing with linear probing; a power of two in size, at most half full.
+    std::vector<Face> m_faces;
+    size_t m_faceMask = 0;
+    size_t m_faceCount = 0;
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     size_t m_retired = 0;

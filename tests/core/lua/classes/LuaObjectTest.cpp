@@ -172,6 +172,37 @@ TEST_F(ClassBridgeTest, ObjectsOutlivingTheirHostEndQuietly)
     thing.reset();
 }
 
+// A bound method met by objects of several dynamic types in turn, more than the binding keeps
+// apart at once: each call casts its own object, and only objects of the method's class pass.
+TEST_F(ClassBridgeTest, BoundMethodsCastEachObjectByItsOwnType)
+{
+    registerAll();
+    SmartPtr<TestButton> button(new TestButton(&host));
+    SmartPtr<TestNode> node(new TestNode(&host));
+    SmartPtr<ClassBridgeTesting::TestSprite> sprite(new ClassBridgeTesting::TestSprite(&host));
+    std::unique_ptr<ClassBridgeTesting::TestThing> thing(new ClassBridgeTesting::TestThing(&host));
+    host.getGlobals()["button"] = button->getLuaTable();
+    host.getGlobals()["node"] = node->getLuaTable();
+    host.getGlobals()["sprite"] = sprite->getLuaTable();
+    host.getGlobals()["thing"] = thing->getLuaTable();
+    button->value = 1;
+    node->value = 2;
+    sprite->value = 3;
+    run(R"(
+        local press, getValue = getClass('Button').press, getClass('Node').getValue
+        results = {}
+        for round = 1, 3 do
+            for _, object in ipairs({button, node, sprite, thing, button}) do
+                results[#results + 1] = tostring(press(object)) .. ':' .. tostring(getValue(object))
+            end
+        end
+        results = table.concat(results, ' ')
+    )");
+    EXPECT_EQ(host.getGlobal("results").toString(),
+              "1:1 nil:2 nil:3 nil:nil 2:1 3:1 nil:2 nil:3 nil:nil 4:1 5:1 nil:2 nil:3 nil:nil 6:1");
+    EXPECT_EQ(button->presses, 6);
+}
+
 TEST_F(ClassBridgeTest, DetachingTwiceIsHarmless)
 {
     registerAll();
