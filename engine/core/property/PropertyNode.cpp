@@ -5,6 +5,9 @@
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/property/SetupResolver.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace Tovan2
 {
 
@@ -39,6 +42,8 @@ void PropertyNode::shareChildrenOf(const PropertyNode& other)
     m_ordered.reserve(other.m_ordered.size());
     for (const PropertyPtr& child : other.m_ordered)
         m_ordered.pushBack(child);
+    m_stamps = other.m_stamps;
+    m_nextStamp = other.m_nextStamp;
 }
 
 void PropertyNode::applySetup(SetupResolver& resolver)
@@ -54,7 +59,7 @@ void PropertyNode::applySetupOnce(SetupResolver& resolver)
     auto setupEntry = m_byName.find("setup");
     if (setupEntry != m_byName.end())
     {
-        auto* value = dynamic_cast<const PropertyValue*>(setupEntry->second.get());
+        auto* value = dynamic_cast<const PropertyValue*>(setupEntry->second.entry.get());
         const std::string setupName = value ? value->getText() : std::string();
         remove("setup");
         if (!setupName.empty())
@@ -82,9 +87,63 @@ PropertyPtr PropertyNode::add(const PropertyPtr& entry)
     // Hold the entry: it may be the very child that remove() drops.
     PropertyPtr held = entry;
     remove(held->getName());
-    m_byName.emplace(held->getName(), held);
-    m_ordered.pushBack(held);
+    append(held);
     return held;
+}
+
+void PropertyNode::append(const PropertyPtr& entry)
+{
+    const uint64_t stamp = m_nextStamp++;
+    m_byName.emplace(entry->getName(), Slot{entry, stamp});
+    m_ordered.pushBack(entry);
+    m_stamps.push_back(stamp);
+}
+
+int32_t PropertyNode::placeOf(uint64_t stamp) const
+{
+    auto found = std::lower_bound(m_stamps.begin(), m_stamps.end(), stamp);
+    return found != m_stamps.end() && *found == stamp ? static_cast<int32_t>(found - m_stamps.begin()) : -1;
+}
+
+void PropertyNode::addAll(const std::vector<PropertyPtr>& entries)
+{
+    // Added one by one, each name ends with its last entry, standing where that entry was added;
+    // the children it replaces leave their places, and every other child keeps its place.
+    std::unordered_map<std::string_view, size_t> last;
+    last.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i])
+            last[entries[i]->getName()] = i;
+    std::vector<uint64_t> replaced;
+    for (const auto& named : last)
+    {
+        auto found = m_byName.find(std::string(named.first));
+        if (found != m_byName.end())
+        {
+            replaced.push_back(found->second.stamp);
+            m_byName.erase(found);
+        }
+    }
+    if (!replaced.empty())
+    {
+        std::sort(replaced.begin(), replaced.end());
+        ROVodiru<PropertyPtr> kept;
+        kept.reserve(m_ordered.size() - static_cast<int32_t>(replaced.size()));
+        std::vector<uint64_t> keptStamps;
+        keptStamps.reserve(m_stamps.size() - replaced.size());
+        for (int32_t i = 0; i < m_ordered.size(); ++i)
+        {
+            if (std::binary_search(replaced.begin(), replaced.end(), m_stamps[i]))
+                continue;
+            kept.pushBack(m_ordered[i]);
+            keptStamps.push_back(m_stamps[i]);
+        }
+        m_ordered = std::move(kept);
+        m_stamps = std::move(keptStamps);
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] && last[entries[i]->getName()] == i)
+            append(entries[i]);
 }
 
 PropertyVectorPtr PropertyNode::addVector(const std::string& name)
@@ -119,23 +178,28 @@ void PropertyNode::remove(const std::string& name)
     auto found = m_byName.find(name);
     if (found == m_byName.end())
         return;
-    PropertyPtr held = found->second;
-    PropertyPtr* slot = m_ordered.find(held);
-    if (slot != m_ordered.end())
-        m_ordered.erase(slot, slot + 1);
+    // Held until the end: the child may own the name being looked up.
+    PropertyPtr held = found->second.entry;
+    const int32_t place = placeOf(found->second.stamp);
+    if (place >= 0)
+    {
+        m_ordered.erase(m_ordered.begin() + place, m_ordered.begin() + place + 1);
+        m_stamps.erase(m_stamps.begin() + place);
+    }
     m_byName.erase(found);
 }
 
 void PropertyNode::clear()
 {
     m_ordered = ROVodiru<PropertyPtr>();
+    m_stamps.clear();
     m_byName.clear();
 }
 
 const PropertyPtr& PropertyNode::getProperty(const std::string& name) const
 {
     auto found = m_byName.find(name);
-    return found == m_byName.end() ? emptyProperty() : found->second;
+    return found == m_byName.end() ? emptyProperty() : found->second.entry;
 }
 
 const PropertyPtr& PropertyNode::requireProperty(const std::string& name) const

@@ -72,9 +72,9 @@ private:
     void copySettingsFrom(const PropertyStore& other);
     // Parses the bytes with this store's whitespace setting and reads them in; nothing is added on error.
     bool parseInto(const char* data, size_t size, detail::XmlParseError& error);
-    bool readDocument(const TiXmlDocument& document);
-    PropertyPtr convertNode(const TiXmlNode& xml) const;
-    PropertyPtr convertElement(const TiXmlElement& element) const;
+    bool readDocument(TiXmlDocument& document);
+    PropertyPtr convertNode(TiXmlNode& xml) const;
+    PropertyPtr convertElement(TiXmlElement& element) const;
     void writeValue(const AbstractProperty& entry, TiXmlNode* parent, bool inNode);
 
     ROVodiru<std::string> m_files;
