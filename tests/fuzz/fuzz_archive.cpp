@@ -1,9 +1,12 @@
 // fuzz-links: engine_core
 // Feeds arbitrary bytes to the data archive as "data.dat" and reads every entry, both
-// through the archive's cursor and through readFileToBuffer, plain and scrambled.
+// through the archive's cursor and through readFileToBuffer, plain and scrambled, and as a
+// property file on a small stack.
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
+#include "engine/core/property/PropertyStore.h"
+#include "tests/core/property/SmallStack.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tovan2::MemoryBuffer_t<unsigned char> buffer;
         Tovan2::readFileToBuffer(name, buffer, Tovan2::FILEMODE_ARCHIVE);
         Tovan2::readFileToBuffer(name, buffer, Tovan2::FILEMODE_ARCHIVE | Tovan2::FILEMODE_SCRAMBLED);
+        Tovan2::test::runOnSmallStack(
+            [&]
+            {
+                Tovan2::PropertyStore store;
+                store.loadFile(name, Tovan2::FILEMODE_ARCHIVE);
+            });
     }
     Tovan2::setRegisteredArchive(nullptr);
     unlink(path.c_str());

@@ -1,7 +1,9 @@
 // fuzz-links: engine_core
 // Arbitrary bytes read as a property file, with each of the reader's settings: reading must never
-// crash, and whatever was read must be written as a document that reads again.
+// crash, and whatever was read must be written as a document that reads again. Everything runs on a
+// small stack, so nesting beyond the reader's limit crashes at once.
 #include "engine/core/property/PropertyStore.h"
+#include "tests/core/property/SmallStack.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +19,7 @@ struct Settings
     bool keepComments;
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void readAndWrite(const uint8_t* data, size_t size)
 {
     static const Settings settings[] = {{true, true, false}, {true, false, true}, {false, true, false}};
     for (const Settings& s : settings)
@@ -37,5 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!again.parseText(store.toXmlText()))
             std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Tovan2::test::runOnSmallStack([&] { readAndWrite(data, size); });
     return 0;
 }

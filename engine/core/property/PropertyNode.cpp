@@ -6,7 +6,6 @@
 #include "engine/core/property/SetupResolver.h"
 
 #include <algorithm>
-#include <string_view>
 
 namespace Tovan2
 {
@@ -107,43 +106,42 @@ int32_t PropertyNode::placeOf(uint64_t stamp) const
 
 void PropertyNode::addAll(const std::vector<PropertyPtr>& entries)
 {
-    // Added one by one, each name ends with its last entry, standing where that entry was added;
-    // the children it replaces leave their places, and every other child keeps its place.
-    std::unordered_map<std::string_view, size_t> last;
-    last.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i])
-            last[entries[i]->getName()] = i;
+    // As add() one by one: a replaced child leaves its place, the new one goes to the end. The
+    // places left are closed in one pass at the end instead of one shift per replacement.
     std::vector<uint64_t> replaced;
-    for (const auto& named : last)
+    m_byName.reserve(m_byName.size() + entries.size());
+    m_ordered.reserve(m_ordered.size() + static_cast<int32_t>(entries.size()));
+    m_stamps.reserve(m_stamps.size() + entries.size());
+    for (const PropertyPtr& entry : entries)
     {
-        auto found = m_byName.find(std::string(named.first));
-        if (found != m_byName.end())
+        if (!entry)
+            continue;
+        const uint64_t stamp = m_nextStamp++;
+        auto [slot, added] = m_byName.try_emplace(entry->getName(), Slot{entry, stamp});
+        if (!added)
         {
-            replaced.push_back(found->second.stamp);
-            m_byName.erase(found);
+            replaced.push_back(slot->second.stamp);
+            slot->second = Slot{entry, stamp};
         }
+        m_ordered.pushBack(entry);
+        m_stamps.push_back(stamp);
     }
-    if (!replaced.empty())
+    if (replaced.empty())
+        return;
+    std::sort(replaced.begin(), replaced.end());
+    ROVodiru<PropertyPtr> kept;
+    kept.reserve(m_ordered.size() - static_cast<int32_t>(replaced.size()));
+    std::vector<uint64_t> keptStamps;
+    keptStamps.reserve(m_stamps.size() - replaced.size());
+    for (int32_t i = 0; i < m_ordered.size(); ++i)
     {
-        std::sort(replaced.begin(), replaced.end());
-        ROVodiru<PropertyPtr> kept;
-        kept.reserve(m_ordered.size() - static_cast<int32_t>(replaced.size()));
-        std::vector<uint64_t> keptStamps;
-        keptStamps.reserve(m_stamps.size() - replaced.size());
-        for (int32_t i = 0; i < m_ordered.size(); ++i)
-        {
-            if (std::binary_search(replaced.begin(), replaced.end(), m_stamps[i]))
-                continue;
-            kept.pushBack(m_ordered[i]);
-            keptStamps.push_back(m_stamps[i]);
-        }
-        m_ordered = std::move(kept);
-        m_stamps = std::move(keptStamps);
+        if (std::binary_search(replaced.begin(), replaced.end(), m_stamps[i]))
+            continue;
+        kept.pushBack(m_ordered[i]);
+        keptStamps.push_back(m_stamps[i]);
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] && last[entries[i]->getName()] == i)
-            append(entries[i]);
+    m_ordered = std::move(kept);
+    m_stamps = std::move(keptStamps);
 }
 
 PropertyVectorPtr PropertyNode::addVector(const std::string& name)

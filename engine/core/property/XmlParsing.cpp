@@ -3,6 +3,7 @@
 #include "engine/core/property/XmlScan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <tinyxml.h>
@@ -23,17 +24,17 @@ std::mutex& tinyXmlMutex()
 std::string normaliseLineEnds(const char* data, size_t size)
 {
     std::string text;
-    text.reserve(size);
-    for (size_t i = 0; i < size; ++i)
+    text.reserve(size + 8);
+    size_t from = 0;
+    while (from < size)
     {
-        if (data[i] != '\r')
-        {
-            text.push_back(data[i]);
-            continue;
-        }
+        const void* found = std::memchr(data + from, '\r', size - from);
+        const size_t at = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+        text.append(data + from, at - from);
+        if (at == size)
+            break;
         text.push_back('\n');
-        if (i + 1 < size && data[i + 1] == '\n')
-            ++i;
+        from = at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
     }
     return text;
 }
@@ -48,7 +49,12 @@ bool isValidUtf8(const std::string& text)
         const unsigned char lead = *p;
         if (lead < 0x80)
         {
-            ++p;
+            // Mostly ASCII: eight bytes at a time while no byte has its top bit.
+            uint64_t eight = 0;
+            while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0))
+                p += 8;
+            if (p < end && *p < 0x80)
+                ++p;
             continue;
         }
         size_t length = 0;
@@ -144,6 +150,26 @@ size_t maxXmlNodes(size_t size)
     return std::min(MAX_XML_NODES, MIN_XML_NODES + size / XML_BYTES_PER_NODE);
 }
 
+size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8)
+{
+    if (data)
+    {
+        const void* nul = std::memchr(data, 0, size);
+        if (nul)
+            size = static_cast<size_t>(static_cast<const char*>(nul) - data);
+    }
+    else
+        size = 0;
+    text = normaliseLineEnds(data, size);
+    // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
+    // byte by byte: a broken sequence then cannot swallow the markup that follows it.
+    utf8 = isValidUtf8(text);
+    const size_t length = text.size();
+    // TinyXML steps over a whole multi-byte character even when the text ends inside it.
+    text.append(8, '\0');
+    return length;
+}
+
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
                       XmlParseError& error)
 {
@@ -161,13 +187,9 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         error.description = "File too large.";
         return false;
     }
-    std::string text = normaliseLineEnds(data, size);
-    // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
-    // byte by byte: a broken sequence then cannot swallow the markup that follows it.
-    const bool utf8 = isValidUtf8(text);
-    const size_t length = text.size();
-    // TinyXML steps over a whole multi-byte character even when the text ends inside it.
-    text.append(8, '\0');
+    std::string text;
+    bool utf8 = false;
+    const size_t length = prepareXmlText(data, size, text, utf8);
 
     XmlScanLimits limits;
     limits.maxDepth = MAX_XML_DEPTH;

@@ -33,6 +33,10 @@ struct XmlParseError
     std::string description;
 };
 
+// The text TinyXML is given for the bytes: cut at the first NUL, line ends normalised, NUL padding
+// after it. Returns its length before the padding; utf8 tells whether it is read as UTF-8.
+size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8);
+
 // Parses the bytes (up to the first NUL, as TinyXML reads text) into the document. On failure the
 // error says where and why. A document TinyXML would stop reading before its end fails too.
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,

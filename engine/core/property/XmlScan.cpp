@@ -1,5 +1,6 @@
 #include "engine/core/property/XmlScan.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -16,20 +17,32 @@ namespace
 // Every test below is TinyXML's own, in the same order, so that both read any text alike; a step that
 // TinyXML takes through a library call (isspace, isalpha, tolower) takes the same call here.
 
-bool isWhite(char c)
+enum CharClass : unsigned char
 {
-    return std::isspace(static_cast<unsigned char>(c)) || c == '\n' || c == '\r';
-}
+    WHITE = 1,
+    ALPHA = 2,
+    ALPHA_NUM = 4,
+};
 
-bool isAlpha(unsigned char c)
+// The classes of all bytes, from the same library calls TinyXML makes (so under the same locale).
+struct CharClasses
 {
-    return c < 127 ? std::isalpha(c) != 0 : true;
-}
+    unsigned char of[256];
 
-bool isAlphaNum(unsigned char c)
-{
-    return c < 127 ? std::isalnum(c) != 0 : true;
-}
+    CharClasses()
+    {
+        for (int c = 0; c < 256; ++c)
+        {
+            of[c] = 0;
+            if (std::isspace(c) || c == '\n' || c == '\r')
+                of[c] |= WHITE;
+            if (c < 127 ? std::isalpha(c) != 0 : true)
+                of[c] |= ALPHA;
+            if (c < 127 ? std::isalnum(c) != 0 : true)
+                of[c] |= ALPHA_NUM;
+        }
+    }
+};
 
 // The bytes TinyXML takes as one character in UTF-8 from its lead byte.
 int utf8Length(unsigned char lead)
@@ -66,6 +79,10 @@ public:
     XmlScanResult run();
 
 private:
+    bool isWhite(char c) const { return m_classes.of[static_cast<unsigned char>(c)] & WHITE; }
+    bool isAlpha(unsigned char c) const { return m_classes.of[c] & ALPHA; }
+    bool isAlphaNum(unsigned char c) const { return m_classes.of[c] & ALPHA_NUM; }
+
     // The first error TinyXML would record, with its place (null when it has none).
     void error(const char* at)
     {
@@ -105,7 +122,7 @@ private:
     }
     bool equal(const char* p, const char* tag, bool ignoreCase = false) const;
     const char* skipWhite(const char* p) const;
-    static const char* readName(const char* p);
+    const char* readName(const char* p) const;
     const char* entity(const char* p, char* value, int* length) const;
     const char* character(const char* p, char* value, int* length) const;
     void took(const char* value, int length, const char* at);
@@ -122,6 +139,7 @@ private:
     const char* startTag(const char* p, bool& opened);
     const char* element(const char* p);
 
+    const CharClasses m_classes;
     const char* m_begin;
     const char* m_end;
     bool m_utf8;
@@ -189,7 +207,7 @@ const char* Scanner::skipWhite(const char* p) const
     return p;
 }
 
-const char* Scanner::readName(const char* p)
+const char* Scanner::readName(const char* p) const
 {
     if (!p || !*p || !(isAlpha(static_cast<unsigned char>(*p)) || *p == '_'))
         return nullptr;
@@ -518,7 +536,9 @@ const char* Scanner::startTag(const char* p, bool& opened)
     const char* tagStart = p;
     if (!countNode(tagStart))
         return nullptr;
-    if (static_cast<int>(m_open.size()) >= m_limits.maxDepth)
+    const int level = static_cast<int>(m_open.size()) + 1;
+    m_result.depth = std::max(m_result.depth, level);
+    if (level > m_limits.maxDepth)
     {
         violate(XmlScanResult::TooDeep, tagStart);
         return nullptr;
@@ -572,8 +592,6 @@ const char* Scanner::startTag(const char* p, bool& opened)
         {
             opened = true;
             m_open.push_back(name);
-            if (static_cast<int>(m_open.size()) > m_result.depth)
-                m_result.depth = static_cast<int>(m_open.size());
             return p + 1;
         }
         const char* attributeStart = p;
