@@ -40,51 +40,51 @@ void uncounted(void* block)
 
 extern "C"
 {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+    void __libc_free(void*);
 
-void* malloc(size_t size)
-{
-    void* block = __libc_malloc(size);
-    counted(block);
-    return block;
-}
-void* calloc(size_t count, size_t size)
-{
-    void* block = __libc_calloc(count, size);
-    counted(block);
-    return block;
-}
-void* realloc(void* old, size_t size)
-{
-    uncounted(old);
-    void* block = __libc_realloc(old, size);
-    counted(block ? block : (size ? old : nullptr));
-    return block;
-}
-void* memalign(size_t alignment, size_t size)
-{
-    void* block = __libc_memalign(alignment, size);
-    counted(block);
-    return block;
-}
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    return memalign(alignment, size);
-}
-int posix_memalign(void** out, size_t alignment, size_t size)
-{
-    *out = memalign(alignment, size);
-    return *out ? 0 : 12;
-}
-void free(void* block)
-{
-    uncounted(block);
-    __libc_free(block);
-}
+    void* malloc(size_t size)
+    {
+        void* block = __libc_malloc(size);
+        counted(block);
+        return block;
+    }
+    void* calloc(size_t count, size_t size)
+    {
+        void* block = __libc_calloc(count, size);
+        counted(block);
+        return block;
+    }
+    void* realloc(void* old, size_t size)
+    {
+        uncounted(old);
+        void* block = __libc_realloc(old, size);
+        counted(block ? block : (size ? old : nullptr));
+        return block;
+    }
+    void* memalign(size_t alignment, size_t size)
+    {
+        void* block = __libc_memalign(alignment, size);
+        counted(block);
+        return block;
+    }
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        return memalign(alignment, size);
+    }
+    int posix_memalign(void** out, size_t alignment, size_t size)
+    {
+        *out = memalign(alignment, size);
+        return *out ? 0 : 12;
+    }
+    void free(void* block)
+    {
+        uncounted(block);
+        __libc_free(block);
+    }
 }
 
 namespace
@@ -111,8 +111,9 @@ std::string generate(Shape shape, size_t bytes)
             xml += "        <Float id=\"alpha\">0.75</Float>\n";
             xml += "        <Boolean id=\"visible\">true</Boolean>\n";
             xml += "        <String id=\"text\">Item number " + n + "</String>\n";
-            xml += "        <Vector id=\"frames\"><Integer>1</Integer><Integer>2</Integer><Integer>3</Integer>"
-                   "</Vector>\n";
+            xml +=
+                "        <Vector id=\"frames\"><Integer>1</Integer><Integer>2</Integer><Integer>3</Integer>"
+                "</Vector>\n";
             xml += "    </Sprite>\n";
         }
     }

@@ -1,7 +1,8 @@
 // fuzz-links: engine_core
 // The dry run of TinyXML's parse against TinyXML itself. The guarded parse runs on a small stack, so
 // any document that nests deeper than the scan let through crashes at once; TinyXML alone then parses
-// the same text on a large stack (TinyXML alone recurses once per level, however deep), and what it built must be what the scan predicted.
+// the same text on a large stack (TinyXML alone recurses once per level, however deep), and what it built
+// must be what the scan predicted.
 #include "engine/core/property/XmlParsing.h"
 #include "engine/core/property/XmlScan.h"
 #include "tests/core/property/SmallStack.h"
@@ -76,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         unlimited.maxDepth = 1 << 30;
         unlimited.maxAttributes = 1 << 30;
         unlimited.maxNodes = SIZE_MAX;
-        const Tovan2::detail::XmlScanResult scan = Tovan2::detail::scanXml(text.c_str(), utf8, condense, unlimited);
+        const Tovan2::detail::XmlScanResult scan =
+            Tovan2::detail::scanXml(text.c_str(), utf8, condense, unlimited);
         if (scan.outcome == Tovan2::detail::XmlScanResult::NulReference)
             continue;
 
@@ -91,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 TiXmlDocument document;
                 TiXmlBase::SetCondenseWhiteSpace(condense);
-                const char* end = document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+                const char* end =
+                    document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
                 failed = document.Error();
                 errorHasPlace = document.ErrorRow() > 0;
                 stopped = end && *end;

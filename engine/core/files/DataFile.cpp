@@ -45,7 +45,8 @@ const unsigned char* scramblerTable()
     return s_scramblerTable;
 }
 
-DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buffer, int64_t maxSize)
+DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buffer,
+                               int64_t maxSize)
 {
     std::lock_guard<std::mutex> lock(archiveReadMutex());
     FileArchive* archive = getRegisteredArchive();

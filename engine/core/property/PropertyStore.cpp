@@ -136,7 +136,8 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
         error.description = FILE_TOO_LARGE;
     else if (read == DataFileResult::Missing && !isRegularFile(name))
         error.description = "Not a regular file.";
-    else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()), error))
+    else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
+                       error))
         return true;
     showMessageBox(describeXmlError(name, error), "Error loading XML file.");
     return false;

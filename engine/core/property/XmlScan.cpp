@@ -189,7 +189,8 @@ const char* Scanner::skipWhite(const char* p) const
         {
             const auto* u = reinterpret_cast<const unsigned char*>(p);
             // Byte order marks and the two non-characters U+FFFE, U+FFFF count as white space.
-            if (u[0] == 0xEF && ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF))))
+            if (u[0] == 0xEF &&
+                ((u[1] == 0xBB && u[2] == 0xBF) || (u[1] == 0xBF && (u[2] == 0xBE || u[2] == 0xBF))))
             {
                 p += 3;
                 continue;

@@ -11,9 +11,9 @@ namespace Tovan2::detail
 
 struct XmlScanLimits
 {
-    int maxDepth = 0;           // levels of elements
-    int maxAttributes = 0;      // attributes of one element
-    size_t maxNodes = 0;        // every node TinyXML keeps: elements, attributes, texts, comments, ...
+    int maxDepth = 0;      // levels of elements
+    int maxAttributes = 0; // attributes of one element
+    size_t maxNodes = 0;   // every node TinyXML keeps: elements, attributes, texts, comments, ...
 };
 
 struct XmlScanResult

@@ -255,9 +255,14 @@ TEST_F(FileArchiveTest, EntriesAreFoundByTheirNormalisedNames)
                                                   {"Same.txt", "first", 0},
                                                   {"./same.txt", "second", 0}}));
     const std::pair<const char*, const char*> cases[] = {
-        {"dir/file.txt", "backslash"}, {"dir\\file.txt", "backslash"}, {"dot.txt", "dot"},
-        {"./dot.txt", "dot"},          {"a/b.txt", "double"},           {"A//B.TXT", "double"},
-        {"up.txt", "up"},              {"same.txt", "first"},
+        {"dir/file.txt", "backslash"},
+        {"dir\\file.txt", "backslash"},
+        {"dot.txt", "dot"},
+        {"./dot.txt", "dot"},
+        {"a/b.txt", "double"},
+        {"A//B.TXT", "double"},
+        {"up.txt", "up"},
+        {"same.txt", "first"},
     };
     std::string got;
     for (const auto& [name, content] : cases)
@@ -272,7 +277,8 @@ TEST_F(FileArchiveTest, EntriesAreFoundByTheirNormalisedNames)
 TEST_F(FileArchiveTest, TheIndexOutlivesAFailedEntryOfTheSameFile)
 {
     const std::string content = "some content";
-    ASSERT_TRUE(filestest::writeZip("pack.zip", {{"bad", content, 0, true, content.size(), 0}, {"good", content, 0}}));
+    ASSERT_TRUE(filestest::writeZip("pack.zip",
+                                    {{"bad", content, 0, true, content.size(), 0}, {"good", content, 0}}));
     Tovan2::FileArchive archive("pack.zip", 2);
     Tovan2::setRegisteredArchive(&archive);
     Buffer buffer;
@@ -285,8 +291,8 @@ TEST_F(FileArchiveTest, TheIndexOutlivesAFailedEntryOfTheSameFile)
         EXPECT_EQ(contentOf(buffer), content);
     }
     EXPECT_FALSE(Tovan2::readFileToBuffer("bad", buffer, 2));
-    ASSERT_TRUE(filestest::writeZip("pack.zip", {{"bad", content, 0, true, content.size(), 0},
-                                                 {"other", "other content", Z_DEFLATED}}));
+    ASSERT_TRUE(filestest::writeZip(
+        "pack.zip", {{"bad", content, 0, true, content.size(), 0}, {"other", "other content", Z_DEFLATED}}));
     EXPECT_FALSE(Tovan2::readFileToBuffer("good", buffer, 2));
     ASSERT_TRUE(Tovan2::readFileToBuffer("other", buffer, 2));
     EXPECT_EQ(contentOf(buffer), "other content");

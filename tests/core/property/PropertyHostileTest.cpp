@@ -87,8 +87,9 @@ TEST(PropertyHostileTest, NestingHiddenFromASimpleCountIsStillBounded)
 TEST(PropertyHostileTest, BrokenUtf8KeepsTheMarkupAfterIt)
 {
     PropertyStore store;
-    ASSERT_TRUE(store.parseText("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"
-                                "<root><String id=\"a\">caf\xE9</String><String id=\"b\">\xC3\xA9&#xE9;</String></root>"));
+    ASSERT_TRUE(store.parseText(
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>"
+        "<root><String id=\"a\">caf\xE9</String><String id=\"b\">\xC3\xA9&#xE9;</String></root>"));
     EXPECT_EQ(describeTree(store), "4:root:{2:String:a=caf\xE9;2:String:b=\xC3\xA9\xE9;}");
     // Valid UTF-8 reads as UTF-8, declared or not.
     ASSERT_TRUE(store.parseText("<root><String id=\"c\">&#xE9;&#x4E2D;</String></root>"));
