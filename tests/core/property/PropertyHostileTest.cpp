@@ -83,6 +83,39 @@ TEST(PropertyHostileTest, NestingHiddenFromASimpleCountIsStillBounded)
     }
 }
 
+// The deepest document allowed is parsed on the small stack, and read, written and read again on a
+// stack that a tree so deep needs; one level more is refused.
+TEST(PropertyHostileTest, TheDeepestAllowedDocumentFitsASmallStack)
+{
+    auto nested = [](int levels)
+    {
+        std::string xml;
+        for (int i = 0; i < levels; ++i)
+            xml += "<Node id=\"n\">";
+        xml += "<Integer id=\"leaf\">1</Integer>";
+        for (int i = 0; i < levels; ++i)
+            xml += "</Node>";
+        return xml;
+    };
+    EXPECT_TRUE(parseSmall(nested(detail::MAX_XML_DEPTH - 1)).ok);
+    EXPECT_FALSE(parseSmall(nested(detail::MAX_XML_DEPTH)).ok);
+    bool deepest = false;
+    bool again = false;
+    bool tooDeep = true;
+    test::runOnTreeStack(
+        [&]
+        {
+            PropertyStore store;
+            deepest = store.parseText(nested(detail::MAX_XML_DEPTH - 1));
+            PropertyStore back;
+            again = back.parseText(store.toXmlText());
+            tooDeep = store.parseText(nested(detail::MAX_XML_DEPTH));
+        });
+    EXPECT_TRUE(deepest);
+    EXPECT_TRUE(again);
+    EXPECT_FALSE(tooDeep);
+}
+
 // Read byte by byte, a broken sequence keeps the markup after it.
 TEST(PropertyHostileTest, BrokenUtf8KeepsTheMarkupAfterIt)
 {

@@ -12,7 +12,12 @@
 namespace Tovan2::test
 {
 
+// TinyXML's parse of the deepest document allowed fits this easily; a parse that went deeper than
+// allowed would not.
 constexpr size_t SMALL_STACK_BYTES = 256 * 1024;
+// Our own trees recurse once per level too (reading, writing, destroying), with much larger frames
+// in a sanitized debug build: the deepest allowed tree needs well over 256 KiB there.
+constexpr size_t TREE_STACK_BYTES = 4 * 1024 * 1024;
 
 class StackWorker
 {
@@ -60,10 +65,16 @@ private:
     const std::function<void()>* m_job = nullptr;
 };
 
-// The worker lives as long as the program (and is never destroyed while its thread waits on it).
+// The workers live as long as the program (and are never destroyed while their threads wait).
 inline void runOnSmallStack(const std::function<void()>& function)
 {
     static StackWorker* worker = new StackWorker(SMALL_STACK_BYTES);
+    worker->run(function);
+}
+
+inline void runOnTreeStack(const std::function<void()>& function)
+{
+    static StackWorker* worker = new StackWorker(TREE_STACK_BYTES);
     worker->run(function);
 }
 
