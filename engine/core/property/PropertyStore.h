@@ -39,7 +39,8 @@ public:
     // Reads every file of the file list into this store, in order; true only when all of them loaded.
     bool loadFiles();
     // Reads one file with an explicit mode. A malformed file adds nothing, and its error names the
-    // file, line and column (a message box for plain files, the log otherwise).
+    // file, line and column (a message box for plain files, the log otherwise). A file larger than
+    // any property file may be, or no regular file at all, is refused before anything is read.
     bool loadFile(const std::string& path, uint32_t mode);
     // Whether the file can be read and parsed with the store's mode; changes nothing, shows nothing.
     bool isLoadable(const std::string& path) const;
@@ -47,7 +48,8 @@ public:
     // is complete. False when nothing was written.
     bool save();
 
-    // Parses XML text and reads it into the store; false (and nothing added) when it is malformed.
+    // Parses XML text and reads it into the store; false (and nothing added) when it is malformed,
+    // beyond the reader's limits, or holds content TinyXML would leave unread (see XmlParsing.h).
     bool parseText(const std::string& text);
     bool parseText(const char* data, size_t size);
     // The document save writes, before any scrambling.

@@ -164,6 +164,9 @@ size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& ut
     // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
     // byte by byte: a broken sequence then cannot swallow the markup that follows it.
     utf8 = isValidUtf8(text);
+    // Read as UTF-8, a byte order mark counts as white space; read byte by byte, it would not.
+    if (!utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     const size_t length = text.size();
     // TinyXML steps over a whole multi-byte character even when the text ends inside it.
     text.append(8, '\0');

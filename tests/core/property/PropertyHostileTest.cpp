@@ -124,6 +124,9 @@ TEST(PropertyHostileTest, BrokenUtf8KeepsTheMarkupAfterIt)
         "<?xml version=\"1.0\" encoding=\"utf-8\" ?>"
         "<root><String id=\"a\">caf\xE9</String><String id=\"b\">\xC3\xA9&#xE9;</String></root>"));
     EXPECT_EQ(describeTree(store), "4:root:{2:String:a=caf\xE9;2:String:b=\xC3\xA9\xE9;}");
+    // A byte order mark is no content, however the rest reads.
+    ASSERT_TRUE(store.parseText("\xEF\xBB\xBF<root><String id=\"d\">\xE9</String></root>"));
+    EXPECT_EQ(store.getString("d"), "\xE9");
     // Valid UTF-8 reads as UTF-8, declared or not.
     ASSERT_TRUE(store.parseText("<root><String id=\"c\">&#xE9;&#x4E2D;</String></root>"));
     EXPECT_EQ(store.getString("c"), "\xC3\xA9\xE4\xB8\xAD");
