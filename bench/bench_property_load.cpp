@@ -1,7 +1,9 @@
 // Loading large generated property files into a store, against TinyXML parsing the same bytes alone:
 // time, and the peak of heap memory during one load as a multiple of the file's size. Three shapes
 // of file, each at 1, 8 and 32 MB: many small entries, elements with many attributes, and ids that
-// all come twice (the second time in the same order, so that every add replaces an early child).
+// all come twice (the second time in the same order, so that every add replaces an early child);
+// and the densest markup the reader accepts (one empty element per 8 bytes), its worst case for
+// memory.
 #include "engine/core/property/PropertyStore.h"
 
 #include <benchmark/benchmark.h>
@@ -95,6 +97,7 @@ enum Shape
     Entries,
     Attributes,
     RepeatedIds,
+    Densest,
 };
 
 std::string generate(Shape shape, size_t bytes)
@@ -126,6 +129,13 @@ std::string generate(Shape shape, size_t bytes)
                 xml += " attribute" + std::to_string(a) + "=\"" + std::to_string(a * i % 1000) + "\"";
             xml += "/>\n";
         }
+    }
+    else if (shape == Densest)
+    {
+        xml += "<Vector id=\"v\">";
+        while (xml.size() < bytes)
+            xml += "<a/>    ";
+        xml += "</Vector>";
     }
     else
     {
@@ -198,7 +208,7 @@ void PropertyStoreLoad(benchmark::State& state)
 void sizes(benchmark::internal::Benchmark* benchmark)
 {
     benchmark->ArgNames({"shape", "MB"});
-    for (int shape : {Entries, Attributes, RepeatedIds})
+    for (int shape : {Entries, Attributes, RepeatedIds, Densest})
         for (int megabytes : {1, 8, 32})
             benchmark->Args({shape, megabytes});
     benchmark->Unit(benchmark::kMillisecond)->Iterations(3);
