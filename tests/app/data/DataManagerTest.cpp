@@ -253,7 +253,8 @@ TEST_F(DataManagerTest, ApplicationRegistersBlueprintOverItsDataManager)
 {
     Application app("properties/application.xml");
     setApplication(&app);
-    app.createObjectFactory();
+    app.setObjectFactory(std::make_unique<ObjectFactory>(nullptr));
+    app.registerClasses();
     app.createDataManager();
     writeFile(
         "defs/app.xml",

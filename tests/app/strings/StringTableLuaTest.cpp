@@ -141,7 +141,7 @@ TEST_F(StringTableLuaTest, TextFormattingReadsTheInstalledTable)
 
 TEST_F(StringTableLuaTest, BasicPropertiesCommandRegistersTheSevenKeywords)
 {
-    m_app->createObjectFactory();
+    m_app->setObjectFactory(std::make_unique<ObjectFactory>(nullptr));
     m_app->createBasicProperties();
     ASSERT_TRUE(m_app->getBasicProperties());
     PropertyStore store;
