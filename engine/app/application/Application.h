@@ -9,7 +9,7 @@
 // deletes the one held before.
 //
 // Publishing the application (setApplication) also installs it as the engine context, through which
-// the lower layers reach its Lua state, object factory, animation tree and window.
+// the lower layers reach its Lua state, object factory, animation tree, window and string table.
 #include "engine/app/application/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"

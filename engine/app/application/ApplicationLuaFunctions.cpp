@@ -7,6 +7,8 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/text/TextFormat.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace Tovan2
@@ -63,6 +65,10 @@ std::string luaToNumberString(const LuaVar& argument)
         precision = -1.0;
     if (precision > 64.0)
         precision = 64.0;
+    // A double beyond float's range would not convert; it shows as an infinity does.
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        value =
+            value > 0 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
     return toNumberString(static_cast<float>(value), static_cast<int>(precision));
 }
 

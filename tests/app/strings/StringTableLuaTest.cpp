@@ -93,6 +93,10 @@ TEST_F(StringTableLuaTest, ConnectManagersPublishesTheReadsBoundToTheTable)
         {"tovan.toNumberString{v = 1000000}", "1" + kEnSpace + "000" + kEnSpace + "000,000000"},
         {"tovan.toNumberString('text')", "0,000000"},
         {"tovan.toNumberString{}", "0,000000"},
+        {"tovan.toNumberString(1e300)", "0,000000"},
+        {"tovan.toNumberString{-1.25, 2}", "-1,25"},
+        {"tovan.toNumberString{1, 1e9}",
+         "1,0000000000000000000000000000000000000000000000000000000000000000"},
         {"tovan.toNumberString{1234.7, 0}", "1" + kEnSpace + "234"},
         {"type(tovan.getString(5))", "string"},
     };
