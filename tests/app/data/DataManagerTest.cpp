@@ -226,11 +226,14 @@ TEST_F(DataManagerTest, BrokenOrMissingFilesLeaveTheOthersLoaded)
     m_manager->addFile("defs/broken.xml");
     m_manager->addFile("defs/binary.xml");
     m_manager->addFile("defs/missing.xml");
-    writeFile("defs/good.xml", definitions(R"(<Node id="blueprints"><GameNode id="ok"/></Node>)"));
+    writeFile("defs/good.xml",
+              definitions(R"(<Unknown id="u"/><Node id="blueprints"><GameNode id="ok"/></Node>)"));
     m_manager->addFile("defs/good.xml");
     testing::internal::CaptureStderr();
     m_manager->reload();
-    testing::internal::GetCapturedStderr();
+    const std::string output = testing::internal::GetCapturedStderr();
+    // The factory names the class it does not know; the load goes on.
+    EXPECT_NE(output.find("Type not found: Unknown"), std::string::npos) << output;
     EXPECT_TRUE(m_manager->getBlueprints().hasProperty("ok"));
     EXPECT_FALSE(m_manager->getBlueprints().hasProperty("x"));
     EXPECT_EQ(m_manager->getLoaded().size(), 0);
