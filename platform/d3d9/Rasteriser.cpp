@@ -96,6 +96,127 @@ double channel(uint32_t colour, int shift)
     return double((colour >> shift) & 0xFF);
 }
 
+// The reference way to find where row y enters and leaves the triangle: an estimate in floating
+// point, settled exactly.
+void searchRow(const Edge (&edges)[3], int64_t y, int64_t left, int64_t right, int64_t& xl, int64_t& xr)
+{
+    for (const Edge& e : edges)
+    {
+        const int64_t k = e.a * 256;
+        const int64_t row = e.b * (y * 256) + e.c;
+        if (k == 0)
+        {
+            if (row < e.bias)
+            {
+                xl = xr + 1;
+            }
+            continue;
+        }
+        // Estimate the crossing in floating point, then settle it exactly.
+        double estimate = double(e.bias - row) * e.inverse;
+        estimate = std::clamp(estimate, double(left - 2), double(right + 2));
+        if (k > 0)
+        {
+            int64_t x = int64_t(estimate); // truncation, then up to the ceiling
+            x += double(x) < estimate ? 1 : 0;
+            while (k * x + row < e.bias && x <= right)
+            {
+                ++x;
+            }
+            while (k * (x - 1) + row >= e.bias && x > left)
+            {
+                --x;
+            }
+            xl = std::max(xl, x);
+        }
+        else
+        {
+            int64_t x = int64_t(estimate);
+            x -= double(x) > estimate ? 1 : 0;
+            while (k * x + row < e.bias && x >= left)
+            {
+                --x;
+            }
+            while (k * (x + 1) + row >= e.bias && x < right)
+            {
+                ++x;
+            }
+            xr = std::min(xr, x);
+        }
+    }
+}
+
+// One edge's crossing with successive rows, stepped exactly in integers: q = floor(M / K), where
+// M grows by D a row. Left edges give the first pixel inside (-q), right edges the last (q).
+struct EdgeWalk
+{
+    enum Kind
+    {
+        Flat,
+        Left,
+        Right
+    };
+
+    EdgeWalk() = default;
+    EdgeWalk(const Edge& e, int64_t y)
+    {
+        const int64_t k = e.a * 256;
+        row = e.b * (y * 256) + e.c;
+        rowStep = e.b * 256;
+        bias = e.bias;
+        if (k == 0)
+        {
+            kind = Flat;
+            return;
+        }
+        kind = k > 0 ? Left : Right;
+        K = k > 0 ? k : -k;
+        q = floorDiv(row - bias, K);
+        r = row - bias - q * K;
+        dq = floorDiv(rowStep, K);
+        dr = rowStep - dq * K;
+    }
+
+    void clip(int64_t& xl, int64_t& xr) const
+    {
+        switch (kind)
+        {
+        case Flat:
+            if (row < bias)
+            {
+                xl = xr + 1;
+            }
+            break;
+        case Left:
+            xl = std::max(xl, -q);
+            break;
+        case Right:
+            xr = std::min(xr, q);
+            break;
+        }
+    }
+
+    void step()
+    {
+        if (kind == Flat)
+        {
+            row += rowStep;
+            return;
+        }
+        q += dq;
+        r += dr;
+        if (r >= K)
+        {
+            r -= K;
+            ++q;
+        }
+    }
+
+    Kind kind = Flat;
+    int64_t row = 0, rowStep = 0, bias = 0;
+    int64_t K = 1, q = 0, r = 0, dq = 0, dr = 0;
+};
+
 } // namespace
 
 void Rasteriser::begin(const TargetSetup& target, const TextureSetup& texture, const StageSetup& stage,
@@ -110,7 +231,35 @@ void Rasteriser::begin(const TargetSetup& target, const TextureSetup& texture, c
     m_textured = texture.pixels != nullptr && stage.usesTexture;
     m_pointShade = selectShade(texture, stage, false);
     m_linearShade = selectShade(texture, stage, true);
-    m_shade = m_pointShade;
+    m_job.texture = texture;
+    m_job.stage = stage;
+    m_job.blend = blend;
+    m_job.textured = m_textured;
+    m_job.avx2 = m_avx2;
+    selectFilter(false);
+}
+
+void Rasteriser::setMode(bool reference, bool avx2)
+{
+    m_reference = reference;
+    m_avx2 = avx2 && cpuHasAvx2();
+    m_job.avx2 = m_avx2;
+}
+
+void Rasteriser::setBand(int top, int bottom)
+{
+    m_bandTop = top;
+    m_bandBottom = bottom;
+}
+
+void Rasteriser::selectFilter(bool linear)
+{
+    m_shade = linear ? m_linearShade : m_pointShade;
+    if (!m_reference)
+    {
+        m_job.shade = m_shade;
+        m_job.linear = linear;
+    }
 }
 
 bool Rasteriser::depthPasses(float z, float stored) const
@@ -138,9 +287,14 @@ bool Rasteriser::depthPasses(float z, float stored) const
 
 void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, float dz)
 {
+    uint32_t* row = m_target.pixels + size_t(y) * size_t(m_target.pitch);
+    if (!m_target.depth && !m_reference)
+    {
+        drawPlannedSpan(m_job, m_plan, first, count, row + x);
+        return;
+    }
     uint32_t buffer[SpanChunk];
     SpanStart start = first;
-    uint32_t* row = m_target.pixels + size_t(y) * size_t(m_target.pitch);
     float* depthRow = m_target.depth ? m_target.depth + size_t(y) * size_t(m_target.depthPitch) : nullptr;
     while (count > 0)
     {
@@ -222,7 +376,9 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     const int64_t right = std::min<int64_t>(floorDiv(maxX, 256), m_target.clipRight - 1);
     const int64_t top = std::max<int64_t>(ceilDiv(minY, 256), m_target.clipTop);
     const int64_t bottom = std::min<int64_t>(floorDiv(maxY, 256), m_target.clipBottom - 1);
-    if (left > right || top > bottom)
+    const int64_t rowFirst = std::max<int64_t>(top, m_bandTop);
+    const int64_t rowLast = std::min<int64_t>(bottom, int64_t(m_bandBottom) - 1);
+    if (left > right || rowFirst > rowLast)
     {
         return;
     }
@@ -253,19 +409,31 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         }
         return plane(channel(va.colour, shift), channel(vb.colour, shift), channel(vc.colour, shift));
     };
-    const Plane r = colourPlane(16), g = colourPlane(8), b = colourPlane(0), a = colourPlane(24);
-    const Plane z = plane(va.z, vb.z, vc.z);
-    Plane s, t;
-    m_shade = m_pointShade;
+    // Sprites are mostly one colour: its fixed-point value then serves every span.
+    const bool constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
+    // Only the planes a draw reads are worked out.
+    Plane r, g, b, a, z, s, t;
+    if (!constantColour)
+    {
+        r = colourPlane(16);
+        g = colourPlane(8);
+        b = colourPlane(0);
+        a = colourPlane(24);
+    }
+    if (m_target.depth)
+    {
+        z = plane(va.z, vb.z, vc.z);
+    }
+    bool linear = false;
     if (m_textured)
     {
         const double w = m_texture.width, h = m_texture.height;
         s = plane(double(va.u) * w, double(vb.u) * w, double(vc.u) * w);
         t = plane(double(va.v) * h, double(vb.v) * h, double(vc.v) * h);
         const double rho = std::max(s.dx * s.dx + t.dx * t.dx, s.dy * s.dy + t.dy * t.dy);
-        const bool linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
-        m_shade = linear ? m_linearShade : m_pointShade;
+        linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
     }
+    selectFilter(linear);
 
     SpanStart steps;
     steps.ds = roundToInt(s.dx * Fixed16);
@@ -274,8 +442,6 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     steps.dg = toColourStep(g.dx);
     steps.db = toColourStep(b.dx);
     steps.da = toColourStep(a.dx);
-    // Sprites are mostly one colour: its fixed-point value then serves every span.
-    const bool constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
     if (constantColour)
     {
         steps.dr = steps.dg = steps.db = steps.da = 0;
@@ -285,51 +451,28 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         steps.a = toFixedColour(channel(va.colour, 24));
     }
 
-    for (int64_t y = top; y <= bottom; ++y)
+    EdgeWalk walks[3];
+    if (!m_reference)
+    {
+        planSpans(m_job, steps, m_plan);
+        for (int k = 0; k < 3; ++k)
+        {
+            walks[k] = EdgeWalk(edges[k], rowFirst);
+        }
+    }
+    for (int64_t y = rowFirst; y <= rowLast; ++y)
     {
         int64_t xl = left, xr = right;
-        for (const Edge& e : edges)
+        if (m_reference)
         {
-            const int64_t k = e.a * 256;
-            const int64_t row = e.b * (y * 256) + e.c;
-            if (k == 0)
+            searchRow(edges, y, left, right, xl, xr);
+        }
+        else
+        {
+            for (EdgeWalk& w : walks)
             {
-                if (row < e.bias)
-                {
-                    xl = xr + 1;
-                }
-                continue;
-            }
-            // Estimate the crossing in floating point, then settle it exactly.
-            double estimate = double(e.bias - row) * e.inverse;
-            estimate = std::clamp(estimate, double(left - 2), double(right + 2));
-            if (k > 0)
-            {
-                int64_t x = int64_t(estimate); // truncation, then up to the ceiling
-                x += double(x) < estimate ? 1 : 0;
-                while (k * x + row < e.bias && x <= right)
-                {
-                    ++x;
-                }
-                while (k * (x - 1) + row >= e.bias && x > left)
-                {
-                    --x;
-                }
-                xl = std::max(xl, x);
-            }
-            else
-            {
-                int64_t x = int64_t(estimate);
-                x -= double(x) > estimate ? 1 : 0;
-                while (k * x + row < e.bias && x >= left)
-                {
-                    --x;
-                }
-                while (k * (x + 1) + row >= e.bias && x < right)
-                {
-                    ++x;
-                }
-                xr = std::min(xr, x);
+                w.clip(xl, xr);
+                w.step();
             }
         }
         if (xl > xr)
@@ -338,7 +481,7 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         }
         // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides
         // most of the wait for them.
-        if (y + 2 <= bottom)
+        if (y + 2 <= rowLast)
         {
             const uint32_t* ahead = m_target.pixels + size_t(y + 2) * size_t(m_target.pitch);
             __builtin_prefetch(ahead + xl, 1);
@@ -371,7 +514,8 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
 
 void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& b, double t, uint32_t colour)
 {
-    if (x < m_target.clipLeft || x >= m_target.clipRight || y < m_target.clipTop || y >= m_target.clipBottom)
+    if (x < m_target.clipLeft || x >= m_target.clipRight || y < m_target.clipTop ||
+        y >= m_target.clipBottom || y < m_bandTop || y >= m_bandBottom)
     {
         return;
     }
@@ -389,7 +533,11 @@ void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& 
         start.s = roundToInt(mix(a.u, b.u) * m_texture.width * Fixed16);
         start.t = roundToInt(mix(a.v, b.v) * m_texture.height * Fixed16);
     }
-    m_shade = m_texture.magLinear ? m_linearShade : m_pointShade;
+    selectFilter(m_texture.magLinear);
+    if (!m_reference)
+    {
+        planSpans(m_job, start, m_plan);
+    }
     emit(x, y, 1, start, float(mix(a.z, b.z)), 0.0f);
 }
 

@@ -3,6 +3,7 @@
 // pixel centres at integer coordinates, a top-left fill rule on 1/256-pixel snapped vertices,
 // lines by the diamond-exit rule (the last pixel of a segment is not drawn).
 #include "platform/d3d9/PixelPipeline.h"
+#include "platform/d3d9/SpanKernels.h"
 
 #include <cstdint>
 
@@ -37,6 +38,13 @@ public:
     void begin(const TargetSetup& target, const TextureSetup& texture, const StageSetup& stage,
                const BlendSetup& blend, uint32_t cullMode, bool flat);
 
+    // `reference` walks edges and shades pixels the plain way, as the fast paths are checked
+    // against; `avx2` lets the fused span loops use AVX2.
+    void setMode(bool reference, bool avx2);
+    // Only rows top..bottom - 1 are drawn: the tile being rasterised. Primitives are set up and
+    // stepped exactly as without it, so a frame drawn tile by tile matches one drawn whole.
+    void setBand(int top, int bottom);
+
     void triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
     void line(const RasterVertex& a, const RasterVertex& b);
     void point(const RasterVertex& a);
@@ -45,6 +53,7 @@ private:
     void pixel(int x, int y, const RasterVertex& a, const RasterVertex& b, double t, uint32_t colour);
     void emit(int x, int y, int count, const SpanStart& start, float z, float dz);
     bool depthPasses(float z, float stored) const;
+    void selectFilter(bool linear);
 
     TargetSetup m_target;
     TextureSetup m_texture;
@@ -53,6 +62,12 @@ private:
     ShadeFn m_pointShade = nullptr;
     ShadeFn m_linearShade = nullptr;
     ShadeFn m_shade = nullptr;
+    SpanJob m_job;
+    SpanPlan m_plan;
+    int m_bandTop = INT32_MIN;
+    int m_bandBottom = INT32_MAX;
+    bool m_reference = false;
+    bool m_avx2 = false;
     uint32_t m_cull = 3;
     bool m_flat = false;
     bool m_textured = false;

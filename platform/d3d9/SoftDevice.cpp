@@ -155,12 +155,22 @@ SoftDevice::SoftDevice(const AdapterDesc& adapter, uint32_t adapterIndex, void* 
     : m_adapter(adapter), m_adapterIndex(adapterIndex), m_focusWindow(focusWindow), m_parameters(parameters)
 {
     m_adapter.caps.adapterOrdinal = adapterIndex;
+    if (adapter.raster.reference)
+    {
+        m_rasteriser.setMode(true, false);
+    }
+    else
+    {
+        m_queue = std::make_shared<DrawQueue>(adapter.raster);
+    }
     makeSwapChain();
     resetStates();
 }
 
 SoftDevice::~SoftDevice()
 {
+    // Whoever still holds a target sees every draw made into it.
+    flushDraws();
     if (m_sdlCursor && videoReady())
     {
         if (SDL_GetCursor() == m_sdlCursor)
@@ -240,6 +250,7 @@ Result SoftDevice::testCooperativeLevel()
 
 void SoftDevice::simulateLoss()
 {
+    flushDraws();
     m_cooperation = Cooperation::Lost;
     m_lostByWindow = false;
 }
@@ -254,6 +265,7 @@ void SoftDevice::simulateRestore()
 
 Result SoftDevice::reset(PresentParameters& parameters)
 {
+    flushDraws();
     updateLossFromWindow();
     if (m_cooperation == Cooperation::Lost)
     {
@@ -316,6 +328,7 @@ Result SoftDevice::present()
     {
         return Result::InvalidCall;
     }
+    flushDraws();
     const PixelStore& back = m_backBuffer->store();
     m_frontWidth = back.width;
     m_frontHeight = back.height;
@@ -659,6 +672,7 @@ Result SoftDevice::createVertexDeclaration(const VertexElement* elements,
 Result SoftDevice::updateSurface(Surface& source, const Rect* sourceRect, Surface& destination,
                                  const Point* destinationPoint)
 {
+    flushDraws();
     PixelStore& from = source.store();
     PixelStore& to = destination.store();
     if (source.desc().pool != Pool::SystemMem || destination.desc().pool != Pool::Default ||
@@ -680,6 +694,7 @@ Result SoftDevice::updateSurface(Surface& source, const Rect* sourceRect, Surfac
 
 Result SoftDevice::updateTexture(Texture& source, Texture& destination)
 {
+    flushDraws();
     PixelStore& from = source.store();
     PixelStore& to = destination.store();
     if (source.desc().pool != Pool::SystemMem || destination.desc().pool != Pool::Default ||
@@ -694,6 +709,7 @@ Result SoftDevice::updateTexture(Texture& source, Texture& destination)
 
 Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destination)
 {
+    flushDraws();
     if (m_cooperation != Cooperation::Ok)
     {
         return Result::DeviceLost;
@@ -712,6 +728,7 @@ Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destinati
 
 Result SoftDevice::colorFill(Surface& surface, const Rect* rect, uint32_t colour)
 {
+    flushDraws();
     PixelStore& store = surface.store();
     const Rect whole{0, 0, int32_t(store.width), int32_t(store.height)};
     const Rect area = rect ? *rect : whole;
