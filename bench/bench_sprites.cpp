@@ -143,7 +143,7 @@ struct SpriteField
 
 struct NullScene
 {
-    NullScene(int count, int textureCount) : renderer(&images, &window)
+    NullScene(int count, int textureCount, unsigned /*threads*/) : renderer(&images, &window)
     {
         renderer.setVertexCapacity(VertexBuffer::MAX_CAPACITY);
         renderer.init();
@@ -165,13 +165,14 @@ struct NullScene
     SpriteField field;
 };
 
-// One adapter whose desktop is the view's size.
-platform::d3d9::SystemDesc benchSystem()
+// One adapter whose desktop is the view's size; its device rasterises on `threads` threads.
+platform::d3d9::SystemDesc benchSystem(unsigned threads)
 {
     platform::d3d9::AdapterDesc adapter;
     adapter.current =
         platform::d3d9::DisplayMode{VIEW_WIDTH, VIEW_HEIGHT, 60, platform::d3d9::Format::X8R8G8B8};
     adapter.modes.push_back(adapter.current);
+    adapter.raster.threads = threads;
     platform::d3d9::SystemDesc system;
     system.adapters.push_back(adapter);
     return system;
@@ -179,9 +180,9 @@ platform::d3d9::SystemDesc benchSystem()
 
 struct D3DScene
 {
-    D3DScene(int count, int textureCount)
+    D3DScene(int count, int textureCount, unsigned threads)
     {
-        platform::d3d9::setSimulatedSystem(benchSystem());
+        platform::d3d9::setSimulatedSystem(benchSystem(threads));
         renderer = std::make_unique<RendererD3D>(&images, &window);
         renderer->setVertexCapacity(VertexBuffer::MAX_CAPACITY);
         renderer->setVerticalSync(false);
@@ -215,9 +216,10 @@ struct D3DScene
     bool ready = false;
 };
 
-template <typename SceneT> void drawSprites(benchmark::State& state, int textureCount)
+// `threads`: the software device's thread count (0: its default).
+template <typename SceneT> void drawSprites(benchmark::State& state, int textureCount, unsigned threads = 0)
 {
-    SceneT scene(int(state.range(0)), textureCount);
+    SceneT scene(int(state.range(0)), textureCount, threads);
     double milliseconds = 0.0;
     long drawCalls = 0;
     long spritesDrawn = 0;
@@ -248,12 +250,12 @@ void BM_SpritesNullFourTextures(benchmark::State& state)
 
 void BM_SpritesD3DOneTexture(benchmark::State& state)
 {
-    drawSprites<D3DScene>(state, 1);
+    drawSprites<D3DScene>(state, 1, unsigned(state.range(1)));
 }
 
 void BM_SpritesD3DFourTextures(benchmark::State& state)
 {
-    drawSprites<D3DScene>(state, 4);
+    drawSprites<D3DScene>(state, 4, unsigned(state.range(1)));
 }
 
 BENCHMARK(BM_SpritesNullOneTexture)
@@ -268,17 +270,15 @@ BENCHMARK(BM_SpritesNullFourTextures)
     ->Arg(50000)
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
-// The device fills every pixel on the CPU: fewer frames keep the run short.
+// The device fills every pixel on the CPU, on 2 and on 8 threads: fewer frames keep the run short.
 BENCHMARK(BM_SpritesD3DOneTexture)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"sprites", "threads"})
+    ->ArgsProduct({{1000, 10000, 50000}, {2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesD3DFourTextures)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"sprites", "threads"})
+    ->ArgsProduct({{1000, 10000, 50000}, {2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

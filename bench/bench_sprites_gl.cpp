@@ -27,6 +27,7 @@
 #include "engine/render/renderer/opengl/RendererOpenGL.h"
 #include "engine/scene/graphics/GraphicsSettings.h"
 #include "platform/gl/GlApi.h"
+#include "platform/os/HeapTuning.h"
 
 #include <SDL2/SDL.h>
 
@@ -88,6 +89,8 @@ void startVideo()
     if (started)
         return;
     started = true;
+    // As the game does at start-up: the driver's per-draw blocks then reuse the heap.
+    platform::os::tuneHeapForFrames();
     if (!std::getenv("DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
