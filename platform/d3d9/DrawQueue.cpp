@@ -109,6 +109,37 @@ void DrawQueue::point(const raster::RasterVertex& a)
     add(Kind::Point, &a, 1);
 }
 
+template <typename List> void DrawQueue::drawList(raster::Rasteriser& r, const List& list)
+{
+    uint32_t begun = UINT32_MAX;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = list[i];
+        const Primitive& p = m_primitives[index];
+        // Consecutive triangles of a call (a sprite's two halves) are walked together.
+        if (p.kind == Kind::Triangle && i + 1 < count && list[i + 1] == index + 1)
+        {
+            const Primitive& q = m_primitives[index + 1];
+            if (q.kind == Kind::Triangle && q.state == p.state)
+            {
+                if (p.state != begun)
+                {
+                    const DrawState& s = m_states[p.state];
+                    r.begin(s.target, s.texture, s.stage, s.blend, s.cullMode, s.flat);
+                    begun = p.state;
+                }
+                const raster::RasterVertex* v = m_vertices.data() + p.firstVertex;
+                const raster::RasterVertex* w = m_vertices.data() + q.firstVertex;
+                r.pair(v[0], v[1], v[2], w[0], w[1], w[2]);
+                ++i;
+                continue;
+            }
+        }
+        draw(r, p, begun);
+    }
+}
+
 void DrawQueue::draw(raster::Rasteriser& r, const Primitive& p, uint32_t& begun)
 {
     if (p.state != begun)
@@ -138,11 +169,7 @@ void DrawQueue::flush(bool serial)
     {
         raster::Rasteriser& r = m_rasterisers[0];
         r.setBand(INT32_MIN, INT32_MAX);
-        uint32_t begun = UINT32_MAX;
-        for (const Primitive& p : m_primitives)
-        {
-            draw(r, p, begun);
-        }
+        drawList(r, AllPrimitives{uint32_t(m_primitives.size())});
     }
     else if (!m_primitives.empty())
     {
@@ -160,11 +187,7 @@ void DrawQueue::flush(bool serial)
                         const int tile = int(m_tiles[item]);
                         raster::Rasteriser& r = m_rasterisers[participant];
                         r.setBand(tile * m_settings.tileHeight, (tile + 1) * m_settings.tileHeight);
-                        uint32_t begun = UINT32_MAX;
-                        for (const uint32_t index : m_bins[size_t(tile)])
-                        {
-                            draw(r, m_primitives[index], begun);
-                        }
+                        drawList(r, m_bins[size_t(tile)]);
                     });
     }
     for (size_t tile = 0; tile < m_binsUsed; ++tile)

@@ -59,7 +59,17 @@ private:
     };
 
     void add(Kind kind, const raster::RasterVertex* vertices, int count);
+    // Every primitive recorded, as a list of their indices.
+    struct AllPrimitives
+    {
+        uint32_t count;
+        size_t size() const { return count; }
+        uint32_t operator[](size_t i) const { return uint32_t(i); }
+    };
+
     void draw(raster::Rasteriser& rasteriser, const Primitive& primitive, uint32_t& begun);
+    // Draws the primitives listed (indices in recorded order) within the rasteriser's band.
+    template <typename List> void drawList(raster::Rasteriser& rasteriser, const List& list);
 
     RasterSettings m_settings;
     std::unique_ptr<WorkerPool> m_pool;

@@ -59,7 +59,7 @@ struct Edge
 
 // Rounds half away from zero, as llround does, without the library call. Values are held
 // within ±2^46 (2^30 texels in 16.16), so stepping along any span stays inside 64 bits.
-inline int64_t roundToInt(double v)
+inline __attribute__((always_inline)) int64_t roundToInt(double v)
 {
     constexpr double Limit = double(int64_t(1) << 46);
     if (!(v > -Limit && v < Limit))
@@ -79,6 +79,17 @@ inline int32_t toFixedColour(double value)
 inline int32_t toColourStep(double step)
 {
     return int32_t(std::clamp<int64_t>(roundToInt(step * Fixed16), -(1 << 24), 1 << 24));
+}
+
+inline SpanStart advanceSpan(SpanStart s, int n)
+{
+    s.s += s.ds * n;
+    s.t += s.dt * n;
+    s.r += s.dr * n;
+    s.g += s.dg * n;
+    s.b += s.db * n;
+    s.a += s.da * n;
+    return s;
 }
 
 inline void advance(SpanStart& s, int n)
@@ -290,7 +301,7 @@ void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, 
     uint32_t* row = m_target.pixels + size_t(y) * size_t(m_target.pitch);
     if (!m_target.depth && !m_reference)
     {
-        drawPlannedSpan(m_job, m_plan, first, count, row + x);
+        drawPlannedSpan(m_job, *m_plan, first, count, row + x);
         return;
     }
     uint32_t buffer[SpanChunk];
@@ -335,11 +346,26 @@ void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, 
     }
 }
 
-void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+// A triangle set up for walking row by row.
+struct TriangleSetup
+{
+    Edge edges[3];
+    EdgeWalk walks[3];
+    int64_t left = 0, right = 0, rowFirst = 0, rowLast = 0;
+    Plane r, g, b, a, z, s, t;
+    SpanStart steps;
+    bool constantColour = false;
+    bool linear = false;
+    ShadeFn shade = nullptr;
+    SpanPlan plan;
+};
+
+bool Rasteriser::setup(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
+                       TriangleSetup& T)
 {
     if (!usable(va) || !usable(vb) || !usable(vc))
     {
-        return;
+        return false;
     }
     const RasterVertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
@@ -353,10 +379,10 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     if (area == 0 || (m_cull == cull::Clockwise && area > 0) ||
         (m_cull == cull::CounterClockwise && area < 0))
     {
-        return;
+        return false;
     }
     const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
-    Edge edges[3];
+    Edge* edges = T.edges;
     for (int k = 0; k < 3; ++k)
     {
         const int i = order[k];
@@ -372,15 +398,15 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
 
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const int64_t left = std::max<int64_t>(ceilDiv(minX, 256), m_target.clipLeft);
-    const int64_t right = std::min<int64_t>(floorDiv(maxX, 256), m_target.clipRight - 1);
+    T.left = std::max<int64_t>(ceilDiv(minX, 256), m_target.clipLeft);
+    T.right = std::min<int64_t>(floorDiv(maxX, 256), m_target.clipRight - 1);
     const int64_t top = std::max<int64_t>(ceilDiv(minY, 256), m_target.clipTop);
     const int64_t bottom = std::min<int64_t>(floorDiv(maxY, 256), m_target.clipBottom - 1);
-    const int64_t rowFirst = std::max<int64_t>(top, m_bandTop);
-    const int64_t rowLast = std::min<int64_t>(bottom, int64_t(m_bandBottom) - 1);
-    if (left > right || rowFirst > rowLast)
+    T.rowFirst = std::max<int64_t>(top, m_bandTop);
+    T.rowLast = std::min<int64_t>(bottom, int64_t(m_bandBottom) - 1);
+    if (T.left > T.right || T.rowFirst > T.rowLast)
     {
-        return;
+        return false;
     }
 
     // Attribute planes over the snapped positions.
@@ -400,49 +426,41 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         return p;
     };
     const auto colourPlane = [&](int shift)
-    {
-        if (m_flat)
-        {
-            Plane p;
-            p.base = channel(va.colour, shift);
-            return p;
-        }
-        return plane(channel(va.colour, shift), channel(vb.colour, shift), channel(vc.colour, shift));
-    };
+    { return plane(channel(va.colour, shift), channel(vb.colour, shift), channel(vc.colour, shift)); };
     // Sprites are mostly one colour: its fixed-point value then serves every span.
-    const bool constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
+    T.constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
     // Only the planes a draw reads are worked out.
-    Plane r, g, b, a, z, s, t;
-    if (!constantColour)
+    if (!T.constantColour)
     {
-        r = colourPlane(16);
-        g = colourPlane(8);
-        b = colourPlane(0);
-        a = colourPlane(24);
+        T.r = colourPlane(16);
+        T.g = colourPlane(8);
+        T.b = colourPlane(0);
+        T.a = colourPlane(24);
     }
     if (m_target.depth)
     {
-        z = plane(va.z, vb.z, vc.z);
+        T.z = plane(va.z, vb.z, vc.z);
     }
-    bool linear = false;
+    T.linear = false;
     if (m_textured)
     {
         const double w = m_texture.width, h = m_texture.height;
-        s = plane(double(va.u) * w, double(vb.u) * w, double(vc.u) * w);
-        t = plane(double(va.v) * h, double(vb.v) * h, double(vc.v) * h);
-        const double rho = std::max(s.dx * s.dx + t.dx * t.dx, s.dy * s.dy + t.dy * t.dy);
-        linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
+        T.s = plane(double(va.u) * w, double(vb.u) * w, double(vc.u) * w);
+        T.t = plane(double(va.v) * h, double(vb.v) * h, double(vc.v) * h);
+        const double rho = std::max(T.s.dx * T.s.dx + T.t.dx * T.t.dx, T.s.dy * T.s.dy + T.t.dy * T.t.dy);
+        T.linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
     }
-    selectFilter(linear);
+    T.shade = T.linear ? m_linearShade : m_pointShade;
 
-    SpanStart steps;
-    steps.ds = roundToInt(s.dx * Fixed16);
-    steps.dt = roundToInt(t.dx * Fixed16);
-    steps.dr = toColourStep(r.dx);
-    steps.dg = toColourStep(g.dx);
-    steps.db = toColourStep(b.dx);
-    steps.da = toColourStep(a.dx);
-    if (constantColour)
+    SpanStart& steps = T.steps;
+    steps = SpanStart();
+    steps.ds = roundToInt(T.s.dx * Fixed16);
+    steps.dt = roundToInt(T.t.dx * Fixed16);
+    steps.dr = toColourStep(T.r.dx);
+    steps.dg = toColourStep(T.g.dx);
+    steps.db = toColourStep(T.b.dx);
+    steps.da = toColourStep(T.a.dx);
+    if (T.constantColour)
     {
         steps.dr = steps.dg = steps.db = steps.da = 0;
         steps.r = toFixedColour(channel(va.colour, 16));
@@ -450,65 +468,169 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         steps.b = toFixedColour(channel(va.colour, 0));
         steps.a = toFixedColour(channel(va.colour, 24));
     }
-
-    EdgeWalk walks[3];
     if (!m_reference)
     {
-        planSpans(m_job, steps, m_plan);
+        m_job.linear = T.linear;
+        m_job.shade = T.shade;
+        planSpans(m_job, steps, T.plan);
         for (int k = 0; k < 3; ++k)
         {
-            walks[k] = EdgeWalk(edges[k], rowFirst);
+            T.walks[k] = EdgeWalk(edges[k], T.rowFirst);
         }
     }
-    for (int64_t y = rowFirst; y <= rowLast; ++y)
+    return true;
+}
+
+bool Rasteriser::row(TriangleSetup& T, int64_t y, int64_t& xl, int64_t& xr, SpanStart& start)
+{
+    xl = T.left;
+    xr = T.right;
+    if (m_reference)
     {
-        int64_t xl = left, xr = right;
-        if (m_reference)
+        searchRow(T.edges, y, T.left, T.right, xl, xr);
+    }
+    else
+    {
+        for (EdgeWalk& w : T.walks)
         {
-            searchRow(edges, y, left, right, xl, xr);
+            w.clip(xl, xr);
+            w.step();
         }
-        else
-        {
-            for (EdgeWalk& w : walks)
-            {
-                w.clip(xl, xr);
-                w.step();
-            }
-        }
-        if (xl > xr)
+    }
+    if (xl > xr)
+    {
+        return false;
+    }
+    const double fx = double(xl), fy = double(y);
+    start = T.steps;
+    if (m_textured)
+    {
+        start.s = roundToInt(T.s.at(fx, fy) * Fixed16);
+        start.t = roundToInt(T.t.at(fx, fy) * Fixed16);
+    }
+    if (!T.constantColour)
+    {
+        start.r = toFixedColour(T.r.at(fx, fy));
+        start.g = toFixedColour(T.g.at(fx, fy));
+        start.b = toFixedColour(T.b.at(fx, fy));
+        start.a = toFixedColour(T.a.at(fx, fy));
+    }
+    return true;
+}
+
+void Rasteriser::use(const TriangleSetup& T)
+{
+    m_shade = T.shade;
+    m_job.shade = T.shade;
+    m_job.linear = T.linear;
+    m_plan = &T.plan;
+}
+
+void Rasteriser::prefetchRow(int64_t y, int64_t xl, int64_t xr) const
+{
+    // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides most of
+    // the wait for them.
+    const uint32_t* ahead = m_target.pixels + size_t(y) * size_t(m_target.pitch);
+    __builtin_prefetch(ahead + xl, 1);
+    __builtin_prefetch(ahead + xr, 1);
+}
+
+void Rasteriser::walk(TriangleSetup& T)
+{
+    use(T);
+    for (int64_t y = T.rowFirst; y <= T.rowLast; ++y)
+    {
+        int64_t xl, xr;
+        SpanStart start;
+        if (!row(T, y, xl, xr, start))
         {
             continue;
         }
-        // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides
-        // most of the wait for them.
-        if (y + 2 <= rowLast)
+        if (y + 2 <= T.rowLast)
         {
-            const uint32_t* ahead = m_target.pixels + size_t(y + 2) * size_t(m_target.pitch);
-            __builtin_prefetch(ahead + xl, 1);
-            __builtin_prefetch(ahead + xr, 1);
+            prefetchRow(y + 2, xl, xr);
         }
-        const double fx = double(xl), fy = double(y);
-        SpanStart start = steps;
-        if (m_textured)
+        emit(int(xl), int(y), int(xr - xl + 1), start, float(T.z.at(double(xl), double(y))), float(T.z.dx));
+    }
+}
+
+void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+{
+    TriangleSetup T;
+    if (setup(va, vb, vc, T))
+    {
+        walk(T);
+    }
+}
+
+namespace
+{
+
+bool sameStart(const SpanStart& x, const SpanStart& y)
+{
+    return x.s == y.s && x.t == y.t && x.ds == y.ds && x.dt == y.dt && x.r == y.r && x.g == y.g &&
+           x.b == y.b && x.a == y.a && x.dr == y.dr && x.dg == y.dg && x.db == y.db && x.da == y.da;
+}
+
+} // namespace
+
+void Rasteriser::pair(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                      const RasterVertex& d, const RasterVertex& e, const RasterVertex& f)
+{
+    // Every pixel still sees the first triangle before the second, as each row draws the first's
+    // span before the second's. Where the two spans of a row meet and step alike (the halves of
+    // a sprite), they are drawn as one.
+    TriangleSetup A, B;
+    const bool hasA = setup(a, b, c, A);
+    const bool hasB = setup(d, e, f, B);
+    if (!hasA || !hasB || m_reference || m_target.depth)
+    {
+        if (hasA)
         {
-            start.s = roundToInt(s.at(fx, fy) * Fixed16);
-            start.t = roundToInt(t.at(fx, fy) * Fixed16);
+            walk(A);
         }
-        if (constantColour)
+        if (hasB)
         {
-            start.r = steps.r;
-            start.g = steps.g;
-            start.b = steps.b;
-            start.a = steps.a;
+            walk(B);
         }
-        else
+        return;
+    }
+    const int64_t first = std::min(A.rowFirst, B.rowFirst), last = std::max(A.rowLast, B.rowLast);
+    for (int64_t y = first; y <= last; ++y)
+    {
+        int64_t la = 0, ra = -1, lb = 0, rb = -1;
+        SpanStart sa, sb;
+        const bool inA = y >= A.rowFirst && y <= A.rowLast && row(A, y, la, ra, sa);
+        const bool inB = y >= B.rowFirst && y <= B.rowLast && row(B, y, lb, rb, sb);
+        if (y + 2 <= last)
         {
-            start.r = toFixedColour(r.at(fx, fy));
-            start.g = toFixedColour(g.at(fx, fy));
-            start.b = toFixedColour(b.at(fx, fy));
-            start.a = toFixedColour(a.at(fx, fy));
+            prefetchRow(y + 2, inA ? la : lb, inB ? rb : ra);
         }
-        emit(int(xl), int(y), int(xr - xl + 1), start, float(z.at(fx, fy)), float(z.dx));
+        if (inA && inB && A.linear == B.linear)
+        {
+            if (ra + 1 == lb && sameStart(advanceSpan(sa, int(lb - la)), sb))
+            {
+                use(A);
+                emit(int(la), int(y), int(rb - la + 1), sa, 0.0f, 0.0f);
+                continue;
+            }
+            if (rb + 1 == la && sameStart(advanceSpan(sb, int(la - lb)), sa))
+            {
+                use(B);
+                emit(int(lb), int(y), int(ra - lb + 1), sb, 0.0f, 0.0f);
+                continue;
+            }
+        }
+        if (inA)
+        {
+            use(A);
+            emit(int(la), int(y), int(ra - la + 1), sa, 0.0f, 0.0f);
+        }
+        if (inB)
+        {
+            use(B);
+            emit(int(lb), int(y), int(rb - lb + 1), sb, 0.0f, 0.0f);
+        }
     }
 }
 
@@ -536,7 +658,8 @@ void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& 
     selectFilter(m_texture.magLinear);
     if (!m_reference)
     {
-        planSpans(m_job, start, m_plan);
+        planSpans(m_job, start, m_pixelPlan);
+        m_plan = &m_pixelPlan;
     }
     emit(x, y, 1, start, float(mix(a.z, b.z)), 0.0f);
 }

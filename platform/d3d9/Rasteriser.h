@@ -30,6 +30,8 @@ struct TargetSetup
     uint32_t depthFunc = 4; // less or equal
 };
 
+struct TriangleSetup;
+
 class Rasteriser
 {
 public:
@@ -46,6 +48,9 @@ public:
     void setBand(int top, int bottom);
 
     void triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    // Two triangles of one draw, in that order: the same pixels as two triangle() calls.
+    void pair(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterVertex& d,
+              const RasterVertex& e, const RasterVertex& f);
     void line(const RasterVertex& a, const RasterVertex& b);
     void point(const RasterVertex& a);
 
@@ -54,6 +59,12 @@ private:
     void emit(int x, int y, int count, const SpanStart& start, float z, float dz);
     bool depthPasses(float z, float stored) const;
     void selectFilter(bool linear);
+    bool setup(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, TriangleSetup& setup);
+    // The span of row y, which must follow the last row asked of the setup; false when empty.
+    bool row(TriangleSetup& setup, int64_t y, int64_t& left, int64_t& right, SpanStart& start);
+    void use(const TriangleSetup& setup);
+    void walk(TriangleSetup& setup);
+    void prefetchRow(int64_t y, int64_t left, int64_t right) const;
 
     TargetSetup m_target;
     TextureSetup m_texture;
@@ -63,7 +74,8 @@ private:
     ShadeFn m_linearShade = nullptr;
     ShadeFn m_shade = nullptr;
     SpanJob m_job;
-    SpanPlan m_plan;
+    const SpanPlan* m_plan = nullptr;
+    SpanPlan m_pixelPlan;
     int m_bandTop = INT32_MIN;
     int m_bandBottom = INT32_MAX;
     bool m_reference = false;
