@@ -30,26 +30,63 @@ DrawQueue::DrawQueue(const RasterSettings& settings) : m_settings(settings)
 {
     m_settings.tileHeight = std::max(settings.tileHeight, 1);
     const unsigned threads = rasterThreads(settings);
-    m_pool = std::make_unique<WorkerPool>(threads);
     m_rasterisers.resize(threads);
-    m_avx2 = settings.allowAvx2 && raster::cpuHasAvx2();
+    const bool avx2 = settings.allowAvx2 && raster::cpuHasAvx2();
     for (raster::Rasteriser& r : m_rasterisers)
     {
-        r.setMode(false, m_avx2);
+        r.setMode(false, avx2);
     }
+    m_pool = std::make_unique<WorkerPool>(threads);
+}
+
+DrawQueue::~DrawQueue()
+{
+    wait();
+}
+
+void DrawQueue::Frame::hold(std::shared_ptr<PixelStore> store)
+{
+    if (store && (held.empty() || held.back() != store))
+    {
+        held.push_back(std::move(store));
+    }
+}
+
+void DrawQueue::Frame::forget()
+{
+    for (size_t tile = 0; tile < binsUsed; ++tile)
+    {
+        bins[tile].clear();
+    }
+    binsUsed = 0;
+    primitives.clear();
+    vertices.clear();
+    clears.clear();
+    states.clear();
+    held.clear();
 }
 
 void DrawQueue::begin(const DrawState& state, std::shared_ptr<PixelStore> target,
                       std::shared_ptr<PixelStore> texture)
 {
-    for (std::shared_ptr<PixelStore>* store : {&target, &texture})
+    m_recording.hold(std::move(target));
+    m_recording.hold(std::move(texture));
+    m_recording.states.push_back(state);
+}
+
+void DrawQueue::bin(uint32_t index, int top, int bottom)
+{
+    Frame& f = m_recording;
+    const size_t lastTile = size_t(bottom / m_settings.tileHeight);
+    if (f.bins.size() <= lastTile)
     {
-        if (*store && (m_held.empty() || m_held.back() != *store))
-        {
-            m_held.push_back(std::move(*store));
-        }
+        f.bins.resize(lastTile + 1);
     }
-    m_states.push_back(state);
+    f.binsUsed = std::max(f.binsUsed, lastTile + 1);
+    for (size_t tile = size_t(top / m_settings.tileHeight); tile <= lastTile; ++tile)
+    {
+        f.bins[tile].push_back(index);
+    }
 }
 
 void DrawQueue::add(Kind kind, const raster::RasterVertex* vertices, int count)
@@ -68,27 +105,19 @@ void DrawQueue::add(Kind kind, const raster::RasterVertex* vertices, int count)
         lo = std::min(lo, v.y);
         hi = std::max(hi, v.y);
     }
-    const uint32_t state = uint32_t(m_states.size() - 1);
-    const raster::TargetSetup& target = m_states[state].target;
+    Frame& f = m_recording;
+    const uint32_t state = uint32_t(f.states.size() - 1);
+    const raster::TargetSetup& target = f.states[state].target;
     const int32_t top = std::max({int32_t(std::floor(lo)) - 1, target.clipTop, 0});
     const int32_t bottom = std::min(int32_t(std::ceil(hi)) + 1, target.clipBottom - 1);
     if (top > bottom)
     {
         return;
     }
-    const uint32_t index = uint32_t(m_primitives.size());
-    m_primitives.push_back(Primitive{uint32_t(m_vertices.size()), state, kind});
-    m_vertices.insert(m_vertices.end(), vertices, vertices + count);
-    const size_t lastTile = size_t(bottom / m_settings.tileHeight);
-    if (m_bins.size() <= lastTile)
-    {
-        m_bins.resize(lastTile + 1);
-    }
-    m_binsUsed = std::max(m_binsUsed, lastTile + 1);
-    for (size_t tile = size_t(top / m_settings.tileHeight); tile <= lastTile; ++tile)
-    {
-        m_bins[tile].push_back(index);
-    }
+    const uint32_t index = uint32_t(f.primitives.size());
+    f.primitives.push_back(Primitive{uint32_t(f.vertices.size()), state, kind});
+    f.vertices.insert(f.vertices.end(), vertices, vertices + count);
+    bin(index, top, bottom);
 }
 
 void DrawQueue::triangle(const raster::RasterVertex& a, const raster::RasterVertex& b,
@@ -109,46 +138,48 @@ void DrawQueue::point(const raster::RasterVertex& a)
     add(Kind::Point, &a, 1);
 }
 
-template <typename List> void DrawQueue::drawList(raster::Rasteriser& r, const List& list)
+void DrawQueue::clear(const ClearArea& area, std::shared_ptr<PixelStore> target,
+                      std::shared_ptr<PixelStore> depth)
 {
-    uint32_t begun = UINT32_MAX;
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i)
+    if (area.left >= area.right || area.top >= area.bottom || area.top < 0)
     {
-        const uint32_t index = list[i];
-        const Primitive& p = m_primitives[index];
-        // Consecutive triangles of a call (a sprite's two halves) are walked together.
-        if (p.kind == Kind::Triangle && i + 1 < count && list[i + 1] == index + 1)
+        return;
+    }
+    Frame& f = m_recording;
+    f.hold(std::move(target));
+    f.hold(std::move(depth));
+    const uint32_t index = uint32_t(f.primitives.size());
+    f.primitives.push_back(Primitive{uint32_t(f.clears.size()), UINT32_MAX, Kind::Clear});
+    f.clears.push_back(area);
+    bin(index, area.top, area.bottom - 1);
+}
+
+void DrawQueue::clearRows(const ClearArea& c, int top, int bottom)
+{
+    for (int y = std::max(top, c.top); y < std::min(bottom, c.bottom); ++y)
+    {
+        if (c.pixels)
         {
-            const Primitive& q = m_primitives[index + 1];
-            if (q.kind == Kind::Triangle && q.state == p.state)
-            {
-                if (p.state != begun)
-                {
-                    const DrawState& s = m_states[p.state];
-                    r.begin(s.target, s.texture, s.stage, s.blend, s.cullMode, s.flat);
-                    begun = p.state;
-                }
-                const raster::RasterVertex* v = m_vertices.data() + p.firstVertex;
-                const raster::RasterVertex* w = m_vertices.data() + q.firstVertex;
-                r.pair(v[0], v[1], v[2], w[0], w[1], w[2]);
-                ++i;
-                continue;
-            }
+            uint32_t* row = c.pixels + size_t(y) * size_t(c.pitch);
+            std::fill(row + c.left, row + c.right, c.value);
         }
-        draw(r, p, begun);
+        if (c.depth && y < c.depthBottom)
+        {
+            float* row = c.depth + size_t(y) * size_t(c.depthPitch);
+            std::fill(row + c.depthLeft, row + c.depthRight, c.depthValue);
+        }
     }
 }
 
-void DrawQueue::draw(raster::Rasteriser& r, const Primitive& p, uint32_t& begun)
+void DrawQueue::draw(const Frame& frame, raster::Rasteriser& r, const Primitive& p, uint32_t& begun)
 {
     if (p.state != begun)
     {
-        const DrawState& s = m_states[p.state];
+        const DrawState& s = frame.states[p.state];
         r.begin(s.target, s.texture, s.stage, s.blend, s.cullMode, s.flat);
         begun = p.state;
     }
-    const raster::RasterVertex* v = m_vertices.data() + p.firstVertex;
+    const raster::RasterVertex* v = frame.vertices.data() + p.firstVertex;
     switch (p.kind)
     {
     case Kind::Triangle:
@@ -160,45 +191,107 @@ void DrawQueue::draw(raster::Rasteriser& r, const Primitive& p, uint32_t& begun)
     case Kind::Point:
         r.point(v[0]);
         break;
+    case Kind::Clear:
+        break;
     }
+}
+
+template <typename List>
+void DrawQueue::drawList(const Frame& frame, raster::Rasteriser& r, const List& list, int top, int bottom)
+{
+    r.setBand(top, bottom);
+    uint32_t begun = UINT32_MAX;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t index = list[i];
+        const Primitive& p = frame.primitives[index];
+        if (p.kind == Kind::Clear)
+        {
+            clearRows(frame.clears[p.firstVertex], top, bottom);
+            continue;
+        }
+        // Consecutive triangles of a call (a sprite's two halves) are walked together.
+        if (p.kind == Kind::Triangle && i + 1 < count && list[i + 1] == index + 1)
+        {
+            const Primitive& q = frame.primitives[index + 1];
+            if (q.kind == Kind::Triangle && q.state == p.state)
+            {
+                if (p.state != begun)
+                {
+                    const DrawState& s = frame.states[p.state];
+                    r.begin(s.target, s.texture, s.stage, s.blend, s.cullMode, s.flat);
+                    begun = p.state;
+                }
+                const raster::RasterVertex* v = frame.vertices.data() + p.firstVertex;
+                const raster::RasterVertex* w = frame.vertices.data() + q.firstVertex;
+                r.pair(v[0], v[1], v[2], w[0], w[1], w[2]);
+                ++i;
+                continue;
+            }
+        }
+        draw(frame, r, p, begun);
+    }
+}
+
+void DrawQueue::runTile(const Frame& frame, unsigned tile, unsigned participant)
+{
+    const int top = int(tile) * m_settings.tileHeight;
+    if (tile < frame.binsUsed)
+    {
+        drawList(frame, m_rasterisers[participant], frame.bins[tile], top, top + m_settings.tileHeight);
+    }
+    if (m_finished)
+    {
+        m_finished(top, top + m_settings.tileHeight);
+    }
+}
+
+void DrawQueue::wait()
+{
+    if (!m_pool->started())
+    {
+        return;
+    }
+    m_pool->finish();
+    m_finished = nullptr;
+    m_flight.forget();
 }
 
 void DrawQueue::flush(bool serial)
 {
+    wait();
+    Frame& f = m_recording;
     if (serial)
     {
-        raster::Rasteriser& r = m_rasterisers[0];
-        r.setBand(INT32_MIN, INT32_MAX);
-        drawList(r, AllPrimitives{uint32_t(m_primitives.size())});
+        drawList(f, m_rasterisers[0], AllPrimitives{uint32_t(f.primitives.size())}, INT32_MIN, INT32_MAX);
     }
-    else if (!m_primitives.empty())
+    else if (!f.primitives.empty())
     {
         m_tiles.clear();
-        for (size_t tile = 0; tile < m_binsUsed; ++tile)
+        for (size_t tile = 0; tile < f.binsUsed; ++tile)
         {
-            if (!m_bins[tile].empty())
+            if (!f.bins[tile].empty())
             {
                 m_tiles.push_back(uint32_t(tile));
             }
         }
-        m_pool->run(unsigned(m_tiles.size()),
-                    [this](unsigned item, unsigned participant)
-                    {
-                        const int tile = int(m_tiles[item]);
-                        raster::Rasteriser& r = m_rasterisers[participant];
-                        r.setBand(tile * m_settings.tileHeight, (tile + 1) * m_settings.tileHeight);
-                        drawList(r, m_bins[size_t(tile)]);
-                    });
+        m_pool->run(unsigned(m_tiles.size()), [this](unsigned item, unsigned participant)
+                    { runTile(m_recording, m_tiles[item], participant); });
     }
-    for (size_t tile = 0; tile < m_binsUsed; ++tile)
-    {
-        m_bins[tile].clear();
-    }
-    m_binsUsed = 0;
-    m_primitives.clear();
-    m_vertices.clear();
-    m_states.clear();
-    m_held.clear();
+    f.forget();
+}
+
+void DrawQueue::submit(int rows, std::function<void(int, int)> finished)
+{
+    wait();
+    std::swap(m_recording, m_flight);
+    m_finished = std::move(finished);
+    const int height = m_settings.tileHeight;
+    const size_t rowTiles = size_t((std::max(rows, 0) + height - 1) / height);
+    const unsigned tiles = unsigned(std::max(m_flight.binsUsed, rowTiles));
+    m_flightJob = [this](unsigned tile, unsigned participant) { runTile(m_flight, tile, participant); };
+    m_pool->start(tiles, m_flightJob);
 }
 
 } // namespace platform::d3d9

@@ -328,8 +328,31 @@ Result SoftDevice::present()
     {
         return Result::InvalidCall;
     }
-    flushDraws();
     const PixelStore& back = m_backBuffer->store();
+    if (m_queue && !(window() && videoReady()))
+    {
+        // Presenting into memory: the frame is drawn and copied tile by tile on the workers while
+        // the caller goes on with the next one. Whatever reads the front buffer waits for it.
+        m_queue->wait();
+        m_frontWidth = back.width;
+        m_frontHeight = back.height;
+        m_frontBuffer.resize(back.pixels.size());
+        const uint32_t* from = back.pixels.data();
+        uint32_t* to = m_frontBuffer.data();
+        const int width = int(back.width), height = int(back.height);
+        m_queue->submit(height,
+                        [from, to, width, height](int top, int bottom)
+                        {
+                            for (size_t i = size_t(top) * size_t(width);
+                                 i < size_t(std::min(bottom, height)) * size_t(width); ++i)
+                            {
+                                to[i] = from[i] | 0xFF000000u;
+                            }
+                        });
+        ++m_stats.presents;
+        return Result::Ok;
+    }
+    flushDraws();
     m_frontWidth = back.width;
     m_frontHeight = back.height;
     m_frontBuffer.resize(back.pixels.size());
@@ -394,6 +417,7 @@ Result SoftDevice::getFrontBufferData(uint32_t swapChain, Surface& destination)
     {
         return Result::InvalidCall;
     }
+    flushDraws();
     std::copy(m_frontBuffer.begin(), m_frontBuffer.end(), to.pixels.begin());
     return Result::Ok;
 }

@@ -98,14 +98,12 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
     {
         return Result::Ok;
     }
-    flushDraws();
     ++m_stats.clears;
     const Rect viewport{int32_t(m_viewport.x), int32_t(m_viewport.y),
                         int32_t(m_viewport.x + m_viewport.width), int32_t(m_viewport.y + m_viewport.height)};
     const uint32_t areas = count == 0 ? 1 : count;
     PixelStore& target = m_renderTarget->store();
-    const uint32_t value = colour | (target.opaque() ? 0xFF000000u : 0u);
-    const float depth = std::clamp(z, 0.0f, 1.0f);
+    PixelStore* depthStore = (flags & clear::ZBuffer) ? &m_depthStencil->store() : nullptr;
     for (uint32_t i = 0; i < areas; ++i)
     {
         Rect area = viewport;
@@ -120,23 +118,37 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
         {
             continue;
         }
-        for (int32_t y = area.top; y < area.bottom; ++y)
+        DrawQueue::ClearArea clearing;
+        clearing.left = area.left;
+        clearing.top = area.top;
+        clearing.right = area.right;
+        clearing.bottom = area.bottom;
+        if (flags & clear::Target)
         {
-            if (flags & clear::Target)
-            {
-                uint32_t* row = target.pixels.data() + size_t(y) * target.width;
-                std::fill(row + area.left, row + area.right, value);
-            }
-            if (flags & clear::ZBuffer)
-            {
-                PixelStore& ds = m_depthStencil->store();
-                if (uint32_t(y) < ds.height)
-                {
-                    float* row = ds.depth.data() + size_t(y) * ds.width;
-                    std::fill(row + std::min<uint32_t>(uint32_t(area.left), ds.width),
-                              row + std::min<uint32_t>(uint32_t(area.right), ds.width), depth);
-                }
-            }
+            clearing.pixels = target.pixels.data();
+            clearing.pitch = int(target.width);
+            clearing.value = colour | (target.opaque() ? 0xFF000000u : 0u);
+        }
+        if (depthStore)
+        {
+            clearing.depth = depthStore->depth.data();
+            clearing.depthPitch = int(depthStore->width);
+            clearing.depthLeft = int(std::min<uint32_t>(uint32_t(area.left), depthStore->width));
+            clearing.depthRight = int(std::min<uint32_t>(uint32_t(area.right), depthStore->width));
+            clearing.depthBottom = int(depthStore->height);
+            clearing.depthValue = std::clamp(z, 0.0f, 1.0f);
+        }
+        if (m_queue)
+        {
+            // Cleared in order with the draws around it, tile by tile.
+            std::shared_ptr<PixelStore> targetStore = m_renderTarget->sharedStore();
+            targetStore->pendingDraws = m_queue;
+            m_queue->clear(clearing, std::move(targetStore),
+                           depthStore ? m_depthStencil->sharedStore() : nullptr);
+        }
+        else
+        {
+            DrawQueue::clearRows(clearing, INT32_MIN, INT32_MAX);
         }
     }
     return Result::Ok;

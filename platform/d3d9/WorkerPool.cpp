@@ -26,23 +26,31 @@ WorkerPool::~WorkerPool()
 
 void WorkerPool::run(unsigned items, const std::function<void(unsigned, unsigned)>& job)
 {
-    if (m_threads.empty() || items <= 1)
+    start(items, job);
+    finish();
+}
+
+void WorkerPool::start(unsigned items, const std::function<void(unsigned, unsigned)>& job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_job = &job;
+    m_items = items;
+    m_next.store(0, std::memory_order_relaxed);
+    if (m_threads.empty() || items == 0)
     {
-        for (unsigned i = 0; i < items; ++i)
-        {
-            job(i, 0);
-        }
+        return; // finish() does it all
+    }
+    m_busy = unsigned(m_threads.size());
+    ++m_round;
+    m_wake.notify_all();
+}
+
+void WorkerPool::finish()
+{
+    if (!m_job)
+    {
         return;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_job = &job;
-        m_items = items;
-        m_next.store(0, std::memory_order_relaxed);
-        m_busy = unsigned(m_threads.size());
-        ++m_round;
-    }
-    m_wake.notify_all();
     drain(0);
     std::unique_lock<std::mutex> lock(m_mutex);
     m_done.wait(lock, [this] { return m_busy == 0; });

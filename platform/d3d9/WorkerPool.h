@@ -23,8 +23,13 @@ public:
     unsigned participants() const { return unsigned(m_threads.size()) + 1; }
 
     // Calls job(item, participant) once for every item in [0, items), spread over the caller
-    // (participant 0) and the workers; returns when every call has returned. Not reentrant.
+    // (participant 0) and the workers; returns when every call has returned.
     void run(unsigned items, const std::function<void(unsigned, unsigned)>& job);
+    // The same in two steps: the workers start on the items at once; finish() has the caller
+    // take the items left, then waits for all. `job` must live until then. One round at a time.
+    void start(unsigned items, const std::function<void(unsigned, unsigned)>& job);
+    void finish();
+    bool started() const { return m_job != nullptr; }
 
 private:
     void work(unsigned participant);

@@ -64,6 +64,24 @@ struct Scene
         return out;
     }
 
+    // What the last present showed.
+    std::vector<uint32_t> front()
+    {
+        std::shared_ptr<Surface> copy;
+        device->createOffscreenPlainSurface(Width, Height, Format::A8R8G8B8, Pool::SystemMem, copy);
+        EXPECT_EQ(Result::Ok, device->getFrontBufferData(0, *copy));
+        LockedRect locked;
+        copy->lockRect(locked, nullptr, 0);
+        std::vector<uint32_t> out(size_t(Width) * Height);
+        for (uint32_t y = 0; y < Height; ++y)
+        {
+            std::memcpy(out.data() + y * Width, static_cast<uint8_t*>(locked.bits) + y * locked.pitch,
+                        Width * 4);
+        }
+        copy->unlockRect();
+        return out;
+    }
+
     std::unique_ptr<iDirect3D> d3d;
     std::shared_ptr<iDevice> device;
     std::shared_ptr<VertexDeclaration> declaration;
@@ -92,6 +110,15 @@ public:
             {
                 // A texture changed between draws: recorded draws must see the old pixels.
                 rewriteTexture(m_textures[size_t(below(int(m_textures.size())))]);
+            }
+            if (chance(0.02))
+            {
+                randomClear();
+            }
+            if (chance(0.02))
+            {
+                // Presented while the next draws come in.
+                each([](iDevice& d) { EXPECT_EQ(Result::Ok, d.present()); });
             }
         }
     }
@@ -282,6 +309,22 @@ private:
             });
     }
 
+    void randomClear()
+    {
+        std::vector<Rect> rects;
+        const int count = below(3);
+        for (int i = 0; i < count; ++i)
+        {
+            const int32_t left = below(int(Width)), top = below(int(Height));
+            rects.push_back(Rect{left, top, left + below(90), top + below(90)});
+        }
+        const uint32_t flags = clear::Target | (m_depth && chance(0.5) ? clear::ZBuffer : 0u);
+        const uint32_t value = next();
+        const float z = between(0.0f, 1.0f);
+        each([&](iDevice& d)
+             { EXPECT_EQ(Result::Ok, d.clear(uint32_t(rects.size()), rects.data(), flags, value, z, 0)); });
+    }
+
     void send(PrimitiveType type, uint32_t count, const std::vector<Vertex>& v)
     {
         each(
@@ -386,6 +429,7 @@ TEST_P(TiledRaster, RandomScenesMatchTheReference)
         Scene plain(reference, format, depth);
         Scene tiled(fast, format, depth);
         ScenePlayer(seed, {&plain, &tiled}, depth).play(300);
+        EXPECT_EQ(plain.front(), tiled.front()) << "the last frame presented differs";
         const std::vector<uint32_t> expected = plain.pixels();
         const std::vector<uint32_t> actual = tiled.pixels();
         ASSERT_EQ(expected.size(), actual.size());
