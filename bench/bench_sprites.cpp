@@ -151,6 +151,8 @@ struct NullScene
         field.make(renderer, count, textureCount);
     }
 
+    void finish() {}
+
     int frame(long& drawCalls)
     {
         renderer.clearRecord();
@@ -188,12 +190,26 @@ struct D3DScene
         renderer->setVerticalSync(false);
         ready = renderer->init() == Renderer::ERROR_NONE;
         if (ready)
+        {
             field.make(*renderer, count, textureCount);
+            renderer->getDevice()->createOffscreenPlainSurface(VIEW_WIDTH, VIEW_HEIGHT,
+                                                               platform::d3d9::Format::X8R8G8B8,
+                                                               platform::d3d9::Pool::SystemMem, shown);
+        }
+    }
+
+    // The device draws a presented frame while the next is made; reading the front buffer waits
+    // for the last one, so that its drawing is timed too.
+    void finish()
+    {
+        if (shown)
+            renderer->getDevice()->getFrontBufferData(0, *shown);
     }
 
     ~D3DScene()
     {
         field = SpriteField();
+        shown.reset();
         renderer.reset();
         platform::d3d9::setSimulatedSystem(std::nullopt);
     }
@@ -213,6 +229,7 @@ struct D3DScene
     RenderWindowFixed window{VIEW_WIDTH, VIEW_HEIGHT};
     std::unique_ptr<RendererD3D> renderer;
     SpriteField field;
+    std::shared_ptr<platform::d3d9::Surface> shown;
     bool ready = false;
 };
 
@@ -230,6 +247,10 @@ template <typename SceneT> void drawSprites(benchmark::State& state, int texture
         milliseconds +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    const auto start = std::chrono::steady_clock::now();
+    scene.finish();
+    milliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["ms_per_frame"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = benchmark::Counter(double(drawCalls), benchmark::Counter::kAvgIterations);
     state.counters["sprites_drawn"] =
