@@ -408,24 +408,57 @@ template <BlendKind B> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i blend8(__m256i s, _
     }
 }
 
+// Up to eight pixels from i on, their texels read through the address mode into a small row of
+// their own; only the pixels asked for are read from and written to the target.
+template <Source S, BlendKind B, bool White>
+LARKSPUR_AVX2 LARKSPUR_INLINE void maskedGroup(const Core& c, uint32_t* dst, int i, int n, __m256i alphaOr)
+{
+    Core local = c;
+    uint32_t top[9], bottom[9];
+    if constexpr (S != Source::None)
+    {
+        for (int k = 0; k < 9; ++k)
+        {
+            const int x = addressTexel(c.column + i + k, c.width, c.addressU);
+            top[k] = c.row0[x];
+            if constexpr (S == Source::Linear)
+            {
+                bottom[k] = c.row1[x];
+            }
+        }
+        local.row0 = top;
+        local.row1 = bottom;
+        local.column = 0;
+    }
+    const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    int* at = reinterpret_cast<int*>(dst + i);
+    const __m256i d = _mm256_maskload_epi32(at, mask);
+    _mm256_maskstore_epi32(at, mask, blend8<B>(source8<S, White>(local, 0), d, alphaOr));
+}
+
 template <Source S, BlendKind B, bool White>
 LARKSPUR_AVX2 void coreAvx2(const Core& c, uint32_t* dst, int count, int lo, int hi)
 {
-    scalarRun<S, B, White>(c, dst, 0, lo);
     const __m256i alphaOr = _mm256_set1_epi32(int(c.targetOr));
-    int i = lo;
+    int i = 0;
+    while (i < lo)
+    {
+        const int n = std::min(8, lo - i);
+        maskedGroup<S, B, White>(c, dst, i, n, alphaOr);
+        i += n;
+    }
     for (; i + 8 <= hi; i += 8)
     {
         __m256i* at = reinterpret_cast<__m256i*>(dst + i);
         const __m256i d = _mm256_loadu_si256(at);
         _mm256_storeu_si256(at, blend8<B>(source8<S, White>(c, i), d, alphaOr));
     }
-    if (i + 4 <= hi)
+    while (i < count)
     {
-        sse2Group<S, B, White>(c, dst, i);
-        i += 4;
+        const int n = std::min(8, count - i);
+        maskedGroup<S, B, White>(c, dst, i, n, alphaOr);
+        i += n;
     }
-    scalarRun<S, B, White>(c, dst, i, count);
 }
 
 // ---- choosing the loop -----------------------------------------------------------------------
