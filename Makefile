@@ -34,7 +34,7 @@ TSAN_BUILD ?= build-tsan
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9
-	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_d3d9 --gtest_filter='WorkerPool.*:*TiledRaster*'
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_d3d9 --gtest_filter='WorkerPool.*:DeferredDrawing.*:*TiledRaster*'
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -46,7 +46,15 @@ DrawQueue::~DrawQueue()
 
 void DrawQueue::Frame::hold(std::shared_ptr<PixelStore> store)
 {
-    if (store && (held.empty() || held.back() != store))
+    // Draws mostly keep their target and take turns among a few textures.
+    for (size_t i = held.size(), seen = 0; i > 0 && seen < 8; --i, ++seen)
+    {
+        if (held[i - 1] == store)
+        {
+            return;
+        }
+    }
+    if (store)
     {
         held.push_back(std::move(store));
     }

@@ -334,6 +334,8 @@ Result SoftDevice::present()
         // Presenting into memory: the frame is drawn and copied tile by tile on the workers while
         // the caller goes on with the next one. Whatever reads the front buffer waits for it.
         m_queue->wait();
+        // Locking the back buffer waits for the copy as well.
+        m_backBuffer->store().markPending(m_queue);
         m_frontWidth = back.width;
         m_frontHeight = back.height;
         m_frontBuffer.resize(back.pixels.size());

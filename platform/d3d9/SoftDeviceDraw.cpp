@@ -142,7 +142,7 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
         {
             // Cleared in order with the draws around it, tile by tile.
             std::shared_ptr<PixelStore> targetStore = m_renderTarget->sharedStore();
-            targetStore->pendingDraws = m_queue;
+            targetStore->markPending(m_queue);
             m_queue->clear(clearing, std::move(targetStore),
                            depthStore ? m_depthStencil->sharedStore() : nullptr);
         }
@@ -306,10 +306,10 @@ template <typename IndexAt> void SoftDevice::rasterise(PrimitiveType type, uint3
     // A draw that samples its own target, or touches pixels someone holds locked, is drawn at
     // once and in one pass, as it would be without recording.
     const bool now = target->locked || (texture && (texture == target || texture->locked));
-    target->pendingDraws = m_queue;
+    target->markPending(m_queue);
     if (texture)
     {
-        texture->pendingDraws = m_queue;
+        texture->markPending(m_queue);
     }
     m_queue->begin(state, std::move(target), std::move(texture));
     assemble(*m_queue, type, count, at);

@@ -24,6 +24,16 @@ struct PixelStore
     // Draws recorded but not yet rasterised that read or write these pixels.
     std::weak_ptr<DrawQueue> pendingDraws;
 
+    // Notes that `queue` holds draws touching these pixels.
+    void markPending(const std::shared_ptr<DrawQueue>& queue)
+    {
+        // Owner comparison spares the reference counting when the queue is already noted.
+        if (pendingDraws.owner_before(queue) || queue.owner_before(pendingDraws) || pendingDraws.expired())
+        {
+            pendingDraws = queue;
+        }
+    }
+
     PixelStore(uint32_t w, uint32_t h, Format f);
     // X8R8G8B8 keeps no alpha: it reads as opaque and is written as opaque.
     bool opaque() const { return format == Format::X8R8G8B8; }

@@ -2,6 +2,7 @@
 // through both must give the same bytes.
 #include "D3d9TestSupport.h"
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -24,7 +25,7 @@ struct Mode
 // A device on its own simulated adapter, rasterising the way `settings` ask.
 struct Scene
 {
-    Scene(const RasterSettings& settings, Format format, bool depth)
+    Scene(const RasterSettings& settings, Format format, bool depth, uint32_t flags = 0)
     {
         SystemDesc system = oneAdapter();
         system.adapters[0].raster = settings;
@@ -35,6 +36,7 @@ struct Scene
         pp.backBufferFormat = format;
         pp.enableAutoDepthStencil = depth;
         pp.autoDepthStencilFormat = Format::D16;
+        pp.flags = flags;
         EXPECT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, nullptr, create::HardwareVertexProcessing,
                                                 pp, device));
         device->createVertexDeclaration(rendererDeclaration(), declaration);
@@ -444,6 +446,30 @@ TEST_P(TiledRaster, RandomScenesMatchTheReference)
         }
         EXPECT_EQ(0u, differing) << "first at x " << (first % Width) << ", y " << (first / Width);
     }
+}
+
+// Presenting into memory goes on on the workers; writing the back buffer waits for it.
+TEST(DeferredDrawing, LockingTheBackBufferAfterPresentKeepsThePresentedFrame)
+{
+    RasterSettings settings;
+    settings.threads = 3;
+    settings.tileHeight = 8;
+    Scene scene(settings, Format::X8R8G8B8, false, presentFlag::LockableBackBuffer);
+    ASSERT_EQ(Result::Ok, scene.device->clear(0, nullptr, clear::Target, 0xFF00FF00u, 1.0f, 0));
+    ASSERT_EQ(Result::Ok, scene.device->present());
+    std::shared_ptr<Surface> back;
+    ASSERT_EQ(Result::Ok, scene.device->getBackBuffer(0, 0, back));
+    LockedRect locked;
+    ASSERT_EQ(Result::Ok, back->lockRect(locked, nullptr, 0));
+    for (uint32_t y = 0; y < Height; ++y)
+    {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        std::fill(row, row + Width, 0xFFFF0000u);
+    }
+    back->unlockRect();
+    const std::vector<uint32_t> shown = scene.front();
+    EXPECT_EQ(size_t(Width) * Height, size_t(std::count(shown.begin(), shown.end(), 0xFF00FF00u)));
+    EXPECT_EQ(0xFFFF0000u, scene.pixels()[0]);
 }
 
 unsigned manyThreads()
