@@ -4,9 +4,10 @@
 // begun, every sprite is drawn, the frame ends and its batches reach the back end (which, for a
 // device, draws and presents them).
 //
-// Counters per frame: ms_per_frame, draw_calls (device calls after merging) and sprites_drawn (a
-// frame holds at most what the vertex buffer holds: 65536 vertices, 16384 quads; the rest are
-// dropped, as the drawing context drops draws beyond full buffers).
+// Counters per frame: ms_per_frame, cpu_ms_per_frame (every thread's), draw_calls (device calls
+// after merging) and sprites_drawn (a frame holds at most what the vertex buffer holds: 65536
+// vertices, 16384 quads; the rest are dropped, as the drawing context drops draws beyond full
+// buffers).
 //
 // Back ends: the recording null back end (the engine's side of drawing alone), and Direct3D 9
 // over the software device, rasterising on the CPU and presenting into memory. OpenGL has its own
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -233,6 +235,15 @@ struct D3DScene
     bool ready = false;
 };
 
+// CPU time of the whole process (every thread, the device's or driver's workers included), in ms:
+// on a shared machine it shows the work a frame takes even when the threads wait for cores.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // `threads`: the software device's thread count (0: its default).
 template <typename SceneT> void drawSprites(benchmark::State& state, int textureCount, unsigned threads = 0)
 {
@@ -240,6 +251,7 @@ template <typename SceneT> void drawSprites(benchmark::State& state, int texture
     double milliseconds = 0.0;
     long drawCalls = 0;
     long spritesDrawn = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -252,6 +264,8 @@ template <typename SceneT> void drawSprites(benchmark::State& state, int texture
     milliseconds +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["ms_per_frame"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms_per_frame"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = benchmark::Counter(double(drawCalls), benchmark::Counter::kAvgIterations);
     state.counters["sprites_drawn"] =
         benchmark::Counter(double(spritesDrawn), benchmark::Counter::kAvgIterations);
@@ -291,15 +305,15 @@ BENCHMARK(BM_SpritesNullFourTextures)
     ->Arg(50000)
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
-// The device fills every pixel on the CPU, on 2 and on 8 threads: fewer frames keep the run short.
+// The device fills every pixel on the CPU, on 1, 2 and 8 threads: fewer frames keep the run short.
 BENCHMARK(BM_SpritesD3DOneTexture)
     ->ArgNames({"sprites", "threads"})
-    ->ArgsProduct({{1000, 10000, 50000}, {2, 8}})
+    ->ArgsProduct({{1000, 10000, 50000}, {1, 2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesD3DFourTextures)
     ->ArgNames({"sprites", "threads"})
-    ->ArgsProduct({{1000, 10000, 50000}, {2, 8}})
+    ->ArgsProduct({{1000, 10000, 50000}, {1, 2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
