@@ -32,7 +32,8 @@ struct TargetSetup
 
 struct TriangleSetup;
 
-class Rasteriser
+// Each worker thread has one; the alignment keeps two from sharing a cache line.
+class alignas(64) Rasteriser
 {
 public:
     // Prepares a draw. `cullMode` takes the Direct3D cull values; `flat` takes every triangle's
