@@ -48,7 +48,7 @@ public:
     DrawQueue(const DrawQueue&) = delete;
     DrawQueue& operator=(const DrawQueue&) = delete;
 
-    // Starts a draw call; `stores` stay alive until its primitives are drawn.
+    // Starts a draw call; the stores of its target and texture stay alive until it is drawn.
     void begin(const DrawState& state, std::shared_ptr<PixelStore> target,
                std::shared_ptr<PixelStore> texture);
     void triangle(const raster::RasterVertex& a, const raster::RasterVertex& b,

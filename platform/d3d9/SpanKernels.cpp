@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <cstring>
 
 #define LARKSPUR_AVX2 __attribute__((target("avx2")))
 // The SSE2 and scalar helpers are folded into the AVX2 loops as well.
