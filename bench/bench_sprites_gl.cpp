@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/SpriteField.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/graphics/GraphicsSettings.h"
@@ -38,49 +39,7 @@ namespace
 
 using namespace Tovan2;
 
-constexpr int VIEW_WIDTH = 1024;
-constexpr int VIEW_HEIGHT = 768;
-constexpr float SIDE = 32.0f;
-
-class BenchSprite : public GraphicsSettings
-{
-public:
-    float getX() const override { return x; }
-    float getY() const override { return y; }
-
-    // Bounces inside the view.
-    void step()
-    {
-        x += vx;
-        y += vy;
-        if (x < 0.0f || x > VIEW_WIDTH - SIDE)
-            vx = -vx;
-        if (y < 0.0f || y > VIEW_HEIGHT - SIDE)
-            vy = -vy;
-        markDirty();
-    }
-
-    float x = 0.0f, y = 0.0f, vx = 0.0f, vy = 0.0f;
-};
-
-// A soft disc: opaque inside, fading out to transparent at the edge.
-void paintSprite(ImageData& data, uint32_t colour)
-{
-    ScopedLock lock(data, Lockable::LOCK_WRITE);
-    if (!lock.locked() || !data.pixels())
-        return;
-    for (int y = 0; y < 32; ++y)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(data.pixels() + y * data.getPitch());
-        for (int x = 0; x < 32; ++x)
-        {
-            const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
-            const float d = dx * dx + dy * dy;
-            const float a = d < 144.0f ? 1.0f : d < 256.0f ? (256.0f - d) / 112.0f : 0.0f;
-            row[x] = (uint32_t(a * 255.0f) << 24) | (colour & 0xFFFFFFu);
-        }
-    }
-}
+using namespace benchsupport;
 
 // SDL's video stays up for the whole run, as the game window keeps it, so that every scene's
 // renderer shares one display connection. Headless runs without an X server take SDL's offscreen
@@ -98,15 +57,6 @@ void startVideo()
     SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
-// CPU time of the whole process (every thread, the device's or driver's workers included), in ms:
-// on a shared machine it shows the work a frame takes even when the threads wait for cores.
-double processCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 struct Scene
 {
     Scene(int count, int textureCount) : renderer(&images, &window)
@@ -117,40 +67,14 @@ struct Scene
         initResult = renderer.init();
         if (initResult != 0)
             return;
-        const uint32_t colours[4] = {0xE04040u, 0x40C040u, 0x4060E0u, 0xE0C040u};
-        for (int t = 0; t < textureCount; ++t)
-        {
-            std::shared_ptr<ImageData> data = renderer.createImageData("sprite", 32, 32, true);
-            paintSprite(*data, colours[t % 4]);
-            frames.push_back(
-                std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 32, 32), data));
-        }
-        quad = std::make_shared<Quad>(Rectangle_t<float>(0.0f, 0.0f, SIDE, SIDE));
-        sprites.resize(count);
-        uint32_t seed = 12345;
-        auto next = [&seed]()
-        {
-            seed = seed * 1664525u + 1013904223u;
-            return float(seed >> 8) / float(1u << 24);
-        };
-        for (int i = 0; i < count; ++i)
-        {
-            BenchSprite& sprite = sprites[i];
-            sprite.x = next() * (VIEW_WIDTH - SIDE);
-            sprite.y = next() * (VIEW_HEIGHT - SIDE);
-            sprite.vx = next() * 4.0f - 2.0f;
-            sprite.vy = next() * 4.0f - 2.0f;
-            sprite.setImageFrame(frames[i % textureCount]);
-        }
+        field.make(renderer, count, textureCount);
     }
 
     ImageManager images;
     RenderWindowFixed window{VIEW_WIDTH, VIEW_HEIGHT};
     RendererOpenGL renderer;
     int initResult = 0;
-    std::vector<std::shared_ptr<ImageFrame>> frames;
-    std::shared_ptr<Quad> quad;
-    std::vector<BenchSprite> sprites;
+    SpriteField field;
 };
 
 void drawSprites(benchmark::State& state, int textureCount)
@@ -173,16 +97,7 @@ void drawSprites(benchmark::State& state, int textureCount)
     {
         const auto start = std::chrono::steady_clock::now();
         const long callsBefore = scene.renderer.getDrawCallCount();
-        for (BenchSprite& sprite : scene.sprites)
-            sprite.step();
-        graphics.beginFrame();
-        for (BenchSprite& sprite : scene.sprites)
-        {
-            graphics.setSprite(sprite, scene.quad);
-            graphics.draw();
-        }
-        spritesDrawn += graphics.getBatchCount();
-        graphics.endFrame();
+        spritesDrawn += scene.field.drawFrame(graphics, false);
         scene.renderer.present();
         glFinish();
         milliseconds +=
