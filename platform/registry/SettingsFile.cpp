@@ -64,7 +64,8 @@ bool readQuoted(std::string_view line, size_t& pos, std::string& out, std::strin
             out += escaped;
             continue;
         }
-        if (escaped == 'x' && pos + 1 < line.size() && hexDigit(line[pos]) >= 0 && hexDigit(line[pos + 1]) >= 0)
+        if (escaped == 'x' && pos + 1 < line.size() && hexDigit(line[pos]) >= 0 &&
+            hexDigit(line[pos + 1]) >= 0)
         {
             out += static_cast<char>(hexDigit(line[pos]) * 16 + hexDigit(line[pos + 1]));
             pos += 2;

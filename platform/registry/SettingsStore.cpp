@@ -182,8 +182,8 @@ std::vector<std::string> SettingsStore::getSubkeyNames(const std::string& path) 
     if (it == m_keys.end())
         return names;
     const std::string prefix = it->first + '\\';
-    for (it = m_keys.lower_bound(prefix); it != m_keys.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-         ++it)
+    for (it = m_keys.lower_bound(prefix);
+         it != m_keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
     {
         if (it->first.find('\\', prefix.size()) == std::string::npos)
             names.push_back(it->second.path.substr(prefix.size()));

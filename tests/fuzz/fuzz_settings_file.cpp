@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     registry::SettingsKeys keys;
     std::string error;
-    if (!registry::parseSettingsFile(std::string_view(reinterpret_cast<const char*>(data), size), keys, error))
+    if (!registry::parseSettingsFile(std::string_view(reinterpret_cast<const char*>(data), size), keys,
+                                     error))
     {
         if (error.empty() || !keys.empty())
             std::abort();

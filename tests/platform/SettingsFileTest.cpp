@@ -31,7 +31,8 @@ TEST(SettingsFile, EveryByteOfNamesAndTextsSurvivesARoundTrip)
     key.values.push_back({"lines", "one\ntwo\r\n\tthree"});
     key.values.push_back({"bytes", everyByte});
     key.values.push_back({"", ""});
-    key.values.push_back({"utf8", "Gr\xc3\xbc\xc3\x9f" "e \xe4\xb8\xad"});
+    key.values.push_back({"utf8", "Gr\xc3\xbc\xc3\x9f"
+                                  "e \xe4\xb8\xad"});
 
     SettingsKeys again = parseOrFail(formatSettingsFile(keys));
 

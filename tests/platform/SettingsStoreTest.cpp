@@ -77,7 +77,8 @@ TEST_F(SettingsStoreTest, SavedKeysAndValuesReadBackInAnotherStore)
     SettingsStore store(Scope::User, m_folder);
     EXPECT_TRUE(store.getLoadError().empty());
     EXPECT_TRUE(store.hasKey("Software\\Brindle\\Games\\other\\deep"));
-    EXPECT_EQ(store.getSubkeyNames("Software\\Brindle\\Games"), (std::vector<std::string>{"larkspur", "other"}));
+    EXPECT_EQ(store.getSubkeyNames("Software\\Brindle\\Games"),
+              (std::vector<std::string>{"larkspur", "other"}));
     std::vector<SettingsValue> values = store.getValues(GAME_KEY);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0].name, "fullscreen");

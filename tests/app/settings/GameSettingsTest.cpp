@@ -135,7 +135,8 @@ TEST_F(GameSettingsTest, DefaultsAndVolatileMarks)
     {
         LuaVar value = field(d.name);
         EXPECT_EQ(value.type(), d.type) << d.name;
-        EXPECT_EQ(value.type() == LUA_TBOOLEAN ? (value.toBool() ? "true" : "false") : value.toString(), d.text)
+        EXPECT_EQ(value.type() == LUA_TBOOLEAN ? (value.toBool() ? "true" : "false") : value.toString(),
+                  d.text)
             << d.name;
         EXPECT_EQ(marks[d.name].toBool(), d.isVolatile) << d.name;
     }
@@ -193,7 +194,8 @@ TEST_F(GameSettingsTest, RunThatDiesStartsTheNextOneWindowed)
 
 TEST_F(GameSettingsTest, UserValuesReplaceMachineWideOnes)
 {
-    store(Scope::Machine, {{"usehints", "boolean:false"}, {"soundvolume", "number:0.5"}, {"onlinescores", "boolean:false"}});
+    store(Scope::Machine,
+          {{"usehints", "boolean:false"}, {"soundvolume", "number:0.5"}, {"onlinescores", "boolean:false"}});
     store(Scope::User, {{"soundvolume", "number:0.75"}, {"onlinescores", "boolean:true"}});
     const std::string machine = readFile(Scope::Machine);
 
@@ -210,7 +212,7 @@ TEST_F(GameSettingsTest, UserValuesReplaceMachineWideOnes)
 TEST_F(GameSettingsTest, OnlyLowerCaseFalseReadsAsFalse)
 {
     const std::pair<const char*, bool> cases[] = {{"false", false}, {"False", true}, {"FALSE", true},
-                                                  {"true", true},   {"0", true},      {"", true},
+                                                  {"true", true},   {"0", true},     {"", true},
                                                   {"false ", true}, {"no", true}};
     for (const auto& [text, expected] : cases)
     {
@@ -223,8 +225,8 @@ TEST_F(GameSettingsTest, OnlyLowerCaseFalseReadsAsFalse)
 
 TEST_F(GameSettingsTest, NumbersReadLikeTheCLibrary)
 {
-    const std::pair<const char*, double> cases[] = {
-        {"0.25", 0.25}, {"", 0.0}, {"abc", 0.0}, {"  3.5x", 3.5}, {"-2", -2.0}, {"1e2", 100.0}};
+    const std::pair<const char*, double> cases[] = {{"0.25", 0.25},  {"", 0.0},    {"abc", 0.0},
+                                                    {"  3.5x", 3.5}, {"-2", -2.0}, {"1e2", 100.0}};
     for (const auto& [text, expected] : cases)
     {
         store(Scope::User, {{"musicvolume", std::string("number:") + text}});
@@ -235,8 +237,10 @@ TEST_F(GameSettingsTest, NumbersReadLikeTheCLibrary)
 
 TEST_F(GameSettingsTest, NumbersAreStoredWithSixDecimals)
 {
-    const std::pair<double, const char*> cases[] = {
-        {1.0, "number:1.000000"}, {0.1234567, "number:0.123457"}, {-3.0, "number:-3.000000"}, {1e7, "number:10000000.000000"}};
+    const std::pair<double, const char*> cases[] = {{1.0, "number:1.000000"},
+                                                    {0.1234567, "number:0.123457"},
+                                                    {-3.0, "number:-3.000000"},
+                                                    {1e7, "number:10000000.000000"}};
     for (const auto& [value, text] : cases)
     {
         field("soundvolume") = value;
@@ -279,7 +283,8 @@ TEST_F(GameSettingsTest, UnknownEntriesBecomeSettingsAndAreKept)
 
 TEST_F(GameSettingsTest, VolatileSettingsAreReadButNeverWritten)
 {
-    store(Scope::Machine, {{"showmoregames", "boolean:false"}, {"moregamesurl", "string:http://example.invalid"}});
+    store(Scope::Machine,
+          {{"showmoregames", "boolean:false"}, {"moregamesurl", "string:http://example.invalid"}});
     m_settings->load();
     EXPECT_FALSE(m_settings->getBool("showmoregames"));
     EXPECT_EQ(field("moregamesurl").toString(), "http://example.invalid");
@@ -354,12 +359,14 @@ TEST_F(GameSettingsTest, DamagedMachineFileIsIgnoredAndLeftAlone)
 TEST_F(GameSettingsTest, FullScreenMessageStoresTheNewState)
 {
     m_settings->load();
-    m_settings->onMessage(Message(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(false)));
+    m_settings->onMessage(
+        Message(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(false)));
     EXPECT_FALSE(m_settings->getBool("fullscreen"));
     EXPECT_EQ(userValues()["fullscreen"], "boolean:false");
 
     // Other messages, and the message without its flag, change nothing.
-    m_settings->onMessage(Message(MessageId::ActiveChanged, std::make_shared<TemplateMessageData<bool>>(true)));
+    m_settings->onMessage(
+        Message(MessageId::ActiveChanged, std::make_shared<TemplateMessageData<bool>>(true)));
     m_settings->onMessage(Message(MessageId::DisplayChanged));
     EXPECT_FALSE(m_settings->getBool("fullscreen"));
 }
@@ -410,6 +417,24 @@ TEST_F(ApplicationSettingsTest, SettingsTheApplicationCreatesAreKeptUnderItsGame
     app.createGameSettings();
     ASSERT_NE(app.getGameSettings(), nullptr);
     EXPECT_EQ(app.getGameSettings()->getKeyPath(), "Software\\Brindle\\Games\\care");
+}
+
+TEST_F(ApplicationSettingsTest, ApplicationSaveRecordsACleanShutdownForTheNextRun)
+{
+    {
+        Application app("properties/application.xml");
+        app.setLuaState(std::make_unique<LuaState>());
+        app.setGameId("care");
+        app.createGameSettings();
+        app.getGameSettings()->load();
+        app.getGameSettings()->getSettings()["usehints"] = false;
+        app.saveAll();
+    }
+    LuaState lua;
+    GameSettings next(&lua, "care");
+    next.load();
+    EXPECT_TRUE(next.getBool("fullscreen"));
+    EXPECT_FALSE(next.getBool("usehints"));
 }
 
 } // namespace
