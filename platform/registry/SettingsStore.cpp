@@ -23,7 +23,8 @@ constexpr mode_t FILE_PERMISSIONS = 0644;
 // False with errno set when the file cannot be read; ENOENT for a missing file.
 bool readCapped(const std::string& path, std::string& bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;

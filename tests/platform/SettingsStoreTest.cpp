@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -198,6 +199,17 @@ TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsAnErrorNotACrash)
     EXPECT_FALSE(store.getLoadError().empty());
     // The failed save leaves no temporary file behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    fs::create_directories(m_folder);
+    ASSERT_EQ(mkfifo(platform::registry::scopeFilePath(Scope::Machine, m_folder).c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    SettingsStore store(Scope::Machine, m_folder);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.getLoadError().empty());
+    EXPECT_FALSE(store.hasKey(GAME_KEY));
 }
 
 TEST_F(SettingsStoreTest, DefaultFolderIsInTheUsersSettingsFolder)
