@@ -58,6 +58,12 @@ protected:
         if (home)
             m_previousDataHome = home;
         setenv("LARKSPUR_DATA_HOME", (m_root / "home").c_str(), 1);
+        // Settings saved by the application go below the root too, never to the user's home.
+        const char* config = std::getenv("LARKSPUR_CONFIG_HOME");
+        m_hadConfigHome = config != nullptr;
+        if (config)
+            m_previousConfigHome = config;
+        setenv("LARKSPUR_CONFIG_HOME", (m_root / "config").c_str(), 1);
     }
 
     void TearDown() override
@@ -68,6 +74,10 @@ protected:
             setenv("LARKSPUR_DATA_HOME", m_previousDataHome.c_str(), 1);
         else
             unsetenv("LARKSPUR_DATA_HOME");
+        if (m_hadConfigHome)
+            setenv("LARKSPUR_CONFIG_HOME", m_previousConfigHome.c_str(), 1);
+        else
+            unsetenv("LARKSPUR_CONFIG_HOME");
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
@@ -96,6 +106,8 @@ private:
     std::filesystem::path m_previous;
     std::string m_previousDataHome;
     bool m_hadDataHome = false;
+    std::string m_previousConfigHome;
+    bool m_hadConfigHome = false;
 };
 
 // A manifest whose command list holds the given elements (XML text).

@@ -187,7 +187,7 @@ void Application::createResourceManager()
 
 void Application::createGameSettings()
 {
-    setGameSettings(std::make_unique<GameSettings>(m_luaState.get()));
+    setGameSettings(std::make_unique<GameSettings>(m_luaState.get(), getGameId()));
 }
 
 void Application::createHighScoreManager(const PropertyNode& command)

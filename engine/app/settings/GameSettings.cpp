@@ -1,17 +1,189 @@
 #include "engine/app/settings/GameSettings.h"
 
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/message/MessageIds.h"
+#include "platform/registry/SettingsStore.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <lua.hpp>
 
 namespace Tovan2
 {
 
-GameSettings::GameSettings(LuaState* luaState) : m_settings(LuaVar::newTable(luaState)) {}
+namespace
+{
+
+using platform::registry::Scope;
+using platform::registry::SettingsStore;
+
+constexpr const char* KEY_ROOT = "Software\\Brindle\\Games\\";
+constexpr const char* VOLATILE = "volatile";
+const std::string BOOLEAN_PREFIX = "boolean:";
+const std::string NUMBER_PREFIX = "number:";
+const std::string STRING_PREFIX = "string:";
+
+// Six decimals in fixed notation whatever the locale: 1.0 is "1.000000".
+std::string fixedNumber(double value)
+{
+    char buffer[400]; // the largest double has 309 digits before the point
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+}
+
+} // namespace
+
+GameSettings::GameSettings(LuaState* luaState, const std::string& gameId)
+    : m_settings(LuaVar::newTable(luaState)), m_keyPath(KEY_ROOT + gameId)
+{
+    m_settings[VOLATILE].setNewTable();
+    m_settings[VOLATILE][VOLATILE] = true;
+    setDefaultBool("fullscreen", true);
+    setDefaultBool("usehints", true);
+    setDefaultBool("customcursors", true);
+    setDefaultNumber("soundvolume", 1.0);
+    setDefaultNumber("musicvolume", 1.0);
+    setDefaultBool("onlinescores", true);
+    setDefaultBool("showmoregames", false);
+    setDefaultBool("showpromos", false);
+    setDefaultString("moregamesurl", "");
+    setDefaultBool("shutdowncorrect", true);
+}
 
 GameSettings::~GameSettings() = default;
+
+void GameSettings::setDefaultBool(const std::string& name, bool stored)
+{
+    m_settings[name] = true;
+    if (!stored)
+        m_settings[VOLATILE][name] = true;
+}
+
+void GameSettings::setDefaultNumber(const std::string& name, double value)
+{
+    m_settings[name] = value;
+    m_settings[VOLATILE][name] = false;
+}
+
+void GameSettings::setDefaultString(const std::string& name, const std::string& text)
+{
+    m_settings[name] = text;
+    m_settings[VOLATILE][name] = true;
+}
+
+void GameSettings::onMessage(const Message& message)
+{
+    if (message.getId() != MessageId::DisplayChanged)
+        return;
+    if (auto* fullscreen = message.getDataAs<TemplateMessageData<bool>>())
+    {
+        setFullscreen(fullscreen->value);
+        save();
+    }
+}
+
+void GameSettings::load()
+{
+    readSettings(Scope::Machine);
+    readSettings(Scope::User);
+    if (isShutdownCorrect())
+    {
+        setShutdownCorrect(false);
+        save();
+    }
+    else
+    {
+        setFullscreen(false);
+    }
+}
+
+void GameSettings::readSettings(Scope scope)
+{
+    if (!m_settings.isTable())
+        return;
+    SettingsStore store(scope);
+    for (const platform::registry::SettingsValue& value : store.getValues(m_keyPath))
+    {
+        // The table of volatile names is no setting; a stored one would unmark every setting.
+        if (value.name == VOLATILE)
+            continue;
+        const size_t colon = value.text.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string prefix = value.text.substr(0, colon + 1);
+        const std::string rest = value.text.substr(colon + 1);
+        if (prefix == BOOLEAN_PREFIX)
+            m_settings[value.name] = rest != "false";
+        else if (prefix == NUMBER_PREFIX)
+            m_settings[value.name] = std::strtod(rest.c_str(), nullptr);
+        else if (prefix == STRING_PREFIX)
+            m_settings[value.name] = rest;
+    }
+}
+
+void GameSettings::save()
+{
+    if (!m_settings.isTable())
+        return;
+    SettingsStore store(Scope::User);
+    if (!store.createKey(m_keyPath))
+        return;
+    for (LuaTableIterator it = m_settings.begin(); it != m_settings.end(); ++it)
+    {
+        // Only names are settings: a number key has no value name.
+        if (it.key().type() != LUA_TSTRING)
+            continue;
+        const std::string name = it.key().toString();
+        if (isVolatile(name))
+            continue;
+        const LuaVar& value = it.value();
+        std::string text;
+        switch (value.type())
+        {
+        case LUA_TBOOLEAN:
+            text = BOOLEAN_PREFIX + (value.toBool() ? "true" : "false");
+            break;
+        case LUA_TNUMBER:
+            text = NUMBER_PREFIX + fixedNumber(value.toNumber());
+            break;
+        case LUA_TSTRING:
+            text = STRING_PREFIX + value.toString();
+            break;
+        default:
+            continue;
+        }
+        store.setValue(m_keyPath, name, text);
+    }
+    store.save();
+}
+
+bool GameSettings::isVolatile(const std::string& name) const
+{
+    LuaVar marks = m_settings[VOLATILE];
+    return marks.isTable() && marks[name].toBool();
+}
+
+void GameSettings::publishToLua()
+{
+    LuaState* host = m_settings.getHost();
+    if (host && m_settings.isTable())
+        host->getEngineTable()["settings"] = m_settings;
+}
+
+bool GameSettings::isShutdownCorrect() const
+{
+    return m_settings["shutdowncorrect"].toBool();
+}
 
 void GameSettings::setShutdownCorrect(bool correct)
 {
     m_settings["shutdowncorrect"] = correct;
+}
+
+void GameSettings::setFullscreen(bool fullscreen)
+{
+    m_settings["fullscreen"] = fullscreen;
 }
 
 bool GameSettings::getBool(const std::string& name) const

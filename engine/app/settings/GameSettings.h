@@ -1,10 +1,18 @@
 #pragma once
-// The user's settings, kept in a Lua table that scripts and native code read and write directly.
-// Only what the application uses exists so far: the table, the shutdown flag and saving.
+// The user's settings, kept in a Lua table that scripts and native code read and write directly,
+// and in the settings store between runs under "Software\Brindle\Games\" and the game id. Each
+// setting is stored as text with its type in front ("boolean:true", "number:1.000000",
+// "string:..."). Settings whose name is true in the table's "volatile" table live only in memory.
+#include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/MessageSender.h"
 
 #include <string>
+
+namespace platform::registry
+{
+enum class Scope;
+}
 
 namespace Tovan2
 {
@@ -14,25 +22,53 @@ class LuaState;
 class GameSettings : public iMessageListener
 {
 public:
-    // Creates the settings table in the Lua state (none without a state).
-    explicit GameSettings(LuaState* luaState);
+    // Creates the settings table with its defaults in the Lua state (none without a state). The
+    // game id names the settings' key.
+    explicit GameSettings(LuaState* luaState, const std::string& gameId = UNTITLED_GAME_ID);
     ~GameSettings() override;
 
-    void onMessage(const Message& /*message*/) override {}
+    // The full-screen state changed: the new state is kept and saved.
+    void onMessage(const Message& message) override;
 
+    // Reads the machine-wide settings, then the user's over them. A run that ended cleanly left
+    // "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
+    // leaves false behind. After such a run "fullscreen" is turned off.
+    void load();
+    // Writes every setting that is not volatile to the user's key; other values there are kept.
+    virtual void save();
+
+    // Stores the settings table as "settings" in the engine table "tovan".
+    void publishToLua();
+
+    // "shutdowncorrect" as a Lua truth value.
+    bool isShutdownCorrect() const;
     // Sets "shutdowncorrect"; a run that ends through the application's save leaves it true.
     virtual void setShutdownCorrect(bool correct);
-    // Writes the stored settings to the settings store.
-    virtual void save() {}
+    void setFullscreen(bool fullscreen);
 
     // A setting's value read as a boolean; false when it is absent.
     bool getBool(const std::string& name) const;
 
+    // The key path under which the settings are stored.
+    const std::string& getKeyPath() const { return m_keyPath; }
+
     const LuaVar& getSettings() const { return m_settings; }
     LuaVar& getSettings() { return m_settings; }
 
+protected:
+    // True by default; a setting that is not stored is marked volatile.
+    void setDefaultBool(const std::string& name, bool stored);
+    // Stored.
+    void setDefaultNumber(const std::string& name, double value);
+    // Volatile.
+    void setDefaultString(const std::string& name, const std::string& text);
+
 private:
+    void readSettings(platform::registry::Scope scope);
+    bool isVolatile(const std::string& name) const;
+
     LuaVar m_settings;
+    std::string m_keyPath;
 };
 
 } // namespace Tovan2

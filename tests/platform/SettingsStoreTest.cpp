@@ -1,0 +1,229 @@
+#include "platform/registry/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using platform::registry::Scope;
+using platform::registry::SettingsStore;
+using platform::registry::SettingsValue;
+
+const std::string GAME_KEY = "Software\\Brindle\\Games\\larkspur";
+
+class SettingsStoreTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "settings-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_folder = (m_root / "larkspur").string();
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    void writeText(Scope scope, const std::string& text) const
+    {
+        fs::create_directories(m_folder);
+        std::ofstream(platform::registry::scopeFilePath(scope, m_folder), std::ios::binary) << text;
+    }
+
+    std::string readText(Scope scope) const
+    {
+        std::ifstream in(platform::registry::scopeFilePath(scope, m_folder), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path m_root;
+    std::string m_folder;
+};
+
+TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStoreWithoutError)
+{
+    SettingsStore store(Scope::User, m_folder);
+    EXPECT_TRUE(store.getLoadError().empty());
+    EXPECT_FALSE(store.hasKey(GAME_KEY));
+    EXPECT_TRUE(store.getValues(GAME_KEY).empty());
+    std::string text;
+    EXPECT_FALSE(store.getValue(GAME_KEY, "fullscreen", text));
+    EXPECT_FALSE(fs::exists(m_folder)); // reading creates nothing
+}
+
+TEST_F(SettingsStoreTest, SavedKeysAndValuesReadBackInAnotherStore)
+{
+    {
+        SettingsStore store(Scope::User, m_folder);
+        ASSERT_TRUE(store.createKey(GAME_KEY));
+        ASSERT_TRUE(store.createKey("Software\\Brindle\\Games\\other\\deep"));
+        EXPECT_TRUE(store.setValue(GAME_KEY, "fullscreen", "boolean:true"));
+        EXPECT_TRUE(store.setValue(GAME_KEY, "soundvolume", "number:0.500000"));
+        EXPECT_TRUE(store.setValue(GAME_KEY, "name", "string:a \"b\"\n\\c"));
+        EXPECT_TRUE(store.save());
+    }
+    SettingsStore store(Scope::User, m_folder);
+    EXPECT_TRUE(store.getLoadError().empty());
+    EXPECT_TRUE(store.hasKey("Software\\Brindle\\Games\\other\\deep"));
+    EXPECT_EQ(store.getSubkeyNames("Software\\Brindle\\Games"),
+              (std::vector<std::string>{"larkspur", "other"}));
+    std::vector<SettingsValue> values = store.getValues(GAME_KEY);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].name, "fullscreen");
+    EXPECT_EQ(values[0].text, "boolean:true");
+    EXPECT_EQ(values[1].text, "number:0.500000");
+    EXPECT_EQ(values[2].text, "string:a \"b\"\n\\c");
+    // No temporary file is left beside the saved one.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
+{
+    SettingsStore store(Scope::User, m_folder);
+    ASSERT_TRUE(store.createKey(GAME_KEY));
+    ASSERT_TRUE(store.setValue(GAME_KEY, "FullScreen", "boolean:true"));
+    ASSERT_TRUE(store.setValue("software\\BRINDLE\\games\\LARKSPUR", "fullscreen", "boolean:false"));
+
+    std::vector<SettingsValue> values = store.getValues(GAME_KEY);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].name, "FullScreen");
+    EXPECT_EQ(values[0].text, "boolean:false");
+    EXPECT_EQ(store.getSubkeyNames("SOFTWARE\\brindle\\GAMES"), std::vector<std::string>{"larkspur"});
+}
+
+TEST_F(SettingsStoreTest, ValuesNeedAnExistingKeyAndAValidPath)
+{
+    SettingsStore store(Scope::User, m_folder);
+    EXPECT_FALSE(store.setValue(GAME_KEY, "fullscreen", "boolean:true"));
+    for (const char* path : {"", "\\Software", "Software\\", "Software\\\\Brindle", "Soft\nware"})
+        EXPECT_FALSE(store.createKey(path)) << path;
+    EXPECT_FALSE(store.hasKey("Software"));
+}
+
+TEST_F(SettingsStoreTest, DeletingAKeyTakesItsSubkeysButNotItsNeighbours)
+{
+    SettingsStore store(Scope::User, m_folder);
+    ASSERT_TRUE(store.createKey("A\\B\\C"));
+    ASSERT_TRUE(store.createKey("A b"));
+    ASSERT_TRUE(store.setValue("A\\B", "v", "string:x"));
+    ASSERT_TRUE(store.createKey("A\\Bc"));
+
+    EXPECT_TRUE(store.deleteKey("a\\b"));
+
+    EXPECT_FALSE(store.hasKey("A\\B"));
+    EXPECT_FALSE(store.hasKey("A\\B\\C"));
+    EXPECT_TRUE(store.hasKey("A b"));
+    EXPECT_TRUE(store.hasKey("A\\Bc"));
+    EXPECT_FALSE(store.deleteKey("A\\B"));
+}
+
+TEST_F(SettingsStoreTest, DeletingAValueKeepsTheOthersInOrder)
+{
+    SettingsStore store(Scope::User, m_folder);
+    ASSERT_TRUE(store.createKey(GAME_KEY));
+    for (const char* name : {"a", "b", "c"})
+        ASSERT_TRUE(store.setValue(GAME_KEY, name, name));
+    EXPECT_TRUE(store.deleteValue(GAME_KEY, "B"));
+    EXPECT_FALSE(store.deleteValue(GAME_KEY, "b"));
+    std::vector<SettingsValue> values = store.getValues(GAME_KEY);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].name, "a");
+    EXPECT_EQ(values[1].name, "c");
+}
+
+TEST_F(SettingsStoreTest, MachineScopeIsReadOnly)
+{
+    writeText(Scope::Machine, "larkspur-settings 1\n[" + GAME_KEY + "]\n\"usehints\"=\"boolean:false\"\n");
+    const std::string before = readText(Scope::Machine);
+
+    SettingsStore store(Scope::Machine, m_folder);
+    std::string text;
+    ASSERT_TRUE(store.getValue(GAME_KEY, "usehints", text));
+    EXPECT_EQ(text, "boolean:false");
+    EXPECT_FALSE(store.isWritable());
+    EXPECT_FALSE(store.createKey("Software\\Other"));
+    EXPECT_FALSE(store.setValue(GAME_KEY, "usehints", "boolean:true"));
+    EXPECT_FALSE(store.deleteValue(GAME_KEY, "usehints"));
+    EXPECT_FALSE(store.deleteKey(GAME_KEY));
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(readText(Scope::Machine), before);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileReadsEmptyAndStaysUntilASaveReplacesIt)
+{
+    const std::string damaged = "larkspur-settings 1\n[" + GAME_KEY + "]\n\"fullscreen\"=\"boolean:tr";
+    writeText(Scope::User, damaged);
+
+    testing::internal::CaptureStderr();
+    SettingsStore store(Scope::User, m_folder);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(store.hasKey(GAME_KEY));
+    EXPECT_EQ(store.getLoadError(), "line 3: unterminated quoted text");
+    EXPECT_NE(log.find("user.settings"), std::string::npos) << log;
+    EXPECT_NE(log.find("line 3"), std::string::npos) << log;
+    EXPECT_EQ(readText(Scope::User), damaged);
+
+    ASSERT_TRUE(store.createKey(GAME_KEY));
+    ASSERT_TRUE(store.setValue(GAME_KEY, "fullscreen", "boolean:false"));
+    ASSERT_TRUE(store.save());
+    SettingsStore again(Scope::User, m_folder);
+    EXPECT_TRUE(again.getLoadError().empty());
+    std::string text;
+    EXPECT_TRUE(again.getValue(GAME_KEY, "fullscreen", text));
+    EXPECT_EQ(text, "boolean:false");
+}
+
+TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsAnErrorNotACrash)
+{
+    fs::create_directories(platform::registry::scopeFilePath(Scope::User, m_folder));
+    testing::internal::CaptureStderr();
+    SettingsStore store(Scope::User, m_folder);
+    ASSERT_TRUE(store.createKey(GAME_KEY));
+    EXPECT_FALSE(store.save());
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(store.getLoadError().empty());
+    // The failed save leaves no temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsStoreTest, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    fs::create_directories(m_folder);
+    ASSERT_EQ(mkfifo(platform::registry::scopeFilePath(Scope::Machine, m_folder).c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    SettingsStore store(Scope::Machine, m_folder);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.getLoadError().empty());
+    EXPECT_FALSE(store.hasKey(GAME_KEY));
+}
+
+TEST_F(SettingsStoreTest, DefaultFolderIsInTheUsersSettingsFolder)
+{
+    const char* previous = std::getenv("LARKSPUR_CONFIG_HOME");
+    const std::string kept = previous ? previous : "";
+    setenv("LARKSPUR_CONFIG_HOME", m_root.c_str(), 1);
+    EXPECT_EQ(platform::registry::defaultFolder(), m_root.string() + "/larkspur");
+    EXPECT_EQ(platform::registry::scopeFilePath(Scope::User, "/x"), "/x/user.settings");
+    EXPECT_EQ(platform::registry::scopeFilePath(Scope::Machine, "/x"), "/x/machine.settings");
+    if (previous)
+        setenv("LARKSPUR_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("LARKSPUR_CONFIG_HOME");
+}
+
+} // namespace
