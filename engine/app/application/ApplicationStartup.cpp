@@ -170,7 +170,7 @@ void Application::createDataManager()
 
 void Application::createResourceManager()
 {
-    setResourceManager(new ResourceManager(m_luaState));
+    setResourceManager(new ResourceManager(m_luaState, m_objectFactory));
 }
 
 void Application::createGameSettings()

@@ -18,6 +18,10 @@ constexpr int64_t MAX_DATA_FILE_SIZE = int64_t(1) << 30;
 // buffer as it was; damaged data leaves it empty.
 bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode);
 
+// True when readFileToBuffer with the mode would find the file (in the data folder or as an entry
+// of the registered archive); reads nothing.
+bool dataFileExists(const std::string& path, uint32_t mode);
+
 // Scrambles or unscrambles in place (the same operation both ways). Every byte keeps its
 // top bit; the masks repeat every 256 bytes. A size of 0 or less does nothing.
 void scrambleData(unsigned char* data, int64_t size);
