@@ -70,14 +70,22 @@ void TovanThread::setSleepTime(int64_t ms)
 
 void TovanThread::wake()
 {
-    m_sleepTime.store(0);
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        m_sleepTime.store(0);
+    }
+    m_idleSignal.notify_all();
     if (!isCurrentThread())
         std::this_thread::yield();
 }
 
 void TovanThread::requestStop()
 {
-    m_stop.store(true);
+    {
+        std::lock_guard<std::mutex> lock(m_idleMutex);
+        m_stop.store(true);
+    }
+    m_idleSignal.notify_all();
 }
 
 void TovanThread::stopAndJoin()
@@ -101,9 +109,10 @@ bool TovanThread::isCurrentThread() const
 
 void TovanThread::sleepWhileIdle()
 {
+    std::unique_lock<std::mutex> lock(m_idleMutex);
     int64_t ms;
     while ((ms = m_sleepTime.load()) > 0 && !m_stop.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        m_idleSignal.wait_for(lock, std::chrono::milliseconds(ms));
 }
 
 } // namespace Tovan2

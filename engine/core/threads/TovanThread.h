@@ -6,6 +6,7 @@
 // Between passes run idles for the sleep time, step after step, while it is above 0; wake sets it
 // to 0 from any thread, which ends the idling after the current step at the latest.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -46,7 +47,8 @@ public:
 protected:
     // The body of the thread; its result is the thread's exit code.
     virtual int run() = 0;
-    // Sleeps in steps of at most the sleep time while it stays above 0 and no stop is asked.
+    // Idles while the sleep time is above 0 and no stop is asked, looking again at least every
+    // sleep time; wake and requestStop end it at once.
     void sleepWhileIdle();
     Mutex* getThreadMutex() const { return m_threadMutex.get(); }
     int getExitCode() const { return m_exitCode.load(); }
@@ -62,6 +64,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int64_t> m_sleepTime{0};
     std::atomic<int> m_exitCode{0};
+    // Lets wake end an idle at once instead of after the current step.
+    std::mutex m_idleMutex;
+    std::condition_variable m_idleSignal;
 };
 
 } // namespace Tovan2
