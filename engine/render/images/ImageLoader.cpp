@@ -63,7 +63,8 @@ bool ImageLoader::open()
     else if (m_format == FORMAT_JPEG)
         result = pictureDecodeJpegHeader(m_data, m_size, &width, &height);
     if (result != PICTURE_DECODE_OK || width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
-        int64_t(width) * height > MAX_PIXELS)
+        int64_t(width) * height > MAX_PIXELS ||
+        (m_format == FORMAT_JPEG && int64_t(width) * height > int64_t(m_size) * MAX_JPEG_PIXELS_PER_BYTE))
     {
         close();
         return false;

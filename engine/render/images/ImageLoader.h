@@ -31,9 +31,14 @@ public:
         FORMAT_PNG,
         FORMAT_JPEG,
     };
-    // Pictures beyond these are refused before decoding.
+    // Pictures beyond these are refused before decoding: a sheet of 4096 × 4096 pixels is
+    // already sixteen full textures.
     static constexpr int MAX_SIDE = 16384;
-    static constexpr int64_t MAX_PIXELS = int64_t(1) << 25;
+    static constexpr int64_t MAX_PIXELS = int64_t(1) << 24;
+    // No JPEG codes more than this many pixels in one byte (even a progressive one of one
+    // colour spends some bits on every 8 × 8 block); a header claiming more is a broken file
+    // that would only make the decoder invent pixels.
+    static constexpr int64_t MAX_JPEG_PIXELS_PER_BYTE = 512;
 
     // Reads the file with the mode when it is opened.
     ImageLoader(const std::string& fileName, uint32_t mode);

@@ -96,18 +96,22 @@ void Mask::load(ResourceManagerBase* /*manager*/)
         markLoaded();
         return;
     }
-    ImageLoader loader(getFile(), buffer.data(), static_cast<size_t>(buffer.size()));
+    const int error = readData(buffer.data(), static_cast<size_t>(buffer.size()));
+    if (error != ERROR_NONE)
+        setError(error);
+    markLoaded();
+}
+
+int Mask::readData(const unsigned char* bytes, size_t size)
+{
+    ImageLoader loader(getFile(), bytes, size);
     std::unique_ptr<MaskData> data = loader.decode() ? loader.createMaskData(m_kind) : nullptr;
     if (!data)
-    {
-        setError(ERROR_UNSPECIFIED);
-        markLoaded();
-        return;
-    }
+        return ERROR_UNSPECIFIED;
     m_data = std::move(data);
     if (m_kind == KIND_BITS)
         m_data->toBits(m_threshold);
-    markLoaded();
+    return ERROR_NONE;
 }
 
 std::string Mask::toString() const

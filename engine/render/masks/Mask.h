@@ -39,6 +39,9 @@ public:
     void unload(ResourceManagerBase* /*manager*/) override {}
     std::string toString() const override;
 
+    // Builds the data of the mask's kind from a picture's bytes (kind 1 then converted to bits);
+    // an error code, ERROR_NONE when the data was made. The data is untouched on failure.
+    int readData(const unsigned char* bytes, size_t size);
     // Kind 1, and 8-bit data becomes bits with the current threshold. Without data only the kind
     // changes.
     void convertToBitMask();

@@ -157,6 +157,21 @@ std::string pngClaiming(uint32_t width, uint32_t height)
     return file;
 }
 
+// The JPEG with its frame header's size replaced.
+std::string jpegClaiming(std::string file, int width, int height)
+{
+    for (size_t i = 2; i + 8 < file.size(); ++i)
+        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == 0xC0)
+        {
+            file[i + 5] = char(height >> 8);
+            file[i + 6] = char(height);
+            file[i + 7] = char(width >> 8);
+            file[i + 8] = char(width);
+            break;
+        }
+    return file;
+}
+
 TEST(ImageLoader, BrokenAndHostileInputFailsCleanly)
 {
     const std::string good = picturetest::pngFromArgb(4, 4, std::vector<uint32_t>(16, 0xFF102030u));
@@ -173,6 +188,7 @@ TEST(ImageLoader, BrokenAndHostileInputFailsCleanly)
         {"zero width", pngClaiming(0, 1)},
         {"jpeg header then garbage", badJpeg},
         {"jpeg signature only", jpeg.substr(0, 11)},
+        {"jpeg claiming far more pixels than its bytes hold", jpegClaiming(jpeg, 4000, 3000)},
     };
     for (const auto& entry : cases)
     {
