@@ -8,6 +8,7 @@
 #include "engine/core/system/Log.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace Tovan2
 {
@@ -24,6 +25,23 @@ ResourceManagerBase::~ResourceManagerBase()
 {
     *m_scriptLink = nullptr;
     stopAndJoin();
+}
+
+ResourceManagerBase::CallerLock::CallerLock(ResourceManagerBase& manager) : m_manager(manager)
+{
+    if (m_manager.isCurrentThread())
+    {
+        m_manager.m_memberMutex->lock();
+        return;
+    }
+    ++m_manager.m_waitingCallers;
+    m_manager.m_memberMutex->lock();
+    --m_manager.m_waitingCallers;
+}
+
+ResourceManagerBase::CallerLock::~CallerLock()
+{
+    m_manager.m_memberMutex->unlock();
 }
 
 void ResourceManagerBase::publishLuaFunctions()
@@ -49,19 +67,19 @@ void ResourceManagerBase::idle()
 
 void ResourceManagerBase::reloadSections()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     readSectionFiles();
 }
 
 void ResourceManagerBase::addSectionFile(const std::string& path)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     m_sectionFiles.push_back(path);
 }
 
 void ResourceManagerBase::readSectionFiles()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     // Every file is read before any section is made, as the section stores of one reading.
     std::vector<std::unique_ptr<PropertyStore>> stores;
     for (const std::string& file : m_sectionFiles)
@@ -100,7 +118,7 @@ ResourceSectionPtr ResourceManagerBase::addSection(const ResourceSectionPtr& sec
 {
     if (!section)
         return section;
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourceSectionPtr known = lookupSection(section->getName());
     if (!known)
     {
@@ -114,7 +132,7 @@ ResourceSectionPtr ResourceManagerBase::addSection(const ResourceSectionPtr& sec
 
 bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbsent)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourceSectionPtr section = lookupSection(name);
     if (!section)
         return answerForAbsent;
@@ -138,7 +156,7 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
 
 bool ResourceManagerBase::isLoadingDone()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     if (m_mode == eLoaderMode::SYNCHRONOUS)
         runLoaderPass();
     else
@@ -148,7 +166,7 @@ bool ResourceManagerBase::isLoadingDone()
 
 void ResourceManagerBase::clearLoadProgress()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     m_queuedWeight = 0;
     m_finishedWeight = 0;
     m_pending.clear();
@@ -161,7 +179,7 @@ void ResourceManagerBase::removePending(const std::string& name)
 
 void ResourceManagerBase::releaseSection(const std::string& name)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     removePending(name);
     ResourceSectionPtr section = lookupSection(name);
     if (!section)
@@ -173,7 +191,7 @@ void ResourceManagerBase::releaseSection(const std::string& name)
 
 void ResourceManagerBase::unloadSection(const std::string& name)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     removePending(name);
     if (!lookupSection(name))
         return;
@@ -185,20 +203,20 @@ void ResourceManagerBase::unloadSection(const std::string& name)
 
 ResourceSectionPtr ResourceManagerBase::getSection(const std::string& name)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     return lookupSection(name);
 }
 
 bool ResourceManagerBase::hasResource(const std::string& name, const std::string& sectionName)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourceSectionPtr section = lookupSection(sectionName);
     return section && section->contains(name);
 }
 
 ResourcePtr ResourceManagerBase::findResource(const std::string& name)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     const ResourceSection* holder = nullptr;
     for (const auto& entry : m_sections)
         if (entry.second->contains(name))
@@ -213,7 +231,7 @@ ResourcePtr ResourceManagerBase::findResource(const std::string& name)
 
 ResourcePtr ResourceManagerBase::findResource(const std::string& name, const std::string& sectionName)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourceSectionPtr section = lookupSection(sectionName);
     ResourcePtr resource = section ? section->find(name) : ResourcePtr();
     if (!resource)
@@ -228,7 +246,7 @@ ResourcePtr ResourceManagerBase::findResource(const std::string& name, const std
 
 std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& name)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourcePtr resource = findResource(name);
     return resource ? resource->getContent() : std::shared_ptr<BaseObject>();
 }
@@ -236,7 +254,7 @@ std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& 
 std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& name,
                                                             const std::string& sectionName)
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     ResourcePtr resource = findResource(name, sectionName);
     return resource ? resource->getContent() : std::shared_ptr<BaseObject>();
 }
@@ -245,7 +263,7 @@ std::shared_ptr<Loader> ResourceManagerBase::shareLoader(const std::shared_ptr<L
 {
     if (!loader)
         return loader;
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     for (const auto& entry : m_loaders)
         if (std::shared_ptr<Loader> live = entry.lock())
             if (live->isSameFile(*loader))
@@ -292,7 +310,7 @@ void ResourceManagerBase::loadResource(const std::string& name, const ResourcePt
 
 bool ResourceManagerBase::runLoaderPass()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     if (m_pending.empty())
         return false;
     ResourceSectionPtr section = firstPendingSection();
@@ -311,6 +329,8 @@ int ResourceManagerBase::run()
 {
     while (!isStopRequested())
     {
+        while (m_waitingCallers.load() > 0 && !isStopRequested())
+            std::this_thread::yield();
         {
             MutexLock threadLock(getThreadMutex());
             MutexLock memberLock(m_memberMutex.get());
@@ -327,7 +347,7 @@ int ResourceManagerBase::run()
 
 std::vector<std::string> ResourceManagerBase::takeLoadErrors()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     std::vector<std::string> errors;
     errors.swap(m_loadErrors);
     return errors;
@@ -335,19 +355,19 @@ std::vector<std::string> ResourceManagerBase::takeLoadErrors()
 
 int ResourceManagerBase::getQueuedWeight()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     return m_queuedWeight;
 }
 
 int ResourceManagerBase::getFinishedWeight()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     return m_finishedWeight;
 }
 
 int ResourceManagerBase::getPendingCount()
 {
-    MutexLock lock(m_memberMutex.get());
+    CallerLock lock(*this);
     return static_cast<int>(m_pending.size());
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/core/threads/TovanThread.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -106,6 +107,22 @@ protected:
     int run() override;
 
 private:
+    // The member mutex, taken by a caller of a public operation. The loader steps aside before each
+    // pass while callers wait, so that a caller waits for at most the resource in hand: the mutex
+    // itself is not fair, and a loader that takes it again at once could hold callers off for
+    // many passes.
+    class CallerLock
+    {
+    public:
+        explicit CallerLock(ResourceManagerBase& manager);
+        ~CallerLock();
+        CallerLock(const CallerLock&) = delete;
+        CallerLock& operator=(const CallerLock&) = delete;
+
+    private:
+        ResourceManagerBase& m_manager;
+    };
+
     ResourceSectionPtr firstPendingSection();
     void removePending(const std::string& name);
     ResourceSectionPtr lookupSection(const std::string& name) const;
@@ -127,6 +144,7 @@ private:
     int m_finishedWeight = 0;
     // Shared with the Lua functions, which scripts may call after the manager is gone.
     std::shared_ptr<ResourceManagerBase*> m_scriptLink;
+    std::atomic<int> m_waitingCallers{0};
 };
 
 } // namespace Tovan2
