@@ -2,12 +2,13 @@
 JOBS        ?= $(shell nproc)
 BUILD       ?= build
 TEST_BUILD  ?= build-test
+RESOURCES_TSAN_BUILD ?= build-resources-tsan
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 WERROR      ?= OFF
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup run test build fuzz fuzz-smoke bench clean
+.PHONY: setup run test test-resources-tsan build fuzz fuzz-smoke bench clean
 
 setup:
 	@bash scripts/setup
@@ -26,6 +27,12 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+
+# The resource loader's threaded tests under ThreadSanitizer: a small build of just those tests.
+test-resources-tsan: setup
+	cmake -S . -B $(RESOURCES_TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
+	cmake --build $(RESOURCES_TSAN_BUILD) -j $(JOBS) --target test_resources_tsan
+	ctest --test-dir $(RESOURCES_TSAN_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -49,4 +56,4 @@ bench: setup
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(RESOURCES_TSAN_BUILD)

@@ -132,21 +132,26 @@ ResourceSectionPtr ResourceManagerBase::addSection(const ResourceSectionPtr& sec
 
 bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbsent)
 {
-    CallerLock lock(*this);
-    ResourceSectionPtr section = lookupSection(name);
-    if (!section)
-        return answerForAbsent;
-    if (section->isLoaded())
-        return false;
-    if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end())
-        return true;
-    section->prepare(this);
-    wake();
-    m_pending.push_back(name);
-    m_queuedWeight += section->totalWeight();
+    {
+        CallerLock lock(*this);
+        ResourceSectionPtr section = lookupSection(name);
+        if (!section)
+            return answerForAbsent;
+        if (section->isLoaded())
+            return false;
+        if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end())
+            return true;
+        section->prepare(this);
+        wake();
+        m_pending.push_back(name);
+        m_queuedWeight += section->totalWeight();
+    }
+    // Started outside the member mutex: the loader takes its thread mutex before the member mutex,
+    // and so must everyone else.
     if (m_mode == eLoaderMode::THREADED && !isRunning() && !start())
     {
         logPrintf("The resource loader thread could not start; section '%s' loads now.\n", name.c_str());
+        CallerLock lock(*this);
         while (runLoaderPass())
         {
         }
