@@ -2,12 +2,15 @@
 // with and without Lua "onTick" callbacks (walked the way the tick task walks the tree), and the
 // purge of every other node.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 
 #include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <time.h>
 
 namespace
 {
@@ -19,7 +22,7 @@ constexpr int kGroups = 100;
 constexpr int kPerGroup = 100;
 constexpr int kNodes = kGroups * (kPerGroup + 1);
 
-class BenchContext : public Tovan2::iNodeContext
+class BenchContext : public Tovan2::iEngineContext
 {
 public:
     Tovan2::LuaState* getLuaState() const override { return host; }
@@ -35,14 +38,14 @@ struct Scene
     Scene()
     {
         context.host = &host;
-        Tovan2::setNodeContext(&context);
+        Tovan2::setEngineContext(&context);
         // Nodes ask the class system for their class; without engine/core.lua there is none.
         host.doString("function getClass(name) return nil end");
     }
     ~Scene()
     {
         root.reset();
-        Tovan2::setNodeContext(nullptr);
+        Tovan2::setEngineContext(nullptr);
     }
 
     void build()
@@ -114,6 +117,81 @@ void BM_TickWithLua(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_TickWithLua)->Unit(benchmark::kMillisecond);
+
+// This thread's processor time: other programs on the machine do not count.
+double threadNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The raw C API doing the Lua part of the same walk: for every node that has the callback,
+// onTick(table, ms) by lua_pcall, the function and the table pushed from registry references.
+struct RawTick
+{
+    explicit RawTick(Scene& scene)
+        : state(scene.host.getInterpreter()),
+          function(scene.host.doString("return function(self, ms) ticks = ticks + ms end"))
+    {
+    }
+
+    void walk(GameNode* node, int ms)
+    {
+        if (node->getParent() && node->getParent()->getParent())
+        {
+            function.push();
+            node->getLuaTable().push();
+            lua_pushnumber(state, ms);
+            lua_pcall(state, 2, 0, 0);
+        }
+        else
+        {
+            node->tick(ms);
+        }
+        for (GameNode* child = node->firstChild(); child; child = child->getSibling())
+        {
+            if (!child->isSuspended() && !child->isObsolete())
+                walk(child, ms);
+        }
+    }
+
+    lua_State* state;
+    Tovan2::LuaVar function;
+};
+
+// Both walks on one tree, timed in turns: ns per node with a callback, and ours / raw.
+void BM_TickWithLuaRatio(benchmark::State& state)
+{
+    Scene scene;
+    scene.build();
+    Tovan2::LuaVar onTick =
+        scene.host.doString("ticks = 0; return function(self, ms) ticks = ticks + ms end");
+    for (GameNode* group = scene.root->firstChild(); group; group = group->getSibling())
+    {
+        for (GameNode* node = group->firstChild(); node; node = node->getSibling())
+            node->setOnTick(onTick);
+    }
+    tickTree(scene.root.get(), 16); // the nodes without a callback stop looking for one
+    RawTick raw(scene);
+    double oursNs = 0;
+    double rawNs = 0;
+    for (auto _ : state)
+    {
+        double start = threadNs();
+        tickTree(scene.root.get(), 16);
+        double middle = threadNs();
+        raw.walk(scene.root.get(), 16);
+        double end = threadNs();
+        oursNs += middle - start;
+        rawNs += end - middle;
+    }
+    double calls = static_cast<double>(state.iterations()) * kGroups * kPerGroup;
+    state.counters["ours_ns"] = oursNs / calls;
+    state.counters["raw_ns"] = rawNs / calls;
+    state.counters["ratio"] = rawNs > 0 ? oursNs / rawNs : 0;
+}
+BENCHMARK(BM_TickWithLuaRatio)->Unit(benchmark::kMillisecond);
 
 void BM_PurgeHalf(benchmark::State& state)
 {

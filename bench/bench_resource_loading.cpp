@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/tasks/TaskManager.h"
-#include "engine/app/tasks/iTaskClock.h"
+#include "engine/core/tasks/TaskManager.h"
+#include "engine/core/tasks/iTaskClock.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/images/ResourceImage.h"

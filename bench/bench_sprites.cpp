@@ -21,13 +21,13 @@
 
 #include "engine/core/geometry/Quad.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/d3d9/RendererD3D.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/null/RendererNull.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
 #include "platform/d3d9/Device.h"
 #include "platform/d3d9/Direct3D.h"
 

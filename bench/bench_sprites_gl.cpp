@@ -20,12 +20,12 @@
 
 #include "engine/core/geometry/Quad.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/opengl/RendererOpenGL.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
 #include "platform/gl/GlApi.h"
 
 #include <SDL2/SDL.h>

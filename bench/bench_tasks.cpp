@@ -1,6 +1,6 @@
-// bench-links: engine_app
+// bench-links: engine_core
 // The cost of one task-manager pass, and of a pass whose tasks churn the list.
-#include "engine/app/tasks/TaskManagerTimed.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
 
 #include <benchmark/benchmark.h>
 

@@ -84,6 +84,18 @@ local function assignObject(object, key, value)
     end
 end
 
+-- The engine offers the same two accessors in native code, which spares a Lua call per access
+-- and calls bound getters and setters in place; the Lua versions above serve an interpreter
+-- without them.
+do
+    local preload = type(package) == "table" and rawget(package, "preload")
+    local open = type(preload) == "table" and rawget(preload, "engine.classaccess")
+    local access = type(open) == "function" and open()
+    if type(access) == "table" and type(access.index) == "function" and type(access.newindex) == "function" then
+        indexObject, assignObject = access.index, access.newindex
+    end
+end
+
 -- The interpreter's text ("table: 0x...") even when the value has a "__tostring".
 local function plainText(object)
     local meta = getmetatable(object)

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop services that need a window system: keyboard state, pointer position and clipboard.
-// The window layer installs its implementation when it comes up; until then (and in headless
-// runs) there is none, and callers treat that as "no key down, position unknown, no text".
+// The owner of the window hands its implementation to the code that needs it; without one
+// (and in headless runs) callers treat that as "no key down, position unknown, no text".
 #include <cstdint>
 #include <string>
 
@@ -30,10 +30,5 @@ public:
     // Replaces the clipboard's contents with the UTF-8 text. False when that failed.
     virtual bool setClipboardText(const std::string& utf8) = 0;
 };
-
-// The installed desktop, or null. Not owned: whoever installs it uninstalls it (null) before
-// destroying it.
-iDesktop* desktop();
-void setDesktop(iDesktop* desktop);
 
 } // namespace platform::os

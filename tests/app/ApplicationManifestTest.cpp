@@ -149,7 +149,7 @@ public:
     {
         if (command.getString("name") == "window")
         {
-            setGameWindow(new RecordingWindow(m_events));
+            setGameWindow(std::make_unique<RecordingWindow>(m_events));
             getStartupCursor().setActive(true);
             getStartupCursor().acquire();
             ownersDuringCommands = getGameWindow()->getCursorOwners(STARTUP_CURSOR_ID).size();

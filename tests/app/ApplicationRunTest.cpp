@@ -76,7 +76,7 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
         ASSERT_EQ(scripts.size(), 3);
         EXPECT_EQ(scripts[0].name, "engine/core.lua");
         EXPECT_EQ(scripts[2].name, "engine/modifiers.lua");
-        self.setTaskManager(new TaskManagerTimed());
+        self.setTaskManager(std::make_unique<TaskManagerTimed>());
         self.getTaskManager()->addTask(&quitter);
     };
     app.run();
@@ -203,7 +203,7 @@ TEST_P(StartupStopTest, SkipsTheRestButTearsDown)
     app.stopAfter = c.stopAfter;
     EventLog teardown;
     app.startHook = [&teardown](StepApplication& self)
-    { self.setGameSettings(new RecordingSettings(teardown, nullptr)); };
+    { self.setGameSettings(std::make_unique<RecordingSettings>(teardown, nullptr)); };
 
     app.run();
 
@@ -271,7 +271,7 @@ TEST_F(ApplicationRunTest, ResourceLoaderLosesItsSectionsBeforeTheTeardown)
     EventLog events;
     app.startHook = nullptr;
     // Created before the start-up stops, as a manifest command would.
-    app.setResourceManager(new RecordingResources(events));
+    app.setResourceManager(std::make_unique<RecordingResources>(events));
     app.run();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "resources.clearLoadProgress");
@@ -310,8 +310,8 @@ TEST_F(ApplicationRunTest, MessagesComeFirstAndAMinimisedWindowRunsNoFrames)
     ActionTask quitter(2, [&app] { app.setRunning(false); });
     app.startHook = [&](StepApplication& self)
     {
-        self.setGameWindow(window);
-        self.setTaskManager(new TaskManagerTimed());
+        self.setGameWindow(std::unique_ptr<GameWindow>(window));
+        self.setTaskManager(std::make_unique<TaskManagerTimed>());
         self.getTaskManager()->addTask(&first);
         self.getTaskManager()->addTask(&quitter);
     };
@@ -355,6 +355,24 @@ TEST_F(ApplicationRunTest, LuaStateIsCreatedOnce)
     // The object factory publishes its class list beside the application's functions.
     EXPECT_TRUE(first->getEngineTable()["getCppClassNames"].isCallable());
     EXPECT_TRUE(first->getEngineTable()["exitApp"].isCallable());
+}
+
+TEST_F(ApplicationRunTest, EveryEngineModifierClassIsKnownToLuaAfterTheFactoriesAreRegistered)
+{
+    writeDataFolder("data");
+    enter("data");
+    Application app(kManifestPath);
+    app.createObjectFactory();
+    LuaState* lua = app.getLuaState();
+    ASSERT_NE(lua, nullptr);
+    for (const char* name : {"AnimTree", "Modifier", "ModifierGroup", "ModifierAlpha", "ModifierFraction",
+                             "ModifierFrame", "ModifierDelay", "ModifierVisibility", "GameNode"})
+        EXPECT_TRUE(lua->getClass(name).isTable()) << name;
+    // The visibility fade is a timed modifier to scripts.
+    EXPECT_TRUE(
+        lua->doString(
+               "return rawget(getClass('ModifierVisibility'), '__base') == getClass('ModifierFraction')")
+            .toBool());
 }
 
 TEST_F(ApplicationRunTest, LuaGlobalWithoutLuaStateIsNil)

@@ -238,7 +238,7 @@ public:
         if (getLuaState())
             return;
         // What the engine's version does, over the checking state.
-        setLuaState(new ClosingLua(kClosingScript, m_closingVerdict));
+        setLuaState(std::make_unique<ClosingLua>(kClosingScript, m_closingVerdict));
         publishStartupFunctions(*getLuaState());
         getLuaState()->doFile("engine/core.lua", 0);
     }
@@ -328,7 +328,7 @@ TEST_F(ApplicationSceneGraphTest, ScriptsWorkTheTreeAndTeardownReleasesEveryNode
         builtTree = self.getLuaState()->doString(kHookScript).toString();
         collectNodes(self.getGameTree().get(), builtNodes);
 
-        self.setTaskManager(new TaskManagerTimed());
+        self.setTaskManager(std::make_unique<TaskManagerTimed>());
         scripts = std::make_unique<FrameScripts>(
             self, std::vector<std::string>{kFirstFrameScript, kSecondFrameScript},
             [&](int frame)

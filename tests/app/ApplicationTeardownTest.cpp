@@ -5,7 +5,7 @@
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/lua/LuaTableRef.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +20,25 @@ protected:
     // Gives the application a stand-in for every manager it owns.
     void installAll(Application& app)
     {
-        auto* images = new RecordingImages(m_log);
-        app.setImageManager(images);
-        app.setRenderer(new RecordingRenderer(m_log, images));
-        app.setGameWindow(new RecordingWindow(m_log));
-        app.setDataManager(new RecordingDataManager(m_log));
-        app.setHighScoreManager(new RecordingHighScores(m_log));
-        app.setPlayerManager(new RecordingPlayers(m_log));
-        app.setResourceManager(new RecordingResources(m_log));
-        app.setParticleManager(new RecordingParticles(m_log));
-        app.setTaskManager(new RecordingTaskManager(m_log));
-        app.setInputHandler(new RecordingInput(m_log));
-        app.setSoundManager(new RecordingSound(m_log));
-        app.setLuaState(new RecordingLua(m_log));
-        app.setGameSettings(new RecordingSettings(m_log, app.getLuaState()));
-        app.setCheatManager(new RecordingCheats(m_log));
-        app.setSceneManager(new RecordingScenes(m_log));
-        app.setBetaMetrics(new RecordingMetrics(m_log));
+        auto images = std::make_unique<RecordingImages>(m_log);
+        app.setRenderer(std::make_unique<RecordingRenderer>(m_log, images.get()));
+        app.setImageManager(std::move(images));
+        app.setGameWindow(std::make_unique<RecordingWindow>(m_log));
+        app.setDataManager(std::make_unique<RecordingDataManager>(m_log));
+        app.setHighScoreManager(std::make_unique<RecordingHighScores>(m_log));
+        app.setPlayerManager(std::make_unique<RecordingPlayers>(m_log));
+        app.setResourceManager(std::make_unique<RecordingResources>(m_log));
+        app.setParticleManager(std::make_unique<RecordingParticles>(m_log));
+        app.setTaskManager(std::make_unique<RecordingTaskManager>(m_log));
+        app.setInputHandler(std::make_unique<RecordingInput>(m_log));
+        app.setSoundManager(std::make_unique<RecordingSound>(m_log));
+        app.setLuaState(std::make_unique<RecordingLua>(m_log));
+        app.setGameSettings(std::make_unique<RecordingSettings>(m_log, app.getLuaState()));
+        app.setCheatManager(std::make_unique<RecordingCheats>(m_log));
+        app.setSceneManager(std::make_unique<RecordingScenes>(m_log));
+        app.setBetaMetrics(std::make_unique<RecordingMetrics>(m_log));
         app.setBasicProperties(std::make_shared<RecordingStrings>(m_log));
-        app.setFileArchive(new RecordingArchive(m_log));
+        app.setFileArchive(std::make_unique<RecordingArchive>(m_log));
         // The animation tree is only declared here: an empty pointer whose deleter reports.
         EventLog* log = &m_log;
         app.setAnimTree(std::shared_ptr<AnimTree>(static_cast<AnimTree*>(nullptr),
@@ -55,7 +55,7 @@ TEST_F(ApplicationTeardownTest, ManagersGoInTheFixedOrder)
     installAll(app);
     app.connectManagers();
     auto random = std::make_shared<Random>(7);
-    setRandom(random);
+    app.setRandom(random);
     std::weak_ptr<Random> oldRandom = random;
     random.reset();
     m_log.clear();
@@ -103,10 +103,10 @@ TEST_F(ApplicationTeardownTest, ManagersGoInTheFixedOrder)
 TEST_F(ApplicationTeardownTest, SaveAllSavesScoresPlayersThenSettingsAsCleanShutdown)
 {
     Application app("properties/application.xml");
-    app.setLuaState(new LuaState());
-    app.setHighScoreManager(new RecordingHighScores(m_log));
-    app.setPlayerManager(new RecordingPlayers(m_log));
-    app.setGameSettings(new RecordingSettings(m_log, app.getLuaState()));
+    app.setLuaState(std::make_unique<LuaState>());
+    app.setHighScoreManager(std::make_unique<RecordingHighScores>(m_log));
+    app.setPlayerManager(std::make_unique<RecordingPlayers>(m_log));
+    app.setGameSettings(std::make_unique<RecordingSettings>(m_log, app.getLuaState()));
 
     app.saveAll();
 
@@ -119,8 +119,8 @@ TEST_F(ApplicationTeardownTest, DestructorSavesAndTearsDownWhatIsLeft)
 {
     {
         Application app("properties/application.xml");
-        app.setHighScoreManager(new RecordingHighScores(m_log));
-        app.setDataManager(new RecordingDataManager(m_log));
+        app.setHighScoreManager(std::make_unique<RecordingHighScores>(m_log));
+        app.setDataManager(std::make_unique<RecordingDataManager>(m_log));
     }
     EXPECT_EQ(m_log, (EventLog{"scores.save", "~data", "~scores"}));
 }
@@ -180,13 +180,13 @@ TEST_F(ApplicationTeardownTest, WithoutTaskManagerOnlyTheTickTaskExists)
 TEST_F(ApplicationTeardownTest, ReplacedManagerLeavesTheTaskList)
 {
     Application app("properties/application.xml");
-    app.setTaskManager(new RecordingTaskManager(m_log));
-    app.setSceneManager(new RecordingScenes(m_log));
+    app.setTaskManager(std::make_unique<RecordingTaskManager>(m_log));
+    app.setSceneManager(std::make_unique<RecordingScenes>(m_log));
     app.connectManagers();
     SceneManager* old = app.getSceneManager();
     EXPECT_TRUE(app.getTaskManager()->hasTask(old));
 
-    app.setSceneManager(new RecordingScenes(m_log));
+    app.setSceneManager(std::make_unique<RecordingScenes>(m_log));
     EXPECT_FALSE(app.getTaskManager()->hasTask(old));
     // A frame after the replacement touches no deleted manager.
     app.getTaskManager()->run(16);
@@ -195,9 +195,13 @@ TEST_F(ApplicationTeardownTest, ReplacedManagerLeavesTheTaskList)
 TEST_F(ApplicationTeardownTest, GameIdNamesTheSavedDataFolder)
 {
     Application app("properties/application.xml");
+    setApplication(&app);
     EXPECT_EQ(app.getGameId(), "<untitled>");
+    EXPECT_EQ(getSavedDataGameId(), "<untitled>");
     app.setGameId("Larkspur");
     EXPECT_EQ(getSavedDataGameId(), "Larkspur");
+    setApplication(nullptr);
+    EXPECT_EQ(getSavedDataGameId(), "<untitled>") << "a withdrawn application names no folder";
 }
 
 TEST_F(ApplicationTeardownTest, HighScoreAndPlayerVersionsFallBackToTheStringTable)

@@ -10,19 +10,19 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/render/renderer/null/RendererNull.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
-#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/render/images/ImageManager.h"
+#include "engine/render/renderer/null/RendererNull.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/tree/GameTree.h"
 
@@ -63,7 +63,6 @@ protected:
     void TearDown() override
     {
         setApplication(nullptr);
-        setSavedDataGameId(Application::UNTITLED_GAME_ID);
         std::filesystem::current_path(m_previous);
         if (m_hadDataHome)
             setenv("LARKSPUR_DATA_HOME", m_previousDataHome.c_str(), 1);

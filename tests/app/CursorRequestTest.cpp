@@ -16,7 +16,7 @@ protected:
         m_app = std::make_unique<Application>("properties/application.xml");
         setApplication(m_app.get());
         m_window = new RecordingWindow(m_log);
-        m_app->setGameWindow(m_window);
+        m_app->setGameWindow(std::unique_ptr<GameWindow>(m_window));
     }
 
     void TearDown() override

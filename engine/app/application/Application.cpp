@@ -8,21 +8,23 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/render/renderer/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
-#include "engine/app/tasks/TaskManagerTimed.h"
+#include "engine/app/tasks/TaskPurge.h"
+#include "engine/app/tasks/TaskRender.h"
+#include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapperBase.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/render/images/ImageManager.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/message/MessageSender.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
@@ -47,11 +49,11 @@ Application* getApplication()
 void setApplication(Application* application)
 {
     g_application = application;
-    setNodeContext(application);
+    setEngineContext(application);
 }
 
 Application::Application(const std::string& manifestPath)
-    : m_messageSender(new MessageSender()), m_manifestPath(manifestPath),
+    : m_messageSender(std::make_unique<MessageSender>()), m_manifestPath(manifestPath),
       m_startupCursor(false, STARTUP_CURSOR_ID, this)
 {
     std::srand(static_cast<unsigned>(platform::os::timeMs()));
@@ -71,6 +73,8 @@ Application::~Application()
     // A forgotten clear must not leave every other part a dangling application.
     if (g_application == this)
         setApplication(nullptr);
+    else if (getEngineContext() == this)
+        setEngineContext(nullptr);
 }
 
 void Application::forgetTask(iTask* task)
@@ -79,110 +83,118 @@ void Application::forgetTask(iTask* task)
         m_taskManager->removeTask(task);
 }
 
-void Application::setDataManager(DataManager* manager)
+void Application::setDataManager(std::unique_ptr<DataManager> manager)
 {
-    replaceOwned(m_dataManager, manager);
+    replaceOwned(m_dataManager, std::move(manager));
 }
 
-void Application::setHighScoreManager(HighScoreManager* manager)
+void Application::setHighScoreManager(std::unique_ptr<HighScoreManager> manager)
 {
-    replaceOwned(m_highScoreManager, manager);
+    replaceOwned(m_highScoreManager, std::move(manager));
 }
 
-void Application::setPlayerManager(PlayerManager* manager)
+void Application::setPlayerManager(std::unique_ptr<PlayerManager> manager)
 {
-    replaceOwned(m_playerManager, manager);
+    replaceOwned(m_playerManager, std::move(manager));
 }
 
-void Application::setObjectFactory(ObjectFactory* factory)
+void Application::setObjectFactory(std::unique_ptr<ObjectFactory> factory)
 {
-    replaceOwned(m_objectFactory, factory);
+    replaceOwned(m_objectFactory, std::move(factory));
 }
 
-void Application::setResourceManager(ResourceManager* manager)
+void Application::setResourceManager(std::unique_ptr<ResourceManager> manager)
 {
-    replaceOwned(m_resourceManager, manager);
+    replaceOwned(m_resourceManager, std::move(manager));
 }
 
-void Application::setImageManager(ImageManager* manager)
+void Application::setImageManager(std::unique_ptr<ImageManager> manager)
 {
-    if (manager != m_imageManager)
-        forgetTask(m_imageManager);
-    replaceOwned(m_imageManager, manager);
+    if (manager.get() != m_imageManager.get())
+        forgetTask(m_imageManager.get());
+    replaceOwned(m_imageManager, std::move(manager));
 }
 
-void Application::setTaskManager(TaskManagerTimed* manager)
+void Application::setTaskManager(std::unique_ptr<TaskManagerTimed> manager)
 {
-    replaceOwned(m_taskManager, manager);
+    replaceOwned(m_taskManager, std::move(manager));
 }
 
-void Application::setGameWindow(GameWindow* window)
+void Application::setGameWindow(std::unique_ptr<GameWindow> window)
 {
-    if (window == m_gameWindow)
+    if (window.get() == m_gameWindow.get())
+    {
+        (void)window.release();
         return;
-    // The assertion handler must never hold a deleted window.
-    setAssertionWindow(window);
-    replaceOwned(m_gameWindow, window);
+    }
+    // Assertion reports must never reach a deleted window.
+    m_assertionWindow.store(window.get());
+    replaceOwned(m_gameWindow, std::move(window));
 }
 
-void Application::setInputHandler(InputHandler* handler)
+void Application::setInputHandler(std::unique_ptr<InputHandler> handler)
 {
-    if (handler != m_inputHandler)
-        forgetTask(m_inputHandler);
-    replaceOwned(m_inputHandler, handler);
+    if (handler.get() != m_inputHandler.get())
+        forgetTask(m_inputHandler.get());
+    replaceOwned(m_inputHandler, std::move(handler));
 }
 
-void Application::setSoundManager(SoundManager* manager)
+void Application::setSoundManager(std::unique_ptr<SoundManager> manager)
 {
-    if (manager != m_soundManager)
-        forgetTask(m_soundManager);
-    replaceOwned(m_soundManager, manager);
+    if (manager.get() != m_soundManager.get())
+        forgetTask(m_soundManager.get());
+    replaceOwned(m_soundManager, std::move(manager));
 }
 
-void Application::setGameSettings(GameSettings* settings)
+void Application::setGameSettings(std::unique_ptr<GameSettings> settings)
 {
-    replaceOwned(m_settings, settings);
+    replaceOwned(m_settings, std::move(settings));
 }
 
-void Application::setRenderer(Renderer* renderer)
+void Application::setRenderer(std::unique_ptr<Renderer> renderer)
 {
-    replaceOwned(m_renderer, renderer);
+    replaceOwned(m_renderer, std::move(renderer));
+    // Image resources made from now on draw with this renderer.
+    registerResourceClasses();
 }
 
-void Application::setCheatManager(CheatManager* manager)
+void Application::setCheatManager(std::unique_ptr<CheatManager> manager)
 {
-    replaceOwned(m_cheatManager, manager);
+    replaceOwned(m_cheatManager, std::move(manager));
 }
 
-void Application::setParticleManager(ParticleManager* manager)
+void Application::setParticleManager(std::unique_ptr<ParticleManager> manager)
 {
-    replaceOwned(m_particleManager, manager);
+    replaceOwned(m_particleManager, std::move(manager));
 }
 
-void Application::setSceneManager(SceneManager* manager)
+void Application::setSceneManager(std::unique_ptr<SceneManager> manager)
 {
-    if (manager != m_sceneManager)
-        forgetTask(m_sceneManager);
-    replaceOwned(m_sceneManager, manager);
+    if (manager.get() != m_sceneManager.get())
+        forgetTask(m_sceneManager.get());
+    replaceOwned(m_sceneManager, std::move(manager));
 }
 
-void Application::setFileArchive(FileArchive* archive)
+void Application::setFileArchive(std::unique_ptr<FileArchive> archive)
 {
-    replaceOwned(m_fileArchive, archive);
+    replaceOwned(m_fileArchive, std::move(archive));
+    // Data reads with the archive bit, and those with the default mode, go to the new archive.
+    setRegisteredArchive(m_fileArchive.get());
 }
 
-void Application::setBetaMetrics(BetaMetrics* metrics)
+void Application::setBetaMetrics(std::unique_ptr<BetaMetrics> metrics)
 {
-    replaceOwned(m_betaMetrics, metrics);
+    replaceOwned(m_betaMetrics, std::move(metrics));
 }
 
-void Application::setLuaState(LuaState* luaState)
+void Application::setLuaState(std::unique_ptr<LuaState> luaState)
 {
-    if (luaState == m_luaState)
+    if (luaState.get() == m_luaState.get())
+    {
+        (void)luaState.release();
         return;
-    // Bad calls reported outside of any bound call go to the application's Lua state.
-    LuaWrapperBase::setReportHost(luaState);
-    replaceOwned(m_luaState, luaState);
+    }
+    replaceOwned(m_luaState, std::move(luaState));
 }
 
 void Application::setGameTree(const SmartPtr<GameTree>& tree)
@@ -192,8 +204,24 @@ void Application::setGameTree(const SmartPtr<GameTree>& tree)
 
 void Application::setGameId(const std::string& gameId)
 {
+    std::lock_guard<std::mutex> lock(m_gameIdMutex);
     m_gameId = gameId;
-    setSavedDataGameId(gameId);
+}
+
+std::string Application::getGameId() const
+{
+    std::lock_guard<std::mutex> lock(m_gameIdMutex);
+    return m_gameId;
+}
+
+std::string Application::getSavedDataGameId() const
+{
+    return getGameId();
+}
+
+iPlatformWindow* Application::getAssertionWindow() const
+{
+    return m_assertionWindow.load();
 }
 
 void Application::setSuppressAsserts(bool suppress)

@@ -4,17 +4,22 @@
 // process; the program's entry creates it, publishes it with setApplication, calls run and deletes
 // it when run returns.
 //
-// Every manager pointer is owned by the application and may be empty: it is empty until the manifest
+// The application owns every manager and may hold none: a manager is empty until the manifest
 // command or start-up step that creates it, and empty again after the teardown. Storing a manager
-// deletes the one the field held before.
+// deletes the one held before.
+//
+// Publishing the application (setApplication) also installs it as the engine context, through which
+// the lower layers reach its Lua state, object factory, animation tree and window.
 #include "engine/app/application/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/property/AbstractProperty.h"
+#include "engine/scene/context/SceneContext.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Tovan2
@@ -39,8 +44,10 @@ class ObjectFactory;
 class ParticleManager;
 class PlayerManager;
 class PropertyNode;
+class Random;
 class Renderer;
 class ResourceManager;
+class ResourceManagerBase;
 class SceneManager;
 class SoundManager;
 class TaskManagerTimed;
@@ -48,9 +55,7 @@ class TaskPurge;
 class TaskRender;
 class TaskTickUpdate;
 
-// Publishing the application (setApplication) also makes it the context scene-graph nodes reach it
-// through.
-class Application : public iNodeContext
+class Application : public iSceneContext
 {
 public:
     static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
@@ -73,6 +78,9 @@ public:
     virtual void run();
     // Registers the engine's class factories; a game adds its own after calling this.
     virtual void registerClasses();
+    // The resource kinds and sections; "Image" only while there is a renderer, which its
+    // resources draw with.
+    virtual void registerResourceClasses();
     // Finds the data folder holding the manifest and makes it the current folder. False, with a
     // debug line and the running flag cleared, when no candidate holds a well-formed manifest.
     virtual bool loadManifest();
@@ -114,8 +122,18 @@ public:
     // False when the command has an "onlyeditor" that is neither empty nor exactly "false".
     virtual bool isCommandEnabled(const PropertyNode& command);
 
+    // The engine context.
+
     // A node is going: the animation tree drops it as a client.
     void nodeDestroyed(GameNode* node) override;
+    LuaState* getLuaState() const override { return m_luaState.get(); }
+    ObjectFactory* getObjectFactory() const override { return m_objectFactory.get(); }
+    std::shared_ptr<AnimTree> getAnimTree() const override { return m_animTree; }
+    // The game window, from any thread.
+    iPlatformWindow* getAssertionWindow() const override;
+    std::shared_ptr<Random> getRandom() const override { return m_random; }
+    // The game id, from any thread.
+    std::string getSavedDataGameId() const override;
 
     // The Lua global of that name; nil (after an assertion) when there is no Lua state.
     LuaVar getLuaGlobal(const std::string& name);
@@ -125,61 +143,61 @@ public:
     void setRunning(bool running) { m_running = running; }
     bool isRunning() const { return m_running; }
 
-    DataManager* getDataManager() const { return m_dataManager; }
-    HighScoreManager* getHighScoreManager() const { return m_highScoreManager; }
-    PlayerManager* getPlayerManager() const { return m_playerManager; }
-    ObjectFactory* getObjectFactory() const override { return m_objectFactory; }
-    ResourceManager* getResourceManager() const { return m_resourceManager; }
-    ImageManager* getImageManager() const { return m_imageManager; }
-    TaskManagerTimed* getTaskManager() const { return m_taskManager; }
-    GameWindow* getGameWindow() const { return m_gameWindow; }
-    MessageSender* getMessageSender() const { return m_messageSender; }
-    InputHandler* getInputHandler() const { return m_inputHandler; }
-    SoundManager* getSoundManager() const { return m_soundManager; }
-    GameSettings* getGameSettings() const { return m_settings; }
-    Renderer* getRenderer() const { return m_renderer; }
-    CheatManager* getCheatManager() const { return m_cheatManager; }
-    ParticleManager* getParticleManager() const { return m_particleManager; }
-    SceneManager* getSceneManager() const { return m_sceneManager; }
-    FileArchive* getFileArchive() const { return m_fileArchive; }
-    BetaMetrics* getBetaMetrics() const { return m_betaMetrics; }
-    TaskRender* getRenderTask() const { return m_renderTask; }
-    TaskTickUpdate* getTickTask() const { return m_tickTask; }
-    TaskPurge* getPurgeTask() const { return m_purgeTask; }
-    LuaState* getLuaState() const override { return m_luaState; }
+    DataManager* getDataManager() const { return m_dataManager.get(); }
+    HighScoreManager* getHighScoreManager() const { return m_highScoreManager.get(); }
+    PlayerManager* getPlayerManager() const { return m_playerManager.get(); }
+    ResourceManager* getResourceManager() const { return m_resourceManager.get(); }
+    // The resource manager as the lower layers see it.
+    ResourceManagerBase* getResources() const override;
+    ImageManager* getImageManager() const { return m_imageManager.get(); }
+    TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
+    GameWindow* getGameWindow() const { return m_gameWindow.get(); }
+    MessageSender* getMessageSender() const { return m_messageSender.get(); }
+    InputHandler* getInputHandler() const { return m_inputHandler.get(); }
+    SoundManager* getSoundManager() const { return m_soundManager.get(); }
+    GameSettings* getGameSettings() const { return m_settings.get(); }
+    Renderer* getRenderer() const { return m_renderer.get(); }
+    CheatManager* getCheatManager() const { return m_cheatManager.get(); }
+    ParticleManager* getParticleManager() const { return m_particleManager.get(); }
+    SceneManager* getSceneManager() const { return m_sceneManager.get(); }
+    FileArchive* getFileArchive() const { return m_fileArchive.get(); }
+    BetaMetrics* getBetaMetrics() const { return m_betaMetrics.get(); }
+    TaskRender* getRenderTask() const { return m_renderTask.get(); }
+    TaskTickUpdate* getTickTask() const { return m_tickTask.get(); }
+    TaskPurge* getPurgeTask() const { return m_purgeTask.get(); }
     const std::shared_ptr<BasicProperties>& getBasicProperties() const { return m_basicProperties; }
-    const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
 
-    // Each takes ownership and deletes the object the field held (a task manager first lets go of
-    // a replaced task).
-    void setDataManager(DataManager* manager);
-    void setHighScoreManager(HighScoreManager* manager);
-    void setPlayerManager(PlayerManager* manager);
-    void setObjectFactory(ObjectFactory* factory);
-    void setResourceManager(ResourceManager* manager);
-    void setImageManager(ImageManager* manager);
-    void setTaskManager(TaskManagerTimed* manager);
+    // Each takes ownership and deletes the object held before (a task manager first lets go of a
+    // replaced task).
+    void setDataManager(std::unique_ptr<DataManager> manager);
+    void setHighScoreManager(std::unique_ptr<HighScoreManager> manager);
+    void setPlayerManager(std::unique_ptr<PlayerManager> manager);
+    void setObjectFactory(std::unique_ptr<ObjectFactory> factory);
+    void setResourceManager(std::unique_ptr<ResourceManager> manager);
+    void setImageManager(std::unique_ptr<ImageManager> manager);
+    void setTaskManager(std::unique_ptr<TaskManagerTimed> manager);
     // Also the window that assertion reports take out of full screen.
-    void setGameWindow(GameWindow* window);
-    void setInputHandler(InputHandler* handler);
-    void setSoundManager(SoundManager* manager);
-    void setGameSettings(GameSettings* settings);
-    void setRenderer(Renderer* renderer);
-    void setCheatManager(CheatManager* manager);
-    void setParticleManager(ParticleManager* manager);
-    void setSceneManager(SceneManager* manager);
-    void setFileArchive(FileArchive* archive);
-    void setBetaMetrics(BetaMetrics* metrics);
-    // Also the host that reports bad calls made outside of any bound call.
-    void setLuaState(LuaState* luaState);
+    void setGameWindow(std::unique_ptr<GameWindow> window);
+    void setInputHandler(std::unique_ptr<InputHandler> handler);
+    void setSoundManager(std::unique_ptr<SoundManager> manager);
+    void setGameSettings(std::unique_ptr<GameSettings> settings);
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    void setCheatManager(std::unique_ptr<CheatManager> manager);
+    void setParticleManager(std::unique_ptr<ParticleManager> manager);
+    void setSceneManager(std::unique_ptr<SceneManager> manager);
+    void setFileArchive(std::unique_ptr<FileArchive> archive);
+    void setBetaMetrics(std::unique_ptr<BetaMetrics> metrics);
+    void setLuaState(std::unique_ptr<LuaState> luaState);
     void setBasicProperties(const std::shared_ptr<BasicProperties>& strings) { m_basicProperties = strings; }
     void setAnimTree(const std::shared_ptr<AnimTree>& tree) { m_animTree = tree; }
     void setGameTree(const SmartPtr<GameTree>& tree);
+    // The generator behind the engine's random numbers; empty lets the engine use its own.
+    void setRandom(std::shared_ptr<Random> random) { m_random = std::move(random); }
 
     const std::string& getDataFolder() const { return m_dataFolder; }
     const std::string& getManifestPath() const { return m_manifestPath; }
-    const std::string& getGameId() const { return m_gameId; }
+    std::string getGameId() const;
     // Also names the game's saved-data folder.
     void setGameId(const std::string& gameId);
     CursorRequest& getStartupCursor() { return m_startupCursor; }
@@ -203,33 +221,38 @@ private:
     // Takes a task out of the task manager before the task is deleted.
     void forgetTask(iTask* task);
 
-    DataManager* m_dataManager = nullptr;
-    HighScoreManager* m_highScoreManager = nullptr;
-    PlayerManager* m_playerManager = nullptr;
-    ObjectFactory* m_objectFactory = nullptr;
-    ResourceManager* m_resourceManager = nullptr;
-    ImageManager* m_imageManager = nullptr;
-    TaskManagerTimed* m_taskManager = nullptr;
-    GameWindow* m_gameWindow = nullptr;
-    MessageSender* m_messageSender = nullptr;
-    InputHandler* m_inputHandler = nullptr;
-    SoundManager* m_soundManager = nullptr;
-    GameSettings* m_settings = nullptr;
-    Renderer* m_renderer = nullptr;
-    CheatManager* m_cheatManager = nullptr;
-    ParticleManager* m_particleManager = nullptr;
-    SceneManager* m_sceneManager = nullptr;
-    FileArchive* m_fileArchive = nullptr;
-    BetaMetrics* m_betaMetrics = nullptr;
-    TaskRender* m_renderTask = nullptr;
-    TaskTickUpdate* m_tickTask = nullptr;
-    TaskPurge* m_purgeTask = nullptr;
-    LuaState* m_luaState = nullptr;
+    std::unique_ptr<DataManager> m_dataManager;
+    std::unique_ptr<HighScoreManager> m_highScoreManager;
+    std::unique_ptr<PlayerManager> m_playerManager;
+    std::unique_ptr<ObjectFactory> m_objectFactory;
+    std::unique_ptr<ResourceManager> m_resourceManager;
+    std::unique_ptr<ImageManager> m_imageManager;
+    std::unique_ptr<TaskManagerTimed> m_taskManager;
+    std::unique_ptr<GameWindow> m_gameWindow;
+    // The game window as assertion reports see it from any thread.
+    std::atomic<iPlatformWindow*> m_assertionWindow{nullptr};
+    std::unique_ptr<MessageSender> m_messageSender;
+    std::unique_ptr<InputHandler> m_inputHandler;
+    std::unique_ptr<SoundManager> m_soundManager;
+    std::unique_ptr<GameSettings> m_settings;
+    std::unique_ptr<Renderer> m_renderer;
+    std::unique_ptr<CheatManager> m_cheatManager;
+    std::unique_ptr<ParticleManager> m_particleManager;
+    std::unique_ptr<SceneManager> m_sceneManager;
+    std::unique_ptr<FileArchive> m_fileArchive;
+    std::unique_ptr<BetaMetrics> m_betaMetrics;
+    std::unique_ptr<TaskRender> m_renderTask;
+    std::unique_ptr<TaskTickUpdate> m_tickTask;
+    std::unique_ptr<TaskPurge> m_purgeTask;
+    std::unique_ptr<LuaState> m_luaState;
     std::shared_ptr<BasicProperties> m_basicProperties;
     std::shared_ptr<AnimTree> m_animTree;
     SmartPtr<GameTree> m_gameTree;
+    std::shared_ptr<Random> m_random;
     std::string m_dataFolder;
     std::string m_manifestPath;
+    // Read by the loader thread through the engine context.
+    mutable std::mutex m_gameIdMutex;
     std::string m_gameId = UNTITLED_GAME_ID;
     CursorRequest m_startupCursor;
     bool m_fullscreen = true;
@@ -239,7 +262,7 @@ private:
 };
 
 // The process-wide application; null before the program's entry sets it and after it is cleared or
-// the application is destroyed. Setting it also publishes (or withdraws) the node context.
+// the application is destroyed. Setting it also installs (or withdraws) the engine context.
 Application* getApplication();
 void setApplication(Application* application);
 

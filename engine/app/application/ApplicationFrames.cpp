@@ -3,18 +3,18 @@
 #include "engine/app/application/ApplicationSupport.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/render/images/ImageManager.h"
-#include "engine/render/renderer/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
-#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/app/window/GameWindow.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/render/images/ImageManager.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/message/MessageSender.h"
 #include "platform/os/Os.h"
 
 namespace Tovan2
@@ -34,7 +34,7 @@ void addTask(TaskManagerTimed* taskManager, iTask* task)
 
 void Application::connectManagers()
 {
-    MessageSender* bus = m_messageSender;
+    MessageSender* bus = m_messageSender.get();
     auto listen = [bus](iMessageListener* listener)
     {
         if (bus)
@@ -43,49 +43,49 @@ void Application::connectManagers()
 
     if (m_sceneManager)
     {
-        addTask(m_taskManager, m_sceneManager);
-        listen(m_sceneManager);
+        addTask(m_taskManager.get(), m_sceneManager.get());
+        listen(m_sceneManager.get());
     }
     if (m_inputHandler)
     {
-        addTask(m_taskManager, m_inputHandler);
-        listen(m_inputHandler);
+        addTask(m_taskManager.get(), m_inputHandler.get());
+        listen(m_inputHandler.get());
     }
-    forgetTask(m_tickTask);
-    replaceOwned(m_tickTask, new TaskTickUpdate(m_animTree, m_gameTree));
-    addTask(m_taskManager, m_tickTask);
+    forgetTask(m_tickTask.get());
+    replaceOwned(m_tickTask, std::make_unique<TaskTickUpdate>(m_animTree, m_gameTree));
+    addTask(m_taskManager.get(), m_tickTask.get());
     if (m_renderer)
     {
-        forgetTask(m_renderTask);
-        replaceOwned(m_renderTask, new TaskRender(m_renderer, m_gameTree));
-        addTask(m_taskManager, m_renderTask);
+        forgetTask(m_renderTask.get());
+        replaceOwned(m_renderTask, std::make_unique<TaskRender>(m_renderer.get(), m_gameTree));
+        addTask(m_taskManager.get(), m_renderTask.get());
     }
     if (m_soundManager)
     {
-        addTask(m_taskManager, m_soundManager);
-        listen(m_soundManager);
+        addTask(m_taskManager.get(), m_soundManager.get());
+        listen(m_soundManager.get());
     }
     if (m_taskManager)
     {
-        forgetTask(m_purgeTask);
-        replaceOwned(m_purgeTask, new TaskPurge(m_animTree, m_gameTree, m_luaState));
-        addTask(m_taskManager, m_purgeTask);
+        forgetTask(m_purgeTask.get());
+        replaceOwned(m_purgeTask, std::make_unique<TaskPurge>(m_animTree, m_gameTree, m_luaState.get()));
+        addTask(m_taskManager.get(), m_purgeTask.get());
     }
     if (m_renderer)
     {
-        addTask(m_taskManager, m_renderer->getImageManager());
-        listen(m_renderer);
+        addTask(m_taskManager.get(), m_renderer->getImageManager());
+        listen(m_renderer.get());
     }
     if (m_settings)
     {
         if (m_gameWindow)
             m_gameWindow->setCustomCursorsEnabled(m_settings->getBool("customcursors"));
-        listen(m_settings);
+        listen(m_settings.get());
     }
     if (m_gameWindow)
         m_gameWindow->applyFullscreen(m_fullscreen);
     if (m_resourceManager)
-        listen(m_resourceManager);
+        listen(m_resourceManager.get());
 }
 
 void Application::mainLoop()

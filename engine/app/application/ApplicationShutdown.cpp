@@ -1,6 +1,5 @@
 #include "engine/app/application/Application.h"
 
-#include "engine/app/application/ApplicationSupport.h"
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/data/DataManager.h"
 #include "engine/app/highscores/HighScoreManager.h"
@@ -8,13 +7,10 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/render/images/ImageManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/render/renderer/Renderer.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
-#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -22,10 +18,13 @@
 #include "engine/core/containers/Random.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/render/images/ImageManager.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/message/MessageSender.h"
 #include "engine/scene/tree/GameTree.h"
 
 namespace Tovan2
@@ -48,14 +47,14 @@ void Application::destroyManagers()
 {
     if (m_gameWindow)
     {
-        setAssertionWindow(nullptr);
+        m_assertionWindow.store(nullptr);
         m_gameWindow->destroyWindow();
         m_gameWindow->clearCursorImages();
-        destroyOwned(m_gameWindow);
+        m_gameWindow.reset();
     }
-    destroyOwned(m_dataManager);
-    destroyOwned(m_highScoreManager);
-    destroyOwned(m_playerManager);
+    m_dataManager.reset();
+    m_highScoreManager.reset();
+    m_playerManager.reset();
     if (m_resourceManager)
     {
         m_resourceManager->requestStop();
@@ -64,35 +63,35 @@ void Application::destroyManagers()
         // finishes the one resource in hand.
         if (!m_resourceManager->waitFor(LOADER_STOP_TIMEOUT_MS))
             m_resourceManager->stopAndJoin();
-        destroyOwned(m_resourceManager);
+        m_resourceManager.reset();
     }
-    destroyOwned(m_objectFactory);
+    m_objectFactory.reset();
     // The renderer and the image manager stay until the very end: other managers may still hold
     // their images.
     if (m_renderer)
         m_renderer->releaseResources();
     if (m_imageManager)
         m_imageManager->freeDeviceObjects();
-    destroyOwned(m_particleManager);
-    destroyOwned(m_taskManager);
-    destroyOwned(m_renderTask);
-    destroyOwned(m_tickTask);
-    destroyOwned(m_purgeTask);
-    destroyOwned(m_messageSender);
-    destroyOwned(m_inputHandler);
-    destroyOwned(m_soundManager);
-    destroyOwned(m_settings);
-    destroyOwned(m_cheatManager);
-    destroyOwned(m_sceneManager);
-    destroyOwned(m_betaMetrics);
+    m_particleManager.reset();
+    m_taskManager.reset();
+    m_renderTask.reset();
+    m_tickTask.reset();
+    m_purgeTask.reset();
+    m_messageSender.reset();
+    m_inputHandler.reset();
+    m_soundManager.reset();
+    m_settings.reset();
+    m_cheatManager.reset();
+    m_sceneManager.reset();
+    m_betaMetrics.reset();
     m_basicProperties.reset();
-    destroyOwned(m_fileArchive);
+    m_fileArchive.reset();
     m_animTree.reset();
     m_gameTree.reset();
     setLuaState(nullptr);
-    setRandom(nullptr);
-    destroyOwned(m_renderer);
-    destroyOwned(m_imageManager);
+    m_random.reset();
+    m_renderer.reset();
+    m_imageManager.reset();
 }
 
 } // namespace Tovan2

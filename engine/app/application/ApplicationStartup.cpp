@@ -1,9 +1,9 @@
 #include "engine/app/application/Application.h"
-#include "engine/core/node/NodeAnimationHook.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/modifiers/ModifierVisibility.h"
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
 #include "engine/scene/modifiers/describe/NodeAnimationLua.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
@@ -118,7 +118,6 @@ void Application::registerClasses()
     // first registered in; the others take their places as they join the engine.
     if (!m_objectFactory)
         return;
-    setNodeAnimationParser(&parseNodeAnimation);
     ObjectFactory& factory = *m_objectFactory;
     factory.addSharedFactory("AnimTree", std::make_shared<AnimTreeFactory>());
     factory.addSharedFactory("Modifier", makeModifierFactory<Modifier>());
@@ -128,15 +127,20 @@ void Application::registerClasses()
     factory.addSharedFactory("ModifierFrame", ModifierFrame::createFactory());
     factory.addSharedFactory("ModifierDelay", ModifierDelay::createFactory());
     factory.addFactory("GameNode", GameNode::createFactory());
-    // The node's animation methods join its Lua class once that class exists.
+    registerResourceClasses();
     if (m_luaState)
+    {
+        // The node's animation methods join its Lua class once that class exists.
         registerNodeAnimationMethods(*m_luaState);
+        // Modifiers without a factory of their own that scripts still create by class name.
+        ModifierVisibility::registerLuaClass(*m_luaState);
+    }
 }
 
 void Application::createObjectFactory()
 {
     createLuaState();
-    setObjectFactory(new ObjectFactory(m_luaState));
+    setObjectFactory(std::make_unique<ObjectFactory>(m_luaState.get()));
     registerClasses();
 }
 
@@ -144,7 +148,7 @@ void Application::createLuaState()
 {
     if (m_luaState)
         return;
-    setLuaState(new LuaState());
+    setLuaState(std::make_unique<LuaState>());
     publishStartupFunctions(*m_luaState);
     m_luaState->doFile("engine/core.lua", 0);
 }
@@ -165,17 +169,17 @@ void Application::loadClassProperties(const PropertyVectorPtr& /*files*/) {}
 
 void Application::createDataManager()
 {
-    setDataManager(new DataManager(m_objectFactory));
+    setDataManager(std::make_unique<DataManager>(m_objectFactory.get()));
 }
 
 void Application::createResourceManager()
 {
-    setResourceManager(new ResourceManager(m_luaState, m_objectFactory));
+    setResourceManager(std::make_unique<ResourceManager>(m_luaState.get(), m_objectFactory.get()));
 }
 
 void Application::createGameSettings()
 {
-    setGameSettings(new GameSettings(m_luaState));
+    setGameSettings(std::make_unique<GameSettings>(m_luaState.get()));
 }
 
 void Application::createHighScoreManager(const PropertyNode& command)
@@ -183,14 +187,14 @@ void Application::createHighScoreManager(const PropertyNode& command)
     BasicProperties* strings = m_basicProperties.get();
     const std::string name = textOrString(command, "online_name", strings, "GAME_HIGHSCORE_NAME");
     const std::string version = textOrString(command, "version", strings, "HIGHSCORES_VERSION");
-    setHighScoreManager(new HighScoreManager(name, version));
+    setHighScoreManager(std::make_unique<HighScoreManager>(name, version));
     m_highScoreManager->loadScores();
 }
 
 void Application::createPlayerManager(const PropertyNode& command)
 {
     const std::string version = textOrString(command, "version", m_basicProperties.get(), "PLAYERS_VERSION");
-    setPlayerManager(new PlayerManager(version));
+    setPlayerManager(std::make_unique<PlayerManager>(version));
     m_playerManager->loadPlayerList();
 }
 

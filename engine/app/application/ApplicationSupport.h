@@ -1,24 +1,20 @@
 #pragma once
 // Helpers shared by the application's source files.
+#include <memory>
 
 namespace Tovan2
 {
 
 // Stores the object in an owning field and deletes the old one. The field already holds the new
 // object while the old one is destroyed, so the old one's destructor never sees itself there.
-template <typename T> void replaceOwned(T*& field, T* object)
+template <typename T, typename U> void replaceOwned(std::unique_ptr<T>& field, std::unique_ptr<U> object)
 {
-    if (object == field)
+    if (object.get() == field.get())
+    {
+        (void)object.release();
         return;
-    T* old = field;
-    field = object;
-    delete old;
-}
-
-// Empties an owning field, then deletes what it held.
-template <typename T> void destroyOwned(T*& field)
-{
-    replaceOwned(field, static_cast<T*>(nullptr));
+    }
+    field = std::move(object);
 }
 
 } // namespace Tovan2

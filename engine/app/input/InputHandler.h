@@ -1,8 +1,8 @@
 #pragma once
 // Delivers mouse and keyboard input to the scene graph. Only its place among the application's
 // managers exists so far: it runs as a task each frame and listens on the message bus.
-#include "engine/app/tasks/iTask.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
+#include "engine/core/tasks/iTask.h"
 
 namespace Tovan2
 {

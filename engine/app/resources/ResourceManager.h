@@ -3,7 +3,7 @@
 // which name the content types of the layers below the application. It listens on the message bus
 // and ignores every message.
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
 
 #include <memory>
 #include <string>

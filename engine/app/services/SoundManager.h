@@ -1,8 +1,8 @@
 #pragma once
 // Sound and music playback, as far as the application uses it: a task each frame and a listener on
 // the message bus. The media library provides the real one.
-#include "engine/app/tasks/iTask.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
+#include "engine/core/tasks/iTask.h"
 
 namespace Tovan2
 {

@@ -2,7 +2,7 @@
 // The user's settings, kept in a Lua table that scripts and native code read and write directly.
 // Only what the application uses exists so far: the table, the shutdown flag and saving.
 #include "engine/core/lua/LuaVar.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // The frame task that ends each frame: the obsolete nodes leave the node tree, then the finished
 // and removed modifiers leave the animation tree. A node released here tells the animation tree
 // first, so the modifiers acting on it are removed in the same purge.
-#include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/tasks/iTask.h"
 #include "engine/scene/tree/GameTree.h"
 
 #include <memory>

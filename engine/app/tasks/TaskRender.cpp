@@ -1,8 +1,8 @@
 #include "engine/app/tasks/TaskRender.h"
 
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/renderer/Renderer.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
 
 #include <cmath>
 #include <memory>

@@ -7,9 +7,9 @@
 // for its children only, it pushes its transform (a drawable's local matrix when it passes its
 // transform on, a plain node's translation) and its colour or alpha as its settings say, and pops
 // them again after the last child.
-#include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/object/BaseObject.h"
+#include "engine/core/tasks/iTask.h"
 #include "engine/scene/tree/GameTree.h"
 
 #include <functional>

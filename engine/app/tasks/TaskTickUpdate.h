@@ -8,8 +8,8 @@
 // still linked below the root and neither it nor any ancestor below the root is suspended or
 // obsolete. A node added during the walk is first ticked in the next frame; a node moved during
 // the walk is ticked at its old turn if its new place allows it.
-#include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/tasks/iTask.h"
 #include "engine/scene/tree/GameTree.h"
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "engine/core/containers/Random.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "platform/os/Os.h"
 
 #include <utility>
@@ -48,15 +49,13 @@ void Rand::fillBytes(unsigned char* out)
 
 std::shared_ptr<Random> getRandom()
 {
+    if (iEngineContext* context = getEngineContext())
+        if (std::shared_ptr<Random> random = context->getRandom())
+            return random;
     std::shared_ptr<Random>& current = currentRandom();
     if (!current)
         current = std::make_shared<Random>(platform::os::timeMs());
     return current;
-}
-
-void setRandom(std::shared_ptr<Random> random)
-{
-    currentRandom() = std::move(random);
 }
 
 } // namespace Tovan2

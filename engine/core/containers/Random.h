@@ -45,7 +45,4 @@ public:
 // clock. Main thread only.
 std::shared_ptr<Random> getRandom();
 
-// Replaces the process-wide generator; null makes the next getRandom() create a fresh one.
-void setRandom(std::shared_ptr<Random> random);
-
 } // namespace Tovan2

@@ -1,5 +1,6 @@
 #include "engine/core/files/FileSystem.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "platform/os/Os.h"
 
@@ -23,9 +24,6 @@ namespace
 
 constexpr mode_t FOLDER_PERMISSIONS = 0755;
 constexpr mode_t FILE_PERMISSIONS = 0644;
-
-std::mutex s_gameIdMutex;
-std::string s_gameId = "<untitled>";
 
 detail::AtomicWriteFailHook s_atomicWriteFailHook = nullptr;
 
@@ -208,16 +206,10 @@ std::string getCommonSavedRoot()
     return normalizePath(root);
 }
 
-void setSavedDataGameId(const std::string& gameId)
-{
-    std::lock_guard<std::mutex> lock(s_gameIdMutex);
-    s_gameId = gameId;
-}
-
 std::string getSavedDataGameId()
 {
-    std::lock_guard<std::mutex> lock(s_gameIdMutex);
-    return s_gameId;
+    iEngineContext* context = getEngineContext();
+    return context ? context->getSavedDataGameId() : std::string(UNTITLED_GAME_ID);
 }
 
 std::string getSavedDataFolder()

@@ -34,9 +34,11 @@ std::string getModuleDirectory();
 // folder + "/Brindle/Games", created on demand. Empty when the system gives no folder.
 std::string getCommonSavedRoot();
 
-// The game id that names this game's saved-data folder ("<untitled>" until set). The
-// application sets it when the manifest gives the game id.
-void setSavedDataGameId(const std::string& gameId);
+// The game id of a game that has not named itself.
+constexpr const char* UNTITLED_GAME_ID = "<untitled>";
+
+// The game id that names this game's saved-data folder: the engine context's, or UNTITLED_GAME_ID
+// without one.
 std::string getSavedDataGameId();
 
 // The root + "/" + makeSafeFileName(game id), created. Player files and high scores

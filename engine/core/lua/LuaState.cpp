@@ -2,6 +2,8 @@
 
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClassAccess.h"
+#include "engine/core/lua/classes/LuaObject.h"
 #include "platform/os/Os.h"
 
 #include <lua.hpp>
@@ -134,15 +136,21 @@ bool isNaNKey(lua_State* state, int index)
 
 } // namespace
 
-LuaState::LuaState()
+LuaState::LuaState() : m_link(LuaHostLink::create(this, nullptr))
 {
     setup();
 }
 
 LuaState::~LuaState()
 {
+    // Finalizers run while the interpreter closes and may still use handles; after it, every
+    // handle still held elsewhere goes inert.
     if (m_state)
         lua_close(m_state);
+    m_state = nullptr;
+    LuaWrapperBase::forgetHost(this);
+    m_link->clear();
+    m_link->release();
 }
 
 bool LuaState::setup()
@@ -152,6 +160,7 @@ bool LuaState::setup()
     m_state = luaL_newstate();
     if (!m_state)
         return false;
+    m_link->setInterpreter(m_state);
     lua_State* state = m_state;
 
     lua_pushcfunction(state, alertHandler);
@@ -173,9 +182,33 @@ bool LuaState::setup()
     m_setTableRef = luaL_ref(state, LUA_REGISTRYINDEX);
     lua_pushcfunction(state, nextHelper);
     m_nextRef = luaL_ref(state, LUA_REGISTRYINDEX);
+    lua_pushliteral(state, "__cpp");
+    m_cppKeyRef = luaL_ref(state, LUA_REGISTRYINDEX);
+
+    // The native object accessors of the script class system, for "engine/core.lua" to take.
+    lua_getfield(state, LUA_GLOBALSINDEX, "package");
+    if (lua_istable(state, -1))
+    {
+        lua_getfield(state, -1, "preload");
+        if (lua_istable(state, -1))
+        {
+            lua_pushcfunction(state, openClassAccess);
+            lua_setfield(state, -2, "engine.classaccess");
+        }
+        lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
 
     bindFunction(getEngineTable(), "messageBox", &LuaState::messageBox);
     return true;
+}
+
+Interface* LuaState::findObject(void* pointer) const
+{
+    if (!LuaObjectHandles::isName(pointer))
+        return static_cast<Interface*>(pointer);
+    LuaObject* object = m_objects.find(pointer);
+    return object ? static_cast<Interface*>(object) : nullptr;
 }
 
 LuaVar LuaState::doFile(const std::string& name, int remember)
@@ -413,6 +446,11 @@ void LuaState::pushHelper(int ref)
     lua_rawgeti(m_state, LUA_REGISTRYINDEX, ref);
 }
 
+void LuaState::pushCppKey() const
+{
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_cppKeyRef);
+}
+
 void LuaState::pushErrorHandler()
 {
     if (m_state)
@@ -530,6 +568,63 @@ bool LuaState::next(int tableIndex)
     lua_replace(state, key + 1);
     lua_replace(state, key);
     return true;
+}
+
+void LuaState::pushKey(const char* literal)
+{
+    for (const std::pair<const char*, int>& key : m_keys)
+    {
+        if (key.first == literal)
+        {
+            lua_rawgeti(m_state, LUA_REGISTRYINDEX, key.second);
+            return;
+        }
+    }
+    lua_pushstring(m_state, literal);
+    lua_pushvalue(m_state, -1);
+    m_keys.emplace_back(literal, luaL_ref(m_state, LUA_REGISTRYINDEX));
+}
+
+int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key)
+{
+    lua_State* state = host.m_state;
+    lua_checkstack(state, 24);
+    int base = lua_gettop(state);
+    host.pushHelper(host.m_errorHandlerRef);
+    value.push();
+    host.pushKey(key);
+    // The field of the table itself needs no protection; anything else is read with metamethods.
+    if (lua_type(state, base + 2) == LUA_TTABLE)
+    {
+        lua_rawget(state, base + 2);
+        if (lua_type(state, -1) == LUA_TNIL && hasMetafield(state, base + 2, "__index"))
+        {
+            lua_settop(state, base + 2);
+            host.pushKey(key);
+            host.getTable(base + 2);
+        }
+    }
+    else
+    {
+        host.getTable(base + 2);
+    }
+    if (lua_type(state, -1) == LUA_TNIL)
+    {
+        lua_settop(state, base);
+        return -1;
+    }
+    // The function below its first argument, the value.
+    lua_insert(state, base + 2);
+    return base;
+}
+
+void finishMethodFieldCall(LuaState& host, int base, int argumentCount)
+{
+    lua_State* state = host.m_state;
+    int status = lua_pcall(state, argumentCount, 0, base + 1);
+    if (status != 0)
+        reportUnhandled(state, status, -1);
+    lua_settop(state, base);
 }
 
 LuaVar LuaState::pcall(int argumentCount)

@@ -4,13 +4,18 @@
 // under the host's error handler, and a failed call yields nil while the caller goes on.
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaObjectHandles.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct lua_State;
 
 namespace Tovan2
 {
+
+class Interface;
 
 class LuaState
 {
@@ -35,7 +40,7 @@ public:
 
     // Creates the interpreter and runs setup.
     LuaState();
-    // Closes the interpreter; every LuaVar of this host must be gone by then.
+    // Closes the interpreter. Handles of this host that outlive it go inert (see LuaVar).
     virtual ~LuaState();
 
     LuaState(const LuaState&) = delete;
@@ -47,6 +52,18 @@ public:
 
     // The interpreter, or null when creation failed.
     lua_State* getInterpreter() const { return m_state; }
+    // The link that handles of this host share; cleared when the host closes.
+    LuaHostLink* getLink() const { return m_link; }
+
+    // The names of native objects as the scripts of this host see them.
+    LuaObjectHandles& getObjectHandles() { return m_objects; }
+    const LuaObjectHandles& getObjectHandles() const { return m_objects; }
+    // [-0, +1] Pushes the string "__cpp", the key of an object table's native object.
+    void pushCppKey() const;
+
+    // The native object behind a light userdata of this host: the object of a live name, null for
+    // a dead name, and an address that native code stored as it stands.
+    Interface* findObject(void* pointer) const;
 
     // Runs a script file; records it for doFiles first when remember is 1. The first result, or nil.
     LuaVar doFile(const std::string& name, int remember);
@@ -109,17 +126,60 @@ public:
     // the error handler; consumes function and arguments and gives the results: nil for none or for a
     // failed call, the value for one, a table {1 … k} of them for more.
     LuaVar pcall(int argumentCount);
+    // [-0, +1] Pushes the string of a key that native code uses often, kept in the registry after
+    // its first use: the text must stay valid and unchanged (a literal), since its address is
+    // what is looked up.
+    void pushKey(const char* literal);
+
+    // The bound calls in progress on this host (see LuaWrapperBase), innermost last, so that a
+    // report can end the innermost call without a result. enterCall gives the depth to hand back
+    // to leaveCall, which restores it: a Lua error that skips a frame leaves the depth too high
+    // only until an outer call leaves. Deeper nesting than kMaxTrackedCalls is not tracked.
+    int enterCall()
+    {
+        int depth = m_callDepth++;
+        if (depth < kMaxTrackedCalls)
+            m_callFailed[depth] = false;
+        return depth;
+    }
+    // Marks the innermost call as failed; false when there is none.
+    bool failCall()
+    {
+        int depth = m_callDepth - 1;
+        if (depth < 0)
+            return false;
+        if (depth < kMaxTrackedCalls)
+            m_callFailed[depth] = true;
+        return true;
+    }
+    // True when the call entered at that depth was marked failed.
+    bool leaveCall(int depth)
+    {
+        m_callDepth = depth;
+        return depth < kMaxTrackedCalls && m_callFailed[depth];
+    }
 
 private:
+    static constexpr int kMaxTrackedCalls = 256;
+
+    friend int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key);
+    friend void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
+
     void pushHelper(int ref);
 
     lua_State* m_state = nullptr;
+    LuaHostLink* m_link;
+    LuaObjectHandles m_objects;
     ROVodiru<ScriptEntry> m_scripts;
     // Registry references of native helpers that are pushed often.
     int m_errorHandlerRef = -2;
     int m_getTableRef = -2;
     int m_setTableRef = -2;
     int m_nextRef = -2;
+    int m_cppKeyRef = -2;
+    std::vector<std::pair<const char*, int>> m_keys;
+    int m_callDepth = 0;
+    bool m_callFailed[kMaxTrackedCalls] = {};
 };
 
 } // namespace Tovan2

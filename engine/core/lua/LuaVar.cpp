@@ -25,6 +25,18 @@ int takeReference(lua_State* state)
     return luaL_ref(state, LUA_REGISTRYINDEX);
 }
 
+LuaHostLink* acquire(LuaHostLink* link)
+{
+    if (link)
+        link->retain();
+    return link;
+}
+
+LuaHostLink* linkOf(LuaState* host)
+{
+    return host ? acquire(host->getLink()) : nullptr;
+}
+
 bool callableAt(lua_State* state, int index, int depth)
 {
     int type = lua_type(state, index);
@@ -43,13 +55,13 @@ bool callableAt(lua_State* state, int index, int depth)
 
 } // namespace
 
-LuaVar::LuaVar() : m_host(nullptr), m_ref(NoValue) {}
+LuaVar::LuaVar() : m_link(nullptr), m_ref(NoValue) {}
 
-LuaVar::LuaVar(LuaState* host) : m_host(host), m_ref(NilValue) {}
+LuaVar::LuaVar(LuaState* host) : m_link(linkOf(host)), m_ref(NilValue) {}
 
-LuaVar::LuaVar(LuaState* host, int ref, std::nullptr_t) : m_host(host), m_ref(ref) {}
+LuaVar::LuaVar(LuaState* host, int ref, std::nullptr_t) : m_link(linkOf(host)), m_ref(ref) {}
 
-LuaVar::LuaVar(LuaState* host, const char* text) : m_host(host), m_ref(NoValue)
+LuaVar::LuaVar(LuaState* host, const char* text) : m_link(linkOf(host)), m_ref(NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state)
@@ -58,7 +70,7 @@ LuaVar::LuaVar(LuaState* host, const char* text) : m_host(host), m_ref(NoValue)
     m_ref = takeReference(state);
 }
 
-LuaVar::LuaVar(LuaState* host, const std::string& text) : m_host(host), m_ref(NoValue)
+LuaVar::LuaVar(LuaState* host, const std::string& text) : m_link(linkOf(host)), m_ref(NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state)
@@ -67,7 +79,7 @@ LuaVar::LuaVar(LuaState* host, const std::string& text) : m_host(host), m_ref(No
     m_ref = takeReference(state);
 }
 
-LuaVar::LuaVar(LuaState* host, int value) : m_host(host), m_ref(NoValue)
+LuaVar::LuaVar(LuaState* host, int value) : m_link(linkOf(host)), m_ref(NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state)
@@ -76,7 +88,7 @@ LuaVar::LuaVar(LuaState* host, int value) : m_host(host), m_ref(NoValue)
     m_ref = takeReference(state);
 }
 
-LuaVar::LuaVar(LuaState* host, double value) : m_host(host), m_ref(NoValue)
+LuaVar::LuaVar(LuaState* host, double value) : m_link(linkOf(host)), m_ref(NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state)
@@ -85,7 +97,8 @@ LuaVar::LuaVar(LuaState* host, double value) : m_host(host), m_ref(NoValue)
     m_ref = takeReference(state);
 }
 
-LuaVar::LuaVar(const LuaVar& other) : m_host(other.m_host), m_ref(other.m_ref < 0 ? other.m_ref : NoValue)
+LuaVar::LuaVar(const LuaVar& other)
+    : m_link(acquire(other.m_link)), m_ref(other.m_ref < 0 ? other.m_ref : NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state || other.m_ref < 0)
@@ -94,12 +107,13 @@ LuaVar::LuaVar(const LuaVar& other) : m_host(other.m_host), m_ref(other.m_ref < 
     m_ref = takeReference(state);
 }
 
-LuaVar::LuaVar(LuaVar&& other) noexcept : m_host(other.m_host), m_ref(other.m_ref)
+LuaVar::LuaVar(LuaVar&& other) noexcept : m_link(other.m_link), m_ref(other.m_ref)
 {
+    other.m_link = nullptr;
     other.m_ref = NoValue;
 }
 
-LuaVar::LuaVar(const LuaTableRef& field) : m_host(field.getTable().getHost()), m_ref(NoValue)
+LuaVar::LuaVar(const LuaTableRef& field) : m_link(acquire(field.getTable().m_link)), m_ref(NoValue)
 {
     lua_State* state = getInterpreter();
     if (!state)
@@ -112,6 +126,18 @@ LuaVar::LuaVar(const LuaTableRef& field) : m_host(field.getTable().getHost()), m
 LuaVar::~LuaVar()
 {
     release();
+    if (m_link)
+        m_link->release();
+}
+
+void LuaVar::setLink(LuaHostLink* link)
+{
+    if (link == m_link)
+        return;
+    acquire(link);
+    if (m_link)
+        m_link->release();
+    m_link = link;
 }
 
 LuaVar& LuaVar::operator=(const LuaVar& other)
@@ -125,10 +151,10 @@ LuaVar& LuaVar::operator=(const LuaVar& other)
         other.push();
         int ref = takeReference(state);
         release();
-        m_host = other.m_host;
+        setLink(other.m_link);
         m_ref = ref;
     }
-    else if (m_host)
+    else if (getHost())
     {
         release();
         m_ref = NilValue;
@@ -143,13 +169,16 @@ LuaVar& LuaVar::operator=(LuaVar&& other) noexcept
     if (!other.getInterpreter())
     {
         // The same rule as for copies: a source without an interpreter makes this handle nil.
-        if (m_host)
+        if (getHost())
             setNil();
         return *this;
     }
     release();
-    m_host = other.m_host;
+    if (m_link)
+        m_link->release();
+    m_link = other.m_link;
     m_ref = other.m_ref;
+    other.m_link = nullptr;
     other.m_ref = NoValue;
     return *this;
 }
@@ -179,6 +208,7 @@ void LuaVar::release()
 {
     if (m_ref >= 0)
     {
+        // After the host has closed there is nothing to release.
         lua_State* state = getInterpreter();
         if (state)
             luaL_unref(state, LUA_REGISTRYINDEX, m_ref);
@@ -195,7 +225,8 @@ void LuaVar::setNil()
 void LuaVar::reset(LuaState* host)
 {
     release();
-    m_host = host;
+    LuaHostLink* link = host ? host->getLink() : nullptr;
+    setLink(link);
 }
 
 void LuaVar::makeTable()
@@ -213,11 +244,6 @@ void LuaVar::ensureTable()
 {
     if (getInterpreter() && !isTable())
         makeTable();
-}
-
-lua_State* LuaVar::getInterpreter() const
-{
-    return m_host ? m_host->getInterpreter() : nullptr;
 }
 
 void LuaVar::push() const
@@ -311,14 +337,14 @@ bool LuaVar::isCallable() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return false;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     return callableAt(state, lua_gettop(state), 0);
 }
 
 bool LuaVar::isNil() const
 {
-    return m_ref < 0;
+    return m_ref < 0 || !getInterpreter();
 }
 
 const char* LuaVar::typeName() const
@@ -372,7 +398,7 @@ bool LuaVar::asBool() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return false;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     switch (lua_type(state, -1))
     {
@@ -396,7 +422,7 @@ double LuaVar::asNumber() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return 0;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     switch (lua_type(state, -1))
     {
@@ -470,16 +496,16 @@ Interface* LuaVar::toInterface() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return nullptr;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     if (lua_type(state, -1) == LUA_TTABLE)
     {
         lua_pushliteral(state, "__cpp");
-        m_host->getTable(-2);
+        getHost()->getTable(-2);
     }
-    int type = lua_type(state, -1);
-    if (type == LUA_TLIGHTUSERDATA || type == LUA_TUSERDATA)
-        return static_cast<Interface*>(lua_touserdata(state, -1));
+    // A full userdata belongs to a library or to the binding, never an object.
+    if (lua_type(state, -1) == LUA_TLIGHTUSERDATA)
+        return getHost()->findObject(lua_touserdata(state, -1));
     return nullptr;
 }
 
@@ -488,7 +514,7 @@ LuaWrapperBase* LuaVar::toWrapper() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return nullptr;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     if (lua_type(state, -1) == LUA_TFUNCTION && !lua_getupvalue(state, -1, 1))
         return nullptr;
@@ -503,13 +529,13 @@ LuaVar LuaVar::getCpp() const
     lua_State* state = getInterpreter();
     if (!state)
         return LuaVar();
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     if (lua_type(state, -1) != LUA_TTABLE)
-        return LuaVar(m_host);
+        return LuaVar(getHost());
     lua_pushliteral(state, "__cpp");
     lua_rawget(state, -2);
-    return popFromStack(m_host);
+    return popFromStack(getHost());
 }
 
 bool LuaVar::beginCall() const
@@ -525,7 +551,7 @@ bool LuaVar::beginCall() const
 
 LuaVar LuaVar::finishCall(int argumentCount) const
 {
-    return m_host->pcall(argumentCount);
+    return getHost()->pcall(argumentCount);
 }
 
 void pushLuaArgument(LuaState& host, const LuaVar& value)

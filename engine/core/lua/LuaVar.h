@@ -3,9 +3,11 @@
 // handle that keeps one value alive through a reference in the Lua registry. Every operation
 // restores the stack top and none raises a Lua error (metamethods run in protected mode).
 // A handle without a host, or whose host has no interpreter, behaves as "no value": it pushes
-// nothing, converts to false, 0 and empty text, and every test is false.
+// nothing, converts to false, 0 and empty text, and every test is false. A handle kept after its
+// host has closed is such a handle: it reads nil, writes nothing and releases nothing.
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/core/lua/LuaHostLink.h"
 #include "engine/core/text/UTF8String.h"
 
 #include <cstddef>
@@ -71,9 +73,10 @@ public:
     // Takes the value at the stack position (removing it); needs a host with an interpreter.
     void assignFromStack(int index);
 
-    LuaState* getHost() const { return m_host; }
+    // Null without a host, and once the host has closed.
+    LuaState* getHost() const { return m_link ? m_link->host() : nullptr; }
     // The host's interpreter; null without one.
-    lua_State* getInterpreter() const;
+    lua_State* getInterpreter() const { return m_link ? m_link->interpreter() : nullptr; }
     int getRef() const { return m_ref; }
 
     // Type tests.
@@ -103,7 +106,8 @@ public:
     std::string asStdString() const;
     // The index of the string value in a list of names ending with a null entry; -1 when absent.
     int toEnum(const char* const* names) const;
-    // The native object behind a table's "__cpp" field, or behind a userdata value.
+    // The native object behind a table's "__cpp" field, or behind a light userdata value: null for
+    // an object that has died, and for a full userdata (a library's or the binding's).
     Interface* toInterface() const;
     // The binding object behind a bound function, or behind a userdata value.
     LuaWrapperBase* toWrapper() const;
@@ -203,6 +207,18 @@ public:
     // texts, native objects). The result: nil (also after an error), one value, or a table of them.
     template <class... Args> LuaVar call(const Args&... args) const;
 
+    enum class FieldCall
+    {
+        NoInterpreter,
+        Missing, // the field is nil: nothing was called
+        Called,  // also when the call failed (the host reported it)
+    };
+    // value:key(args...) in protected mode when value[key] (ordinary indexing) is not nil, with
+    // the results dropped: the lookup and the call happen on the Lua stack, no handle is made.
+    // The call may destroy this handle (a callback that ends its object): nothing of it is used
+    // once the call has begun.
+    template <class... Args> FieldCall callMethodField(const char* key, const Args&... args) const;
+
 private:
     friend class LuaTableRef;
 
@@ -210,10 +226,15 @@ private:
     void release();
     // Pushes the value as a call's function; false (nothing pushed) without an interpreter.
     bool beginCall() const;
+
     LuaVar finishCall(int argumentCount) const;
     LuaTableRef changingIndex(LuaVar key);
 
-    LuaState* m_host;
+    // Switches to the host of the link, keeping the reference as it is.
+    void setLink(LuaHostLink* link);
+
+    // Shared with the host, which clears it when it closes: a handle kept longer goes inert.
+    LuaHostLink* m_link;
     int m_ref;
 };
 
@@ -230,6 +251,12 @@ void pushLuaNumber(LuaState& host, double value);
 // Native objects travel as their Lua table (nil for the null pointer); the object bridge
 // defines this with the Lua face of objects.
 void pushNativeObject(LuaState& host, LuaObject* object);
+// The two halves of callMethodField: the first pushes the error handler, value[key] and the value
+// and gives the stack top before them, or -1 (nothing left pushed) when the field is nil; the
+// second runs the call with the arguments pushed since and restores the top. The key must be a
+// text that stays as it is, such as a literal (see LuaState::pushKey).
+int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key);
+void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
 
 template <class T, class = std::enable_if_t<std::is_arithmetic<T>::value && !std::is_same<T, bool>::value>>
 void pushLuaArgument(LuaState& host, T value)
@@ -242,11 +269,24 @@ template <class T> void pushLuaArgument(LuaState& host, T* object)
     pushNativeObject(host, object);
 }
 
+template <class... Args> LuaVar::FieldCall LuaVar::callMethodField(const char* key, const Args&... args) const
+{
+    LuaState* host = getHost();
+    if (!host || !getInterpreter())
+        return FieldCall::NoInterpreter;
+    int base = beginMethodFieldCall(*host, *this, key);
+    if (base < 0)
+        return FieldCall::Missing;
+    (pushLuaArgument(*host, args), ...);
+    finishMethodFieldCall(*host, base, static_cast<int>(sizeof...(Args)) + 1);
+    return FieldCall::Called;
+}
+
 template <class... Args> LuaVar LuaVar::call(const Args&... args) const
 {
     if (!beginCall())
         return LuaVar();
-    (pushLuaArgument(*m_host, args), ...);
+    (pushLuaArgument(*getHost(), args), ...);
     return finishCall(static_cast<int>(sizeof...(Args)));
 }
 

@@ -127,9 +127,9 @@ LuaVar LuaVar::getFieldByNames(const char* names) const
 {
     if (!getInterpreter())
         return LuaVar();
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     pushNamed(*this, names);
-    return popFromStack(m_host);
+    return popFromStack(getHost());
 }
 
 bool LuaVar::readInt(const char* names, int& out) const
@@ -290,16 +290,16 @@ void LuaVar::resolveCallbackField(const char* key) const
     lua_State* state = getInterpreter();
     if (!state || !key)
         return;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     int table = lua_gettop(state);
     if (!lua_istable(state, table))
         return;
     lua_pushstring(state, key);
     lua_rawget(state, table);
-    LuaVar value = popFromStack(m_host);
+    LuaVar value = popFromStack(getHost());
     if (value.isString())
-        value = m_host->doString("return " + value.toString());
+        value = getHost()->doString("return " + value.toString());
     if (!value.isCallable())
         return;
     lua_pushstring(state, key);
@@ -311,13 +311,13 @@ LuaVar LuaVar::runAsMethod(const std::string& code) const
 {
     if (!getInterpreter())
         return LuaVar();
-    LuaVar globals = m_host->getGlobals();
-    LuaTableRef thisField(globals, LuaVar(m_host, "_this"));
+    LuaVar globals = getHost()->getGlobals();
+    LuaTableRef thisField(globals, LuaVar(getHost(), "_this"));
     thisField = *this;
     LuaVar result =
-        m_host->doString("local _wrapper_func = function(self)\t" + code +
-                         "\t\t\t\t\t\t\tend\t\t\t\t\t\t\t\t\tlocal _this = _G._this;\t\t\t\t_G._this = "
-                         "nil;\t\t\t\t\t\treturn _wrapper_func(_this)\t\t\t");
+        getHost()->doString("local _wrapper_func = function(self)\t" + code +
+                            "\t\t\t\t\t\t\tend\t\t\t\t\t\t\t\t\tlocal _this = _G._this;\t\t\t\t_G._this = "
+                            "nil;\t\t\t\t\t\treturn _wrapper_func(_this)\t\t\t");
     // A chunk that does not compile never clears the global itself.
     thisField.setNil();
     return result;

@@ -101,17 +101,17 @@ LuaTableRef LuaVar::changingIndex(LuaVar key)
 
 LuaTableRef LuaVar::operator[](int key)
 {
-    return changingIndex(LuaVar(m_host, key));
+    return changingIndex(LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const char* key)
 {
-    return changingIndex(LuaVar(m_host, key));
+    return changingIndex(LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const std::string& key)
 {
-    return changingIndex(LuaVar(m_host, key));
+    return changingIndex(LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const LuaVar& key)
@@ -121,17 +121,17 @@ LuaTableRef LuaVar::operator[](const LuaVar& key)
 
 LuaTableRef LuaVar::operator[](int key) const
 {
-    return LuaTableRef(*this, LuaVar(m_host, key));
+    return LuaTableRef(*this, LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const char* key) const
 {
-    return LuaTableRef(*this, LuaVar(m_host, key));
+    return LuaTableRef(*this, LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const std::string& key) const
 {
-    return LuaTableRef(*this, LuaVar(m_host, key));
+    return LuaTableRef(*this, LuaVar(getHost(), key));
 }
 
 LuaTableRef LuaVar::operator[](const LuaVar& key) const
@@ -144,11 +144,11 @@ LuaVar LuaVar::getAt(int index) const
     lua_State* state = getInterpreter();
     if (!state)
         return LuaVar();
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     lua_pushinteger(state, index);
-    m_host->getTable(-2);
-    return popFromStack(m_host);
+    getHost()->getTable(-2);
+    return popFromStack(getHost());
 }
 
 int LuaVar::length() const
@@ -156,7 +156,7 @@ int LuaVar::length() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return 0;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     return static_cast<int>(lua_objlen(state, -1));
 }
@@ -166,7 +166,7 @@ int LuaVar::countElements() const
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return 0;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     if (lua_type(state, -1) != LUA_TTABLE)
         return 0;
@@ -185,13 +185,13 @@ void LuaVar::setMetatable(const LuaVar& metatable)
     lua_State* state = getInterpreter();
     if (!state || m_ref < 0)
         return;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     // Setting a metatable on any other type would change the one shared by all values of that type.
     int type = lua_type(state, -1);
     if (type != LUA_TTABLE && type != LUA_TUSERDATA)
         return;
-    pushLuaArgument(*m_host, metatable);
+    pushLuaArgument(*getHost(), metatable);
     int metatype = lua_type(state, -1);
     if (metatype == LUA_TTABLE || metatype == LUA_TNIL)
         lua_setmetatable(state, -2);
@@ -202,11 +202,11 @@ LuaVar LuaVar::getMetatable() const
     lua_State* state = getInterpreter();
     if (!state)
         return LuaVar();
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     if (!lua_getmetatable(state, -1))
-        return LuaVar(m_host);
-    return popFromStack(m_host);
+        return LuaVar(getHost());
+    return popFromStack(getHost());
 }
 
 namespace
@@ -251,7 +251,7 @@ bool LuaVar::operator==(const LuaVar& other) const
     lua_State* state = getInterpreter();
     if (!state || other.getInterpreter() != state)
         return false;
-    LuaStackGuard guard(m_host);
+    LuaStackGuard guard(getHost());
     push();
     other.push();
     return lua_rawequal(state, -1, -2) != 0;

@@ -1,8 +1,7 @@
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeAnimationHook.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/node/ChildList.h"
-#include "engine/core/node/NodeContext.h"
 
 #include <cmath>
 #include <vector>
@@ -18,7 +17,7 @@ constexpr float kNoTranslation = 0.001f;
 
 LuaState* contextLuaState()
 {
-    iNodeContext* context = getNodeContext();
+    iEngineContext* context = getEngineContext();
     return context ? context->getLuaState() : nullptr;
 }
 
@@ -45,7 +44,7 @@ GameNode::~GameNode()
     // A node that dies in a list (one that was never counted) must not leave its parent pointing here.
     if (m_parent)
         ChildList::unlink(this);
-    if (iNodeContext* context = getNodeContext())
+    if (iEngineContext* context = getEngineContext())
         context->nodeDestroyed(this);
     detachFromLua();
     m_luaTable.reset(nullptr);
@@ -193,8 +192,8 @@ void GameNode::onCommand(const std::string&, GameNode*) {}
 void GameNode::parseAnimation(std::shared_ptr<Modifier>& out, AnimTree* tree, const LuaVar& description,
                               int durationMs)
 {
-    if (NodeAnimationParser parser = getNodeAnimationParser())
-        parser(*this, out, tree, description, durationMs);
+    if (iEngineContext* context = getEngineContext())
+        context->parseNodeAnimation(*this, out, tree, description, durationMs);
 }
 
 void GameNode::tick(int) {}

@@ -1,9 +1,9 @@
 // The node's descriptions: property nodes, Lua description tables, the Lua table it saves to, and
 // its Lua per-frame callback.
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/node/NodeFieldReaders.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
@@ -19,7 +19,7 @@ namespace
 
 ObjectFactory* contextFactory()
 {
-    iNodeContext* context = getNodeContext();
+    iEngineContext* context = getEngineContext();
     return context ? context->getObjectFactory() : nullptr;
 }
 
@@ -156,17 +156,13 @@ void GameNode::callOnTick(int ms)
         tick(ms);
         return;
     }
-    const LuaVar& self = m_luaTable;
-    LuaVar onTick = self.isTable() ? LuaVar(self["onTick"]) : LuaVar();
-    if (onTick.isNil() || onTick.type() < 0)
+    // Looked up and called with the table on the Lua stack, which keeps the table alive even when
+    // the callback ends the node; nothing of the node is touched after the call.
+    if (m_luaTable.callMethodField("onTick", ms) != LuaVar::FieldCall::Called)
     {
         m_onTickEnabled = false;
         tick(ms);
-        return;
     }
-    // A copy of the table: the callback may end the node's face.
-    LuaVar table = m_luaTable;
-    onTick.call(table, ms);
 }
 
 } // namespace Tovan2

@@ -1,12 +1,12 @@
 // The Lua class "GameNode": the methods and properties scripts see on every node, and the factory
 // that makes plain nodes. Bound functions report bad calls through the binding's argumentError and
 // then return nothing; a call without a node as self reports the missing object.
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 
@@ -34,7 +34,7 @@ SmartPtr<GameNode> newChild(GameNode* self, LuaVar description)
         LuaWrapperBase::argumentError(kFirstArgument);
         return nullptr;
     }
-    iNodeContext* context = getNodeContext();
+    iEngineContext* context = getEngineContext();
     ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
     if (!factory)
         return nullptr;

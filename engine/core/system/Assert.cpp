@@ -1,5 +1,6 @@
 #include "engine/core/system/Assert.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/system/AssertDialog.h"
 #include "platform/os/Os.h"
 
@@ -15,7 +16,6 @@ namespace
 // Assertions fail on the loader thread too.
 std::atomic<bool> g_ignoreAll{false};
 std::atomic<bool> g_suppressed{false};
-std::atomic<iPlatformWindow*> g_window{nullptr};
 } // namespace
 
 void assertFailed(const std::string& expression, const std::string& function, const std::string& file,
@@ -23,7 +23,9 @@ void assertFailed(const std::string& expression, const std::string& function, co
 {
     if (g_ignoreAll.load() || g_suppressed.load())
         return;
-    detail::actOnAssertAnswer(assertDialog(caption, expression, file, line, function, g_window.load()));
+    iEngineContext* context = getEngineContext();
+    iPlatformWindow* window = context ? context->getAssertionWindow() : nullptr;
+    detail::actOnAssertAnswer(assertDialog(caption, expression, file, line, function, window));
 }
 
 bool areAllAssertionsIgnored()
@@ -34,11 +36,6 @@ bool areAllAssertionsIgnored()
 void setAssertionsSuppressed(bool suppressed)
 {
     g_suppressed.store(suppressed);
-}
-
-void setAssertionWindow(iPlatformWindow* window)
-{
-    g_window.store(window);
 }
 
 namespace detail

@@ -7,11 +7,10 @@
 namespace Tovan2
 {
 
-class iPlatformWindow;
-
 // Reports one failed assertion: nothing when assertions are silenced (Ignore Forever was
 // chosen, or the application suppresses them), otherwise the assertion dialog, then acts on the
-// answer. The caption is the dialog's text.
+// answer. The caption is the dialog's text; the engine context's assertion window is taken out
+// of full screen first.
 void assertFailed(const std::string& expression, const std::string& function, const std::string& file,
                   const std::string& caption, int line);
 
@@ -20,10 +19,6 @@ bool areAllAssertionsIgnored();
 
 // The application's switch (its manifest's "supressassert"); false until it says otherwise.
 void setAssertionsSuppressed(bool suppressed);
-
-// The window the dialog takes out of full screen; the application sets it, and resets it to
-// null before the window goes away.
-void setAssertionWindow(iPlatformWindow* window);
 
 namespace detail
 {

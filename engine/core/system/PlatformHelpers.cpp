@@ -1,5 +1,6 @@
 #include "engine/core/system/PlatformHelpers.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/system/KeyCodes.h"
 #include "engine/core/system/PlatformWindow.h"
 #include "engine/core/system/TextConversion.h"
@@ -23,11 +24,17 @@ int truncateToInt(float value)
     return static_cast<int>(value);
 }
 
+platform::os::iDesktop* currentDesktop()
+{
+    iEngineContext* context = getEngineContext();
+    return context ? context->getDesktop() : nullptr;
+}
+
 } // namespace
 
 bool isKeyDown(int engineKey)
 {
-    platform::os::iDesktop* desktop = platform::os::desktop();
+    platform::os::iDesktop* desktop = currentDesktop();
     if (!desktop)
         return false;
     if (engineKey == key::Windows)
@@ -41,7 +48,7 @@ void getMousePosition(const iPlatformWindow* window, int& x, int& y)
 {
     x = 0;
     y = 0;
-    platform::os::iDesktop* desktop = platform::os::desktop();
+    platform::os::iDesktop* desktop = currentDesktop();
     if (!desktop)
         return;
     platform::os::WindowId id = window ? window->platformWindowId() : 0;
@@ -62,7 +69,7 @@ void getMousePosition(const iPlatformWindow* window, int& x, int& y)
 
 std::string getClipboardTextBytes(const iPlatformWindow* /*window*/)
 {
-    platform::os::iDesktop* desktop = platform::os::desktop();
+    platform::os::iDesktop* desktop = currentDesktop();
     std::string text;
     if (!desktop || !desktop->clipboardText(text))
         return std::string();
@@ -77,7 +84,7 @@ UTF8String getClipboardText(const iPlatformWindow* window)
 
 void setClipboardText(const std::string& utf8)
 {
-    if (platform::os::iDesktop* desktop = platform::os::desktop())
+    if (platform::os::iDesktop* desktop = currentDesktop())
         desktop->setClipboardText(toUTF8Bytes(toWide(utf8)));
 }
 

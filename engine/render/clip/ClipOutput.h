@@ -3,8 +3,8 @@
 // The drawing context keeps one and reuses it for every draw, so cleared polygons keep their
 // storage for the next one.
 #include "engine/core/containers/ROVodiru.h"
+#include "engine/core/geometry/Polygon.h"
 #include "engine/core/geometry/Quad.h"
-#include "engine/render/clip/Polygon.h"
 
 namespace Tovan2
 {

@@ -3,9 +3,9 @@
 // two regions' triangles; the vertex version cuts a quad's triangle (vertices with colour and
 // texture coordinates) by a region's triangle and gives the new corners the quad's attributes.
 #include "engine/core/geometry/Point.h"
+#include "engine/core/geometry/Polygon.h"
 #include "engine/core/geometry/Vertex.h"
 #include "engine/render/clip/Fans.h"
-#include "engine/render/clip/Polygon.h"
 
 namespace Tovan2
 {

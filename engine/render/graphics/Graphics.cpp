@@ -14,13 +14,6 @@ namespace Tovan2
 namespace
 {
 
-// Process-wide and unguarded: drawing happens on the main thread only.
-ROVodiru<Graphics*>& activeContexts()
-{
-    static ROVodiru<Graphics*> contexts;
-    return contexts;
-}
-
 template <typename T> void popLast(ROVodiru<T>& stack)
 {
     if (stack.size() > 0)
@@ -46,7 +39,7 @@ Graphics::~Graphics()
 
 void Graphics::leaveActiveContexts()
 {
-    ROVodiru<Graphics*>& active = activeContexts();
+    ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
     for (int i = active.size() - 1; i >= 0; --i)
     {
         if (active[i] == this)
@@ -66,17 +59,12 @@ void Graphics::leaveActiveContexts()
     }
 }
 
-int Graphics::getActiveContextCount()
-{
-    return activeContexts().size();
-}
-
 bool Graphics::beginFrame()
 {
     // A context cannot nest inside its own frame.
     if (m_active || !m_renderer)
         return false;
-    ROVodiru<Graphics*>& active = activeContexts();
+    ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
     if (active.size() == 0)
     {
         const int flags = Lockable::LOCK_WRITE | Lockable::LOCK_DISCARD;
@@ -150,7 +138,7 @@ bool Graphics::endFrame()
     releaseBatchTextures();
     m_batchCount = 0;
 
-    ROVodiru<Graphics*>& active = activeContexts();
+    ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
     for (int i = active.size() - 1; i >= 0; --i)
     {
         if (active[i] == this)

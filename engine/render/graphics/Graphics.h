@@ -19,8 +19,8 @@
 #include "engine/render/clip/ClipOutput.h"
 #include "engine/render/clip/Clipping.h"
 #include "engine/render/graphics/BatchEntry.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/image/VertexBuffer.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
 
 namespace Tovan2
 {
@@ -121,9 +121,6 @@ public:
     const BatchEntry& getBatch(int index) const { return m_batches[index]; }
     const std::shared_ptr<iRenderTarget>& getRenderTarget() const { return m_target; }
     Renderer* getRenderer() const { return m_renderer; }
-
-    // The contexts between beginFrame and endFrame, innermost last.
-    static int getActiveContextCount();
 
 private:
     void pushRegion(const std::shared_ptr<FansF>& region);

@@ -1,6 +1,6 @@
 #include "engine/render/images/ImageManager.h"
 
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/core/tasks/TaskManager.h"
 
 namespace Tovan2
 {

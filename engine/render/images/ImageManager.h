@@ -11,8 +11,8 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/app/tasks/iTask.h"
 #include "engine/core/containers/ROVodiru.h"
+#include "engine/core/tasks/iTask.h"
 #include "engine/render/image/ImageData.h"
 
 namespace Tovan2

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/message/MessageIds.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/IndexBuffer.h"
@@ -11,7 +12,6 @@
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/RenderWindow.h"
-#include "engine/scene/message/MessageIds.h"
 
 namespace Tovan2
 {
@@ -267,6 +267,14 @@ const char* Renderer::getErrorText(int code)
         return "Failed to create a DirectX device.";
     case ERROR_NULL_DEVICE:
         return "The DirectX device was NULL.";
+    case ERROR_NO_PIXEL_FORMAT:
+        return "No fitting OpenGL pixel format.";
+    case ERROR_NO_CONTEXT:
+        return "Failed to create an OpenGL context.";
+    case ERROR_EXTENSIONS:
+        return "Failed to load the OpenGL extensions.";
+    case ERROR_OPENGL_VERSION:
+        return "OpenGL 1.2 with rectangle textures of 1024x1024 is required.";
     default:
         return "Unknown error.";
     }

@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/containers/ROVodiru.h"
 #include "engine/core/geometry/Color.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/core/object/BaseObject.h"
-#include "engine/scene/message/MessageSender.h"
 
 namespace Tovan2
 {
@@ -33,7 +34,8 @@ public:
     static constexpr int MAX_TEXTURE_SIDE = 1024;
     static constexpr int DEFAULT_VERTEX_CAPACITY = 40000;
 
-    // The error codes of init and resetDevice.
+    // The error codes of init and resetDevice. Every back end draws from this one set, so that one
+    // table gives the text of any code whichever back end produced it.
     enum eError : int
     {
         ERROR_NONE = 0,
@@ -51,6 +53,11 @@ public:
         ERROR_ADAPTER_ID = 12,
         ERROR_CREATE_DEVICE = 13,
         ERROR_NULL_DEVICE = 14,
+        // The OpenGL back end's own failures.
+        ERROR_NO_PIXEL_FORMAT = 15,
+        ERROR_NO_CONTEXT = 16,
+        ERROR_EXTENSIONS = 17,
+        ERROR_OPENGL_VERSION = 18,
     };
 
     // Flags of clear.
@@ -158,7 +165,7 @@ public:
     void fitTextureSize(int& width, int& height) const;
     // Drops the buffers, the back buffer, the main context, the current target and texture.
     virtual void releaseResources();
-    // The text of an init or reset error code.
+    // The text of an init or reset error code of any back end.
     static const char* getErrorText(int code);
 
     // The device primitive of a batch; PRIMITIVE_NONE for a clear or an unknown form.
@@ -186,6 +193,10 @@ public:
 
     const std::shared_ptr<iRenderTarget>& getBackBuffer() const { return m_backBuffer; }
     const std::shared_ptr<Graphics>& getMainContext() const { return m_mainContext; }
+    // The contexts whose frames are open, innermost last: nested frames (render targets drawn in
+    // the middle of the main frame) share this renderer's one pair of buffers.
+    ROVodiru<Graphics*>& getActiveContexts() { return m_activeContexts; }
+    int getActiveContextCount() const { return m_activeContexts.size(); }
     const std::shared_ptr<iRenderTarget>& getCurrentRenderTarget() const { return m_currentRenderTarget; }
     const std::shared_ptr<ImageData>& getCurrentTexture() const { return m_currentTexture; }
     VertexBuffer* getVertexBuffer() const { return m_vertexBuffer.get(); }
@@ -248,6 +259,8 @@ private:
     std::shared_ptr<IndexBuffer> m_indexBuffer;
     std::shared_ptr<iRenderTarget> m_currentRenderTarget;
     std::shared_ptr<ImageData> m_currentTexture;
+    // Before the main context, which leaves it when it dies.
+    ROVodiru<Graphics*> m_activeContexts;
     std::shared_ptr<Graphics> m_mainContext;
     eTextureStage m_textureStage = TEXTURE_STAGE_DIFFUSE;
     bool m_textureStageKnown = false;

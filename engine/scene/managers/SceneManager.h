@@ -1,8 +1,8 @@
 #pragma once
 // The scenes and the transitions between them, as far as the application uses it so far: a task
 // each frame and a listener on the message bus.
-#include "engine/app/tasks/iTask.h"
-#include "engine/scene/message/MessageSender.h"
+#include "engine/core/message/MessageSender.h"
+#include "engine/core/tasks/iTask.h"
 
 namespace Tovan2
 {

@@ -1,7 +1,7 @@
 #include "engine/scene/modifiers/AnimTree.h"
 
-#include "engine/app/application/Application.h"
 #include "engine/core/system/Assert.h"
+#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
@@ -53,8 +53,7 @@ void cancelNearestGroup(Modifier& modifier)
 
 std::shared_ptr<AnimTree> applicationTree()
 {
-    Application* application = getApplication();
-    return application ? application->getAnimTree() : nullptr;
+    return getSceneContext().getAnimTree();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // The Lua class "AnimTree" and the functions through which scripts reach the application's tree:
 // "pauseAnimation", "cancelAnimation", "completeAnimation" and "completeAnimations" in "tovan",
 // "get" and "animation" in "anim". A name that matches nothing makes them do nothing.
-#include "engine/app/application/Application.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 
@@ -31,8 +31,7 @@ void completeByName(std::string name)
 
 void completeEverything()
 {
-    Application* application = getApplication();
-    if (std::shared_ptr<AnimTree> tree = application ? application->getAnimTree() : nullptr)
+    if (std::shared_ptr<AnimTree> tree = getSceneContext().getAnimTree())
         tree->completeAll();
 }
 

@@ -1,11 +1,12 @@
 #include "engine/scene/modifiers/Modifier.h"
 
-#include "engine/app/application/Application.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierSnapshot.h"
@@ -51,8 +52,8 @@ Modifier::~Modifier()
 
 LuaState* Modifier::getLuaHost()
 {
-    Application* application = getApplication();
-    return application ? application->getLuaState() : nullptr;
+    iEngineContext* context = getEngineContext();
+    return context ? context->getLuaState() : nullptr;
 }
 
 void Modifier::createLuaTable()
@@ -362,8 +363,7 @@ std::shared_ptr<AnimTree> Modifier::getTree() const
 {
     if (std::shared_ptr<AnimTree> tree = m_tree.lock())
         return tree;
-    Application* application = getApplication();
-    return application ? application->getAnimTree() : nullptr;
+    return getSceneContext().getAnimTree();
 }
 
 void Modifier::setTree(const std::shared_ptr<AnimTree>& tree)
@@ -440,8 +440,8 @@ Modifier::Ptr Modifier::fromLuaValue(const LuaVar& value)
     }
     if (value.isTable())
     {
-        Application* application = getApplication();
-        if (ObjectFactory* factory = application ? application->getObjectFactory() : nullptr)
+        iEngineContext* context = getEngineContext();
+        if (ObjectFactory* factory = context ? context->getObjectFactory() : nullptr)
         {
             if (Ptr created = std::dynamic_pointer_cast<Modifier>(factory->createObjectFromLua(value)))
                 return created;

@@ -115,13 +115,13 @@ public:
             getLuaGlobal("anim")["animtree"] = getAnimTree()->getLuaTable();
         }
         if (text == "taskmanager")
-            setTaskManager(new TaskManagerTimed(&m_clock));
+            setTaskManager(std::make_unique<TaskManagerTimed>(&m_clock));
         if (text == "renderer")
         {
-            setImageManager(new ImageManager(getTaskManager()));
-            auto* renderer = new RendererNull(getImageManager(), &m_window);
+            setImageManager(std::make_unique<ImageManager>(getTaskManager()));
+            auto renderer = std::make_unique<RendererNull>(getImageManager(), &m_window);
             renderer->init();
-            setRenderer(renderer);
+            setRenderer(std::move(renderer));
         }
         Application::executeCommand(command);
     }

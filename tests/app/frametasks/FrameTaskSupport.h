@@ -5,7 +5,6 @@
 // nodes write what happens to them into one log, so a test compares a frame's order of events with
 // one string.
 #include "engine/app/application/Application.h"
-#include "engine/app/tasks/TaskManagerTimed.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -15,17 +14,19 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/render/clip/Fans.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/null/RendererNull.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/Modifier.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
-#include "tests/app/tasks/TaskTestSupport.h"
+#include "tests/support/ProbeModifier.h"
+#include "tests/support/SteppedClock.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -41,6 +42,7 @@ namespace FrameTasks
 {
 
 using namespace Tovan2;
+using testsupport::SteppedClock;
 
 using Log = std::vector<std::string>;
 
@@ -149,36 +151,7 @@ public:
     Color drawColor;
 };
 
-// A modifier that runs for a fixed time (forever when negative) and logs each tick with its step.
-class ProbeModifier : public Modifier
-{
-public:
-    ProbeModifier(const std::string& label, int durationMs, Log& log)
-        : m_label(label), m_remaining(durationMs), m_log(log)
-    {
-    }
-
-    int tick(int ms) override
-    {
-        m_log.push_back(m_label + ":" + std::to_string(ms));
-        if (m_remaining < 0)
-            return -1;
-        if (ms < m_remaining)
-        {
-            m_remaining -= ms;
-            return -1;
-        }
-        const int left = ms - m_remaining;
-        m_remaining = 0;
-        finish();
-        return left;
-    }
-
-private:
-    std::string m_label;
-    int m_remaining;
-    Log& m_log;
-};
+using testsupport::ProbeModifier;
 
 class FrameTaskTest : public ::testing::Test
 {
@@ -188,14 +161,14 @@ protected:
         setenv("LARKSPUR_HEADLESS", "1", 1);
         app = std::make_unique<Application>("");
         setApplication(app.get());
-        host = new LuaState();
-        app->setLuaState(host);
+        app->setLuaState(std::make_unique<LuaState>());
+        host = app->getLuaState();
         const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
         host->doFile(std::string(source) + "/data/engine/core.lua", 0);
         ASSERT_TRUE(host->getGlobal("getClass").isFunction());
-        auto* factory = new ObjectFactory(host);
-        app->setObjectFactory(factory);
+        app->setObjectFactory(std::make_unique<ObjectFactory>(host));
+        ObjectFactory* factory = app->getObjectFactory();
         factory->addFactory("GameNode", GameNode::createFactory());
         factory->addSharedFactory("Modifier", makeModifierFactory<Modifier>());
         factory->addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
@@ -204,11 +177,11 @@ protected:
         animTree = AnimTree::create();
         app->setAnimTree(animTree);
         app->setGameTree(SmartPtr<GameTree>(new GameTree(host)));
-        app->setTaskManager(new TaskManagerTimed(&clock));
-        app->setImageManager(new ImageManager(app->getTaskManager()));
-        auto* renderer = new RendererNull(app->getImageManager(), &window);
+        app->setTaskManager(std::make_unique<TaskManagerTimed>(&clock));
+        app->setImageManager(std::make_unique<ImageManager>(app->getTaskManager()));
+        auto renderer = std::make_unique<RendererNull>(app->getImageManager(), &window);
         ASSERT_EQ(renderer->init(), Renderer::ERROR_NONE);
-        app->setRenderer(renderer);
+        app->setRenderer(std::move(renderer));
         app->connectManagers();
     }
 

@@ -1,4 +1,5 @@
 #include "engine/core/containers/Random.h"
+#include "tests/support/TestEngineContext.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -86,18 +87,18 @@ TEST(Random, FillBytesIsLowestByteFirst)
     EXPECT_EQ(bytes[Rand::kFillBytesSize], 0xEE);
 }
 
-TEST(Random, ProcessGeneratorIsReplaceable)
+TEST(Random, TheEngineContextsGeneratorStandsInForTheEnginesOwn)
 {
     auto first = Tovan2::getRandom();
     ASSERT_TRUE(first);
     EXPECT_EQ(Tovan2::getRandom(), first);
     auto mine = std::make_shared<Random>(0);
-    Tovan2::setRandom(mine);
-    EXPECT_EQ(Tovan2::getRandom(), mine);
-    Tovan2::setRandom(nullptr);
-    auto fresh = Tovan2::getRandom();
-    ASSERT_TRUE(fresh);
-    EXPECT_NE(fresh, mine);
+    {
+        testsupport::TestEngineContext context;
+        context.random = mine;
+        EXPECT_EQ(Tovan2::getRandom(), mine);
+    }
+    EXPECT_EQ(Tovan2::getRandom(), first) << "without a context's generator the engine's own is back";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 
 namespace
@@ -75,6 +76,48 @@ TEST(Scrambler, FirstUseFromManyThreadsAgrees)
         thread.join();
     for (const std::string& result : results)
         EXPECT_EQ(result, results[0]);
+}
+
+std::string fromHex(const std::string& hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The exact bytes of scrambled files and saved games. Should this test fail, every scrambled file
+// already written (data archives, player files, high scores) has become unreadable.
+TEST(Scrambler, OutputIsPinnedBothWays)
+{
+    std::string crossing(300, '\0');
+    for (size_t i = 0; i < crossing.size(); ++i)
+        crossing[i] = static_cast<char>((i * 37 + 11) % 251);
+    const struct
+    {
+        const char* name;
+        std::string plain;
+        std::string scrambled;
+    } cases[] = {
+        {"short text", "<players version=\"1\"/>\n",
+         fromHex("713f314162502c335c62623b057824113d750a6d474a6e")},
+        {"past one period of the masks", crossing,
+         fromHex("467f085a84f1b753444985eebae0503f65dd949b91572c778a918511456d18cbeeee2c037147838f"
+                 "b67d0f48cbc8c79547686684e6f97635140f89d7c84e723c7b98aba74e0d78b4e9dcbd3d370c8efd"
+                 "d0ff22606fbe92f7776c3051abd4ed243d302091d8917e0e718f85c29659345b97a6ebf40e706fb6"
+                 "98804b402c64c3d2ef44244363b88ebd1346329880fc855751248bb3f957567d778ebab430240c1e"
+                 "d9e6d02e096ae090a1802f470ac7efd1c8660512e4cb856e76734bfae8ee7578600eb8a6d96e2439"
+                 "f5ebb893676d049cfbba393a660ab7ada25e4f751291a9b44720190bf793dc012239f0efa3ce337a"
+                 "23f6b3be47013e0b9cadb438717150d989a64e1846b7f98c8d0f472cfcbe9f86231f56dddfa86231"
+                 "4853c3a88a335e092ca8e5dc3f0141cdf0a4c036")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.scrambled.size(), c.plain.size());
+        EXPECT_EQ(scrambled(c.plain), c.scrambled);
+        EXPECT_EQ(scrambled(c.scrambled), c.plain);
+    }
 }
 
 // Runs each test in a fresh data folder with no archive registered.

@@ -1,6 +1,7 @@
 #include "engine/core/files/FileSystem.h"
 
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/TestEngineContext.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -146,7 +147,8 @@ TEST(FileSystem, SavedDataFolders)
     EXPECT_EQ(Tovan2::getSavedDataGameId(), "<untitled>");
     EXPECT_EQ(Tovan2::getSavedDataFolder(), root + "/#3Cuntitled#3E");
 
-    Tovan2::setSavedDataGameId("Ward: Night.");
+    testsupport::TestEngineContext context;
+    context.gameId = "Ward: Night.";
     const std::string folder = Tovan2::getSavedDataFolder();
     EXPECT_EQ(folder, root + "/Ward#3A Night#2E");
     EXPECT_TRUE(fs::is_directory(folder));
@@ -155,7 +157,6 @@ TEST(FileSystem, SavedDataFolders)
     const std::string tempFolder = Tovan2::getSavedTempFolder();
     EXPECT_EQ(tempFolder, folder + "/_temp");
     EXPECT_TRUE(fs::is_directory(tempFolder));
-    Tovan2::setSavedDataGameId("<untitled>");
 }
 
 TEST(FileSystem, SavedFilesAndFoldersGiveNoOneElseWriteAccess)

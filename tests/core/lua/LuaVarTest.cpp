@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaStackGuard.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +43,54 @@ TEST_F(LuaTest, HandleStates)
     EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_TRUE(none["x"].isNil());
     EXPECT_TRUE(none.call(1).isNil());
+}
+
+// Handles kept past their host's end: reads give nil and defaults, writes and releases do nothing
+// (a use of the closed interpreter would be a use after free under the sanitizer).
+TEST(LuaVarAfterTheHost, HandlesKeptPastTheHostGoInert)
+{
+    LuaVar table, number, nil, copyTarget;
+    std::optional<Tovan2::LuaTableRef> field;
+    Tovan2::LuaTableIterator iterator;
+    {
+        LuaState host;
+        table = host.doString("return {x = 1, y = {2}}");
+        number = LuaVar(&host, 5);
+        nil = LuaVar(&host);
+        field.emplace(table, LuaVar(&host, "x"));
+        iterator = table.begin();
+        ASSERT_EQ(field->toInt(), 1);
+        ASSERT_FALSE(iterator.atEnd());
+    }
+    for (const LuaVar* value : {&table, &number, &nil})
+    {
+        EXPECT_EQ(value->getHost(), nullptr);
+        EXPECT_EQ(value->getInterpreter(), nullptr);
+        EXPECT_TRUE(value->isNil());
+        EXPECT_FALSE(value->isTable());
+        EXPECT_EQ(value->type(), -1);
+        EXPECT_EQ(value->toInt(), 0);
+        EXPECT_EQ(value->toString(), "");
+        EXPECT_FALSE(value->toBool());
+        EXPECT_EQ(value->toInterface(), nullptr);
+        EXPECT_TRUE((*value)["x"].isNil());
+        EXPECT_TRUE(value->call(1, "two").isNil());
+        value->push(); // pushes nothing, for there is no interpreter
+    }
+    EXPECT_EQ(field->toInt(), 0);
+    EXPECT_TRUE(field->value().isNil());
+    table["x"] = 7;
+    *field = 3;
+    table.setMetatable(number);
+    number.makeTable();
+    EXPECT_FALSE(number.isTable());
+    copyTarget = table;
+    EXPECT_EQ(copyTarget.getHost(), nullptr);
+    LuaVar copied(number);
+    EXPECT_TRUE(copied.isNil());
+    ++iterator;
+    nil.setNil();
+    // The handles are released here, after the host: nothing of it is touched.
 }
 
 TEST_F(LuaTest, CopiesHoldTheirOwnReferences)
@@ -336,9 +385,10 @@ TEST_F(LuaTest, NativeObjectBehindValues)
 
     lua_pushlightuserdata(L, address);
     EXPECT_EQ(static_cast<void*>(LuaVar::popFromStack(&host).toInterface()), address);
+    // A full userdata is never an object: its payload is no native object of ours.
     void* payload = lua_newuserdata(L, 16);
     LuaVar userdata = LuaVar::popFromStack(&host);
-    EXPECT_EQ(static_cast<void*>(userdata.toInterface()), payload);
+    EXPECT_EQ(userdata.toInterface(), nullptr);
     EXPECT_EQ(static_cast<void*>(userdata.toWrapper()), payload);
     EXPECT_EQ(LuaVar(&host).toInterface(), nullptr);
     EXPECT_EQ(LuaVar(&host, 5).toInterface(), nullptr);

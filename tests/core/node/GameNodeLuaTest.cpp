@@ -225,6 +225,105 @@ TEST_F(GameNodeLuaTest, RemovedNodesLeaveAtThePurgeUnlessRelinked)
     EXPECT_EQ(b->getParent(), root.get());
 }
 
+// Values that only look like nodes: a script's userdata, and a table naming a node that has died
+// (its "__cpp" kept by the script). Wherever a node is expected they are no node: as self the call
+// reports the missing object, as an argument the method sees none; nothing crashes.
+TEST_F(GameNodeLuaTest, ForeignUserdataAndDeadNamesAreNoNodes)
+{
+    run(R"(
+        saved = rawget(a1, '__cpp')
+        proxy, proxyWithMeta = newproxy(), newproxy(true)
+        GameNode = getClass('GameNode')
+    )");
+    a1->setObsolete(true);
+    ChildList::purgeObsolete(root.get());
+    ASSERT_EQ(joined(NodeTesting::destroyedNames()), "a1");
+    run("ghost = {__cpp = saved}; inherited = setmetatable({}, {__index = ghost})");
+
+    struct Case
+    {
+        const char* code;
+        bool reported;
+    };
+    const Case cases[] = {
+        // As self.
+        {"result = GameNode.getX(proxy)", true},
+        {"result = GameNode.getX(proxyWithMeta)", true},
+        {"result = GameNode.getX(ghost)", true},
+        {"result = GameNode.getX(inherited)", true},
+        {"result = GameNode.getX(saved)", true},
+        {"result = GameNode.setLocation(ghost, 1, 2)", true},
+        {"result = GameNode.setLocation{ghost, x = 1, y = 2}", true},
+        {"result = GameNode.getChild(proxy, 'a')", true},
+        // As arguments.
+        {"result = a:moveBehind(proxy)", true},
+        {"result = a:moveInFrontOf(ghost)", true},
+        {"result = b:becomeChildOf(saved)", true},
+        {"result = a:addChild(ghost)", false},
+        {"result = a:addChild(proxy)", false},
+    };
+    for (const Case& test : cases)
+    {
+        run("result = 'untouched'");
+        EXPECT_EQ(reportsError(test.code), test.reported) << test.code;
+        EXPECT_TRUE(host.getGlobal("result").isNil()) << test.code;
+    }
+    EXPECT_EQ(childNames(root.get()), "a b");
+    EXPECT_EQ(a->firstChild(), nullptr);
+    for (const char* name : {"proxy", "proxyWithMeta", "ghost", "inherited", "saved"})
+        EXPECT_EQ(host.getGlobal(name).toInterface(), nullptr) << name;
+    // A living node's kept name still finds it.
+    run("kept = {__cpp = rawget(b, '__cpp')}");
+    EXPECT_EQ(host.getGlobal("kept").toInterface(),
+              static_cast<Tovan2::Interface*>(static_cast<Tovan2::LuaObject*>(b)));
+    EXPECT_FALSE(reportsError("GameNode.setX(kept, 4)"));
+    EXPECT_EQ(b->getX(), 4);
+}
+
+// The per-frame callback makes no registry reference of its own, even when it ends its node.
+TEST_F(GameNodeLuaTest, OnTickCallsLeaveNoReferencesBehind)
+{
+    run(R"(
+        seen = 0
+        a.onTick = function(self, ms) seen = seen + ms end
+        b.onTick = function(self, ms) self:removeFromParent() end
+    )");
+    a->callOnTick(1);
+    b->callOnTick(1);
+    int before = liveRefs();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        a->callOnTick(16);
+        b->callOnTick(16);
+    }
+    EXPECT_EQ(liveRefs(), before);
+    EXPECT_EQ(host.getGlobal("seen").toInt(), 81);
+    EXPECT_TRUE(b->isObsolete());
+    // A callback that takes its own node out of the tree.
+    run("a.onTick = function(self) self:removeFromParent() end");
+    a->callOnTick(16);
+    ChildList::purgeObsolete(root.get());
+    EXPECT_EQ(childNames(root.get()), "");
+}
+
+// Properties and methods work the same from a coroutine, where bound functions cannot run in place.
+TEST_F(GameNodeLuaTest, PropertiesFromACoroutine)
+{
+    run(R"(
+        local co = coroutine.create(function()
+            a.x = 12
+            coroutine.yield(a.x)
+            a:setY(a.x + 1)
+            return a.y, a.name
+        end)
+        local ok, x = coroutine.resume(co)
+        assert(ok and x == 12)
+        local ok2, y, name = coroutine.resume(co)
+        assert(ok2 and y == 13 and name == 'a')
+    )");
+    EXPECT_EQ(a->getY(), 13);
+}
+
 TEST_F(GameNodeLuaTest, ANodeCannotGoUnderItselfOrItsDescendants)
 {
     const char* const refused[] = {

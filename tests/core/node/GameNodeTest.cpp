@@ -229,7 +229,7 @@ TEST_F(GameNodeTest, TheLuaFaceOutlivesTheNodeAsDeleted)
 
 TEST_F(GameNodeTest, WithoutAContextANodeHasNoLuaFace)
 {
-    Tovan2::setNodeContext(nullptr);
+    context.reset();
     SmartPtr<GameNode> node(new GameNode("lonely"));
     EXPECT_FALSE(node->getLuaTable().isTable());
     node->reset();

@@ -8,9 +8,9 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "tests/support/TestEngineContext.h"
 
 #include <cstdlib>
 #include <memory>
@@ -31,17 +31,6 @@ inline std::vector<std::string>& destroyedNames()
     static std::vector<std::string> names;
     return names;
 }
-
-class TestContext : public Tovan2::iNodeContext
-{
-public:
-    LuaState* getLuaState() const override { return host; }
-    Tovan2::ObjectFactory* getObjectFactory() const override { return factory; }
-    void nodeDestroyed(GameNode* node) override { destroyedNames().push_back(node->getName()); }
-
-    LuaState* host = nullptr;
-    Tovan2::ObjectFactory* factory = nullptr;
-};
 
 // A node that counts the live instances and its native ticks, and overrides a few virtual
 // operations so that tests see which calls dispatch virtually.
@@ -118,9 +107,10 @@ protected:
         host.doFile(std::string(source) + "/data/engine/core.lua", 0);
         ASSERT_TRUE(host.getGlobal("getClass").isFunction());
         factory = std::make_unique<Tovan2::ObjectFactory>(&host);
-        context.host = &host;
-        context.factory = factory.get();
-        Tovan2::setNodeContext(&context);
+        context = std::make_unique<testsupport::TestEngineContext>();
+        context->luaState = &host;
+        context->objectFactory = factory.get();
+        context->onNodeDestroyed = [](GameNode* node) { destroyedNames().push_back(node->getName()); };
         factory->addFactory("GameNode", GameNode::createFactory());
         // Descriptions without a class make the engine's default class; here that is a tracked node.
         factory->addFactory("Sprite", std::make_shared<TrackedNode::_Factory>());
@@ -131,7 +121,7 @@ protected:
     {
         root.reset();
         EXPECT_EQ(TrackedNode::alive(), 0) << "tracked nodes outlived the test";
-        Tovan2::setNodeContext(nullptr);
+        context.reset();
         factory.reset();
         LuaTest::TearDown();
     }
@@ -181,7 +171,8 @@ protected:
         return lastOutput.find("stack traceback") != std::string::npos;
     }
 
-    TestContext context;
+    // Publishes the host and the factory and records every node's destruction in order.
+    std::unique_ptr<testsupport::TestEngineContext> context;
     std::unique_ptr<Tovan2::ObjectFactory> factory;
     // The test's tree; released before the factory and the host.
     SmartPtr<GameNode> root;

@@ -19,7 +19,6 @@ protected:
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
         Tovan2::setAssertionsSuppressed(false);
-        Tovan2::setAssertionWindow(nullptr);
     }
 };
 
@@ -107,11 +106,11 @@ TEST_F(Assertions, SuppressedAssertionsShowNothing)
 TEST_F(Assertions, TheApplicationWindowLeavesFullScreen)
 {
     FakeWindow window;
-    Tovan2::setAssertionWindow(&window);
+    testsupport::TestEngineContext context;
+    context.assertionWindow = &window;
     testing::internal::CaptureStderr();
     Tovan2::assertFailed("x", "f", "file.cpp", "caption", 1);
     testing::internal::GetCapturedStderr();
-    Tovan2::setAssertionWindow(nullptr);
     EXPECT_EQ(window.fullscreenCalls, 1);
     EXPECT_FALSE(window.fullscreen);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// A desktop with a scripted keyboard, pointer and clipboard, installed for one test's lifetime.
+// A desktop with a scripted keyboard, pointer and clipboard, installed for one test's lifetime
+// through an engine context of its own.
 #include "engine/core/system/PlatformWindow.h"
 #include "platform/os/Desktop.h"
+#include "tests/support/TestEngineContext.h"
 
 #include <set>
 #include <string>
@@ -12,8 +14,7 @@ namespace testsupport
 class FakeDesktop : public platform::os::iDesktop
 {
 public:
-    FakeDesktop() { platform::os::setDesktop(this); }
-    ~FakeDesktop() override { platform::os::setDesktop(nullptr); }
+    FakeDesktop() { context.desktop = this; }
 
     bool isVirtualKeyDown(int virtualKey) const override { return keysDown.count(virtualKey) != 0; }
 
@@ -50,6 +51,8 @@ public:
     mutable platform::os::WindowId lastWindow = 0;
     bool clipboardReadable = true;
     std::string clipboard;
+    // Publishes this desktop while the fake lives.
+    TestEngineContext context;
 };
 
 class FakeWindow : public Tovan2::iPlatformWindow

@@ -19,7 +19,7 @@ using testsupport::FakeWindow;
 
 TEST(PlatformHelpers, WithoutADesktopNothingIsDownAndNothingIsKnown)
 {
-    ASSERT_EQ(platform::os::desktop(), nullptr);
+    ASSERT_EQ(Tovan2::getEngineContext(), nullptr);
     EXPECT_FALSE(Tovan2::isKeyDown(key::Ctrl));
     FakeWindow window;
     int x = 5;

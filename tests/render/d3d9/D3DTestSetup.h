@@ -8,27 +8,22 @@
 #include <optional>
 #include <vector>
 
-#include "engine/app/tasks/TaskManager.h"
-#include "engine/app/tasks/iTaskClock.h"
+#include "engine/core/tasks/TaskManager.h"
+#include "engine/core/tasks/iTaskClock.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/d3d9/RendererD3D.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "platform/d3d9/Direct3D.h"
 #include "tests/render/scenes/PngFile.h"
 #include "tests/render/scenes/Scenes.h"
+#include "tests/support/SteppedClock.h"
 
 namespace d3dtest
 {
 
 namespace d3d = platform::d3d9;
 
-class SteppedClock : public Tovan2::iTaskClock
-{
-public:
-    uint64_t timeMs() override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    uint64_t now = 0;
-};
+using testsupport::SteppedClock;
 
 inline d3d::DisplayMode mode(uint32_t width, uint32_t height)
 {

@@ -144,7 +144,7 @@ TEST_F(DeviceLoss, ALossInsideANestedFrameDropsTheFrameAndRecovers)
     SceneSprite after = renderscenes::colourRect(4.0f, 4.0f, 4.0f, 4.0f, Color());
     after.drawInto(g());
     EXPECT_FALSE(g().endFrame());
-    EXPECT_EQ(Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup.renderer->getActiveContextCount(), 0);
     EXPECT_FALSE(setup.renderer->getVertexBuffer()->isLocked());
 
     setup.device().simulateRestore();

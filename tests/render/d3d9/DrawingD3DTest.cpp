@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "engine/core/message/MessageIds.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/render/graphics/BatchEntry.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/VertexBuffer.h"
-#include "engine/scene/message/MessageIds.h"
-#include "engine/scene/message/MessageSender.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 
 namespace

@@ -24,7 +24,7 @@ TEST_P(GoldenScenes, MatchReferences)
     ASSERT_EQ(setup->init(), Tovan2::Renderer::ERROR_NONE);
     ASSERT_TRUE(scene.draw(*setup->renderer));
     setup->renderer->present();
-    EXPECT_EQ(Tovan2::Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup->renderer->getActiveContextCount(), 0);
 
     const renderscenes::PixelImage frame = setup->readBackBuffer();
     const int width = scene.modeWidth > 0 ? scene.modeWidth : scene.viewWidth;

@@ -310,7 +310,7 @@ TEST_F(GraphicsFrames, ATargetThatIsNotReadyDrawsNothing)
     std::vector<TestSprite> sprites = {spriteAt(0.0f, 0.0f)};
     EXPECT_FALSE(drawFrame(sprites));
     EXPECT_TRUE(setup.renderer.getCalls().empty());
-    EXPECT_EQ(Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 0);
     EXPECT_FALSE(setup.renderer.getVertexBuffer()->isLocked());
 }
 
@@ -340,7 +340,7 @@ TEST_F(GraphicsFrames, AFailedBufferLockReportsTheDeviceLost)
     EXPECT_FALSE(g().beginFrame());
     EXPECT_TRUE(setup.renderer.isDeviceLost());
     EXPECT_FALSE(setup.renderer.getVertexBuffer()->isLocked()) << "the vertex lock is given back";
-    EXPECT_EQ(Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 0);
     TestSprite sprite = spriteAt(0.0f, 0.0f);
     sprite.drawInto(g());
     EXPECT_EQ(g().getBatchCount(), 0);
@@ -387,11 +387,11 @@ TEST_F(NestedFrames, AnImageFrameInsideTheMainFrameDrawsIntoTheImageFirst)
     ASSERT_TRUE(g().beginFrame());
     outer.drawInto(g());
     ASSERT_TRUE(imageContext->beginFrame());
-    EXPECT_EQ(Graphics::getActiveContextCount(), 2);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 2);
     EXPECT_EQ(imageContext->getFrameRect(), RectF(0.0f, 0.0f, 800.0f, 600.0f));
     inner.drawInto(*imageContext);
     EXPECT_TRUE(imageContext->endFrame());
-    EXPECT_EQ(Graphics::getActiveContextCount(), 1);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 1);
     // The image's frame drew with the image's view, and the buffers are the main frame's again.
     EXPECT_TRUE(setup.renderer.hasFixedViewSize());
     EXPECT_EQ(setup.renderer.getViewWidth(), 100);
@@ -400,7 +400,7 @@ TEST_F(NestedFrames, AnImageFrameInsideTheMainFrameDrawsIntoTheImageFirst)
     outer.moveTo(400.0f, 300.0f);
     outer.drawInto(g());
     EXPECT_TRUE(g().endFrame());
-    EXPECT_EQ(Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 0);
 
     EXPECT_EQ(setup.renderer.getCurrentRenderTarget(), setup.renderer.getBackBuffer());
     EXPECT_FALSE(setup.renderer.hasFixedViewSize());
@@ -456,9 +456,9 @@ TEST_F(NestedFrames, AContextDestroyedInItsFrameLeavesTheActiveContexts)
 {
     ASSERT_TRUE(imageContext->beginFrame());
     EXPECT_FALSE(imageContext->beginFrame()) << "a context does not nest in itself";
-    EXPECT_EQ(Graphics::getActiveContextCount(), 1);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 1);
     imageContext.reset();
-    EXPECT_EQ(Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 0);
     EXPECT_FALSE(setup.renderer.getVertexBuffer()->isLocked());
     EXPECT_TRUE(g().beginFrame());
     EXPECT_TRUE(setup.renderer.getVertexBuffer()->isLocked());

@@ -10,16 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/tasks/TaskManager.h"
-#include "engine/app/tasks/iTaskClock.h"
 #include "engine/core/geometry/Quad.h"
+#include "engine/core/tasks/TaskManager.h"
+#include "engine/core/tasks/iTaskClock.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/opengl/RendererOpenGL.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "tests/support/SteppedClock.h"
+#include "tests/support/TestSprite.h"
 
 namespace gltest
 {
@@ -29,37 +31,8 @@ using RectF = Tovan2::Rectangle_t<float>;
 // Whether this run can make an OpenGL context at all (asked once), and why not.
 bool openGlAvailable(std::string* reason = nullptr);
 
-class SteppedClock : public Tovan2::iTaskClock
-{
-public:
-    uint64_t timeMs() override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    uint64_t now = 0;
-};
-
-// Settings with a position and a quad at its origin, as scene nodes hand them to the context.
-class TestSprite : public Tovan2::GraphicsSettings
-{
-public:
-    TestSprite(float x, float y, float width, float height)
-        : quad(std::make_shared<Tovan2::Quad>(RectF(0.0f, 0.0f, width, height))), m_x(x), m_y(y)
-    {
-    }
-
-    float getX() const override { return m_x; }
-    float getY() const override { return m_y; }
-    void drawInto(Tovan2::Graphics& graphics)
-    {
-        graphics.setSprite(*this, quad);
-        graphics.draw();
-    }
-
-    std::shared_ptr<Tovan2::Quad> quad;
-
-private:
-    float m_x;
-    float m_y;
-};
+using testsupport::SteppedClock;
+using testsupport::TestSprite;
 
 // A frame of ARGB pixels, top row first.
 struct Picture

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/app/tasks/TaskManager.h"
+#include "engine/core/tasks/TaskManager.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
@@ -49,7 +49,7 @@ TEST_P(GoldenScenesOpenGL, MatchTheSoftwareDevicesFrames)
     const int code = renderer.init();
     ASSERT_EQ(code, 0) << Tovan2::RendererOpenGL::getErrorText(code) << ": " << renderer.getInitErrorDetail();
     ASSERT_TRUE(scene.draw(renderer));
-    EXPECT_EQ(Tovan2::Graphics::getActiveContextCount(), 0);
+    EXPECT_EQ(renderer.getActiveContextCount(), 0);
 
     renderscenes::PixelImage frame;
     ASSERT_TRUE(renderer.readBackBuffer(frame.pixels, frame.width, frame.height));

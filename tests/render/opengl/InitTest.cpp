@@ -67,6 +67,8 @@ protected:
     void expectFailure(RendererOpenGL& renderer, int code)
     {
         EXPECT_EQ(renderer.init(), code) << RendererOpenGL::getErrorText(code);
+        // The start-up failure box knows only the base interface.
+        EXPECT_STRNE(Renderer::getErrorText(code), "Unknown error.");
         EXPECT_FALSE(renderer.isInitialised());
         EXPECT_FALSE(renderer.getMainContext());
         EXPECT_FALSE(renderer.getBackBuffer());

@@ -6,61 +6,27 @@
 #include <memory>
 #include <string>
 
-#include "engine/app/tasks/TaskManager.h"
-#include "engine/app/tasks/iTaskClock.h"
 #include "engine/core/geometry/Quad.h"
+#include "engine/core/tasks/TaskManager.h"
+#include "engine/core/tasks/iTaskClock.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/RenderTarget.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/null/RendererNull.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "tests/support/SteppedClock.h"
+#include "tests/support/TestSprite.h"
 
 namespace drawingtest
 {
 
 using RectF = Tovan2::Rectangle_t<float>;
 
-// A clock that stands still unless told.
-class SteppedClock : public Tovan2::iTaskClock
-{
-public:
-    uint64_t timeMs() override { return now; }
-    void sleepMs(uint32_t ms) override { now += ms; }
-    uint64_t now = 0;
-};
-
-// What a scene node gives the drawing context: settings, a position and a quad at its origin.
-class TestSprite : public Tovan2::GraphicsSettings
-{
-public:
-    TestSprite(float x, float y, float width, float height)
-        : quad(std::make_shared<Tovan2::Quad>(RectF(0.0f, 0.0f, width, height))), m_x(x), m_y(y)
-    {
-    }
-
-    float getX() const override { return m_x; }
-    float getY() const override { return m_y; }
-    void moveTo(float x, float y)
-    {
-        m_x = x;
-        m_y = y;
-        markDirty();
-    }
-    void drawInto(Tovan2::Graphics& graphics)
-    {
-        graphics.setSprite(*this, quad);
-        graphics.draw();
-    }
-
-    std::shared_ptr<Tovan2::Quad> quad;
-
-private:
-    float m_x;
-    float m_y;
-};
+using testsupport::SteppedClock;
+using testsupport::TestSprite;
 
 class DrawingSetup
 {

@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/message/MessageIds.h"
 #include "engine/render/graphics/BatchEntry.h"
 #include "engine/render/image/PixelOperations.h"
 #include "engine/render/renderer/BlendTable.h"
 #include "engine/render/renderer/null/ImageDataNull.h"
 #include "engine/render/renderer/null/NullBuffers.h"
-#include "engine/scene/message/MessageIds.h"
 #include "tests/render/renderer/DrawingSetup.h"
 
 namespace
@@ -169,11 +170,25 @@ TEST_F(Renderers, ErrorTexts)
         {5, "Re-initialization failed."},
         {10, "No adapter supports the minimum required texture size (1024x1024)."},
         {14, "The DirectX device was NULL."},
-        {15, "Unknown error."},
+        // The OpenGL back end's failures, reached without knowing which back end failed.
+        {15, "No fitting OpenGL pixel format."},
+        {16, "Failed to create an OpenGL context."},
+        {17, "Failed to load the OpenGL extensions."},
+        {18, "OpenGL 1.2 with rectangle textures of 1024x1024 is required."},
+        {19, "Unknown error."},
         {-3, "Unknown error."},
     };
     for (const auto& [code, text] : texts)
         EXPECT_EQ(Renderer::getErrorText(code), text) << code;
+    // Every known code has a text of its own, so a failure box always tells which step failed.
+    std::set<std::string> seen;
+    for (int code = Renderer::ERROR_NONE; code <= Renderer::ERROR_OPENGL_VERSION; ++code)
+    {
+        if (code == Renderer::ERROR_UNKNOWN)
+            continue;
+        EXPECT_TRUE(seen.insert(Renderer::getErrorText(code)).second) << code;
+    }
+    EXPECT_EQ(seen.count("Unknown error."), 0u);
 }
 
 TEST_F(Renderers, InitMakesTheBackBufferTheMainContextAndTheBuffers)

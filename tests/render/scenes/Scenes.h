@@ -13,7 +13,7 @@
 
 #include "engine/core/geometry/Color.h"
 #include "engine/core/geometry/Quad.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "tests/render/scenes/PngFile.h"
 
 namespace Tovan2

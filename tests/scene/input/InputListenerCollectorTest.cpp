@@ -1,6 +1,6 @@
 #include "engine/scene/input/InputListenerCollector.h"
 
-#include "engine/scene/message/InputMessageData.h"
+#include "engine/core/message/InputMessageData.h"
 
 #include <gtest/gtest.h>
 

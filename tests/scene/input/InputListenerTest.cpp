@@ -1,7 +1,7 @@
 #include "engine/scene/input/iInputListener.h"
 
+#include "engine/core/message/InputMessageData.h"
 #include "engine/scene/input/InputListenerList.h"
-#include "engine/scene/message/InputMessageData.h"
 
 #include <gtest/gtest.h>
 

@@ -214,13 +214,12 @@ TEST_F(AnimTreeTest, AddSequentialChainsOneAfterTheOther)
 TEST_F(AnimTreeTest, FactoryMadeTreeIsNamedAndPlainGroupsHaveEmptyNames)
 {
     LuaVar description = run("return {class = 'AnimTree'}");
-    auto made =
-        std::dynamic_pointer_cast<AnimTree>(app->getObjectFactory()->createObjectFromLua(description));
+    auto made = std::dynamic_pointer_cast<AnimTree>(factory->createObjectFromLua(description));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getName(), "Animation Tree");
     EXPECT_EQ(made->getPassNumber(), 0);
     auto group = std::dynamic_pointer_cast<ModifierGroup>(
-        app->getObjectFactory()->createObjectFromLua(run("return {class = 'ModifierGroup'}")));
+        factory->createObjectFromLua(run("return {class = 'ModifierGroup'}")));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getName(), "");
 }

@@ -269,7 +269,7 @@ TEST_F(ModifierLuaTest, EngineFunctionsReachTheTreeByName)
 TEST_F(ModifierLuaTest, EngineFunctionsWithoutATreeDoNothing)
 {
     tree.reset();
-    app->setAnimTree(nullptr);
+    context->animTree = nullptr;
     EXPECT_FALSE(reportsError("tovan.completeAnimations(); tovan.cancelAnimation('x')"));
     EXPECT_TRUE(run("return anim.get('x') == nil").toBool());
 }

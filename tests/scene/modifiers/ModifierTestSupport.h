@@ -1,18 +1,18 @@
 #pragma once
-// Fixture of the modifier tests: an application holding a Lua state that ran the real
-// "engine/core.lua", an object factory with the modifier classes, and the animation tree; a node
-// context that forwards dying nodes to the tree. Probe modifiers write what happens to them into
-// one log, so that a test compares a whole frame's order of events with one string.
-#include "engine/app/application/Application.h"
+// Fixture of the modifier tests: a Lua state that ran the real "engine/core.lua", an object factory
+// with the modifier classes and the animation tree, published through a scene context that also
+// forwards dying nodes to the tree. Probe modifiers write what happens to them into one log, so
+// that a test compares a whole frame's order of events with one string.
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/core/node/NodeContext.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/Modifier.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "tests/support/ProbeModifier.h"
+#include "tests/support/TestSceneContext.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -28,79 +28,10 @@ namespace ModifierTesting
 
 using namespace Tovan2;
 
-using Log = std::vector<std::string>;
+using testsupport::Log;
 
-// A modifier that needs a fixed amount of time and logs its start and every tick; a negative
-// duration runs until something ends it. A hook may act inside the tick, before the modifier
-// counts its time.
-class Probe : public Modifier
-{
-public:
-    Probe(const std::string& label, int durationMs, Log& log)
-        : m_label(label), m_remaining(durationMs), m_log(log)
-    {
-    }
-
-    void onStart() override
-    {
-        m_log.push_back(m_label + ":start");
-        Modifier::onStart();
-    }
-
-    int tick(int ms) override
-    {
-        m_log.push_back(m_label + ":" + std::to_string(ms));
-        if (hook)
-            hook(*this);
-        if (isDoneBitSet())
-            return ms;
-        if (m_remaining < 0)
-            return -1;
-        if (ms < m_remaining)
-        {
-            m_remaining -= ms;
-            return -1;
-        }
-        const int left = ms - m_remaining;
-        m_remaining = 0;
-        finish();
-        return left;
-    }
-
-    void finish() override
-    {
-        if (!isDoneBitSet())
-            m_log.push_back(m_label + ":finish");
-        Modifier::finish();
-    }
-
-    std::function<void(Probe&)> hook;
-
-private:
-    std::string m_label;
-    int m_remaining;
-    Log& m_log;
-};
-
-// Forwards dying nodes to the application's tree, as the application does.
-class TreeNodeContext : public iNodeContext
-{
-public:
-    LuaState* getLuaState() const override
-    {
-        return getApplication() ? getApplication()->getLuaState() : nullptr;
-    }
-    ObjectFactory* getObjectFactory() const override
-    {
-        return getApplication() ? getApplication()->getObjectFactory() : nullptr;
-    }
-    void nodeDestroyed(GameNode* node) override
-    {
-        Application* application = getApplication();
-        if (application && application->getAnimTree())
-            application->getAnimTree()->clientDestroyed(node);
-    }
-};
+// The probe of the modifier tests logs its start and finish too.
+using Probe = testsupport::ProbeModifier;
 
 class ModifierTest : public ::testing::Test
 {
@@ -108,25 +39,31 @@ protected:
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        app = std::make_unique<Application>("");
-        setApplication(app.get());
-        host = new LuaState();
-        app->setLuaState(host);
+        ownedHost = std::make_unique<LuaState>();
+        host = ownedHost.get();
         L = host->getInterpreter();
         const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
         host->doFile(std::string(source) + "/data/engine/core.lua", 0);
         ASSERT_TRUE(host->getGlobal("getClass").isFunction());
-        auto* factory = new ObjectFactory(host);
-        app->setObjectFactory(factory);
+        factory = std::make_unique<ObjectFactory>(host);
         factory->addFactory("GameNode", GameNode::createFactory());
         factory->addSharedFactory("Modifier", makeModifierFactory<Modifier>());
         factory->addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
         factory->addSharedFactory("ModifierFraction", makeModifierFactory<ModifierFraction>());
         factory->addSharedFactory("AnimTree", makeModifierFactory<AnimTree>());
-        setNodeContext(&context);
+        context = makeContext();
+        context->luaState = host;
+        context->objectFactory = factory.get();
+        // Dying nodes leave the context's tree, as the application's do.
+        testsupport::TestSceneContext* published = context.get();
+        context->onNodeDestroyed = [published](GameNode* node)
+        {
+            if (published->animTree)
+                published->animTree->clientDestroyed(node);
+        };
         tree = AnimTree::create();
-        app->setAnimTree(tree);
+        context->animTree = tree;
         ASSERT_EQ(lua_gettop(L), 0);
     }
 
@@ -138,15 +75,15 @@ protected:
         }
         nodes.clear();
         tree.reset();
-        app->setAnimTree(nullptr);
-        setNodeContext(nullptr);
-        setApplication(nullptr);
-        app.reset();
+        context->animTree = nullptr;
+        context.reset();
+        factory.reset();
+        ownedHost.reset();
     }
 
     std::shared_ptr<Probe> probe(const std::string& label, int durationMs)
     {
-        return std::make_shared<Probe>(label, durationMs, log);
+        return std::make_shared<Probe>(label, durationMs, log, Probe::Logs::Everything);
     }
 
     // One frame of the tick task, then the purge task.
@@ -198,11 +135,18 @@ protected:
         lua_setglobal(L, name.c_str());
     }
 
-    std::unique_ptr<Application> app;
+    // The context the fixture publishes; a fixture with services of its own makes a subclass.
+    virtual std::unique_ptr<testsupport::TestSceneContext> makeContext()
+    {
+        return std::make_unique<testsupport::TestSceneContext>();
+    }
+
+    std::unique_ptr<LuaState> ownedHost;
     LuaState* host = nullptr;
     lua_State* L = nullptr;
+    std::unique_ptr<ObjectFactory> factory;
     std::shared_ptr<AnimTree> tree;
-    TreeNodeContext context;
+    std::unique_ptr<testsupport::TestSceneContext> context;
     std::vector<SmartPtr<GameNode>> nodes;
     Log log;
     std::string lastOutput;

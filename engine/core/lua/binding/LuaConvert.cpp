@@ -59,33 +59,53 @@ LuaVar toLuaVar(LuaState& host, int index)
     return LuaVar::popFromStack(&host);
 }
 
+void toObjectByField(LuaState& host, int index, LuaObject*& face, Interface*& raw)
+{
+    face = nullptr;
+    raw = nullptr;
+    lua_State* state = host.getInterpreter();
+    void* pointer = nullptr;
+    switch (lua_type(state, index))
+    {
+    case LUA_TTABLE:
+    {
+        // Any other table: "__cpp" is read with ordinary indexing; the field of the table itself
+        // comes first and needs no protection.
+        host.pushCppKey();
+        lua_rawget(state, index);
+        int type = lua_type(state, -1);
+        if (type == LUA_TNIL)
+        {
+            lua_settop(state, -2);
+            lua_checkstack(state, 8);
+            host.pushCppKey();
+            host.getTable(index);
+            type = lua_type(state, -1);
+        }
+        if (type == LUA_TLIGHTUSERDATA)
+            pointer = lua_touserdata(state, -1);
+        lua_settop(state, -2);
+        break;
+    }
+    case LUA_TLIGHTUSERDATA:
+        pointer = lua_touserdata(state, index);
+        break;
+    default:
+        // A full userdata belongs to a library or to the binding, never an object.
+        return;
+    }
+    if (LuaObjectHandles::isName(pointer))
+        face = host.getObjectHandles().find(pointer);
+    else
+        raw = static_cast<Interface*>(pointer);
+}
+
 Interface* toInterface(LuaState& host, int index)
 {
-    lua_State* state = host.getInterpreter();
-    bool fromTable = lua_type(state, index) == LUA_TTABLE;
-    if (fromTable)
-    {
-        lua_checkstack(state, 8);
-        lua_pushliteral(state, "__cpp");
-        host.getTable(index);
-        index = lua_gettop(state);
-    }
-    void* object = nullptr;
-    int type = lua_type(state, index);
-    if (type == LUA_TLIGHTUSERDATA)
-    {
-        object = lua_touserdata(state, index);
-    }
-    else if (type == LUA_TUSERDATA)
-    {
-        if (lua_getmetatable(state, index))
-            lua_pop(state, 1);
-        else
-            object = lua_touserdata(state, index);
-    }
-    if (fromTable)
-        lua_pop(state, 1);
-    return static_cast<Interface*>(object);
+    LuaObject* face = nullptr;
+    Interface* raw = nullptr;
+    toObject(host, index, face, raw);
+    return face ? static_cast<Interface*>(face) : raw;
 }
 
 void pushPoint(LuaState& host, double x, double y)

@@ -5,14 +5,20 @@
 // (and LuaResult); a default-constructible class with readProperties(const LuaVar&) is read by it.
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/Interface.h"
 #include "engine/core/text/UTF8String.h"
 
+#include <lua.hpp>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace Tovan2
 {
@@ -30,11 +36,71 @@ bool toBool(LuaState& host, int index);
 std::string toString(LuaState& host, int index);
 // A new handle to the value; the stack is unchanged.
 LuaVar toLuaVar(LuaState& host, int index);
-// As LuaVar::toInterface: the object behind a table's "__cpp" field or behind a userdata. A full
-// userdata with a metatable belongs to a Lua library or to the binding and is never an object.
+// As LuaVar::toInterface: the object behind a table's "__cpp" field or behind a light userdata;
+// null for an object that has died and for any full userdata.
 Interface* toInterface(LuaState& host, int index);
+// The same, told apart: face is the living object that a name of this host names, raw an address
+// that native code stored; at most one of them is set.
+void toObjectByField(LuaState& host, int index, LuaObject*& face, Interface*& raw);
+inline void toObject(LuaState& host, int index, LuaObject*& face, Interface*& raw)
+{
+    // The face of a living object is known by its address (only tables are entered).
+    raw = nullptr;
+    face = host.getObjectHandles().findFace(lua_topointer(host.getInterpreter(), index));
+    if (!face)
+        toObjectByField(host, index, face, raw);
+}
 // Pushes a new table with the point's fields "x" and "y".
 void pushPoint(LuaState& host, double x, double y);
+} // namespace LuaStack
+
+// What a binding keeps to turn the objects it is given into its own class without a dynamic cast
+// per call: for the dynamic types last seen, where the class lies in the object, or that it does
+// not. The offset of a class from an object's LuaObject part is the same for every object of one
+// dynamic type.
+struct LuaObjectCastCache
+{
+    struct Entry
+    {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool matches = false;
+    };
+    Entry entries[2];
+};
+
+namespace LuaStack
+{
+// The object of the value as a T: null when it is no object, has died, or is of another class.
+template <class T> T* toObjectOf(LuaState& host, int index, LuaObjectCastCache& cache)
+{
+    LuaObject* face = nullptr;
+    Interface* raw = nullptr;
+    toObject(host, index, face, raw);
+    if constexpr (std::is_base_of<T, LuaObject>::value)
+    {
+        return face ? static_cast<T*>(face) : dynamic_cast<T*>(raw);
+    }
+    else
+    {
+        if (!face)
+            return dynamic_cast<T*>(raw);
+        const std::type_info* type = &typeid(*face);
+        for (const LuaObjectCastCache::Entry& entry : cache.entries)
+        {
+            if (entry.type == type)
+                return entry.matches ? reinterpret_cast<T*>(reinterpret_cast<char*>(face) + entry.offset)
+                                     : nullptr;
+        }
+        T* object = dynamic_cast<T*>(face);
+        cache.entries[1] = cache.entries[0];
+        cache.entries[0].type = type;
+        cache.entries[0].matches = object != nullptr;
+        cache.entries[0].offset =
+            object ? reinterpret_cast<char*>(object) - reinterpret_cast<char*>(face) : 0;
+        return object;
+    }
+}
 } // namespace LuaStack
 
 template <class T, class Enable = void> struct LuaArgument;
@@ -49,6 +115,12 @@ template <class T>
 struct HasReadProperties<
     T, std::void_t<decltype(std::declval<T&>().readProperties(std::declval<const LuaVar&>()))>>
     : std::is_default_constructible<T>
+{
+};
+// A pointer to a class of objects, read with the binding's cast cache.
+template <class T>
+struct IsObjectPointer
+    : std::bool_constant<std::is_pointer<T>::value && std::is_class<std::remove_pointer_t<T>>::value>
 {
 };
 } // namespace LuaConvertDetail

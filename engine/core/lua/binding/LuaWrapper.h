@@ -10,9 +10,9 @@
 //   bindGetter(nodeClass, "getX", "x", [](GameNode* node) { return node->GameNode::getX(); });
 //   bindInvalidSetter(nodeClass, "setParent", "parent");
 //
-// A method's first value is its object (a table whose "__cpp" is the native object, or the
-// object's userdata), cast to the method's class; when there is none of that class the call
-// reports MissingObject and returns nothing. A target reports a bad argument with
+// A method's first value is its object (a table whose "__cpp" names the native object, or that
+// name itself), cast to the method's class; when there is none of that class, or it has died,
+// the call reports MissingObject and returns nothing. A target reports a bad argument with
 // LuaWrapperBase::argumentError(code) and the call then returns nothing. Targets may throw: the
 // exception ends the call as argumentError(UnusableArguments). Argument and result types: see
 // LuaConvert.h. Callables must have one fixed signature (no generic lambdas).
@@ -30,45 +30,57 @@ namespace Tovan2
 
 // A binding object that reads sizeof...(Args) values (at most 5; for a method the first is the
 // object) and pushes a result unless R is void. Argument types are plain values (no references).
+// The bound target itself lives in the derived LuaWrapperTarget, so that the call reaches it
+// directly.
 template <class R, class... Args> class LuaWrapperCall : public LuaWrapperBase
 {
     static_assert(sizeof...(Args) <= kMaxValues, "a bound function reads at most five values");
     static_assert((std::is_same<Args, std::decay_t<Args>>::value && ...), "argument types are plain values");
 
 public:
-    using Target = std::function<R(Args...)>;
-
     // With objectRequired the first value must be an object of the first argument's class.
-    LuaWrapperCall(LuaState* host, Target target, bool objectRequired = false)
-        : LuaWrapperBase(host), m_target(std::move(target)), m_objectRequired(objectRequired)
+    LuaWrapperCall(LuaState* host, bool objectRequired)
+        : LuaWrapperBase(host), m_objectRequired(objectRequired)
     {
     }
 
-    int call(lua_State* state) override
+    bool isObjectRequired() const { return m_objectRequired; }
+
+protected:
+    // Reads and converts the values, calls the target with them and pushes its result.
+    template <class F> int callTarget(F& target, lua_State* state, int base)
     {
         constexpr int count = static_cast<int>(sizeof...(Args));
         if constexpr (count == 0)
         {
-            return invoke(nullptr, std::index_sequence<>{});
+            (void)state;
+            (void)base;
+            return invoke(target, nullptr, std::index_sequence<>{});
         }
         else
         {
             int handles[count];
-            readArguments(state, count, handles);
-            return invoke(handles, std::index_sequence_for<Args...>{});
+            readArguments(state, base, count, handles);
+            return invoke(target, handles, std::index_sequence_for<Args...>{});
         }
     }
 
-    const Target& getTarget() const { return m_target; }
-    bool isObjectRequired() const { return m_objectRequired; }
-
 private:
-    template <size_t... I> int invoke(const int* handles, std::index_sequence<I...>)
+    template <size_t I> auto argument(LuaState& host, int index)
+    {
+        using T = std::tuple_element_t<I, std::tuple<Args...>>;
+        if constexpr (LuaConvertDetail::IsObjectPointer<T>::value)
+            return LuaStack::toObjectOf<std::remove_pointer_t<T>>(host, index, m_casts[I]);
+        else
+            return LuaArgument<T>::get(host, index);
+    }
+
+    template <class F, size_t... I> int invoke(F& target, const int* handles, std::index_sequence<I...>)
     {
         LuaState& host = *getHost();
         (void)handles;
         // Braced initialisation converts in position order.
-        std::tuple<Args...> values{LuaArgument<Args>::get(host, handles[I])...};
+        std::tuple<Args...> values{argument<I>(host, handles[I])...};
         if constexpr (sizeof...(Args) > 0)
         {
             using First = std::tuple_element_t<0, std::tuple<Args...>>;
@@ -83,18 +95,33 @@ private:
         }
         if constexpr (std::is_void<R>::value)
         {
-            std::apply(m_target, std::move(values));
+            std::apply(target, std::move(values));
             return 0;
         }
         else
         {
-            pushLuaResult(host, std::apply(m_target, std::move(values)));
+            pushLuaResult(host, std::apply(target, std::move(values)));
             return 1;
         }
     }
 
-    Target m_target;
     bool m_objectRequired;
+    LuaObjectCastCache m_casts[sizeof...(Args) > 0 ? sizeof...(Args) : 1];
+};
+
+// The binding object of one target callable F of the signature R(Args...).
+template <class F, class R, class... Args> class LuaWrapperTarget final : public LuaWrapperCall<R, Args...>
+{
+public:
+    LuaWrapperTarget(LuaState* host, F target, bool objectRequired)
+        : LuaWrapperCall<R, Args...>(host, objectRequired), m_target(std::move(target))
+    {
+    }
+
+    int call(lua_State* state, int base) override { return this->callTarget(m_target, state, base); }
+
+private:
+    F m_target;
 };
 
 // The kinds by the number of values read and whether they give a result.
@@ -169,10 +196,9 @@ template <class F> struct IsMemberFunction : std::is_member_function_pointer<std
 template <class R, class... A, class F>
 LuaWrapperBase* pushTarget(LuaState& host, TypeList<A...>, F&& callable, bool objectRequired)
 {
-    using Wrapper = LuaWrapperCall<R, std::decay_t<A>...>;
-    typename Wrapper::Target target = [callable =
-                                           std::forward<F>(callable)](std::decay_t<A>... values) mutable -> R
+    auto target = [callable = std::forward<F>(callable)](std::decay_t<A>... values) mutable -> R
     { return std::invoke(callable, std::forward<A>(values)...); };
+    using Wrapper = LuaWrapperTarget<decltype(target), R, std::decay_t<A>...>;
     return LuaWrapperBase::push<Wrapper>(host, std::move(target), objectRequired);
 }
 

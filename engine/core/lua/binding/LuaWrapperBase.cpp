@@ -35,13 +35,16 @@ void setMark(void* payload, size_t size, uint64_t mark)
     std::memcpy(static_cast<char*>(payload) + size - kMarkSize, &mark, kMarkSize);
 }
 
-// The live binding object in the full userdata at the index, or null.
+// The live binding object in the full userdata at the index, or null. A light userdata (length 0)
+// is never taken: only the binding's own userdata can hold a live mark.
 LuaWrapperBase* liveWrapper(lua_State* state, int index)
 {
+    void* payload = lua_touserdata(state, index);
+    if (!payload)
+        return nullptr;
     size_t size = lua_objlen(state, index);
     if (size < payloadSize(sizeof(LuaWrapperBase)))
         return nullptr;
-    void* payload = lua_touserdata(state, index);
     uint64_t mark = 0;
     std::memcpy(&mark, static_cast<const char*>(payload) + size - kMarkSize, kMarkSize);
     return mark == kLiveMark ? static_cast<LuaWrapperBase*>(payload) : nullptr;
@@ -51,23 +54,9 @@ LuaWrapperBase* liveWrapper(lua_State* state, int index)
 // protected table reads between them.
 constexpr int kCallSlots = LuaWrapperBase::kMaxValues * 2 + 24;
 
-// The bound calls in progress, innermost last, so that argumentError can reach the host of the
-// call and end it without a result. A fixed array: a Lua error that skips a frame can leave a
-// count too high, never a dangling pointer. Deeper nesting than this is not tracked.
-struct CallFrame
-{
-    LuaState* host;
-    bool failed;
-};
-constexpr int kMaxTrackedCalls = 256;
-CallFrame g_calls[kMaxTrackedCalls];
-int g_callDepth = 0;
-LuaState* g_reportHost = nullptr;
-
-CallFrame* innermostCall()
-{
-    return g_callDepth > 0 && g_callDepth <= kMaxTrackedCalls ? &g_calls[g_callDepth - 1] : nullptr;
-}
+// The host whose bound call runs innermost on this thread, so that argumentError, which is given
+// no interpreter, reaches that call. Set only while a call runs; the host keeps the calls themselves.
+thread_local LuaState* t_activeHost = nullptr;
 
 void pushMetatable(lua_State* state)
 {
@@ -97,38 +86,24 @@ bool isBindingUserdata(lua_State* state, int index)
     return same;
 }
 
-LuaWrapperBase* wrapperFromUpvalue(lua_State* state)
+int callGuarded(LuaWrapperBase* wrapper, lua_State* state, int base)
 {
-    int upvalue = lua_upvalueindex(1);
-    switch (lua_type(state, upvalue))
-    {
-    case LUA_TLIGHTUSERDATA:
-        return static_cast<LuaWrapperBase*>(lua_touserdata(state, upvalue));
-    case LUA_TUSERDATA:
-        return liveWrapper(state, upvalue);
-    default:
-        return nullptr;
-    }
-}
-
-int callGuarded(LuaWrapperBase* wrapper, lua_State* state)
-{
-    if (g_callDepth < kMaxTrackedCalls)
-        g_calls[g_callDepth] = CallFrame{wrapper->getHost(), false};
-    ++g_callDepth;
+    LuaState* host = wrapper->getHost();
+    LuaState* outer = t_activeHost;
+    t_activeHost = host;
+    int depth = host->enterCall();
     int results = 0;
     try
     {
-        results = wrapper->call(state);
+        results = wrapper->call(state, base);
     }
     catch (...)
     {
         results = 0;
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
     }
-    CallFrame* frame = innermostCall();
-    bool failed = frame && frame->failed;
-    --g_callDepth;
+    bool failed = host->leaveCall(depth);
+    t_activeHost = outer;
     return failed ? 0 : results;
 }
 
@@ -172,7 +147,7 @@ LuaWrapperBase& LuaWrapperBase::addParameter(const std::string& names, const Lua
 
 int LuaWrapperBase::dispatch(lua_State* state)
 {
-    LuaWrapperBase* wrapper = wrapperFromUpvalue(state);
+    LuaWrapperBase* wrapper = liveWrapper(state, lua_upvalueindex(1));
     if (!wrapper || !wrapper->m_host)
         return 0;
     lua_State* hostState = wrapper->m_host->getInterpreter();
@@ -180,7 +155,24 @@ int LuaWrapperBase::dispatch(lua_State* state)
         return 0;
     if (state != hostState)
         return dispatchOnHost(state, hostState);
-    return callGuarded(wrapper, state);
+    return callGuarded(wrapper, state, 0);
+}
+
+LuaWrapperBase* LuaWrapperBase::pushBound(lua_State* state, int closure)
+{
+    if (lua_tocfunction(state, closure) != dispatch || !lua_getupvalue(state, closure, 1))
+        return nullptr;
+    LuaWrapperBase* wrapper = liveWrapper(state, -1);
+    lua_State* hostState = wrapper && wrapper->m_host ? wrapper->m_host->getInterpreter() : nullptr;
+    if (hostState && hostState == state)
+        return wrapper;
+    lua_settop(state, -2);
+    return nullptr;
+}
+
+int LuaWrapperBase::callBound(LuaWrapperBase* wrapper, lua_State* state, int base)
+{
+    return callGuarded(wrapper, state, base);
 }
 
 int LuaWrapperBase::luaGc(lua_State* state)
@@ -207,20 +199,15 @@ void LuaWrapperBase::argumentError(int code)
 {
     // The code says what was wrong; the report itself is only the traceback.
     (void)code;
-    CallFrame* frame = innermostCall();
-    LuaState* host = g_reportHost;
-    if (frame)
-    {
-        frame->failed = true;
-        host = frame->host;
-    }
-    if (host)
+    LuaState* host = t_activeHost;
+    if (host && host->failCall())
         host->traceback(std::string());
 }
 
-void LuaWrapperBase::setReportHost(LuaState* host)
+void LuaWrapperBase::forgetHost(LuaState* host)
 {
-    g_reportHost = host;
+    if (t_activeHost == host)
+        t_activeHost = nullptr;
 }
 
 void* LuaWrapperBase::newUserdata(LuaState& host, size_t size)
@@ -291,19 +278,21 @@ bool LuaWrapperBase::resolve(lua_State* state, int table, int position, bool pos
     return false;
 }
 
-void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) const
+void LuaWrapperBase::readTableForms(lua_State* state, int base, int count, int* handles) const
 {
     if (count < 1 || count > kMaxValues)
         return;
-    const int n = lua_gettop(state);
+    const int n = lua_gettop(state) - base;
+    const int first = base + 1;
+    const int second = base + 2;
     lua_checkstack(state, kCallSlots);
     lua_pushnil(state);
     const int nilSlot = lua_gettop(state);
     for (int i = 0; i < count; ++i)
         handles[i] = nilSlot;
     const int declaredCount = static_cast<int>(m_parameters.size());
-    const bool firstIsTable = n >= 1 && lua_type(state, 1) == LUA_TTABLE;
-    const bool secondIsTable = n >= 2 && lua_type(state, 2) == LUA_TTABLE;
+    const bool firstIsTable = n >= 1 && lua_type(state, first) == LUA_TTABLE;
+    const bool secondIsTable = n >= 2 && lua_type(state, second) == LUA_TTABLE;
 
     if (count == 1)
     {
@@ -315,12 +304,12 @@ void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) co
         else if (n == 1 && firstIsTable)
         {
             // One table: named self, or else the table is the object itself.
-            if (!resolve(state, 1, 0, false, handles))
-                handles[0] = 1;
+            if (!resolve(state, first, 0, false, handles))
+                handles[0] = first;
         }
         else
         {
-            handles[0] = 1;
+            handles[0] = first;
         }
         return;
     }
@@ -340,17 +329,17 @@ void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) co
             // The whole call in one table; a lone value that is not a table reads nothing.
             if (firstIsTable)
             {
-                bool found = resolve(state, 1, 1, true, handles);
-                found = resolve(state, 1, 0, true, handles) || found;
+                bool found = resolve(state, first, 1, true, handles);
+                found = resolve(state, first, 0, true, handles) || found;
                 if (!found)
-                    handles[0] = 1;
+                    handles[0] = first;
             }
         }
         else if (n == 2 && secondIsTable)
         {
-            if (!resolve(state, 2, 1, false, handles))
-                handles[1] = 2;
-            handles[0] = 1;
+            if (!resolve(state, second, 1, false, handles))
+                handles[1] = second;
+            handles[0] = first;
         }
         else if (n >= 3 && firstIsTable)
         {
@@ -358,16 +347,16 @@ void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) co
             lua_createtable(state, n - 1, 0);
             for (int i = 2; i <= n; ++i)
             {
-                lua_pushvalue(state, i);
+                lua_pushvalue(state, base + i);
                 lua_rawseti(state, -2, i - 1);
             }
             handles[1] = lua_gettop(state);
-            handles[0] = 1;
+            handles[0] = first;
         }
         else
         {
-            handles[1] = 2;
-            handles[0] = 1;
+            handles[1] = second;
+            handles[0] = first;
         }
         return;
     }
@@ -382,20 +371,20 @@ void LuaWrapperBase::readArguments(lua_State* state, int count, int* handles) co
     {
         bool found = false;
         for (int i = count - 1; i >= 0; --i)
-            found = resolve(state, 1, i, true, handles) || found;
+            found = resolve(state, first, i, true, handles) || found;
         if (!found)
-            handles[0] = 1;
+            handles[0] = first;
     }
     else if (n == 2 && secondIsTable)
     {
         for (int i = count - 1; i >= 1; --i)
-            resolve(state, 2, i, true, handles);
-        handles[0] = 1;
+            resolve(state, second, i, true, handles);
+        handles[0] = first;
     }
     else if (n >= count)
     {
         for (int i = 0; i < count; ++i)
-            handles[i] = i + 1;
+            handles[i] = base + 1 + i;
     }
     // Otherwise nothing is read, so a method sees no object.
 }

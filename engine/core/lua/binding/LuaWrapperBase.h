@@ -5,6 +5,8 @@
 // (argumentError) whose only effect is a traceback, and the call then returns nothing.
 #include "engine/core/lua/LuaVar.h"
 
+#include <lua.hpp>
+
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -43,9 +45,9 @@ public:
     LuaWrapperBase(const LuaWrapperBase&) = delete;
     LuaWrapperBase& operator=(const LuaWrapperBase&) = delete;
 
-    // Performs the bound call with the values of the current native frame (1 … top of the host's
-    // interpreter) and returns the number of results it pushed (0 or 1).
-    virtual int call(lua_State* state) = 0;
+    // Performs the bound call with the values base + 1 … top of the host's interpreter (base 0: the
+    // whole native frame) and returns the number of results it pushed (0 or 1).
+    virtual int call(lua_State* state, int base) = 0;
 
     // Declares the smallest position that has none yet (position 0 is the object of a method).
     // The default "no value" reads as nil. Returns this binding object, for chained declarations.
@@ -54,29 +56,47 @@ public:
 
     LuaState* getHost() const { return m_host; }
 
-    // The native entry of every bound closure: takes the binding object from upvalue 1 (a light
-    // userdata's pointer, or the payload of a binding userdata) and returns the result of its
-    // call; any other upvalue makes the call return nothing. C++ exceptions of the call become
+    // The native entry of every bound closure: takes the binding object from upvalue 1 (the
+    // payload of a live binding userdata) and returns the result of its call; any other upvalue,
+    // a light userdata too, makes the call return nothing. C++ exceptions of the call become
     // argumentError(UnusableArguments).
     static int dispatch(lua_State* state);
+    // For callers that found a function and may call it in place, without a Lua call: when the
+    // function at the index is a bound closure whose binding object can run here, pushes its
+    // binding userdata (which keeps the object alive) and gives the object; otherwise pushes
+    // nothing and gives null, for an ordinary call. The caller then pushes the values above the
+    // userdata and runs callBound with the userdata's index as base.
+    static LuaWrapperBase* pushBound(lua_State* state, int closure);
+    // Runs the call as dispatch does, with the values above base; the number of results pushed.
+    static int callBound(LuaWrapperBase* wrapper, lua_State* state, int base);
     // The "__gc" of the binding userdata: destroys the binding object in place, once.
     static int luaGc(lua_State* state);
     // The bound function of operations that scripts must not call: a traceback, no result.
     static int invalidCall(lua_State* state);
 
-    // Reports a bad call (see ErrorCode): the host writes the Lua traceback with an empty message
-    // to the standard output, and the bound call in progress returns nothing, whatever its target
-    // returns. Nothing is shown or kept. Raises nothing.
+    // Reports a bad call (see ErrorCode): the host of the bound call in progress writes the Lua
+    // traceback with an empty message to the standard output, and that call returns nothing,
+    // whatever its target returns. Nothing is shown or kept. Raises nothing. Outside of any bound
+    // call there is no host to report to, and nothing happens.
     static void argumentError(int code);
-    // The host that reports argumentError outside of any bound call (the application's); calls
-    // report through their own host. Null: such reports are silent.
-    static void setReportHost(LuaState* host);
+    // For a host that closes: a call of it that a Lua error left unfinished is no longer reachable.
+    static void forgetHost(LuaState* host);
 
-    // Reads the values of the call into the handles of positions 0 … count-1 (count 1 to 5), by
-    // position or by name from a single table, as described with each case in the source. A
-    // handle is an absolute stack position of the host's interpreter; every position left unread
-    // refers to a nil. Pushes the values it makes (table fields, defaults, nil) above the call's.
-    void readArguments(lua_State* state, int count, int* handles) const;
+    // Reads the values of the call (base + 1 … top) into the handles of positions 0 … count-1
+    // (count 1 to 5), by position or by name from a single table, as described with each case in
+    // the source. A handle is an absolute stack position of the host's interpreter; every position
+    // left unread refers to a nil. Pushes the values it makes (table fields, defaults, nil) above
+    // the call's; the common call, one value per position, pushes nothing.
+    void readArguments(lua_State* state, int base, int count, int* handles) const
+    {
+        if (count >= 1 && count <= kMaxValues && valuesInPlace(state, base, count))
+        {
+            for (int i = 0; i < count; ++i)
+                handles[i] = base + 1 + i;
+            return;
+        }
+        readTableForms(state, base, count, handles);
+    }
 
     // Creates a full userdata of the binding object's kind, constructs the object in it with
     // the host and the arguments, and leaves on the stack a closure of dispatch over it. Null,
@@ -92,6 +112,27 @@ private:
     // by the closure.
     static void finishPush(LuaState& host);
 
+    // True when every position takes the value in its own place (no table form applies). A single
+    // table is read by the names declared for its positions; without declarations the table is
+    // taken as the value itself.
+    bool valuesInPlace(lua_State* state, int base, int count) const
+    {
+        const int n = lua_gettop(state) - base;
+        if (n < count)
+            return false;
+        switch (count)
+        {
+        case 1:
+            return n > 1 || m_parameters.empty() || lua_type(state, base + 1) != LUA_TTABLE;
+        case 2:
+            if (n == 2)
+                return m_parameters.empty() || lua_type(state, base + 2) != LUA_TTABLE;
+            return lua_type(state, base + 1) != LUA_TTABLE;
+        default:
+            return true;
+        }
+    }
+    void readTableForms(lua_State* state, int base, int count, int* handles) const;
     bool resolve(lua_State* state, int table, int position, bool positional, int* handles) const;
     int pushDefault(lua_State* state, int position) const;
 

@@ -47,13 +47,65 @@ void LuaObject::registerLuaClass(LuaState& host)
     createCppClass(host, "LuaObject", std::string());
 }
 
+LuaObject::~LuaObject()
+{
+    releaseName();
+}
+
+void* LuaObject::nameIn(LuaState& host)
+{
+    if (m_nameHost && m_nameHost->host() != &host)
+        releaseName();
+    if (!m_nameHost)
+    {
+        m_name = host.getObjectHandles().add(this);
+        m_nameHost = host.getLink();
+        m_nameHost->retain();
+    }
+    return m_name;
+}
+
+void LuaObject::releaseName()
+{
+    if (!m_nameHost)
+        return;
+    if (LuaState* host = m_nameHost->host())
+    {
+        host->getObjectHandles().remove(m_name);
+        forgetFace(*host);
+    }
+    m_face = nullptr;
+    m_nameHost->release();
+    m_nameHost = nullptr;
+    m_name = nullptr;
+}
+
+void LuaObject::forgetFace(LuaState& host)
+{
+    if (!m_face)
+        return;
+    int reference = host.getObjectHandles().removeFace(m_face);
+    if (reference >= 0 && host.getInterpreter())
+        luaL_unref(host.getInterpreter(), LUA_REGISTRYINDEX, reference);
+    m_face = nullptr;
+}
+
 LuaVar LuaObject::makeLuaTable(LuaState* host)
 {
     if (!host || !host->getInterpreter())
         return LuaVar();
     LuaVar table = LuaVar::newTable(host);
-    // The "__cpp" pointer is this object's Interface face: the one native lookups cast from.
-    table["__cpp"] = static_cast<Interface*>(this);
+    lua_State* state = host->getInterpreter();
+    LuaStackGuard guard(host);
+    table.push();
+    lua_pushliteral(state, "__cpp");
+    lua_pushlightuserdata(state, nameIn(*host));
+    lua_rawset(state, -3);
+    // The newest face is the one the binding finds directly; an older one still works through
+    // its "__cpp".
+    forgetFace(*host);
+    m_face = lua_topointer(state, -1);
+    host->getObjectHandles().addFace(m_face, this, luaL_ref(state, LUA_REGISTRYINDEX));
     return table;
 }
 
@@ -69,6 +121,7 @@ void LuaObject::setLuaClass(const std::string& className)
 
 void LuaObject::detachFromLua()
 {
+    releaseName();
     LuaVar& table = getLuaTable();
     if (!table.toBool())
         return;

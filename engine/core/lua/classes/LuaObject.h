@@ -16,7 +16,8 @@ class LuaState;
 class LuaObject : public Interface
 {
 public:
-    ~LuaObject() override = default;
+    // Ends the object's name in its host, so that tables keeping it find no object.
+    ~LuaObject() override;
 
     // The handle of the object's table; nil (or "no value") while the object has no Lua face.
     virtual LuaVar& getLuaTable() = 0;
@@ -30,7 +31,8 @@ public:
     // when the script has none. Each constructor calls it, so the most derived class wins.
     void setLuaClass(const std::string& className);
     // Ends the Lua face; every destructor of a Lua-visible class calls it. "__cpp" becomes
-    // "<deleted>", the metatable a new empty table, and the handle nil.
+    // "<deleted>", the metatable a new empty table, and the handle nil; the object's name finds
+    // nothing from now on, wherever a script kept it.
     void detachFromLua();
     // Stores the callable "init" of the description as the table's "init"; a "setup" table of the
     // description is processed first the same way, so nested setups run innermost first.
@@ -45,15 +47,25 @@ public:
 
 protected:
     LuaObject() = default;
-    LuaObject(const LuaObject&) = default;
-    LuaObject& operator=(const LuaObject&) = default;
+    // A copy is another object: it gets a name of its own with its own table.
+    LuaObject(const LuaObject& other) : Interface(other) {}
+    LuaObject& operator=(const LuaObject&) { return *this; }
 
-    // A new table in the host whose "__cpp" points to this object; "no value" without a host or
-    // interpreter. For createLuaTable implementations.
+    // A new table in the host whose "__cpp" names this object (see LuaObjectHandles); "no value"
+    // without a host or interpreter. For createLuaTable implementations.
     LuaVar makeLuaTable(LuaState* host);
 
 private:
     void applySetup(const LuaVar& description, int depth);
+    // The object's name in the host, given on first use and kept until the object's end.
+    void* nameIn(LuaState& host);
+    void releaseName();
+    void forgetFace(LuaState& host);
+
+    LuaHostLink* m_nameHost = nullptr;
+    void* m_name = nullptr;
+    // The table entered as this object's face in the host (see LuaObjectHandles).
+    const void* m_face = nullptr;
 };
 
 } // namespace Tovan2

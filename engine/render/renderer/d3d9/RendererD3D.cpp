@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/application/Application.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/RenderWindow.h"
 #include "engine/render/renderer/d3d9/BufferD3D.h"
@@ -51,11 +50,9 @@ int errorForLevel(int level)
 
 } // namespace
 
-RendererD3D::RendererD3D(ImageManager* imageManager, iRenderWindow* window)
-    : Renderer(imageManager, window), m_states{}
+RendererD3D::RendererD3D(ImageManager* imageManager, iRenderWindow* window, MessageSender* messageSender)
+    : Renderer(imageManager, window), m_messageSender(messageSender), m_states{}
 {
-    if (Application* application = getApplication())
-        m_messageSender = application->getMessageSender();
 }
 
 RendererD3D::~RendererD3D()

@@ -35,8 +35,8 @@ public:
     // Textures must reach this size on the adapter.
     static constexpr uint32_t MIN_TEXTURE_SIDE = 1024;
 
-    // The message sender is the application's, when there is one.
-    RendererD3D(ImageManager* imageManager, iRenderWindow* window);
+    // Each presented frame is announced on the message sender, when one is given (not owned).
+    RendererD3D(ImageManager* imageManager, iRenderWindow* window, MessageSender* messageSender = nullptr);
     // Releases the device resources and the image manager's render-target textures, then the
     // device, the Direct3D object and the library.
     ~RendererD3D() override;

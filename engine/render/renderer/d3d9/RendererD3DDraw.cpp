@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
+#include "engine/core/message/MessageIds.h"
+#include "engine/core/message/MessageSender.h"
 #include "engine/render/graphics/BatchEntry.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/renderer/RenderWindow.h"
 #include "engine/render/renderer/d3d9/BufferD3D.h"
 #include "engine/render/renderer/d3d9/ImageDataBufferD3D.h"
 #include "engine/render/renderer/d3d9/ImageDataD3D.h"
-#include "engine/scene/message/MessageIds.h"
-#include "engine/scene/message/MessageSender.h"
 
 namespace Tovan2
 {

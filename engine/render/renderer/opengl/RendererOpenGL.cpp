@@ -247,23 +247,6 @@ void RendererOpenGL::releaseResources()
     m_clientCapacity = 0;
 }
 
-const char* RendererOpenGL::getErrorText(int code)
-{
-    switch (code)
-    {
-    case ERROR_NO_PIXEL_FORMAT:
-        return "No fitting OpenGL pixel format.";
-    case ERROR_NO_CONTEXT:
-        return "Failed to create an OpenGL context.";
-    case ERROR_EXTENSIONS:
-        return "Failed to load the OpenGL extensions.";
-    case ERROR_OPENGL_VERSION:
-        return "OpenGL 1.2 with rectangle textures of 1024x1024 is required.";
-    default:
-        return Renderer::getErrorText(code);
-    }
-}
-
 bool RendererOpenGL::readBackBuffer(std::vector<uint32_t>& pixels, int& width, int& height)
 {
     width = height = 0;

@@ -28,15 +28,6 @@ class ImageTargetOpenGL;
 class RendererOpenGL : public Renderer
 {
 public:
-    // The error codes of init beyond the shared ones (ERROR_NO_WINDOW for a missing window).
-    enum eErrorOpenGL : int
-    {
-        ERROR_NO_PIXEL_FORMAT = 15,
-        ERROR_NO_CONTEXT = 16,
-        ERROR_EXTENSIONS = 17,
-        ERROR_OPENGL_VERSION = 18,
-    };
-
     RendererOpenGL(ImageManager* imageManager, iRenderWindow* window);
     // Frees the device objects with the context current, then the context.
     ~RendererOpenGL() override;
@@ -69,8 +60,6 @@ public:
     void updateProjection() override;
     void releaseResources() override;
 
-    // The text of an error code, the OpenGL ones included.
-    static const char* getErrorText(int code);
     // SDL's or GLEW's own words for the last init failure.
     const std::string& getInitErrorDetail() const { return m_initErrorDetail; }
 

@@ -1,10 +1,10 @@
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
 
+#include "engine/core/geometry/Polygon.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/node/GameNode.h"
-#include "engine/render/clip/Polygon.h"
+#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
-#include "engine/scene/modifiers/describe/AnimationServices.h"
 #include "engine/scene/modifiers/kinds/KindSupport.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationLine.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationPolygonicPath.h"
@@ -162,7 +162,7 @@ void Parse::sound(const char* keys, bool wait)
     const std::string::size_type colon = text.find(':');
     const std::string name = text.substr(0, colon);
     const std::string section = colon == std::string::npos ? std::string() : text.substr(colon + 1);
-    iAnimationServices& services = getAnimationServices();
+    iSceneContext& services = getSceneContext();
     const int flags = (wait ? 2 : 0) + (loop ? 1 : 0);
     std::shared_ptr<Modifier> modifier = services.makeSoundModifier(name, section, flags);
     if (!modifier)

@@ -1,12 +1,11 @@
 #include "engine/scene/modifiers/describe/NodeAnimationLua.h"
 
-#include "engine/app/application/Application.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/node/GameNode.h"
+#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
-#include "engine/scene/modifiers/describe/AnimationServices.h"
 
 #include <memory>
 #include <string>
@@ -23,8 +22,7 @@ constexpr int kSecondArgument = 3;
 
 AnimTree* applicationTree()
 {
-    Application* application = getApplication();
-    return application ? application->getAnimTree().get() : nullptr;
+    return getSceneContext().getAnimTree().get();
 }
 
 GameNode* nodeOf(const LuaVar& value)
@@ -35,7 +33,7 @@ GameNode* nodeOf(const LuaVar& value)
 void beginAnimation(LuaVar self, LuaVar argument)
 {
     AnimTree* tree = applicationTree();
-    iAnimationGroupHost* scene = getAnimationServices().getCurrentScene();
+    iAnimationGroupHost* scene = getSceneContext().getCurrentScene();
     if (!tree || !scene)
         return;
     std::string name = "Lua animation";

@@ -4,7 +4,7 @@
 // handed out only while the node lives, so a modifier held outside the animation tree (which
 // would not hear of the node's death) never touches a dead node.
 #include "engine/core/node/GameNode.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 
 namespace Tovan2
 {

@@ -1,7 +1,7 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 
 #include "engine/core/node/GameNode.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 
 #include <algorithm>
 

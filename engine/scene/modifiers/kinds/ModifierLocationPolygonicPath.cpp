@@ -35,15 +35,17 @@ const Vertex& ModifierLocationPolygonicPath::vertex(int index) const
 
 int ModifierLocationPolygonicPath::tick(int ms)
 {
-    // A path of no length has nothing to walk; left to the fraction it would never leave its start.
-    if (!m_path || m_path->getVertexCount() == 0 || !(m_totalLength >= kTolerance))
-    {
-        finish();
-        return ms;
-    }
     const int result = ModifierFraction::tick(ms);
-    if (isDoneBitSet())
+    if (isDoneBitSet() || !m_path || m_path->getVertexCount() == 0)
         return result;
+    // A path of no length still takes its time, so that whatever follows it waits; the client is
+    // held on the first vertex meanwhile.
+    if (!(m_totalLength >= kTolerance))
+    {
+        const Vertex& at = vertex(m_firstVertex);
+        moveTo(at.x, at.y);
+        return result;
+    }
     walk(static_cast<double>(getFraction()) * m_totalLength);
     return result;
 }

@@ -2,8 +2,8 @@
 // Moves its client along the edges of a polygon path: at fraction f it stands f of the way along
 // the path's length, and a tick that passes vertices puts the client on each of them in turn. The
 // vertices are positions in the client's parent space. A repeating path starts over at its first
-// vertex each cycle; a path without length ends at once.
-#include "engine/render/clip/Polygon.h"
+// vertex each cycle; a path without length runs its time holding the client on its first vertex.
+#include "engine/core/geometry/Polygon.h"
 #include "engine/scene/modifiers/kinds/ModifierLocation.h"
 
 #include <memory>

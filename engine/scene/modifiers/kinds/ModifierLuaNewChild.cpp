@@ -1,6 +1,6 @@
 #include "engine/scene/modifiers/kinds/ModifierLuaNewChild.h"
 
-#include "engine/app/application/Application.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/text/TextFormat.h"
@@ -22,8 +22,8 @@ void ModifierLuaNewChild::finish()
         return;
     Modifier::finish();
     SmartPtr<GameNode> client = getClient();
-    Application* application = getApplication();
-    ObjectFactory* factory = application ? application->getObjectFactory() : nullptr;
+    iEngineContext* context = getEngineContext();
+    ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
     if (!client || !factory || !m_description.isTable())
         return;
     // Held until the client's list takes it, so a refused child is freed here.

@@ -135,17 +135,32 @@ TEST_F(MethodBindingTest, BadCallsReportTheirCodeAndReturnNothing)
     EXPECT_EQ(describe(after), "went on");
 }
 
-TEST_F(MethodBindingTest, ReportOutsideACallGoesToTheReportHost)
+TEST_F(MethodBindingTest, ReportGoesToTheHostOfTheCallInProgress)
 {
+    // Outside of any bound call there is no host to report to.
     testing::internal::CaptureStdout();
     LuaWrapperBase::argumentError(LuaWrapperBase::MissingObject);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    LuaWrapperBase::setReportHost(&host);
+
+    // A call of another host made inside a call of this one reports through its own host; after it
+    // returns, reports go to this host again.
+    LuaState other;
+    other.doString("debug.traceback = function() return 'other host' end");
+    host.doString("debug.traceback = function() return 'this host' end");
+    bindFunction(other.getGlobals(), "fails", []() { LuaWrapperBase::argumentError(1); });
+    LuaVar fails = other.getGlobal("fails");
+    bindFunction(host.getGlobals(), "outer",
+                 [&fails]()
+                 {
+                     fails.call();
+                     LuaWrapperBase::argumentError(2);
+                 });
+    testing::internal::CaptureStdout();
+    host.doString("outer()");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "other host\nthis host\n");
     testing::internal::CaptureStdout();
     LuaWrapperBase::argumentError(LuaWrapperBase::MissingObject);
-    std::string output = testing::internal::GetCapturedStdout();
-    LuaWrapperBase::setReportHost(nullptr);
-    EXPECT_NE(output.find("stack traceback"), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(MethodBindingTest, StackHeightRestoredAfterEveryKindOfCall)

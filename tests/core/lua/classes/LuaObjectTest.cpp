@@ -146,6 +146,63 @@ TEST_F(ClassBridgeTest, DeadObjectsTableReadsDeleted)
     EXPECT_NE(output.find("getValue"), std::string::npos) << output;
 }
 
+// An object may outlive the host its face was made in: its end then touches nothing of that host.
+// Its name is only ever found in its own host.
+TEST_F(ClassBridgeTest, ObjectsOutlivingTheirHostEndQuietly)
+{
+    registerAll();
+    std::unique_ptr<ClassBridgeTesting::TestThing> thing;
+    {
+        auto other = std::make_unique<Tovan2::LuaState>();
+        thing = std::make_unique<ClassBridgeTesting::TestThing>(other.get());
+        LuaVar face = thing->getLuaTable();
+        ASSERT_TRUE(face.isTable());
+        EXPECT_EQ(face.toInterface(),
+                  static_cast<Tovan2::Interface*>(static_cast<Tovan2::LuaObject*>(thing.get())));
+        // The same name in this host names nothing.
+        face.getCpp().push();
+        void* name = lua_touserdata(other->getInterpreter(), -1);
+        lua_settop(other->getInterpreter(), 0);
+        ASSERT_NE(name, nullptr);
+        lua_pushlightuserdata(L, name);
+        EXPECT_EQ(LuaVar::popFromStack(&host).toInterface(), nullptr);
+        EXPECT_EQ(other->getObjectHandles().size(), 1u);
+    }
+    EXPECT_FALSE(thing->getLuaTable().isTable());
+    thing.reset();
+}
+
+// A bound method met by objects of several dynamic types in turn, more than the binding keeps
+// apart at once: each call casts its own object, and only objects of the method's class pass.
+TEST_F(ClassBridgeTest, BoundMethodsCastEachObjectByItsOwnType)
+{
+    registerAll();
+    SmartPtr<TestButton> button(new TestButton(&host));
+    SmartPtr<TestNode> node(new TestNode(&host));
+    SmartPtr<ClassBridgeTesting::TestSprite> sprite(new ClassBridgeTesting::TestSprite(&host));
+    std::unique_ptr<ClassBridgeTesting::TestThing> thing(new ClassBridgeTesting::TestThing(&host));
+    host.getGlobals()["button"] = button->getLuaTable();
+    host.getGlobals()["node"] = node->getLuaTable();
+    host.getGlobals()["sprite"] = sprite->getLuaTable();
+    host.getGlobals()["thing"] = thing->getLuaTable();
+    button->value = 1;
+    node->value = 2;
+    sprite->value = 3;
+    run(R"(
+        local press, getValue = getClass('Button').press, getClass('Node').getValue
+        results = {}
+        for round = 1, 3 do
+            for _, object in ipairs({button, node, sprite, thing, button}) do
+                results[#results + 1] = tostring(press(object)) .. ':' .. tostring(getValue(object))
+            end
+        end
+        results = table.concat(results, ' ')
+    )");
+    EXPECT_EQ(host.getGlobal("results").toString(),
+              "1:1 nil:2 nil:3 nil:nil 2:1 3:1 nil:2 nil:3 nil:nil 4:1 5:1 nil:2 nil:3 nil:nil 6:1");
+    EXPECT_EQ(button->presses, 6);
+}
+
 TEST_F(ClassBridgeTest, DetachingTwiceIsHarmless)
 {
     registerAll();

@@ -5,7 +5,6 @@
 #include "tests/scene/modifiers/kinds/KindTestSupport.h"
 
 #include "engine/scene/modifiers/ModifierRoot.h"
-#include "engine/scene/modifiers/describe/AnimationServices.h"
 
 #include <string>
 #include <vector>
@@ -26,17 +25,22 @@ public:
     std::shared_ptr<ModifierRoot> root;
 };
 
-class TestServices : public iAnimationServices
+// The fixture's scene context: a current scene that can be taken away, and sound services that
+// record what the descriptions ask of them (or, switched off, behave as the engine's defaults).
+class TestServices : public testsupport::TestSceneContext
 {
 public:
     std::shared_ptr<Modifier> makeSoundModifier(const std::string& sound, const std::string& section,
                                                 int flags) override
     {
-        sounds.push_back(sound + "|" + section + "|" + std::to_string(flags));
-        return iAnimationServices::makeSoundModifier(sound, section, flags);
+        if (withSound)
+            sounds.push_back(sound + "|" + section + "|" + std::to_string(flags));
+        return iSceneContext::makeSoundModifier(sound, section, flags);
     }
     int getSoundLengthMs(const std::string& sound, const std::string& section) override
     {
+        if (!withSound)
+            return iSceneContext::getSoundLengthMs(sound, section);
         lengthsAsked.push_back(sound + "|" + section);
         return soundLength;
     }
@@ -44,6 +48,7 @@ public:
 
     TestScene scene;
     bool withScene = true;
+    bool withSound = true;
     int soundLength = 0;
     std::vector<std::string> sounds;
     std::vector<std::string> lengthsAsked;
@@ -55,22 +60,28 @@ protected:
     void SetUp() override
     {
         KindTest::SetUp();
-        services.scene.root = std::make_shared<ModifierRoot>("Scene test");
-        tree->atEnd(services.scene.root);
-        setAnimationServices(&services);
+        services->scene.root = std::make_shared<ModifierRoot>("Scene test");
+        tree->atEnd(services->scene.root);
     }
 
     void TearDown() override
     {
-        setAnimationServices(nullptr);
-        services.scene.root.reset();
+        services->scene.root.reset();
         KindTest::TearDown();
+        services = nullptr;
+    }
+
+    std::unique_ptr<testsupport::TestSceneContext> makeContext() override
+    {
+        auto made = std::make_unique<TestServices>();
+        services = made.get();
+        return made;
     }
 
     // Begins a sequence in the scene, so that descriptions have somewhere to go.
     void beginSequence(const std::string& name = "test")
     {
-        tree->beginSequence(services.scene.addAnimationGroup(""), name);
+        tree->beginSequence(services->scene.addAnimationGroup(""), name);
     }
 
     // Parses the description (a Lua table constructor) for the node; the last modifier attached.
@@ -93,7 +104,8 @@ protected:
         return text;
     }
 
-    TestServices services;
+    // The published context, owned by the modifier fixture.
+    TestServices* services = nullptr;
 };
 
 } // namespace DescribeTesting

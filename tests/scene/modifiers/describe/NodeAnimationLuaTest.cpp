@@ -93,7 +93,7 @@ TEST_F(NodeAnimationLuaTest, ASimultaneousBlockRunsSideBySideAndTheNextStepWaits
 
 TEST_F(NodeAnimationLuaTest, NestedSequencesBlocksAndSoundsWithoutLength)
 {
-    services.soundLength = 0;
+    services->soundLength = 0;
     script("door:beginAnimation('outer') "
            "door:beginSimultaneousAnimation() "
            "door:addSequentialAnimation(1, {x = 100, duration = 200}) "
@@ -117,7 +117,23 @@ TEST_F(NodeAnimationLuaTest, NestedSequencesBlocksAndSoundsWithoutLength)
         {100, 100, 20, 40, 30, "lamp knocked"},
         {200, 100, 60, 40, 30, "lamp knocked done"},
     });
-    EXPECT_EQ(services.sounds, std::vector<std::string>{"knock|sfx|2"});
+    EXPECT_EQ(services->sounds, std::vector<std::string>{"knock|sfx|2"});
+}
+
+TEST_F(NodeAnimationLuaTest, AStepHoldingAPathOfNoLengthWaitsForItsDuration)
+{
+    script("door:beginAnimation('hold') "
+           "door:addSequentialAnimation(1, {path = {{30, 40}}, duration = 200}) "
+           "door:addSequentialAnimation(2, {call = note('held')}) "
+           "door:addSequentialAnimation(3, {path = {{5, 5}, {5, 5}}, pathLoops = 2, duration = 50}) "
+           "door:addSequentialAnimation(4, {call = note('again')})");
+    expectFrames({
+        {100, 30, 40, 0, 0, ""},
+        {99, 30, 40, 0, 0, ""},
+        {1, 5, 5, 0, 0, "held"}, // the next path starts in the same frame, on its vertex
+        {99, 5, 5, 0, 0, "held"},
+        {1, 5, 5, 0, 0, "held again"},
+    });
 }
 
 TEST_F(NodeAnimationLuaTest, BeginAnimationNamesItsSequence)
@@ -143,7 +159,7 @@ TEST_F(NodeAnimationLuaTest, BeginAnimationNamesItsSequence)
         script(std::string(c.node) + ":beginAnimation(" + c.argument + ")");
         EXPECT_EQ(tree->getAnchor()->getName(), c.name);
         EXPECT_EQ(tree->getAnchor()->getParent()->getName(), "") << "inside an unnamed group of the scene";
-        EXPECT_EQ(tree->getAnchor()->getParent()->getParent(), services.scene.root);
+        EXPECT_EQ(tree->getAnchor()->getParent()->getParent(), services->scene.root);
     }
 }
 
@@ -213,19 +229,19 @@ TEST_F(NodeAnimationLuaTest, BadCallsAreReportedAndChangeNothing)
 
 TEST_F(NodeAnimationLuaTest, WithoutSceneOrTreeTheMethodsDoNothing)
 {
-    services.withScene = false;
+    services->withScene = false;
     script("door:beginAnimation('nowhere')");
     EXPECT_EQ(tree->getAnchor(), nullptr);
     EXPECT_EQ(AnimTree::findAnimation("nowhere"), nullptr);
 
-    services.withScene = true;
+    services->withScene = true;
     script("door:beginAnimation('walk')");
     std::shared_ptr<AnimTree> held = tree;
-    app->setAnimTree(nullptr);
+    context->animTree = nullptr;
     script("door:addSequentialAnimation(1, 5) door:beginSimultaneousAnimation() "
            "door:addSequentialAnimation(1, {x = 5}) door:endSimultaneousAnimation() "
            "door:cancelAnimations('bogus') door:beginAnimation('again')");
-    app->setAnimTree(held);
+    context->animTree = held;
     EXPECT_FALSE(held->isSimultaneous());
     EXPECT_EQ(held->getAnchor()->getName(), "walk");
 }

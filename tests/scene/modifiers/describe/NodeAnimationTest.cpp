@@ -172,6 +172,40 @@ TEST_F(NodeAnimationTest, PathLoopsRunThePathThatManyTimesInTheTimeTheTreeIsTold
     ASSERT_NE(remove, nullptr);
 }
 
+TEST_F(NodeAnimationTest, PathLoopsSetTheRunsAndMultiplyTheTimeOfThePathAndTheEntriesAfterIt)
+{
+    struct Case
+    {
+        int loops;
+        int told;
+        int repeatCount;
+    };
+    // No positive count leaves the time alone and runs the path for ever.
+    const Case cases[] = {{3, 3000, 3}, {1, 1000, 1}, {0, 1000, 0}, {-2, 1000, -2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.loops);
+        beginSequence();
+        tree->beginSimultaneousAnimation();
+        describe(mover,
+                 "{x = 5, path = {{0, 0}, {100, 0}}, smooth = 0, visible = true, pathLoops = " +
+                     std::to_string(c.loops) + "}",
+                 1000);
+        EXPECT_EQ(tree->getLongest(), c.told);
+        auto group = std::dynamic_pointer_cast<ModifierGroup>(tree->getAnchor());
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->getContents().size(), 3);
+        auto line = std::dynamic_pointer_cast<ModifierLocationLine>(group->getContent(0));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getDuration(), 1000) << "the line comes before the path";
+        auto path = std::dynamic_pointer_cast<ModifierLocationPolygonicPath>(group->getContent(1));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(path->getDuration(), 1000) << "each run takes the described time";
+        EXPECT_EQ(path->getRepeatCount(), c.repeatCount);
+        tree->endSimultaneousAnimation(mover);
+    }
+}
+
 TEST_F(NodeAnimationTest, RemoveMarksTheNodeObsoleteWhateverItsValue)
 {
     for (const char* description : {"{remove = true}", "{remove = false}", "{remove = 0}"})
@@ -227,18 +261,18 @@ TEST_F(NodeAnimationTest, SoundTextsNameASoundAndItsSection)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        services.sounds.clear();
-        services.lengthsAsked.clear();
+        services->sounds.clear();
+        services->lengthsAsked.clear();
         std::shared_ptr<Modifier> out = describe(mover, c.description, 100);
         if (!c.sound)
         {
             EXPECT_EQ(out, nullptr);
-            EXPECT_TRUE(services.sounds.empty());
+            EXPECT_TRUE(services->sounds.empty());
             continue;
         }
-        ASSERT_EQ(services.sounds.size(), 1u);
-        EXPECT_EQ(services.sounds[0], c.sound);
-        EXPECT_EQ(services.lengthsAsked.size(), c.waits ? 1u : 0u);
+        ASSERT_EQ(services->sounds.size(), 1u);
+        EXPECT_EQ(services->sounds[0], c.sound);
+        EXPECT_EQ(services->lengthsAsked.size(), c.waits ? 1u : 0u);
         EXPECT_EQ(out->getClient().get(), mover);
     }
 }
@@ -259,7 +293,7 @@ TEST_F(NodeAnimationTest, WaitingForASoundHandsTheTreeItsLength)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.description);
-        services.soundLength = c.length;
+        services->soundLength = c.length;
         tree->beginSimultaneousAnimation();
         describe(mover, c.description, 250);
         EXPECT_EQ(tree->getLongest(), c.longest);
@@ -269,7 +303,7 @@ TEST_F(NodeAnimationTest, WaitingForASoundHandsTheTreeItsLength)
 
 TEST_F(NodeAnimationTest, WithoutSoundServicesASoundEndsAtOnceWithLengthZero)
 {
-    setAnimationServices(nullptr);
+    services->withSound = false;
     tree->beginSimultaneousAnimation();
     std::shared_ptr<Modifier> sound = describe(mover, "{playAndWait = 'door:sfx'}", 250);
     ASSERT_NE(sound, nullptr);

@@ -5,7 +5,7 @@
 #include "tests/scene/modifiers/ModifierTestSupport.h"
 
 #include "engine/core/node/GameNode.h"
-#include "engine/scene/graphics/GraphicsSettings.h"
+#include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
 #include "engine/scene/modifiers/describe/NodeAnimationLua.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
@@ -113,7 +113,6 @@ protected:
     void SetUp() override
     {
         ModifierTest::SetUp();
-        ObjectFactory* factory = app->getObjectFactory();
         factory->addFactory("Sprite", std::make_shared<SpriteFactory>());
         factory->addSharedFactory("ModifierAlpha", ModifierAlpha::createFactory());
         factory->addSharedFactory("ModifierFrame", ModifierFrame::createFactory());

@@ -1,6 +1,6 @@
 // The motion modifiers frame by frame: straight lines (absolute, relative, one axis, by speed),
 // waves, and polygon paths (vertices crossed in one tick, closed paths, repeats, smoothing, paths
-// without length).
+// without length taking their time).
 #include "tests/scene/modifiers/kinds/KindTestSupport.h"
 
 #include "engine/scene/modifiers/kinds/ModifierLocationLine.h"
@@ -241,35 +241,48 @@ TEST_F(MotionModifierTest, ARepeatingPathStartsOverAtItsFirstVertex)
     EXPECT_TRUE(path->isDoneBitSet());
 }
 
-TEST_F(MotionModifierTest, APathWithoutLengthEndsAtOnce)
+TEST_F(MotionModifierTest, APathWithoutLengthTakesItsTimeHoldingTheClientOnItsVertex)
 {
     struct Case
     {
         const char* name;
         std::vector<Position> points;
         int repeatCount;
+        int runMs;
     };
     const Case cases[] = {
-        {"empty", {}, 1},
-        {"one point", {{5, 6}}, 1},
-        {"one point repeated for ever", {{5, 6}, {5, 6}, {5, 6}}, 0},
+        {"empty", {}, 1, 1000},
+        {"one point", {{5, 6}}, 1, 1000},
+        {"one point three times, run twice", {{5, 6}, {5, 6}, {5, 6}}, 2, 2000},
+        {"two points closer than the tolerance", {{5, 6}, {5.0002f, 6}}, 1, 1000},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         GameNode* mover = node("mover");
+        mover->setLocation(-1, -2);
         auto polygon = std::make_shared<Polygon>();
         for (const Position& point : c.points)
             polygon->addPoint(point.x, point.y);
         auto path = attach(
             std::make_shared<ModifierLocationPolygonicPath>(1000, c.repeatCount, polygon, linearEasing()));
         path->setClient(mover);
-        path->atEnd(probe("after", 30));
+        path->atEnd(probe("after", 20));
+        const float holdX = c.points.empty() ? -1.0f : 5.0f;
+        const float holdY = c.points.empty() ? -2.0f : 6.0f;
+        frame(30);
+        EXPECT_FALSE(path->isDoneBitSet());
+        expectAt(mover, holdX, holdY);
+        // Something else moves the client meanwhile: the path puts it back on its vertex.
+        mover->setLocation(40, 50);
+        frame(c.runMs - 40);
+        EXPECT_FALSE(path->isDoneBitSet());
+        expectAt(mover, c.points.empty() ? 40.0f : holdX, c.points.empty() ? 50.0f : holdY);
+        EXPECT_EQ(takeLog(), "");
         frame(30);
         EXPECT_TRUE(path->isDoneBitSet());
-        EXPECT_EQ(takeLog(), "after:start after:30 after:finish");
-        if (!c.points.empty())
-            expectAt(mover, 5, 6);
+        EXPECT_EQ(takeLog(), "after:start after:20 after:finish") << "the follower starts with the time left";
+        nodes.clear();
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(PropertyModifierTest, AlphaDescriptionsChooseTheirStart)
         SCOPED_TRACE(c.description);
         SpriteNode* target = sprite();
         target->setAlpha(0.6f);
-        auto fade = std::dynamic_pointer_cast<ModifierAlpha>(app->getObjectFactory()->createObjectFromLua(
+        auto fade = std::dynamic_pointer_cast<ModifierAlpha>(factory->createObjectFromLua(
             run(std::string("return {class = 'ModifierAlpha', ") + (c.description + 1))));
         ASSERT_NE(fade, nullptr);
         fade->setClient(target);

@@ -90,7 +90,7 @@ TEST_F(TimingModifierTest, TheLastFrameHandsOnTheSmallerOfTheTickAndTheTimeLeftI
 
 TEST_F(TimingModifierTest, FrameKeysFromLuaAndFromPropertiesAndTheDebugText)
 {
-    auto frames = std::dynamic_pointer_cast<ModifierFrame>(app->getObjectFactory()->createObjectFromLua(
+    auto frames = std::dynamic_pointer_cast<ModifierFrame>(factory->createObjectFromLua(
         run("return {class = 'ModifierFrame', loopCount = 3, frameTime = 40, frameDirection = 'backward', "
             "name = 'ignored'}")));
     ASSERT_NE(frames, nullptr);
@@ -316,7 +316,7 @@ TEST_F(TimingModifierTest, ADelayDescribedWithAModifierWaitsForItsEndOrItsLoss)
 {
     auto awaited = attach(probe("awaited", 150));
     setGlobalObject("awaited", awaited.get());
-    auto wait = std::dynamic_pointer_cast<ModifierDelay>(app->getObjectFactory()->createObjectFromLua(
+    auto wait = std::dynamic_pointer_cast<ModifierDelay>(factory->createObjectFromLua(
         run("return {class = 'ModifierDelay', name = 'waiting', modifier = awaited}")));
     ASSERT_NE(wait, nullptr);
     EXPECT_LT(wait->getRemaining(), 0);
@@ -336,8 +336,8 @@ TEST_F(TimingModifierTest, ADelayDescribedWithAModifierWaitsForItsEndOrItsLoss)
     EXPECT_TRUE(lost->isDoneBitSet()) << "a freed target ends the wait";
     EXPECT_NE(lost->toString().find("<empty>"), std::string::npos);
 
-    auto timed = std::dynamic_pointer_cast<ModifierDelay>(app->getObjectFactory()->createObjectFromLua(
-        run("return {class = 'ModifierDelay', time = 70, modifier = awaited}")));
+    auto timed = std::dynamic_pointer_cast<ModifierDelay>(
+        factory->createObjectFromLua(run("return {class = 'ModifierDelay', time = 70, modifier = awaited}")));
     ASSERT_NE(timed, nullptr);
     EXPECT_EQ(timed->getRemaining(), 70) << "a time wins over a modifier";
     EXPECT_NE(timed->toString().find("for 70 ms to go"), std::string::npos) << timed->toString();

@@ -1,0 +1,8 @@
+#include "engine/core/tasks/iTask.h"
+
+namespace Tovan2
+{
+
+iTask::~iTask() = default;
+
+} // namespace Tovan2

@@ -1,0 +1,43 @@
+#include "engine/scene/context/SceneContext.h"
+
+#include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/modifiers/describe/NodeAnimation.h"
+#include "engine/scene/modifiers/kinds/ModifierDelay.h"
+
+namespace Tovan2
+{
+
+void iSceneContext::parseNodeAnimation(GameNode& node, std::shared_ptr<Modifier>& out, AnimTree* tree,
+                                       const LuaVar& description, int durationMs)
+{
+    Tovan2::parseNodeAnimation(node, out, tree, description, durationMs);
+}
+
+std::shared_ptr<AnimTree> iSceneContext::getAnimTree() const
+{
+    return nullptr;
+}
+
+iAnimationGroupHost* iSceneContext::getCurrentScene()
+{
+    return nullptr;
+}
+
+std::shared_ptr<Modifier> iSceneContext::makeSoundModifier(const std::string&, const std::string&, int)
+{
+    return std::make_shared<ModifierDelay>(0);
+}
+
+int iSceneContext::getSoundLengthMs(const std::string&, const std::string&)
+{
+    return 0;
+}
+
+iSceneContext& getSceneContext()
+{
+    static iSceneContext defaults;
+    auto* context = dynamic_cast<iSceneContext*>(getEngineContext());
+    return context ? *context : defaults;
+}
+
+} // namespace Tovan2

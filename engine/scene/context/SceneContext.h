@@ -1,0 +1,43 @@
+#pragma once
+// The engine context as the scene layer sees it: what modifiers and animation descriptions need of
+// the parts above them. The animation tree that new modifiers join, the current scene whose
+// animation group takes new sequences, and the sound modifiers with the sounds' lengths. The
+// application implements it; until the sound code and the scene manager exist the defaults behave
+// as the engine does with sound off and no scene shown.
+#include "engine/core/context/EngineContext.h"
+
+#include <memory>
+#include <string>
+
+namespace Tovan2
+{
+
+class iAnimationGroupHost;
+
+class iSceneContext : public iEngineContext
+{
+public:
+    // Builds the scene library's modifiers from a node's animation description.
+    void parseNodeAnimation(GameNode& node, std::shared_ptr<Modifier>& out, AnimTree* tree,
+                            const LuaVar& description, int durationMs) override;
+
+    // The application's animation tree; the default, none.
+    virtual std::shared_ptr<AnimTree> getAnimTree() const;
+
+    // The scene whose animation group takes new sequences; the default, none.
+    virtual iAnimationGroupHost* getCurrentScene();
+
+    // A modifier that plays the sound of that section; flags 1 loop, 2 run for the sound's length.
+    // The default plays nothing and ends at once, as a sound modifier does while sound is off.
+    virtual std::shared_ptr<Modifier> makeSoundModifier(const std::string& sound, const std::string& section,
+                                                        int flags);
+
+    // The sound's length in ms; the default, like a sound that is off or missing, 0.
+    virtual int getSoundLengthMs(const std::string& sound, const std::string& section);
+};
+
+// The installed engine context when it is a scene context, otherwise a context with the defaults;
+// never null.
+iSceneContext& getSceneContext();
+
+} // namespace Tovan2
