@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/tasks/TaskManager.h"
 #include "engine/core/tasks/iTaskClock.h"
-#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
@@ -74,7 +74,8 @@ void writePng(const std::string& path, int seed)
 // The generated pictures, made once, in a folder that goes at exit.
 const std::string& pictureFolder()
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
@@ -111,8 +112,8 @@ void BM_SectionLoadWhileTheMainThreadRuns(benchmark::State& state)
         auto section = std::make_shared<ResourceSection>("art");
         for (int i = 0; i < IMAGE_COUNT; ++i)
             section->store("img" + std::to_string(i),
-                           std::make_shared<ResourceImage>(&renderer, "img" + std::to_string(i) + ".png",
-                                                           "", 1, ResourceImage::PADDING_ON));
+                           std::make_shared<ResourceImage>(&renderer, "img" + std::to_string(i) + ".png", "",
+                                                           1, ResourceImage::PADDING_ON));
         manager.addSection(section);
         manager.loadSection("art", true);
         bool done = false;

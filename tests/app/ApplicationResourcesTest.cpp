@@ -68,12 +68,14 @@ TEST_F(ApplicationResourcesTest, ASectionFileOfImagesMasksAndAScriptLoadsWhileTh
         writeFile("data/art/tile" + std::to_string(i) + ".png", picturetest::pngFromArgb(64, 32, pixels));
     std::string tiles;
     for (int i = 0; i < 20; ++i)
-        tiles += "<Image id=\"tile" + std::to_string(i) + "\" file=\"art/tile" + std::to_string(i) + ".png\"/>";
+        tiles +=
+            "<Image id=\"tile" + std::to_string(i) + "\" file=\"art/tile" + std::to_string(i) + ".png\"/>";
     writeFile("data/sections.xml", R"(<root><Vector id="Sections">
         <Section name="level">
           <Image id="hero" file="art\hero.png" columncount="2" padding="true"/>
           <Mask id="heromask" bitmask="art/hero.png"/>
-          <Script id="intro" file="script/intro.lua"/>)" + tiles + R"(
+          <Script id="intro" file="script/intro.lua"/>)" +
+                                       tiles + R"(
         </Section>
         <Section name="extra" ondemand="true"><Image id="hero" file="art/tile3.png"/></Section>
       </Vector></root>)");
@@ -121,8 +123,9 @@ TEST_F(ApplicationResourcesTest, TheImageKindExistsOnlyWithARenderer)
     auto app = makeApplication();
     PropertyStore store;
     ASSERT_TRUE(store.parseText("<root><Image id=\"i\" file=\"a.png\"/></root>"));
-    EXPECT_NE(std::dynamic_pointer_cast<ResourceImage>(app->getObjectFactory()->createObject(store.getNode("i"))),
-              nullptr);
+    EXPECT_NE(
+        std::dynamic_pointer_cast<ResourceImage>(app->getObjectFactory()->createObject(store.getNode("i"))),
+        nullptr);
     app->setRenderer(nullptr);
     EXPECT_EQ(app->getObjectFactory()->createObject(store.getNode("i")), nullptr);
 }

@@ -41,7 +41,8 @@ inline std::string encodePng(const PngSpec& spec)
     if (!spec.palette.empty())
         png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
     if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                     nullptr);
     png_write_info(png, info);
     for (const auto& row : spec.rows)
         png_write_row(png, row.data());
@@ -75,8 +76,8 @@ template <class Alpha> std::vector<uint32_t> patternPixels(int width, int height
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels.push_back(uint32_t(alpha(x, y)) << 24 | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 |
-                             uint32_t((x + y) & 0xFF));
+            pixels.push_back(uint32_t(alpha(x, y)) << 24 | uint32_t(x & 0xFF) << 16 |
+                             uint32_t(y & 0xFF) << 8 | uint32_t((x + y) & 0xFF));
     return pixels;
 }
 

@@ -34,8 +34,9 @@ void Application::registerResourceClasses()
         factory.addSharedFactory("Image", nullptr);
         return;
     }
-    factory.addSharedFactory("Image", std::make_shared<ResourceFactory<ResourceImage>>(
-                                          "ResourceImage", [renderer] { return std::make_shared<ResourceImage>(renderer); }));
+    factory.addSharedFactory(
+        "Image", std::make_shared<ResourceFactory<ResourceImage>>(
+                     "ResourceImage", [renderer] { return std::make_shared<ResourceImage>(renderer); }));
 }
 
 } // namespace Tovan2

@@ -2,8 +2,8 @@
 // The application's resource manager: the resource machinery of the core with the typed getters,
 // which name the content types of the layers below the application. It listens on the message bus
 // and ignores every message.
-#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/message/MessageSender.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 
 #include <memory>
 #include <string>

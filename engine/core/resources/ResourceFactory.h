@@ -20,7 +20,10 @@ public:
         : m_luaClassName(std::move(luaClassName)), m_make(std::move(make))
     {
     }
-    void registerLuaClass(LuaState& host) override { ResourceObject::registerKindLuaClass(host, m_luaClassName); }
+    void registerLuaClass(LuaState& host) override
+    {
+        ResourceObject::registerKindLuaClass(host, m_luaClassName);
+    }
     std::shared_ptr<BaseObject> createFromLua(const LuaVar& description) override
     {
         std::shared_ptr<T> resource = m_make();

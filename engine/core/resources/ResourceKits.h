@@ -21,7 +21,8 @@ public:
     // A new sample object; volume and pitch as given, panning a factor on the pan given at play.
     virtual std::shared_ptr<BaseObject> createSound(float volume, float panning, float pitch) = 0;
     // Gives the sample the file's bytes; negative when the kit refuses them.
-    virtual int loadSound(BaseObject& sound, const std::string& file, const MemoryBuffer_t<unsigned char>& data) = 0;
+    virtual int loadSound(BaseObject& sound, const std::string& file,
+                          const MemoryBuffer_t<unsigned char>& data) = 0;
     // A new music stream for the file (opened for playing later, with the file mode).
     virtual std::shared_ptr<BaseObject> createStream(const std::string& file, uint32_t mode, float volume,
                                                      float panning) = 0;
@@ -35,7 +36,8 @@ public:
     virtual ~iParticleKit() = default;
     virtual std::shared_ptr<BaseObject> createLibrary() = 0;
     // Gives the library the file's bytes; negative when the kit refuses them.
-    virtual int loadLibrary(BaseObject& library, const std::string& file, const MemoryBuffer_t<unsigned char>& data) = 0;
+    virtual int loadLibrary(BaseObject& library, const std::string& file,
+                            const MemoryBuffer_t<unsigned char>& data) = 0;
 };
 
 } // namespace Tovan2

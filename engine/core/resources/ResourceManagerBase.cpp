@@ -50,10 +50,12 @@ void ResourceManagerBase::publishLuaFunctions()
         return;
     LuaVar tovan = m_luaState->getEngineTable();
     std::shared_ptr<ResourceManagerBase*> link = m_scriptLink;
-    bindFunction(tovan, "clearLoadProgress", [link]() {
-        if (*link)
-            (*link)->clearLoadProgress();
-    });
+    bindFunction(tovan, "clearLoadProgress",
+                 [link]()
+                 {
+                     if (*link)
+                         (*link)->clearLoadProgress();
+                 });
     bindFunction(tovan, "startLoading",
                  [link](std::string name) -> bool { return *link && (*link)->loadSection(name, false); });
     bindFunction(tovan, "waitingFor",
@@ -98,8 +100,8 @@ void ResourceManagerBase::readSectionFiles()
             continue;
         for (int32_t i = 0; i < sections->size(); ++i)
         {
-            auto section =
-                std::dynamic_pointer_cast<ResourceSection>(m_objectFactory->createObject(sections->getProperty(i)));
+            auto section = std::dynamic_pointer_cast<ResourceSection>(
+                m_objectFactory->createObject(sections->getProperty(i)));
             if (section)
                 addSection(section);
         }
@@ -257,7 +259,7 @@ std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& 
 }
 
 std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& name,
-                                                            const std::string& sectionName)
+                                                             const std::string& sectionName)
 {
     CallerLock lock(*this);
     ResourcePtr resource = findResource(name, sectionName);
@@ -298,7 +300,8 @@ ResourceSectionPtr ResourceManagerBase::firstPendingSection()
     return ResourceSectionPtr();
 }
 
-void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread)
+void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
+                                       bool onLoaderThread)
 {
     resource->load(this);
     // The contract: a load always ends loaded, whatever its outcome.

@@ -81,7 +81,8 @@ public:
     {
         return std::dynamic_pointer_cast<T>(getResource(name));
     }
-    template <class T> std::shared_ptr<T> getContentAs(const std::string& name, const std::string& sectionName)
+    template <class T>
+    std::shared_ptr<T> getContentAs(const std::string& name, const std::string& sectionName)
     {
         return std::dynamic_pointer_cast<T>(getResource(name, sectionName));
     }

@@ -91,16 +91,26 @@ const char* ResourceObject::getErrorText(int code)
 {
     switch (code)
     {
-    case ERROR_NONE: return "None.";
-    case ERROR_UNSPECIFIED: return "Unspecified.";
-    case ERROR_OUT_OF_MEMORY: return "Out of memory.";
-    case ERROR_PREREQUISITES: return "Prerequisites not fulfilled.";
-    case ERROR_FILE_NOT_FOUND: return "File not found.";
-    case ERROR_FILENAME_EMPTY: return "Filename is empty.";
-    case ERROR_INVALID_FORMAT: return "Invalid format.";
-    case ERROR_SUBRESOURCE: return "A sub-resource didn't load.";
-    case ERROR_TOO_BIG: return "The file or the dimensions is too big.";
-    default: return "Unknown.";
+    case ERROR_NONE:
+        return "None.";
+    case ERROR_UNSPECIFIED:
+        return "Unspecified.";
+    case ERROR_OUT_OF_MEMORY:
+        return "Out of memory.";
+    case ERROR_PREREQUISITES:
+        return "Prerequisites not fulfilled.";
+    case ERROR_FILE_NOT_FOUND:
+        return "File not found.";
+    case ERROR_FILENAME_EMPTY:
+        return "Filename is empty.";
+    case ERROR_INVALID_FORMAT:
+        return "Invalid format.";
+    case ERROR_SUBRESOURCE:
+        return "A sub-resource didn't load.";
+    case ERROR_TOO_BIG:
+        return "The file or the dimensions is too big.";
+    default:
+        return "Unknown.";
     }
 }
 

@@ -136,7 +136,8 @@ bool ImageLoader::size(int& width, int& height)
 }
 
 bool ImageLoader::copyBlock(int sourceX, int sourceY, int width, int height, ImageData& target, int targetX,
-                            int targetY, bool border, bool maskOnly, uint32_t color, bool& hasAlpha, bool bleed)
+                            int targetY, bool border, bool maskOnly, uint32_t color, bool& hasAlpha,
+                            bool bleed)
 {
     if (!m_decoded || width < 0 || height < 0 || sourceX < 0 || sourceY < 0 ||
         int64_t(sourceX) + width > m_width || int64_t(sourceY) + height > m_height || targetX < 0 ||

@@ -63,8 +63,8 @@ public:
     // border copies the block's edges into the pixel border around it and bleed (when this block
     // had alpha) gives its transparent pixels a visible neighbour's colour. False when nothing is
     // decoded, the target cannot be locked or the block leaves the picture or the texture.
-    bool copyBlock(int sourceX, int sourceY, int width, int height, ImageData& target, int targetX, int targetY,
-                   bool border, bool maskOnly, uint32_t color, bool& hasAlpha, bool bleed);
+    bool copyBlock(int sourceX, int sourceY, int width, int height, ImageData& target, int targetX,
+                   int targetY, bool border, bool maskOnly, uint32_t color, bool& hasAlpha, bool bleed);
     // Mask data of the whole picture: kinds 0 and 1 one byte a pixel (the first channel), kind 2
     // the 32-bit pixel values; none for other kinds or when nothing can be decoded.
     std::unique_ptr<MaskData> createMaskData(int kind);

@@ -64,8 +64,8 @@ int readRectValue(const LuaVar& table, const char* names, int index)
 
 ResourceImage::ResourceImage(Renderer* renderer) : m_renderer(renderer) {}
 
-ResourceImage::ResourceImage(Renderer* renderer, const std::string& file, const std::string& mask, int frameCount,
-                             int padding)
+ResourceImage::ResourceImage(Renderer* renderer, const std::string& file, const std::string& mask,
+                             int frameCount, int padding)
     : ResourceObject(file), m_renderer(renderer), m_mask(mask), m_frameCount(frameCount), m_padding(padding)
 {
     checkDefinitionFile();
@@ -73,7 +73,8 @@ ResourceImage::ResourceImage(Renderer* renderer, const std::string& file, const 
 
 ResourceImage::~ResourceImage() = default;
 
-void ResourceImage::applyCounts(bool hasColumns, int columns, bool hasFrames, int frames, bool hasRows, int rows)
+void ResourceImage::applyCounts(bool hasColumns, int columns, bool hasFrames, int frames, bool hasRows,
+                                int rows)
 {
     if (hasColumns)
         m_columnCount = m_frameCount = columns;
@@ -321,7 +322,8 @@ int ResourceImage::cutFrames(ResourceManagerBase* manager)
             // The picture is read where the frame lies in it: the source rectangle's corner plus the
             // cell, so an atlas region and its frames come from the same place.
             const int sourceX = m_sourceRect.x + c * frameW, sourceY = m_sourceRect.y + r * frameH;
-            const int destX = m_sourceRect.x + c * xStep + border, destY = m_sourceRect.y + r * yStep + border;
+            const int destX = m_sourceRect.x + c * xStep + border,
+                      destY = m_sourceRect.y + r * yStep + border;
             const int x = separate ? border : destX, y = separate ? border : destY;
             bool frameAlpha = false;
             if (!m_loader->copyBlock(sourceX, sourceY, frameW, frameH, target, x, y, pad, maskOnly,
@@ -373,7 +375,8 @@ int ResourceImage::applySeparateMask(ResourceManagerBase* manager, bool pad)
             return ERROR_SUBRESOURCE;
         for (int j = 0; j < frame.rect.height; ++j)
         {
-            const uint8_t* alpha = data->values() + size_t(frame.sourceY + j) * data->getWidth() + frame.sourceX;
+            const uint8_t* alpha =
+                data->values() + size_t(frame.sourceY + j) * data->getWidth() + frame.sourceX;
             uint32_t* pixel = getPixelAddress(target, frame.rect.x, frame.rect.y + j);
             for (int i = 0; i < frame.rect.width; ++i)
                 pixel[i] = (pixel[i] & 0x00FFFFFFu) | (uint32_t(alpha[i]) << 24);
@@ -422,7 +425,8 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
     }
     std::vector<std::shared_ptr<ImageFrame>> frames;
     for (const StagedFrame& frame : m_stagedFrames)
-        frames.push_back(std::make_shared<ImageFrame>(Point_t<float>(0, 0), frame.rect, textures[frame.texture]));
+        frames.push_back(
+            std::make_shared<ImageFrame>(Point_t<float>(0, 0), frame.rect, textures[frame.texture]));
     m_images[std::string()] = std::make_shared<Image>(std::move(frames));
     dropStaged();
 }

@@ -16,7 +16,8 @@ namespace Tovan2
 namespace
 {
 
-std::shared_ptr<Mask> lookUpMask(ResourceManagerBase* resources, const std::string& name, const std::string* section)
+std::shared_ptr<Mask> lookUpMask(ResourceManagerBase* resources, const std::string& name,
+                                 const std::string* section)
 {
     if (!resources)
         return nullptr;
@@ -38,7 +39,8 @@ void iHitMask::loadFromProperties(const PropertyNode& node, ResourceManagerBase*
     if (node.getValue("hitmask"))
     {
         const std::string section = node.getString("section");
-        setMask(lookUpMask(resources, node.getString("hitmask"), node.getValue("section") ? &section : nullptr));
+        setMask(
+            lookUpMask(resources, node.getString("hitmask"), node.getValue("section") ? &section : nullptr));
     }
     if (const PropertyValuePtr value = node.getValue("hitmaskthreshold"))
         m_threshold = value->toFloat();

@@ -12,10 +12,10 @@
 namespace
 {
 
-using Tovan2::ResourceManagerBase;
 using resourcetest::addCounting;
 using resourcetest::CountingResource;
 using resourcetest::makeSection;
+using Tovan2::ResourceManagerBase;
 
 template <class Condition> bool eventually(Condition condition)
 {

@@ -13,11 +13,11 @@
 namespace
 {
 
-using Tovan2::ResourceManagerBase;
-using Tovan2::ResourceObject;
 using resourcetest::addCounting;
 using resourcetest::CountingResource;
 using resourcetest::makeSection;
+using Tovan2::ResourceManagerBase;
+using Tovan2::ResourceObject;
 using Mode = ResourceManagerBase::eLoaderMode;
 
 class ResourceManagerTest : public ::testing::Test
@@ -179,7 +179,7 @@ TEST_F(ResourceManagerTest, OneNameLookupsFindTheLastSectionOrTheNameAndSectionF
     manager.addSection(odd);
 
     const LookupCase cases[] = {
-        {"shared", "second"}, {"only", "first"},          {"shared:first", "first"},
+        {"shared", "second"},   {"only", "first"},    {"shared:first", "first"},
         {"only:second", "odd"}, {"only:nothing", ""}, {"missing", ""},
     };
     for (const LookupCase& entry : cases)
@@ -266,7 +266,8 @@ protected:
     void SetUp() override
     {
         factory.addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(&factory));
-        factory.addSharedFactory("Script", Tovan2::makeResourceFactory<Tovan2::ResourceScript>("ResourceScript"));
+        factory.addSharedFactory("Script",
+                                 Tovan2::makeResourceFactory<Tovan2::ResourceScript>("ResourceScript"));
     }
 
     filestest::TempFolder folder;
@@ -311,7 +312,8 @@ TEST_F(SectionFileTest, SectionsFromLuaDescriptions)
     Tovan2::LuaVar description = host.doString(
         "return {class = 'Section', name = 'lua', ondemand = true,"
         " items = {{class = 'Script', id = 'a', file = 'a.lua'}, {class = 'Script', file = 'no id'}, 5}}");
-    auto section = std::dynamic_pointer_cast<Tovan2::ResourceSection>(factory.createObjectFromLua(description));
+    auto section =
+        std::dynamic_pointer_cast<Tovan2::ResourceSection>(factory.createObjectFromLua(description));
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->getName(), "lua");
     EXPECT_TRUE(section->isOnDemand());

@@ -13,9 +13,9 @@
 namespace
 {
 
+using resourcetest::CountingResource;
 using Tovan2::PropertyStore;
 using Tovan2::ResourceObject;
-using resourcetest::CountingResource;
 
 TEST(ResourceObject, ErrorCodesHaveTheirFixedTexts)
 {
@@ -51,8 +51,8 @@ TEST(ResourceObject, DescribesFileLoadStateAndError)
 
 TEST(ResourceObject, ArchiveTextsSetTheFileMode)
 {
-    const std::pair<const char*, uint32_t> cases[] = {
-        {"file", 0}, {"zip", 2}, {"encryptfile", 4}, {"encryptzip", 6}, {"ZIP", 1}, {"other", 1}};
+    const std::pair<const char*, uint32_t> cases[] = {{"file", 0},       {"zip", 2}, {"encryptfile", 4},
+                                                      {"encryptzip", 6}, {"ZIP", 1}, {"other", 1}};
     for (const auto& entry : cases)
     {
         PropertyStore store;
@@ -63,7 +63,8 @@ TEST(ResourceObject, ArchiveTextsSetTheFileMode)
         EXPECT_EQ(fromProperties.getFileMode(), entry.second) << entry.first;
 
         Tovan2::LuaState host;
-        Tovan2::LuaVar table = host.doString(std::string("return {file = 'a.wav', archive = '") + entry.first + "'}");
+        Tovan2::LuaVar table =
+            host.doString(std::string("return {file = 'a.wav', archive = '") + entry.first + "'}");
         CountingResource fromLua;
         fromLua.loadFromLua(table);
         EXPECT_EQ(fromLua.getFileMode(), entry.second) << entry.first;

@@ -17,7 +17,10 @@ namespace resourcetest
 class CountingResource : public Tovan2::ResourceObject
 {
 public:
-    explicit CountingResource(int failWith = ERROR_NONE, int loadMs = 0) : m_failWith(failWith), m_loadMs(loadMs) {}
+    explicit CountingResource(int failWith = ERROR_NONE, int loadMs = 0)
+        : m_failWith(failWith), m_loadMs(loadMs)
+    {
+    }
 
     void load(Tovan2::ResourceManagerBase* /*manager*/) override
     {
@@ -39,7 +42,8 @@ private:
     int m_loadMs;
 };
 
-inline std::shared_ptr<CountingResource> addCounting(Tovan2::ResourceSection& section, const std::string& name,
+inline std::shared_ptr<CountingResource> addCounting(Tovan2::ResourceSection& section,
+                                                     const std::string& name,
                                                      int failWith = Tovan2::ResourceObject::ERROR_NONE,
                                                      int loadMs = 0)
 {

@@ -120,10 +120,12 @@ TEST(Mutex, IsRecursiveAndKeepsOtherThreadsOutUntilTheLastUnlock)
     EXPECT_EQ(mutex.lock(), 1);
     EXPECT_EQ(mutex.getDepth(), 2);
     std::atomic<bool> entered{false};
-    std::thread other([&] {
-        MutexLock lock(&mutex);
-        entered = true;
-    });
+    std::thread other(
+        [&]
+        {
+            MutexLock lock(&mutex);
+            entered = true;
+        });
     EXPECT_TRUE(mutex.unlock());
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(entered.load());

@@ -35,18 +35,25 @@ struct FormatCase
 TEST(ImageLoader, RecognisesFormatsByTheirFirstBytes)
 {
     const std::string jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11);
-    const std::string exif("\xFF\xD8\xFF\xE1\x00\x10" "Exif\x00", 11);
+    const std::string exif("\xFF\xD8\xFF\xE1\x00\x10"
+                           "Exif\x00",
+                           11);
     const FormatCase cases[] = {
         {"png signature", std::string("\x89PNG", 4), ImageLoader::FORMAT_PNG},
         {"jfif", jfif, ImageLoader::FORMAT_JPEG},
         {"exif", exif, ImageLoader::FORMAT_JPEG},
-        {"jpeg marker, other app", std::string("\xFF\xD8\xFF\xE0\x00\x10" "ABCD\x00", 11), ImageLoader::FORMAT_UNKNOWN},
+        {"jpeg marker, other app",
+         std::string("\xFF\xD8\xFF\xE0\x00\x10"
+                     "ABCD\x00",
+                     11),
+         ImageLoader::FORMAT_UNKNOWN},
         {"ten bytes", jfif.substr(0, 10), ImageLoader::FORMAT_UNKNOWN},
         {"gif", "GIF89a.........", ImageLoader::FORMAT_UNKNOWN},
         {"empty", "", ImageLoader::FORMAT_UNKNOWN},
     };
     for (const FormatCase& entry : cases)
-        EXPECT_EQ(ImageLoader::detectFormat(bytesOf(entry.bytes), entry.bytes.size()), entry.expected) << entry.name;
+        EXPECT_EQ(ImageLoader::detectFormat(bytesOf(entry.bytes), entry.bytes.size()), entry.expected)
+            << entry.name;
 }
 
 struct PngCase
@@ -84,8 +91,11 @@ TEST(ImageLoader, ExpandsEveryPngLayoutToArgb)
         {"grey with alpha", spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 128}), {0x804D4D4Du}, true, {128}},
         {"palette with transparency", palette, {0xFFC86432u, 0x40010203u}, true, {255, 0x40}},
         {"palette", opaquePalette, {0xFF090807u}, false, {9}},
-        {"16-bit rgba", spec(1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF}),
-         {0xFF12569Au}, true, {255}},
+        {"16-bit rgba",
+         spec(1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF}),
+         {0xFF12569Au},
+         true,
+         {255}},
         {"1-bit grey", spec(2, PNG_COLOR_TYPE_GRAY, 1, {0x80}), {0xFFFFFFFFu, 0xFF000000u}, false, {255, 0}},
         {"2-bit grey", spec(1, PNG_COLOR_TYPE_GRAY, 2, {0x80}), {0xFFAAAAAAu}, false, {0xAA}},
     };
@@ -196,7 +206,8 @@ TEST(ImageLoader, BrokenAndHostileInputFailsCleanly)
         EXPECT_FALSE(loader.decode()) << entry.first;
         Tovan2::ImageDataMemory target("t", 4, 4);
         bool hasAlpha = false;
-        EXPECT_FALSE(loader.copyBlock(0, 0, 1, 1, target, 0, 0, false, false, 0, hasAlpha, false)) << entry.first;
+        EXPECT_FALSE(loader.copyBlock(0, 0, 1, 1, target, 0, 0, false, false, 0, hasAlpha, false))
+            << entry.first;
         EXPECT_EQ(loader.createMaskData(0), nullptr) << entry.first;
     }
 }

@@ -240,7 +240,8 @@ TEST_F(ResourceImageTest, TheAlphaChoiceOverridesThePixels)
         auto image = described(std::string("file=\"half.png\" ") + entry.first);
         loadImage(*image);
         ASSERT_FALSE(image->hasError());
-        EXPECT_EQ(image->getImage()->getFirstFrame()->getImageData()->hasAlpha(), entry.second) << entry.first;
+        EXPECT_EQ(image->getImage()->getFirstFrame()->getImageData()->hasAlpha(), entry.second)
+            << entry.first;
     }
     writePicture("opaque.png", 4, 4, 255);
     auto opaque = described("file=\"opaque.png\"");
@@ -260,9 +261,9 @@ TEST_F(ResourceImageTest, TheFolderTheArchiveAndScrambledFilesGiveTheSameFrames)
     Tovan2::setRegisteredArchive(&archive);
 
     std::vector<std::vector<uint32_t>> results;
-    for (const char* attributes : {"file=\"art.png\"", "file=\"art.png\" archive=\"zip\"",
-                                   "file=\"secret.png\" archive=\"encryptfile\"",
-                                   "file=\"secret.png\" archive=\"encryptzip\""})
+    for (const char* attributes :
+         {"file=\"art.png\"", "file=\"art.png\" archive=\"zip\"",
+          "file=\"secret.png\" archive=\"encryptfile\"", "file=\"secret.png\" archive=\"encryptzip\""})
     {
         auto image = described(std::string(attributes) + " columncount=\"2\"");
         loadImage(*image);

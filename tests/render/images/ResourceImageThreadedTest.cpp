@@ -32,7 +32,8 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
         const std::string name = "img" + std::to_string(i) + ".png";
         filestest::writeBytes(folder / name, picturetest::pngFromArgb(32, 16, pixels));
         // Two resources of every other file share one decoder.
-        section->store("r" + std::to_string(i), std::make_shared<ResourceImage>(&setup.renderer, name, "", 2, 1));
+        section->store("r" + std::to_string(i),
+                       std::make_shared<ResourceImage>(&setup.renderer, name, "", 2, 1));
         if (i % 2 == 0)
             section->store("twin" + std::to_string(i),
                            std::make_shared<ResourceImage>(&setup.renderer, name, "", 1, 0));
@@ -61,7 +62,8 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
         EXPECT_EQ(*frame->getPixelAddress(0, 0) >> 24, uint32_t(100 + i)) << i;
         if (i % 2 == 0)
         {
-            auto twin = std::dynamic_pointer_cast<ResourceImage>(manager.findResource("twin" + std::to_string(i)));
+            auto twin =
+                std::dynamic_pointer_cast<ResourceImage>(manager.findResource("twin" + std::to_string(i)));
             ASSERT_NE(twin, nullptr);
             EXPECT_EQ(twin->getImage()->getFirstFrame()->getPixelRect().width, 32);
         }

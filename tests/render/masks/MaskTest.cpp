@@ -20,7 +20,8 @@ using Tovan2::MaskData;
 
 TEST(MaskData, ThresholdsGiveTheirCutOffs)
 {
-    const std::pair<float, int> cases[] = {{0.5f, 128}, {0.0f, 0}, {-1.0f, 0}, {1.0f, 255}, {2.0f, 255}, {0.25f, 64}};
+    const std::pair<float, int> cases[] = {{0.5f, 128}, {0.0f, 0},   {-1.0f, 0},
+                                           {1.0f, 255}, {2.0f, 255}, {0.25f, 64}};
     for (const auto& entry : cases)
         EXPECT_EQ(MaskData::cutOff(entry.first), entry.second) << entry.first;
 }
@@ -127,7 +128,8 @@ TEST_F(MaskFileTest, FailuresAndFrames)
 
     Tovan2::LuaState host;
     Mask fromLua;
-    fromLua.loadFromLua(host.doString("return {alphaMask = 'x.png', colorLUT = 'y.png', hitmaskThreshold = 0.25, frameCount = 3}"));
+    fromLua.loadFromLua(host.doString(
+        "return {alphaMask = 'x.png', colorLUT = 'y.png', hitmaskThreshold = 0.25, frameCount = 3}"));
     EXPECT_EQ(fromLua.getKind(), Mask::KIND_COLOR_LUT);
     EXPECT_EQ(fromLua.getFile(), "y.png");
     EXPECT_FLOAT_EQ(fromLua.getThreshold(), 0.25f);
