@@ -23,6 +23,8 @@ public:
     // Gives the sample the file's bytes; negative when the kit refuses them.
     virtual int loadSound(BaseObject& sound, const std::string& file,
                           const MemoryBuffer_t<unsigned char>& data) = 0;
+    // The sample's length in ms; 0 while the kit is switched off.
+    virtual int getLengthMs(const BaseObject& sound) = 0;
     // A new music stream for the file (opened for playing later, with the file mode).
     virtual std::shared_ptr<BaseObject> createStream(const std::string& file, uint32_t mode, float volume,
                                                      float panning) = 0;

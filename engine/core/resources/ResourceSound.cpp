@@ -57,9 +57,11 @@ void ResourceSound::unload(ResourceManagerBase* manager)
 
 std::string ResourceSound::toString() const
 {
-    char text[64];
-    std::snprintf(text, sizeof text, " Object: %s; Volume: %.1f; ", m_content ? "loaded" : "NULL",
-                  static_cast<double>(m_volume));
+    char length[32] = "NULL";
+    if (m_content && m_kit)
+        std::snprintf(length, sizeof length, "%d ms", m_kit->getLengthMs(*m_content));
+    char text[96];
+    std::snprintf(text, sizeof text, " Object: %s; Volume: %.1f; ", length, static_cast<double>(m_volume));
     return ResourceObject::toString() + text;
 }
 

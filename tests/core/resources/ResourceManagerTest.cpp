@@ -349,3 +349,31 @@ TEST(ResourceManagerLua, ScriptsQueueAndPollSectionsUntilTheManagerIsGone)
 }
 
 } // namespace
+
+namespace
+{
+
+// A loader whose thread the system refuses.
+class ThreadlessManager : public Tovan2::ResourceManagerBase
+{
+public:
+    ThreadlessManager() : ResourceManagerBase(nullptr, nullptr, eLoaderMode::THREADED) {}
+    bool start() override { return false; }
+};
+
+TEST(ResourceManagerWithoutThread, QueuedSectionsLoadAtOnceAndLoadingIsDone)
+{
+    ThreadlessManager manager;
+    auto section = resourcetest::makeSection("level");
+    auto a = resourcetest::addCounting(*section, "a");
+    auto b = resourcetest::addCounting(*section, "b");
+    manager.addSection(section);
+    EXPECT_TRUE(manager.loadSection("level", true));
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_EQ(a->loads, 1);
+    EXPECT_EQ(b->loads, 1);
+    EXPECT_TRUE(manager.isLoadingDone());
+    EXPECT_EQ(manager.getFinishedWeight(), 2);
+}
+
+} // namespace

@@ -3,9 +3,11 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/PropertyStore.h"
+#include "engine/core/resources/ResourceKits.h"
 #include "engine/core/resources/ResourceScript.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/core/resources/ResourceSound.h"
+#include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/resources/ResourceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,78 @@ TEST(KitResources, LoadWithoutAKitRecordsUnspecifiedOrFileNotFound)
     Tovan2::ResourceStream defaults;
     EXPECT_EQ(defaults.getPanning(), 0.0f);
     EXPECT_EQ(Tovan2::ResourceSound().getPanning(), 1.0f);
+}
+
+// A sound kit that keeps what it is given; it refuses files whose first byte is 'x'.
+class FakeSoundKit : public Tovan2::iSoundKit
+{
+public:
+    struct Sample : Tovan2::BaseObject
+    {
+        size_t bytes = 0;
+    };
+
+    std::shared_ptr<Tovan2::BaseObject> createSound(float, float, float) override
+    {
+        return std::make_shared<Sample>();
+    }
+    int loadSound(Tovan2::BaseObject& sound, const std::string&,
+                  const Tovan2::MemoryBuffer_t<unsigned char>& data) override
+    {
+        static_cast<Sample&>(sound).bytes = size_t(data.size());
+        return data.data()[0] == 'x' ? -1 : 0;
+    }
+    int getLengthMs(const Tovan2::BaseObject&) override { return 250; }
+    std::shared_ptr<Tovan2::BaseObject> createStream(const std::string&, uint32_t, float, float) override
+    {
+        return std::make_shared<Sample>();
+    }
+    bool readSyncPoints(Tovan2::BaseObject&, const std::string&, uint32_t) override
+    {
+        return syncPointsReadable;
+    }
+
+    bool syncPointsReadable = true;
+};
+
+TEST(KitResources, SoundsAndStreamsGoThroughTheirKit)
+{
+    filestest::TempFolder folder;
+    filestest::CurrentFolder current(folder.path());
+    filestest::writeBytes(folder / "good.wav", "RIFF....");
+    filestest::writeBytes(folder / "bad.wav", "xxxx");
+    filestest::writeBytes(folder / "sync.xml", "<root/>");
+    FakeSoundKit kit;
+
+    Tovan2::ResourceSound good(&kit);
+    good.setFile("good.wav");
+    good.setFileMode(0);
+    good.load(nullptr);
+    EXPECT_FALSE(good.hasError()) << good.describe();
+    ASSERT_NE(good.getContent(), nullptr);
+    EXPECT_EQ(static_cast<FakeSoundKit::Sample&>(*good.getContent()).bytes, 8u);
+    EXPECT_NE(good.toString().find(" Object: 250 ms; Volume: 1.0; "), std::string::npos) << good.toString();
+    good.unload(nullptr);
+    EXPECT_EQ(good.getContent(), nullptr);
+    EXPECT_NE(good.toString().find(" Object: NULL;"), std::string::npos);
+
+    Tovan2::ResourceSound refused(&kit);
+    refused.setFile("bad.wav");
+    refused.load(nullptr);
+    EXPECT_EQ(refused.getError(), ResourceObject::ERROR_UNSPECIFIED);
+
+    PropertyStore store;
+    ASSERT_TRUE(store.parseText("<root><Stream id=\"s\" file=\"good.wav\" syncpointsfile=\"sync.xml\"/>"
+                                "<Stream id=\"m\" file=\"good.wav\" syncpointsfile=\"none.xml\"/></root>"));
+    Tovan2::ResourceStream stream(&kit);
+    stream.loadFromProperties(*store.getNode("s"));
+    kit.syncPointsReadable = false;
+    stream.load(nullptr);
+    EXPECT_EQ(stream.getError(), ResourceObject::ERROR_SUBRESOURCE);
+    Tovan2::ResourceStream withoutSyncPoints(&kit);
+    withoutSyncPoints.loadFromProperties(*store.getNode("m"));
+    withoutSyncPoints.load(nullptr);
+    EXPECT_FALSE(withoutSyncPoints.hasError()) << withoutSyncPoints.describe();
 }
 
 TEST(ResourceSection, CompletenessAndOrder)
