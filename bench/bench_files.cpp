@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <minizip/zip.h>
@@ -89,6 +90,44 @@ void BM_ReadFromArchive(benchmark::State& state)
     readAll(state, Tovan2::FILEMODE_ARCHIVE);
 }
 BENCHMARK(BM_ReadFromArchive)->Unit(benchmark::kMillisecond);
+
+// An archive whose every entry fails its CRC: each failed read closes the archive, and the next
+// lookup opens it again (without walking its directory again).
+void BM_ReadDamagedEntries(benchmark::State& state)
+{
+    constexpr int DAMAGED_COUNT = 4000;
+    const std::string path = dataFolder() + "/damaged.dat";
+    if (!std::filesystem::exists(path))
+    {
+        const std::string content = "damaged entry content";
+        zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+        for (int i = 0; i < DAMAGED_COUNT; ++i)
+        {
+            zip_fileinfo info{};
+            zipOpenNewFileInZip2(zip, entryName(i).c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1);
+            zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
+            zipCloseFileInZipRaw64(zip, content.size(), 0x12345678);
+        }
+        zipClose(zip, nullptr);
+    }
+    std::filesystem::current_path(dataFolder());
+    Tovan2::FileArchive archive("damaged.dat", Tovan2::FILEMODE_ARCHIVE);
+    Tovan2::setRegisteredArchive(&archive);
+    Tovan2::MemoryBuffer_t<unsigned char> buffer;
+    // Each failure writes a line to the log (stderr): silenced for the run.
+    const int savedStderr = dup(STDERR_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDERR_FILENO);
+    for (auto _ : state)
+        for (int i = 0; i < DAMAGED_COUNT; ++i)
+            benchmark::DoNotOptimize(Tovan2::readFileToBuffer(entryName(i), buffer, Tovan2::FILEMODE_ARCHIVE));
+    dup2(savedStderr, STDERR_FILENO);
+    close(devNull);
+    close(savedStderr);
+    state.SetItemsProcessed(state.iterations() * DAMAGED_COUNT);
+    Tovan2::setRegisteredArchive(nullptr);
+}
+BENCHMARK(BM_ReadDamagedEntries)->Unit(benchmark::kMillisecond);
 
 void BM_Scramble(benchmark::State& state)
 {

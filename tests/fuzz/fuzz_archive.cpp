@@ -1,9 +1,16 @@
 // fuzz-links: engine_core
 // Feeds arbitrary bytes to the data archive as "data.dat" and reads every entry, both
-// through the archive's cursor and through readFileToBuffer, plain and scrambled.
+// through the archive's cursor and through readFileToBuffer, plain and scrambled, and as a
+// property file: its parse on a small stack (nesting beyond the limit crashes at once), the
+// store's load on a stack made for the deepest tree allowed.
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/XmlParsing.h"
+#include "tests/core/property/SmallStack.h"
+
+#include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Tovan2::MemoryBuffer_t<unsigned char> buffer;
         Tovan2::readFileToBuffer(name, buffer, Tovan2::FILEMODE_ARCHIVE);
         Tovan2::readFileToBuffer(name, buffer, Tovan2::FILEMODE_ARCHIVE | Tovan2::FILEMODE_SCRAMBLED);
+        if (Tovan2::readFileToBuffer(name, buffer, Tovan2::FILEMODE_ARCHIVE))
+            Tovan2::test::runOnSmallStack(
+                [&]
+                {
+                    TiXmlDocument document;
+                    Tovan2::detail::XmlParseError error;
+                    Tovan2::detail::parseXmlDocument(document, reinterpret_cast<const char*>(buffer.data()),
+                                                     static_cast<size_t>(buffer.size()), true, error);
+                });
+        Tovan2::test::runOnTreeStack(
+            [&]
+            {
+                Tovan2::PropertyStore store;
+                store.loadFile(name, Tovan2::FILEMODE_ARCHIVE);
+            });
     }
     Tovan2::setRegisteredArchive(nullptr);
     unlink(path.c_str());

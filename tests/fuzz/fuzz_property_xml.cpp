@@ -1,7 +1,13 @@
 // fuzz-links: engine_core
 // Arbitrary bytes read as a property file, with each of the reader's settings: reading must never
-// crash, and whatever was read must be written as a document that reads again.
+// crash, and whatever was read must be written as a document that reads again. The guarded parse
+// runs on a small stack first, so nesting beyond the reader's limit crashes at once; the store, whose
+// own trees recurse with larger frames, runs on a stack made for the deepest tree allowed.
 #include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/XmlParsing.h"
+#include "tests/core/property/SmallStack.h"
+
+#include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +23,7 @@ struct Settings
     bool keepComments;
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void readAndWrite(const uint8_t* data, size_t size)
 {
     static const Settings settings[] = {{true, true, false}, {true, false, true}, {false, true, false}};
     for (const Settings& s : settings)
@@ -37,5 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!again.parseText(store.toXmlText()))
             std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    for (bool condense : {true, false})
+        Tovan2::test::runOnSmallStack(
+            [&]
+            {
+                TiXmlDocument document;
+                Tovan2::detail::XmlParseError error;
+                Tovan2::detail::parseXmlDocument(document, reinterpret_cast<const char*>(data), size,
+                                                 condense, error);
+            });
+    Tovan2::test::runOnTreeStack([&] { readAndWrite(data, size); });
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/system/Log.h"
 
+#include <algorithm>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
@@ -44,34 +45,43 @@ const unsigned char* scramblerTable()
     return s_scramblerTable;
 }
 
-bool readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buffer)
+DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned char>& buffer,
+                               int64_t maxSize)
 {
     std::lock_guard<std::mutex> lock(archiveReadMutex());
     FileArchive* archive = getRegisteredArchive();
-    if (!archive || !archive->locate(name) || !archive->openCurrent())
-        return false;
+    if (!archive || !archive->locate(name))
+        return DataFileResult::Missing;
     const uint64_t expected = archive->entryInfo().uncompressed_size;
+    if (expected > static_cast<uint64_t>(maxSize))
+        return DataFileResult::TooLarge;
+    if (!archive->openCurrent())
+        return DataFileResult::Missing;
     const int32_t got = archive->readWhole(buffer);
     const bool closed = archive->closeCurrent();
     if (got >= 0 && static_cast<uint64_t>(got) == expected && closed)
-        return true;
+        return DataFileResult::Read;
     logPrintf("The entry '%s' of the archive '%s' is damaged.\n", name.c_str(),
               archive->getArchiveName().c_str());
     buffer.resize(0);
-    return false;
+    return DataFileResult::Damaged;
 }
 
-bool readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer)
+DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer, int64_t maxSize)
 {
     std::FILE* file = openFileForReading(name);
     if (!file)
-        return false;
+        return DataFileResult::Missing;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1 ||
-        info.st_size > MAX_DATA_FILE_SIZE)
+    if (fstat(fileno(file), &info) != 0 || info.st_size < 1)
     {
         std::fclose(file);
-        return false;
+        return DataFileResult::Missing;
+    }
+    if (info.st_size > maxSize)
+    {
+        std::fclose(file);
+        return DataFileResult::TooLarge;
     }
     const int32_t size = static_cast<int32_t>(info.st_size);
     buffer.resize(size);
@@ -80,22 +90,29 @@ bool readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buff
     if (got != static_cast<size_t>(size))
     {
         buffer.resize(0);
-        return false;
+        return DataFileResult::Damaged;
     }
-    return true;
+    return DataFileResult::Read;
 }
 
 } // namespace
 
 bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode)
 {
+    return readDataFile(path, buffer, mode, MAX_DATA_FILE_SIZE) == DataFileResult::Read;
+}
+
+DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode,
+                            int64_t maxSize)
+{
+    maxSize = std::min(maxSize, MAX_DATA_FILE_SIZE);
     const uint32_t effective = effectiveFileMode(mode);
     const std::string onDisk = scrambledFileName(normalizePath(path), effective);
-    const bool ok =
-        (effective & FILEMODE_ARCHIVE) ? readFromArchive(onDisk, buffer) : readFromFolder(onDisk, buffer);
-    if (ok && (effective & FILEMODE_SCRAMBLED))
+    const DataFileResult result = (effective & FILEMODE_ARCHIVE) ? readFromArchive(onDisk, buffer, maxSize)
+                                                                 : readFromFolder(onDisk, buffer, maxSize);
+    if (result == DataFileResult::Read && (effective & FILEMODE_SCRAMBLED))
         scrambleData(buffer.data(), buffer.size());
-    return ok;
+    return result;
 }
 
 bool dataFileExists(const std::string& path, uint32_t mode)

@@ -18,6 +18,19 @@ constexpr int64_t MAX_DATA_FILE_SIZE = int64_t(1) << 30;
 // buffer as it was; damaged data leaves it empty.
 bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode);
 
+enum class DataFileResult
+{
+    Read,
+    Missing,  // no such file or entry, no archive, an empty file, or not a regular file
+    TooLarge, // larger than the limit: refused before anything is read
+    Damaged,  // a short read or a CRC mismatch
+};
+
+// readFileToBuffer for a caller that reads at most maxSize bytes (at most MAX_DATA_FILE_SIZE), with
+// the reason of a failure. The buffer is left alone unless the file is read or damaged.
+DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode,
+                            int64_t maxSize);
+
 // True when readFileToBuffer with the mode would find the file (in the data folder or as an entry
 // of the registered archive); reads nothing.
 bool dataFileExists(const std::string& path, uint32_t mode);

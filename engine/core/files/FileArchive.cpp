@@ -72,6 +72,8 @@ void FileArchive::setArchiveName(const std::string& name)
 {
     close();
     m_archiveName = name;
+    m_index.clear();
+    m_indexed = false;
 }
 
 std::string FileArchive::getArchiveName() const
@@ -94,12 +96,22 @@ void FileArchive::open()
         m_handle = unzOpen2_64(path.c_str(), &functions);
     }
     m_open = true;
-    buildIndex();
+    // An archive closed after a damaged entry opens again on the next lookup: the index of the
+    // same, unchanged file still holds.
+    const FileIdentity identity = m_handle ? FileIdentity{info.st_dev, info.st_ino, info.st_size,
+                                                          info.st_mtim.tv_sec, info.st_mtim.tv_nsec}
+                                           : FileIdentity{};
+    if (!m_handle || !m_indexed || !(identity == m_indexedFile))
+    {
+        m_indexedFile = identity;
+        buildIndex();
+    }
 }
 
 void FileArchive::buildIndex()
 {
     m_index.clear();
+    m_indexed = m_handle != nullptr;
     if (!m_handle)
         return;
     for (int status = unzGoToFirstFile(m_handle); status == UNZ_OK; status = unzGoToNextFile(m_handle))
@@ -112,8 +124,9 @@ void FileArchive::buildIndex()
         // A longer name would be cut short and could pass for another entry.
         if (info.size_filename >= sizeof(name))
             continue;
-        // The first of two entries with the same name wins, as in a directory walk.
-        m_index.emplace(foldCase(name), position);
+        // Entries are found by the name a lookup asks for, normalised the same way. The first of two
+        // entries with the same name wins, as in a directory walk.
+        m_index.emplace(foldCase(normalizePath(name)), position);
     }
     unzGoToFirstFile(m_handle);
 }
@@ -127,7 +140,6 @@ void FileArchive::close()
         unzClose(m_handle);
     m_handle = nullptr;
     m_open = false;
-    m_index.clear();
 }
 
 bool FileArchive::firstEntry()
@@ -176,6 +188,10 @@ bool FileArchive::openCurrent()
 {
     closeEntryQuietly();
     if (!m_handle)
+        return false;
+    // minizip reads any other method raw, without its CRC check; such an entry is refused, and the
+    // archive stays open.
+    if (m_entryInfo.compression_method != 0 && m_entryInfo.compression_method != Z_DEFLATED)
         return false;
     if (unzOpenCurrentFile(m_handle) != UNZ_OK)
     {

@@ -8,6 +8,7 @@
 #include <minizip/unzip.h>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
 
     // locate, then openCurrent.
     virtual bool openEntry(const std::string& name);
-    // Opens the current entry for reading; when minizip refuses, the archive is closed.
+    // Opens the current entry for reading; when minizip refuses, the archive is closed. Entries
+    // neither stored nor deflated are refused (and the archive stays open).
     virtual bool openCurrent();
     virtual void readEntryInfo();
     // False when minizip reports an error on closing (a CRC mismatch after the whole
@@ -87,9 +89,25 @@ private:
     bool m_entryOpen = false;
     unz_file_info64 m_entryInfo{};
     std::string m_entryName;
-    // Entry positions by ASCII-lower-cased name, built when the archive opens, so that a
-    // lookup does not walk the whole directory.
+    struct FileIdentity
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t seconds = 0;
+        long nanoseconds = 0;
+        bool operator==(const FileIdentity& other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   seconds == other.seconds && nanoseconds == other.nanoseconds;
+        }
+    };
+
+    // Entry positions by normalised, ASCII-lower-cased name, built when the archive opens, so
+    // that a lookup does not walk the whole directory. Kept over a close for the same file.
     std::unordered_map<std::string, unz64_file_pos> m_index;
+    bool m_indexed = false;
+    FileIdentity m_indexedFile;
 };
 
 // The application's registered archive, which readers with FILEMODE_ARCHIVE use. Not

@@ -256,7 +256,24 @@ std::FILE* openFile(const char* mode, const std::string& path)
 
 std::FILE* openFileForReading(const std::string& path)
 {
-    return openFile("rb", path);
+    if (path.empty())
+        return nullptr;
+    // Opening a FIFO for reading waits for a writer; without blocking, the kind is checked first.
+    const int fd = ::open(toSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
 }
 
 bool writeFileAtomic(const std::string& path, const void* data, size_t size)

@@ -87,6 +87,8 @@ std::string normalizeResourcePath(const std::string& path);
 
 // fopen over a UTF-8 path; null on failure.
 std::FILE* openFile(const char* mode, const std::string& path);
+// Opens a regular file for binary reading; null for anything else (a folder, a FIFO, a device),
+// which is refused without waiting on it.
 std::FILE* openFileForReading(const std::string& path);
 
 // Replaces the file's content as one step: the bytes go to a temporary file in the same

@@ -5,6 +5,8 @@
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/property/SetupResolver.h"
 
+#include <algorithm>
+
 namespace Tovan2
 {
 
@@ -39,6 +41,8 @@ void PropertyNode::shareChildrenOf(const PropertyNode& other)
     m_ordered.reserve(other.m_ordered.size());
     for (const PropertyPtr& child : other.m_ordered)
         m_ordered.pushBack(child);
+    m_stamps = other.m_stamps;
+    m_nextStamp = other.m_nextStamp;
 }
 
 void PropertyNode::applySetup(SetupResolver& resolver)
@@ -54,7 +58,7 @@ void PropertyNode::applySetupOnce(SetupResolver& resolver)
     auto setupEntry = m_byName.find("setup");
     if (setupEntry != m_byName.end())
     {
-        auto* value = dynamic_cast<const PropertyValue*>(setupEntry->second.get());
+        auto* value = dynamic_cast<const PropertyValue*>(setupEntry->second.entry.get());
         const std::string setupName = value ? value->getText() : std::string();
         remove("setup");
         if (!setupName.empty())
@@ -82,9 +86,62 @@ PropertyPtr PropertyNode::add(const PropertyPtr& entry)
     // Hold the entry: it may be the very child that remove() drops.
     PropertyPtr held = entry;
     remove(held->getName());
-    m_byName.emplace(held->getName(), held);
-    m_ordered.pushBack(held);
+    append(held);
     return held;
+}
+
+void PropertyNode::append(const PropertyPtr& entry)
+{
+    const uint64_t stamp = m_nextStamp++;
+    m_byName.emplace(entry->getName(), Slot{entry, stamp});
+    m_ordered.pushBack(entry);
+    m_stamps.push_back(stamp);
+}
+
+int32_t PropertyNode::placeOf(uint64_t stamp) const
+{
+    auto found = std::lower_bound(m_stamps.begin(), m_stamps.end(), stamp);
+    return found != m_stamps.end() && *found == stamp ? static_cast<int32_t>(found - m_stamps.begin()) : -1;
+}
+
+void PropertyNode::addAll(const std::vector<PropertyPtr>& entries)
+{
+    // As add() one by one: a replaced child leaves its place, the new one goes to the end. The
+    // places left are closed in one pass at the end instead of one shift per replacement.
+    std::vector<uint64_t> replaced;
+    m_byName.reserve(m_byName.size() + entries.size());
+    m_ordered.reserve(m_ordered.size() + static_cast<int32_t>(entries.size()));
+    m_stamps.reserve(m_stamps.size() + entries.size());
+    for (const PropertyPtr& entry : entries)
+    {
+        if (!entry)
+            continue;
+        const uint64_t stamp = m_nextStamp++;
+        auto [slot, added] = m_byName.try_emplace(entry->getName(), Slot{entry, stamp});
+        if (!added)
+        {
+            replaced.push_back(slot->second.stamp);
+            slot->second = Slot{entry, stamp};
+        }
+        m_ordered.pushBack(entry);
+        m_stamps.push_back(stamp);
+    }
+    if (replaced.empty())
+        return;
+    std::sort(replaced.begin(), replaced.end());
+    ROVodiru<PropertyPtr> kept;
+    kept.reserve(m_ordered.size() - static_cast<int32_t>(replaced.size()));
+    std::vector<uint64_t> keptStamps;
+    keptStamps.reserve(m_stamps.size() - replaced.size());
+    for (int32_t i = 0; i < m_ordered.size(); ++i)
+    {
+        if (std::binary_search(replaced.begin(), replaced.end(), m_stamps[i]))
+            continue;
+        kept.pushBack(m_ordered[i]);
+        keptStamps.push_back(m_stamps[i]);
+    }
+    m_ordered = std::move(kept);
+    m_stamps = std::move(keptStamps);
 }
 
 PropertyVectorPtr PropertyNode::addVector(const std::string& name)
@@ -119,23 +176,28 @@ void PropertyNode::remove(const std::string& name)
     auto found = m_byName.find(name);
     if (found == m_byName.end())
         return;
-    PropertyPtr held = found->second;
-    PropertyPtr* slot = m_ordered.find(held);
-    if (slot != m_ordered.end())
-        m_ordered.erase(slot, slot + 1);
+    // Held until the end: the child may own the name being looked up.
+    PropertyPtr held = found->second.entry;
+    const int32_t place = placeOf(found->second.stamp);
+    if (place >= 0)
+    {
+        m_ordered.erase(m_ordered.begin() + place, m_ordered.begin() + place + 1);
+        m_stamps.erase(m_stamps.begin() + place);
+    }
     m_byName.erase(found);
 }
 
 void PropertyNode::clear()
 {
     m_ordered = ROVodiru<PropertyPtr>();
+    m_stamps.clear();
     m_byName.clear();
 }
 
 const PropertyPtr& PropertyNode::getProperty(const std::string& name) const
 {
     auto found = m_byName.find(name);
-    return found == m_byName.end() ? emptyProperty() : found->second;
+    return found == m_byName.end() ? emptyProperty() : found->second.entry;
 }
 
 const PropertyPtr& PropertyNode::requireProperty(const std::string& name) const

@@ -4,7 +4,9 @@
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/property/AbstractProperty.h"
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace Tovan2
 {
@@ -26,6 +28,9 @@ public:
     // Adds the entry under its name, first removing any child of that name, so a re-added name moves
     // to the end of the order. Returns the entry; an empty pointer is not added.
     virtual PropertyPtr add(const PropertyPtr& entry);
+    // Adds the entries in order exactly as add() one by one would, in time linear in their number
+    // and this node's size, however many of them share a name. Empty pointers are skipped.
+    void addAll(const std::vector<PropertyPtr>& entries);
     virtual PropertyVectorPtr addVector(const std::string& name);
     virtual PropertyNodePtr addNode(const std::string& name, const std::string& type);
     // Takes ownership of the entry.
@@ -64,10 +69,22 @@ protected:
     void shareChildrenOf(const PropertyNode& other);
 
 private:
-    void applySetupOnce(SetupResolver& resolver);
+    // A child and the stamp of its add; stamps grow with every add, so the order list is sorted by
+    // them and a child's place is found by binary search rather than by a walk.
+    struct Slot
+    {
+        PropertyPtr entry;
+        uint64_t stamp;
+    };
 
-    std::unordered_map<std::string, PropertyPtr> m_byName;
+    void applySetupOnce(SetupResolver& resolver);
+    void append(const PropertyPtr& entry);
+    int32_t placeOf(uint64_t stamp) const;
+
+    std::unordered_map<std::string, Slot> m_byName;
     ROVodiru<PropertyPtr> m_ordered;
+    std::vector<uint64_t> m_stamps; // of m_ordered, element by element
+    uint64_t m_nextStamp = 0;
 };
 
 } // namespace Tovan2

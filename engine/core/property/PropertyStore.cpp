@@ -8,6 +8,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
 
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 namespace Tovan2
@@ -15,6 +16,14 @@ namespace Tovan2
 
 namespace
 {
+
+constexpr const char* FILE_TOO_LARGE = "File too large.";
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 std::string describeXmlError(const std::string& path, const detail::XmlParseError& error)
 {
@@ -91,15 +100,18 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
 
     if (mode != 0)
     {
-        if (!readFileToBuffer(name, buffer, mode))
+        const DataFileResult read = readDataFile(name, buffer, mode, detail::MAX_XML_BYTES);
+        if (read == DataFileResult::TooLarge)
+            error.description = FILE_TOO_LARGE;
+        else if (read != DataFileResult::Read)
         {
             const bool scrambled = (effectiveFileMode(mode) & FILEMODE_SCRAMBLED) != 0;
             logPrintf("The %s file '%s' couldn't be loaded.\n", scrambled ? "ENCRYPTED" : "ZIP",
                       name.c_str());
             return false;
         }
-        if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
-                      error))
+        else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
+                           error))
             return true;
         // A damaged save is worth a line in the log, though not a message box.
         logString(std::string(), "Error loading XML file. " + describeXmlError(name, error) + "\n");
@@ -117,9 +129,15 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
         showMessageBox(name, "XML file not found.");
         return false;
     }
-    // An empty or unreadable file parses as empty text, which TinyXML reports as an empty document.
-    readFileToBuffer(name, buffer, 0);
-    if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()), error))
+    // An empty file parses as empty text, which TinyXML reports as an empty document. What is no
+    // regular file (a FIFO would block the read) is refused unread.
+    const DataFileResult read = readDataFile(name, buffer, 0, detail::MAX_XML_BYTES);
+    if (read == DataFileResult::TooLarge)
+        error.description = FILE_TOO_LARGE;
+    else if (read == DataFileResult::Missing && !isRegularFile(name))
+        error.description = "Not a regular file.";
+    else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
+                       error))
         return true;
     showMessageBox(describeXmlError(name, error), "Error loading XML file.");
     return false;
@@ -131,7 +149,7 @@ bool PropertyStore::isLoadable(const std::string& path) const
     if (!(mode & FILEMODE_ARCHIVE) && !fileExists(scrambledFileName(path, mode)))
         return false;
     MemoryBuffer_t<unsigned char> buffer;
-    if (!readFileToBuffer(path, buffer, mode))
+    if (readDataFile(path, buffer, mode, detail::MAX_XML_BYTES) != DataFileResult::Read)
         return false;
     TiXmlDocument document;
     detail::XmlParseError error;

@@ -39,7 +39,8 @@ public:
     // Reads every file of the file list into this store, in order; true only when all of them loaded.
     bool loadFiles();
     // Reads one file with an explicit mode. A malformed file adds nothing, and its error names the
-    // file, line and column (a message box for plain files, the log otherwise).
+    // file, line and column (a message box for plain files, the log otherwise). A file larger than
+    // any property file may be, or no regular file at all, is refused before anything is read.
     bool loadFile(const std::string& path, uint32_t mode);
     // Whether the file can be read and parsed with the store's mode; changes nothing, shows nothing.
     bool isLoadable(const std::string& path) const;
@@ -47,7 +48,8 @@ public:
     // is complete. False when nothing was written.
     bool save();
 
-    // Parses XML text and reads it into the store; false (and nothing added) when it is malformed.
+    // Parses XML text and reads it into the store; false (and nothing added) when it is malformed,
+    // beyond the reader's limits, or holds content TinyXML would leave unread (see XmlParsing.h).
     bool parseText(const std::string& text);
     bool parseText(const char* data, size_t size);
     // The document save writes, before any scrambling.
@@ -72,9 +74,9 @@ private:
     void copySettingsFrom(const PropertyStore& other);
     // Parses the bytes with this store's whitespace setting and reads them in; nothing is added on error.
     bool parseInto(const char* data, size_t size, detail::XmlParseError& error);
-    bool readDocument(const TiXmlDocument& document);
-    PropertyPtr convertNode(const TiXmlNode& xml) const;
-    PropertyPtr convertElement(const TiXmlElement& element) const;
+    bool readDocument(TiXmlDocument& document);
+    PropertyPtr convertNode(TiXmlNode& xml) const;
+    PropertyPtr convertElement(TiXmlElement& element) const;
     void writeValue(const AbstractProperty& entry, TiXmlNode* parent, bool inNode);
 
     ROVodiru<std::string> m_files;

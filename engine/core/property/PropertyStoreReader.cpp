@@ -6,6 +6,8 @@
 
 #include <tinyxml.h>
 
+#include <vector>
+
 namespace Tovan2
 {
 
@@ -64,18 +66,25 @@ bool PropertyStore::parseInto(const char* data, size_t size, detail::XmlParseErr
     return readDocument(document);
 }
 
-bool PropertyStore::readDocument(const TiXmlDocument& document)
+// Each part of the document goes as soon as it is converted, so the document and the tree never both
+// hold the whole file.
+bool PropertyStore::readDocument(TiXmlDocument& document)
 {
     if (document.Error())
         return false;
-    for (const TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
-        for (const TiXmlNode* child = top->FirstChild(); child; child = child->NextSibling())
+    std::vector<PropertyPtr> entries;
+    for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+        while (TiXmlNode* child = top->FirstChild())
+        {
             if (PropertyPtr entry = convertNode(*child))
-                add(entry);
+                entries.push_back(std::move(entry));
+            top->RemoveChild(child);
+        }
+    addAll(entries);
     return true;
 }
 
-PropertyPtr PropertyStore::convertNode(const TiXmlNode& xml) const
+PropertyPtr PropertyStore::convertNode(TiXmlNode& xml) const
 {
     switch (xml.Type())
     {
@@ -88,7 +97,7 @@ PropertyPtr PropertyStore::convertNode(const TiXmlNode& xml) const
     }
 }
 
-PropertyPtr PropertyStore::convertElement(const TiXmlElement& element) const
+PropertyPtr PropertyStore::convertElement(TiXmlElement& element) const
 {
     const std::string& tag = element.ValueStr();
     const std::string* id = attributeValue(element, "id");
@@ -97,9 +106,12 @@ PropertyPtr PropertyStore::convertElement(const TiXmlElement& element) const
     if (tag == "Vector")
     {
         auto vector = std::make_shared<PropertyVector>(name);
-        for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+        while (TiXmlNode* child = element.FirstChild())
+        {
             if (PropertyPtr entry = convertNode(*child))
                 vector->add(entry);
+            element.RemoveChild(child);
+        }
         return vector;
     }
     if (isValueTag(tag))
@@ -108,15 +120,20 @@ PropertyPtr PropertyStore::convertElement(const TiXmlElement& element) const
         return std::make_shared<PropertyValue>(tag, std::string(), valueText(element));
 
     auto node = std::make_shared<PropertyNode>(name, tag);
+    std::vector<PropertyPtr> children;
     for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
         if (a->NameTStr() != "id")
-            node->add(std::make_shared<PropertyValue>(a->NameTStr(), std::string(), a->ValueStr()));
+            children.push_back(std::make_shared<PropertyValue>(a->NameTStr(), std::string(), a->ValueStr()));
     if (m_typedStyle)
         if (const TiXmlText* text = firstText(element))
-            node->add(std::make_shared<PropertyValue>("value", "String", text->ValueStr()));
-    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+            children.push_back(std::make_shared<PropertyValue>("value", "String", text->ValueStr()));
+    while (TiXmlNode* child = element.FirstChild())
+    {
         if (PropertyPtr entry = convertNode(*child))
-            node->add(entry);
+            children.push_back(std::move(entry));
+        element.RemoveChild(child);
+    }
+    node->addAll(children);
     return node;
 }
 

@@ -1,5 +1,9 @@
 #include "engine/core/property/XmlParsing.h"
 
+#include "engine/core/property/XmlScan.h"
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <tinyxml.h>
@@ -20,99 +24,154 @@ std::mutex& tinyXmlMutex()
 std::string normaliseLineEnds(const char* data, size_t size)
 {
     std::string text;
-    text.reserve(size);
-    for (size_t i = 0; i < size; ++i)
+    text.reserve(size + 8);
+    size_t from = 0;
+    while (from < size)
     {
-        if (data[i] != '\r')
-        {
-            text.push_back(data[i]);
-            continue;
-        }
+        const void* found = std::memchr(data + from, '\r', size - from);
+        const size_t at = found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+        text.append(data + from, at - from);
+        if (at == size)
+            break;
         text.push_back('\n');
-        if (i + 1 < size && data[i + 1] == '\n')
-            ++i;
+        from = at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1;
     }
     return text;
 }
 
-size_t skipPast(const std::string& text, size_t from, const char* terminator)
+// The whole text is UTF-8 with no overlong forms, surrogates or code points past U+10FFFF.
+bool isValidUtf8(const std::string& text)
 {
-    size_t found = text.find(terminator, from);
-    return found == std::string::npos ? text.size() : found + std::strlen(terminator);
-}
-
-// An upper bound of the element nesting TinyXML would recurse into: markup that TinyXML skips
-// without recursing (comments, CDATA, declarations, "<!...>", end tags) is skipped here too, and
-// every other "<" that is not closed by "/>" counts as one level deeper. Returns the offset of the
-// first "<" that goes past the limit, or npos.
-size_t findTooDeep(const std::string& text, int limit)
-{
-    const size_t n = text.size();
-    int depth = 0;
-    size_t i = 0;
-    while (i < n)
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end)
     {
-        if (text[i] != '<')
+        const unsigned char lead = *p;
+        if (lead < 0x80)
         {
-            ++i;
+            // Mostly ASCII: eight bytes at a time while no byte has its top bit.
+            uint64_t eight = 0;
+            while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0))
+                p += 8;
+            if (p < end && *p < 0x80)
+                ++p;
             continue;
         }
-        if (text.compare(i, 4, "<!--") == 0)
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
         {
-            i = skipPast(text, i + 4, "-->");
-            continue;
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
         }
-        if (text.compare(i, 9, "<![CDATA[") == 0)
+        else if (lead >= 0xF0 && lead <= 0xF4)
         {
-            i = skipPast(text, i + 9, "]]>");
-            continue;
-        }
-        if (i + 1 < n && (text[i + 1] == '!' || text[i + 1] == '?' || text[i + 1] == '/'))
-        {
-            if (text[i + 1] == '/' && depth > 0)
-                --depth;
-            i = skipPast(text, i + 2, ">");
-            continue;
-        }
-        size_t j = i + 1;
-        char quote = 0;
-        for (; j < n; ++j)
-        {
-            char c = text[j];
-            if (quote)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-        }
-        if (!(j < n && text[j - 1] == '/') && ++depth > limit)
-            return i;
-        i = j + 1;
-    }
-    return std::string::npos;
-}
-
-void locate(const std::string& text, size_t offset, XmlParseError& error)
-{
-    error.row = 1;
-    error.column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i)
-    {
-        if (text[i] == '\n')
-        {
-            ++error.row;
-            error.column = 1;
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
         }
         else
-            ++error.column;
+            return false;
+        if (static_cast<size_t>(end - p) < length || p[1] < low || p[1] > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return false;
+        p += length;
+    }
+    return true;
+}
+
+// Line and column as TinyXML counts them: tabs to the next multiple of 4, a UTF-8 character as one
+// column, byte order marks as none.
+void locate(const std::string& text, size_t offset, bool utf8, XmlParseError& error)
+{
+    int row = 0;
+    int column = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t end = std::min(offset, text.size());
+    size_t i = 0;
+    while (i < end)
+    {
+        const unsigned char c = p[i];
+        if (c == '\n')
+        {
+            ++row;
+            column = 0;
+            ++i;
+        }
+        else if (c == '\t')
+        {
+            column = (column / 4 + 1) * 4;
+            ++i;
+        }
+        else if (utf8 && c >= 0x80)
+        {
+            const bool zeroWidth = c == 0xEF && i + 2 < text.size() &&
+                                   ((p[i + 1] == 0xBB && p[i + 2] == 0xBF) ||
+                                    (p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)));
+            column += zeroWidth ? 0 : 1;
+            i += c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        }
+        else
+        {
+            ++column;
+            ++i;
+        }
+    }
+    error.row = row + 1;
+    error.column = column + 1;
+}
+
+const char* describe(XmlScanResult::Outcome outcome)
+{
+    switch (outcome)
+    {
+    case XmlScanResult::TooDeep:
+        return "Elements nested too deeply.";
+    case XmlScanResult::TooManyAttributes:
+        return "Too many attributes in one element.";
+    case XmlScanResult::TooManyNodes:
+        return "Too much markup for the size of the file.";
+    case XmlScanResult::NulReference:
+        return "Character reference to NUL.";
+    default:
+        return "Content that cannot be read.";
     }
 }
 
 } // namespace
+
+size_t maxXmlNodes(size_t size)
+{
+    return std::min(MAX_XML_NODES, MIN_XML_NODES + size / XML_BYTES_PER_NODE);
+}
+
+size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8)
+{
+    if (data)
+    {
+        const void* nul = std::memchr(data, 0, size);
+        if (nul)
+            size = static_cast<size_t>(static_cast<const char*>(nul) - data);
+    }
+    else
+        size = 0;
+    text = normaliseLineEnds(data, size);
+    // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
+    // byte by byte: a broken sequence then cannot swallow the markup that follows it.
+    utf8 = isValidUtf8(text);
+    // Read as UTF-8, a byte order mark counts as white space; read byte by byte, it would not.
+    if (!utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    const size_t length = text.size();
+    // TinyXML steps over a whole multi-byte character even when the text ends inside it.
+    text.append(8, '\0');
+    return length;
+}
 
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
                       XmlParseError& error)
@@ -131,27 +190,49 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         error.description = "File too large.";
         return false;
     }
-    std::string text = normaliseLineEnds(data, size);
-    size_t tooDeep = findTooDeep(text, MAX_XML_DEPTH);
-    if (tooDeep != std::string::npos)
+    std::string text;
+    bool utf8 = false;
+    const size_t length = prepareXmlText(data, size, text, utf8);
+
+    XmlScanLimits limits;
+    limits.maxDepth = MAX_XML_DEPTH;
+    limits.maxAttributes = MAX_XML_ATTRIBUTES;
+    limits.maxNodes = maxXmlNodes(length);
+    const XmlScanResult scan = scanXml(text.c_str(), utf8, condenseWhitespace, limits);
+    if (scan.outcome != XmlScanResult::Complete && scan.outcome != XmlScanResult::Stopped &&
+        scan.outcome != XmlScanResult::Failed)
     {
-        locate(text, tooDeep, error);
-        error.description = "Elements nested too deeply.";
+        locate(text, scan.offset, utf8, error);
+        error.description = describe(scan.outcome);
         return false;
     }
-    // Reading UTF-8, TinyXML steps over a whole multi-byte character even when the text ends inside
-    // it, landing up to three bytes past the terminator; the padding stops it there.
-    text.append(8, '\0');
 
-    std::lock_guard<std::mutex> lock(tinyXmlMutex());
-    TiXmlBase::SetCondenseWhiteSpace(condenseWhitespace);
-    document.Parse(text.c_str());
-    if (!document.Error())
-        return true;
-    error.row = document.ErrorRow();
-    error.column = document.ErrorCol();
-    error.description = document.ErrorDesc() ? document.ErrorDesc() : "";
-    return false;
+    const char* end = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(tinyXmlMutex());
+        TiXmlBase::SetCondenseWhiteSpace(condenseWhitespace);
+        end = document.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_ENCODING_LEGACY);
+    }
+    if (document.Error())
+    {
+        error.row = document.ErrorRow();
+        error.column = document.ErrorCol();
+        // Some errors come without a place; the scan knows where the parse gave up.
+        if (error.row <= 0)
+            locate(text, scan.outcome == XmlScanResult::Failed ? scan.offset : length, utf8, error);
+        error.description = document.ErrorDesc() ? document.ErrorDesc() : "";
+        return false;
+    }
+    // TinyXML stops without an error at text it cannot take as a node (what follows a document type
+    // with an internal subset, text after the last element): what stands after it would be lost.
+    if (end && *end)
+    {
+        locate(text, static_cast<size_t>(end - text.c_str()), utf8, error);
+        error.description = describe(XmlScanResult::Stopped);
+        document.Clear();
+        return false;
+    }
+    return true;
 }
 
 } // namespace Tovan2::detail

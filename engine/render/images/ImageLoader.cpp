@@ -47,9 +47,12 @@ bool ImageLoader::open()
         return true;
     if (m_ownsData && !m_data)
     {
-        if (!readFileToBuffer(m_fileName, m_fileData, m_mode))
+        const DataFileResult read = readDataFile(m_fileName, m_fileData, m_mode, MAX_FILE_SIZE);
+        if (read != DataFileResult::Read)
         {
-            m_fileMissing = true;
+            m_fileMissing = read == DataFileResult::Missing;
+            m_fileTooLarge = read == DataFileResult::TooLarge;
+            m_fileData.resize(0);
             return false;
         }
         m_data = m_fileData.data();

@@ -1,8 +1,8 @@
 #pragma once
 // Decodes one PNG or JPEG picture and copies blocks of it into texture pixels or hit-mask data.
-// The picture is read through readFileToBuffer with the loader's file mode (data folder, data
-// archive, plain or scrambled) unless the caller hands it over in memory. It is decoded once, in
-// full, and kept until close, so that many frames can be copied out of it and resources naming the
+// The picture is read through readDataFile (readFileToBuffer with a size limit) with the loader's
+// file mode (data folder, data archive, plain or scrambled) unless the caller hands it over in
+// memory. It is decoded once, in full, and kept until close, so that many frames can be copied out of it and resources naming the
 // same file can share one loader (through the resource manager).
 //
 // Input is untrusted: sizes are checked before anything is allocated, and every decoding error
@@ -39,6 +39,8 @@ public:
     // colour spends some bits on every 8 × 8 block); a header claiming more is a broken file
     // that would only make the decoder invent pixels.
     static constexpr int64_t MAX_JPEG_PIXELS_PER_BYTE = 512;
+    // No picture file larger than this is read.
+    static constexpr int64_t MAX_FILE_SIZE = int64_t(128) << 20;
 
     // Reads the file with the mode when it is opened.
     ImageLoader(const std::string& fileName, uint32_t mode);
@@ -47,7 +49,8 @@ public:
     ~ImageLoader() override;
 
     // Reads the file when needed, tests the format and reads the header. False when the file
-    // cannot be read (isFileMissing then), the format is unknown or the header is broken.
+    // cannot be read (isFileMissing or isFileTooLarge then), the format is unknown or the header
+    // is broken.
     bool open() override;
     // The whole picture; the result is kept.
     bool decode() override;
@@ -76,6 +79,7 @@ public:
     uint32_t getFileMode() const { return m_mode; }
     eFormat getFormat() const { return m_format; }
     bool isFileMissing() const { return m_fileMissing; }
+    bool isFileTooLarge() const { return m_fileTooLarge; }
     bool hasAlphaChannel() const { return m_hasAlphaChannel; }
     // The decoded pixel (x, y); the caller keeps within the picture.
     uint32_t pixelAt(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
@@ -96,6 +100,7 @@ private:
     bool m_opened = false;
     bool m_decoded = false;
     bool m_fileMissing = false;
+    bool m_fileTooLarge = false;
     bool m_hasAlphaChannel = false;
     int m_width = 0;
     int m_height = 0;

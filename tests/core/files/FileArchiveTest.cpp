@@ -217,4 +217,86 @@ TEST_F(FileArchiveTest, EveryDamagedByteIsCaught)
     }
 }
 
+// minizip reads a method it does not know raw and skips its CRC check: such an entry would load as
+// whatever bytes it holds.
+TEST_F(FileArchiveTest, OnlyStoredAndDeflatedEntriesAreRead)
+{
+    const std::string content = "packed with another method";
+    ASSERT_TRUE(filestest::writeZip("odd.zip", {{"odd", content, 0}, {"ok", "fine", 0}}));
+    // Method 12 in the first entry's local header and directory record; sizes and CRC stay true.
+    std::string bytes = filestest::readBytes("odd.zip");
+    const size_t record = bytes.find("PK\x01\x02");
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    ASSERT_NE(record, std::string::npos);
+    bytes[8] = bytes[record + 10] = 12;
+    writeBytes("odd.zip", bytes);
+    std::string got;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(readThroughArchive("odd.zip", "odd", got));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(readThroughArchive("odd.zip", "ok", got));
+    EXPECT_EQ(got, "fine");
+
+    Tovan2::FileArchive archive("odd.zip", 2);
+    ASSERT_TRUE(archive.locate("odd"));
+    EXPECT_FALSE(archive.openCurrent());
+    EXPECT_FALSE(archive.isEntryOpen());
+    EXPECT_TRUE(archive.isOpen());
+}
+
+// Lookups normalise the name asked for; entries are indexed by their names normalised the same way,
+// so every entry can be read. Of two entries with one normalised name, the first is found.
+TEST_F(FileArchiveTest, EntriesAreFoundByTheirNormalisedNames)
+{
+    ASSERT_TRUE(filestest::writeZip("names.zip", {{"dir\\file.txt", "backslash", 0},
+                                                  {"./dot.txt", "dot", 0},
+                                                  {"a//b.txt", "double", Z_DEFLATED},
+                                                  {"x/../up.txt", "up", 0},
+                                                  {"Same.txt", "first", 0},
+                                                  {"./same.txt", "second", 0}}));
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir/file.txt", "backslash"},
+        {"dir\\file.txt", "backslash"},
+        {"dot.txt", "dot"},
+        {"./dot.txt", "dot"},
+        {"a/b.txt", "double"},
+        {"A//B.TXT", "double"},
+        {"up.txt", "up"},
+        {"same.txt", "first"},
+    };
+    std::string got;
+    for (const auto& [name, content] : cases)
+    {
+        EXPECT_TRUE(readThroughArchive("names.zip", name, got)) << name;
+        EXPECT_EQ(got, content) << name;
+    }
+}
+
+// A damaged entry closes the archive; opening it again keeps the index of the unchanged file and
+// builds a new one for a file that changed.
+TEST_F(FileArchiveTest, TheIndexOutlivesAFailedEntryOfTheSameFile)
+{
+    const std::string content = "some content";
+    ASSERT_TRUE(filestest::writeZip("pack.zip",
+                                    {{"bad", content, 0, true, content.size(), 0}, {"good", content, 0}}));
+    Tovan2::FileArchive archive("pack.zip", 2);
+    Tovan2::setRegisteredArchive(&archive);
+    Buffer buffer;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FALSE(Tovan2::readFileToBuffer("bad", buffer, 2));
+        EXPECT_FALSE(archive.isOpen());
+        ASSERT_TRUE(Tovan2::readFileToBuffer("good", buffer, 2));
+        EXPECT_EQ(contentOf(buffer), content);
+    }
+    EXPECT_FALSE(Tovan2::readFileToBuffer("bad", buffer, 2));
+    ASSERT_TRUE(filestest::writeZip(
+        "pack.zip", {{"bad", content, 0, true, content.size(), 0}, {"other", "other content", Z_DEFLATED}}));
+    EXPECT_FALSE(Tovan2::readFileToBuffer("good", buffer, 2));
+    ASSERT_TRUE(Tovan2::readFileToBuffer("other", buffer, 2));
+    EXPECT_EQ(contentOf(buffer), "other content");
+    testing::internal::GetCapturedStderr();
+}
+
 } // namespace
