@@ -12,7 +12,7 @@
 namespace picturetest
 {
 
-struct PngSpec
+struct PngPicture
 {
     int width = 1;
     int height = 1;
@@ -30,21 +30,21 @@ inline void appendBytes(png_structp png, png_bytep data, png_size_t length)
     out->append(reinterpret_cast<const char*>(data), length);
 }
 
-inline std::string encodePng(const PngSpec& spec)
+inline std::string encodePng(const PngPicture& picture)
 {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, appendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+    if (!picture.palette.empty())
+        png_set_PLTE(png, info, picture.palette.data(), static_cast<int>(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(png, info, picture.paletteAlpha.data(), static_cast<int>(picture.paletteAlpha.size()),
                      nullptr);
     png_write_info(png, info);
-    for (const auto& row : spec.rows)
+    for (const auto& row : picture.rows)
         png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -54,9 +54,9 @@ inline std::string encodePng(const PngSpec& spec)
 // An 8-bit RGBA picture of 32-bit ARGB pixels, row after row.
 inline std::string pngFromArgb(int width, int height, const std::vector<uint32_t>& pixels)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+    PngPicture picture;
+    picture.width = width;
+    picture.height = height;
     for (int y = 0; y < height; ++y)
     {
         std::vector<uint8_t> row;
@@ -65,9 +65,9 @@ inline std::string pngFromArgb(int width, int height, const std::vector<uint32_t
             const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
             row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
         }
-        spec.rows.push_back(row);
+        picture.rows.push_back(row);
     }
-    return encodePng(spec);
+    return encodePng(picture);
 }
 
 // A picture whose pixel (x, y) is a colour made of its position, with alpha from the function.

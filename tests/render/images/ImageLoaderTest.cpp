@@ -17,7 +17,7 @@
 namespace
 {
 
-using picturetest::PngSpec;
+using picturetest::PngPicture;
 using Tovan2::ImageLoader;
 
 const unsigned char* bytesOf(const std::string& data)
@@ -59,15 +59,15 @@ TEST(ImageLoader, RecognisesFormatsByTheirFirstBytes)
 struct PngCase
 {
     const char* name;
-    PngSpec spec;
+    PngPicture picture;
     std::vector<uint32_t> expected;
     bool alphaChannel;
     std::vector<uint8_t> maskValues;
 };
 
-PngSpec spec(int width, int colorType, int bitDepth, std::vector<uint8_t> row)
+PngPicture pngOf(int width, int colorType, int bitDepth, std::vector<uint8_t> row)
 {
-    PngSpec s;
+    PngPicture s;
     s.width = width;
     s.height = 1;
     s.colorType = colorType;
@@ -78,34 +78,34 @@ PngSpec spec(int width, int colorType, int bitDepth, std::vector<uint8_t> row)
 
 TEST(ImageLoader, ExpandsEveryPngLayoutToArgb)
 {
-    PngSpec palette = spec(2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
+    PngPicture palette = pngOf(2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1});
     palette.palette = {{200, 100, 50}, {1, 2, 3}};
     palette.paletteAlpha = {255, 0x40};
-    PngSpec opaquePalette = spec(1, PNG_COLOR_TYPE_PALETTE, 8, {0});
+    PngPicture opaquePalette = pngOf(1, PNG_COLOR_TYPE_PALETTE, 8, {0});
     opaquePalette.palette = {{9, 8, 7}};
 
     const PngCase cases[] = {
-        {"rgba", spec(1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40}), {0x280A141Eu}, true, {40}},
-        {"rgb", spec(1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}), {0xFF0A141Eu}, false, {10}},
-        {"grey", spec(1, PNG_COLOR_TYPE_GRAY, 8, {77}), {0xFF4D4D4Du}, false, {77}},
-        {"grey with alpha", spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 128}), {0x804D4D4Du}, true, {128}},
+        {"rgba", pngOf(1, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 40}), {0x280A141Eu}, true, {40}},
+        {"rgb", pngOf(1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30}), {0xFF0A141Eu}, false, {10}},
+        {"grey", pngOf(1, PNG_COLOR_TYPE_GRAY, 8, {77}), {0xFF4D4D4Du}, false, {77}},
+        {"grey with alpha", pngOf(1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 128}), {0x804D4D4Du}, true, {128}},
         {"palette with transparency", palette, {0xFFC86432u, 0x40010203u}, true, {255, 0x40}},
         {"palette", opaquePalette, {0xFF090807u}, false, {9}},
         {"16-bit rgba",
-         spec(1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF}),
+         pngOf(1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xFF, 0xFF}),
          {0xFF12569Au},
          true,
          {255}},
-        {"1-bit grey", spec(2, PNG_COLOR_TYPE_GRAY, 1, {0x80}), {0xFFFFFFFFu, 0xFF000000u}, false, {255, 0}},
-        {"2-bit grey", spec(1, PNG_COLOR_TYPE_GRAY, 2, {0x80}), {0xFFAAAAAAu}, false, {0xAA}},
+        {"1-bit grey", pngOf(2, PNG_COLOR_TYPE_GRAY, 1, {0x80}), {0xFFFFFFFFu, 0xFF000000u}, false, {255, 0}},
+        {"2-bit grey", pngOf(1, PNG_COLOR_TYPE_GRAY, 2, {0x80}), {0xFFAAAAAAu}, false, {0xAA}},
     };
     for (const PngCase& entry : cases)
     {
-        const std::string file = picturetest::encodePng(entry.spec);
+        const std::string file = picturetest::encodePng(entry.picture);
         ImageLoader loader(entry.name, bytesOf(file), file.size());
         int width = 0, height = 0;
         ASSERT_TRUE(loader.size(width, height)) << entry.name;
-        EXPECT_EQ(width, entry.spec.width);
+        EXPECT_EQ(width, entry.picture.width);
         ASSERT_TRUE(loader.decode()) << entry.name;
         EXPECT_EQ(loader.hasAlphaChannel(), entry.alphaChannel) << entry.name;
         for (int x = 0; x < width; ++x)
@@ -245,7 +245,7 @@ TEST(ImageLoader, CopiesBlocksReportsAlphaAndRefusesBlocksOutside)
 
 TEST(ImageLoader, MaskOnlyCopiesGiveTheColourWithTheFirstChannelAsAlpha)
 {
-    PngSpec grey = spec(2, PNG_COLOR_TYPE_GRAY, 8, {0x30, 0xFF});
+    PngPicture grey = pngOf(2, PNG_COLOR_TYPE_GRAY, 8, {0x30, 0xFF});
     const std::string file = picturetest::encodePng(grey);
     ImageLoader loader("g.png", bytesOf(file), file.size());
     ASSERT_TRUE(loader.decode());

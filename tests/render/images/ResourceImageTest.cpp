@@ -197,7 +197,7 @@ TEST_F(ResourceImageTest, FailuresRecordTheirCodes)
 
 TEST_F(ResourceImageTest, MaskOnlyImagesAreWhiteWithTheGreyAsAlpha)
 {
-    picturetest::PngSpec grey;
+    picturetest::PngPicture grey;
     grey.width = 2;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     grey.rows = {{0x40, 0xFF}};
@@ -215,7 +215,7 @@ TEST_F(ResourceImageTest, MaskOnlyImagesAreWhiteWithTheGreyAsAlpha)
 TEST_F(ResourceImageTest, ASeparateMaskGivesTheAlpha)
 {
     writePicture("colour.png", 2, 1);
-    picturetest::PngSpec grey;
+    picturetest::PngPicture grey;
     grey.width = 2;
     grey.colorType = PNG_COLOR_TYPE_GRAY;
     grey.rows = {{0x00, 0x90}};

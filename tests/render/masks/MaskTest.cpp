@@ -63,7 +63,7 @@ protected:
 
     void writeGrey(const std::string& name, int width, int height, std::vector<uint8_t> levels)
     {
-        picturetest::PngSpec grey;
+        picturetest::PngPicture grey;
         grey.width = width;
         grey.height = height;
         grey.colorType = PNG_COLOR_TYPE_GRAY;
