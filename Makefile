@@ -27,12 +27,21 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
+
+# The software device's threaded rasteriser under ThreadSanitizer: only its library and tests.
+TSAN_BUILD ?= build-tsan
+.PHONY: tsan
+tsan: setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_d3d9 --gtest_filter='WorkerPool.*:DeferredDrawing.*:*TiledRaster*'
 
 # The resource loader's threaded tests under ThreadSanitizer: a small build of just those tests.
 test-resources-tsan: setup
 	cmake -S . -B $(RESOURCES_TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(RESOURCES_TSAN_BUILD) -j $(JOBS) --target test_resources_tsan
-	ctest --test-dir $(RESOURCES_TSAN_BUILD) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(RESOURCES_TSAN_BUILD)/tests/test_resources_tsan
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -4,9 +4,10 @@
 // begun, every sprite is drawn, the frame ends and its batches reach the back end (which, for a
 // device, draws and presents them).
 //
-// Counters per frame: ms_per_frame, draw_calls (device calls after merging) and sprites_drawn (a
-// frame holds at most what the vertex buffer holds: 65536 vertices, 16384 quads; the rest are
-// dropped, as the drawing context drops draws beyond full buffers).
+// Counters per frame: ms_per_frame, cpu_ms_per_frame (every thread's), draw_calls (device calls
+// after merging) and sprites_drawn (a frame holds at most what the vertex buffer holds: 65536
+// vertices, 16384 quads; the rest are dropped, as the drawing context drops draws beyond full
+// buffers).
 //
 // Back ends: the recording null back end (the engine's side of drawing alone), and Direct3D 9
 // over the software device, rasterising on the CPU and presenting into memory. OpenGL has its own
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -143,13 +145,15 @@ struct SpriteField
 
 struct NullScene
 {
-    NullScene(int count, int textureCount) : renderer(&images, &window)
+    NullScene(int count, int textureCount, unsigned /*threads*/) : renderer(&images, &window)
     {
         renderer.setVertexCapacity(VertexBuffer::MAX_CAPACITY);
         renderer.init();
         renderer.setKeepGeometry(false);
         field.make(renderer, count, textureCount);
     }
+
+    void finish() {}
 
     int frame(long& drawCalls)
     {
@@ -165,13 +169,14 @@ struct NullScene
     SpriteField field;
 };
 
-// One adapter whose desktop is the view's size.
-platform::d3d9::SystemDesc benchSystem()
+// One adapter whose desktop is the view's size; its device rasterises on `threads` threads.
+platform::d3d9::SystemDesc benchSystem(unsigned threads)
 {
     platform::d3d9::AdapterDesc adapter;
     adapter.current =
         platform::d3d9::DisplayMode{VIEW_WIDTH, VIEW_HEIGHT, 60, platform::d3d9::Format::X8R8G8B8};
     adapter.modes.push_back(adapter.current);
+    adapter.raster.threads = threads;
     platform::d3d9::SystemDesc system;
     system.adapters.push_back(adapter);
     return system;
@@ -179,20 +184,34 @@ platform::d3d9::SystemDesc benchSystem()
 
 struct D3DScene
 {
-    D3DScene(int count, int textureCount)
+    D3DScene(int count, int textureCount, unsigned threads)
     {
-        platform::d3d9::setSimulatedSystem(benchSystem());
+        platform::d3d9::setSimulatedSystem(benchSystem(threads));
         renderer = std::make_unique<RendererD3D>(&images, &window);
         renderer->setVertexCapacity(VertexBuffer::MAX_CAPACITY);
         renderer->setVerticalSync(false);
         ready = renderer->init() == Renderer::ERROR_NONE;
         if (ready)
+        {
             field.make(*renderer, count, textureCount);
+            renderer->getDevice()->createOffscreenPlainSurface(VIEW_WIDTH, VIEW_HEIGHT,
+                                                               platform::d3d9::Format::X8R8G8B8,
+                                                               platform::d3d9::Pool::SystemMem, shown);
+        }
+    }
+
+    // The device draws a presented frame while the next is made; reading the front buffer waits
+    // for the last one, so that its drawing is timed too.
+    void finish()
+    {
+        if (shown)
+            renderer->getDevice()->getFrontBufferData(0, *shown);
     }
 
     ~D3DScene()
     {
         field = SpriteField();
+        shown.reset();
         renderer.reset();
         platform::d3d9::setSimulatedSystem(std::nullopt);
     }
@@ -212,15 +231,27 @@ struct D3DScene
     RenderWindowFixed window{VIEW_WIDTH, VIEW_HEIGHT};
     std::unique_ptr<RendererD3D> renderer;
     SpriteField field;
+    std::shared_ptr<platform::d3d9::Surface> shown;
     bool ready = false;
 };
 
-template <typename SceneT> void drawSprites(benchmark::State& state, int textureCount)
+// CPU time of the whole process (every thread, the device's or driver's workers included), in ms:
+// on a shared machine it shows the work a frame takes even when the threads wait for cores.
+double processCpuMs()
 {
-    SceneT scene(int(state.range(0)), textureCount);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// `threads`: the software device's thread count (0: its default).
+template <typename SceneT> void drawSprites(benchmark::State& state, int textureCount, unsigned threads = 0)
+{
+    SceneT scene(int(state.range(0)), textureCount, threads);
     double milliseconds = 0.0;
     long drawCalls = 0;
     long spritesDrawn = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -228,7 +259,13 @@ template <typename SceneT> void drawSprites(benchmark::State& state, int texture
         milliseconds +=
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    const auto start = std::chrono::steady_clock::now();
+    scene.finish();
+    milliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.counters["ms_per_frame"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms_per_frame"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = benchmark::Counter(double(drawCalls), benchmark::Counter::kAvgIterations);
     state.counters["sprites_drawn"] =
         benchmark::Counter(double(spritesDrawn), benchmark::Counter::kAvgIterations);
@@ -248,12 +285,12 @@ void BM_SpritesNullFourTextures(benchmark::State& state)
 
 void BM_SpritesD3DOneTexture(benchmark::State& state)
 {
-    drawSprites<D3DScene>(state, 1);
+    drawSprites<D3DScene>(state, 1, unsigned(state.range(1)));
 }
 
 void BM_SpritesD3DFourTextures(benchmark::State& state)
 {
-    drawSprites<D3DScene>(state, 4);
+    drawSprites<D3DScene>(state, 4, unsigned(state.range(1)));
 }
 
 BENCHMARK(BM_SpritesNullOneTexture)
@@ -268,17 +305,15 @@ BENCHMARK(BM_SpritesNullFourTextures)
     ->Arg(50000)
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
-// The device fills every pixel on the CPU: fewer frames keep the run short.
+// The device fills every pixel on the CPU, on 1, 2 and 8 threads: fewer frames keep the run short.
 BENCHMARK(BM_SpritesD3DOneTexture)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"sprites", "threads"})
+    ->ArgsProduct({{1000, 10000, 50000}, {1, 2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesD3DFourTextures)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+    ->ArgNames({"sprites", "threads"})
+    ->ArgsProduct({{1000, 10000, 50000}, {1, 2, 8}})
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 

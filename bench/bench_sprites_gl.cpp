@@ -4,8 +4,9 @@
 // its batches are drawn, the frame is presented and OpenGL is waited for, so that the time holds
 // the rasteriser's work too (Mesa's llvmpipe draws on threads of its own).
 //
-// Counters per frame: ms_per_frame, draw_calls (primitives after merging) and sprites_drawn (a
-// frame holds at most what the vertex buffer holds: 65536 vertices, 16384 quads).
+// Counters per frame: ms_per_frame, cpu_ms_per_frame (every thread's, the driver's included),
+// draw_calls (primitives after merging) and sprites_drawn (a frame holds at most what the vertex
+// buffer holds: 65536 vertices, 16384 quads).
 //
 // Needs an OpenGL context: with DISPLAY set, SDL's usual driver (an X server, Xvfb included);
 // without one, SDL's offscreen driver (EGL). Where neither gives a context the benchmarks report
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/opengl/RendererOpenGL.h"
 #include "platform/gl/GlApi.h"
+#include "platform/os/HeapTuning.h"
 
 #include <SDL2/SDL.h>
 
@@ -88,9 +91,20 @@ void startVideo()
     if (started)
         return;
     started = true;
+    // As the game does at start-up: the driver's per-draw blocks then reuse the heap.
+    platform::os::tuneHeapForFrames();
     if (!std::getenv("DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
+}
+
+// CPU time of the whole process (every thread, the device's or driver's workers included), in ms:
+// on a shared machine it shows the work a frame takes even when the threads wait for cores.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 struct Scene
@@ -154,6 +168,7 @@ void drawSprites(benchmark::State& state, int textureCount)
     double milliseconds = 0.0;
     long drawCalls = 0;
     long spritesDrawn = 0;
+    const double cpuBefore = processCpuMs();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -175,6 +190,8 @@ void drawSprites(benchmark::State& state, int textureCount)
         drawCalls += scene.renderer.getDrawCallCount() - callsBefore;
     }
     state.counters["ms_per_frame"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms_per_frame"] =
+        benchmark::Counter(processCpuMs() - cpuBefore, benchmark::Counter::kAvgIterations);
     state.counters["draw_calls"] = benchmark::Counter(double(drawCalls), benchmark::Counter::kAvgIterations);
     state.counters["sprites_drawn"] =
         benchmark::Counter(double(spritesDrawn), benchmark::Counter::kAvgIterations);

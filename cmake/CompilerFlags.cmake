@@ -15,11 +15,9 @@ if(LARKSPUR_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ThreadSanitizer, for the small build of the threaded tests (cannot be combined with the others).
-option(LARKSPUR_TSAN "Build with ThreadSanitizer (only the threaded test programs)" OFF)
 if(LARKSPUR_TSAN)
   if(LARKSPUR_SANITIZE OR LARKSPUR_FUZZ)
-    message(FATAL_ERROR "LARKSPUR_TSAN cannot be combined with LARKSPUR_SANITIZE or LARKSPUR_FUZZ")
+    message(FATAL_ERROR "LARKSPUR_TSAN cannot be combined with the address sanitizer builds")
   endif()
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)

@@ -2,6 +2,7 @@
 // The Direct3D object: adapters (SDL's displays, or a simulated set for tests), their display
 // modes and capabilities, and device creation.
 #include "platform/d3d9/Device.h"
+#include "platform/d3d9/RasterSettings.h"
 
 #include <memory>
 #include <optional>
@@ -50,6 +51,7 @@ struct AdapterDesc
     bool deviceCreationFails = false;
     Caps caps;
     uint64_t videoMemory = 512ull << 20;
+    RasterSettings raster;
 };
 
 struct SystemDesc

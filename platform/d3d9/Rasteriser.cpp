@@ -59,7 +59,7 @@ struct Edge
 
 // Rounds half away from zero, as llround does, without the library call. Values are held
 // within ±2^46 (2^30 texels in 16.16), so stepping along any span stays inside 64 bits.
-inline int64_t roundToInt(double v)
+inline __attribute__((always_inline)) int64_t roundToInt(double v)
 {
     constexpr double Limit = double(int64_t(1) << 46);
     if (!(v > -Limit && v < Limit))
@@ -81,6 +81,17 @@ inline int32_t toColourStep(double step)
     return int32_t(std::clamp<int64_t>(roundToInt(step * Fixed16), -(1 << 24), 1 << 24));
 }
 
+inline SpanStart advanceSpan(SpanStart s, int n)
+{
+    s.s += s.ds * n;
+    s.t += s.dt * n;
+    s.r += s.dr * n;
+    s.g += s.dg * n;
+    s.b += s.db * n;
+    s.a += s.da * n;
+    return s;
+}
+
 inline void advance(SpanStart& s, int n)
 {
     s.s += s.ds * n;
@@ -96,6 +107,127 @@ double channel(uint32_t colour, int shift)
     return double((colour >> shift) & 0xFF);
 }
 
+// The reference way to find where row y enters and leaves the triangle: an estimate in floating
+// point, settled exactly.
+void searchRow(const Edge (&edges)[3], int64_t y, int64_t left, int64_t right, int64_t& xl, int64_t& xr)
+{
+    for (const Edge& e : edges)
+    {
+        const int64_t k = e.a * 256;
+        const int64_t row = e.b * (y * 256) + e.c;
+        if (k == 0)
+        {
+            if (row < e.bias)
+            {
+                xl = xr + 1;
+            }
+            continue;
+        }
+        // Estimate the crossing in floating point, then settle it exactly.
+        double estimate = double(e.bias - row) * e.inverse;
+        estimate = std::clamp(estimate, double(left - 2), double(right + 2));
+        if (k > 0)
+        {
+            int64_t x = int64_t(estimate); // truncation, then up to the ceiling
+            x += double(x) < estimate ? 1 : 0;
+            while (k * x + row < e.bias && x <= right)
+            {
+                ++x;
+            }
+            while (k * (x - 1) + row >= e.bias && x > left)
+            {
+                --x;
+            }
+            xl = std::max(xl, x);
+        }
+        else
+        {
+            int64_t x = int64_t(estimate);
+            x -= double(x) > estimate ? 1 : 0;
+            while (k * x + row < e.bias && x >= left)
+            {
+                --x;
+            }
+            while (k * (x + 1) + row >= e.bias && x < right)
+            {
+                ++x;
+            }
+            xr = std::min(xr, x);
+        }
+    }
+}
+
+// One edge's crossing with successive rows, stepped exactly in integers: q = floor(M / K), where
+// M grows by D a row. Left edges give the first pixel inside (-q), right edges the last (q).
+struct EdgeWalk
+{
+    enum Kind
+    {
+        Flat,
+        Left,
+        Right
+    };
+
+    EdgeWalk() = default;
+    EdgeWalk(const Edge& e, int64_t y)
+    {
+        const int64_t k = e.a * 256;
+        row = e.b * (y * 256) + e.c;
+        rowStep = e.b * 256;
+        bias = e.bias;
+        if (k == 0)
+        {
+            kind = Flat;
+            return;
+        }
+        kind = k > 0 ? Left : Right;
+        K = k > 0 ? k : -k;
+        q = floorDiv(row - bias, K);
+        r = row - bias - q * K;
+        dq = floorDiv(rowStep, K);
+        dr = rowStep - dq * K;
+    }
+
+    void clip(int64_t& xl, int64_t& xr) const
+    {
+        switch (kind)
+        {
+        case Flat:
+            if (row < bias)
+            {
+                xl = xr + 1;
+            }
+            break;
+        case Left:
+            xl = std::max(xl, -q);
+            break;
+        case Right:
+            xr = std::min(xr, q);
+            break;
+        }
+    }
+
+    void step()
+    {
+        if (kind == Flat)
+        {
+            row += rowStep;
+            return;
+        }
+        q += dq;
+        r += dr;
+        if (r >= K)
+        {
+            r -= K;
+            ++q;
+        }
+    }
+
+    Kind kind = Flat;
+    int64_t row = 0, rowStep = 0, bias = 0;
+    int64_t K = 1, q = 0, r = 0, dq = 0, dr = 0;
+};
+
 } // namespace
 
 void Rasteriser::begin(const TargetSetup& target, const TextureSetup& texture, const StageSetup& stage,
@@ -110,7 +242,35 @@ void Rasteriser::begin(const TargetSetup& target, const TextureSetup& texture, c
     m_textured = texture.pixels != nullptr && stage.usesTexture;
     m_pointShade = selectShade(texture, stage, false);
     m_linearShade = selectShade(texture, stage, true);
-    m_shade = m_pointShade;
+    m_job.texture = texture;
+    m_job.stage = stage;
+    m_job.blend = blend;
+    m_job.textured = m_textured;
+    m_job.avx2 = m_avx2;
+    selectFilter(false);
+}
+
+void Rasteriser::setMode(bool reference, bool avx2)
+{
+    m_reference = reference;
+    m_avx2 = avx2 && cpuHasAvx2();
+    m_job.avx2 = m_avx2;
+}
+
+void Rasteriser::setBand(int top, int bottom)
+{
+    m_bandTop = top;
+    m_bandBottom = bottom;
+}
+
+void Rasteriser::selectFilter(bool linear)
+{
+    m_shade = linear ? m_linearShade : m_pointShade;
+    if (!m_reference)
+    {
+        m_job.shade = m_shade;
+        m_job.linear = linear;
+    }
 }
 
 bool Rasteriser::depthPasses(float z, float stored) const
@@ -138,9 +298,14 @@ bool Rasteriser::depthPasses(float z, float stored) const
 
 void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, float dz)
 {
+    uint32_t* row = m_target.pixels + size_t(y) * size_t(m_target.pitch);
+    if (!m_target.depth && !m_reference)
+    {
+        drawPlannedSpan(m_job, *m_plan, first, count, row + x);
+        return;
+    }
     uint32_t buffer[SpanChunk];
     SpanStart start = first;
-    uint32_t* row = m_target.pixels + size_t(y) * size_t(m_target.pitch);
     float* depthRow = m_target.depth ? m_target.depth + size_t(y) * size_t(m_target.depthPitch) : nullptr;
     while (count > 0)
     {
@@ -181,11 +346,26 @@ void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, 
     }
 }
 
-void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+// A triangle set up for walking row by row.
+struct TriangleSetup
+{
+    Edge edges[3];
+    EdgeWalk walks[3];
+    int64_t left = 0, right = 0, rowFirst = 0, rowLast = 0;
+    Plane r, g, b, a, z, s, t;
+    SpanStart steps;
+    bool constantColour = false;
+    bool linear = false;
+    ShadeFn shade = nullptr;
+    SpanPlan plan;
+};
+
+bool Rasteriser::setup(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc,
+                       TriangleSetup& T)
 {
     if (!usable(va) || !usable(vb) || !usable(vc))
     {
-        return;
+        return false;
     }
     const RasterVertex* v[3] = {&va, &vb, &vc};
     int64_t X[3], Y[3];
@@ -199,10 +379,10 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
     if (area == 0 || (m_cull == cull::Clockwise && area > 0) ||
         (m_cull == cull::CounterClockwise && area < 0))
     {
-        return;
+        return false;
     }
     const int order[3] = {0, area > 0 ? 1 : 2, area > 0 ? 2 : 1};
-    Edge edges[3];
+    Edge* edges = T.edges;
     for (int k = 0; k < 3; ++k)
     {
         const int i = order[k];
@@ -218,13 +398,15 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
 
     const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const int64_t left = std::max<int64_t>(ceilDiv(minX, 256), m_target.clipLeft);
-    const int64_t right = std::min<int64_t>(floorDiv(maxX, 256), m_target.clipRight - 1);
+    T.left = std::max<int64_t>(ceilDiv(minX, 256), m_target.clipLeft);
+    T.right = std::min<int64_t>(floorDiv(maxX, 256), m_target.clipRight - 1);
     const int64_t top = std::max<int64_t>(ceilDiv(minY, 256), m_target.clipTop);
     const int64_t bottom = std::min<int64_t>(floorDiv(maxY, 256), m_target.clipBottom - 1);
-    if (left > right || top > bottom)
+    T.rowFirst = std::max<int64_t>(top, m_bandTop);
+    T.rowLast = std::min<int64_t>(bottom, int64_t(m_bandBottom) - 1);
+    if (T.left > T.right || T.rowFirst > T.rowLast)
     {
-        return;
+        return false;
     }
 
     // Attribute planes over the snapped positions.
@@ -244,39 +426,41 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         return p;
     };
     const auto colourPlane = [&](int shift)
+    { return plane(channel(va.colour, shift), channel(vb.colour, shift), channel(vc.colour, shift)); };
+    // Sprites are mostly one colour: its fixed-point value then serves every span.
+    T.constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
+    // Only the planes a draw reads are worked out.
+    if (!T.constantColour)
     {
-        if (m_flat)
-        {
-            Plane p;
-            p.base = channel(va.colour, shift);
-            return p;
-        }
-        return plane(channel(va.colour, shift), channel(vb.colour, shift), channel(vc.colour, shift));
-    };
-    const Plane r = colourPlane(16), g = colourPlane(8), b = colourPlane(0), a = colourPlane(24);
-    const Plane z = plane(va.z, vb.z, vc.z);
-    Plane s, t;
-    m_shade = m_pointShade;
+        T.r = colourPlane(16);
+        T.g = colourPlane(8);
+        T.b = colourPlane(0);
+        T.a = colourPlane(24);
+    }
+    if (m_target.depth)
+    {
+        T.z = plane(va.z, vb.z, vc.z);
+    }
+    T.linear = false;
     if (m_textured)
     {
         const double w = m_texture.width, h = m_texture.height;
-        s = plane(double(va.u) * w, double(vb.u) * w, double(vc.u) * w);
-        t = plane(double(va.v) * h, double(vb.v) * h, double(vc.v) * h);
-        const double rho = std::max(s.dx * s.dx + t.dx * t.dx, s.dy * s.dy + t.dy * t.dy);
-        const bool linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
-        m_shade = linear ? m_linearShade : m_pointShade;
+        T.s = plane(double(va.u) * w, double(vb.u) * w, double(vc.u) * w);
+        T.t = plane(double(va.v) * h, double(vb.v) * h, double(vc.v) * h);
+        const double rho = std::max(T.s.dx * T.s.dx + T.t.dx * T.t.dx, T.s.dy * T.s.dy + T.t.dy * T.t.dy);
+        T.linear = rho > 1.0 + 1e-9 ? m_texture.minLinear : m_texture.magLinear;
     }
+    T.shade = T.linear ? m_linearShade : m_pointShade;
 
-    SpanStart steps;
-    steps.ds = roundToInt(s.dx * Fixed16);
-    steps.dt = roundToInt(t.dx * Fixed16);
-    steps.dr = toColourStep(r.dx);
-    steps.dg = toColourStep(g.dx);
-    steps.db = toColourStep(b.dx);
-    steps.da = toColourStep(a.dx);
-    // Sprites are mostly one colour: its fixed-point value then serves every span.
-    const bool constantColour = m_flat || (va.colour == vb.colour && va.colour == vc.colour);
-    if (constantColour)
+    SpanStart& steps = T.steps;
+    steps = SpanStart();
+    steps.ds = roundToInt(T.s.dx * Fixed16);
+    steps.dt = roundToInt(T.t.dx * Fixed16);
+    steps.dr = toColourStep(T.r.dx);
+    steps.dg = toColourStep(T.g.dx);
+    steps.db = toColourStep(T.b.dx);
+    steps.da = toColourStep(T.a.dx);
+    if (T.constantColour)
     {
         steps.dr = steps.dg = steps.db = steps.da = 0;
         steps.r = toFixedColour(channel(va.colour, 16));
@@ -284,94 +468,176 @@ void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const 
         steps.b = toFixedColour(channel(va.colour, 0));
         steps.a = toFixedColour(channel(va.colour, 24));
     }
-
-    for (int64_t y = top; y <= bottom; ++y)
+    if (!m_reference)
     {
-        int64_t xl = left, xr = right;
-        for (const Edge& e : edges)
+        m_job.linear = T.linear;
+        m_job.shade = T.shade;
+        planSpans(m_job, steps, T.plan);
+        for (int k = 0; k < 3; ++k)
         {
-            const int64_t k = e.a * 256;
-            const int64_t row = e.b * (y * 256) + e.c;
-            if (k == 0)
-            {
-                if (row < e.bias)
-                {
-                    xl = xr + 1;
-                }
-                continue;
-            }
-            // Estimate the crossing in floating point, then settle it exactly.
-            double estimate = double(e.bias - row) * e.inverse;
-            estimate = std::clamp(estimate, double(left - 2), double(right + 2));
-            if (k > 0)
-            {
-                int64_t x = int64_t(estimate); // truncation, then up to the ceiling
-                x += double(x) < estimate ? 1 : 0;
-                while (k * x + row < e.bias && x <= right)
-                {
-                    ++x;
-                }
-                while (k * (x - 1) + row >= e.bias && x > left)
-                {
-                    --x;
-                }
-                xl = std::max(xl, x);
-            }
-            else
-            {
-                int64_t x = int64_t(estimate);
-                x -= double(x) > estimate ? 1 : 0;
-                while (k * x + row < e.bias && x >= left)
-                {
-                    --x;
-                }
-                while (k * (x + 1) + row >= e.bias && x < right)
-                {
-                    ++x;
-                }
-                xr = std::min(xr, x);
-            }
+            T.walks[k] = EdgeWalk(edges[k], T.rowFirst);
         }
-        if (xl > xr)
+    }
+    return true;
+}
+
+bool Rasteriser::row(TriangleSetup& T, int64_t y, int64_t& xl, int64_t& xr, SpanStart& start)
+{
+    xl = T.left;
+    xr = T.right;
+    if (m_reference)
+    {
+        searchRow(T.edges, y, T.left, T.right, xl, xr);
+    }
+    else
+    {
+        for (EdgeWalk& w : T.walks)
+        {
+            w.clip(xl, xr);
+            w.step();
+        }
+    }
+    if (xl > xr)
+    {
+        return false;
+    }
+    const double fx = double(xl), fy = double(y);
+    start = T.steps;
+    if (m_textured)
+    {
+        start.s = roundToInt(T.s.at(fx, fy) * Fixed16);
+        start.t = roundToInt(T.t.at(fx, fy) * Fixed16);
+    }
+    if (!T.constantColour)
+    {
+        start.r = toFixedColour(T.r.at(fx, fy));
+        start.g = toFixedColour(T.g.at(fx, fy));
+        start.b = toFixedColour(T.b.at(fx, fy));
+        start.a = toFixedColour(T.a.at(fx, fy));
+    }
+    return true;
+}
+
+void Rasteriser::use(const TriangleSetup& T)
+{
+    m_shade = T.shade;
+    m_job.shade = T.shade;
+    m_job.linear = T.linear;
+    m_plan = &T.plan;
+}
+
+void Rasteriser::prefetchRow(int64_t y, int64_t xl, int64_t xr) const
+{
+    // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides most of
+    // the wait for them.
+    const uint32_t* ahead = m_target.pixels + size_t(y) * size_t(m_target.pitch);
+    __builtin_prefetch(ahead + xl, 1);
+    __builtin_prefetch(ahead + xr, 1);
+}
+
+void Rasteriser::walk(TriangleSetup& T)
+{
+    use(T);
+    for (int64_t y = T.rowFirst; y <= T.rowLast; ++y)
+    {
+        int64_t xl, xr;
+        SpanStart start;
+        if (!row(T, y, xl, xr, start))
         {
             continue;
         }
-        // Rows of a frame lie far apart in memory; fetching the next rows' pixels early hides
-        // most of the wait for them.
-        if (y + 2 <= bottom)
+        if (y + 2 <= T.rowLast)
         {
-            const uint32_t* ahead = m_target.pixels + size_t(y + 2) * size_t(m_target.pitch);
-            __builtin_prefetch(ahead + xl, 1);
-            __builtin_prefetch(ahead + xr, 1);
+            prefetchRow(y + 2, xl, xr);
         }
-        const double fx = double(xl), fy = double(y);
-        SpanStart start = steps;
-        if (m_textured)
+        emit(int(xl), int(y), int(xr - xl + 1), start, float(T.z.at(double(xl), double(y))), float(T.z.dx));
+    }
+}
+
+void Rasteriser::triangle(const RasterVertex& va, const RasterVertex& vb, const RasterVertex& vc)
+{
+    TriangleSetup T;
+    if (setup(va, vb, vc, T))
+    {
+        walk(T);
+    }
+}
+
+namespace
+{
+
+bool sameStart(const SpanStart& x, const SpanStart& y)
+{
+    return x.s == y.s && x.t == y.t && x.ds == y.ds && x.dt == y.dt && x.r == y.r && x.g == y.g &&
+           x.b == y.b && x.a == y.a && x.dr == y.dr && x.dg == y.dg && x.db == y.db && x.da == y.da;
+}
+
+} // namespace
+
+void Rasteriser::pair(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                      const RasterVertex& d, const RasterVertex& e, const RasterVertex& f)
+{
+    // Every pixel still sees the first triangle before the second, as each row draws the first's
+    // span before the second's. Where the two spans of a row meet and step alike (the halves of
+    // a sprite), they are drawn as one.
+    TriangleSetup A, B;
+    const bool hasA = setup(a, b, c, A);
+    const bool hasB = setup(d, e, f, B);
+    if (!hasA || !hasB || m_reference || m_target.depth)
+    {
+        if (hasA)
         {
-            start.s = roundToInt(s.at(fx, fy) * Fixed16);
-            start.t = roundToInt(t.at(fx, fy) * Fixed16);
+            walk(A);
         }
-        if (constantColour)
+        if (hasB)
         {
-            start.r = steps.r;
-            start.g = steps.g;
-            start.b = steps.b;
-            start.a = steps.a;
+            walk(B);
         }
-        else
+        return;
+    }
+    const int64_t first = std::min(A.rowFirst, B.rowFirst), last = std::max(A.rowLast, B.rowLast);
+    for (int64_t y = first; y <= last; ++y)
+    {
+        int64_t la = 0, ra = -1, lb = 0, rb = -1;
+        SpanStart sa, sb;
+        const bool inA = y >= A.rowFirst && y <= A.rowLast && row(A, y, la, ra, sa);
+        const bool inB = y >= B.rowFirst && y <= B.rowLast && row(B, y, lb, rb, sb);
+        if (y + 2 <= last)
         {
-            start.r = toFixedColour(r.at(fx, fy));
-            start.g = toFixedColour(g.at(fx, fy));
-            start.b = toFixedColour(b.at(fx, fy));
-            start.a = toFixedColour(a.at(fx, fy));
+            prefetchRow(y + 2, inA ? la : lb, inB ? rb : ra);
         }
-        emit(int(xl), int(y), int(xr - xl + 1), start, float(z.at(fx, fy)), float(z.dx));
+        if (inA && inB && A.linear == B.linear)
+        {
+            if (ra + 1 == lb && sameStart(advanceSpan(sa, int(lb - la)), sb))
+            {
+                use(A);
+                emit(int(la), int(y), int(rb - la + 1), sa, 0.0f, 0.0f);
+                continue;
+            }
+            if (rb + 1 == la && sameStart(advanceSpan(sb, int(la - lb)), sa))
+            {
+                use(B);
+                emit(int(lb), int(y), int(ra - lb + 1), sb, 0.0f, 0.0f);
+                continue;
+            }
+        }
+        if (inA)
+        {
+            use(A);
+            emit(int(la), int(y), int(ra - la + 1), sa, 0.0f, 0.0f);
+        }
+        if (inB)
+        {
+            use(B);
+            emit(int(lb), int(y), int(rb - lb + 1), sb, 0.0f, 0.0f);
+        }
     }
 }
 
 void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& b, double t, uint32_t colour)
 {
-    if (x < m_target.clipLeft || x >= m_target.clipRight || y < m_target.clipTop || y >= m_target.clipBottom)
+    if (x < m_target.clipLeft || x >= m_target.clipRight || y < m_target.clipTop ||
+        y >= m_target.clipBottom || y < m_bandTop || y >= m_bandBottom)
     {
         return;
     }
@@ -389,7 +655,12 @@ void Rasteriser::pixel(int x, int y, const RasterVertex& a, const RasterVertex& 
         start.s = roundToInt(mix(a.u, b.u) * m_texture.width * Fixed16);
         start.t = roundToInt(mix(a.v, b.v) * m_texture.height * Fixed16);
     }
-    m_shade = m_texture.magLinear ? m_linearShade : m_pointShade;
+    selectFilter(m_texture.magLinear);
+    if (!m_reference)
+    {
+        planSpans(m_job, start, m_pixelPlan);
+        m_plan = &m_pixelPlan;
+    }
     emit(x, y, 1, start, float(mix(a.z, b.z)), 0.0f);
 }
 

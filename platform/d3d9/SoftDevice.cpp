@@ -155,12 +155,22 @@ SoftDevice::SoftDevice(const AdapterDesc& adapter, uint32_t adapterIndex, void* 
     : m_adapter(adapter), m_adapterIndex(adapterIndex), m_focusWindow(focusWindow), m_parameters(parameters)
 {
     m_adapter.caps.adapterOrdinal = adapterIndex;
+    if (adapter.raster.reference)
+    {
+        m_rasteriser.setMode(true, false);
+    }
+    else
+    {
+        m_queue = std::make_shared<DrawQueue>(adapter.raster);
+    }
     makeSwapChain();
     resetStates();
 }
 
 SoftDevice::~SoftDevice()
 {
+    // Whoever still holds a target sees every draw made into it.
+    flushDraws();
     if (m_sdlCursor && videoReady())
     {
         if (SDL_GetCursor() == m_sdlCursor)
@@ -240,6 +250,7 @@ Result SoftDevice::testCooperativeLevel()
 
 void SoftDevice::simulateLoss()
 {
+    flushDraws();
     m_cooperation = Cooperation::Lost;
     m_lostByWindow = false;
 }
@@ -254,6 +265,7 @@ void SoftDevice::simulateRestore()
 
 Result SoftDevice::reset(PresentParameters& parameters)
 {
+    flushDraws();
     updateLossFromWindow();
     if (m_cooperation == Cooperation::Lost)
     {
@@ -317,6 +329,32 @@ Result SoftDevice::present()
         return Result::InvalidCall;
     }
     const PixelStore& back = m_backBuffer->store();
+    if (m_queue && !(window() && videoReady()))
+    {
+        // Presenting into memory: the frame is drawn and copied tile by tile on the workers while
+        // the caller goes on with the next one. Whatever reads the front buffer waits for it.
+        m_queue->wait();
+        // Locking the back buffer waits for the copy as well.
+        m_backBuffer->store().markPending(m_queue);
+        m_frontWidth = back.width;
+        m_frontHeight = back.height;
+        m_frontBuffer.resize(back.pixels.size());
+        const uint32_t* from = back.pixels.data();
+        uint32_t* to = m_frontBuffer.data();
+        const int width = int(back.width), height = int(back.height);
+        m_queue->submit(height,
+                        [from, to, width, height](int top, int bottom)
+                        {
+                            for (size_t i = size_t(top) * size_t(width);
+                                 i < size_t(std::min(bottom, height)) * size_t(width); ++i)
+                            {
+                                to[i] = from[i] | 0xFF000000u;
+                            }
+                        });
+        ++m_stats.presents;
+        return Result::Ok;
+    }
+    flushDraws();
     m_frontWidth = back.width;
     m_frontHeight = back.height;
     m_frontBuffer.resize(back.pixels.size());
@@ -381,6 +419,7 @@ Result SoftDevice::getFrontBufferData(uint32_t swapChain, Surface& destination)
     {
         return Result::InvalidCall;
     }
+    flushDraws();
     std::copy(m_frontBuffer.begin(), m_frontBuffer.end(), to.pixels.begin());
     return Result::Ok;
 }
@@ -659,6 +698,7 @@ Result SoftDevice::createVertexDeclaration(const VertexElement* elements,
 Result SoftDevice::updateSurface(Surface& source, const Rect* sourceRect, Surface& destination,
                                  const Point* destinationPoint)
 {
+    flushDraws();
     PixelStore& from = source.store();
     PixelStore& to = destination.store();
     if (source.desc().pool != Pool::SystemMem || destination.desc().pool != Pool::Default ||
@@ -680,6 +720,7 @@ Result SoftDevice::updateSurface(Surface& source, const Rect* sourceRect, Surfac
 
 Result SoftDevice::updateTexture(Texture& source, Texture& destination)
 {
+    flushDraws();
     PixelStore& from = source.store();
     PixelStore& to = destination.store();
     if (source.desc().pool != Pool::SystemMem || destination.desc().pool != Pool::Default ||
@@ -694,6 +735,7 @@ Result SoftDevice::updateTexture(Texture& source, Texture& destination)
 
 Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destination)
 {
+    flushDraws();
     if (m_cooperation != Cooperation::Ok)
     {
         return Result::DeviceLost;
@@ -712,6 +754,7 @@ Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destinati
 
 Result SoftDevice::colorFill(Surface& surface, const Rect* rect, uint32_t colour)
 {
+    flushDraws();
     PixelStore& store = surface.store();
     const Rect whole{0, 0, int32_t(store.width), int32_t(store.height)};
     const Rect area = rect ? *rect : whole;

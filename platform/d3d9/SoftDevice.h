@@ -2,6 +2,7 @@
 // The device behind iDevice. Its code is split by topic: SoftDevice.cpp (life, reset, present,
 // resources, copies), SoftDeviceState.cpp (state tables), SoftDeviceDraw.cpp (clears and draws).
 #include "platform/d3d9/Direct3D.h"
+#include "platform/d3d9/DrawQueue.h"
 #include "platform/d3d9/Rasteriser.h"
 
 #include <array>
@@ -110,8 +111,13 @@ private:
     // SoftDeviceDraw.cpp
     const VertexLayout* currentLayout() const;
     bool transform(const uint8_t* vertices, uint64_t count, uint32_t stride, const VertexLayout& layout);
-    void prepareRasteriser();
-    template <typename IndexAt> void assemble(PrimitiveType type, uint32_t primitiveCount, IndexAt indexAt);
+    DrawState drawState() const;
+    // Rasterises now, or records for later, the primitives of a draw call.
+    template <typename IndexAt> void rasterise(PrimitiveType type, uint32_t primitiveCount, IndexAt indexAt);
+    template <typename Sink, typename IndexAt>
+    void assemble(Sink& sink, PrimitiveType type, uint32_t primitiveCount, IndexAt indexAt);
+    // Everything that reads or changes pixels or bindings recorded draws depend on comes here first.
+    void flushDraws();
     Result checkDraw(PrimitiveType type, uint32_t primitiveCount, uint64_t& vertexCount) const;
 
     AdapterDesc m_adapter;
@@ -161,7 +167,8 @@ private:
     SDL_Cursor* m_sdlCursor = nullptr;
 
     DeviceStats m_stats;
-    raster::Rasteriser m_rasteriser;
+    raster::Rasteriser m_rasteriser;    // the reference: draws at once
+    std::shared_ptr<DrawQueue> m_queue; // otherwise: draws recorded, rasterised on flushing
     std::vector<raster::RasterVertex> m_transformed;
 };
 

@@ -103,8 +103,7 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
                         int32_t(m_viewport.x + m_viewport.width), int32_t(m_viewport.y + m_viewport.height)};
     const uint32_t areas = count == 0 ? 1 : count;
     PixelStore& target = m_renderTarget->store();
-    const uint32_t value = colour | (target.opaque() ? 0xFF000000u : 0u);
-    const float depth = std::clamp(z, 0.0f, 1.0f);
+    PixelStore* depthStore = (flags & clear::ZBuffer) ? &m_depthStencil->store() : nullptr;
     for (uint32_t i = 0; i < areas; ++i)
     {
         Rect area = viewport;
@@ -119,23 +118,37 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
         {
             continue;
         }
-        for (int32_t y = area.top; y < area.bottom; ++y)
+        DrawQueue::ClearArea clearing;
+        clearing.left = area.left;
+        clearing.top = area.top;
+        clearing.right = area.right;
+        clearing.bottom = area.bottom;
+        if (flags & clear::Target)
         {
-            if (flags & clear::Target)
-            {
-                uint32_t* row = target.pixels.data() + size_t(y) * target.width;
-                std::fill(row + area.left, row + area.right, value);
-            }
-            if (flags & clear::ZBuffer)
-            {
-                PixelStore& ds = m_depthStencil->store();
-                if (uint32_t(y) < ds.height)
-                {
-                    float* row = ds.depth.data() + size_t(y) * ds.width;
-                    std::fill(row + std::min<uint32_t>(uint32_t(area.left), ds.width),
-                              row + std::min<uint32_t>(uint32_t(area.right), ds.width), depth);
-                }
-            }
+            clearing.pixels = target.pixels.data();
+            clearing.pitch = int(target.width);
+            clearing.value = colour | (target.opaque() ? 0xFF000000u : 0u);
+        }
+        if (depthStore)
+        {
+            clearing.depth = depthStore->depth.data();
+            clearing.depthPitch = int(depthStore->width);
+            clearing.depthLeft = int(std::min<uint32_t>(uint32_t(area.left), depthStore->width));
+            clearing.depthRight = int(std::min<uint32_t>(uint32_t(area.right), depthStore->width));
+            clearing.depthBottom = int(depthStore->height);
+            clearing.depthValue = std::clamp(z, 0.0f, 1.0f);
+        }
+        if (m_queue)
+        {
+            // Cleared in order with the draws around it, tile by tile.
+            std::shared_ptr<PixelStore> targetStore = m_renderTarget->sharedStore();
+            targetStore->markPending(m_queue);
+            m_queue->clear(clearing, std::move(targetStore),
+                           depthStore ? m_depthStencil->sharedStore() : nullptr);
+        }
+        else
+        {
+            DrawQueue::clearRows(clearing, INT32_MIN, INT32_MAX);
         }
     }
     return Result::Ok;
@@ -209,11 +222,12 @@ bool SoftDevice::transform(const uint8_t* vertices, uint64_t count, uint32_t str
     return true;
 }
 
-void SoftDevice::prepareRasteriser()
+DrawState SoftDevice::drawState() const
 {
-    PixelStore& target = m_renderTarget->store();
-    raster::TargetSetup setup;
-    setup.pixels = target.pixels.data();
+    const PixelStore& target = m_renderTarget->store();
+    DrawState state;
+    raster::TargetSetup& setup = state.target;
+    setup.pixels = const_cast<uint32_t*>(target.pixels.data());
     setup.pitch = int(target.width);
     setup.clipLeft = int(m_viewport.x);
     setup.clipTop = int(m_viewport.y);
@@ -222,7 +236,7 @@ void SoftDevice::prepareRasteriser()
     const auto& rs = m_renderStates;
     if (m_depthStencil && renderState(rs, RenderState::ZEnable) != 0)
     {
-        PixelStore& depth = m_depthStencil->store();
+        PixelStore& depth = const_cast<PixelStore&>(m_depthStencil->store());
         // A depth buffer smaller than the target cannot serve it; the test is then skipped.
         if (depth.width >= target.width && depth.height >= target.height)
         {
@@ -233,7 +247,7 @@ void SoftDevice::prepareRasteriser()
         }
     }
 
-    raster::TextureSetup texture;
+    raster::TextureSetup& texture = state.texture;
     if (const auto& bound = m_textures[0])
     {
         const PixelStore& store = bound->store();
@@ -251,13 +265,13 @@ void SoftDevice::prepareRasteriser()
     texture.minLinear = linear(ss[uint32_t(SamplerState::MinFilter)]);
 
     const auto& ts = m_stageStates[0];
-    const raster::StageSetup stage = raster::makeStage(
+    state.stage = raster::makeStage(
         ts[uint32_t(TextureStageState::ColorOp)], ts[uint32_t(TextureStageState::ColorArg1)],
         ts[uint32_t(TextureStageState::ColorArg2)], ts[uint32_t(TextureStageState::AlphaOp)],
         ts[uint32_t(TextureStageState::AlphaArg1)], ts[uint32_t(TextureStageState::AlphaArg2)],
         renderState(rs, RenderState::TextureFactor));
 
-    const raster::BlendSetup blending = raster::makeBlend(
+    state.blend = raster::makeBlend(
         renderState(rs, RenderState::AlphaBlendEnable) != 0, renderState(rs, RenderState::SrcBlend),
         renderState(rs, RenderState::DestBlend), renderState(rs, RenderState::BlendOp),
         renderState(rs, RenderState::SeparateAlphaBlendEnable) != 0,
@@ -265,11 +279,48 @@ void SoftDevice::prepareRasteriser()
         renderState(rs, RenderState::BlendOpAlpha), renderState(rs, RenderState::BlendFactor),
         target.opaque());
 
-    m_rasteriser.begin(setup, texture, stage, blending, renderState(rs, RenderState::CullMode),
-                       renderState(rs, RenderState::ShadeMode) == shade::Flat);
+    state.cullMode = renderState(rs, RenderState::CullMode);
+    state.flat = renderState(rs, RenderState::ShadeMode) == shade::Flat;
+    return state;
 }
 
-template <typename IndexAt> void SoftDevice::assemble(PrimitiveType type, uint32_t count, IndexAt at)
+void SoftDevice::flushDraws()
+{
+    if (m_queue)
+    {
+        m_queue->flush();
+    }
+}
+
+template <typename IndexAt> void SoftDevice::rasterise(PrimitiveType type, uint32_t count, IndexAt at)
+{
+    const DrawState state = drawState();
+    if (!m_queue)
+    {
+        m_rasteriser.begin(state.target, state.texture, state.stage, state.blend, state.cullMode, state.flat);
+        assemble(m_rasteriser, type, count, at);
+        return;
+    }
+    std::shared_ptr<PixelStore> target = m_renderTarget->sharedStore();
+    std::shared_ptr<PixelStore> texture = m_textures[0] ? m_textures[0]->sharedStore() : nullptr;
+    // A draw that samples its own target, or touches pixels someone holds locked, is drawn at
+    // once and in one pass, as it would be without recording.
+    const bool now = target->locked || (texture && (texture == target || texture->locked));
+    target->markPending(m_queue);
+    if (texture)
+    {
+        texture->markPending(m_queue);
+    }
+    m_queue->begin(state, std::move(target), std::move(texture));
+    assemble(*m_queue, type, count, at);
+    if (now)
+    {
+        m_queue->flush(true);
+    }
+}
+
+template <typename Sink, typename IndexAt>
+void SoftDevice::assemble(Sink& sink, PrimitiveType type, uint32_t count, IndexAt at)
 {
     const auto& v = m_transformed;
     for (uint32_t p = 0; p < count; ++p)
@@ -277,30 +328,30 @@ template <typename IndexAt> void SoftDevice::assemble(PrimitiveType type, uint32
         switch (type)
         {
         case PrimitiveType::TriangleList:
-            m_rasteriser.triangle(v[at(3ull * p)], v[at(3ull * p + 1)], v[at(3ull * p + 2)]);
+            sink.triangle(v[at(3ull * p)], v[at(3ull * p + 1)], v[at(3ull * p + 2)]);
             break;
         case PrimitiveType::TriangleStrip:
             // Every second triangle of a strip runs the other way round; swapping keeps the winding.
             if (p % 2 == 0)
             {
-                m_rasteriser.triangle(v[at(p)], v[at(p + 1ull)], v[at(p + 2ull)]);
+                sink.triangle(v[at(p)], v[at(p + 1ull)], v[at(p + 2ull)]);
             }
             else
             {
-                m_rasteriser.triangle(v[at(p + 1ull)], v[at(p)], v[at(p + 2ull)]);
+                sink.triangle(v[at(p + 1ull)], v[at(p)], v[at(p + 2ull)]);
             }
             break;
         case PrimitiveType::TriangleFan:
-            m_rasteriser.triangle(v[at(0)], v[at(p + 1ull)], v[at(p + 2ull)]);
+            sink.triangle(v[at(0)], v[at(p + 1ull)], v[at(p + 2ull)]);
             break;
         case PrimitiveType::LineList:
-            m_rasteriser.line(v[at(2ull * p)], v[at(2ull * p + 1)]);
+            sink.line(v[at(2ull * p)], v[at(2ull * p + 1)]);
             break;
         case PrimitiveType::LineStrip:
-            m_rasteriser.line(v[at(p)], v[at(p + 1ull)]);
+            sink.line(v[at(p)], v[at(p + 1ull)]);
             break;
         case PrimitiveType::PointList:
-            m_rasteriser.point(v[at(p)]);
+            sink.point(v[at(p)]);
             break;
         }
     }
@@ -343,8 +394,7 @@ Result SoftDevice::drawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
     {
         return Result::OutOfMemory;
     }
-    prepareRasteriser();
-    assemble(type, primitiveCount, [](uint64_t i) { return size_t(i); });
+    rasterise(type, primitiveCount, [](uint64_t i) { return size_t(i); });
     return Result::Ok;
 }
 
@@ -390,9 +440,8 @@ Result SoftDevice::drawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, 
     {
         return Result::OutOfMemory;
     }
-    prepareRasteriser();
-    assemble(type, primitiveCount,
-             [&](uint64_t i) { return size_t(readIndex(indices, indexSize, i) - minVertex); });
+    rasterise(type, primitiveCount,
+              [&](uint64_t i) { return size_t(readIndex(indices, indexSize, i) - minVertex); });
     return Result::Ok;
 }
 
@@ -422,8 +471,7 @@ Result SoftDevice::drawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, 
     {
         return Result::OutOfMemory;
     }
-    prepareRasteriser();
-    assemble(type, primitiveCount, [](uint64_t i) { return size_t(i); });
+    rasterise(type, primitiveCount, [](uint64_t i) { return size_t(i); });
     return Result::Ok;
 }
 

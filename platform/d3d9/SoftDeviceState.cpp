@@ -111,6 +111,7 @@ Result SoftDevice::setRenderTarget(uint32_t index, const std::shared_ptr<Surface
     {
         return Result::InvalidCall;
     }
+    flushDraws();
     m_renderTarget = surface;
     m_viewport = fullViewport();
     return Result::Ok;

@@ -1,5 +1,7 @@
 #include "platform/d3d9/Surface.h"
 
+#include "platform/d3d9/DrawQueue.h"
+
 namespace platform::d3d9
 {
 
@@ -34,9 +36,19 @@ bool rectInside(const Rect& rect, uint32_t width, uint32_t height)
            uint32_t(rect.right) <= width && uint32_t(rect.bottom) <= height;
 }
 
+void flushPendingDraws(PixelStore& store)
+{
+    if (const std::shared_ptr<DrawQueue> queue = store.pendingDraws.lock())
+    {
+        queue->flush();
+    }
+    store.pendingDraws.reset();
+}
+
 Result lockStore(PixelStore& store, bool lockable, LockedRect& locked, const Rect* rect)
 {
     locked = LockedRect();
+    flushPendingDraws(store);
     if (!lockable || store.locked || store.pixels.empty())
     {
         return Result::InvalidCall;

@@ -9,6 +9,8 @@
 namespace platform::d3d9
 {
 
+class DrawQueue;
+
 // The memory behind a surface, shared by a texture and its level surface. Colour formats keep
 // one uint32_t per pixel, rows `width` apart; depth formats keep one float per pixel.
 struct PixelStore
@@ -19,6 +21,18 @@ struct PixelStore
     std::vector<uint32_t> pixels;
     std::vector<float> depth;
     bool locked = false;
+    // Draws recorded but not yet rasterised that read or write these pixels.
+    std::weak_ptr<DrawQueue> pendingDraws;
+
+    // Notes that `queue` holds draws touching these pixels.
+    void markPending(const std::shared_ptr<DrawQueue>& queue)
+    {
+        // Owner comparison spares the reference counting when the queue is already noted.
+        if (pendingDraws.owner_before(queue) || queue.owner_before(pendingDraws) || pendingDraws.expired())
+        {
+            pendingDraws = queue;
+        }
+    }
 
     PixelStore(uint32_t w, uint32_t h, Format f);
     // X8R8G8B8 keeps no alpha: it reads as opaque and is written as opaque.
@@ -56,7 +70,10 @@ private:
     std::shared_ptr<const void> m_owner;
 };
 
-// Locking shared by surfaces and texture levels.
+// Rasterises the draws recorded against the store, so its pixels can be read or changed.
+void flushPendingDraws(PixelStore& store);
+
+// Locking shared by surfaces and texture levels; locking flushes pending draws first.
 Result lockStore(PixelStore& store, bool lockable, LockedRect& locked, const Rect* rect);
 Result unlockStore(PixelStore& store);
 

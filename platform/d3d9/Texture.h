@@ -28,6 +28,7 @@ public:
     const PixelStore& store() const { return *m_store; }
     const SurfaceDesc& desc() const { return m_desc; }
     bool isLocked() const { return m_store->locked; }
+    std::shared_ptr<PixelStore> sharedStore() const { return m_store; }
 
 private:
     bool lockable() const;

@@ -30,6 +30,10 @@ public:
     platform::os::iDesktop* getDesktop() const override { return desktop; }
     std::shared_ptr<Tovan2::Random> getRandom() const override { return random; }
     std::string getSavedDataGameId() const override { return gameId; }
+    bool lookupText(const std::string& id, std::string& out) override
+    {
+        return textLookup ? textLookup(id, out) : false;
+    }
 
     Tovan2::LuaState* luaState = nullptr;
     Tovan2::ObjectFactory* objectFactory = nullptr;
@@ -38,6 +42,7 @@ public:
     platform::os::iDesktop* desktop = nullptr;
     std::shared_ptr<Tovan2::Random> random;
     std::string gameId = Tovan2::UNTITLED_GAME_ID;
+    std::function<bool(const std::string& id, std::string& out)> textLookup;
 
 private:
     Tovan2::iEngineContext* m_previous;

@@ -11,6 +11,7 @@
 #include "engine/app/services/ParticleManager.h"
 #include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
+#include "engine/app/strings/BasicProperties.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -217,6 +218,14 @@ std::string Application::getGameId() const
 std::string Application::getSavedDataGameId() const
 {
     return getGameId();
+}
+
+bool Application::lookupText(const std::string& id, std::string& out)
+{
+    if (!m_basicProperties)
+        return false;
+    out = m_basicProperties->getString(id);
+    return true;
 }
 
 iPlatformWindow* Application::getAssertionWindow() const

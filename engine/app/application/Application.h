@@ -9,7 +9,7 @@
 // deletes the one held before.
 //
 // Publishing the application (setApplication) also installs it as the engine context, through which
-// the lower layers reach its Lua state, object factory, animation tree and window.
+// the lower layers reach its Lua state, object factory, animation tree, window and string table.
 #include "engine/app/application/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
@@ -106,6 +106,9 @@ public:
     // Deletes every manager in a fixed order; absent ones are skipped. Safe to call again.
     virtual void destroyManagers();
     virtual void createDataManager();
+    // Creates the string table and registers it with the object factory as the creator of the
+    // value type keywords ("Integer" ... "Vector"); the "basicproperties" command.
+    void createBasicProperties();
     // Called by the manifest command "classproperties" with its "files" vector; ignored here.
     virtual void loadClassProperties(const PropertyVectorPtr& files);
     // Name from "online_name", version from "version", each falling back to the string table.
@@ -134,6 +137,8 @@ public:
     std::shared_ptr<Random> getRandom() const override { return m_random; }
     // The game id, from any thread.
     std::string getSavedDataGameId() const override;
+    // The string table's getString of the id; false without a string table.
+    bool lookupText(const std::string& id, std::string& out) override;
 
     // The Lua global of that name; nil (after an assertion) when there is no Lua state.
     LuaVar getLuaGlobal(const std::string& name);

@@ -1,5 +1,6 @@
 #include "engine/app/application/Application.h"
 
+#include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/app/application/ApplicationSupport.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/resources/ResourceManager.h"
@@ -86,6 +87,8 @@ void Application::connectManagers()
         m_gameWindow->applyFullscreen(m_fullscreen);
     if (m_resourceManager)
         listen(m_resourceManager.get());
+    if (m_luaState && m_basicProperties)
+        publishStringTableFunctions(*m_luaState, m_basicProperties);
 }
 
 void Application::mainLoop()

@@ -12,6 +12,7 @@
 
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/app/application/ApplicationSupport.h"
+#include "engine/app/data/Blueprint.h"
 #include "engine/app/data/DataManager.h"
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/players/PlayerManager.h"
@@ -126,6 +127,7 @@ void Application::registerClasses()
     factory.addSharedFactory("ModifierFraction", makeModifierFactory<ModifierFraction>());
     factory.addSharedFactory("ModifierFrame", ModifierFrame::createFactory());
     factory.addSharedFactory("ModifierDelay", ModifierDelay::createFactory());
+    factory.addFactory("Blueprint", Blueprint::createFactory([this] { return m_dataManager.get(); }));
     factory.addFactory("GameNode", GameNode::createFactory());
     registerResourceClasses();
     if (m_luaState)
@@ -170,6 +172,13 @@ void Application::loadClassProperties(const PropertyVectorPtr& /*files*/) {}
 void Application::createDataManager()
 {
     setDataManager(std::make_unique<DataManager>(m_objectFactory.get()));
+}
+
+void Application::createBasicProperties()
+{
+    m_basicProperties = std::make_shared<BasicProperties>();
+    if (m_objectFactory)
+        registerBasicProperties(*m_objectFactory, m_basicProperties);
 }
 
 void Application::createResourceManager()

@@ -40,6 +40,13 @@ public:
     void addRef() override { ++m_count; }
     // The release that takes the count from 1 to 0 deletes the object.
     void release() override;
+    // Gives up one reference and keeps the object even at 0: a factory that passes on a node made
+    // elsewhere hands it back unreferenced, for its caller to take the first reference.
+    void releaseKeepAlive()
+    {
+        if (m_count > 0)
+            --m_count;
+    }
     // Created on first demand with the object as its one sharer.
     WeakFlag* getWeakFlag() override;
 

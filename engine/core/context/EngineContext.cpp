@@ -54,6 +54,11 @@ std::string iEngineContext::getSavedDataGameId() const
     return UNTITLED_GAME_ID;
 }
 
+bool iEngineContext::lookupText(const std::string&, std::string&)
+{
+    return false;
+}
+
 iEngineContext* getEngineContext()
 {
     return g_context.load(std::memory_order_acquire);

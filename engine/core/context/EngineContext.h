@@ -2,7 +2,8 @@
 // What the engine's lower layers need from the layers above them: the Lua state and object factory
 // that nodes live in, the animation system that turns descriptions into modifiers and forgets dying
 // nodes, the window that assertion reports take out of full screen, the desktop behind key state
-// and the clipboard, the random generator and the game's id for the saved-data folder.
+// and the clipboard, the random generator, the game's id for the saved-data folder and the string
+// table behind text formatting.
 //
 // The application implements this interface and installs itself as the one engine context; the
 // layers above the core extend it (the scene layer's iSceneContext) rather than adding a process-wide
@@ -62,6 +63,10 @@ public:
 
     // Names the game's folder under the saved-data root. Called from any thread.
     virtual std::string getSavedDataGameId() const;
+
+    // The string table's text for the id, as its getString gives it (with the platform-suffix
+    // fallback); false, with out untouched, when there is no string table. Main thread only.
+    virtual bool lookupText(const std::string& id, std::string& out);
 };
 
 // The installed context, or null before the application installs itself and after it withdraws.

@@ -1,33 +1,17 @@
 #include "engine/core/text/TextLookup.h"
 
-#include <utility>
+#include "engine/core/context/EngineContext.h"
 
 namespace Tovan2
 {
 
-namespace
-{
-
-TextLookupHook& installedHook()
-{
-    static TextLookupHook hook;
-    return hook;
-}
-
-} // namespace
-
-void setTextLookupHook(TextLookupHook hook)
-{
-    installedHook() = std::move(hook);
-}
-
 bool lookupText(const std::string& id, std::string& out)
 {
     out.clear();
-    const TextLookupHook& hook = installedHook();
-    if (!hook)
+    iEngineContext* context = getEngineContext();
+    if (!context)
         return false;
-    if (hook(id, out))
+    if (context->lookupText(id, out))
         return true;
     out.clear();
     return false;

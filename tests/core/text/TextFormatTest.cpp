@@ -1,5 +1,6 @@
 #include "engine/core/text/TextFormat.h"
 #include "engine/core/text/TextLookup.h"
+#include "tests/support/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -171,25 +172,24 @@ TEST(TextFormat, FormatNumber)
     EXPECT_EQ(Tovan2::formatNumber(1234.5f, 1, kEnSpace, ","), "1" + kEnSpace + "234,5");
 }
 
-// Installs a string table of fixed texts for one test and removes it afterwards.
+// Installs an engine context whose string table holds fixed texts for one test.
 class TextFormatWithTable : public testing::Test
 {
 protected:
     void install(std::map<std::string, std::string> texts)
     {
         m_Texts = std::move(texts);
-        Tovan2::setTextLookupHook(
-            [this](const std::string& id, std::string& out)
-            {
-                auto it = m_Texts.find(id);
-                if (it == m_Texts.end())
-                    return false;
-                out = it->second;
-                return true;
-            });
+        m_Context.textLookup = [this](const std::string& id, std::string& out)
+        {
+            auto it = m_Texts.find(id);
+            if (it == m_Texts.end())
+                return false;
+            out = it->second;
+            return true;
+        };
     }
-    void TearDown() override { Tovan2::setTextLookupHook(nullptr); }
 
+    testsupport::TestEngineContext m_Context;
     std::map<std::string, std::string> m_Texts;
 };
 
@@ -230,18 +230,20 @@ TEST_F(TextFormatWithTable, ToNumberStringReadsSymbolsFromTheTable)
 
 TEST_F(TextFormatWithTable, FailedLookupLeavesNoText)
 {
-    Tovan2::setTextLookupHook(
-        [](const std::string&, std::string& out)
-        {
-            out = "partial";
-            return false;
-        });
+    m_Context.textLookup = [](const std::string&, std::string& out)
+    {
+        out = "partial";
+        return false;
+    };
     EXPECT_EQ(Tovan2::getTableText("ANY"), "");
 }
 
 TEST(TextFormat, WithoutStringTableSymbolsAreEmpty)
 {
-    Tovan2::setTextLookupHook(nullptr);
+    // A context without a string table, then no context at all.
+    testsupport::TestEngineContext context;
+    EXPECT_EQ(Tovan2::getTableText("CTEXT_FRACTION_SYMBOL"), "");
+    Tovan2::setEngineContext(nullptr);
     EXPECT_EQ(Tovan2::getTableText("CTEXT_FRACTION_SYMBOL"), "");
     EXPECT_EQ(Tovan2::toNumberString(1000000.0f), "1000000000000");
     EXPECT_EQ(Tovan2::toNumberString(2.5f, 1), "25");

@@ -258,7 +258,8 @@ bool RendererOpenGL::readBackBuffer(std::vector<uint32_t>& pixels, int& width, i
         return false;
     const unsigned int previous = m_boundFramebuffer;
     bindFramebuffer(0);
-    std::vector<uint32_t> rows(size_t(width) * size_t(height));
+    std::vector<uint32_t>& rows = m_readRows;
+    rows.resize(size_t(width) * size_t(height));
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -295,8 +296,11 @@ std::shared_ptr<ImageData> RendererOpenGL::makeRenderTarget(const std::string& n
 
 void RendererOpenGL::deletePendingObjects()
 {
-    std::vector<unsigned int> textures;
-    std::vector<unsigned int> framebuffers;
+    // Kept from frame to frame: nothing is allocated once they have grown.
+    std::vector<unsigned int>& textures = m_pendingTextures;
+    std::vector<unsigned int>& framebuffers = m_pendingFramebuffers;
+    textures.clear();
+    framebuffers.clear();
     m_link->takePending(textures, framebuffers);
     for (unsigned int name : textures)
     {

@@ -111,6 +111,10 @@ private:
     std::shared_ptr<ContextLinkOpenGL> m_link;
     std::unique_ptr<VertexOpenGL[]> m_clientVertices;
     int m_clientCapacity = 0;
+    // Working buffers reused from frame to frame rather than allocated each time.
+    std::vector<unsigned int> m_pendingTextures;
+    std::vector<unsigned int> m_pendingFramebuffers;
+    std::vector<uint32_t> m_readRows;
     std::string m_initErrorDetail;
     eFramebufferApi m_framebufferApi = FRAMEBUFFER_NONE;
 
