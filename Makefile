@@ -7,7 +7,7 @@ BENCH_BUILD ?= build-bench
 WERROR      ?= OFF
 FUZZ_SECONDS ?= 5
 
-.PHONY: setup run test build fuzz fuzz-smoke bench clean
+.PHONY: setup run test tsan build fuzz fuzz-smoke bench clean
 
 setup:
 	@bash scripts/setup
@@ -26,15 +26,16 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) tsan
+	$(MAKE) tsan WERROR=$(WERROR)
 
-# The software device's threaded rasteriser under ThreadSanitizer: only its library and tests.
+# The threaded parts under ThreadSanitizer, in a small build of just their tests: the software
+# device's rasteriser and the resource loader with its thread.
 TSAN_BUILD ?= build-tsan
-.PHONY: tsan
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9 test_resources_tsan
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_d3d9 --gtest_filter='WorkerPool.*:DeferredDrawing.*:*TiledRaster*'
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/test_resources_tsan
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -58,4 +59,4 @@ bench: setup
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x $$b ] && $$b; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(RESOURCES_TSAN_BUILD)

@@ -25,6 +25,9 @@ add_library(dep::zlib ALIAS PkgConfig::ZLIB)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 add_library(dep::png ALIAS PkgConfig::PNG)
 
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+add_library(dep::jpeg ALIAS PkgConfig::JPEG)
+
 # Debian's TinyXML ships no pkg-config file; it is built with STL strings.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)

@@ -1,7 +1,8 @@
 # larkspur_library(name folder): a static library of every .cpp below the folder.
 # Globbing keeps adding a class to a subsystem a one-file change.
 function(larkspur_library name folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  # C sources too: decoders whose libraries recover from errors by longjmp stay in C.
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.c)
   if(NOT sources)
     # A folder that has no code yet still gives a library, so dependants can name it.
     set(sources ${CMAKE_BINARY_DIR}/empty_${name}.cpp)

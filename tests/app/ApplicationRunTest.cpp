@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,9 +23,9 @@ const char* const kManifestPath = "properties/application.xml";
 // The engine's class system, which the nodes' Lua faces need.
 std::string engineCoreScript()
 {
-    const std::filesystem::path source =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    std::ifstream in(source / "data/engine/core.lua", std::ios::binary);
+    // The source folder from the test main: __FILE__ may be relative (ccache's base folder).
+    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
+    std::ifstream in(std::filesystem::path(source ? source : ".") / "data/engine/core.lua", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -70,7 +70,6 @@ TEST_F(ApplicationTeardownTest, ManagersGoInTheFixedOrder)
                                "resources.requestStop",
                                "resources.wake",
                                "resources.waitFor(100)",
-                               "resources.deleteMemberMutex",
                                "~resources",
                                "renderer.releaseResources",
                                "images.freeDeviceObjects",

@@ -186,7 +186,10 @@ private:
 class RecordingResources : public ResourceManager
 {
 public:
-    explicit RecordingResources(EventLog& log) : ResourceManager(nullptr), m_log(log) {}
+    explicit RecordingResources(EventLog& log)
+        : ResourceManager(nullptr, nullptr, eLoaderMode::SYNCHRONOUS), m_log(log)
+    {
+    }
     ~RecordingResources() override { m_log.push_back("~resources"); }
     void clearLoadProgress() override { m_log.push_back("resources.clearLoadProgress"); }
     void requestStop() override { m_log.push_back("resources.requestStop"); }
@@ -196,7 +199,6 @@ public:
         m_log.push_back("resources.waitFor(" + std::to_string(timeoutMs) + ")");
         return true;
     }
-    void deleteMemberMutex() override { m_log.push_back("resources.deleteMemberMutex"); }
 
 private:
     EventLog& m_log;

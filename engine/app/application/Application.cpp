@@ -155,6 +155,8 @@ void Application::setGameSettings(std::unique_ptr<GameSettings> settings)
 void Application::setRenderer(std::unique_ptr<Renderer> renderer)
 {
     replaceOwned(m_renderer, std::move(renderer));
+    // Image resources made from now on draw with this renderer.
+    registerResourceClasses();
 }
 
 void Application::setCheatManager(std::unique_ptr<CheatManager> manager)
@@ -177,6 +179,8 @@ void Application::setSceneManager(std::unique_ptr<SceneManager> manager)
 void Application::setFileArchive(std::unique_ptr<FileArchive> archive)
 {
     replaceOwned(m_fileArchive, std::move(archive));
+    // Data reads with the archive bit, and those with the default mode, go to the new archive.
+    setRegisteredArchive(m_fileArchive.get());
 }
 
 void Application::setBetaMetrics(std::unique_ptr<BetaMetrics> metrics)

@@ -47,6 +47,7 @@ class PropertyNode;
 class Random;
 class Renderer;
 class ResourceManager;
+class ResourceManagerBase;
 class SceneManager;
 class SoundManager;
 class TaskManagerTimed;
@@ -77,6 +78,9 @@ public:
     virtual void run();
     // Registers the engine's class factories; a game adds its own after calling this.
     virtual void registerClasses();
+    // The resource kinds and sections; "Image" only while there is a renderer, which its
+    // resources draw with.
+    virtual void registerResourceClasses();
     // Finds the data folder holding the manifest and makes it the current folder. False, with a
     // debug line and the running flag cleared, when no candidate holds a well-formed manifest.
     virtual bool loadManifest();
@@ -148,6 +152,8 @@ public:
     HighScoreManager* getHighScoreManager() const { return m_highScoreManager.get(); }
     PlayerManager* getPlayerManager() const { return m_playerManager.get(); }
     ResourceManager* getResourceManager() const { return m_resourceManager.get(); }
+    // The resource manager as the lower layers see it.
+    ResourceManagerBase* getResources() const override;
     ImageManager* getImageManager() const { return m_imageManager.get(); }
     TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }

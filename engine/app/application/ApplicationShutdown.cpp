@@ -59,8 +59,10 @@ void Application::destroyManagers()
     {
         m_resourceManager->requestStop();
         m_resourceManager->wake();
-        m_resourceManager->waitFor(LOADER_STOP_TIMEOUT_MS);
-        m_resourceManager->deleteMemberMutex();
+        // The loader is never killed: past the timeout it is waited for, since it only ever
+        // finishes the one resource in hand.
+        if (!m_resourceManager->waitFor(LOADER_STOP_TIMEOUT_MS))
+            m_resourceManager->stopAndJoin();
         m_resourceManager.reset();
     }
     m_objectFactory.reset();

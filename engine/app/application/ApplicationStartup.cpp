@@ -129,6 +129,7 @@ void Application::registerClasses()
     factory.addSharedFactory("ModifierDelay", ModifierDelay::createFactory());
     factory.addFactory("Blueprint", Blueprint::createFactory([this] { return m_dataManager.get(); }));
     factory.addFactory("GameNode", GameNode::createFactory());
+    registerResourceClasses();
     if (m_luaState)
     {
         // The node's animation methods join its Lua class once that class exists.
@@ -182,7 +183,7 @@ void Application::createBasicProperties()
 
 void Application::createResourceManager()
 {
-    setResourceManager(std::make_unique<ResourceManager>(m_luaState.get()));
+    setResourceManager(std::make_unique<ResourceManager>(m_luaState.get(), m_objectFactory.get()));
 }
 
 void Application::createGameSettings()

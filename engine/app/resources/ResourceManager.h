@@ -1,39 +1,41 @@
 #pragma once
-// The background resource loader. Only what the application calls exists so far: it listens on the
-// message bus, gives up its pending sections, and stops its loader thread at shutdown.
+// The application's resource manager: the resource machinery of the core with the typed getters,
+// which name the content types of the layers below the application. It listens on the message bus
+// and ignores every message.
 #include "engine/core/message/MessageSender.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 
-#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace Tovan2
 {
 
+class Image;
 class LuaState;
+class Mask;
+class ObjectFactory;
 
-class ResourceManager : public iMessageListener
+class ResourceManager : public ResourceManagerBase, public iMessageListener
 {
 public:
-    // The Lua state may be null.
-    explicit ResourceManager(LuaState* luaState);
+    // Either pointer may be null; neither is owned.
+    ResourceManager(LuaState* luaState, ObjectFactory* factory, eLoaderMode mode = eLoaderMode::THREADED);
+    // Stops the loader after the resource in hand and joins it.
     ~ResourceManager() override;
 
     void onMessage(const Message& /*message*/) override {}
 
-    // Empties the list of pending sections, so the loader takes no new one.
-    virtual void clearLoadProgress() {}
-
-    // The loader thread's shutdown: ask it to stop, wake it from its idle sleep, wait for it (a
-    // thread still running after the timeout is killed; false then).
-    virtual void requestStop() {}
-    virtual void wake() {}
-    virtual bool waitFor(int64_t /*timeoutMs*/) { return true; }
-    // Frees the lock of the manager's members; the last step before the manager is deleted.
-    virtual void deleteMemberMutex() {}
+    // The first image of the image resource; empty when it is missing, failed or has none.
+    std::shared_ptr<Image> getImage(const std::string& name);
+    std::shared_ptr<Image> getImage(const std::string& name, const std::string& sectionName);
+    std::shared_ptr<Mask> getMask(const std::string& name);
+    std::shared_ptr<Mask> getMask(const std::string& name, const std::string& sectionName);
 
     LuaState* getLuaState() const { return m_luaState; }
 
 private:
-    LuaState* m_luaState; // not owned
+    LuaState* m_luaState;
 };
 
 } // namespace Tovan2

@@ -44,6 +44,11 @@ std::shared_ptr<Random> iEngineContext::getRandom() const
     return nullptr;
 }
 
+ResourceManagerBase* iEngineContext::getResources() const
+{
+    return nullptr;
+}
+
 std::string iEngineContext::getSavedDataGameId() const
 {
     return UNTITLED_GAME_ID;

@@ -28,6 +28,7 @@ class LuaVar;
 class Modifier;
 class ObjectFactory;
 class Random;
+class ResourceManagerBase;
 
 class iEngineContext
 {
@@ -55,6 +56,10 @@ public:
 
     // The generator behind the engine's random numbers; null lets the engine use its own.
     virtual std::shared_ptr<Random> getRandom() const;
+
+    // The resource manager that images, masks, sounds and fonts are looked up in by name; null when
+    // there is none.
+    virtual ResourceManagerBase* getResources() const;
 
     // Names the game's folder under the saved-data root. Called from any thread.
     virtual std::string getSavedDataGameId() const;

@@ -115,6 +115,17 @@ DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned cha
     return result;
 }
 
+bool dataFileExists(const std::string& path, uint32_t mode)
+{
+    const uint32_t effective = effectiveFileMode(mode);
+    const std::string onDisk = scrambledFileName(normalizePath(path), effective);
+    if (!(effective & FILEMODE_ARCHIVE))
+        return fileExists(onDisk);
+    std::lock_guard<std::mutex> lock(archiveReadMutex());
+    FileArchive* archive = getRegisteredArchive();
+    return archive && archive->locate(onDisk);
+}
+
 void scrambleData(unsigned char* data, int64_t size)
 {
     if (!data || size <= 0)

@@ -31,6 +31,10 @@ enum class DataFileResult
 DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode,
                             int64_t maxSize);
 
+// True when readFileToBuffer with the mode would find the file (in the data folder or as an entry
+// of the registered archive); reads nothing.
+bool dataFileExists(const std::string& path, uint32_t mode);
+
 // Scrambles or unscrambles in place (the same operation both ways). Every byte keeps its
 // top bit; the masks repeat every 256 bytes. A size of 0 or less does nothing.
 void scrambleData(unsigned char* data, int64_t size);

@@ -9,6 +9,7 @@
 #include "engine/render/image/PixelOperations.h"
 #include "engine/render/image/RenderTarget.h"
 #include "engine/render/image/VertexBuffer.h"
+#include "engine/render/images/Image.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/RenderWindow.h"
 
@@ -152,6 +153,18 @@ std::shared_ptr<ImageData> Renderer::createRenderTarget(const std::string& name,
     if (clear)
         clearTransparent(*imageData);
     return imageData;
+}
+
+std::shared_ptr<Image> Renderer::createImage(const std::string& name, int width, int height, bool clear)
+{
+    std::shared_ptr<ImageData> imageData = createImageData(name, width, height, clear);
+    return imageData ? std::make_shared<Image>(imageData, 1, 1) : nullptr;
+}
+
+std::shared_ptr<Image> Renderer::createRenderImage(const std::string& name, int width, int height)
+{
+    std::shared_ptr<ImageData> imageData = createRenderTarget(name, width, height, true, false);
+    return imageData ? std::make_shared<Image>(imageData, 1, 1) : nullptr;
 }
 
 std::shared_ptr<ImageData> Renderer::getBackBufferImage()

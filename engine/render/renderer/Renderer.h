@@ -19,6 +19,7 @@ namespace Tovan2
 
 struct BatchEntry;
 class Graphics;
+class Image;
 class ImageData;
 class ImageManager;
 class IndexBuffer;
@@ -141,6 +142,10 @@ public:
     // as createImageData.
     virtual std::shared_ptr<ImageData> createRenderTarget(const std::string& name, int width, int height,
                                                           bool alpha, bool clear);
+    // An image of one frame over createImageData; empty when that refuses.
+    std::shared_ptr<Image> createImage(const std::string& name, int width, int height, bool clear);
+    // An image of one frame over createRenderTarget with alpha and without clearing.
+    std::shared_ptr<Image> createRenderImage(const std::string& name, int width, int height);
     // A copy of the back buffer's pixels; empty where the back end cannot read it.
     virtual std::shared_ptr<ImageData> getBackBufferImage();
     // Runs once per batch after its vertices are written: a back end that draws from its own

@@ -1,0 +1,42 @@
+#include "engine/app/application/Application.h"
+
+#include "engine/app/resources/ResourceManager.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/resources/ResourceFactory.h"
+#include "engine/core/resources/ResourceScript.h"
+#include "engine/core/resources/ResourceSound.h"
+#include "engine/render/images/ResourceImage.h"
+#include "engine/render/masks/Mask.h"
+
+namespace Tovan2
+{
+
+ResourceManagerBase* Application::getResources() const
+{
+    return m_resourceManager.get();
+}
+
+void Application::registerResourceClasses()
+{
+    if (!m_objectFactory)
+        return;
+    ObjectFactory& factory = *m_objectFactory;
+    factory.addSharedFactory("Section", std::make_shared<ResourceSectionFactory>(&factory));
+    factory.addSharedFactory("Script", makeResourceFactory<ResourceScript>("ResourceScript"));
+    factory.addSharedFactory("Mask", makeResourceFactory<Mask>("Mask"));
+    // The sound and particle services are not here yet: these kinds load without a kit.
+    factory.addSharedFactory("Sound", makeResourceFactory<ResourceSound>("ResourceSound"));
+    factory.addSharedFactory("Stream", makeResourceFactory<ResourceStream>("ResourceStream"));
+    factory.addSharedFactory("Particle", makeResourceFactory<ResourceParticle>("ResourceParticle"));
+    Renderer* renderer = m_renderer.get();
+    if (!renderer)
+    {
+        factory.addSharedFactory("Image", nullptr);
+        return;
+    }
+    factory.addSharedFactory(
+        "Image", std::make_shared<ResourceFactory<ResourceImage>>(
+                     "ResourceImage", [renderer] { return std::make_shared<ResourceImage>(renderer); }));
+}
+
+} // namespace Tovan2

@@ -1,0 +1,382 @@
+#include "engine/core/resources/ResourceManagerBase.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace Tovan2
+{
+
+ResourceManagerBase::ResourceManagerBase(LuaState* luaState, ObjectFactory* factory, eLoaderMode mode)
+    : m_luaState(luaState), m_objectFactory(factory), m_mode(mode),
+      m_memberMutex(MutexStd::create("Tovan2::ResourceManager::m_MemberAccessMutex")),
+      m_scriptLink(std::make_shared<ResourceManagerBase*>(this))
+{
+    publishLuaFunctions();
+}
+
+ResourceManagerBase::~ResourceManagerBase()
+{
+    *m_scriptLink = nullptr;
+    stopAndJoin();
+}
+
+ResourceManagerBase::CallerLock::CallerLock(ResourceManagerBase& manager) : m_manager(manager)
+{
+    if (m_manager.isCurrentThread())
+    {
+        m_manager.m_memberMutex->lock();
+        return;
+    }
+    ++m_manager.m_waitingCallers;
+    m_manager.m_memberMutex->lock();
+    --m_manager.m_waitingCallers;
+}
+
+ResourceManagerBase::CallerLock::~CallerLock()
+{
+    m_manager.m_memberMutex->unlock();
+}
+
+void ResourceManagerBase::publishLuaFunctions()
+{
+    if (!m_luaState || !m_luaState->getInterpreter())
+        return;
+    LuaVar tovan = m_luaState->getEngineTable();
+    std::shared_ptr<ResourceManagerBase*> link = m_scriptLink;
+    bindFunction(tovan, "clearLoadProgress",
+                 [link]()
+                 {
+                     if (*link)
+                         (*link)->clearLoadProgress();
+                 });
+    bindFunction(tovan, "startLoading",
+                 [link](std::string name) -> bool { return *link && (*link)->loadSection(name, false); });
+    bindFunction(tovan, "waitingFor",
+                 [link](std::string name) -> bool { return *link && (*link)->loadSection(name, false); });
+}
+
+void ResourceManagerBase::idle()
+{
+    setSleepTime(IDLE_SLEEP_MS);
+}
+
+void ResourceManagerBase::reloadSections()
+{
+    CallerLock lock(*this);
+    readSectionFiles();
+}
+
+void ResourceManagerBase::addSectionFile(const std::string& path)
+{
+    CallerLock lock(*this);
+    m_sectionFiles.push_back(path);
+}
+
+void ResourceManagerBase::readSectionFiles()
+{
+    CallerLock lock(*this);
+    // Every file is read before any section is made, as the section stores of one reading.
+    std::vector<std::unique_ptr<PropertyStore>> stores;
+    for (const std::string& file : m_sectionFiles)
+    {
+        auto store = std::make_unique<PropertyStore>(file);
+        store->setCondenseWhitespace(false);
+        if (store->loadFiles())
+            stores.push_back(std::move(store));
+    }
+    if (!m_objectFactory)
+        return;
+    for (const auto& store : stores)
+    {
+        const PropertyVectorPtr sections = store->getVector("Sections");
+        if (!sections)
+            continue;
+        for (int32_t i = 0; i < sections->size(); ++i)
+        {
+            auto section = std::dynamic_pointer_cast<ResourceSection>(
+                m_objectFactory->createObject(sections->getProperty(i)));
+            if (section)
+                addSection(section);
+        }
+    }
+}
+
+ResourceSectionPtr ResourceManagerBase::lookupSection(const std::string& name) const
+{
+    for (const auto& entry : m_sections)
+        if (entry.first == name)
+            return entry.second;
+    return ResourceSectionPtr();
+}
+
+ResourceSectionPtr ResourceManagerBase::addSection(const ResourceSectionPtr& section)
+{
+    if (!section)
+        return section;
+    CallerLock lock(*this);
+    ResourceSectionPtr known = lookupSection(section->getName());
+    if (!known)
+    {
+        m_sections.emplace_back(section->getName(), section);
+        return section;
+    }
+    for (const auto& entry : section->getResources())
+        known->store(entry.first, entry.second);
+    return known;
+}
+
+bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbsent)
+{
+    {
+        CallerLock lock(*this);
+        ResourceSectionPtr section = lookupSection(name);
+        if (!section)
+            return answerForAbsent;
+        if (section->isLoaded())
+            return false;
+        if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end())
+            return true;
+        section->prepare(this);
+        wake();
+        m_pending.push_back(name);
+        m_queuedWeight += section->totalWeight();
+    }
+    // Started outside the member mutex: the loader takes its thread mutex before the member mutex,
+    // and so must everyone else.
+    if (m_mode == eLoaderMode::THREADED && !isRunning() && !start())
+    {
+        logPrintf("The resource loader thread could not start; section '%s' loads now.\n", name.c_str());
+        CallerLock lock(*this);
+        while (runLoaderPass())
+        {
+        }
+    }
+    return true;
+}
+
+bool ResourceManagerBase::isLoadingDone()
+{
+    CallerLock lock(*this);
+    if (m_mode == eLoaderMode::SYNCHRONOUS)
+        runLoaderPass();
+    else
+        wake();
+    return !firstPendingSection();
+}
+
+void ResourceManagerBase::clearLoadProgress()
+{
+    CallerLock lock(*this);
+    m_queuedWeight = 0;
+    m_finishedWeight = 0;
+    m_pending.clear();
+}
+
+void ResourceManagerBase::removePending(const std::string& name)
+{
+    m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), name), m_pending.end());
+}
+
+void ResourceManagerBase::releaseSection(const std::string& name)
+{
+    CallerLock lock(*this);
+    removePending(name);
+    ResourceSectionPtr section = lookupSection(name);
+    if (!section)
+        return;
+    for (const auto& entry : section->getResources())
+        if (entry.second && entry.second->isLoaded())
+            entry.second->unload(this);
+}
+
+void ResourceManagerBase::unloadSection(const std::string& name)
+{
+    CallerLock lock(*this);
+    removePending(name);
+    if (!lookupSection(name))
+        return;
+    releaseSection(name);
+    m_sections.erase(std::remove_if(m_sections.begin(), m_sections.end(),
+                                    [&name](const auto& entry) { return entry.first == name; }),
+                     m_sections.end());
+}
+
+ResourceSectionPtr ResourceManagerBase::getSection(const std::string& name)
+{
+    CallerLock lock(*this);
+    return lookupSection(name);
+}
+
+bool ResourceManagerBase::hasResource(const std::string& name, const std::string& sectionName)
+{
+    CallerLock lock(*this);
+    ResourceSectionPtr section = lookupSection(sectionName);
+    return section && section->contains(name);
+}
+
+ResourcePtr ResourceManagerBase::findResource(const std::string& name)
+{
+    CallerLock lock(*this);
+    const ResourceSection* holder = nullptr;
+    for (const auto& entry : m_sections)
+        if (entry.second->contains(name))
+            holder = entry.second.get();
+    if (holder)
+        return findResource(name, holder->getName());
+    const size_t colon = name.find(':');
+    if (colon != std::string::npos)
+        return findResource(name.substr(0, colon), name.substr(colon + 1));
+    return ResourcePtr();
+}
+
+ResourcePtr ResourceManagerBase::findResource(const std::string& name, const std::string& sectionName)
+{
+    CallerLock lock(*this);
+    ResourceSectionPtr section = lookupSection(sectionName);
+    ResourcePtr resource = section ? section->find(name) : ResourcePtr();
+    if (!resource)
+        return ResourcePtr();
+    const bool onLoaderThread = isCurrentThread();
+    if (!resource->isLoaded())
+        loadResource(name, resource, onLoaderThread);
+    else if (!onLoaderThread && !resource->hasError())
+        resource->complete(this);
+    return resource->hasError() ? ResourcePtr() : resource;
+}
+
+std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& name)
+{
+    CallerLock lock(*this);
+    ResourcePtr resource = findResource(name);
+    return resource ? resource->getContent() : std::shared_ptr<BaseObject>();
+}
+
+std::shared_ptr<BaseObject> ResourceManagerBase::getResource(const std::string& name,
+                                                             const std::string& sectionName)
+{
+    CallerLock lock(*this);
+    ResourcePtr resource = findResource(name, sectionName);
+    return resource ? resource->getContent() : std::shared_ptr<BaseObject>();
+}
+
+std::shared_ptr<Loader> ResourceManagerBase::shareLoader(const std::shared_ptr<Loader>& loader)
+{
+    if (!loader)
+        return loader;
+    CallerLock lock(*this);
+    for (const auto& entry : m_loaders)
+        if (std::shared_ptr<Loader> live = entry.lock())
+            if (live->isSameFile(*loader))
+                return live;
+    m_loaders.push_back(loader);
+    return loader;
+}
+
+void ResourceManagerBase::dropExpiredLoaders()
+{
+    m_loaders.erase(std::remove_if(m_loaders.begin(), m_loaders.end(),
+                                   [](const std::weak_ptr<Loader>& entry) { return entry.expired(); }),
+                    m_loaders.end());
+}
+
+ResourceSectionPtr ResourceManagerBase::firstPendingSection()
+{
+    while (!m_pending.empty())
+    {
+        ResourceSectionPtr section = lookupSection(m_pending.front());
+        if (section && !section->isLoaded())
+            return section;
+        if (section)
+            m_finishedWeight += section->totalWeight();
+        m_pending.erase(m_pending.begin());
+    }
+    return ResourceSectionPtr();
+}
+
+void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
+                                       bool onLoaderThread)
+{
+    resource->load(this);
+    // The contract: a load always ends loaded, whatever its outcome.
+    resource->markLoaded();
+    if (!onLoaderThread && !resource->hasError())
+        resource->complete(this);
+    if (resource->hasError())
+    {
+        const std::string text = "The resource '" + name + "' did not load: " + resource->describe();
+        logPrintf("%s\n", text.c_str());
+        m_loadErrors.push_back(text);
+    }
+}
+
+bool ResourceManagerBase::runLoaderPass()
+{
+    CallerLock lock(*this);
+    if (m_pending.empty())
+        return false;
+    ResourceSectionPtr section = firstPendingSection();
+    if (!section)
+        return false;
+    for (const auto& entry : section->getResources())
+        if (entry.second && !entry.second->isLoaded())
+        {
+            loadResource(entry.first, entry.second, isCurrentThread());
+            return true;
+        }
+    return false;
+}
+
+int ResourceManagerBase::run()
+{
+    while (!isStopRequested())
+    {
+        while (m_waitingCallers.load() > 0 && !isStopRequested())
+            std::this_thread::yield();
+        {
+            MutexLock threadLock(getThreadMutex());
+            MutexLock memberLock(m_memberMutex.get());
+            if (!runLoaderPass())
+            {
+                dropExpiredLoaders();
+                idle();
+            }
+        }
+        sleepWhileIdle();
+    }
+    return 0;
+}
+
+std::vector<std::string> ResourceManagerBase::takeLoadErrors()
+{
+    CallerLock lock(*this);
+    std::vector<std::string> errors;
+    errors.swap(m_loadErrors);
+    return errors;
+}
+
+int ResourceManagerBase::getQueuedWeight()
+{
+    CallerLock lock(*this);
+    return m_queuedWeight;
+}
+
+int ResourceManagerBase::getFinishedWeight()
+{
+    CallerLock lock(*this);
+    return m_finishedWeight;
+}
+
+int ResourceManagerBase::getPendingCount()
+{
+    CallerLock lock(*this);
+    return static_cast<int>(m_pending.size());
+}
+
+} // namespace Tovan2

@@ -1,0 +1,151 @@
+#pragma once
+// The resource machinery every layer may reach: section definitions read from files and Lua,
+// whole sections loaded one resource per pass on a background thread in the order they were
+// asked for, single resources loaded on demand on the calling thread, lookups by name and
+// "name:section", load progress by weight, and the shared decoder registry. The application's
+// ResourceManager adds the typed getters on top.
+//
+// Every public operation takes the member mutex (recursive). The loader pass holds the thread
+// mutex, then the member mutex, while it loads one resource, so a lookup waits for at most one
+// resource load.
+//
+// The synchronous form never starts a thread: each isLoadingDone (or runLoaderPass) does one pass
+// on the calling thread. The threaded form starts its thread with the first queued section; when
+// the thread cannot start, queued sections load at once on the calling thread.
+#include "engine/core/resources/Loader.h"
+#include "engine/core/resources/ResourceSection.h"
+#include "engine/core/threads/TovanThread.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tovan2
+{
+
+class LuaState;
+class ObjectFactory;
+
+class ResourceManagerBase : public TovanThread
+{
+public:
+    enum class eLoaderMode
+    {
+        THREADED,
+        SYNCHRONOUS,
+    };
+    // How long the loader idles between looks at an empty queue.
+    static constexpr int64_t IDLE_SLEEP_MS = 10;
+
+    // Publishes "clearLoadProgress", "startLoading" and "waitingFor" in the host's engine table
+    // (none without a host). Either pointer may be null; neither is owned.
+    ResourceManagerBase(LuaState* luaState, ObjectFactory* factory, eLoaderMode mode = eLoaderMode::THREADED);
+    // Stops the loader after the resource in hand and joins it.
+    ~ResourceManagerBase() override;
+
+    // Sets the sleep time to IDLE_SLEEP_MS.
+    virtual void idle();
+    // Reads every section file again (sections already known are merged, not replaced).
+    virtual void reloadSections();
+    void readSectionFiles();
+    void addSectionFile(const std::string& path);
+    const std::vector<std::string>& getSectionFiles() const { return m_sectionFiles; }
+
+    // Inserts the section, or merges its resources into the known section of its name (a resource
+    // of the same name is replaced). The section now in the table.
+    ResourceSectionPtr addSection(const ResourceSectionPtr& section);
+    // Queues the section: false when it is already complete (an on-demand one always is), true
+    // when queued now or before; the answer for an unknown name.
+    bool loadSection(const std::string& name, bool answerForAbsent);
+    // True when no queued section is unfinished.
+    bool isLoadingDone();
+    // Both weights to 0 and the queue emptied: the loader takes no new section.
+    virtual void clearLoadProgress();
+    // Off the queue; the section's loaded resources unloaded; the section stays known.
+    void releaseSection(const std::string& name);
+    // releaseSection, then the section is forgotten.
+    void unloadSection(const std::string& name);
+
+    ResourceSectionPtr getSection(const std::string& name);
+    bool hasResource(const std::string& name, const std::string& sectionName);
+    // In every section (the last in table order that has it wins), else as "name:section".
+    ResourcePtr findResource(const std::string& name);
+    // Loads the resource now when it is not loaded yet; empty when absent or failed.
+    ResourcePtr findResource(const std::string& name, const std::string& sectionName);
+    std::shared_ptr<BaseObject> getResource(const std::string& name);
+    std::shared_ptr<BaseObject> getResource(const std::string& name, const std::string& sectionName);
+    // The content cast to T; empty when absent, failed or of another type.
+    template <class T> std::shared_ptr<T> getContentAs(const std::string& name)
+    {
+        return std::dynamic_pointer_cast<T>(getResource(name));
+    }
+    template <class T>
+    std::shared_ptr<T> getContentAs(const std::string& name, const std::string& sectionName)
+    {
+        return std::dynamic_pointer_cast<T>(getResource(name, sectionName));
+    }
+
+    // The live loader of the same file when there is one; otherwise the loader, now listed.
+    std::shared_ptr<Loader> shareLoader(const std::shared_ptr<Loader>& loader);
+
+    // One loader pass: loads the next unloaded resource of the first unfinished queued section.
+    // True when a resource was loaded.
+    bool runLoaderPass();
+
+    // Texts of the loads that failed since the last call, for the main thread to report.
+    std::vector<std::string> takeLoadErrors();
+
+    int getQueuedWeight();
+    int getFinishedWeight();
+    int getPendingCount();
+    eLoaderMode getLoaderMode() const { return m_mode; }
+    ObjectFactory* getObjectFactory() const { return m_objectFactory; }
+    Mutex* getMemberMutex() const { return m_memberMutex.get(); }
+
+protected:
+    int run() override;
+
+private:
+    // The member mutex, taken by a caller of a public operation. The loader steps aside before each
+    // pass while callers wait, so that a caller waits for at most the resource in hand: the mutex
+    // itself is not fair, and a loader that takes it again at once could hold callers off for
+    // many passes.
+    class CallerLock
+    {
+    public:
+        explicit CallerLock(ResourceManagerBase& manager);
+        ~CallerLock();
+        CallerLock(const CallerLock&) = delete;
+        CallerLock& operator=(const CallerLock&) = delete;
+
+    private:
+        ResourceManagerBase& m_manager;
+    };
+
+    ResourceSectionPtr firstPendingSection();
+    void removePending(const std::string& name);
+    ResourceSectionPtr lookupSection(const std::string& name) const;
+    // load and, off the loader thread, complete; the failure is logged and kept for the report.
+    void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread);
+    void dropExpiredLoaders();
+    void publishLuaFunctions();
+
+    LuaState* m_luaState;
+    ObjectFactory* m_objectFactory;
+    eLoaderMode m_mode;
+    std::unique_ptr<Mutex> m_memberMutex;
+    std::vector<std::pair<std::string, ResourceSectionPtr>> m_sections;
+    std::vector<std::string> m_sectionFiles;
+    std::vector<std::string> m_pending;
+    std::vector<std::weak_ptr<Loader>> m_loaders;
+    std::vector<std::string> m_loadErrors;
+    int m_queuedWeight = 0;
+    int m_finishedWeight = 0;
+    // Shared with the Lua functions, which scripts may call after the manager is gone.
+    std::shared_ptr<ResourceManagerBase*> m_scriptLink;
+    std::atomic<int> m_waitingCallers{0};
+};
+
+} // namespace Tovan2

@@ -1,0 +1,126 @@
+// The loader on its own thread. These tests also run in the ThreadSanitizer build.
+#include "engine/core/resources/ResourceManagerBase.h"
+
+#include "tests/core/resources/ResourceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using resourcetest::addCounting;
+using resourcetest::CountingResource;
+using resourcetest::makeSection;
+using Tovan2::ResourceManagerBase;
+
+template <class Condition> bool eventually(Condition condition)
+{
+    for (int i = 0; i < 5000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return condition();
+}
+
+TEST(ThreadedResourceLoader, LoadsQueuedSectionsWhileTheCallerGoesOn)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (const char* name : {"first", "second"})
+    {
+        auto section = makeSection(name);
+        for (int i = 0; i < 10; ++i)
+            resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 2));
+        manager.addSection(section);
+    }
+    EXPECT_FALSE(manager.isRunning());
+    ASSERT_TRUE(manager.loadSection("first", true));
+    ASSERT_TRUE(manager.loadSection("second", true));
+    EXPECT_TRUE(manager.isRunning());
+
+    int ticks = 0;
+    while (!manager.isLoadingDone())
+    {
+        ++ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_LT(ticks, 10000);
+    }
+    for (const auto& resource : resources)
+    {
+        EXPECT_EQ(resource->loads, 1);
+        // Main-thread completion happens at lookup, not on the loader thread.
+        EXPECT_EQ(resource->completions, 0);
+    }
+    EXPECT_EQ(manager.getFinishedWeight(), 20);
+    EXPECT_NE(manager.findResource("r3", "second"), nullptr);
+    EXPECT_EQ(resources[13]->completions, 1);
+}
+
+TEST(ThreadedResourceLoader, ALookupAheadOfTheLoaderLoadsOnTheCallingThread)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("big");
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (int i = 0; i < 40; ++i)
+        resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 3));
+    manager.addSection(section);
+    manager.loadSection("big", true);
+    ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+
+    EXPECT_EQ(manager.findResource("r39"), resources[39]);
+    EXPECT_EQ(resources[39]->loads, 1);
+    EXPECT_EQ(resources[39]->completions, 1);
+    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    EXPECT_EQ(resources[39]->loads, 1);
+}
+
+TEST(ThreadedResourceLoader, StoppingFinishesTheResourceInHandAndTakesNoOther)
+{
+    auto section = makeSection("slow");
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (int i = 0; i < 20; ++i)
+        resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 20));
+    {
+        ResourceManagerBase manager(nullptr, nullptr);
+        manager.addSection(section);
+        manager.loadSection("slow", true);
+        ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+        manager.requestStop();
+        manager.wake();
+        EXPECT_TRUE(manager.waitFor(-1));
+    }
+    int loaded = 0;
+    for (const auto& resource : resources)
+    {
+        EXPECT_EQ(resource->isLoaded(), resource->loads.load() == 1);
+        loaded += resource->loads.load();
+    }
+    EXPECT_LT(loaded, 20);
+}
+
+TEST(ThreadedResourceLoader, ClearingProgressStopsTheLoaderAfterTheCurrentResource)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("slow");
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (int i = 0; i < 30; ++i)
+        resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 5));
+    manager.addSection(section);
+    manager.loadSection("slow", true);
+    ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+    manager.clearLoadProgress();
+    EXPECT_TRUE(manager.isLoadingDone());
+    int before = 0;
+    for (const auto& resource : resources)
+        before += resource->loads.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int after = 0;
+    for (const auto& resource : resources)
+        after += resource->loads.load();
+    EXPECT_EQ(before, after);
+    EXPECT_LT(after, 30);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/image/PixelOperations.h"
+#include "engine/render/images/Image.h"
+#include "engine/render/images/ResourceImage.h"
+#include "engine/render/renderer/d3d9/ImageDataD3D.h"
+#include "tests/core/files/FilesTestSupport.h"
+#include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/PictureFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The loader's part makes no device call; the textures come from the Direct3D device when the
+// resource is completed on the main thread.
+TEST(ImageResourceD3D, FramesLandInDeviceTexturesAtCompletion)
+{
+    filestest::TempFolder folder;
+    filestest::CurrentFolder current(folder.path());
+    const auto pixels = picturetest::patternPixels(40, 20, [](int x, int) { return x < 20 ? 255 : 90; });
+    filestest::writeBytes(folder / "d3d.png", picturetest::pngFromArgb(40, 20, pixels));
+    d3dtest::D3DSetup setup(320, 240);
+    ASSERT_EQ(setup.init(), 0);
+
+    Tovan2::ResourceImage image(setup.renderer.get(), "d3d.png", "", 2, Tovan2::ResourceImage::PADDING_OFF);
+    image.load(nullptr);
+    ASSERT_FALSE(image.hasError()) << image.describe();
+    EXPECT_EQ(image.getImage(), nullptr);
+    image.complete(nullptr);
+    ASSERT_FALSE(image.hasError()) << image.describe();
+    ASSERT_NE(image.getImage(), nullptr);
+
+    // Two frames stacked: each 40 × 10.
+    const auto& second = image.getImage()->getFrame(1);
+    auto* texture = dynamic_cast<Tovan2::ImageDataD3D*>(second->getImageData().get());
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->lock(Tovan2::ImageData::LOCK_READ));
+    EXPECT_EQ(*second->getPixelAddress(3, 2), pixels[12 * 40 + 3]);
+    EXPECT_EQ(*second->getPixelAddress(30, 9), pixels[19 * 40 + 30]);
+    texture->unlock();
+    EXPECT_TRUE(texture->hasAlpha());
+    EXPECT_EQ(setup.images.getTextureCount(), 1);
+
+    auto target = setup.renderer->createRenderImage("target", 16, 16);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getFrameCount(), 1);
+    EXPECT_NE(setup.renderer->createImage("plain", 8, 8, true), nullptr);
+}
+
+} // namespace
