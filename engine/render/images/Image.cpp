@@ -1,7 +1,9 @@
 #include "engine/render/images/Image.h"
 
+#include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
+#include "engine/render/image/RenderTarget.h"
 
 namespace Tovan2
 {
@@ -67,6 +69,15 @@ bool ImageAnimation::advance(int ms)
 std::shared_ptr<ImageFrame> ImageAnimation::currentFrame() const
 {
     return image ? image->getFrame(frame) : nullptr;
+}
+
+std::shared_ptr<Graphics> Image::createGraphics() const
+{
+    std::shared_ptr<ImageFrame> first = getFirstFrame();
+    std::shared_ptr<ImageData> data = first ? first->getImageData() : nullptr;
+    if (auto* target = dynamic_cast<iRenderTarget*>(data.get()))
+        return target->createGraphics();
+    return std::make_shared<Graphics>(nullptr, nullptr);
 }
 
 } // namespace Tovan2

@@ -11,6 +11,8 @@ namespace Tovan2
 class ImageData;
 class ImageFrame;
 
+class Graphics;
+
 class Image : public BaseObject
 {
 public:
@@ -30,6 +32,11 @@ public:
     // Locks the first frame's image data for writing; false without a frame or when it fails.
     bool lockPixels();
     bool unlockPixels();
+
+    // A drawing context that draws into the first frame's image data when that is a render target
+    // (an image made by the renderer's createRenderImage). Otherwise, or without a frame, a context
+    // with no renderer, whose frames never begin: it draws nothing anywhere.
+    std::shared_ptr<Graphics> createGraphics() const;
 
 private:
     std::vector<std::shared_ptr<ImageFrame>> m_frames;

@@ -333,6 +333,33 @@ TEST(RendererImages, CreateImageAndRenderImageMakeOneFrame)
     EXPECT_EQ(empty.getFrame(0), nullptr);
 }
 
+TEST(ImageTest, AContextOfARenderImageDrawsIntoItAndOtherImagesGiveOneThatDrawsNothing)
+{
+    drawingtest::DrawingSetup setup;
+    auto target = setup.renderer.createRenderImage("target", 16, 16);
+    ASSERT_NE(target, nullptr);
+    std::shared_ptr<Tovan2::Graphics> context = target->createGraphics();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->getRenderer(), &setup.renderer);
+    EXPECT_EQ(dynamic_cast<Tovan2::ImageData*>(context->getRenderTarget().get()),
+              target->getFirstFrame()->getImageData().get());
+    ASSERT_TRUE(context->beginFrame());
+    EXPECT_EQ(setup.renderer.getActiveContextCount(), 1);
+    context->endFrame();
+
+    auto plain = setup.renderer.createImage("plain", 16, 16, true);
+    ASSERT_NE(plain, nullptr);
+    Tovan2::Image empty(std::vector<std::shared_ptr<Tovan2::ImageFrame>>{});
+    for (const Tovan2::Image* image : {plain.get(), &empty})
+    {
+        std::shared_ptr<Tovan2::Graphics> none = image->createGraphics();
+        ASSERT_NE(none, nullptr);
+        EXPECT_EQ(none->getRenderer(), nullptr);
+        EXPECT_FALSE(none->beginFrame()) << "nothing is drawn into the back buffer by mistake";
+        EXPECT_EQ(setup.renderer.getActiveContextCount(), 0);
+    }
+}
+
 TEST(ImageAnimationTest, AdvancesAndWrapsByFrameTime)
 {
     drawingtest::DrawingSetup setup;
