@@ -2,6 +2,7 @@
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/text/Utf8Sequence.h"
 
 #include <tinyxml.h>
 
@@ -19,34 +20,8 @@ bool isNameStart(unsigned char c)
 // The length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one.
 size_t utf8SequenceLength(const std::string& text, size_t i)
 {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    else
-        return 0;
-    if (i + length > text.size() || byte(i + 1) < low || byte(i + 1) > high)
-        return 0;
-    for (size_t k = 2; k < length; ++k)
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-            return 0;
-    return length;
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    return wellFormedUtf8Length(begin + i, begin + text.size());
 }
 
 // The document is declared UTF-8, and TinyXML then reads a broken sequence as a whole character,

@@ -1,5 +1,7 @@
 #include "engine/core/property/XmlParsing.h"
 
+#include "engine/core/text/Utf8Sequence.h"
+
 #include "engine/core/property/XmlScan.h"
 
 #include <algorithm>
@@ -57,29 +59,9 @@ bool isValidUtf8(const std::string& text)
                 ++p;
             continue;
         }
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        else
+        const size_t length = wellFormedUtf8Length(p, end);
+        if (length == 0)
             return false;
-        if (static_cast<size_t>(end - p) < length || p[1] < low || p[1] > high)
-            return false;
-        for (size_t k = 2; k < length; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return false;
         p += length;
     }
     return true;
