@@ -120,7 +120,8 @@ void BM_ReadDamagedEntries(benchmark::State& state)
     dup2(devNull, STDERR_FILENO);
     for (auto _ : state)
         for (int i = 0; i < DAMAGED_COUNT; ++i)
-            benchmark::DoNotOptimize(Tovan2::readFileToBuffer(entryName(i), buffer, Tovan2::FILEMODE_ARCHIVE));
+            benchmark::DoNotOptimize(
+                Tovan2::readFileToBuffer(entryName(i), buffer, Tovan2::FILEMODE_ARCHIVE));
     dup2(savedStderr, STDERR_FILENO);
     close(devNull);
     close(savedStderr);
