@@ -119,6 +119,8 @@ uint32_t generalStage(const StageSetup& stage, uint32_t diffuse, uint32_t texel)
 
 // ---- sampling -----------------------------------------------------------------------------
 
+} // namespace
+
 int addressSlow(int64_t i, int n, uint32_t mode)
 {
     switch (mode)
@@ -142,6 +144,9 @@ int addressSlow(int64_t i, int n, uint32_t mode)
         return i < 0 ? 0 : n - 1;
     }
 }
+
+namespace
+{
 
 inline int addressTexel(int64_t i, int n, uint32_t mode)
 {

@@ -102,4 +102,8 @@ inline uint32_t mul255(uint32_t a, uint32_t b)
     return (x + (x >> 8)) >> 8;
 }
 
+// A texel index outside 0 … n − 1 brought inside by the addressing mode (wrap, mirror, or clamp for
+// every other mode).
+int addressSlow(int64_t i, int n, uint32_t mode);
+
 } // namespace platform::d3d9::raster

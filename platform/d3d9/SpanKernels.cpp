@@ -1,6 +1,7 @@
 #include "platform/d3d9/SpanKernels.h"
 
 #include "platform/d3d9/D3d9Constants.h"
+#include "platform/d3d9/PixelPipeline.h"
 
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -53,29 +54,6 @@ LARKSPUR_INLINE uint32_t saturatingAdd(uint32_t x, uint32_t y)
     const uint32_t rbSat = rb | (((rb & 0x01000100) >> 8) * 0xFF);
     const uint32_t agSat = ag | (((ag & 0x01000100) >> 8) * 0xFF);
     return (rbSat & 0x00FF00FF) | ((agSat & 0x00FF00FF) << 8);
-}
-
-int addressSlow(int64_t i, int n, uint32_t mode)
-{
-    switch (mode)
-    {
-    case address::Wrap:
-    {
-        int64_t m = i % n;
-        return int(m < 0 ? m + n : m);
-    }
-    case address::Mirror:
-    {
-        int64_t m = i % (2 * int64_t(n));
-        if (m < 0)
-        {
-            m += 2 * int64_t(n);
-        }
-        return int(m < n ? m : 2 * int64_t(n) - 1 - m);
-    }
-    default:
-        return i < 0 ? 0 : n - 1;
-    }
 }
 
 LARKSPUR_INLINE int addressTexel(int64_t i, int n, uint32_t mode)
