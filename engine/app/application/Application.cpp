@@ -123,11 +123,6 @@ void Application::setTaskManager(std::unique_ptr<TaskManagerTimed> manager)
 
 void Application::setGameWindow(std::unique_ptr<GameWindow> window)
 {
-    if (window.get() == m_gameWindow.get())
-    {
-        (void)window.release();
-        return;
-    }
     // Assertion reports must never reach a deleted window.
     m_assertionWindow.store(window.get());
     replaceOwned(m_gameWindow, std::move(window));
@@ -190,11 +185,6 @@ void Application::setBetaMetrics(std::unique_ptr<BetaMetrics> metrics)
 
 void Application::setLuaState(std::unique_ptr<LuaState> luaState)
 {
-    if (luaState.get() == m_luaState.get())
-    {
-        (void)luaState.release();
-        return;
-    }
     replaceOwned(m_luaState, std::move(luaState));
 }
 

@@ -126,6 +126,8 @@ private:
     const char* entity(const char* p, char* value, int* length) const;
     const char* character(const char* p, char* value, int* length) const;
     void took(const char* value, int length, const char* at);
+    // One character of text as TinyXML reads it; null, with the place recorded, where it gives up.
+    const char* takeCharacter(const char* p);
     const char* readText(const char* p, const char* endTag, bool trim);
 
     NodeKind identify(const char* p) const;
@@ -328,22 +330,30 @@ void Scanner::took(const char* value, int length, const char* at)
     }
 }
 
+const char* Scanner::takeCharacter(const char* p)
+{
+    char value[4] = {0, 0, 0, 0};
+    int length = 0;
+    const char* at = p;
+    p = character(p, value, &length);
+    if (!p)
+    {
+        gaveUp(at);
+        return nullptr;
+    }
+    took(value, length, at);
+    return p;
+}
+
 const char* Scanner::readText(const char* p, const char* endTag, bool trim)
 {
     if (!trim || !m_condense)
     {
         while (p && *p && !equal(p, endTag))
         {
-            char value[4] = {0, 0, 0, 0};
-            int length = 0;
-            const char* at = p;
-            p = character(p, value, &length);
+            p = takeCharacter(p);
             if (!p)
-            {
-                gaveUp(at);
                 return nullptr;
-            }
-            took(value, length, at);
         }
     }
     else
@@ -357,16 +367,9 @@ const char* Scanner::readText(const char* p, const char* endTag, bool trim)
                 ++p;
                 continue;
             }
-            char value[4] = {0, 0, 0, 0};
-            int length = 0;
-            const char* at = p;
-            p = character(p, value, &length);
+            p = takeCharacter(p);
             if (!p)
-            {
-                gaveUp(at);
                 return nullptr;
-            }
-            took(value, length, at);
         }
     }
     if (p && *p)
