@@ -16,6 +16,17 @@ add_library(dep::glew ALIAS PkgConfig::GLEW)
 pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)
 add_library(dep::glu ALIAS PkgConfig::GLU)
 
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+add_library(dep::vorbisfile ALIAS PkgConfig::VORBISFILE)
+
+# Theora video with Vorbis sound.
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc ogg vorbis vorbisenc)
+add_library(dep::theora ALIAS PkgConfig::THEORA)
+
+# FreeType is for the font baker only; the engine reads its own baked fonts.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+add_library(dep::freetype ALIAS PkgConfig::FREETYPE)
+
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 add_library(dep::minizip ALIAS PkgConfig::MINIZIP)
 
