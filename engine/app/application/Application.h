@@ -15,6 +15,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
 #include "engine/scene/context/SceneContext.h"
+#include "platform/os/InstanceLock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -122,6 +123,9 @@ public:
     // "engine/core.lua" without remembering it.
     virtual void createLuaState();
     virtual void createGameSettings();
+    // True when another copy of the game (same game id) is running; otherwise this copy holds the
+    // instance lock until it is destroyed.
+    virtual bool checkInstance();
     // False when the command has an "onlyeditor" that is neither empty nor exactly "false".
     virtual bool isCommandEnabled(const PropertyNode& command);
 
@@ -214,7 +218,6 @@ public:
     bool isSuppressAsserts() const { return m_suppressAsserts; }
     void setSuppressAsserts(bool suppress);
 
-protected:
     // Reads a required text of a command. When the key is missing (or not a value) the command is
     // reported in the debug output and through the assertion handler, and the result is false:
     // the caller skips the command.
@@ -260,6 +263,7 @@ private:
     mutable std::mutex m_gameIdMutex;
     std::string m_gameId = UNTITLED_GAME_ID;
     CursorRequest m_startupCursor;
+    platform::os::InstanceLock m_instanceLock;
     bool m_fullscreen = true;
     bool m_wideScreenContent = false;
     bool m_running = true;

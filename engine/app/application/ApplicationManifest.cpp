@@ -1,4 +1,6 @@
 #include "engine/app/application/Application.h"
+#include "engine/app/application/ManifestCommands.h"
+#include "engine/core/files/FileSystem.h"
 
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
@@ -72,8 +74,17 @@ void Application::executeCommand(const PropertyNode& command)
     std::string name;
     if (!readRequiredText(command, kNameKey, name))
         return;
-    // The engine's commands dispatch on the name here as they join the engine; any other name is
-    // ignored without a message.
+    // Any other name is ignored without a message.
+    runManifestCommand(*this, name, command);
+}
+
+bool Application::checkInstance()
+{
+    // Linux has no window to bring forward by class name: the second copy simply ends.
+    if (m_instanceLock.acquire(getSavedDataFolder(getGameId()) + "/instance.lock"))
+        return false;
+    logPrintf("Another copy of %s is running; this one ends\n", getGameId().c_str());
+    return true;
 }
 
 bool Application::readRequiredText(const PropertyNode& command, const std::string& key, std::string& text)

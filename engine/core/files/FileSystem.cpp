@@ -214,10 +214,15 @@ std::string getSavedDataGameId()
 
 std::string getSavedDataFolder()
 {
+    return getSavedDataFolder(getSavedDataGameId());
+}
+
+std::string getSavedDataFolder(const std::string& gameId)
+{
     std::string folder = getCommonSavedRoot();
     if (folder.empty())
         return folder;
-    folder += "/" + makeSafeFileName(getSavedDataGameId());
+    folder += "/" + makeSafeFileName(gameId);
     mkdir(folder.c_str(), FOLDER_PERMISSIONS);
     return folder;
 }

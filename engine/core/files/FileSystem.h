@@ -44,6 +44,8 @@ std::string getSavedDataGameId();
 // The root + "/" + makeSafeFileName(game id), created. Player files and high scores
 // live below it.
 std::string getSavedDataFolder();
+// The same for a game id given by the caller.
+std::string getSavedDataFolder(const std::string& gameId);
 
 // The saved-data folder + "/_temp", created.
 std::string getSavedTempFolder();

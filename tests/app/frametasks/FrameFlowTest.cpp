@@ -106,22 +106,25 @@ public:
     {
         PropertyValuePtr name = command.getValue("name");
         const std::string text = name ? name->getText() : std::string();
+        // The test's own stand-ins take the place of the engine's managers.
         if (text == "gametree")
-            setGameTree(SmartPtr<GameTree>(new GameTree(getLuaState())));
+            return setGameTree(SmartPtr<GameTree>(new GameTree(getLuaState())));
         if (text == "animtree")
         {
             setAnimTree(AnimTree::create());
             getLuaState()->doString("anim = anim or {}");
             getLuaGlobal("anim")["animtree"] = getAnimTree()->getLuaTable();
+            return;
         }
         if (text == "taskmanager")
-            setTaskManager(std::make_unique<TaskManagerTimed>(&m_clock));
+            return setTaskManager(std::make_unique<TaskManagerTimed>(&m_clock));
         if (text == "renderer")
         {
             setImageManager(std::make_unique<ImageManager>(getTaskManager()));
             auto renderer = std::make_unique<RendererNull>(getImageManager(), &m_window);
             renderer->init();
             setRenderer(std::move(renderer));
+            return;
         }
         Application::executeCommand(command);
     }

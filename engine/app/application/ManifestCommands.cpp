@@ -1,0 +1,256 @@
+#include "engine/app/application/ManifestCommands.h"
+
+#include "engine/app/application/Application.h"
+#include "engine/app/data/DataManager.h"
+#include "engine/app/resources/ResourceManager.h"
+#include "engine/app/settings/GameSettings.h"
+#include "engine/core/containers/Random.h"
+#include "engine/core/files/FileArchive.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/core/text/TextFormat.h"
+#include "engine/render/images/ImageManager.h"
+#include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/tree/GameTree.h"
+#include "platform/os/Os.h"
+
+#include <unordered_map>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+using Handler = void (*)(Application&, const PropertyNode&);
+
+bool requireText(Application& app, const PropertyNode& command, const std::string& key, std::string& text)
+{
+    return app.readRequiredText(command, key, text);
+}
+
+// The text of an optional value; empty when absent.
+std::string optionalText(const PropertyNode& command, const std::string& key)
+{
+    PropertyValuePtr value = command.getValue(key);
+    return value ? value->getText() : std::string();
+}
+
+// Calls visit with the required key of every enabled node of a vector; a missing vector is
+// reported when required, and a missing key is reported for its element alone.
+template <class Visit>
+void forEachEnabled(Application& app, const PropertyNode& command, const std::string& vectorKey,
+                    const std::string& elementKey, bool required, Visit visit)
+{
+    PropertyVectorPtr entries = command.getVector(vectorKey);
+    if (!entries)
+    {
+        if (required)
+            app.reportMissingKey(command, vectorKey);
+        return;
+    }
+    for (int32_t i = 0; i < entries->size(); ++i)
+    {
+        PropertyNodePtr entry = entries->getNode(i);
+        if (!entry || !app.isCommandEnabled(*entry))
+            continue;
+        std::string text;
+        if (requireText(app, *entry, elementKey, text))
+            visit(text);
+    }
+}
+
+void commandApplication(Application& app, const PropertyNode& command)
+{
+    std::string gameId;
+    if (!requireText(app, command, "gameid", gameId))
+        return;
+    app.setGameId(gameId);
+    app.setWideScreenContent(command.getFlag("widescreencontent"));
+    if (PropertyValuePtr suppress = command.getValue("supressassert"))
+        app.setSuppressAsserts(propertyIsTrue(*suppress));
+}
+
+void commandCheckInstance(Application& app, const PropertyNode&)
+{
+    if (app.checkInstance())
+        app.setRunning(false);
+}
+
+void commandBasicProperties(Application& app, const PropertyNode&)
+{
+    app.createBasicProperties();
+}
+
+void commandGameTree(Application& app, const PropertyNode&)
+{
+    app.setGameTree(SmartPtr<GameTree>(new GameTree(app.getLuaState())));
+}
+
+void commandAnimTree(Application& app, const PropertyNode&)
+{
+    ObjectFactory* factory = app.getObjectFactory();
+    if (!factory)
+        return;
+    auto description = std::make_shared<PropertyNode>("", "AnimTree");
+    std::shared_ptr<AnimTree> tree = std::dynamic_pointer_cast<AnimTree>(factory->createObject(description));
+    app.setAnimTree(tree);
+    if (!tree)
+        return;
+    tree->setTree(tree);
+    if (LuaState* lua = app.getLuaState())
+    {
+        // The scripts' "anim" table may not exist yet: the tree is published all the same.
+        LuaVar anim = lua->getGlobal("anim");
+        if (!anim.isTable())
+        {
+            anim = lua->newTable();
+            lua->getGlobals()["anim"] = anim;
+        }
+        anim["animtree"] = tree->getLuaTable();
+    }
+}
+
+void commandImageManager(Application& app, const PropertyNode&)
+{
+    app.setImageManager(std::make_unique<ImageManager>(app.getTaskManager()));
+}
+
+void commandRandom(Application& app, const PropertyNode& command)
+{
+    uint64_t seed = platform::os::timeMs() & 0xFFFFFFFFu;
+    PropertyNodePtr seedNode = command.getNode("seed");
+    if (seedNode && app.isCommandEnabled(*seedNode))
+    {
+        std::string value;
+        if (!requireText(app, *seedNode, "value", value))
+            return;
+        seed = static_cast<uint64_t>(static_cast<int64_t>(stringToInt(value)));
+    }
+    app.setRandom(std::make_shared<Random>(seed));
+}
+
+void commandSettingsManager(Application& app, const PropertyNode&)
+{
+    app.createGameSettings();
+    app.getGameSettings()->load();
+    app.getGameSettings()->publishToLua();
+}
+
+void commandHighScoreManager(Application& app, const PropertyNode& command)
+{
+    app.createHighScoreManager(command);
+}
+
+void commandPlayerManager(Application& app, const PropertyNode& command)
+{
+    app.createPlayerManager(command);
+}
+
+void commandCreateScenes(Application& app, const PropertyNode&)
+{
+    app.createScenes();
+}
+
+void commandTaskManager(Application& app, const PropertyNode& command)
+{
+    auto manager = std::make_unique<TaskManagerTimed>();
+    if (PropertyValuePtr maxFps = command.getValue("max_fps"))
+    {
+        // A rate of 0 or below keeps the default frame time instead of dividing by it.
+        const int32_t fps = stringToInt(maxFps->getText());
+        if (fps > 0)
+            manager->setFrameTime(1000 / fps);
+    }
+    app.setTaskManager(std::move(manager));
+}
+
+void commandLua(Application& app, const PropertyNode&)
+{
+    app.createLuaState();
+}
+
+void commandFileArchive(Application& app, const PropertyNode& command)
+{
+    static const char* const kinds[] = {"file", "zip", "encryptfile", "encryptzip", nullptr};
+    const int32_t kind = command.getEnum("type", kinds, 0);
+    app.setFileArchive(std::make_unique<FileArchive>(optionalText(command, "file"), static_cast<uint32_t>(kind * 2)));
+}
+
+void commandClassProperties(Application& app, const PropertyNode& command)
+{
+    app.loadClassProperties(command.getVector("files"));
+}
+
+void commandDataManager(Application& app, const PropertyNode& command)
+{
+    app.createDataManager();
+    DataManager* data = app.getDataManager();
+    forEachEnabled(app, command, "files", "file", true, [data](const std::string& file) { data->addFile(file); });
+    data->reload();
+}
+
+void commandResourceManager(Application& app, const PropertyNode& command)
+{
+    app.createResourceManager();
+    ResourceManager* resources = app.getResourceManager();
+    forEachEnabled(app, command, "files", "file", true,
+                   [resources](const std::string& file) { resources->addSectionFile(file); });
+    resources->reloadSections();
+    auto queue = [resources](const std::string& section) { resources->loadSection(section, true); };
+    forEachEnabled(app, command, "preloadsections", "section", false, queue);
+    while (!resources->isLoadingDone())
+        platform::os::sleepMs(10);
+    resources->clearLoadProgress();
+    forEachEnabled(app, command, "loadsections", "section", false, queue);
+}
+
+void commandAccepted(Application&, const PropertyNode&) {}
+
+const std::unordered_map<std::string, Handler>& handlers()
+{
+    static const std::unordered_map<std::string, Handler> table = {
+        {"application", commandApplication},
+        {"gameid", commandApplication},
+        {"checkinstance", commandCheckInstance},
+        {"basicproperties", commandBasicProperties},
+        {"gametree", commandGameTree},
+        {"animtree", commandAnimTree},
+        {"imagemanager", commandImageManager},
+        {"random", commandRandom},
+        {"settingsmanager", commandSettingsManager},
+        {"highscoremanager", commandHighScoreManager},
+        {"playermanager", commandPlayerManager},
+        {"createscenes", commandCreateScenes},
+        {"taskmanager", commandTaskManager},
+        {"lua", commandLua},
+        {"filearchive", commandFileArchive},
+        {"classproperties", commandClassProperties},
+        {"datamanager", commandDataManager},
+        {"resourcemanager", commandResourceManager},
+        {"appstartcursor", commandAccepted},
+        {"betametrics", commandAccepted},
+        {"debugmenu", commandAccepted},
+        {"componentmover", commandAccepted},
+        {"log", commandAccepted},
+        {"betafilearchive", commandAccepted},
+    };
+    return table;
+}
+
+} // namespace
+
+bool runManifestCommand(Application& app, const std::string& name, const PropertyNode& command)
+{
+    auto found = handlers().find(name);
+    if (found == handlers().end())
+        return false;
+    found->second(app, command);
+    return true;
+}
+
+} // namespace Tovan2

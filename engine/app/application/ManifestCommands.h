@@ -1,0 +1,17 @@
+#pragma once
+// The engine's manifest vocabulary: one handler per command name of "properties/application.xml".
+// The application's executeCommand looks the name up here; a game adds its own commands by
+// overriding executeCommand and calling the engine's version for every node.
+#include <string>
+
+namespace Tovan2
+{
+
+class Application;
+class PropertyNode;
+
+// Runs the engine command of that name on the node. False when the name is not one of the
+// engine's (the caller ignores it without a message).
+bool runManifestCommand(Application& app, const std::string& name, const PropertyNode& command);
+
+} // namespace Tovan2

@@ -1,0 +1,191 @@
+// The engine's manifest commands run through a real application on a manifest written by the test.
+#include "tests/app/ApplicationTestSupport.h"
+
+#include "engine/core/containers/Random.h"
+#include "engine/scene/modifiers/AnimTree.h"
+
+#include <gtest/gtest.h>
+
+namespace Tovan2::test
+{
+namespace
+{
+
+const char* const kManifestPath = "properties/application.xml";
+
+class ManifestCommandsTest : public ApplicationFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationFolderTest::SetUp();
+        enter(".");
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        ApplicationFolderTest::TearDown();
+    }
+
+    // Runs the commands through a fresh application, which stays for the test to inspect; the
+    // debug output.
+    std::string run(const std::string& commands)
+    {
+        writeFile(kManifestPath, manifestWith(commands));
+        setApplication(nullptr);
+        m_app = std::make_unique<Application>(kManifestPath);
+        setApplication(m_app.get());
+        testing::internal::CaptureStderr();
+        // As in a run: the Lua state and the object factory exist before the manifest runs.
+        m_app->createObjectFactory();
+        m_app->executeManifest();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    std::unique_ptr<Application> m_app;
+};
+
+TEST_F(ManifestCommandsTest, TheLaterGameIdWinsAndTheApplicationKeysApply)
+{
+    run(command("application", "gameid=\"first\" widescreencontent=\"true\" supressassert=\"true\"") +
+        command("gameid", "gameid=\"second\""));
+    EXPECT_EQ(m_app->getGameId(), "second");
+    // The second command has no "widescreencontent": absent reads as false.
+    EXPECT_FALSE(m_app->isWideScreenContent());
+    // Only a present "supressassert" changes the setting.
+    EXPECT_TRUE(m_app->isSuppressAsserts());
+}
+
+struct ArchiveCase
+{
+    const char* name;
+    const char* type; // null: no "type"
+    uint32_t mode;
+};
+
+class FileArchiveCommandTest : public ManifestCommandsTest, public testing::WithParamInterface<ArchiveCase>
+{
+};
+
+TEST_P(FileArchiveCommandTest, ModeFollowsTheType)
+{
+    const ArchiveCase& c = GetParam();
+    const std::string type = c.type ? "type=\"" + std::string(c.type) + "\"" : std::string();
+    run(command("filearchive", "file=\"nothing-here.dat\" " + type));
+    ASSERT_NE(m_app->getFileArchive(), nullptr);
+    EXPECT_EQ(m_app->getFileArchive()->getMode(), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, FileArchiveCommandTest,
+                         testing::Values(ArchiveCase{"Absent", nullptr, 0}, ArchiveCase{"File", "file", 0},
+                                         ArchiveCase{"Zip", "zip", 2}, ArchiveCase{"EncryptFile", "encryptfile", 4},
+                                         ArchiveCase{"EncryptZip", "encryptzip", 6},
+                                         ArchiveCase{"OtherCase", "EncryptZip", 0}),
+                         [](const testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.name); });
+
+struct FrameTimeCase
+{
+    const char* name;
+    const char* attributes;
+    int64_t frameTime;
+};
+
+class TaskManagerCommandTest : public ManifestCommandsTest, public testing::WithParamInterface<FrameTimeCase>
+{
+};
+
+TEST_P(TaskManagerCommandTest, FrameTimeComesFromMaxFps)
+{
+    run(command("taskmanager", GetParam().attributes));
+    ASSERT_NE(m_app->getTaskManager(), nullptr);
+    EXPECT_EQ(m_app->getTaskManager()->getFrameTime(), GetParam().frameTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TaskManagerCommandTest,
+                         testing::Values(FrameTimeCase{"Sixty", "max_fps=\"60\"", 16},
+                                         FrameTimeCase{"Thirty", "max_fps=\"30\"", 33},
+                                         FrameTimeCase{"Absent", "", 16},
+                                         // No division by zero or by a negative rate.
+                                         FrameTimeCase{"Zero", "max_fps=\"0\"", 16},
+                                         FrameTimeCase{"Negative", "max_fps=\"-5\"", 16}),
+                         [](const testing::TestParamInfo<FrameTimeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ManifestCommandsTest, RandomIsSeededFromTheEnabledSeedOnly)
+{
+    run("    <Command name=\"random\"><Node id=\"seed\" value=\"-7\"/></Command>\n");
+    ASSERT_NE(m_app->getRandom(), nullptr);
+    Random expected(static_cast<uint64_t>(int64_t{-7}));
+    EXPECT_EQ(m_app->getRandom()->state(), expected.state());
+
+    // An editor-only seed is passed over for the clock.
+    run("    <Command name=\"random\"><Node id=\"seed\" value=\"-7\" onlyeditor=\"true\"/></Command>\n");
+    ASSERT_NE(m_app->getRandom(), nullptr);
+    EXPECT_NE(m_app->getRandom()->state(), expected.state());
+}
+
+TEST_F(ManifestCommandsTest, SecondCopyOfTheSameGameStopsAtCheckInstance)
+{
+    Application first(kManifestPath);
+    first.setGameId("locked-game");
+    ASSERT_FALSE(first.checkInstance());
+
+    run(command("gameid", "gameid=\"locked-game\"") + command("checkinstance") + command("taskmanager"));
+    EXPECT_FALSE(m_app->isRunning());
+    // The commands after it did not run.
+    EXPECT_EQ(m_app->getTaskManager(), nullptr);
+
+    // Another game is not held back by it.
+    run(command("gameid", "gameid=\"other-game\"") + command("checkinstance"));
+    EXPECT_TRUE(m_app->isRunning());
+}
+
+TEST_F(ManifestCommandsTest, InstanceLockGoesWithTheApplication)
+{
+    {
+        Application first(kManifestPath);
+        first.setGameId("short-lived");
+        ASSERT_FALSE(first.checkInstance());
+    }
+    Application second(kManifestPath);
+    second.setGameId("short-lived");
+    EXPECT_FALSE(second.checkInstance());
+}
+
+TEST_F(ManifestCommandsTest, ManagersAreCreatedInOrderFromTheirCommands)
+{
+    run(command("lua") + command("taskmanager") + command("imagemanager") + command("gametree") +
+        command("basicproperties"));
+    EXPECT_NE(m_app->getLuaState(), nullptr);
+    ASSERT_NE(m_app->getImageManager(), nullptr);
+    EXPECT_NE(m_app->getGameTree().get(), nullptr);
+    EXPECT_NE(m_app->getBasicProperties(), nullptr);
+}
+
+TEST_F(ManifestCommandsTest, AnimTreeOwnsItselfAndIsPublishedToScripts)
+{
+    run(command("animtree"));
+    ASSERT_NE(m_app->getAnimTree(), nullptr);
+    EXPECT_EQ(m_app->getAnimTree()->getTree(), m_app->getAnimTree());
+    EXPECT_TRUE(m_app->getLuaState()->doString("return anim.animtree ~= nil").toBool());
+}
+
+TEST_F(ManifestCommandsTest, DataManagerWithoutFilesIsReportedNotFatal)
+{
+    const std::string output = run(command("datamanager") + command("taskmanager"));
+    EXPECT_NE(output.find("\"files\""), std::string::npos) << output;
+    EXPECT_NE(m_app->getDataManager(), nullptr);
+    EXPECT_NE(m_app->getTaskManager(), nullptr);
+}
+
+TEST_F(ManifestCommandsTest, ResourceManagerWithoutPreloadReturnsOnceTheLoaderIsIdle)
+{
+    writeFile("sections.xml", "<?xml version=\"1.0\" ?>\n<root/>\n");
+    run("    <Command name=\"resourcemanager\"><Vector id=\"files\"><Node file=\"sections.xml\"/>"
+        "</Vector></Command>\n");
+    ASSERT_NE(m_app->getResourceManager(), nullptr);
+    EXPECT_TRUE(m_app->getResourceManager()->isLoadingDone());
+}
+
+} // namespace
+} // namespace Tovan2::test
