@@ -153,9 +153,9 @@ TEST_F(SpriteAnimationTest, ScaleDrivesOnlyTheAxesItNames)
     };
     // From scale (1, 1); y is set to 3 by something else half way.
     const Case cases[] = {
-        {"{scaleX = 2}", true, false, 2, 3},   {"{scaley = 4}", false, true, 1, 4},
-        {"{scale = 2}", true, true, 2, 2},     {"{scale = 2, scaleX = 5}", true, true, 5, 2},
-        {"{rScaleX = 3}", true, false, 3, 3},  {"{rscale = 0.5}", true, true, 0.5f, 0.5f},
+        {"{scaleX = 2}", true, false, 2, 3},  {"{scaley = 4}", false, true, 1, 4},
+        {"{scale = 2}", true, true, 2, 2},    {"{scale = 2, scaleX = 5}", true, true, 5, 2},
+        {"{rScaleX = 3}", true, false, 3, 3}, {"{rscale = 0.5}", true, true, 0.5f, 0.5f},
         {"{rScaley = 2}", false, true, 1, 2},
     };
     for (const Case& c : cases)
@@ -273,7 +273,8 @@ TEST_F(SpriteAnimationTest, BlinkHandsTheTreeTheLengthOfItsCycles)
               100);
 
     beginSequence();
-    auto blink = std::dynamic_pointer_cast<ModifierBlink>(describe(target, "{blink = {1, 0, 100, 0, 0, 0, 1}}", 0));
+    auto blink =
+        std::dynamic_pointer_cast<ModifierBlink>(describe(target, "{blink = {1, 0, 100, 0, 0, 0, 1}}", 0));
     ASSERT_NE(blink, nullptr);
     EXPECT_EQ(blink->getCycleLimit(), 1);
     frame(50);
@@ -294,11 +295,11 @@ TEST_F(SpriteAnimationTest, NodeKeysKeepTheirOwnDurationBesideTheSpritesKeys)
 TEST_F(SpriteAnimationTest, EveryKeyInOneDescriptionInItsFixedOrder)
 {
     tree->beginSimultaneousAnimation();
-    std::shared_ptr<Modifier> last = describe(
-        target,
-        "{blink = {}, frame = 1, skew = 1, rScale = 2, scale = 2, dRotation = 5, rotation = 5, "
-        "color = 'red', alpha = 1, x = 4}",
-        100);
+    std::shared_ptr<Modifier> last =
+        describe(target,
+                 "{blink = {}, frame = 1, skew = 1, rScale = 2, scale = 2, dRotation = 5, rotation = 5, "
+                 "color = 'red', alpha = 1, x = 4}",
+                 100);
     EXPECT_NE(std::dynamic_pointer_cast<ModifierBlink>(last), nullptr);
     const std::string classes = anchorContents();
     EXPECT_EQ(classes, "ModifierLocationLine ModifierAlpha ModifierColor ModifierRotation ModifierRotation "
@@ -307,8 +308,9 @@ TEST_F(SpriteAnimationTest, EveryKeyInOneDescriptionInItsFixedOrder)
 
 TEST_F(SpriteAnimationTest, KeysOfTheWrongTypeAddNothing)
 {
-    EXPECT_EQ(describe(target, "{alpha = 'half', rotation = true, scale = '2', frame = 'one', blink = 1, "
-                               "startFrame = 'first', color = false}",
+    EXPECT_EQ(describe(target,
+                       "{alpha = 'half', rotation = true, scale = '2', frame = 'one', blink = 1, "
+                       "startFrame = 'first', color = false}",
                        100),
               nullptr);
 }

@@ -53,7 +53,8 @@ protected:
         sprite.saveToLua(table);
         setGlobal("saved", table);
         return run("local keys = {} for k, v in pairs(saved) do "
-                   "keys[#keys + 1] = k .. '=' .. (type(v) == 'table' and 'table' or type(v) == 'userdata' and 'userdata' or tostring(v)) end "
+                   "keys[#keys + 1] = k .. '=' .. (type(v) == 'table' and 'table' or type(v) == 'userdata' "
+                   "and 'userdata' or tostring(v)) end "
                    "table.sort(keys) return table.concat(keys, ' ')")
             .toString();
     }
@@ -68,52 +69,62 @@ TEST_F(SpriteDescriptionTest, PropertyKeys)
         std::function<void(Sprite&)> check;
     };
     const Case cases[] = {
-        {"scale beats scalex", {{"scale", "2"}, {"scalex", "3"}},
+        {"scale beats scalex",
+         {{"scale", "2"}, {"scalex", "3"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getScaleX(), 2.0f);
              EXPECT_EQ(s.getScaleY(), 2.0f);
          }},
-        {"scalex alone", {{"scalex", "3"}},
+        {"scalex alone",
+         {{"scalex", "3"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getScaleX(), 3.0f);
              EXPECT_EQ(s.getScaleY(), 1.0f);
          }},
-        {"flip adds a bit", {{"flip", "horizontal"}},
+        {"flip adds a bit",
+         {{"flip", "horizontal"}},
          [](Sprite& s) { EXPECT_EQ(s.getFlip(), GraphicsSettings::FlipBoth); }},
-        {"flip never clears", {{"flip", "none"}},
+        {"flip never clears",
+         {{"flip", "none"}},
          [](Sprite& s) { EXPECT_EQ(s.getFlip(), GraphicsSettings::FlipVertical); }},
-        {"centre anchor wins over an offset", {{"anchorpoint", "center"}, {"anchorpointx", "10"}},
+        {"centre anchor wins over an offset",
+         {{"anchorpoint", "center"}, {"anchorpointx", "10"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getAnchor().type, AnchorPoint::Center);
              EXPECT_EQ(s.getAnchor().x, 5.0f);
              EXPECT_EQ(s.getAnchor().y, 10.0f);
          }},
-        {"anchor offset alone is absolute", {{"anchorpointx", "10"}},
+        {"anchor offset alone is absolute",
+         {{"anchorpointx", "10"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getAnchor().type, AnchorPoint::Absolute);
              EXPECT_EQ(s.getAnchor().x, 10.0f);
              EXPECT_EQ(s.getAnchor().y, 0.0f);
          }},
-        {"unknown anchor name keeps the anchor", {{"anchorpoint", "middle"}},
+        {"unknown anchor name keeps the anchor",
+         {{"anchorpoint", "middle"}},
          [](Sprite& s) { EXPECT_EQ(s.getAnchor(), AnchorPoint()); }},
-        {"pivot by name unlinks", {{"pivotpoint", "bottomright"}},
+        {"pivot by name unlinks",
+         {{"pivotpoint", "bottomright"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getPivot().x, 10.0f);
              EXPECT_EQ(s.getPivot().y, 20.0f);
              EXPECT_FALSE(s.getLinkPivot());
          }},
-        {"pivot offsets", {{"pivotpointy", "7"}},
+        {"pivot offsets",
+         {{"pivotpointy", "7"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getPivot().type, AnchorPoint::Absolute);
              EXPECT_EQ(s.getPivot().y, 7.0f);
          }},
-        {"colour ignores its alpha byte", {{"color", "0x80FF0000"}},
+        {"colour ignores its alpha byte",
+         {{"color", "0x80FF0000"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getColor().red, 1.0f);
@@ -122,8 +133,11 @@ TEST_F(SpriteDescriptionTest, PropertyKeys)
              EXPECT_EQ(s.getAlpha(), 0.5f);
          }},
         {"colour as #hex", {{"color", "#00FF00"}}, [](Sprite& s) { EXPECT_EQ(s.getColor().green, 1.0f); }},
-        {"rotation is in radians", {{"rotation", "1.5"}}, [](Sprite& s) { EXPECT_EQ(s.getRotation(), 1.5f); }},
-        {"skews", {{"skewx", "0.25"}, {"skewy", "-1"}},
+        {"rotation is in radians",
+         {{"rotation", "1.5"}},
+         [](Sprite& s) { EXPECT_EQ(s.getRotation(), 1.5f); }},
+        {"skews",
+         {{"skewx", "0.25"}, {"skewy", "-1"}},
          [](Sprite& s)
          {
              EXPECT_EQ(s.getSkewX(), 0.25f);
@@ -131,21 +145,29 @@ TEST_F(SpriteDescriptionTest, PropertyKeys)
          }},
         {"alpha", {{"alpha", "0.75"}}, [](Sprite& s) { EXPECT_EQ(s.getAlpha(), 0.75f); }},
         {"unreadable number is 0", {{"alpha", "half"}}, [](Sprite& s) { EXPECT_EQ(s.getAlpha(), 0.0f); }},
-        {"blend mode by name", {{"blendmode", "multiply"}},
+        {"blend mode by name",
+         {{"blendmode", "multiply"}},
          [](Sprite& s) { EXPECT_EQ(s.getBlendMode(), GraphicsSettings::BlendMultiply); }},
-        {"unknown blend mode keeps", {{"blendmode", "screen"}},
+        {"unknown blend mode keeps",
+         {{"blendmode", "screen"}},
          [](Sprite& s) { EXPECT_EQ(s.getBlendMode(), GraphicsSettings::BlendNormal); }},
-        {"flags", {{"roundpos", "yes"}, {"usealphachannel", "false"}},
+        {"flags",
+         {{"roundpos", "yes"}, {"usealphachannel", "false"}},
          [](Sprite& s)
          {
              EXPECT_TRUE(s.hasFlag(GraphicsSettings::RoundPos));
              EXPECT_FALSE(s.hasFlag(GraphicsSettings::UseAlpha));
          }},
-        {"size", {{"width", "33"}, {"height", "44"}},
+        {"size",
+         {{"width", "33"}, {"height", "44"}},
          [](Sprite& s) { EXPECT_EQ(s.getRect(), Rectangle_t<float>(0, 0, 33, 44)); }},
         {"current frame", {{"currentframe", "2"}}, [](Sprite& s) { EXPECT_EQ(s.getFrame(), 2); }},
-        {"tooltip by id", {{"tooltip", "TIP_HELLO"}}, [](Sprite& s) { EXPECT_EQ(s.getTooltip().str(), "Hello"); }},
-        {"tooltip of an unknown id", {{"tooltip", "TIP_NONE"}}, [](Sprite& s) { EXPECT_FALSE(s.hasTooltip()); }},
+        {"tooltip by id",
+         {{"tooltip", "TIP_HELLO"}},
+         [](Sprite& s) { EXPECT_EQ(s.getTooltip().str(), "Hello"); }},
+        {"tooltip of an unknown id",
+         {{"tooltip", "TIP_NONE"}},
+         [](Sprite& s) { EXPECT_FALSE(s.hasTooltip()); }},
         {"command", {{"command", "open shop"}}, [](Sprite& s) { EXPECT_EQ(s.getCommand(), "open shop"); }},
         {"no frame time", {{"frametime", "0"}}, [](Sprite& s) { EXPECT_EQ(s.getFrameAnimation(), nullptr); }},
     };
@@ -250,7 +272,8 @@ TEST_F(SpriteDescriptionTest, SaveWritesOnlyWhatDiffers)
     sprite->setCommand("go");
     sprite->setAutoSize(false);
     sprite->setTooltip(UTF8String("Tip text"));
-    EXPECT_EQ(saved(*sprite), "autoSize=false class=Sprite command=go currentFrame=2 image=userdata tooltip=Tip text");
+    EXPECT_EQ(saved(*sprite),
+              "autoSize=false class=Sprite command=go currentFrame=2 image=userdata tooltip=Tip text");
 
     // Written and read back, the description gives the same sprite.
     LuaVar table;

@@ -80,7 +80,10 @@ protected:
     }
 
     // The sprite's table as the global of that name.
-    void expose(const std::string& name, Sprite* sprite) { setGlobalObject(name, static_cast<GameNode*>(sprite)); }
+    void expose(const std::string& name, Sprite* sprite)
+    {
+        setGlobalObject(name, static_cast<GameNode*>(sprite));
+    }
 
     // The string table the context's text lookup reads.
     std::map<std::string, std::string> strings;
