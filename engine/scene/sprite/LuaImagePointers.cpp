@@ -121,6 +121,8 @@ LuaImagePointers::eLookup LuaImagePointers::findImage(const LuaVar& value, std::
     void* address = nullptr;
     if (!readAddress(value, true, address))
         return NotNative;
+    if (!address)
+        return Other;
     if (LuaObjectHandles::isName(address))
     {
         // Script objects are nodes, modifiers and the like; a dead name is stale.
@@ -145,6 +147,8 @@ LuaImagePointers::eLookup LuaImagePointers::findImageFrame(const LuaVar& value,
     void* address = nullptr;
     if (!readAddress(value, false, address))
         return NotNative;
+    if (!address)
+        return Other;
     if (LuaObjectHandles::isName(address))
         return findNamed(value, address) ? Other : Unknown;
     if ((out = frames().find(address)))

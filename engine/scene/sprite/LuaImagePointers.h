@@ -22,7 +22,7 @@ public:
     enum eLookup
     {
         Found,    // the live object asked for
-        Other,    // a live object of another kind, or nil: the caller takes none
+        Other,    // a live object of another kind, nil or the null address: the caller takes none
         Unknown,  // an address never handed out, or whose object is gone: not to be used
         NotNative // no light userdata and no table with a native "__cpp"
     };

@@ -4,6 +4,7 @@
 
 #include "engine/core/node/ChildList.h"
 #include "engine/render/clip/Fans.h"
+#include "engine/scene/sprite/LuaImagePointers.h"
 
 #include <lua.hpp>
 
@@ -238,6 +239,27 @@ TEST_F(SpriteLuaTest, StaleAndForeignAddressesAreRefusedUnread)
     other->set(run("return {image = kept}"));
     other->set(run("return {image = {__cpp = foreign}}"));
     EXPECT_EQ(other->getImage(), mine);
+}
+
+TEST_F(SpriteLuaTest, TheNullAddressIsNoImage)
+{
+    s->setImage(makeImage(1, 4, 4));
+    setAddress("null", nullptr);
+    script("s:setImage(null)");
+    EXPECT_EQ(s->getImage(), nullptr);
+    s->setImage(makeImage(1, 4, 4));
+    s->set(run("return {image = null}"));
+    EXPECT_EQ(s->getImage(), nullptr);
+}
+
+TEST_F(SpriteLuaTest, AddressesOfGoneImagesDoNotPileUp)
+{
+    for (int i = 0; i < 2000; ++i)
+    {
+        s->setImage(makeImage(1, 1, 1));
+        script("kept = s.image kept = s.imageFrame");
+    }
+    EXPECT_LT(LuaImagePointers::recordedCount(), 500u);
 }
 
 TEST_F(SpriteLuaTest, DeadObjectNamesAreRefusedToo)
