@@ -7,6 +7,7 @@
 #include "engine/core/resources/ResourceSound.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/render/masks/Mask.h"
+#include "engine/text/fonts/ResourceFont.h"
 
 namespace Tovan2
 {
@@ -32,11 +33,18 @@ void Application::registerResourceClasses()
     if (!renderer)
     {
         factory.addSharedFactory("Image", nullptr);
+        factory.addSharedFactory("Font", nullptr);
+        factory.addSharedFactory("ResourceFont", nullptr);
         return;
     }
     factory.addSharedFactory(
         "Image", std::make_shared<ResourceFactory<ResourceImage>>(
                      "ResourceImage", [renderer] { return std::make_shared<ResourceImage>(renderer); }));
+    // Section files name the font kind "Font"; "ResourceFont" is its class name.
+    for (const char* name : {"Font", "ResourceFont"})
+        factory.addSharedFactory(
+            name, std::make_shared<ResourceFactory<ResourceFont>>(
+                      "ResourceFont", [renderer] { return std::make_shared<ResourceFont>(renderer); }));
 }
 
 } // namespace Tovan2

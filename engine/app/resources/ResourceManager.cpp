@@ -3,6 +3,7 @@
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/render/masks/Mask.h"
+#include "engine/text/fonts/Font.h"
 
 namespace Tovan2
 {
@@ -28,6 +29,16 @@ std::shared_ptr<Image> ResourceManager::getImage(const std::string& name, const 
 {
     auto resource = getContentAs<ResourceImage>(name, sectionName);
     return resource ? resource->getImage() : nullptr;
+}
+
+std::shared_ptr<Font> ResourceManager::getFont(const std::string& name)
+{
+    return getContentAs<Font>(name);
+}
+
+std::shared_ptr<Font> ResourceManager::getFont(const std::string& name, const std::string& sectionName)
+{
+    return getContentAs<Font>(name, sectionName);
 }
 
 std::shared_ptr<Mask> ResourceManager::getMask(const std::string& name)

@@ -11,6 +11,7 @@
 namespace Tovan2
 {
 
+class Font;
 class Image;
 class LuaState;
 class Mask;
@@ -29,6 +30,9 @@ public:
     // The first image of the image resource; empty when it is missing, failed or has none.
     std::shared_ptr<Image> getImage(const std::string& name);
     std::shared_ptr<Image> getImage(const std::string& name, const std::string& sectionName);
+    // The font of the font resource; empty when it is missing, failed or not a font.
+    std::shared_ptr<Font> getFont(const std::string& name);
+    std::shared_ptr<Font> getFont(const std::string& name, const std::string& sectionName);
     std::shared_ptr<Mask> getMask(const std::string& name);
     std::shared_ptr<Mask> getMask(const std::string& name, const std::string& sectionName);
 

@@ -118,7 +118,8 @@ void ResourceObject::registerKindLuaClass(LuaState& host, const std::string& cla
 {
     if (!hasLuaClass(host, "ResourceObject"))
         createCppClass(host, "ResourceObject", "");
-    if (className != "ResourceObject")
+    // A kind registered under two factory names is declared once.
+    if (className != "ResourceObject" && !hasLuaClass(host, className))
         createCppClass(host, className, "ResourceObject");
 }
 

@@ -83,7 +83,7 @@ public:
     static const char* getErrorText(int code);
     // The file mode of an "archive" text; false (mode untouched) for other texts.
     static bool fileModeOf(const std::string& text, uint32_t& mode);
-    // Declares the Lua class "ResourceObject" (no base) once, then the kind's class on it.
+    // Declares the Lua class "ResourceObject" (no base) once, then the kind's class on it, once.
     static void registerKindLuaClass(LuaState& host, const std::string& className);
 
 protected:
