@@ -33,8 +33,8 @@
 -- other assignment lands in the object itself.
 -- Class tables hold "classname" (the name), "class" (the table itself), "__base" (the base
 -- class table), "__getters" and "__setters"; names starting with "__" are the system's own.
--- Add entries to "__getters" and "__setters"; replacing the tables cuts them off from the
--- classes that derive from this one.
+-- Add entries to "__getters" and "__setters"; do not replace the tables: the classes that derive
+-- from this one keep the old ones, and so may objects that have read the property before.
 --
 -- The engine runs this file more than once; the registry lives on in the global "__classes".
 

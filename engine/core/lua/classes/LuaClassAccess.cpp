@@ -166,19 +166,20 @@ int callAccessor(lua_State* state, int accessor, int object, int value, bool wan
 }
 
 // ---- one class's accessors -------------------------------------------------------------------
-// A reader's upvalues: the class, its cache (key -> the "__getters" table holding the key's getter,
-// which also says that no field of the class or of its bases has the key; true when one of them
-// has it; false when neither has), the getters table the cache was made for, and its name. A
-// writer's: the class and the name "__setters".
+// A reader keeps its cache as its environment (key -> the "__getters" table holding the key's
+// getter, which also says that no field of the class or of its bases has the key; true when one
+// of them has it; false when neither has). An environment is always a table, whatever scripts do
+// to the function, so the fast path reads it raw. Upvalues: the class, the getters table the cache
+// was made for, and its name.
 enum Upvalue
 {
     kClass = 1,
-    kCache,
     kAccessors,
     kName,
     kReaderUpvalues = kName
 };
-constexpr int kSetterName = 2;
+
+constexpr int kCache = LUA_ENVIRONINDEX;
 
 inline int up(int n)
 {
@@ -188,26 +189,27 @@ inline int up(int n)
 // Scripts that read many different keys do not grow a cache without end.
 constexpr int kMaxEntries = 256;
 
-// True when the class still has the getters table the cache was made for, which it pushes;
-// otherwise the cache starts again for the new one, and nothing is pushed.
-inline bool sameAccessors(lua_State* state)
+// A class whose "__getters" table was replaced starts its cache again. Leaves the stack as it was.
+void checkAccessors(lua_State* state)
 {
+    if (lua_type(state, up(kClass)) != LUA_TTABLE)
+        return;
     lua_pushvalue(state, up(kName));
     lua_rawget(state, up(kClass));
     if (lua_rawequal(state, -1, up(kAccessors)))
-        return true;
+    {
+        lua_pop(state, 1);
+        return;
+    }
     lua_replace(state, up(kAccessors));
-    lua_pushvalue(state, up(kCache));
     lua_pushnil(state);
-    while (lua_next(state, -2))
+    while (lua_next(state, kCache))
     {
         lua_pop(state, 1);
         lua_pushvalue(state, -1);
         lua_pushnil(state);
-        lua_rawset(state, -4);
+        lua_rawset(state, kCache);
     }
-    lua_pop(state, 1);
-    return false;
 }
 
 // Only text keys are kept: a table or function used as a key stays collectable.
@@ -217,7 +219,7 @@ void store(lua_State* state, int key, int value)
         return;
     int entries = 0;
     lua_pushnil(state);
-    while (lua_next(state, up(kCache)))
+    while (lua_next(state, kCache))
     {
         lua_pop(state, 1);
         if (++entries >= kMaxEntries)
@@ -228,7 +230,7 @@ void store(lua_State* state, int key, int value)
     }
     lua_pushvalue(state, key);
     lua_pushvalue(state, value);
-    lua_rawset(state, up(kCache));
+    lua_rawset(state, kCache);
     lua_pushboolean(state, 1);
     setRegistryField(state, &kFilledKey);
 }
@@ -238,8 +240,7 @@ void store(lua_State* state, int key, int value)
 int readSlow(lua_State* state)
 {
     lua_settop(state, 2);
-    sameAccessors(state);
-    lua_settop(state, 2);
+    checkAccessors(state);
     lua_pushvalue(state, 2);
     lua_gettable(state, up(kClass)); // 3: the class and its bases
     if (!lua_isnil(state, 3))
@@ -249,6 +250,8 @@ int readSlow(lua_State* state)
         lua_settop(state, 3);
         return 1;
     }
+    if (lua_type(state, up(kClass)) != LUA_TTABLE)
+        return 0;
     lua_pushvalue(state, up(kName));
     lua_rawget(state, up(kClass)); // 4: the getters
     if (lua_type(state, 4) != LUA_TTABLE)
@@ -275,33 +278,27 @@ int readObject(lua_State* state)
 {
     lua_settop(state, 2);
     lua_pushvalue(state, 2);
-    lua_rawget(state, up(kCache)); // 3
+    lua_rawget(state, kCache); // 3: what the key turned out to be
     switch (lua_type(state, 3))
     {
     case LUA_TTABLE:
-        if (!sameAccessors(state)) // 4: the getters
-            break;
         lua_pushvalue(state, 2);
-        lua_rawget(state, 3); // 5: the getter where it was found
-        if (LuaWrapperBase* bound = LuaWrapperBase::pushBound(state, 5))
+        lua_rawget(state, 3); // 4: the getter where it was found
+        if (LuaWrapperBase* bound = LuaWrapperBase::pushBound(state, 4))
         {
             lua_pushvalue(state, 1);
-            return LuaWrapperBase::callBound(bound, state, 6) > 0 ? 1 : 0;
+            return LuaWrapperBase::callBound(bound, state, 5) > 0 ? 1 : 0;
         }
-        if (lua_toboolean(state, 5))
-            return callAccessor(state, 5, 1, 0, true);
+        if (lua_toboolean(state, 4))
+            return callAccessor(state, 4, 1, 0, true);
         break;
     case LUA_TBOOLEAN:
-        if (lua_toboolean(state, 3))
-        {
-            lua_pushvalue(state, 2);
-            lua_gettable(state, up(kClass));
-            if (!lua_isnil(state, 4))
-                return 1;
-            break;
-        }
-        if (sameAccessors(state))
+        if (!lua_toboolean(state, 3))
             return 0;
+        lua_pushvalue(state, 2);
+        lua_gettable(state, up(kClass));
+        if (!lua_isnil(state, 4))
+            return 1;
         break;
     default:
         break;
@@ -309,32 +306,20 @@ int readObject(lua_State* state)
     return readSlow(state);
 }
 
-// Values: the object, the key, the value. The setter of the class or of a base, else a raw
-// assignment into the object.
-int assignObject(lua_State* state)
-{
-    lua_settop(state, 3);
-    lua_pushvalue(state, up(kSetterName));
-    lua_rawget(state, up(kClass)); // 4: the setters
-    if (lua_type(state, 4) == LUA_TTABLE)
-    {
-        lua_pushvalue(state, 2);
-        lua_gettable(state, 4); // 5: the setter of the class or of a base
-        if (lua_toboolean(state, 5))
-            return callAccessor(state, 5, 1, 3, false);
-    }
-    lua_settop(state, 3);
-    lua_rawset(state, 1);
-    return 0;
-}
+int assignAny(lua_State* state);
 
-// bind(class): the "__index" and "__newindex" of that class.
+// bind(class): the "__index" and "__newindex" of that class. Assignments go through the setters
+// tables directly, which costs no more than a cache would.
 int bindClass(lua_State* state)
 {
     luaL_checktype(state, 1, LUA_TTABLE);
     lua_settop(state, 1);
     lua_pushvalue(state, 1);
-    lua_newtable(state); // 3: the cache
+    lua_pushliteral(state, "__getters");
+    lua_rawget(state, 1);
+    lua_pushliteral(state, "__getters");
+    lua_pushcclosure(state, readObject, kReaderUpvalues); // 2: class, getters, name
+    lua_newtable(state);                                  // 3: the cache
     pushRegistryField(state, &kCachesKey);
     if (lua_type(state, -1) != LUA_TTABLE)
     {
@@ -351,13 +336,9 @@ int bindClass(lua_State* state)
     lua_pushboolean(state, 1);
     lua_rawset(state, -3);
     lua_pop(state, 1);
-    lua_pushliteral(state, "__getters");
-    lua_rawget(state, 1);
-    lua_pushliteral(state, "__getters");
-    lua_pushcclosure(state, readObject, kReaderUpvalues); // class, cache, getters, name
-    lua_pushvalue(state, 1);
+    lua_setfenv(state, 2);
     lua_pushliteral(state, "__setters");
-    lua_pushcclosure(state, assignObject, 2);
+    lua_pushcclosure(state, assignAny, 1);
     return 2;
 }
 

@@ -125,8 +125,6 @@ TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
         {"Node.__getters.extra = function() return 'new' end", "object.extra == 'new'"},
         {"Node.__getters.extra = nil", "object.extra == nil"},
         {"Fancy.__getters.size = nil", "object.size == nil"},
-        {"Fancy.__getters = setmetatable({size = function() return 3 end}, {__index = Node.__getters})",
-         "object.size == 3 and object.value == 4"},
         {"rawget(_G, '__classes').common.shared = 'common'", "object.shared == 'common'"},
         {"Node.shared = 'node'", "object.shared == 'node'"},
         {"class('FancyButton', 'Sprite')", "object.press == nil and object.value == 4"},
@@ -141,6 +139,26 @@ TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
         for (int i = 0; i < 2; ++i)
             EXPECT_TRUE(host.doString(std::string("return ") + c.check).toBool()) << c.change;
     }
+}
+
+// Scripts with the debug library can put anything into a class reader's upvalues and environment:
+// reads then fail or answer wrongly, but never touch memory that is not a table.
+TEST_F(ClassBridgeTest, TamperedClassReaderFailsSafely)
+{
+    registerAll();
+    auto node = factory->createFromLua(host.doString("return {class = 'Button', value = 4}"));
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["object"] = button->getLuaTable();
+    run(R"(
+        assert(object.value == 4 and object.missing == nil and object.press)
+        local index = getClass('Button').__index
+        debug.setfenv(index, {value = 7, press = true, missing = false, other = getClass('Node')})
+        for n = 1, 3 do debug.setupvalue(index, n, 5) end
+        for _, key in ipairs({'value', 'press', 'missing', 'other', 'new'}) do
+            pcall(function() return object[key] end)
+        end
+    )");
 }
 
 TEST_F(ClassBridgeTest, ScriptClassDeclarationErrors)
