@@ -66,6 +66,7 @@ void invalidate(lua_State* state)
 // "__setters" tables: the assignment as without it, and the caches forget what they knew.
 int changed(lua_State* state)
 {
+    luaL_checktype(state, 1, LUA_TTABLE); // scripts may call it themselves
     lua_settop(state, 3);
     lua_rawset(state, 1);
     invalidate(state);
@@ -387,6 +388,8 @@ int assignAny(lua_State* state)
         if (lua_toboolean(state, 6))
             return callAccessor(state, 6, 1, 3, false);
     }
+    // Scripts may call the function themselves, with an object that is no table.
+    luaL_checktype(state, 1, LUA_TTABLE);
     lua_settop(state, 3);
     lua_rawset(state, 1);
     return 0;

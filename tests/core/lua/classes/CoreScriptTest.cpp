@@ -141,9 +141,10 @@ TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
     }
 }
 
-// Scripts with the debug library can put anything into a class reader's upvalues and environment:
-// reads then fail or answer wrongly, but never touch memory that is not a table.
-TEST_F(ClassBridgeTest, TamperedClassReaderFailsSafely)
+// Scripts can call the accessors themselves with anything, and with the debug library put anything
+// into a class reader's upvalues and environment: the calls then fail or answer wrongly, but never
+// touch memory that is not a table.
+TEST_F(ClassBridgeTest, TamperedClassAccessFailsSafely)
 {
     registerAll();
     auto node = factory->createFromLua(host.doString("return {class = 'Button', value = 4}"));
@@ -152,6 +153,9 @@ TEST_F(ClassBridgeTest, TamperedClassReaderFailsSafely)
     host.getGlobals()["object"] = button->getLuaTable();
     run(R"(
         assert(object.value == 4 and object.missing == nil and object.press)
+        local proxy = newproxy(true)
+        assert(not pcall(getClass('Button').__newindex, proxy, 'x', 1))
+        assert(not pcall(getmetatable(getClass('Node')).__newindex, proxy, 'x', 1))
         local index = getClass('Button').__index
         debug.setfenv(index, {value = 7, press = true, missing = false, other = getClass('Node')})
         for n = 1, 3 do debug.setupvalue(index, n, 5) end
