@@ -33,8 +33,8 @@
 -- other assignment lands in the object itself.
 -- Class tables hold "classname" (the name), "class" (the table itself), "__base" (the base
 -- class table), "__getters" and "__setters"; names starting with "__" are the system's own.
--- Add entries to "__getters" and "__setters"; replacing the tables cuts them off from the
--- classes that derive from this one.
+-- Add entries to "__getters" and "__setters"; do not replace the tables: the classes that derive
+-- from this one keep the old ones, and so may objects that have read the property before.
 --
 -- The engine runs this file more than once; the registry lives on in the global "__classes".
 
@@ -87,13 +87,32 @@ end
 -- The engine offers the same two accessors in native code, which spares a Lua call per access
 -- and calls bound getters and setters in place; the Lua versions above serve an interpreter
 -- without them.
+--
+-- They also come per class (bind): those keep what each key was found to be, and learn of every
+-- change through the metatables of the class tables, of the common table and of the property
+-- tables, whose "__newindex" (changed) assigns and tells them; the steps below that link classes
+-- tell them as well (invalidate).
+local bindClass, changed, invalidate = nil, nil, function() end
 do
     local preload = type(package) == "table" and rawget(package, "preload")
     local open = type(preload) == "table" and rawget(preload, "engine.classaccess")
     local access = type(open) == "function" and open()
     if type(access) == "table" and type(access.index) == "function" and type(access.newindex) == "function" then
         indexObject, assignObject = access.index, access.newindex
+        if type(access.bind) == "function" and type(access.changed) == "function"
+            and type(access.invalidate) == "function" then
+            bindClass, changed, invalidate = access.bind, access.changed, access.invalidate
+        end
     end
+end
+
+-- The metatable that links a class table, or a property table, to the one it inherits from.
+local function linkTo(parent)
+    return { __index = parent, __newindex = changed }
+end
+
+if changed and getmetatable(common) == nil then
+    setmetatable(common, linkTo(nil))
 end
 
 -- The interpreter's text ("table: 0x...") even when the value has a "__tostring".
@@ -121,8 +140,9 @@ end
 local function ensureTable(class, key)
     local value = rawget(class, key)
     if type(value) ~= "table" then
-        value = {}
+        value = changed and setmetatable({}, linkTo(nil)) or {}
         rawset(class, key, value)
+        invalidate()
     end
     return value
 end
@@ -132,7 +152,9 @@ end
 local function reserve(name)
     local class = declared[name] or pending[name]
     if not class then
-        class = { __getters = {}, __setters = {} }
+        class = {}
+        ensureTable(class, "__getters")
+        ensureTable(class, "__setters")
         pending[name] = class
     end
     return class
@@ -145,16 +167,23 @@ local function declare(name)
     declared[name] = class
     rawset(class, "classname", name)
     rawset(class, "class", class)
-    rawset(class, "__index", indexObject)
-    rawset(class, "__newindex", assignObject)
+    if bindClass then
+        local index, newindex = bindClass(class)
+        rawset(class, "__index", index)
+        rawset(class, "__newindex", newindex)
+    else
+        rawset(class, "__index", indexObject)
+        rawset(class, "__newindex", assignObject)
+    end
     if rawget(class, "__tostring") == nil then
         rawset(class, "__tostring", inheritedToString(class))
     end
     ensureTable(class, "__getters")
     ensureTable(class, "__setters")
     if getmetatable(class) == nil then
-        setmetatable(class, { __index = common })
+        setmetatable(class, linkTo(common))
     end
+    invalidate()
     return class
 end
 
@@ -173,11 +202,17 @@ local function setBase(class, baseName, level)
         end
     end
     rawset(class, "__base", base)
-    setmetatable(class, { __index = base or common })
+    setmetatable(class, linkTo(base or common))
     local baseGetters = base and ensureTable(base, "__getters")
     local baseSetters = base and ensureTable(base, "__setters")
-    setmetatable(ensureTable(class, "__getters"), baseGetters and { __index = baseGetters } or nil)
-    setmetatable(ensureTable(class, "__setters"), baseSetters and { __index = baseSetters } or nil)
+    -- Without a base, a property table inherits nothing (and, with no accessors in native code
+    -- to tell, needs no metatable at all).
+    local function link(table, parent)
+        setmetatable(table, (parent or changed) and linkTo(parent) or nil)
+    end
+    link(ensureTable(class, "__getters"), baseGetters)
+    link(ensureTable(class, "__setters"), baseSetters)
+    invalidate()
 end
 
 local function checkName(name, what, level)

@@ -212,6 +212,20 @@ void DrawQueue::drawList(const Frame& frame, raster::Rasteriser& r, const List& 
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
     {
+        // Another thread recorded the vertices: asking for those of a later primitive now hides
+        // most of the wait for them.
+        constexpr size_t Ahead = 8;
+        if (i + 2 * Ahead < count)
+        {
+            __builtin_prefetch(&frame.primitives[list[i + 2 * Ahead]]);
+        }
+        if (i + Ahead < count)
+        {
+            const char* later = reinterpret_cast<const char*>(frame.vertices.data() +
+                                                              frame.primitives[list[i + Ahead]].firstVertex);
+            __builtin_prefetch(later);
+            __builtin_prefetch(later + 64);
+        }
         const uint32_t index = list[i];
         const Primitive& p = frame.primitives[index];
         if (p.kind == Kind::Clear)

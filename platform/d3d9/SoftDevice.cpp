@@ -317,6 +317,20 @@ Result SoftDevice::reset(PresentParameters& parameters)
 
 // ---- presenting ------------------------------------------------------------------------------
 
+namespace
+{
+
+// The pixels made opaque. The bounds are plain values, so that the loop runs in vectors.
+void copyOpaque(const uint32_t* from, uint32_t* to, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        to[i] = from[i] | 0xFF000000u;
+    }
+}
+
+} // namespace
+
 Result SoftDevice::present()
 {
     updateLossFromWindow();
@@ -345,10 +359,12 @@ Result SoftDevice::present()
         m_queue->submit(height,
                         [from, to, width, height](int top, int bottom)
                         {
-                            for (size_t i = size_t(top) * size_t(width);
-                                 i < size_t(std::min(bottom, height)) * size_t(width); ++i)
+                            const int end = std::min(bottom, height);
+                            if (top < end)
                             {
-                                to[i] = from[i] | 0xFF000000u;
+                                copyOpaque(from + size_t(top) * size_t(width),
+                                           to + size_t(top) * size_t(width),
+                                           size_t(end - top) * size_t(width));
                             }
                         });
         ++m_stats.presents;

@@ -305,21 +305,20 @@ LARKSPUR_AVX2 LARKSPUR_INLINE __m256i load8(const uint32_t* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-template <Source S, bool White> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i source8(const Core& c, int i)
+// The shaded texels of eight pixels: p and q the texels of the top row at each pixel's column and
+// the next, r and u those of the bottom row (only p is read without filtering).
+template <Source S, bool White>
+LARKSPUR_AVX2 LARKSPUR_INLINE __m256i shade8(const Core& c, __m256i p, __m256i q, __m256i r, __m256i u)
 {
     __m256i texel;
     if constexpr (S == Source::Point)
     {
-        texel = load8(c.row0 + c.column + i);
+        texel = p;
     }
     else if constexpr (S == Source::Linear)
     {
         const __m256i wx = _mm256_set1_epi16(short(c.fx)), iwx = _mm256_set1_epi16(short(256 - c.fx));
         const __m256i wy = _mm256_set1_epi16(short(c.fy)), iwy = _mm256_set1_epi16(short(256 - c.fy));
-        const uint32_t* top = c.row0 + c.column + i;
-        const uint32_t* bottom = c.row1 + c.column + i;
-        const __m256i p = load8(top), q = load8(top + 1);
-        const __m256i r = load8(bottom), u = load8(bottom + 1);
         const __m256i lo = lerp16x8(lerp16x8(lo16x8(p), lo16x8(q), wx, iwx),
                                     lerp16x8(lo16x8(r), lo16x8(u), wx, iwx), wy, iwy);
         const __m256i hi = lerp16x8(lerp16x8(hi16x8(p), hi16x8(q), wx, iwx),
@@ -328,8 +327,12 @@ template <Source S, bool White> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i source8(co
     }
     else
     {
+        (void)p;
         texel = _mm256_set1_epi32(-1);
     }
+    (void)q;
+    (void)r;
+    (void)u;
     texel = _mm256_or_si256(texel, _mm256_set1_epi32(int(c.texelOr)));
     if constexpr (White)
     {
@@ -340,6 +343,28 @@ template <Source S, bool White> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i source8(co
         const __m256i colour = lo16x8(_mm256_set1_epi32(int(c.colour)));
         return _mm256_packus_epi16(div255x8(_mm256_mullo_epi16(lo16x8(texel), colour)),
                                    div255x8(_mm256_mullo_epi16(hi16x8(texel), colour)));
+    }
+}
+
+template <Source S, bool White> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i source8(const Core& c, int i)
+{
+    const __m256i none = _mm256_setzero_si256();
+    if constexpr (S == Source::None)
+    {
+        return shade8<S, White>(c, none, none, none, none);
+    }
+    else
+    {
+        const uint32_t* top = c.row0 + c.column + i;
+        if constexpr (S == Source::Point)
+        {
+            return shade8<S, White>(c, load8(top), none, none, none);
+        }
+        else
+        {
+            const uint32_t* bottom = c.row1 + c.column + i;
+            return shade8<S, White>(c, load8(top), load8(top + 1), load8(bottom), load8(bottom + 1));
+        }
     }
 }
 
@@ -385,32 +410,44 @@ template <BlendKind B> LARKSPUR_AVX2 LARKSPUR_INLINE __m256i blend8(__m256i s, _
     }
 }
 
-// Up to eight pixels from i on, their texels read through the address mode into a small row of
-// their own; only the pixels asked for are read from and written to the target.
+// Up to eight pixels from i on, their texels read through the address mode; only the pixels asked
+// for are read from and written to the target. The texels are gathered by their addressed columns
+// rather than copied through memory, whose narrow stores a wide load could not take over.
 template <Source S, BlendKind B, bool White>
 LARKSPUR_AVX2 LARKSPUR_INLINE void maskedGroup(const Core& c, uint32_t* dst, int i, int n, __m256i alphaOr)
 {
-    Core local = c;
-    uint32_t top[9], bottom[9];
-    if constexpr (S != Source::None)
+    __m256i s;
+    if constexpr (S == Source::None)
     {
+        s = source8<S, White>(c, 0);
+    }
+    else
+    {
+        int x[9];
         for (int k = 0; k < 9; ++k)
         {
-            const int x = addressTexel(c.column + i + k, c.width, c.addressU);
-            top[k] = c.row0[x];
-            if constexpr (S == Source::Linear)
-            {
-                bottom[k] = c.row1[x];
-            }
+            x[k] = addressTexel(c.column + i + k, c.width, c.addressU);
         }
-        local.row0 = top;
-        local.row1 = bottom;
-        local.column = 0;
+        const __m256i at = _mm256_setr_epi32(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
+        const int* top = reinterpret_cast<const int*>(c.row0);
+        const __m256i p = _mm256_i32gather_epi32(top, at, 4);
+        if constexpr (S == Source::Point)
+        {
+            s = shade8<S, White>(c, p, p, p, p);
+        }
+        else
+        {
+            const __m256i next = _mm256_setr_epi32(x[1], x[2], x[3], x[4], x[5], x[6], x[7], x[8]);
+            const int* bottom = reinterpret_cast<const int*>(c.row1);
+            s = shade8<S, White>(c, p, _mm256_i32gather_epi32(top, next, 4),
+                                 _mm256_i32gather_epi32(bottom, at, 4),
+                                 _mm256_i32gather_epi32(bottom, next, 4));
+        }
     }
     const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    int* at = reinterpret_cast<int*>(dst + i);
-    const __m256i d = _mm256_maskload_epi32(at, mask);
-    _mm256_maskstore_epi32(at, mask, blend8<B>(source8<S, White>(local, 0), d, alphaOr));
+    int* to = reinterpret_cast<int*>(dst + i);
+    const __m256i d = _mm256_maskload_epi32(to, mask);
+    _mm256_maskstore_epi32(to, mask, blend8<B>(s, d, alphaOr));
 }
 
 template <Source S, BlendKind B, bool White>
@@ -418,9 +455,11 @@ LARKSPUR_AVX2 void coreAvx2(const Core& c, uint32_t* dst, int count, int lo, int
 {
     const __m256i alphaOr = _mm256_set1_epi32(int(c.targetOr));
     int i = 0;
+    // A group that starts outside the texture takes whole eight pixels, those inside as well:
+    // a span that starts one texel early then needs one group less.
     while (i < lo)
     {
-        const int n = std::min(8, lo - i);
+        const int n = std::min(8, count - i);
         maskedGroup<S, B, White>(c, dst, i, n, alphaOr);
         i += n;
     }

@@ -10,11 +10,6 @@ namespace Tovan2
 namespace LuaStack
 {
 
-double toNumber(LuaState& host, int index)
-{
-    return lua_tonumber(host.getInterpreter(), index);
-}
-
 int toInt(LuaState& host, int index)
 {
     return truncateToInt(toNumber(host, index));
@@ -31,11 +26,6 @@ long long toLongLong(LuaState& host, int index)
     if (value <= -9.2e18)
         return -9200000000000000000LL;
     return static_cast<long long>(value);
-}
-
-bool toBool(LuaState& host, int index)
-{
-    return lua_toboolean(host.getInterpreter(), index) != 0;
 }
 
 std::string toString(LuaState& host, int index)

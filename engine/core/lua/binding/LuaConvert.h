@@ -29,10 +29,17 @@ template <typename T> class SmartPtr;
 namespace LuaStack
 {
 // Stack readers of the conversions; index is an absolute position on the host's interpreter.
-double toNumber(LuaState& host, int index);
+// The plain ones are inline: every bound call with numbers reads through them.
+inline double toNumber(LuaState& host, int index)
+{
+    return lua_tonumber(host.getInterpreter(), index);
+}
 int toInt(LuaState& host, int index);
 long long toLongLong(LuaState& host, int index);
-bool toBool(LuaState& host, int index);
+inline bool toBool(LuaState& host, int index)
+{
+    return lua_toboolean(host.getInterpreter(), index) != 0;
+}
 std::string toString(LuaState& host, int index);
 // A new handle to the value; the stack is unchanged.
 LuaVar toLuaVar(LuaState& host, int index);

@@ -7,12 +7,20 @@
 // the "__getters" entry of the class or of a base, called with the object. Assigning: the
 // "__setters" entry called with the object and the value, or else a raw assignment into the object.
 // A bound function found there is called in place, without a Lua call of its own.
+//
+// bind(class) gives one class its own reader, which remembers per key where the lookup ended (a
+// field of the chain, a getters table, nothing), so that a property costs one cache read instead
+// of the walk up the chain. It stays right because every class table, the common table and every
+// "__getters" / "__setters" table get `changed` as the "__newindex" of their metatables (a new key
+// empties the caches of the interpreter), "engine/core.lua" calls invalidate when it links
+// classes, and replaced or removed entries are read afresh. Keys set with rawset, metatables
+// changed by hand and a replaced "__getters" table are not seen until the next change that is.
 struct lua_State;
 
 namespace Tovan2
 {
 
-// The module's loader: leaves the table {index = ..., newindex = ...}.
+// The module's loader: leaves the table {index, newindex, bind, changed, invalidate}.
 int openClassAccess(lua_State* state);
 
 } // namespace Tovan2

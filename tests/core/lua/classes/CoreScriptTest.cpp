@@ -91,6 +91,80 @@ TEST_F(ClassBridgeTest, MethodsAndPropertiesResolveUpTheChain)
     EXPECT_EQ(button->presses, 1);
 }
 
+// Objects remember what each key of their class turned out to be; every way scripts change
+// classes afterwards must show in the next read or assignment.
+TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
+{
+    registerAll();
+    run(R"(
+        local Fancy = class('FancyButton', 'Button')
+        Fancy.__getters.size = function(self) return 1 end
+    )");
+    auto node = factory->createFromLua(host.doString("return {class = 'FancyButton', value = 4}"));
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["object"] = button->getLuaTable();
+    run(R"(
+        Fancy, Node = getClass('FancyButton'), getClass('Node')
+        for i = 1, 3 do
+            assert(object.size == 1 and object.extra == nil and object.value == 4 and object.press)
+        end
+    )");
+    // Each step changes the classes, then reads (twice: once to learn, once from what was learnt).
+    struct Case
+    {
+        const char* change;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"Fancy.__getters.size = function() return 2 end", "object.size == 2"},
+        {"Fancy.size = 'field'", "object.size == 'field'"},
+        {"Fancy.size = nil", "object.size == 2"},
+        {"Node.size = 'base'", "object.size == 'base'"},
+        {"Node.size = nil", "object.size == 2"},
+        {"Node.__getters.extra = function() return 'new' end", "object.extra == 'new'"},
+        {"Node.__getters.extra = nil", "object.extra == nil"},
+        {"Fancy.__getters.size = nil", "object.size == nil"},
+        {"rawget(_G, '__classes').common.shared = 'common'", "object.shared == 'common'"},
+        {"Node.shared = 'node'", "object.shared == 'node'"},
+        {"class('FancyButton', 'Sprite')", "object.press == nil and object.value == 4"},
+        {"Node.__setters.size = function(self, v) rawset(self, 'sized', v) end",
+         "(function() object.size = 7 return rawget(object, 'sized') == 7 end)()"},
+        {"Node.__setters.size = nil",
+         "(function() object.size = 8 return rawget(object, 'size') == 8 end)()"},
+    };
+    for (const Case& c : cases)
+    {
+        run(c.change);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(host.doString(std::string("return ") + c.check).toBool()) << c.change;
+    }
+}
+
+// Scripts can call the accessors themselves with anything, and with the debug library put anything
+// into a class reader's upvalues and environment: the calls then fail or answer wrongly, but never
+// touch memory that is not a table.
+TEST_F(ClassBridgeTest, TamperedClassAccessFailsSafely)
+{
+    registerAll();
+    auto node = factory->createFromLua(host.doString("return {class = 'Button', value = 4}"));
+    auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["object"] = button->getLuaTable();
+    run(R"(
+        assert(object.value == 4 and object.missing == nil and object.press)
+        local proxy = newproxy(true)
+        assert(not pcall(getClass('Button').__newindex, proxy, 'x', 1))
+        assert(not pcall(getmetatable(getClass('Node')).__newindex, proxy, 'x', 1))
+        local index = getClass('Button').__index
+        debug.setfenv(index, {value = 7, press = true, missing = false, other = getClass('Node')})
+        for n = 1, 3 do debug.setupvalue(index, n, 5) end
+        for _, key in ipairs({'value', 'press', 'missing', 'other', 'new'}) do
+            pcall(function() return object[key] end)
+        end
+    )");
+}
+
 TEST_F(ClassBridgeTest, ScriptClassDeclarationErrors)
 {
     registerAll();
