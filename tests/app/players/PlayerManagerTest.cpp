@@ -159,7 +159,8 @@ TEST_F(PlayerManagerTest, UnusableListIsKeptAsideAndProgressStartsEmpty)
         EXPECT_FALSE(manager.getCurrentPlayer());
         EXPECT_EQ(luaPlayerName(), "nil");
         EXPECT_EQ(readRaw(listFile() + ".bak"), "older backup");
-        EXPECT_EQ(readRaw(listFile() + ".1.bak"), c.bytes) << "the file itself is kept, byte for byte";
+        const std::string kept = listFile() + ".1.bak";
+        EXPECT_EQ(c.scramble ? unscrambled(kept) : readRaw(kept), c.bytes) << "the file itself is kept";
         EXPECT_FALSE(fs::exists(listFile()));
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_NE(log.find("players.plrs.!.1.bak"), std::string::npos) << log;
@@ -191,7 +192,7 @@ TEST_F(PlayerManagerTest, ListCreatesOnlyAllowedClasses)
     PlayerManager manager("1.0");
     manager.loadPlayerList();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(names(manager), std::vector<std::string>{"Ann"});
+    ASSERT_EQ(names(manager), std::vector<std::string>{"Ann"});
     EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
     EXPECT_EQ(notesFactory->created, 0) << "a refused class is never created";
     EXPECT_EQ(progressFactory->created, 1);
@@ -210,19 +211,24 @@ TEST_F(PlayerManagerTest, ListCreatesOnlyAllowedClasses)
 
 TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
 {
-    ASSERT_EQ(makeSafeFileName("Ann?"), makeSafeFileName("Ann#3F"));
+    // U+00E9 followed by "1", and U+0E91: both become "#E91".
+    const std::string first = "\xC3\xA9"
+                              "1";
+    const std::string second = "\xE0\xBA\x91";
+    ASSERT_EQ(makeSafeFileName(first), makeSafeFileName(second));
     PlayerManager manager("1.0");
-    ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann?", 1)));
-    EXPECT_TRUE(manager.hasPlayer("Ann#3F"));
-    EXPECT_FALSE(manager.hasPlayer("ann?")) << "the comparison is exact";
-    EXPECT_EQ(manager.findPlayer("Ann#3F"), 0);
-    EXPECT_EQ(manager.findPlayer(), 0) << "no name: the current profile";
-    EXPECT_EQ(manager.findPlayer("Bob"), -1);
-    EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann#3F", 2))) << "the name is taken";
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 1)));
+    ASSERT_TRUE(manager.addPlayer(progressPlayer(first, 1)));
+    EXPECT_TRUE(manager.hasPlayer(second));
+    EXPECT_FALSE(manager.hasPlayer("bob")) << "the comparison is exact";
+    EXPECT_EQ(manager.findPlayer(second), 1);
+    EXPECT_EQ(manager.findPlayer(), 1) << "no name: the current profile";
+    EXPECT_EQ(manager.findPlayer("Zed"), -1);
+    EXPECT_FALSE(manager.addPlayer(progressPlayer(second, 2))) << "the name is taken";
     EXPECT_FALSE(manager.addPlayer(progressPlayer("", 2)));
     EXPECT_FALSE(manager.addPlayer(nullptr));
-    EXPECT_EQ(manager.getPlayers().size(), 1);
-    EXPECT_EQ(manager.playerFilePath("Ann?"), playersFolder() + "/" + makeSafeFileName("Ann?") + ".plr");
+    EXPECT_EQ(manager.getPlayers().size(), 2);
+    EXPECT_EQ(manager.playerFilePath(second), playersFolder() + "/#E91.plr");
 }
 
 TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
@@ -239,6 +245,7 @@ TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
     manager.selectPlayer("Ann");
     EXPECT_EQ(NotesPlayer::calls(), (std::vector<std::string>{"Bob.deactivate", "Ann.loadOwnFile"}));
     EXPECT_EQ(luaPlayerName(), "Ann");
+    manager.savePlayerList();
 
     // The own file is read back by a new run.
     PlayerManager again("1.0");

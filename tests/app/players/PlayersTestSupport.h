@@ -196,7 +196,13 @@ protected:
         fs::remove_all(m_root, ignored);
     }
 
-    std::string playersFolder() const { return getSavedDataFolder() + "/players"; }
+    // Created, so that a test can put files there before any manager runs.
+    std::string playersFolder() const
+    {
+        const std::string folder = getSavedDataFolder() + "/players";
+        fs::create_directories(folder);
+        return folder;
+    }
 
     // Every file name in the folder, sorted.
     static std::vector<std::string> filesIn(const std::string& folder)
