@@ -77,7 +77,7 @@ public:
     void setPlayerClasses(const ClassAllowList& classes) { m_playerClasses = classes; }
 
 private:
-    // The name of the listed profile at the position, or of the current one for empty text.
+    // The name itself, or the current profile's name for empty text.
     std::string resolveName(const std::string& name) const;
     void readPlayers(const PropertyNode& players, const std::string& file);
     void setCurrentPlayer(const PlayerPtr& player);
