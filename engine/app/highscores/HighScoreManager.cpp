@@ -1,13 +1,119 @@
 #include "engine/app/highscores/HighScoreManager.h"
 
+#include "engine/core/containers/Random.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+
 namespace Tovan2
 {
 
 HighScoreManager::HighScoreManager(const std::string& name, const std::string& version)
-    : m_name(name), m_version(version)
+    : m_version(version), m_name(name), m_uid(getRandom()->nextInt(0, 2147483647))
 {
 }
 
 HighScoreManager::~HighScoreManager() = default;
+
+uint32_t HighScoreManager::getFileMode() const
+{
+    return m_scrambled ? FILEMODE_SCRAMBLED : 0;
+}
+
+std::string HighScoreManager::scoresFilePath() const
+{
+    // Without a saved-data folder there is no file: nothing is read or written elsewhere.
+    const std::string root = getSavedDataFolder();
+    if (root.empty())
+        return root;
+    const std::string folder = root + "/players";
+    makeDirectories(folder);
+    return folder + "/scores.xml";
+}
+
+HighScoreManager::TablePtr HighScoreManager::getTable(const std::string& name) const
+{
+    auto found = m_tables.find(name);
+    return found == m_tables.end() ? nullptr : found->second;
+}
+
+HighScoreManager::TablePtr HighScoreManager::addTable(const std::string& name)
+{
+    TablePtr& table = m_tables[name];
+    if (!table)
+        table = std::make_shared<HighScoreTable>();
+    return table;
+}
+
+void HighScoreManager::saveScores()
+{
+    PropertyStore store(scoresFilePath());
+    store.setMode(getFileMode());
+    PropertyNodePtr root = store.addNode("highscoretables", "HighScoreTables");
+    root->add(new PropertyValue("version", m_version, true));
+    root->add(new PropertyValue("uid", m_uid, true));
+    PropertyVectorPtr tables = root->addVector("scoretables");
+    for (const auto& [name, table] : m_tables)
+        table->save(*tables->addNode(name, "ScoreTable"));
+    store.save();
+}
+
+void HighScoreManager::loadScores()
+{
+    const std::string file = scoresFilePath();
+    PropertyStore store(file);
+    store.setMode(getFileMode());
+    switch (loadSavedFile(store))
+    {
+    case SavedFileLoad::Missing:
+        return;
+    case SavedFileLoad::Unreadable:
+        // Kept aside now, since the next save would replace it.
+        keepSavedFileAside(file, getFileMode(), "could not be read");
+        return;
+    case SavedFileLoad::Loaded:
+        break;
+    }
+    PropertyNodePtr tables = store.getNode("highscoretables");
+    PropertyValuePtr version = tables ? tables->getValue("version") : nullptr;
+    if (!tables)
+        keepSavedFileAside(file, getFileMode(), "holds no score tables");
+    else if (!version || version->getText() != m_version)
+        keepSavedFileAside(file, getFileMode(),
+                           "was written for version '" + (version ? version->getText() : std::string()) +
+                               "', not '" + m_version + "'");
+    else if (readTables(*tables, file) > 0)
+        keepSavedFileAside(file, getFileMode(), "held score entries that could not be read");
+    saveScores();
+}
+
+int32_t HighScoreManager::readTables(const PropertyNode& tables, const std::string& file)
+{
+    PropertyValuePtr version = tables.getValue("version");
+    m_version = version ? version->getText() : std::string("0.0");
+    if (PropertyValuePtr uid = tables.getValue("uid"))
+        m_uid = uid->toInt();
+    int32_t skipped = 0;
+    PropertyVectorPtr list = tables.getVector("scoretables");
+    if (!list)
+        return skipped;
+    for (const PropertyPtr& element : list->getElements())
+    {
+        auto node = std::dynamic_pointer_cast<PropertyNode>(element);
+        if (!node)
+        {
+            ++skipped;
+            continue;
+        }
+        auto table = std::make_shared<HighScoreTable>();
+        skipped += table->load(*node, m_entryClasses, file);
+        // A new run has no last score yet, whatever the file held.
+        table->setLastScore(-1);
+        m_tables[node->getName()] = table;
+    }
+    return skipped;
+}
 
 } // namespace Tovan2

@@ -1,10 +1,292 @@
 #include "engine/app/players/PlayerManager.h"
 
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
+
+#include <cstdio>
+
 namespace Tovan2
 {
+
+namespace
+{
+
+// The folder's path inside the saved-data folder, created; empty when the system gives no
+// saved-data folder, so that nothing is ever read or written outside it.
+std::string savedSubfolder(const std::string& name)
+{
+    const std::string root = getSavedDataFolder();
+    if (root.empty())
+        return root;
+    const std::string folder = root + "/" + name;
+    makeDirectories(folder);
+    return folder;
+}
+
+std::string versionMismatch(const std::string& found, const std::string& expected)
+{
+    return "was written for version '" + found + "', not '" + expected + "'";
+}
+
+} // namespace
 
 PlayerManager::PlayerManager(const std::string& version) : m_version(version) {}
 
 PlayerManager::~PlayerManager() = default;
+
+uint32_t PlayerManager::getFileMode() const
+{
+    return m_scrambled ? FILEMODE_SCRAMBLED : 0;
+}
+
+std::string PlayerManager::resolveName(const std::string& name) const
+{
+    if (!name.empty())
+        return name;
+    return m_currentPlayer ? m_currentPlayer->getName().str() : std::string();
+}
+
+std::string PlayerManager::listFilePath() const
+{
+    const std::string folder = savedSubfolder(m_playersFolder);
+    return folder.empty() ? folder : folder + "/players.plrs";
+}
+
+std::string PlayerManager::playerFilePath(const std::string& name) const
+{
+    const std::string safeName = makeSafeFileName(resolveName(name));
+    const std::string folder = safeName.empty() ? std::string() : savedSubfolder(m_playersFolder);
+    return folder.empty() ? folder : folder + "/" + safeName + ".plr";
+}
+
+std::string PlayerManager::saveFolderPath(const std::string& name) const
+{
+    const std::string safeName = makeSafeFileName(resolveName(name));
+    const std::string root = safeName.empty() ? std::string() : getSavedDataFolder();
+    return root.empty() ? root : root + "/" + m_saveGamesFolder + "/" + safeName;
+}
+
+bool PlayerManager::hasPlayer(const std::string& name) const
+{
+    const std::string safeName = makeSafeFileName(name);
+    for (const PlayerPtr& player : m_players)
+        if (makeSafeFileName(player->getName().str()) == safeName)
+            return true;
+    return false;
+}
+
+int32_t PlayerManager::findPlayer(const std::string& name) const
+{
+    const std::string safeName = makeSafeFileName(resolveName(name));
+    for (int32_t i = 0; i < m_players.size(); ++i)
+        if (makeSafeFileName(m_players[i]->getName().str()) == safeName)
+            return i;
+    return -1;
+}
+
+void PlayerManager::setCurrentPlayer(const PlayerPtr& player)
+{
+    m_currentPlayer = player;
+    publishCurrentPlayer();
+}
+
+void PlayerManager::publishCurrentPlayer()
+{
+    iEngineContext* context = getEngineContext();
+    LuaState* host = context ? context->getLuaState() : nullptr;
+    if (!host || !host->getInterpreter())
+        return;
+    LuaVar globals = host->getGlobals();
+    if (m_currentPlayer)
+        globals["player"] = m_currentPlayer->getLuaTable();
+    else
+        globals["player"].setNil();
+}
+
+bool PlayerManager::addPlayer(const PlayerPtr& player)
+{
+    if (!player || makeSafeFileName(player->getName().str()).empty() || hasPlayer(player->getName().str()))
+        return false;
+    if (m_players.size() == 0)
+        setCurrentPlayer(player);
+    m_players.pushBack(player);
+    selectPlayer(player->getName().str());
+    savePlayerList();
+    return true;
+}
+
+void PlayerManager::selectPlayer(const std::string& name)
+{
+    const int32_t index = findPlayer(name);
+    if (index < 0)
+        return;
+    // Held here: the previous profile's hooks may change the list.
+    const PlayerPtr next = m_players[index];
+    if (m_currentPlayer)
+    {
+        savePlayerFile();
+        m_currentPlayer->deactivate();
+    }
+    setCurrentPlayer(next);
+    loadPlayerFile();
+}
+
+void PlayerManager::deletePlayer(const std::string& name)
+{
+    const int32_t index = findPlayer(name);
+    if (index < 0)
+        return;
+    const PlayerPtr player = m_players[index];
+    const std::string playerName = player->getName().str();
+    if (player == m_currentPlayer)
+    {
+        player->deactivate();
+        setCurrentPlayer(nullptr);
+    }
+    deleteSaveFolder(playerName);
+    // Both names: the plain one that the path gives and the one the file mode stores it under.
+    const std::string file = playerFilePath(playerName);
+    if (!file.empty())
+    {
+        std::remove(file.c_str());
+        std::remove(scrambledFileName(file, getFileMode()).c_str());
+    }
+    m_players.remove(player);
+    savePlayerList();
+}
+
+void PlayerManager::deleteSaveFolder(const std::string& name)
+{
+    const std::string folder = saveFolderPath(name);
+    if (!folder.empty())
+        deleteDirectory(folder);
+}
+
+void PlayerManager::savePlayerList()
+{
+    PropertyStore store(listFilePath());
+    store.setMode(getFileMode());
+    PropertyNodePtr players = store.addNode("players", "Players");
+    players->add(new PropertyValue("version", m_version, true));
+    if (m_currentPlayer)
+        players->add(new PropertyValue("currentplayer", m_currentPlayer->getName().str(), true));
+    PropertyVectorPtr names = players->addVector("playernames");
+    for (const PlayerPtr& player : m_players)
+        player->saveToProperties(*names->addNode(std::string(), "AbstractPlayer"));
+    store.save();
+    if (m_players.size() > 0)
+        savePlayerFile();
+}
+
+void PlayerManager::loadPlayerList()
+{
+    const std::string file = listFilePath();
+    PropertyStore store(file);
+    store.setMode(getFileMode());
+    switch (loadSavedFile(store))
+    {
+    case SavedFileLoad::Missing:
+        return;
+    case SavedFileLoad::Unreadable:
+        keepSavedFileAside(file, getFileMode(), "could not be read");
+        return;
+    case SavedFileLoad::Loaded:
+        break;
+    }
+    if (PropertyNodePtr players = store.getNode("players"))
+    {
+        PropertyValuePtr version = players->getValue("version");
+        const std::string found = version ? version->getText() : std::string();
+        if (found == m_version)
+            readPlayers(*players, file);
+        else
+            keepSavedFileAside(file, getFileMode(), versionMismatch(found, m_version));
+    }
+    else
+    {
+        keepSavedFileAside(file, getFileMode(), "holds no player list");
+    }
+    if (m_players.size() > 0)
+        loadPlayerFile();
+}
+
+void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file)
+{
+    int32_t skipped = 0;
+    if (PropertyVectorPtr names = players.getVector("playernames"))
+    {
+        for (const PropertyPtr& element : names->getElements())
+        {
+            auto player = std::dynamic_pointer_cast<AbstractPlayer>(
+                createAllowedObject(element, m_playerClasses, file));
+            if (player)
+                m_players.pushBack(player);
+            else
+                ++skipped;
+        }
+    }
+    if (skipped > 0)
+        keepSavedFileAside(file, getFileMode(),
+                           "held " + std::to_string(skipped) + " profile(s) that could not be read");
+    if (m_players.size() == 0)
+        return;
+    // A current name that names no listed profile falls back to the first, so that the list always
+    // has a current profile.
+    int32_t current = -1;
+    if (PropertyValuePtr currentName = players.getValue("currentplayer"))
+        current = currentName->getText().empty() ? -1 : findPlayer(currentName->getText());
+    setCurrentPlayer(m_players[current < 0 ? 0 : current]);
+}
+
+void PlayerManager::savePlayerFile()
+{
+    if (!m_currentPlayer)
+        return;
+    auto player = std::make_shared<PropertyNode>("player", "AbstractPlayer");
+    m_currentPlayer->saveOwnFile(*player);
+    // A profile that stores nothing of its own never gets a file, and an old one stays untouched.
+    if (player->size() == 0)
+        return;
+    PropertyStore store(playerFilePath());
+    store.setMode(getFileMode());
+    store.add(new PropertyValue("version", m_version));
+    store.add(player);
+    store.save();
+}
+
+void PlayerManager::loadPlayerFile()
+{
+    if (!m_currentPlayer)
+        return;
+    const std::string file = playerFilePath();
+    PropertyStore store(file);
+    store.setMode(getFileMode());
+    switch (loadSavedFile(store))
+    {
+    case SavedFileLoad::Missing:
+        return;
+    case SavedFileLoad::Unreadable:
+        keepSavedFileAside(file, getFileMode(), "could not be read");
+        return;
+    case SavedFileLoad::Loaded:
+        break;
+    }
+    PropertyValuePtr version = store.getValue("version");
+    const std::string found = version ? version->getText() : std::string();
+    if (!version || found != m_version)
+    {
+        keepSavedFileAside(file, getFileMode(), versionMismatch(found, m_version));
+        return;
+    }
+    if (PropertyNodePtr player = store.getNode("player"))
+        m_currentPlayer->loadOwnFile(*player);
+}
 
 } // namespace Tovan2

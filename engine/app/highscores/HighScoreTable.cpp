@@ -1,0 +1,65 @@
+#include "engine/app/highscores/HighScoreTable.h"
+
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+void readInt(const PropertyNode& node, const char* name, int32_t& out)
+{
+    if (PropertyValuePtr value = node.getValue(name))
+        out = value->toInt();
+}
+
+} // namespace
+
+void HighScoreTable::addEntry(const EntryPtr& entry)
+{
+    if (entry)
+        m_entries.pushBack(entry);
+}
+
+int32_t HighScoreTable::load(const PropertyNode& node, const ClassAllowList& entryClasses,
+                             const std::string& file)
+{
+    m_entries = ROVodiru<EntryPtr>();
+    m_lastScore = -1;
+    m_maxEntries = -1;
+    m_uid = 0;
+    readInt(node, "lastscore", m_lastScore);
+    readInt(node, "uid", m_uid);
+    readInt(node, "maxentries", m_maxEntries);
+    int32_t skipped = 0;
+    if (PropertyVectorPtr entries = node.getVector("entries"))
+    {
+        for (const PropertyPtr& element : entries->getElements())
+        {
+            auto entry =
+                std::dynamic_pointer_cast<HighScoreEntry>(createAllowedObject(element, entryClasses, file));
+            if (entry)
+                m_entries.pushBack(entry);
+            else
+                ++skipped;
+        }
+    }
+    return skipped;
+}
+
+void HighScoreTable::save(PropertyNode& node) const
+{
+    node.add(new PropertyValue("maxentries", m_maxEntries, true));
+    node.add(new PropertyValue("lastscore", m_lastScore, true));
+    node.add(new PropertyValue("uid", m_uid, true));
+    if (m_entries.size() == 0)
+        return;
+    PropertyVectorPtr entries = node.addVector("entries");
+    for (const EntryPtr& entry : m_entries)
+        entry->saveToProperties(*entries->addNode(std::string(), "Node"));
+}
+
+} // namespace Tovan2

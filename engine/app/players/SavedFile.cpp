@@ -1,0 +1,104 @@
+#include "engine/app/players/SavedFile.h"
+
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/system/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// Enough for years of failed loads; past it the file stays where it is.
+constexpr int MAX_BACKUPS = 1000;
+
+std::string backupName(const std::string& file, int number)
+{
+    return number == 0 ? file + ".bak" : file + "." + std::to_string(number) + ".bak";
+}
+
+// Renames without replacing: the link fails when the name is taken, so two runs can never pick
+// the same backup name.
+enum class MoveResult
+{
+    Moved,
+    Taken,
+    Failed,
+};
+
+MoveResult moveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (link(from.c_str(), to.c_str()) == 0)
+    {
+        unlink(from.c_str());
+        return MoveResult::Moved;
+    }
+    if (errno == EEXIST)
+        return MoveResult::Taken;
+    // File systems without hard links: a checked rename is the best left.
+    if (fileExists(to))
+        return MoveResult::Taken;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
+}
+
+} // namespace
+
+SavedFileLoad loadSavedFile(PropertyStore& store)
+{
+    const uint32_t mode = store.getEffectiveMode();
+    if (!fileExists(scrambledFileName(store.getPath(), mode)))
+        return SavedFileLoad::Missing;
+    return store.loadFile(store.getPath(), mode) ? SavedFileLoad::Loaded : SavedFileLoad::Unreadable;
+}
+
+std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std::string& reason)
+{
+    const std::string file = scrambledFileName(path, mode);
+    if (!fileExists(file))
+        return std::string();
+    for (int number = 0; number < MAX_BACKUPS; ++number)
+    {
+        const std::string backup = backupName(file, number);
+        const MoveResult moved = moveWithoutReplacing(file, backup);
+        if (moved == MoveResult::Taken)
+            continue;
+        if (moved == MoveResult::Moved)
+        {
+            logPrintf("The saved file '%s' %s; it was kept aside as '%s'.\n", file.c_str(), reason.c_str(),
+                      backup.c_str());
+            return backup;
+        }
+        break;
+    }
+    logPrintf("The saved file '%s' %s, and it could not be kept aside; the next save replaces it.\n",
+              file.c_str(), reason.c_str());
+    return std::string();
+}
+
+std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
+                                                const ClassAllowList& allowed, const std::string& file)
+{
+    if (!node)
+        return nullptr;
+    const std::string& className = node->getType();
+    if (std::find(allowed.begin(), allowed.end(), className) == allowed.end())
+    {
+        logPrintf("The saved file '%s' names the class '%s', which it may not hold; the entry is skipped.\n",
+                  file.c_str(), className.c_str());
+        return nullptr;
+    }
+    iEngineContext* context = getEngineContext();
+    ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+    return factory ? factory->createObject(node) : nullptr;
+}
+
+} // namespace Tovan2

@@ -1,0 +1,40 @@
+#pragma once
+// What every saved file of the players folder shares (player list, profile files, high scores):
+// telling a missing file from an unreadable one, keeping a file that cannot be used aside instead of
+// overwriting it at the next save, and creating only the classes that a file may hold.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tovan2
+{
+
+class AbstractProperty;
+class BaseObject;
+class PropertyStore;
+
+// The class names a saved file may create objects of; any other type keyword is refused unread.
+using ClassAllowList = std::vector<std::string>;
+
+enum class SavedFileLoad
+{
+    Missing,    // no file on disk: a first run
+    Loaded,     // read and parsed into the store
+    Unreadable, // present but damaged, too large or not well-formed XML
+};
+
+// Reads the store's path with the store's mode into the store.
+SavedFileLoad loadSavedFile(PropertyStore& store);
+
+// Moves the file stored under the mode's on-disk name to the first free name of "<file>.bak",
+// "<file>.1.bak", "<file>.2.bak", ... and logs the reason with both names. An existing backup is
+// never replaced. The backup's path, or empty when there was nothing to move or no name was free.
+std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std::string& reason);
+
+// The object that the engine's object factory makes of the node, when the node's type keyword is
+// on the list; empty otherwise (logged, with the file's path), and when there is no factory.
+std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
+                                                const ClassAllowList& allowed, const std::string& file);
+
+} // namespace Tovan2

@@ -1,0 +1,370 @@
+#include "engine/app/players/PlayerManager.h"
+
+#include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystemTestHooks.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyVector.h"
+#include "tests/app/players/PlayersTestSupport.h"
+
+#include <lua.hpp>
+
+namespace Tovan2::playerstest
+{
+namespace
+{
+
+std::shared_ptr<ProgressPlayer> progressPlayer(const std::string& name, int32_t hearts)
+{
+    auto player = std::make_shared<ProgressPlayer>();
+    player->setName(name);
+    player->hearts = hearts;
+    return player;
+}
+
+std::shared_ptr<NotesPlayer> notesPlayer(const std::string& name, const std::string& notes)
+{
+    auto player = std::make_shared<NotesPlayer>();
+    player->setName(name);
+    player->notes = notes;
+    return player;
+}
+
+class PlayerManagerTest : public SavedDataTest
+{
+protected:
+    std::string listFile() const { return playersFolder() + "/players.plrs.!"; }
+
+    // The player list as the file holds it, read back through a scrambled store.
+    PropertyNodePtr storedList()
+    {
+        PropertyStore store(playersFolder() + "/players.plrs");
+        store.setMode(FILEMODE_SCRAMBLED);
+        EXPECT_TRUE(store.loadFile(store.getPath(), FILEMODE_SCRAMBLED));
+        return store.getNode("players");
+    }
+
+    std::vector<std::string> names(const PlayerManager& manager) const
+    {
+        std::vector<std::string> result;
+        for (const auto& player : manager.getPlayers())
+            result.push_back(player->getName().str());
+        return result;
+    }
+
+    // The Lua global "player"'s name, or "nil".
+    std::string luaPlayerName()
+    {
+        lua_State* L = host->getInterpreter();
+        const int top = lua_gettop(L);
+        LuaVar name = host->doString("if player == nil then return 'nil' end return player.name");
+        EXPECT_EQ(lua_gettop(L), top);
+        return name.toString();
+    }
+};
+
+TEST_F(PlayerManagerTest, ListRoundTripsThroughTheScrambledFile)
+{
+    {
+        PlayerManager manager("1.0");
+        manager.loadPlayerList();
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 5)));
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 7)));
+        manager.selectPlayer("Ann");
+        manager.savePlayerList();
+    }
+    // Only the scrambled name exists, and its bytes are not plain XML.
+    EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"});
+    EXPECT_EQ(readRaw(listFile()).find("<players"), std::string::npos);
+    EXPECT_NE(unscrambled(listFile()).find("playernames"), std::string::npos);
+
+    PlayerManager again("1.0");
+    again.loadPlayerList();
+    EXPECT_EQ(names(again), (std::vector<std::string>{"Ann", "Bob"}));
+    auto ann = std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[0]);
+    auto bob = std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[1]);
+    ASSERT_TRUE(ann && bob) << "profiles come back as the class that saved them";
+    EXPECT_EQ(ann->hearts, 5);
+    EXPECT_EQ(bob->hearts, 7);
+    EXPECT_EQ(again.getCurrentPlayer(), ann);
+    EXPECT_EQ(luaPlayerName(), "Ann");
+    // A profile that stores nothing of its own never gets an own file.
+    EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"});
+}
+
+TEST_F(PlayerManagerTest, ListWithoutProfilesHasVersionAndNoCurrentPlayer)
+{
+    PlayerManager manager("1.0");
+    manager.savePlayerList();
+    PropertyNodePtr list = storedList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->getType(), "Players");
+    EXPECT_EQ(list->getString("version"), "1.0");
+    EXPECT_FALSE(list->hasProperty("currentplayer"));
+    ASSERT_TRUE(list->getVector("playernames"));
+    EXPECT_EQ(list->getVector("playernames")->size(), 0);
+}
+
+TEST_F(PlayerManagerTest, CurrentPlayerNamingNoProfileFallsBackToTheFirst)
+{
+    writeScrambled(listFile(), R"(<root><Players id="players" version="1.0" currentplayer="Zed">
+        <Vector id="playernames"><Player name="Ann"/><Player name="Bob"/></Vector></Players></root>)");
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
+}
+
+// Files that cannot be used: each is kept aside under a new backup name, the loss is logged, and
+// the manager starts without profiles.
+TEST_F(PlayerManagerTest, UnusableListIsKeptAsideAndProgressStartsEmpty)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes; // as stored on disk
+        bool scramble;
+        const char* logged;
+    };
+    const std::string otherVersion = R"(<root><Players id="players" version="0.9" currentplayer="Ann">
+        <Vector id="playernames"><Player name="Ann"/></Vector></Players></root>)";
+    const Case cases[] = {
+        {"another version", otherVersion, true, "version '0.9', not '1.0'"},
+        {"no version", R"(<root><Players id="players"><Vector id="playernames"><Player name="Ann"/>
+            </Vector></Players></root>)",
+         true, "version '', not '1.0'"},
+        {"broken XML", "<root><Players id=\"players\" version=\"1.0\"><Vector", true, "could not be read"},
+        {"unscrambled XML", otherVersion, false, "could not be read"},
+        {"no player list", "<root><Node id=\"other\"/></root>", true, "holds no player list"},
+        {"binary noise", std::string("\x00\xff\x10\x80garbage", 11), false, "could not be read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(playersFolder(), ignored);
+        fs::create_directories(playersFolder());
+        if (c.scramble)
+            writeScrambled(listFile(), c.bytes);
+        else
+            writeRaw(listFile(), c.bytes);
+        // An older backup is there already and must survive.
+        writeRaw(listFile() + ".bak", "older backup");
+
+        testing::internal::CaptureStderr();
+        PlayerManager manager("1.0");
+        manager.loadPlayerList();
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(manager.getPlayers().size(), 0);
+        EXPECT_FALSE(manager.getCurrentPlayer());
+        EXPECT_EQ(luaPlayerName(), "nil");
+        EXPECT_EQ(readRaw(listFile() + ".bak"), "older backup");
+        const std::string kept = listFile() + ".1.bak";
+        EXPECT_EQ(c.scramble ? unscrambled(kept) : readRaw(kept), c.bytes) << "the file itself is kept";
+        EXPECT_FALSE(fs::exists(listFile()));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("players.plrs.!.1.bak"), std::string::npos) << log;
+
+        // The next save starts a fresh list beside the backups.
+        manager.savePlayerList();
+        EXPECT_EQ(filesIn(playersFolder()),
+                  (std::vector<std::string>{"players.plrs.!", "players.plrs.!.1.bak", "players.plrs.!.bak"}));
+    }
+}
+
+TEST_F(PlayerManagerTest, MissingListChangesNothingAndKeepsNothingAside)
+{
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    EXPECT_EQ(manager.getPlayers().size(), 0);
+    EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{});
+}
+
+TEST_F(PlayerManagerTest, ListCreatesOnlyAllowedClasses)
+{
+    // "NotesPlayer" has a factory, but the list may not hold it unless the game says so.
+    const std::string list = R"(<root><Players id="players" version="1.0" currentplayer="Eve">
+        <Vector id="playernames"><Player name="Ann" hearts="3"/><NotesPlayer name="Eve"/>
+        <GameNode name="Node"/><String>Text</String></Vector></Players></root>)";
+    writeScrambled(listFile(), list);
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(names(manager), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
+    EXPECT_EQ(notesFactory->created, 0) << "a refused class is never created";
+    EXPECT_EQ(progressFactory->created, 1);
+    EXPECT_NE(log.find("'NotesPlayer'"), std::string::npos) << log;
+    EXPECT_NE(log.find("'GameNode'"), std::string::npos) << log;
+    // What was left out is not lost: the file is kept aside before the next save replaces it.
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
+
+    writeScrambled(listFile(), list);
+    PlayerManager allowing("1.0");
+    allowing.setPlayerClasses({"Player", "NotesPlayer"});
+    allowing.loadPlayerList();
+    EXPECT_EQ(names(allowing), (std::vector<std::string>{"Ann", "Eve"}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<NotesPlayer>(allowing.getCurrentPlayer()));
+}
+
+TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
+{
+    // U+00E9 followed by "1", and U+0E91: both become "#E91".
+    const std::string first = "\xC3\xA9"
+                              "1";
+    const std::string second = "\xE0\xBA\x91";
+    ASSERT_EQ(makeSafeFileName(first), makeSafeFileName(second));
+    PlayerManager manager("1.0");
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 1)));
+    ASSERT_TRUE(manager.addPlayer(progressPlayer(first, 1)));
+    EXPECT_TRUE(manager.hasPlayer(second));
+    EXPECT_FALSE(manager.hasPlayer("bob")) << "the comparison is exact";
+    EXPECT_EQ(manager.findPlayer(second), 1);
+    EXPECT_EQ(manager.findPlayer(), 1) << "no name: the current profile";
+    EXPECT_EQ(manager.findPlayer("Zed"), -1);
+    EXPECT_FALSE(manager.addPlayer(progressPlayer(second, 2))) << "the name is taken";
+    EXPECT_FALSE(manager.addPlayer(progressPlayer("", 2)));
+    EXPECT_FALSE(manager.addPlayer(nullptr));
+    EXPECT_EQ(manager.getPlayers().size(), 2);
+    EXPECT_EQ(manager.playerFilePath(second), playersFolder() + "/#E91.plr");
+}
+
+TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
+{
+    PlayerManager manager("1.0");
+    manager.setPlayerClasses({"NotesPlayer"});
+    ASSERT_TRUE(manager.addPlayer(notesPlayer("Ann", "likes charts")));
+    ASSERT_TRUE(manager.addPlayer(notesPlayer("Bob", "")));
+    EXPECT_TRUE(fs::exists(playersFolder() + "/Ann.plr.!"));
+    EXPECT_FALSE(fs::exists(playersFolder() + "/Ann.plr")) << "only the scrambled name is written";
+    EXPECT_FALSE(fs::exists(playersFolder() + "/Bob.plr.!")) << "nothing of its own, no file";
+
+    NotesPlayer::calls().clear();
+    manager.selectPlayer("Ann");
+    EXPECT_EQ(NotesPlayer::calls(), (std::vector<std::string>{"Bob.deactivate", "Ann.loadOwnFile"}));
+    EXPECT_EQ(luaPlayerName(), "Ann");
+    manager.savePlayerList();
+
+    // The own file is read back by a new run.
+    PlayerManager again("1.0");
+    again.setPlayerClasses({"NotesPlayer"});
+    again.loadPlayerList();
+    auto ann = std::dynamic_pointer_cast<NotesPlayer>(again.getCurrentPlayer());
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->getName().str(), "Ann");
+    EXPECT_EQ(ann->notes, "likes charts");
+
+    NotesPlayer::calls().clear();
+    again.selectPlayer("Nobody");
+    EXPECT_EQ(again.getCurrentPlayer(), ann) << "a name that is not listed changes nothing";
+    EXPECT_TRUE(NotesPlayer::calls().empty());
+}
+
+TEST_F(PlayerManagerTest, OwnFileOfAnotherVersionIsKeptAsideAndNotRead)
+{
+    {
+        PlayerManager manager("1.0");
+        manager.setPlayerClasses({"NotesPlayer"});
+        ASSERT_TRUE(manager.addPlayer(notesPlayer("Ann", "old notes")));
+    }
+    // The list is rewritten for the new version; the own file stays of the old one.
+    const std::string ownFile = playersFolder() + "/Ann.plr.!";
+    const std::string oldOwnFile = readRaw(ownFile);
+    writeScrambled(listFile(), R"(<root><Players id="players" version="2.0" currentplayer="Ann">
+        <Vector id="playernames"><NotesPlayer name="Ann"/></Vector></Players></root>)");
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("2.0");
+    manager.setPlayerClasses({"NotesPlayer"});
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    auto ann = std::dynamic_pointer_cast<NotesPlayer>(manager.getCurrentPlayer());
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->notes, "");
+    EXPECT_EQ(readRaw(ownFile + ".bak"), oldOwnFile);
+    EXPECT_NE(log.find("version '1.0', not '2.0'"), std::string::npos) << log;
+}
+
+TEST_F(PlayerManagerTest, DeletingRemovesFilesFoldersAndTheLuaPlayer)
+{
+    PlayerManager manager("1.0");
+    manager.setPlayerClasses({"NotesPlayer"});
+    ASSERT_TRUE(manager.addPlayer(notesPlayer("Ann", "notes")));
+    ASSERT_TRUE(manager.addPlayer(notesPlayer("Bob", "more")));
+    const std::string saves = manager.saveFolderPath("Ann");
+    EXPECT_EQ(saves, getSavedDataFolder() + "/savegames/Ann");
+    fs::create_directories(saves + "/shift/deeper");
+    writeRaw(saves + "/shift/deeper/slot", "x");
+    writeRaw(playersFolder() + "/Ann.plr", "plain name too");
+    ASSERT_TRUE(fs::exists(playersFolder() + "/Ann.plr.!"));
+
+    manager.selectPlayer("Ann");
+    NotesPlayer::calls().clear();
+    manager.deletePlayer("Ann");
+    EXPECT_EQ(NotesPlayer::calls(), std::vector<std::string>{"Ann.deactivate"});
+    EXPECT_FALSE(manager.getCurrentPlayer());
+    EXPECT_EQ(luaPlayerName(), "nil");
+    EXPECT_FALSE(fs::exists(saves));
+    EXPECT_TRUE(fs::exists(getSavedDataFolder() + "/savegames")) << "other profiles' folders stay";
+    EXPECT_FALSE(fs::exists(playersFolder() + "/Ann.plr.!"));
+    EXPECT_FALSE(fs::exists(playersFolder() + "/Ann.plr"));
+    EXPECT_TRUE(fs::exists(playersFolder() + "/Bob.plr.!"));
+    EXPECT_EQ(names(manager), std::vector<std::string>{"Bob"});
+
+    // The list was saved without Ann; deleting someone unknown, or again, changes nothing.
+    PropertyNodePtr list = storedList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->getVector("playernames")->size(), 1);
+    manager.deletePlayer("Ann");
+    EXPECT_EQ(names(manager), std::vector<std::string>{"Bob"});
+}
+
+TEST_F(PlayerManagerTest, ScriptsSeeTheCurrentProfile)
+{
+    PlayerManager manager("1.0");
+    lua_State* L = host->getInterpreter();
+    const int top = lua_gettop(L);
+    manager.publishCurrentPlayer();
+    EXPECT_TRUE(host->doString("return player == nil").toBool());
+
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 1)));
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 2)));
+    EXPECT_EQ(host->doString("return player:getName()").toString(), "Bob");
+    EXPECT_EQ(host->doString("return player.name").toString(), "Bob");
+    EXPECT_EQ(host->doString("return player.hearts").type(), LUA_TNIL) << "only the name is published";
+    manager.selectPlayer("Ann");
+    EXPECT_EQ(host->doString("return player.name").toString(), "Ann");
+    EXPECT_TRUE(host->doString("return getClass('Player') == getmetatable(player)").toBool());
+    EXPECT_EQ(lua_gettop(L), top);
+}
+
+TEST_F(PlayerManagerTest, FailedSaveKeepsThePreviousList)
+{
+    PlayerManager manager("1.0");
+    auto ann = progressPlayer("Ann", 1);
+    ASSERT_TRUE(manager.addPlayer(ann));
+    const std::string saved = readRaw(listFile());
+    ann->hearts = 99;
+    static detail::AtomicWriteStep failing;
+    for (auto step : {detail::AtomicWriteStep::Create, detail::AtomicWriteStep::Write,
+                      detail::AtomicWriteStep::Sync, detail::AtomicWriteStep::Rename})
+    {
+        failing = step;
+        detail::setAtomicWriteFailHook([](detail::AtomicWriteStep at) { return at == failing; });
+        manager.savePlayerList();
+        detail::setAtomicWriteFailHook(nullptr);
+        EXPECT_EQ(readRaw(listFile()), saved);
+        EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"})
+            << "no temporary file left";
+    }
+    manager.savePlayerList();
+    PlayerManager again("1.0");
+    again.loadPlayerList();
+    ASSERT_EQ(again.getPlayers().size(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[0])->hearts, 99);
+}
+
+} // namespace
+} // namespace Tovan2::playerstest
