@@ -27,7 +27,10 @@ struct Area
     int64_t height = 0;
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
-    Rectangle_t<float> toRect() const { return Rectangle_t<float>(float(x), float(y), float(width), float(height)); }
+    Rectangle_t<float> toRect() const
+    {
+        return Rectangle_t<float>(float(x), float(y), float(width), float(height));
+    }
 };
 
 Area intersect(const Area& a, const Area& b)
@@ -70,15 +73,16 @@ int layOut(DialogPainter& painter, int64_t width, int64_t height, Piece (&pieces
 
     int count = 0;
     const Area inner{left, top, width - right - left, height - bottom - top};
-    pieces[count++] = has(S::SLOT_CENTER) ? Piece{S::SLOT_CENTER, inner, true} : Piece{FILL_PIECE, inner, false};
+    pieces[count++] =
+        has(S::SLOT_CENTER) ? Piece{S::SLOT_CENTER, inner, true} : Piece{FILL_PIECE, inner, false};
 
     const Piece edges[] = {
         {S::SLOT_TOP,
          {w(S::SLOT_TOP_LEFT), 0, width - w(S::SLOT_TOP_RIGHT) - w(S::SLOT_TOP_LEFT), h(S::SLOT_TOP)},
          true},
         {S::SLOT_BOTTOM,
-         {w(S::SLOT_BOTTOM_LEFT), height - h(S::SLOT_BOTTOM), width - w(S::SLOT_BOTTOM_RIGHT) - w(S::SLOT_BOTTOM_LEFT),
-          h(S::SLOT_BOTTOM)},
+         {w(S::SLOT_BOTTOM_LEFT), height - h(S::SLOT_BOTTOM),
+          width - w(S::SLOT_BOTTOM_RIGHT) - w(S::SLOT_BOTTOM_LEFT), h(S::SLOT_BOTTOM)},
          true},
         {S::SLOT_LEFT,
          {0, h(S::SLOT_TOP_LEFT), w(S::SLOT_LEFT), height - h(S::SLOT_BOTTOM_LEFT) - h(S::SLOT_TOP_LEFT)},
@@ -88,7 +92,9 @@ int layOut(DialogPainter& painter, int64_t width, int64_t height, Piece (&pieces
           height - h(S::SLOT_BOTTOM_RIGHT) - h(S::SLOT_TOP_RIGHT)},
          true},
         {S::SLOT_TOP_LEFT, {0, 0, w(S::SLOT_TOP_LEFT), h(S::SLOT_TOP_LEFT)}, false},
-        {S::SLOT_TOP_RIGHT, {width - w(S::SLOT_TOP_RIGHT), 0, w(S::SLOT_TOP_RIGHT), h(S::SLOT_TOP_RIGHT)}, false},
+        {S::SLOT_TOP_RIGHT,
+         {width - w(S::SLOT_TOP_RIGHT), 0, w(S::SLOT_TOP_RIGHT), h(S::SLOT_TOP_RIGHT)},
+         false},
         {S::SLOT_BOTTOM_LEFT,
          {0, height - h(S::SLOT_BOTTOM_LEFT), w(S::SLOT_BOTTOM_LEFT), h(S::SLOT_BOTTOM_LEFT)},
          false},
@@ -123,7 +129,8 @@ void forEachTile(const Area& area, int64_t tileWidth, int64_t tileHeight, bool c
         overhangY = (area.height + tileHeight - 1) / tileHeight * tileHeight - area.height;
     }
     // Tiles wholly before the visible part are skipped without a visit.
-    auto first = [](int64_t origin, int64_t step, int64_t from) { return origin + (from - origin) / step * step; };
+    auto first = [](int64_t origin, int64_t step, int64_t from)
+    { return origin + (from - origin) / step * step; };
     const int64_t startX = first(area.x - overhangX / 2, tileWidth, shown.x);
     const int64_t startY = first(area.y - overhangY / 2, tileHeight, shown.y);
     for (int64_t y = startY; y < shown.y + shown.height; y += tileHeight)
@@ -140,8 +147,8 @@ void blendTile(const ImageFrame& tile, const ImageFrame& target, int64_t x, int6
     if (part.isEmpty())
         return;
     const ImageFrame cut(tile.getOffset(),
-                         Rectangle_t<int>(source.x + int(part.x - x), source.y + int(part.y - y), int(part.width),
-                                          int(part.height)),
+                         Rectangle_t<int>(source.x + int(part.x - x), source.y + int(part.y - y),
+                                          int(part.width), int(part.height)),
                          tile.getImageData());
     cut.blendFrom(int(part.width), int(part.height), target, int(part.x), int(part.y), 1.0f);
     cut.mergeAlphaFrom(int(part.width), int(part.height), target, int(part.x), int(part.y));
@@ -301,7 +308,8 @@ void DialogPainter::paintSoftware(const ImageFrame& frame)
         {
             const Area filled = intersect(piece.area, target);
             if (!piece.area.isEmpty() && !filled.isEmpty())
-                frame.fill(m_centerColor.packed, int(filled.x), int(filled.y), int(filled.width), int(filled.height));
+                frame.fill(m_centerColor.packed, int(filled.x), int(filled.y), int(filled.width),
+                           int(filled.height));
             continue;
         }
         const std::shared_ptr<ImageFrame> tile = getSlotFrame(piece.slot);

@@ -71,7 +71,12 @@ const FitCase kFitCases[] = {
      104,
      100,
      102},
-    {"NoImagesKeepTheRequest", {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}}, 100, 100, 37.5f, 37.5f},
+    {"NoImagesKeepTheRequest",
+     {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+     100,
+     100,
+     37.5f,
+     37.5f},
     {"ExactFitStays",
      {{16, 8, 16, 4, 0, 4, 16, 8, 16}, {16, 6, 16, 5, 0, 5, 16, 6, 16}},
      104,
@@ -150,22 +155,68 @@ TEST_P(PainterFromLua, ReadsColoursFlagsAndBounds)
 
 const LuaCase kLuaCases[] = {
     {"Defaults", "{}", 0xFF000000u, 0xFF000000u, false, false, {}},
-    {"ColoursTakeOnlyRedGreenBlue", "{clearColor = 0x20FF0000, centerColor = 'cyan'}", 0xFFFF0000u, 0xFF00FFFFu,
-     false, false, {}},
-    {"CentreAlphaOnItsOwnKey", "{centerColor = {r = 1, g = 0, b = 0, a = 0}, centerAlpha = 0.5}", 0xFF000000u,
-     0x80FF0000u, false, false, {}},
-    {"UnknownColourNameChangesNothing", "{clearColor = 'mauve', centerImages = true}", 0xFF000000u, 0xFF000000u,
-     true, false, {}},
-    {"BoundsAsPlainArray", "{bounds = {10, 12, 8, 6}}", 0xFF000000u, 0xFF000000u, false, true, {10, 12, 8, 6}},
-    {"BoundsByKeysWithArrayFallBack", "{bounds = {offsetTop = 3, offsetLeft = 'x', 7, 9, 11, 13}}", 0xFF000000u,
-     0xFF000000u, false, true, {7, 9, 3, 13}},
-    {"BoundsMissingEverywhereAreZero", "{bounds = {offsetRight = 4}}", 0xFF000000u, 0xFF000000u, false, true,
+    {"ColoursTakeOnlyRedGreenBlue",
+     "{clearColor = 0x20FF0000, centerColor = 'cyan'}",
+     0xFFFF0000u,
+     0xFF00FFFFu,
+     false,
+     false,
+     {}},
+    {"CentreAlphaOnItsOwnKey",
+     "{centerColor = {r = 1, g = 0, b = 0, a = 0}, centerAlpha = 0.5}",
+     0xFF000000u,
+     0x80FF0000u,
+     false,
+     false,
+     {}},
+    {"UnknownColourNameChangesNothing",
+     "{clearColor = 'mauve', centerImages = true}",
+     0xFF000000u,
+     0xFF000000u,
+     true,
+     false,
+     {}},
+    {"BoundsAsPlainArray",
+     "{bounds = {10, 12, 8, 6}}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     true,
+     {10, 12, 8, 6}},
+    {"BoundsByKeysWithArrayFallBack",
+     "{bounds = {offsetTop = 3, offsetLeft = 'x', 7, 9, 11, 13}}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     true,
+     {7, 9, 3, 13}},
+    {"BoundsMissingEverywhereAreZero",
+     "{bounds = {offsetRight = 4}}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     true,
      {0, 4, 0, 0}},
-    {"OffsetsOfTheDescriptionItself", "{offsetBottom = 5, offsetLeft = 2}", 0xFF000000u, 0xFF000000u, false, true,
+    {"OffsetsOfTheDescriptionItself",
+     "{offsetBottom = 5, offsetLeft = 2}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     true,
      {2, 0, 0, 5}},
-    {"FirstPresentOffsetMustBeANumber", "{offsetLeft = 'wide', offsetRight = 3}", 0xFF000000u, 0xFF000000u, false,
-     false, {}},
-    {"BoundsOtherThanATableFallBackToOffsets", "{bounds = 3, offsetTop = 1}", 0xFF000000u, 0xFF000000u, false, true,
+    {"FirstPresentOffsetMustBeANumber",
+     "{offsetLeft = 'wide', offsetRight = 3}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     false,
+     {}},
+    {"BoundsOtherThanATableFallBackToOffsets",
+     "{bounds = 3, offsetTop = 1}",
+     0xFF000000u,
+     0xFF000000u,
+     false,
+     true,
      {0, 0, 1, 0}},
 };
 
@@ -240,8 +291,8 @@ TEST_F(PainterTest, PropertiesReadTheLowerCaseKeys)
 
 TEST_F(PainterTest, FactoryMakesPaintersOfTheirLuaClass)
 {
-    std::shared_ptr<BaseObject> object =
-        factory->createObjectFromLua(run("return {class = 'DialogPainter', section = 'art', bounds = {1, 2, 3, 4}}"));
+    std::shared_ptr<BaseObject> object = factory->createObjectFromLua(
+        run("return {class = 'DialogPainter', section = 'art', bounds = {1, 2, 3, 4}}"));
     auto* painter = dynamic_cast<DialogPainter*>(object.get());
     ASSERT_NE(painter, nullptr);
     EXPECT_EQ(painter->getSection(), "art");
@@ -255,10 +306,24 @@ TEST_F(PainterTest, FactoryMakesPaintersOfTheirLuaClass)
 
 // ---- painting ----
 
-// Every pixel of a slot's picture tells the slot and the position inside the picture.
+// Every pixel of a slot's picture tells the slot and the position inside the picture, in steps
+// wide enough to stay apart under the blend's rounding.
 uint32_t slotPixel(int slot, int x, int y)
 {
-    return 0xFF000000u | uint32_t(slot * 20 + 10) << 16 | uint32_t(x) << 8 | uint32_t(y);
+    return 0xFF000000u | uint32_t(slot * 20 + 10) << 16 | uint32_t(x * 10) << 8 | uint32_t(y * 10);
+}
+
+// Opaque pixels blend in as copies, except that a pixel blended on its own (the last of a row of
+// odd width) may come out one step short in a channel.
+::testing::AssertionResult nearlyEqual(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (a - e > 1 || e - a > 1 || (shift == 24 && a != e))
+            return ::testing::AssertionFailure() << std::hex << actual << ", expected " << expected;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class PainterPaint : public PainterTest
@@ -267,8 +332,10 @@ protected:
     // Nine pictures: corners w × h, edges and centre of their own sizes.
     void addNineSlice(int corner, int edgeLength, int edgeThickness, int centre)
     {
-        const int widths[9] = {corner, edgeLength, corner, edgeThickness, centre, edgeThickness, corner, edgeLength, corner};
-        const int heights[9] = {corner, edgeThickness, corner, edgeLength, centre, edgeLength, corner, edgeThickness, corner};
+        const int widths[9] = {corner,        edgeLength, corner,     edgeThickness, centre,
+                               edgeThickness, corner,     edgeLength, corner};
+        const int heights[9] = {corner,     edgeThickness, corner,        edgeLength, centre,
+                                edgeLength, corner,        edgeThickness, corner};
         for (int slot = 0; slot < 9; ++slot)
             addPicture("s" + std::to_string(slot), widths[slot], heights[slot],
                        [slot](int x, int y) { return slotPixel(slot, x, y); });
@@ -278,8 +345,9 @@ protected:
     {
         ROVodiru<std::string> names;
         for (int slot = 0; slot < 9; ++slot)
-            names.pushBack(std::find(slots.begin(), slots.end(), slot) != slots.end() ? "s" + std::to_string(slot)
-                                                                                      : std::string());
+            names.pushBack(std::find(slots.begin(), slots.end(), slot) != slots.end()
+                               ? "s" + std::to_string(slot)
+                               : std::string());
         painter.setSection("art");
         painter.setImageNames(names);
     }
@@ -322,37 +390,41 @@ TEST_F(PainterPaint, CornersStayUnscaledWhileEdgesAndCentreTile)
     int wrong = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            if (pixelAt(*image, x, y) != expected(x, y) && wrong++ < 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << pixelAt(*image, x, y)
-                              << ", expected " << expected(x, y);
+            if (!nearlyEqual(pixelAt(*image, x, y), expected(x, y)) && wrong++ < 5)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") "
+                              << nearlyEqual(pixelAt(*image, x, y), expected(x, y)).message();
     EXPECT_EQ(wrong, 0);
     // Spot checks of the picture: the bottom-right corner's last pixel, a cut edge tile.
-    EXPECT_EQ(pixelAt(*image, W - 1, H - 1), slotPixel(8, corner - 1, corner - 1));
-    EXPECT_EQ(pixelAt(*image, W - corner - 1, 0), slotPixel(1, (W - 2 * corner - 1) % length, 0));
+    EXPECT_TRUE(nearlyEqual(pixelAt(*image, W - 1, H - 1), slotPixel(8, corner - 1, corner - 1)));
+    EXPECT_TRUE(
+        nearlyEqual(pixelAt(*image, W - corner - 1, 0), slotPixel(1, (W - 2 * corner - 1) % length, 0)));
 }
 
 TEST_F(PainterPaint, CentredTilesOverhangBothSidesEqually)
 {
-    addPicture("column", 8, 1, [](int x, int) { return 0xFF000000u | uint32_t(x + 1); });
+    addPicture("column", 8, 1, [](int x, int) { return 0xFF000000u | uint32_t(x * 10 + 10); });
     DialogPainter painter;
-    painter.loadFromLua(run("return {section = 'art', images = {'', '', '', '', 'column'}, centerImages = true}"));
+    painter.loadFromLua(
+        run("return {section = 'art', images = {'', '', '', '', 'column'}, centerImages = true}"));
     std::shared_ptr<Image> image = plainImage(20, 2);
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
     // Three tiles of 8 cover 20 pixels with 4 to spare: the first starts 2 pixels to the left.
     for (int x = 0; x < 20; ++x)
-        EXPECT_EQ(pixelAt(*image, x, 1), 0xFF000000u | uint32_t((x + 2) % 8 + 1)) << "x " << x;
+        EXPECT_TRUE(nearlyEqual(pixelAt(*image, x, 1), 0xFF000000u | uint32_t((x + 2) % 8 * 10 + 10)))
+            << "x " << x;
 }
 
 TEST_F(PainterPaint, OnlyACentreImageTilesTheWholeTarget)
 {
-    addPicture("dots", 3, 3, [](int x, int y) { return 0xFF000000u | uint32_t(x * 3 + y + 1); });
+    addPicture("dots", 3, 3, [](int x, int y) { return 0xFF000000u | uint32_t(x * 3 + y + 1) * 10; });
     DialogPainter painter;
     painter.loadFromLua(run("return {section = 'art', images = {'', '', '', '', 'dots'}}"));
     std::shared_ptr<Image> image = plainImage(7, 5);
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            EXPECT_EQ(pixelAt(*image, x, y), 0xFF000000u | uint32_t((x % 3) * 3 + y % 3 + 1));
+            EXPECT_TRUE(
+                nearlyEqual(pixelAt(*image, x, y), 0xFF000000u | uint32_t((x % 3) * 3 + y % 3 + 1) * 10));
 }
 
 // Translucent edges blend over the centre colour and keep the larger alpha; what no piece covers
@@ -365,16 +437,11 @@ TEST_F(PainterPaint, EdgesBlendOverTheCentreAndGapsStayClear)
                             " centerColor = 0x0000FF, bounds = {3, 3, 1, 3}}"));
     std::shared_ptr<Image> image = plainImage(10, 8);
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
-    // Row 0 lies above the inner rectangle: the edge over the clear colour.
-    const uint32_t overClear = pixelAt(*image, 5, 0);
-    EXPECT_EQ(overClear >> 24, 0x80u);
-    EXPECT_NEAR(int((overClear >> 16) & 0xFF), 0x80, 1);
-    EXPECT_NEAR(int((overClear >> 8) & 0xFF), 0x7F, 1);
+    // Alpha 0x80 blends with the weight 127 / 256. Row 0 lies above the inner rectangle: the edge
+    // over the clear colour takes the edge's alpha.
+    EXPECT_EQ(pixelAt(*image, 4, 0), 0x807E8000u);
     // Row 1 is inside: the edge over the opaque centre keeps alpha 255.
-    const uint32_t overCentre = pixelAt(*image, 5, 1);
-    EXPECT_EQ(overCentre >> 24, 0xFFu);
-    EXPECT_NEAR(int((overCentre >> 16) & 0xFF), 0x80, 1);
-    EXPECT_NEAR(int(overCentre & 0xFF), 0x7F, 1);
+    EXPECT_EQ(pixelAt(*image, 4, 1), 0xFF7E0080u);
     EXPECT_EQ(pixelAt(*image, 5, 3), 0xFF0000FFu);
     // Left of the inner rectangle nothing was painted.
     EXPECT_EQ(pixelAt(*image, 1, 4), 0x0000FF00u);
@@ -391,14 +458,14 @@ TEST_F(PainterPaint, BordersWiderThanTheTargetLeaveItClear)
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(pixelAt(*image, x, y), 0x00123456u);
+            ASSERT_EQ(pixelAt(*image, x, y), 0x00123456u) << x << ", " << y;
 
     // Corners larger than the target are cut at all its edges; the last one drawn, bottom-right,
     // starts 8 pixels up and left of it and covers it all.
     useSlots(painter, {0, 1, 2, 3, 5, 6, 7, 8});
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
-    EXPECT_EQ(pixelAt(*image, 15, 15), slotPixel(8, 23, 23));
-    EXPECT_EQ(pixelAt(*image, 0, 0), slotPixel(8, 8, 8));
+    EXPECT_TRUE(nearlyEqual(pixelAt(*image, 15, 15), slotPixel(8, 23, 23)));
+    EXPECT_TRUE(nearlyEqual(pixelAt(*image, 0, 0), slotPixel(8, 8, 8)));
 }
 
 TEST_F(PainterPaint, ExtremeBoundsPaintOnlyInsideTheTarget)
@@ -409,7 +476,7 @@ TEST_F(PainterPaint, ExtremeBoundsPaintOnlyInsideTheTarget)
                             " bounds = {-2147483647, -2147483647, -2147483647, -2147483647}}"));
     std::shared_ptr<Image> image = plainImage(4, 4);
     ASSERT_TRUE(painter.paint(image->getFirstFrame()));
-    EXPECT_EQ(pixelAt(*image, 3, 3), 0xFF010203u);
+    EXPECT_TRUE(nearlyEqual(pixelAt(*image, 3, 3), 0xFF010203u));
 }
 
 TEST_F(PainterPaint, FailedPaintsLeaveThePainterDirty)

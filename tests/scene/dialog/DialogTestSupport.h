@@ -80,7 +80,9 @@ protected:
     void TearDown() override
     {
         if (L)
+        {
             EXPECT_EQ(lua_gettop(L), 0) << "Lua stack not restored";
+        }
         resources.reset();
         current.reset();
     }
