@@ -39,8 +39,24 @@ class DialogTestContext : public testsupport::TestSceneContext
 {
 public:
     ResourceManagerBase* getResources() const override { return resources; }
+    bool getViewSize(int& width, int& height) override
+    {
+        if (viewWidth <= 0)
+            return false;
+        width = viewWidth;
+        height = viewHeight;
+        return true;
+    }
+    std::shared_ptr<PropertyNode> getDefinition(const std::string& name) override
+    {
+        auto found = definitions.find(name);
+        return found != definitions.end() ? found->second : nullptr;
+    }
 
     ResourceManagerBase* resources = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    std::map<std::string, std::shared_ptr<PropertyNode>> definitions;
 };
 
 // Pixel colour of a picture from its position.
