@@ -99,7 +99,9 @@ protected:
         {
             EXPECT_EQ(lua_gettop(L), 0) << "Lua stack not restored";
         }
+        // The pictures' textures go before the renderer that made them.
         resources.reset();
+        section.reset();
         current.reset();
     }
 
@@ -114,7 +116,7 @@ protected:
             for (int x = 0; x < width; ++x)
                 pixels.push_back(pixel(x, y));
         filestest::writeBytes(folder / (name + ".png"), picturetest::pngFromArgb(width, height, pixels));
-        section->store(name, std::make_shared<ResourceImage>(&renderer, name + ".png", "", 1,
+        section->store(name, std::make_shared<ResourceImage>(pictureRenderer, name + ".png", "", 1,
                                                              ResourceImage::PADDING_OFF));
     }
 
@@ -141,6 +143,8 @@ protected:
     std::unique_ptr<ObjectFactory> factory;
     std::unique_ptr<DialogTestContext> context;
     RendererNull renderer{nullptr, nullptr};
+    // The renderer that makes the pictures' textures.
+    Renderer* pictureRenderer = &renderer;
     std::unique_ptr<ResourceManagerBase> resources;
     std::shared_ptr<ResourceSection> section;
 };
