@@ -94,6 +94,9 @@ void Dialog::set(const LuaVar& description)
     {
         for (LuaTableIterator it(components); !it.atEnd(); ++it)
         {
+            // Only a description table describes a component.
+            if (!it.value().isTable())
+                continue;
             SmartPtr<FactoryNode> created = factory->createFromLua(it.value());
             addComponent(dynamic_cast<GameNode*>(created.get()), true);
         }

@@ -188,7 +188,7 @@ TEST_F(DialogCommands, PropertyComponentsReplaceLuaComponentsAdd)
     EXPECT_EQ(dynamic_cast<TestButton*>(dialog->findChild("SECOND", true))->getTarget(), dialog);
 
     dialog->set(run(
-        "return {components = {{class = 'TestButton', name = 'THIRD'}, {class = 'Sprite', name = 'LOGO'}}}"));
+        "return {components = {{class = 'TestButton', name = 'THIRD'}, 'junk', {class = 'Sprite', name = 'LOGO'}}}"));
     EXPECT_EQ(names(), "FIRST SECOND THIRD LOGO");
 
     auto replacement = node("dialog", "Dialog");
