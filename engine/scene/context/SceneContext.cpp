@@ -44,6 +44,18 @@ std::shared_ptr<PropertyNode> iSceneContext::getDefinition(const std::string&)
     return nullptr;
 }
 
+SceneManager* iSceneContext::getSceneManager() const
+{
+    return nullptr;
+}
+
+void iSceneContext::evictRenderResources() {}
+
+std::shared_ptr<Modifier> iSceneContext::makeTextDotsModifier(GameNode*)
+{
+    return nullptr;
+}
+
 iSceneContext& getSceneContext()
 {
     static iSceneContext defaults;
