@@ -218,6 +218,21 @@ bool Application::lookupText(const std::string& id, std::string& out)
     return true;
 }
 
+bool Application::getViewSize(int& width, int& height)
+{
+    if (!m_renderer || m_renderer->getWindowViewWidth() <= 0)
+        return false;
+    width = m_renderer->getWindowViewWidth();
+    height = m_renderer->getWindowViewHeight();
+    return true;
+}
+
+std::shared_ptr<PropertyNode> Application::getDefinition(const std::string& name)
+{
+    PropertyNode* node = m_dataManager ? getChildNode(*m_dataManager, name) : nullptr;
+    return node ? node->sharedAs<PropertyNode>() : nullptr;
+}
+
 iPlatformWindow* Application::getAssertionWindow() const
 {
     return m_assertionWindow.load();

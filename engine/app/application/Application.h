@@ -158,6 +158,10 @@ public:
     ResourceManager* getResourceManager() const { return m_resourceManager.get(); }
     // The resource manager as the lower layers see it.
     ResourceManagerBase* getResources() const override;
+    // The game's view as the renderer's window gives it; false without a renderer or window.
+    bool getViewSize(int& width, int& height) override;
+    // The data manager's blueprint of that name; none without a data manager.
+    std::shared_ptr<PropertyNode> getDefinition(const std::string& name) override;
     ImageManager* getImageManager() const { return m_imageManager.get(); }
     TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }

@@ -1,4 +1,5 @@
 #include "engine/app/application/Application.h"
+#include "engine/scene/dialog/DialogPainter.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
@@ -121,6 +122,7 @@ void Application::registerClasses()
         return;
     ObjectFactory& factory = *m_objectFactory;
     factory.addSharedFactory("AnimTree", std::make_shared<AnimTreeFactory>());
+    factory.addSharedFactory("DialogPainter", DialogPainter::createFactory());
     factory.addSharedFactory("Modifier", makeModifierFactory<Modifier>());
     factory.addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
     factory.addSharedFactory("ModifierAlpha", ModifierAlpha::createFactory());

@@ -136,6 +136,9 @@ public:
     // Sets (a table) or clears (nil) the metatable of a table or full userdata.
     void setMetatable(const LuaVar& metatable);
     LuaVar getMetatable() const;
+    // table[key] := value without the metatable (an object's class setters are not run). Nothing
+    // when this is not a table.
+    void rawSetField(const char* key, const LuaVar& value) const;
     // The raw field "__getters" / "__setters" of a class table, created empty when missing.
     LuaVar getGettersTable();
     LuaVar getSettersTable();

@@ -236,6 +236,22 @@ LuaVar rawTableField(const LuaVar& table, const char* name)
 
 } // namespace
 
+void LuaVar::rawSetField(const char* key, const LuaVar& value) const
+{
+    lua_State* state = getInterpreter();
+    if (!state || !isTable())
+        return;
+    LuaStackGuard guard(getHost());
+    push();
+    lua_pushstring(state, key);
+    // A value without this interpreter (an empty handle) stores nil.
+    if (value.getInterpreter() == state)
+        value.push();
+    else
+        lua_pushnil(state);
+    lua_rawset(state, -3);
+}
+
 LuaVar LuaVar::getGettersTable()
 {
     return rawTableField(*this, "__getters");

@@ -1,5 +1,6 @@
 #include "engine/scene/context/SceneContext.h"
 
+#include "engine/core/property/PropertyNode.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
@@ -31,6 +32,28 @@ std::shared_ptr<Modifier> iSceneContext::makeSoundModifier(const std::string&, c
 int iSceneContext::getSoundLengthMs(const std::string&, const std::string&)
 {
     return 0;
+}
+
+bool iSceneContext::getViewSize(int&, int&)
+{
+    return false;
+}
+
+std::shared_ptr<PropertyNode> iSceneContext::getDefinition(const std::string&)
+{
+    return nullptr;
+}
+
+SceneManager* iSceneContext::getSceneManager() const
+{
+    return nullptr;
+}
+
+void iSceneContext::evictRenderResources() {}
+
+std::shared_ptr<Modifier> iSceneContext::makeTextDotsModifier(GameNode*)
+{
+    return nullptr;
 }
 
 iSceneContext& getSceneContext()

@@ -13,6 +13,8 @@ namespace Tovan2
 {
 
 class iAnimationGroupHost;
+class PropertyNode;
+class SceneManager;
 
 class iSceneContext : public iEngineContext
 {
@@ -34,6 +36,24 @@ public:
 
     // The sound's length in ms; the default, like a sound that is off or missing, 0.
     virtual int getSoundLengthMs(const std::string& sound, const std::string& section);
+
+    // The game window's size, which dialogs centre themselves in; false, leaving both alone, while
+    // there is no window (the default).
+    virtual bool getViewSize(int& width, int& height);
+
+    // The definition of that name among the data manager's blueprints (painters named by dialogs);
+    // none by default.
+    virtual std::shared_ptr<PropertyNode> getDefinition(const std::string& name);
+
+    // The application's scene manager; none by default.
+    virtual SceneManager* getSceneManager() const;
+
+    // Lets the renderer drop what it can make again (a scene going out of sight); nothing by default.
+    virtual void evictRenderResources();
+
+    // A modifier that animates waiting dots after the label's text; none by default, or when the
+    // node is no label.
+    virtual std::shared_ptr<Modifier> makeTextDotsModifier(GameNode* label);
 };
 
 // The installed engine context when it is a scene context, otherwise a context with the defaults;

@@ -1,0 +1,77 @@
+// The Lua class "Dialog": its settings as methods and properties, and the factory that makes
+// dialogs for the object factory.
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/scene/dialog/Dialog.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+void registerSettings(const LuaVar& dialogClass)
+{
+    bindSetter(dialogClass, "setAutoEnlarge", "autoEnlarge", &Dialog::setAutoEnlarge);
+    bindSetter(dialogClass, "setAutoCenter", "autoCenter", &Dialog::setAutoCenter);
+    bindSetter(dialogClass, "setUseSoftwarePainting", "useSoftwarePainting", &Dialog::setUseSoftwarePainting);
+    bindSetter(dialogClass, "setMovable", "movable", &Dialog::setMovable);
+    bindSetter(dialogClass, "", "minWidth", [](Dialog* self, float width) { self->setWidth(width); });
+    bindSetter(dialogClass, "", "minHeight", [](Dialog* self, float height) { self->setHeight(height); });
+
+    bindGetter(dialogClass, "getMinWidth", "minWidth", &Dialog::getMinWidth);
+    bindGetter(dialogClass, "getMinHeight", "minHeight", &Dialog::getMinHeight);
+    bindGetter(dialogClass, "isAutoEnlarge", "autoEnlarge", &Dialog::isAutoEnlarge);
+    bindGetter(dialogClass, "isAutoCenter", "autoCenter", &Dialog::isAutoCenter);
+    bindGetter(dialogClass, "useSoftwarePainting", "softwarePainting", &Dialog::getUseSoftwarePainting);
+    bindGetter(dialogClass, "isMovable", "movable", &Dialog::isMovable);
+}
+
+void registerMethods(const LuaVar& dialogClass)
+{
+    bindMethod(dialogClass, "addComponent",
+               [](Dialog* self, GameNode* node, bool attachHandlers)
+               { self->addComponent(node, attachHandlers); });
+    bindMethod(dialogClass, "close", [](Dialog* self) { self->close(); });
+}
+
+} // namespace
+
+void Dialog::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "Sprite"))
+        Sprite::registerLuaClass(host);
+    LuaVar dialogClass = createCppClass(host, "Dialog", "Sprite");
+    if (!dialogClass.isTable())
+        return;
+    registerSettings(dialogClass);
+    registerMethods(dialogClass);
+}
+
+void Dialog::_Factory::registerLuaClass(LuaState& host)
+{
+    Dialog::registerLuaClass(host);
+}
+
+FactoryNode* Dialog::_Factory::createFromLua(const LuaVar& description)
+{
+    Dialog* dialog = new Dialog(m_sceneManager);
+    dialog->set(description);
+    return dialog;
+}
+
+FactoryNode* Dialog::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    Dialog* dialog = new Dialog(m_sceneManager);
+    dialog->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
+    return dialog;
+}
+
+std::shared_ptr<Factory> Dialog::createFactory(SceneManager* sceneManager)
+{
+    return std::make_shared<_Factory>(sceneManager);
+}
+
+} // namespace Tovan2

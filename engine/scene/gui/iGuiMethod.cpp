@@ -1,0 +1,82 @@
+#include "engine/scene/gui/iGuiMethod.h"
+
+#include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaObject.h"
+
+#include <lua.hpp>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// The Lua value an object travels as: its table, a light userdata without one, nil for null.
+LuaVar objectValue(LuaState& host, BaseObject* object)
+{
+    if (!object)
+        return LuaVar(&host);
+    if (auto* luaObject = dynamic_cast<LuaObject*>(object))
+    {
+        const LuaVar& table = luaObject->getLuaTable();
+        if (table.isTable())
+            return table;
+    }
+    LuaStackGuard guard(&host);
+    lua_pushlightuserdata(host.getInterpreter(), object);
+    return LuaVar::popFromStack(&host);
+}
+
+} // namespace
+
+iGuiMethod::~iGuiMethod() = default;
+
+void iGuiMethod::setTarget(BaseObject* target)
+{
+    m_hasTarget = target != nullptr;
+    auto* node = dynamic_cast<GameNode*>(target);
+    m_targetNode = node;
+    m_targetObject = node ? nullptr : target;
+}
+
+BaseObject* iGuiMethod::getTarget() const
+{
+    if (SmartPtr<GameNode> node = m_targetNode.lock())
+        return node.get();
+    return m_targetObject;
+}
+
+void iGuiMethod::invokeNative(BaseObject* argument)
+{
+    if (!m_nativeCallback)
+        return;
+    BaseObject* target = getTarget();
+    if (target || !m_hasTarget)
+        m_nativeCallback(target, argument);
+}
+
+void iGuiMethod::invoke(const LuaVar& value, BaseObject* argument)
+{
+    if (value.isCallable())
+        invokeLua(LuaVar(value), argument);
+    else
+        invokeNativeIfSet(argument);
+}
+
+void iGuiMethod::invokeNativeIfSet(BaseObject* argument)
+{
+    if (m_nativeCallback)
+        invokeNative(argument);
+}
+
+void iGuiMethod::invokeLua(const LuaVar& value, BaseObject* argument)
+{
+    LuaState* host = value.getHost();
+    if (!host || !host->getInterpreter() || !value.isCallable())
+        return;
+    value.call(objectValue(*host, argument), objectValue(*host, getTarget()));
+}
+
+} // namespace Tovan2

@@ -1,0 +1,116 @@
+#pragma once
+// One full screen of the game. The scene manager creates, shows, activates, deactivates and hides
+// scenes; only one is active at a time. A scene owns the dialogs opened over it, keeps its own
+// modifier root under the manager's root (paused while the scene is hidden, so its animations
+// stop), builds its scene components once when first shown, and calls the Lua callbacks
+// "onInitialize", "onActivate" and "onDeactivate".
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/scene/dialog/Dialog.h"
+#include "engine/scene/dialog/iDialogHost.h"
+#include "engine/scene/modifiers/AnimTree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tovan2
+{
+
+class ModifierGroup;
+class ModifierRoot;
+
+class Scene : public Dialog, public iDialogHost, public iAnimationGroupHost
+{
+public:
+    enum eState : int
+    {
+        STATE_NEW = 0,
+        // Initialized and hidden.
+        STATE_HIDDEN = 1,
+        // Shown but taking no input.
+        STATE_SHOWN = 2,
+        STATE_ACTIVE = 3,
+    };
+
+    // Invisible, suspended, no input, not modal, neither movable nor centred; its root hangs below
+    // the manager's (which may be null) and is paused until the first activation.
+    explicit Scene(SceneManager* sceneManager);
+    // The root goes with every modifier below it.
+    ~Scene() override;
+
+    // ---- dialog face ----
+
+    void loadFromProperties(const PropertyNode* node) override;
+    // The dialog's keys, then "sceneComponents", "onInitialize", "onActivate" and "onDeactivate".
+    void set(const LuaVar& description) override;
+    // Initializes when new; from hidden, shows with the input off.
+    void show() override;
+    // Deactivates; from shown, lets the renderer evict, goes invisible and pauses the root.
+    void hide() override;
+
+    // ---- scene operations ----
+
+    // Asked when the window is to close; true keeps it open.
+    virtual bool onCloseRequest() { return false; }
+    // Hooks at the end of initialization, activation and deactivation.
+    virtual void onInitialized() {}
+    virtual void onActivated() {}
+    virtual void onDeactivated() {}
+
+    // Builds the container and the scene components, calls "onInitialize". Only when new.
+    void initialize();
+    // Shows, then (from shown) makes the scene visible and running with its input on.
+    void activate();
+    // From active: input off, "onDeactivate"; the scene stays shown and animating.
+    void deactivate();
+
+    // A dialog made by name (the definitions, then the Lua "dialogs" table, which wins) and kept
+    // in this scene's dialogs; null when neither knows the name.
+    Dialog* getDialog(const std::string& name);
+    // The first kept dialog of exactly that name, or null.
+    Dialog* findDialog(const std::string& name) const;
+    // Hides the dialog, marks it obsolete and forgets it. Nothing for null.
+    void removeDialog(Dialog* dialog) override;
+    void removeAllDialogs();
+    // Keeps the dialog among this scene's dialogs.
+    void keepDialog(Dialog* dialog);
+
+    // A new group of that name below the scene's own root.
+    std::shared_ptr<ModifierGroup> addAnimationGroup(const std::string& name) override;
+    // The same on the current scene of the application; empty without one.
+    static std::shared_ptr<ModifierGroup> addCurrentSceneAnimationGroup(const std::string& name);
+
+    int getState() const { return m_state; }
+    const std::shared_ptr<ModifierRoot>& getRoot() const { return m_root; }
+    const std::vector<SmartPtr<Dialog>>& getDialogs() const { return m_dialogs; }
+
+    // The class "Scene" (base "Dialog", registered first when missing) with its dialog methods.
+    static void registerLuaClass(LuaState& host);
+
+    class _Factory : public Factory
+    {
+    public:
+        explicit _Factory(SceneManager* sceneManager) : m_sceneManager(sceneManager) {}
+        void registerLuaClass(LuaState& host) override;
+        FactoryNode* createFromLua(const LuaVar& description) override;
+        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
+
+    private:
+        SceneManager* m_sceneManager;
+    };
+    static std::shared_ptr<Factory> createFactory(SceneManager* sceneManager);
+
+protected:
+    // Calls the callback of that name in the scene's Lua object when it is callable.
+    void callSceneCallback(const char* name);
+    // The factory's object for the description when it is a dialog; null otherwise.
+    static SmartPtr<Dialog> createDialogFromLua(const LuaVar& description);
+
+    int m_state = STATE_NEW;
+
+private:
+    std::vector<SmartPtr<Dialog>> m_dialogs;
+    std::shared_ptr<ModifierRoot> m_root;
+};
+
+} // namespace Tovan2

@@ -1,0 +1,152 @@
+// The Lua classes "Scene", "SceneTransition" and "SceneTransitionFadeBlack", and their factories.
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/scene/scenes/SceneTransition.h"
+#include "engine/scene/scenes/SceneTransitionFadeBlack.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// A name finds a kept dialog; an object counts when it is a dialog.
+Dialog* dialogOf(Scene* scene, const LuaVar& nameOrDialog)
+{
+    if (nameOrDialog.isString())
+        return scene->findDialog(nameOrDialog.toString());
+    return dynamic_cast<Dialog*>(nameOrDialog.toInterface());
+}
+
+template <class T, class... Args> T* loaded(const LuaVar& description, Args... args)
+{
+    T* object = new T(args...);
+    object->set(description);
+    return object;
+}
+
+template <class T, class... Args> T* loaded(const std::shared_ptr<AbstractProperty>& node, Args... args)
+{
+    T* object = new T(args...);
+    object->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
+    return object;
+}
+
+} // namespace
+
+void Scene::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "Dialog"))
+        Dialog::registerLuaClass(host);
+    LuaVar sceneClass = createCppClass(host, "Scene", "Dialog");
+    if (!sceneClass.isTable())
+        return;
+    bindMethod(sceneClass, "createDialog",
+               [](Scene* self, LuaVar nameOrDescription) -> Dialog*
+               {
+                   if (nameOrDescription.isString())
+                       return self->getDialog(nameOrDescription.toString());
+                   if (!nameOrDescription.isTable())
+                       return nullptr;
+                   SmartPtr<Dialog> dialog = createDialogFromLua(nameOrDescription);
+                   self->keepDialog(dialog.get());
+                   return dialog.get();
+               });
+    bindMethod(sceneClass, "openDialog",
+               [](Scene* self, LuaVar nameOrDialog)
+               {
+                   if (Dialog* dialog = dialogOf(self, nameOrDialog))
+                   {
+                       self->addChild(dialog);
+                       dialog->show();
+                   }
+               });
+    bindMethod(sceneClass, "closeDialog",
+               [](Scene* self, LuaVar nameOrDialog)
+               {
+                   if (Dialog* dialog = dialogOf(self, nameOrDialog))
+                       dialog->close();
+               });
+    bindMethod(sceneClass, "removeDialog",
+               [](Scene* self, LuaVar nameOrDialog) { self->removeDialog(dialogOf(self, nameOrDialog)); });
+}
+
+void Scene::_Factory::registerLuaClass(LuaState& host)
+{
+    Scene::registerLuaClass(host);
+}
+
+FactoryNode* Scene::_Factory::createFromLua(const LuaVar& description)
+{
+    return loaded<Scene>(description, m_sceneManager);
+}
+
+FactoryNode* Scene::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    return loaded<Scene>(node, m_sceneManager);
+}
+
+std::shared_ptr<Factory> Scene::createFactory(SceneManager* sceneManager)
+{
+    return std::make_shared<_Factory>(sceneManager);
+}
+
+void SceneTransition::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "Scene"))
+        Scene::registerLuaClass(host);
+    createCppClass(host, "SceneTransition", "Scene");
+}
+
+void SceneTransition::_Factory::registerLuaClass(LuaState& host)
+{
+    SceneTransition::registerLuaClass(host);
+}
+
+FactoryNode* SceneTransition::_Factory::createFromLua(const LuaVar& description)
+{
+    return loaded<SceneTransition>(description, m_sceneManager);
+}
+
+FactoryNode* SceneTransition::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    return loaded<SceneTransition>(node, m_sceneManager);
+}
+
+std::shared_ptr<Factory> SceneTransition::createFactory(SceneManager* sceneManager)
+{
+    return std::make_shared<_Factory>(sceneManager);
+}
+
+void SceneTransitionFadeBlack::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "SceneTransition"))
+        SceneTransition::registerLuaClass(host);
+    createCppClass(host, "SceneTransitionFadeBlack", "SceneTransition");
+}
+
+void SceneTransitionFadeBlack::_Factory::registerLuaClass(LuaState& host)
+{
+    SceneTransitionFadeBlack::registerLuaClass(host);
+}
+
+FactoryNode* SceneTransitionFadeBlack::_Factory::createFromLua(const LuaVar& description)
+{
+    return loaded<SceneTransitionFadeBlack>(description);
+}
+
+FactoryNode*
+SceneTransitionFadeBlack::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    return loaded<SceneTransitionFadeBlack>(node);
+}
+
+std::shared_ptr<Factory> SceneTransitionFadeBlack::createFactory()
+{
+    return std::make_shared<_Factory>();
+}
+
+} // namespace Tovan2

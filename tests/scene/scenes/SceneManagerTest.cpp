@@ -1,0 +1,225 @@
+// The scene manager: the registry, the deferred switch, transitions, the Lua globals and the close
+// request.
+#include "tests/scene/scenes/SceneFixture.h"
+
+namespace scenetest
+{
+namespace
+{
+
+using SceneManagerTest = SceneTest;
+
+// A scene that asks to keep the window open.
+class StayingScene : public Scene
+{
+public:
+    explicit StayingScene(SceneManager* manager) : Scene(manager) {}
+    bool onCloseRequest() override { return true; }
+};
+
+bool closeRequestCancelled(SceneManager& manager)
+{
+    auto cancel = std::make_shared<CancelMessage>();
+    manager.onMessage(Message(MessageId::CloseRequest, cancel));
+    return cancel->cancelled;
+}
+
+TEST_F(SceneManagerTest, TheSwitchWaitsForTheUpdateAndTakesTheLastNamedScene)
+{
+    Scene* first = luaScene("first");
+    Scene* second = luaScene("second");
+    run("gotoScene('first'); gotoScene('second')");
+    EXPECT_EQ(manager->getCurrent(), nullptr);
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), second);
+    EXPECT_EQ(second->getState(), Scene::STATE_ACTIVE);
+    EXPECT_EQ(first->getState(), Scene::STATE_NEW);
+    EXPECT_EQ(global("scene == getScene('second')"), "true");
+    EXPECT_EQ(global("transition"), "nil");
+
+    // A plain switch leaves the previous scene shown and inactive.
+    run("gotoScene(getScene('first'))");
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), first);
+    EXPECT_EQ(second->getState(), Scene::STATE_SHOWN);
+
+    // An unknown name clears the next scene.
+    manager->gotoScene("second");
+    manager->gotoScene("nowhere");
+    EXPECT_EQ(manager->getNext(), nullptr);
+}
+
+TEST_F(SceneManagerTest, GoingToTheCurrentSceneChangesNothing)
+{
+    Scene* menu = luaScene("menu", "onDeactivate = function(self) left = true end");
+    manager->gotoScene("menu");
+    frame(16);
+    manager->gotoScene("menu");
+    frame(16);
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), menu);
+    EXPECT_EQ(menu->getState(), Scene::STATE_ACTIVE);
+    EXPECT_EQ(global("left"), "nil");
+}
+
+TEST_F(SceneManagerTest, DefinitionIsPreferredToTheLuaTable)
+{
+    auto definition = std::make_shared<PropertyNode>("menu", "Scene");
+    definition->add(new PropertyValue("x", std::string("7")));
+    context->definitions["menu"] = definition;
+    run("scenes = { menu = { class = 'Scene', x = 99 } }");
+    Scene* scene = manager->createScene("menu", "");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getX(), 7.0f);
+    EXPECT_EQ(scene->getName(), "menu");
+    EXPECT_EQ(scene->getParent(), manager->getScenesNode());
+}
+
+TEST_F(SceneManagerTest, SameNameTwiceRegistersTwoAndGetSceneFindsTheFirst)
+{
+    Scene* first = luaScene("menu");
+    Scene* second = manager->createScene("menu", "");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(manager->getScenes().size(), 2u);
+    EXPECT_EQ(manager->getScene("menu"), first);
+    // A registration name of its own.
+    Scene* renamed = manager->createScene("menu", "other");
+    EXPECT_EQ(manager->getScene("other"), renamed);
+    // Names that build nothing, and objects that are no scene.
+    run("scenes.sprite = { class = 'Sprite' }");
+    EXPECT_EQ(manager->createScene("sprite", ""), nullptr);
+    EXPECT_EQ(manager->createScene("unknown", ""), nullptr);
+    EXPECT_EQ(manager->getScenes().size(), 3u);
+}
+
+TEST_F(SceneManagerTest, CreateSceneFromATableRegistersItUnderItsOwnName)
+{
+    run("made = createScene({ class = 'Scene', name = 'table scene' })");
+    Scene* scene = manager->getScene("table scene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(global("made == getScene('table scene')"), "true");
+    EXPECT_EQ(global("createScene(42)"), "nil");
+}
+
+TEST_F(SceneManagerTest, ObsoleteSceneStaysRegisteredWhileActive)
+{
+    Scene* menu = luaScene("menu");
+    luaScene("other");
+    manager->gotoScene("menu");
+    frame(16);
+    menu->setObsolete(true);
+    frame(16);
+    EXPECT_EQ(manager->getScene("menu"), menu);
+    manager->gotoScene("other");
+    frame(16);
+    // The switch deactivated it; the next update prunes it.
+    frame(16);
+    EXPECT_EQ(manager->getScene("menu"), nullptr);
+}
+
+TEST_F(SceneManagerTest, CloseRequestAsksTheCurrentScene)
+{
+    EXPECT_FALSE(closeRequestCancelled(*manager));
+    SmartPtr<StayingScene> staying(new StayingScene(manager.get()));
+    manager->registerScene(staying.get(), "staying");
+    luaScene("plain");
+    manager->gotoScene("plain");
+    frame(16);
+    EXPECT_FALSE(closeRequestCancelled(*manager));
+    manager->gotoScene("staying");
+    frame(16);
+    EXPECT_TRUE(closeRequestCancelled(*manager));
+}
+
+TEST_F(SceneManagerTest, FadeThroughBlackRunsInTwoSwitchesAndIsDropped)
+{
+    Scene* from = luaScene("from");
+    SmartPtr<StayingScene> to(new StayingScene(manager.get()));
+    manager->registerScene(to.get(), "to");
+    manager->gotoScene("from");
+    frame(16);
+    run("scenes.fade = { class = 'SceneTransitionFadeBlack', time = 100, wait = false }");
+    run("setTransition('fade'); gotoScene('to')");
+    SceneTransition* transition = manager->getTransition();
+    ASSERT_NE(transition, nullptr);
+    SmartPtr<SceneTransition> held(transition);
+
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), transition);
+    EXPECT_EQ(global("transition ~= nil"), "true");
+    EXPECT_EQ(global("scene == getScene('to')"), "true");
+    // While it runs the close request goes to the scene it leads to.
+    EXPECT_TRUE(closeRequestCancelled(*manager));
+    EXPECT_EQ(manager->currentScene(), to.get());
+
+    int frames = 0;
+    while (manager->getCurrent() != to.get() && frames < 100)
+    {
+        frame(16);
+        ++frames;
+    }
+    EXPECT_EQ(manager->getCurrent(), to.get());
+    // 100 ms in, 100 ms out, at 16 ms a frame, and a frame or two of hand-over.
+    EXPECT_GE(frames, 12);
+    EXPECT_LE(frames, 18);
+    EXPECT_EQ(to->getState(), Scene::STATE_ACTIVE);
+    EXPECT_EQ(from->getState(), Scene::STATE_HIDDEN);
+    EXPECT_EQ(manager->getTransition(), nullptr);
+    EXPECT_TRUE(transition->isObsolete());
+    EXPECT_TRUE(transition->getRoot()->isRemoved());
+    EXPECT_EQ(global("transition"), "nil");
+    EXPECT_EQ(global("scene == getScene('to')"), "true");
+}
+
+struct LabelCase
+{
+    const char* name;
+    int showDelay;
+    float alphaAtStart;
+};
+
+class FadeLabelTest : public SceneTest, public testing::WithParamInterface<LabelCase>
+{
+};
+
+TEST_P(FadeLabelTest, LoadingLabelIsBroughtToTheFrontAndShownAfterItsDelay)
+{
+    luaScene("from");
+    luaScene("to");
+    manager->gotoScene("from");
+    frame(16);
+    run("scenes.fade = { class = 'SceneTransitionFadeBlack', time = 50, showdelay = " +
+        std::to_string(GetParam().showDelay) + " }");
+    SceneTransition* fade = manager->setTransition("fade");
+    ASSERT_NE(fade, nullptr);
+    SmartPtr<Sprite> label(new Sprite());
+    label->setName(SceneTransitionFadeBlack::LABEL_NAME);
+    fade->addChild(label.get());
+    SmartPtr<Sprite> other(new Sprite());
+    fade->addChild(other.get());
+
+    manager->gotoScene("to");
+    frame(16);
+    EXPECT_FLOAT_EQ(label->getAlpha(), GetParam().alphaAtStart);
+    GameNode* last = fade->firstChild();
+    while (last->getSibling())
+        last = last->getSibling();
+    EXPECT_EQ(last, label.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, FadeLabelTest,
+                         testing::Values(LabelCase{"Delayed", 100, 0.0f}, LabelCase{"AtOnce", 0, 1.0f}),
+                         [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SceneManagerTest, LuaFunctionsOutliveTheManagerSafely)
+{
+    luaScene("menu");
+    manager.reset();
+    sceneContext().manager = nullptr;
+    EXPECT_EQ(global("getScene('menu')"), "nil");
+    run("gotoScene('menu'); setTransition('x')");
+}
+
+} // namespace
+} // namespace scenetest
