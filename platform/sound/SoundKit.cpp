@@ -113,20 +113,24 @@ SoundKit::~SoundKit()
 bool SoundKit::init(int rate, int channels)
 {
     std::lock_guard<std::mutex> guard(m_tableLock);
-    if (m_on)
-        return true;
     if (!m_mixer)
         m_mixer = std::make_unique<Mixer>(rate, channels);
     if (!m_deviceOpen)
         m_deviceOpen = m_device && m_device->open(*m_mixer);
     m_on = m_deviceOpen;
+    if (m_on)
+        ++m_users;
     return m_on;
 }
 
 void SoundKit::turnOff()
 {
-    if (!m_on.exchange(false))
-        return;
+    {
+        std::lock_guard<std::mutex> guard(m_tableLock);
+        if (m_users == 0 || --m_users > 0)
+            return;
+        m_on = false;
+    }
     m_mixer->stopAll();
 }
 

@@ -37,9 +37,11 @@ public:
     ~SoundKit();
 
     // Makes the mixer and opens the output; true when the kit is on (also when it already was).
+    // Each successful init is matched by one turnOff, so a second user of the kit can come before
+    // the first one goes.
     bool init(int rate = MIX_RATE, int channels = MAX_CHANNELS);
     bool isOn() const { return m_on.load(); }
-    // Stops every channel; the kit is off until init again.
+    // Matches one init; the last one stops every channel and leaves the kit off until init again.
     void turnOff();
     int getOutputRate() const;
     // Why the last load or open failed.
@@ -112,6 +114,7 @@ private:
     std::unique_ptr<Mixer> m_mixer;
     std::atomic<bool> m_on{false};
     bool m_deviceOpen = false;
+    int m_users = 0;
     mutable std::mutex m_tableLock;
     std::map<int, Sample> m_samples;
     std::map<int, Stream> m_streams;

@@ -74,6 +74,8 @@ void Application::executeCommand(const PropertyNode& command)
         return;
     // The engine's commands dispatch on the name here as they join the engine; any other name is
     // ignored without a message.
+    if (name == "soundmanager")
+        createSoundManager();
 }
 
 bool Application::readRequiredText(const PropertyNode& command, const std::string& key, std::string& text)
