@@ -11,7 +11,6 @@
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/app/services/ParticleManager.h"
-#include "engine/app/services/SoundManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/app/window/GameWindow.h"
@@ -21,6 +20,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/media/sound/SoundManager.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RendererNull.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -251,7 +251,7 @@ private:
 class RecordingSound : public SoundManager
 {
 public:
-    explicit RecordingSound(EventLog& log) : m_log(log) {}
+    explicit RecordingSound(EventLog& log) : SoundManager(nullptr, nullptr), m_log(log) {}
     ~RecordingSound() override { m_log.push_back("~sound"); }
     void update(int32_t /*ms*/) override { m_log.push_back("sound.update"); }
 

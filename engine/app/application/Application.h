@@ -14,6 +14,7 @@
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
+#include "engine/media/sound/SoundServices.h"
 #include "engine/scene/context/SceneContext.h"
 #include "platform/os/InstanceLock.h"
 
@@ -51,12 +52,13 @@ class ResourceManager;
 class ResourceManagerBase;
 class SceneManager;
 class SoundManager;
+class SoundResourceKit;
 class TaskManagerTimed;
 class TaskPurge;
 class TaskRender;
 class TaskTickUpdate;
 
-class Application : public iSceneContext
+class Application : public iSceneContext, public iSoundServices
 {
 public:
     static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
@@ -143,6 +145,19 @@ public:
     std::string getSavedDataGameId() const override;
     // The string table's getString of the id; false without a string table.
     bool lookupText(const std::string& id, std::string& out) override;
+    // A sound modifier of the named sound (flags: 1 loop, 2 wait for its end) and its length.
+    std::shared_ptr<Modifier> makeSoundModifier(const std::string& sound, const std::string& section,
+                                                int flags) override;
+    int getSoundLengthMs(const std::string& sound, const std::string& section) override;
+
+    // The sound services.
+    bool isGameWindowActive() const override;
+    int getGameWindowWidth() const override;
+    // The sound kit behind the sound resources and the sound manager, made on first use.
+    SoundResourceKit& getSoundKit();
+    // The "soundmanager" command: a new sound manager over the sound kit, with the volumes of the
+    // settings.
+    virtual void createSoundManager();
 
     // The Lua global of that name; nil (after an assertion) when there is no Lua state.
     LuaVar getLuaGlobal(const std::string& name);
@@ -167,7 +182,7 @@ public:
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }
     MessageSender* getMessageSender() const { return m_messageSender.get(); }
     InputHandler* getInputHandler() const { return m_inputHandler.get(); }
-    SoundManager* getSoundManager() const { return m_soundManager.get(); }
+    SoundManager* getSoundManager() const override { return m_soundManager.get(); }
     GameSettings* getGameSettings() const { return m_settings.get(); }
     Renderer* getRenderer() const { return m_renderer.get(); }
     CheatManager* getCheatManager() const { return m_cheatManager.get(); }
@@ -246,6 +261,7 @@ private:
     std::unique_ptr<MessageSender> m_messageSender;
     std::unique_ptr<InputHandler> m_inputHandler;
     std::unique_ptr<SoundManager> m_soundManager;
+    std::unique_ptr<SoundResourceKit> m_soundKit;
     std::unique_ptr<GameSettings> m_settings;
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<CheatManager> m_cheatManager;

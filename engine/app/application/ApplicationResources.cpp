@@ -5,6 +5,7 @@
 #include "engine/core/resources/ResourceFactory.h"
 #include "engine/core/resources/ResourceScript.h"
 #include "engine/core/resources/ResourceSound.h"
+#include "engine/media/sound/SoundResourceKit.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/text/fonts/ResourceFont.h"
@@ -25,9 +26,14 @@ void Application::registerResourceClasses()
     factory.addSharedFactory("Section", std::make_shared<ResourceSectionFactory>(&factory));
     factory.addSharedFactory("Script", makeResourceFactory<ResourceScript>("ResourceScript"));
     factory.addSharedFactory("Mask", makeResourceFactory<Mask>("Mask"));
-    // The sound and particle services are not here yet: these kinds load without a kit.
-    factory.addSharedFactory("Sound", makeResourceFactory<ResourceSound>("ResourceSound"));
-    factory.addSharedFactory("Stream", makeResourceFactory<ResourceStream>("ResourceStream"));
+    iSoundKit* soundKit = &getSoundKit();
+    factory.addSharedFactory(
+        "Sound", std::make_shared<ResourceFactory<ResourceSound>>(
+                     "ResourceSound", [soundKit] { return std::make_shared<ResourceSound>(soundKit); }));
+    factory.addSharedFactory(
+        "Stream", std::make_shared<ResourceFactory<ResourceStream>>(
+                      "ResourceStream", [soundKit] { return std::make_shared<ResourceStream>(soundKit); }));
+    // The particle service is not here yet: particle files load without a kit.
     factory.addSharedFactory("Particle", makeResourceFactory<ResourceParticle>("ResourceParticle"));
     Renderer* renderer = m_renderer.get();
     if (!renderer)

@@ -27,6 +27,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/system/Log.h"
+#include "engine/media/sound/SoundNode.h"
 
 #include <filesystem>
 #include <system_error>
@@ -131,6 +132,7 @@ void Application::registerClasses()
     factory.addSharedFactory("ModifierDelay", ModifierDelay::createFactory());
     factory.addFactory("Blueprint", Blueprint::createFactory([this] { return m_dataManager.get(); }));
     factory.addFactory("GameNode", GameNode::createFactory());
+    factory.addFactory("SoundNode", SoundNode::createFactory());
     registerResourceClasses();
     if (m_luaState)
     {

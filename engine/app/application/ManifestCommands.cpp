@@ -209,6 +209,11 @@ void commandResourceManager(Application& app, const PropertyNode& command)
     forEachEnabled(app, command, "loadsections", "section", false, queue);
 }
 
+void commandSoundManager(Application& app, const PropertyNode&)
+{
+    app.createSoundManager();
+}
+
 void commandAccepted(Application&, const PropertyNode&) {}
 
 const std::unordered_map<std::string, Handler>& handlers()
@@ -232,6 +237,7 @@ const std::unordered_map<std::string, Handler>& handlers()
         {"classproperties", commandClassProperties},
         {"datamanager", commandDataManager},
         {"resourcemanager", commandResourceManager},
+        {"soundmanager", commandSoundManager},
         {"appstartcursor", commandAccepted},
         {"betametrics", commandAccepted},
         {"debugmenu", commandAccepted},

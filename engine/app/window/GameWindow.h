@@ -33,6 +33,8 @@ public:
     // Drops the image cursors; the window has none yet.
     void clearCursorImages() {}
 
+    int getWidth() const { return m_width; }
+    bool isActive() const { return m_active; }
     bool isMinimized() const { return m_minimized; }
     bool isCustomCursorsEnabled() const { return m_customCursorsEnabled; }
 
@@ -43,6 +45,8 @@ public:
     const std::vector<const void*>& getCursorOwners(int32_t cursorId) const;
 
 protected:
+    int m_width = 0;
+    bool m_active = true;
     bool m_minimized = false;
     bool m_customCursorsEnabled = true;
 

@@ -1,8 +1,0 @@
-#include "engine/app/services/SoundManager.h"
-
-namespace Tovan2
-{
-
-SoundManager::~SoundManager() = default;
-
-} // namespace Tovan2

@@ -1,0 +1,27 @@
+#pragma once
+// What sound needs of the application: the sound manager (music volume and the table of loops),
+// and the game window's state and width. The application offers it beside its engine context;
+// without it sound behaves as with no manager and no window.
+namespace Tovan2
+{
+
+class SoundManager;
+
+class iSoundServices
+{
+public:
+    virtual ~iSoundServices() = default;
+
+    // Null when there is none.
+    virtual SoundManager* getSoundManager() const { return nullptr; }
+    // True when there is a game window, it is active and it is not minimised.
+    virtual bool isGameWindowActive() const { return false; }
+    // The game window's client width in pixels; 0 when unknown.
+    virtual int getGameWindowWidth() const { return 0; }
+};
+
+// The installed engine context's sound services when it offers them, otherwise the defaults;
+// never null.
+iSoundServices& getSoundServices();
+
+} // namespace Tovan2
