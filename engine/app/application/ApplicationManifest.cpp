@@ -72,6 +72,8 @@ void Application::executeCommand(const PropertyNode& command)
     std::string name;
     if (!readRequiredText(command, kNameKey, name))
         return;
+    if (executeWindowCommand(name, command))
+        return;
     // The engine's commands dispatch on the name here as they join the engine; any other name is
     // ignored without a message.
 }
