@@ -21,9 +21,6 @@ bool Window::startVideo()
         return true;
     // Closing the window is the game's decision (it may ask first), never SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Double clicks of the mouse buttons reach the game as such, also when the window just
-    // gained the focus by the first click.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         m_error = SDL_GetError();

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Last: it brings the X11 headers and their macros.
@@ -114,7 +115,8 @@ protected:
     bool focus()
     {
         const std::string id = xWindow();
-        return !id.empty() && xdotool("windowactivate --sync " + id + " || xdotool windowfocus --sync " + id);
+        // Xvfb has no window manager: the focus is given directly.
+        return !id.empty() && xdotool("windowfocus --sync " + id);
     }
 
     bool moveTo(int x, int y)
@@ -133,10 +135,10 @@ protected:
         }
     }
 
-    // Pumps until the recorder holds that many events (or a second has passed).
-    void pumpUntil(size_t count)
+    // Pumps until the recorder holds that many events (or the time has passed).
+    void pumpUntil(size_t count, uint64_t timeoutMs = 1000)
     {
-        const uint64_t end = platform::os::timeMs() + 1000;
+        const uint64_t end = platform::os::timeMs() + timeoutMs;
         while (recorder.events.size() < count && platform::os::timeMs() < end)
         {
             if (!window->dispatchNextMessage())
@@ -175,6 +177,24 @@ TEST_F(WindowOnXServer, ClickDragAndTypeArriveInOrder)
     EXPECT_EQ(events,
               (std::vector<std::string>{"down@10,20", "up@10,20", "down@10,20", "drag", "up@60,70", "key:65",
                                         "char:97", "release:65", "key:66", "char:98", "release:66"}));
+}
+
+TEST_F(WindowOnXServer, TextOfAnyScriptArrivesAsCharacters)
+{
+    ASSERT_TRUE(moveTo(10, 10));
+    // xdotool maps a spare key to each character only while it types it: the window must read
+    // the key while the mapping holds, so it pumps while xdotool types on a thread of its own.
+    bool typed = false;
+    std::thread typist([&typed] { typed = xdotool("type --delay 200 \"\xC3\xA9\xE4\xB8\xAD\""); });
+    pumpUntil(2, 3000);
+    typist.join();
+    EXPECT_TRUE(typed);
+    std::vector<std::string> characters;
+    for (const std::string& event : recorder.events)
+        if (event.rfind("char:", 0) == 0)
+            characters.push_back(event);
+    EXPECT_EQ(characters, (std::vector<std::string>{"char:233", "char:20013"}))
+        << testing::PrintToString(recorder.events);
 }
 
 TEST_F(WindowOnXServer, FullScreenAndBack)

@@ -54,16 +54,17 @@ protected:
             id, std::make_shared<KeyboardMessageData>(KeyStroke(code, engineKey), false, 0, engineKey)));
     }
     void press(int engineKey, int32_t code = 0) { key(MessageId::KeyDown, engineKey, code); }
+    // Ctrl stays held until the next frame has read it.
     void ctrlF8()
     {
         desktop.keysDown.insert(platform::os::vk::Control);
         press(kF8);
-        desktop.keysDown.erase(platform::os::vk::Control);
     }
     std::vector<std::string> frame()
     {
         node->log.clear();
         handler.update(16);
+        desktop.keysDown.clear();
         return node->log;
     }
 
@@ -125,6 +126,7 @@ TEST_P(CheatModeEnd, EndsTheMode)
 {
     ctrlF8();
     frame();
+    ASSERT_EQ(cheats.getState(), CheatManager::STATE_ON);
     if (GetParam().engineKey == kF8)
         ctrlF8();
     else
