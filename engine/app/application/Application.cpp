@@ -239,6 +239,11 @@ iPlatformWindow* Application::getAssertionWindow() const
     return m_assertionWindow.load();
 }
 
+platform::os::iDesktop* Application::getDesktop() const
+{
+    return m_gameWindow ? m_gameWindow->getDesktop() : nullptr;
+}
+
 void Application::setSuppressAsserts(bool suppress)
 {
     m_suppressAsserts = suppress;

@@ -130,6 +130,9 @@ public:
     virtual bool checkInstance();
     // False when the command has an "onlyeditor" that is neither empty nor exactly "false".
     virtual bool isCommandEnabled(const PropertyNode& command);
+    // The window and input commands "gamewindow", "inputhandler" and "cheatmanager"; false for
+    // any other name.
+    bool executeWindowCommand(const std::string& name, const PropertyNode& command);
 
     // The engine context.
 
@@ -140,6 +143,8 @@ public:
     std::shared_ptr<AnimTree> getAnimTree() const override { return m_animTree; }
     // The game window, from any thread.
     iPlatformWindow* getAssertionWindow() const override;
+    // The game window's desktop (key state, pointer, clipboard); null without a window.
+    platform::os::iDesktop* getDesktop() const override;
     std::shared_ptr<Random> getRandom() const override { return m_random; }
     // The game id, from any thread.
     std::string getSavedDataGameId() const override;

@@ -75,7 +75,8 @@ void Application::executeCommand(const PropertyNode& command)
     if (!readRequiredText(command, kNameKey, name))
         return;
     // Any other name is ignored without a message.
-    runManifestCommand(*this, name, command);
+    if (!executeWindowCommand(name, command))
+        runManifestCommand(*this, name, command);
 }
 
 bool Application::checkInstance()

@@ -1,0 +1,19 @@
+#pragma once
+// The desktop services over SDL2: the keyboard state as of the last event read (pollEvent), the
+// pointer position and the clipboard. Needs the video system, which the game window starts;
+// without it every query fails as the desktop interface allows.
+#include "platform/os/Desktop.h"
+
+namespace platform::window
+{
+
+class SdlDesktop : public platform::os::iDesktop
+{
+public:
+    bool isVirtualKeyDown(int virtualKey) const override;
+    bool cursorPosition(platform::os::WindowId window, int& x, int& y) const override;
+    bool clipboardText(std::string& utf8) const override;
+    bool setClipboardText(const std::string& utf8) override;
+};
+
+} // namespace platform::window
