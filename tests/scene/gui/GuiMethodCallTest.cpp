@@ -2,7 +2,7 @@
 // callback as (target, widget); a dead node target silences the native callback.
 #include "tests/core/node/NodeTestSupport.h"
 
-#include "engine/widgets/GuiMethod.h"
+#include "engine/scene/gui/iGuiMethod.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
         widget = addNode(dialog, "widget");
         setGlobal("dialog", dialog->getLuaTable());
         setGlobal("widget", widget->getLuaTable());
-        method.setNativeCallback(recordNative);
+        method.setCallback(recordNative);
     }
 
     LuaVar lua(const std::string& code) { return host.doString("return " + code); }
