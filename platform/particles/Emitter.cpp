@@ -61,7 +61,7 @@ Emitter::~Emitter() = default;
 
 void Emitter::prepare(float /*time*/, float elapsed)
 {
-    if (!(elapsed > 0.0f))
+    if (!(elapsed > 0.0f) || !std::isfinite(elapsed))
         return;
     const float keep = std::max(0.0f, 1.0f - m_desc.drag * elapsed);
     for (Particle& p : m_particles)
@@ -88,7 +88,7 @@ void Emitter::move(float time, float elapsed, float x, float y, float z, bool em
     m_moved = true;
     m_x = x;
     m_y = y;
-    if (!emitting || !(elapsed > 0.0f) || !std::isfinite(time))
+    if (!emitting || !(elapsed > 0.0f) || !std::isfinite(elapsed) || !std::isfinite(time))
         return;
 
     // The part of this step that lies inside the emission time.

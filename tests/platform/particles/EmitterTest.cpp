@@ -2,6 +2,10 @@
 // cap, the end of an effect, reproducible runs, batches, states, and the kit's life with its device.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/particles/Emitter.h"
 #include "platform/particles/FileReader.h"
 #include "platform/particles/ParticleFile.h"
@@ -259,6 +263,44 @@ TEST_F(Kit, AfterShutdownEmittersDrawNothing)
     EXPECT_EQ(emitter->render(), 0);
     EXPECT_TRUE(device.draws.empty());
     EXPECT_EQ(kit.getDevice(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The game's own effects, as make_effects.py writes them, load and play out.
+TEST(GameEffects, LoadAndEveryEmitterRunsToItsEnd)
+{
+    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    RecordingDevice device;
+    ParticleKit kit;
+    ASSERT_EQ(kit.init(&device), 1);
+    std::string error;
+    std::shared_ptr<ParticleFile> file = kit.loadFile(std::string(root) + "/data/particles/effects.lkpx", &error);
+    ASSERT_TRUE(file) << error;
+    ASSERT_EQ(file->prepare(), 1);
+    for (const char* name : {"sparkle", "smoke_puff"})
+    {
+        std::unique_ptr<Emitter> emitter = file->createEmitter(name);
+        ASSERT_TRUE(emitter) << name;
+        float time = 0.0f;
+        for (int i = 0; i < 30; ++i, time += 0.02f)
+        {
+            emitter->prepare(time, 0.02f);
+            emitter->move(time, 0.02f, 0.0f, 0.0f, 0.0f, true);
+        }
+        EXPECT_TRUE(emitter->hasParticles()) << name;
+        EXPECT_EQ(emitter->render(), 1);
+        for (int i = 0; i < 200 && emitter->hasParticles(); ++i, time += 0.02f)
+        {
+            emitter->prepare(time, 0.02f);
+            emitter->move(time, 0.02f, 0.0f, 0.0f, 0.0f, true);
+        }
+        EXPECT_FALSE(emitter->hasParticles()) << name << " ends";
+    }
 }
 
 } // namespace
