@@ -3,6 +3,8 @@
 #include <cstring>
 #include <png.h>
 
+#include "platform/particles/Jpeg2000Decoder.h"
+
 namespace platform::particles
 {
 
@@ -20,7 +22,8 @@ bool decodePng(const std::vector<uint8_t>& bytes, DecodedTexture& out, std::stri
         error = "Bad PNG texture.";
         return false;
     }
-    if (image.width < 1 || image.height < 1 || image.width > MAX_TEXTURE_SIDE || image.height > MAX_TEXTURE_SIDE)
+    if (image.width < 1 || image.height < 1 || image.width > MAX_TEXTURE_SIDE ||
+        image.height > MAX_TEXTURE_SIDE)
     {
         png_image_free(&image);
         error = "Texture too large.";
@@ -51,9 +54,9 @@ bool decodeTexture(const EncodedTexture& texture, DecodedTexture& out, std::stri
     case TextureKind::Png:
         return decodePng(texture.bytes, out, error);
     case TextureKind::Jpeg2000:
-        break;
+        return decodeJpeg2000(texture.bytes, out, error);
     }
-    error = "JPEG 2000 textures are not supported.";
+    error = "Unknown texture kind.";
     return false;
 }
 

@@ -51,7 +51,8 @@ public:
         out = std::make_unique<pk::iKitTexture>();
         return 1;
     }
-    int createBitmap(std::unique_ptr<pk::KitBitmap>& out, const uint32_t* pixels, int w, int h, int f) override
+    int createBitmap(std::unique_ptr<pk::KitBitmap>& out, const uint32_t* pixels, int w, int h,
+                     int f) override
     {
         out = std::make_unique<pk::KitBitmap>(pk::KitBitmap{pixels, w, h, f});
         return 1;

@@ -141,9 +141,8 @@ std::shared_ptr<ImageFrame> ParticleDevice::place(int width, int height)
         int x = 0, y = 0;
         if (findPlace(atlas, width, height, x, y))
         {
-            atlas.frames.push_back(std::make_shared<ImageFrame>(Point_t<float>(0.0f, 0.0f),
-                                                                Rectangle_t<int>(x, y, width, height),
-                                                                atlas.imageData));
+            atlas.frames.push_back(std::make_shared<ImageFrame>(
+                Point_t<float>(0.0f, 0.0f), Rectangle_t<int>(x, y, width, height), atlas.imageData));
             return atlas.frames.back();
         }
     }
@@ -153,8 +152,8 @@ std::shared_ptr<ImageFrame> ParticleDevice::place(int width, int height)
         return nullptr;
     Atlas atlas;
     atlas.imageData = imageData;
-    atlas.frames.push_back(
-        std::make_shared<ImageFrame>(Point_t<float>(0.0f, 0.0f), Rectangle_t<int>(1, 1, width, height), imageData));
+    atlas.frames.push_back(std::make_shared<ImageFrame>(Point_t<float>(0.0f, 0.0f),
+                                                        Rectangle_t<int>(1, 1, width, height), imageData));
     m_atlases.push_back(std::move(atlas));
     return m_atlases.back().frames.back();
 }
@@ -272,8 +271,8 @@ int ParticleDevice::drawQuads(pk::iKitVertexBuffer* buffer, int first, int count
         m_texture ? m_texture->getTextureRect() : Rectangle_t<float>(0.0f, 0.0f, 1.0f, 1.0f);
     Matrix3x3 transform;
     const bool transformed = m_graphics->getTransform(transform);
-    const bool white = drawColor.red == 1.0f && drawColor.green == 1.0f && drawColor.blue == 1.0f &&
-                       drawColor.alpha == 1.0f;
+    const bool white =
+        drawColor.red == 1.0f && drawColor.green == 1.0f && drawColor.blue == 1.0f && drawColor.alpha == 1.0f;
     const uint32_t packed = drawColor.packed;
     BufferVertex* out = batch->vertexBuffer->vertices() + batch->firstVertex;
     const uint8_t* in = source->data() + size_t(first) * 4 * sizeof(pk::KitVertex);
@@ -296,7 +295,8 @@ int ParticleDevice::drawQuads(pk::iKitVertexBuffer* buffer, int first, int count
         o.z = v.z;
         uint32_t color = swapRedBlue(v.color);
         if (!white)
-            color = scaleChannel(color, 24, packed >> 24 & 0xFFu) | scaleChannel(color, 16, packed >> 16 & 0xFFu) |
+            color = scaleChannel(color, 24, packed >> 24 & 0xFFu) |
+                    scaleChannel(color, 16, packed >> 16 & 0xFFu) |
                     scaleChannel(color, 8, packed >> 8 & 0xFFu) | scaleChannel(color, 0, packed & 0xFFu);
         o.color = color;
         o.u = frameRect.x + frameRect.width * v.u;

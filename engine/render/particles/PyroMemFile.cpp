@@ -6,7 +6,8 @@
 namespace Tovan2
 {
 
-PyroMemFile::PyroMemFile(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer) : m_buffer(std::move(buffer))
+PyroMemFile::PyroMemFile(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer)
+    : m_buffer(std::move(buffer))
 {
 }
 

@@ -10,6 +10,7 @@
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/ParticleKit.h"
 #include "platform/particles/TextureDecoder.h"
+#include "tests/support/Jpeg2000Files.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
 
@@ -23,7 +24,8 @@ using particletest::TextureEntry;
 
 std::string smallPng(int width = 2, int height = 2)
 {
-    return picturetest::pngFromArgb(width, height, std::vector<uint32_t>(size_t(width * height), 0x80FF0000u));
+    return picturetest::pngFromArgb(width, height,
+                                    std::vector<uint32_t>(size_t(width * height), 0x80FF0000u));
 }
 
 std::string validFile()
@@ -103,7 +105,8 @@ const Damage damages[] = {
     {"nameLengthZero", [](std::string& b) { b[firstEmitter(b)] = 0; }, "Bad emitter name length."},
     {"nameLengthLong", [](std::string& b) { b[firstEmitter(b)] = 64; }, "Bad emitter name length."},
     {"nameWithNul", [](std::string& b) { b[firstEmitter(b) + 2] = 0; }, "Bad emitter name."},
-    {"missingTexture", [](std::string& b) { b[firstEmitter(b) + BODY] = 1; }, "Emitter names a missing texture."},
+    {"missingTexture", [](std::string& b) { b[firstEmitter(b) + BODY] = 1; },
+     "Emitter names a missing texture."},
     {"blend", [](std::string& b) { b[firstEmitter(b) + BODY + 2] = 3; }, "Unknown blend kind."},
     {"flags", [](std::string& b) { b[firstEmitter(b) + BODY + 3] = 4; }, "Unknown emitter flags."},
     {"noParticles", [](std::string& b) { b[firstEmitter(b) + BODY + 8] = 0; }, "Bad particle count."},
@@ -134,7 +137,8 @@ TEST_P(EffectFileDamage, IsRefusedWithItsReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EffectFileDamage, ::testing::ValuesIn(damages),
-                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Damage>& info)
+                         { return std::string(info.param.name); });
 
 TEST(EffectFile, TwoEmittersOfOneNameAreRefused)
 {
@@ -195,7 +199,9 @@ TEST(TextureDecoder, RefusesDamagedTooLargeAndUnsupportedPictures)
         {TextureKind::Png, "not a picture", "Bad PNG texture."},
         {TextureKind::Png, cut, "Bad PNG texture."},
         {TextureKind::Png, smallPng(1025, 1), "Texture too large."},
-        {TextureKind::Jpeg2000, smallPng(), "JPEG 2000 textures are not supported."},
+        {TextureKind::Jpeg2000, smallPng(), "Bad JPEG 2000 texture."},
+        {TextureKind::Jpeg2000, jpeg2000test::encode(1025, 1, std::vector<uint32_t>(1025, 0xFFu), 3),
+         "Texture too large."},
     };
     for (const Case& c : cases)
     {
@@ -206,6 +212,46 @@ TEST(TextureDecoder, RefusesDamagedTooLargeAndUnsupportedPictures)
         std::string error;
         EXPECT_FALSE(decodeTexture(texture, out, error));
         EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(TextureDecoder, ReadsJpeg2000InEachComponentLayout)
+{
+    // Kit pixels of 0xFF204080 (alpha, then blue, green, red) from ARGB 0xFF804020, and so on.
+    const std::vector<uint32_t> argb = {0xFF804020u, 0x80102030u, 0x00FFFFFFu, 0xC0000000u};
+    struct Case
+    {
+        int components;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {1, {0xFF808080u, 0xFF101010u, 0xFFFFFFFFu, 0xFF000000u}},
+        {2, {0xFF808080u, 0x80101010u, 0x00FFFFFFu, 0xC0000000u}},
+        {3, {0xFF204080u, 0xFF302010u, 0xFFFFFFFFu, 0xFF000000u}},
+        {4, {0xFF204080u, 0x80302010u, 0x00FFFFFFu, 0xC0000000u}},
+    };
+    for (const Case& c : cases)
+    {
+        EncodedTexture texture;
+        texture.kind = TextureKind::Jpeg2000;
+        const std::string bytes = jpeg2000test::encode(2, 2, argb, c.components);
+        ASSERT_FALSE(bytes.empty());
+        texture.bytes.assign(bytes.begin(), bytes.end());
+        DecodedTexture out;
+        std::string error;
+        ASSERT_TRUE(decodeTexture(texture, out, error)) << c.components << ": " << error;
+        EXPECT_EQ(out.width, 2);
+        EXPECT_EQ(out.height, 2);
+        EXPECT_EQ(out.pixels, c.expected) << c.components << " components";
+
+        // Every cut of the codestream is refused or decodes, and never reads past its end.
+        for (size_t length = 0; length < texture.bytes.size(); length += 7)
+        {
+            EncodedTexture cut;
+            cut.kind = TextureKind::Jpeg2000;
+            cut.bytes.assign(texture.bytes.begin(), texture.bytes.begin() + std::ptrdiff_t(length));
+            decodeTexture(cut, out, error);
+        }
     }
 }
 

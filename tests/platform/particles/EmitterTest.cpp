@@ -131,8 +131,8 @@ TEST_F(Kit, EmissionFollowsTheRateForItsDurationAndUpToTheCap)
     };
     // Particles live 10 s here, so every one emitted is still counted.
     const Case cases[] = {
-        {10.0f, 1.0f, false, 100, 1.0f, 10},  {10.0f, 1.0f, false, 100, 3.0f, 10},
-        {10.0f, 1.0f, true, 100, 3.0f, 30},   {10.0f, 1.0f, true, 25, 3.0f, 25},
+        {10.0f, 1.0f, false, 100, 1.0f, 10}, {10.0f, 1.0f, false, 100, 3.0f, 10},
+        {10.0f, 1.0f, true, 100, 3.0f, 30},  {10.0f, 1.0f, true, 25, 3.0f, 25},
         {25.0f, 0.5f, false, 100, 2.0f, 12}, // 12.5 particles: the half stays pending
     };
     ASSERT_EQ(kit.init(&device), 1);
@@ -142,7 +142,8 @@ TEST_F(Kit, EmissionFollowsTheRateForItsDurationAndUpToTheCap)
         desc.maxParticles = c.maxParticles;
         desc.rate = c.rate;
         desc.duration = c.duration;
-        desc.flags = c.loop ? EmitterDesc::FLAG_ALPHA_BLEND | EmitterDesc::FLAG_LOOP : EmitterDesc::FLAG_ALPHA_BLEND;
+        desc.flags =
+            c.loop ? EmitterDesc::FLAG_ALPHA_BLEND | EmitterDesc::FLAG_LOOP : EmitterDesc::FLAG_ALPHA_BLEND;
         std::unique_ptr<Emitter> emitter = load({desc})->createEmitter("e");
         float time = 0.0f;
         run(*emitter, time, c.until, 0.125f);
@@ -204,8 +205,8 @@ TEST_F(Kit, RenderDrawsInBatchesWithTheEmittersStates)
     desc.speedMin = desc.speedMax = 0.0f;
     desc.sizeStart = desc.sizeEnd = 4.0f;
     desc.colorStart = desc.colorEnd = 0x80102030u;
-    std::shared_ptr<ParticleFile> file =
-        load({desc}, {TextureEntry{1, picturetest::pngFromArgb(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}});
+    std::shared_ptr<ParticleFile> file = load(
+        {desc}, {TextureEntry{1, picturetest::pngFromArgb(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu))}});
     ASSERT_EQ(file->prepare(), 1);
     std::unique_ptr<Emitter> emitter = file->createEmitter("e");
     emitter->move(0.0f, 0.0f, 30.0f, 40.0f, 0.0f, true);
@@ -239,7 +240,8 @@ TEST_F(Kit, TexturesComeAndGoWithPrepareAndRelease)
 {
     ASSERT_EQ(kit.init(&device), 1);
     const std::string png = picturetest::pngFromArgb(1, 1, {0x80FF0000u});
-    std::shared_ptr<ParticleFile> file = load({burstEmitter("e")}, {TextureEntry{1, png}, TextureEntry{1, png}});
+    std::shared_ptr<ParticleFile> file =
+        load({burstEmitter("e")}, {TextureEntry{1, png}, TextureEntry{1, png}});
     EXPECT_EQ(file->getTexture(0), nullptr);
     ASSERT_EQ(file->prepare(), 1);
     EXPECT_EQ(device.liveTextures, 2);
@@ -279,7 +281,8 @@ TEST(GameEffects, LoadAndEveryEmitterRunsToItsEnd)
     ParticleKit kit;
     ASSERT_EQ(kit.init(&device), 1);
     std::string error;
-    std::shared_ptr<ParticleFile> file = kit.loadFile(std::string(root) + "/data/particles/effects.lkpx", &error);
+    std::shared_ptr<ParticleFile> file =
+        kit.loadFile(std::string(root) + "/data/particles/effects.lkpx", &error);
     ASSERT_TRUE(file) << error;
     ASSERT_EQ(file->prepare(), 1);
     for (const char* name : {"sparkle", "smoke_puff"})

@@ -5,9 +5,9 @@
 // renderer's init and taken away again when the setup goes.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/tasks/TaskManager.h"

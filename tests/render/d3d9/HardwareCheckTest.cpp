@@ -98,8 +98,8 @@ const Outcome outcomes[] = {
     {"managedTextureTriedOnce", [](d3d::SystemDesc& s) { s.adapters[0].failedTextureCreations[1] = 1; }, true,
      "WD8"},
     {"copyDownFails", [](d3d::SystemDesc& s) { s.adapters[0].renderTargetDataFails = true; }, true, "WD11"},
-    {"copyDownLeftOutWithoutBuffering", [](d3d::SystemDesc& s) { s.adapters[0].renderTargetDataFails = true; },
-     false, ""},
+    {"copyDownLeftOutWithoutBuffering",
+     [](d3d::SystemDesc& s) { s.adapters[0].renderTargetDataFails = true; }, false, ""},
 };
 
 class HardwareOutcomes : public ::testing::TestWithParam<Outcome>
@@ -117,11 +117,14 @@ TEST_P(HardwareOutcomes, GiveTheirCode)
     EXPECT_EQ(check.getFailure(), GetParam().failure);
     EXPECT_TRUE(check.boxes.empty()) << "no string table, no box";
     if (passed)
+    {
         EXPECT_GE(check.getAdapter(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardwareOutcomes, ::testing::ValuesIn(outcomes),
-                         [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Outcome>& info)
+                         { return std::string(info.param.name); });
 
 TEST(HardwareCheckLibrary, AMissingLibraryIsWrongDirectX)
 {
@@ -176,7 +179,8 @@ TEST(HardwareCheckMessage, TheBoxComesFromTheStringTable)
         RecordingCheck check(&context);
         EXPECT_FALSE(check.run(true));
         ASSERT_EQ(check.boxes.size(), 1u);
-        EXPECT_EQ(check.boxes[0].text, "No display driver is installed.\n\nPlease update your graphics driver. Code: ND");
+        EXPECT_EQ(check.boxes[0].text,
+                  "No display driver is installed.\n\nPlease update your graphics driver. Code: ND");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
+#include "engine/render/image/IndexBuffer.h"
 #include "engine/render/image/VertexBuffer.h"
 #include "engine/render/particles/ParticleDevice.h"
 #include "engine/render/particles/ParticleDeviceObjects.h"
@@ -119,8 +120,8 @@ TEST(ParticleDeviceBlend, KitStatesMapToEngineBlendModes)
     {
         int type, value, mode;
     };
-    const Case cases[] = {{4, 1, 1}, {4, 0, 0}, {4, 7, 0}, {1, 1, 2}, {1, 0, 4}, {1, 5, 0},
-                          {2, 0, 3}, {2, 1, 0}, {0, 0, 0}, {9, 1, 0}};
+    const Case cases[] = {{4, 1, 1}, {4, 0, 0}, {4, 7, 0}, {1, 1, 2}, {1, 0, 4},
+                          {1, 5, 0}, {2, 0, 3}, {2, 1, 0}, {0, 0, 0}, {9, 1, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ParticleDevice::mapBlendState(c.type, c.value), c.mode) << c.type << "/" << c.value;
 }
@@ -163,7 +164,8 @@ protected:
         const float corners[4][4] = {{0, 0, 0, 0}, {10, 0, 1, 0}, {10, 10, 1, 1}, {0, 10, 0, 1}};
         for (int k = 0; k < 4; ++k)
         {
-            pk::KitVertex v{x + corners[k][0], y + corners[k][1], 0.0f, 0, color, corners[k][2], corners[k][3]};
+            pk::KitVertex v{x + corners[k][0], y + corners[k][1], 0.0f, 0, color,
+                            corners[k][2],     corners[k][3]};
             ASSERT_EQ(buffer->write(&v, uint32_t((index * 4 + k) * 28), 28), 0);
         }
     }
@@ -202,9 +204,18 @@ TEST_F(Drawing, QuadsBecomeOneIndexedBatchInTheContextsSpace)
     EXPECT_FLOAT_EQ(vertex(batch, 2).v, 5.0f / 1024.0f);
     const uint16_t* indices = setup.renderer->getIndexBuffer()->indices() + batch.firstIndex;
     const uint16_t v = uint16_t(batch.firstVertex);
-    const uint16_t expected[12] = {v,        uint16_t(v + 1), uint16_t(v + 2), v,
-                                   uint16_t(v + 2), uint16_t(v + 3), uint16_t(v + 4), uint16_t(v + 5),
-                                   uint16_t(v + 6), uint16_t(v + 4), uint16_t(v + 6), uint16_t(v + 7)};
+    const uint16_t expected[12] = {v,
+                                   uint16_t(v + 1),
+                                   uint16_t(v + 2),
+                                   v,
+                                   uint16_t(v + 2),
+                                   uint16_t(v + 3),
+                                   uint16_t(v + 4),
+                                   uint16_t(v + 5),
+                                   uint16_t(v + 6),
+                                   uint16_t(v + 4),
+                                   uint16_t(v + 6),
+                                   uint16_t(v + 7)};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(indices[i], expected[i]) << i;
 }
@@ -252,9 +263,9 @@ TEST_F(Drawing, BlendingFollowsColourModeTextureAndTheAlphaFlag)
         bool blends;
     };
     const Case cases[] = {
-        {0, true, false, 1.0f, true},  {0, false, true, 1.0f, false}, {4, true, false, 1.0f, true},
-        {5, true, true, 1.0f, false},  {1, true, true, 1.0f, true},   {1, true, false, 1.0f, false},
-        {2, false, true, 1.0f, true},  {5, true, false, 0.5f, true},  {3, false, false, 1.0f, false},
+        {0, true, false, 1.0f, true}, {0, false, true, 1.0f, false}, {4, true, false, 1.0f, true},
+        {5, true, true, 1.0f, false}, {1, true, true, 1.0f, true},   {1, true, false, 1.0f, false},
+        {2, false, true, 1.0f, true}, {5, true, false, 0.5f, true},  {3, false, false, 1.0f, false},
     };
     writeQuad(0, 0.0f, 0.0f, 0xFFFFFFFFu);
     for (const Case& c : cases)

@@ -44,11 +44,16 @@ TEST(PyroMemFile, SeeksFromEachOriginAndNeverLeaveTheBuffer)
         int32_t result, position;
     };
     const Case cases[] = {
-        {3, 2, PyroMemFile::ORIGIN_BEGIN, 2, 2},   {3, 6, PyroMemFile::ORIGIN_BEGIN, 6, 6},
-        {3, 7, PyroMemFile::ORIGIN_BEGIN, -1, 3},  {3, -1, PyroMemFile::ORIGIN_BEGIN, -1, 3},
-        {3, 2, PyroMemFile::ORIGIN_CURRENT, 5, 5}, {3, -4, PyroMemFile::ORIGIN_CURRENT, -1, 3},
-        {3, 1, PyroMemFile::ORIGIN_END, 5, 5},     {3, 0, PyroMemFile::ORIGIN_END, 6, 6},
-        {3, -1, PyroMemFile::ORIGIN_END, -1, 3},   {3, 2, 7, 0, 3},
+        {3, 2, PyroMemFile::ORIGIN_BEGIN, 2, 2},
+        {3, 6, PyroMemFile::ORIGIN_BEGIN, 6, 6},
+        {3, 7, PyroMemFile::ORIGIN_BEGIN, -1, 3},
+        {3, -1, PyroMemFile::ORIGIN_BEGIN, -1, 3},
+        {3, 2, PyroMemFile::ORIGIN_CURRENT, 5, 5},
+        {3, -4, PyroMemFile::ORIGIN_CURRENT, -1, 3},
+        {3, 1, PyroMemFile::ORIGIN_END, 5, 5},
+        {3, 0, PyroMemFile::ORIGIN_END, 6, 6},
+        {3, -1, PyroMemFile::ORIGIN_END, -1, 3},
+        {3, 2, 7, 0, 3},
         {3, 0x7FFFFFFF, PyroMemFile::ORIGIN_CURRENT, -1, 3},
     };
     for (const Case& c : cases)

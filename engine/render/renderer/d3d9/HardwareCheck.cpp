@@ -132,7 +132,8 @@ int HardwareCheck::checkAdapters()
 
     // The primary display must offer a 32-bit mode among its first modes.
     bool has32Bit = false;
-    const uint32_t modeCount = std::min(m_direct3D->getAdapterModeCount(0, d3d::Format::X8R8G8B8), MODES_SEARCHED);
+    const uint32_t modeCount =
+        std::min(m_direct3D->getAdapterModeCount(0, d3d::Format::X8R8G8B8), MODES_SEARCHED);
     for (uint32_t i = 0; i < modeCount && !has32Bit; ++i)
     {
         d3d::DisplayMode mode;
@@ -153,7 +154,8 @@ int HardwareCheck::checkAdapters()
             if (reached == LEVEL_SMALL_TEXTURES && m_caps.maxTextureWidth >= TEXTURE_SIDE &&
                 m_caps.maxTextureHeight >= TEXTURE_SIDE)
                 reached = LEVEL_PALETTISED;
-            if (reached == LEVEL_PALETTISED && d3d::succeeded(m_direct3D->getAdapterDisplayMode(a, current)) &&
+            if (reached == LEVEL_PALETTISED &&
+                d3d::succeeded(m_direct3D->getAdapterDisplayMode(a, current)) &&
                 current.format != d3d::Format::P8)
                 reached = LEVEL_NO_TEST_DEVICE;
         }
@@ -174,10 +176,9 @@ int HardwareCheck::checkAdapters()
             {
                 m_device = std::move(device);
                 reached = LEVEL_NO_RENDER_TARGETS;
-                if (d3d::succeeded(m_direct3D->checkDeviceFormat(a, d3d::DeviceType::Hal, current.format,
-                                                                 d3d::usage::RenderTarget,
-                                                                 d3d::ResourceType::Texture,
-                                                                 d3d::Format::A8R8G8B8)))
+                if (d3d::succeeded(m_direct3D->checkDeviceFormat(
+                        a, d3d::DeviceType::Hal, current.format, d3d::usage::RenderTarget,
+                        d3d::ResourceType::Texture, d3d::Format::A8R8G8B8)))
                     reached = LEVEL_FIT;
                 else
                     m_device.reset();
@@ -191,7 +192,8 @@ int HardwareCheck::checkAdapters()
         return resultForLevel(level);
 
     setInitialStates();
-    if (!d3d::succeeded(m_device->clear(0, nullptr, d3d::clear::Target, d3d::packArgb(255, 0, 0, 0), 1.0f, 0)))
+    if (!d3d::succeeded(
+            m_device->clear(0, nullptr, d3d::clear::Target, d3d::packArgb(255, 0, 0, 0), 1.0f, 0)))
         return 10;
     return 0;
 }
@@ -227,7 +229,8 @@ int HardwareCheck::testTextures(bool usingBuffering)
     if (usingBuffering)
     {
         if (!createWithRetries(TEXTURE_TRIES,
-                               [&] {
+                               [&]
+                               {
                                    return d3d::succeeded(device.createTexture(
                                               TEXTURE_SIDE, TEXTURE_SIDE, 1, d3d::usage::RenderTarget,
                                               d3d::Format::A8R8G8B8, d3d::Pool::Default, target)) &&
@@ -239,7 +242,8 @@ int HardwareCheck::testTextures(bool usingBuffering)
     }
 
     if (!createWithRetries(TEXTURE_TRIES,
-                           [&] {
+                           [&]
+                           {
                                return d3d::succeeded(device.createTexture(TEXTURE_SIDE, TEXTURE_SIDE, 1, 0,
                                                                           d3d::Format::A8R8G8B8,
                                                                           d3d::Pool::SystemMem, system)) &&
