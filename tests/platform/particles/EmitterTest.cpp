@@ -155,6 +155,7 @@ TEST_F(Kit, NotEmittingLetsTheParticlesDieOut)
 {
     ASSERT_EQ(kit.init(&device), 1);
     EmitterDesc desc = burstEmitter("e", 0, 0.2f);
+    desc.maxParticles = 50;
     desc.rate = 100.0f;
     desc.flags |= EmitterDesc::FLAG_LOOP;
     std::unique_ptr<Emitter> emitter = load({desc})->createEmitter("e");

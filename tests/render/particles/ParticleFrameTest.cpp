@@ -108,6 +108,8 @@ protected:
         if (!g.beginFrame())
             return false;
         renderscenes::clearTo(g, Color(0.1f, 0.1f, 0.2f));
+        // The effect's own settings: white, opaque, at the origin.
+        g.reset();
         g.pushTranslation(SIDE / 2.0f, SIDE * 0.7f);
         device->setGraphics(setup.renderer->getMainContext());
         emitter->render();
