@@ -175,21 +175,24 @@ int ParticleDevice::createTexture(std::unique_ptr<pk::iKitTexture>& out, const p
 
     ImageData& imageData = *frame->getImageData();
     const Rectangle_t<int>& r = frame->getPixelRect();
-    if (imageData.lock(Lockable::LOCK_READ | Lockable::LOCK_WRITE))
+    // A texture whose pixels cannot be written would draw whatever the atlas held there.
+    if (!imageData.lock(Lockable::LOCK_READ | Lockable::LOCK_WRITE))
     {
-        for (int row = 0; row < h; ++row)
-        {
-            uint32_t* target = getPixelAddress(imageData, r.x, r.y + row);
-            if (!target)
-                break;
-            const uint32_t* source = bitmap.pixels + size_t(row) * size_t(w);
-            for (int col = 0; col < w; ++col)
-                target[col] = swapRedBlue(source[col]);
-        }
-        extendBorder(imageData, r.y, r.x, w, h);
-        bleedColors(imageData, r.y, r.x, w, h);
-        imageData.unlock();
+        releaseFrame(frame);
+        return 0;
     }
+    for (int row = 0; row < h; ++row)
+    {
+        uint32_t* target = getPixelAddress(imageData, r.x, r.y + row);
+        if (!target)
+            break;
+        const uint32_t* source = bitmap.pixels + size_t(row) * size_t(w);
+        for (int col = 0; col < w; ++col)
+            target[col] = swapRedBlue(source[col]);
+    }
+    extendBorder(imageData, r.y, r.x, w, h);
+    bleedColors(imageData, r.y, r.x, w, h);
+    imageData.unlock();
     out = std::make_unique<ParticleImageData>(frame, sharedAs<ParticleDevice>());
     return 1;
 }
