@@ -27,6 +27,8 @@
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/app/window/GameRenderWindow.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
@@ -124,8 +126,10 @@ void Application::setTaskManager(std::unique_ptr<TaskManagerTimed> manager)
 
 void Application::setGameWindow(std::unique_ptr<GameWindow> window)
 {
-    // Assertion reports must never reach a deleted window.
+    // Assertion reports must never reach a deleted window, nor the renderer.
     m_assertionWindow.store(window.get());
+    if (m_renderWindow && window.get() != m_gameWindow.get())
+        m_renderWindow->detach();
     replaceOwned(m_gameWindow, std::move(window));
 }
 
@@ -217,6 +221,30 @@ bool Application::lookupText(const std::string& id, std::string& out)
         return false;
     out = m_basicProperties->getString(id);
     return true;
+}
+
+iAnimationGroupHost* Application::getCurrentScene()
+{
+    return m_sceneManager ? m_sceneManager->currentScene() : nullptr;
+}
+
+void Application::evictRenderResources()
+{
+    if (m_renderer)
+        m_renderer->evictResources();
+}
+
+iRenderWindow* Application::makeRenderWindow()
+{
+    if (!m_gameWindow)
+        return nullptr;
+    // One adapter for the application's life: a renderer made for an earlier window follows the
+    // new one instead of pointing at a deleted window.
+    if (m_renderWindow)
+        m_renderWindow->attach(*m_gameWindow);
+    else
+        m_renderWindow = std::make_unique<GameRenderWindow>(*m_gameWindow);
+    return m_renderWindow.get();
 }
 
 bool Application::getViewSize(int& width, int& height)

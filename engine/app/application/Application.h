@@ -35,7 +35,9 @@ class DataManager;
 class FileArchive;
 class GameSettings;
 class GameTree;
+class GameRenderWindow;
 class GameWindow;
+class iRenderWindow;
 class HighScoreManager;
 class ImageManager;
 class InputHandler;
@@ -178,6 +180,13 @@ public:
     ResourceManager* getResourceManager() const { return m_resourceManager.get(); }
     // The resource manager as the lower layers see it.
     ResourceManagerBase* getResources() const override;
+    SceneManager* getSceneManager() const override { return m_sceneManager.get(); }
+    // The scene manager's current scene; none without one.
+    iAnimationGroupHost* getCurrentScene() override;
+    // The renderer drops what it can make again.
+    void evictRenderResources() override;
+    // The game window as the renderer sees it, made once per window; null without a window.
+    iRenderWindow* makeRenderWindow();
     // The game's view as the renderer's window gives it; false without a renderer or window.
     bool getViewSize(int& width, int& height) override;
     // The data manager's blueprint of that name; none without a data manager.
@@ -192,7 +201,6 @@ public:
     Renderer* getRenderer() const { return m_renderer.get(); }
     CheatManager* getCheatManager() const { return m_cheatManager.get(); }
     ParticleManager* getParticleManager() const { return m_particleManager.get(); }
-    SceneManager* getSceneManager() const { return m_sceneManager.get(); }
     FileArchive* getFileArchive() const { return m_fileArchive.get(); }
     BetaMetrics* getBetaMetrics() const { return m_betaMetrics.get(); }
     TaskRender* getRenderTask() const { return m_renderTask.get(); }
@@ -261,6 +269,9 @@ private:
     std::unique_ptr<ImageManager> m_imageManager;
     std::unique_ptr<TaskManagerTimed> m_taskManager;
     std::unique_ptr<GameWindow> m_gameWindow;
+    // The renderer's view of the game window; detached when the window goes, since the renderer
+    // outlives it.
+    std::unique_ptr<GameRenderWindow> m_renderWindow;
     // The game window as assertion reports see it from any thread.
     std::atomic<iPlatformWindow*> m_assertionWindow{nullptr};
     std::unique_ptr<MessageSender> m_messageSender;

@@ -13,6 +13,7 @@
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
+#include "engine/app/window/GameRenderWindow.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/files/FileArchive.h"
@@ -45,6 +46,8 @@ void Application::saveAll()
 
 void Application::destroyManagers()
 {
+    if (m_renderWindow)
+        m_renderWindow->detach();
     if (m_gameWindow)
     {
         m_assertionWindow.store(nullptr);
@@ -91,6 +94,7 @@ void Application::destroyManagers()
     setLuaState(nullptr);
     m_random.reset();
     m_renderer.reset();
+    m_renderWindow.reset();
     m_imageManager.reset();
 }
 

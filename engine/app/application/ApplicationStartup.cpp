@@ -1,5 +1,6 @@
 #include "engine/app/application/Application.h"
 #include "engine/scene/dialog/DialogPainter.h"
+#include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
@@ -123,6 +124,9 @@ void Application::registerClasses()
         return;
     ObjectFactory& factory = *m_objectFactory;
     factory.addSharedFactory("AnimTree", std::make_shared<AnimTreeFactory>());
+    // "Script", "Section", "Mask", "Sound", "Stream" and "Particle" (and, with a renderer, "Image"
+    // and "Font").
+    registerResourceClasses();
     factory.addSharedFactory("DialogPainter", DialogPainter::createFactory());
     factory.addSharedFactory("Modifier", makeModifierFactory<Modifier>());
     factory.addSharedFactory("ModifierGroup", makeModifierFactory<ModifierGroup>());
@@ -133,7 +137,7 @@ void Application::registerClasses()
     factory.addFactory("Blueprint", Blueprint::createFactory([this] { return m_dataManager.get(); }));
     factory.addFactory("GameNode", GameNode::createFactory());
     factory.addFactory("SoundNode", SoundNode::createFactory());
-    registerResourceClasses();
+    factory.addFactory("Sprite", Sprite::createFactory());
     if (m_luaState)
     {
         // The node's animation methods join its Lua class once that class exists.

@@ -11,10 +11,19 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/app/services/ParticleManager.h"
+#include "engine/core/system/PlatformHelpers.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/ImageManager.h"
+#include "engine/render/renderer/d3d9/HardwareCheck.h"
+#include "engine/render/renderer/d3d9/RendererD3D.h"
+#include "engine/render/renderer/opengl/RendererOpenGL.h"
+#include "engine/scene/dialog/Dialog.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
 
@@ -214,6 +223,74 @@ void commandSoundManager(Application& app, const PropertyNode&)
     app.createSoundManager();
 }
 
+void commandSceneManager(Application& app, const PropertyNode&)
+{
+    auto manager = std::make_unique<SceneManager>(app.getObjectFactory(), app.getGameTree().get(), app.getAnimTree(),
+                                                  app.getLuaState());
+    SceneManager* created = manager.get();
+    app.setSceneManager(std::move(manager));
+    if (ObjectFactory* factory = app.getObjectFactory())
+    {
+        factory->addFactory("Dialog", Dialog::createFactory(created));
+        factory->addFactory("Scene", Scene::createFactory(created));
+        factory->addFactory("SceneTransition", SceneTransition::createFactory(created));
+    }
+}
+
+void commandActivateScene(Application& app, const PropertyNode& command)
+{
+    std::string name;
+    if (!requireText(app, command, "scene", name))
+        return;
+    // Before any scene manager there is nothing to activate.
+    SceneManager* manager = app.getSceneManager();
+    if (!manager)
+        return;
+    if (!manager->getScene(name))
+        manager->createScene(name, "");
+    manager->gotoScene(name);
+}
+
+void commandHardwareCheck(Application& app, const PropertyNode& command)
+{
+    PropertyValuePtr buffering = command.getValue("using_buffering");
+    HardwareCheck check(&app);
+    if (!check.run(buffering && propertyIsTrue(*buffering)))
+        app.setRunning(false);
+}
+
+void commandRenderer(Application& app, const PropertyNode& command)
+{
+    iRenderWindow* window = app.makeRenderWindow();
+    std::unique_ptr<Renderer> renderer;
+    if (command.getFlag("win_opengl"))
+        renderer = std::make_unique<RendererOpenGL>(app.getImageManager(), window);
+    else
+        renderer = std::make_unique<RendererD3D>(app.getImageManager(), window, app.getMessageSender());
+    PropertyValuePtr alwaysPad = command.getValue("alwayspad");
+    renderer->setAlwaysPad(!alwaysPad || propertyIsTrue(*alwaysPad));
+    renderer->setWideScreenContent(app.isWideScreenContent());
+    if (PropertyValuePtr vertices = command.getValue("vertices"))
+        renderer->setVertexCapacity(stringToInt(vertices->getText()));
+    renderer->setZBuffer(command.getFlag("zbuffer"));
+    const int code = renderer->init();
+    if (code != 0)
+    {
+        // A renderer that did not start is not kept: nothing could draw with it.
+        showMessageBox(std::string(Renderer::getErrorText(code)) + " [" + intToString(code) + "].",
+                       "Graphics initialization failed");
+        app.setRunning(false);
+        return;
+    }
+    // Storing it registers the image and font kinds, which draw with it.
+    app.setRenderer(std::move(renderer));
+}
+
+void commandParticleManager(Application& app, const PropertyNode&)
+{
+    app.setParticleManager(std::make_unique<ParticleManager>());
+}
+
 void commandAccepted(Application&, const PropertyNode&) {}
 
 const std::unordered_map<std::string, Handler>& handlers()
@@ -238,6 +315,11 @@ const std::unordered_map<std::string, Handler>& handlers()
         {"datamanager", commandDataManager},
         {"resourcemanager", commandResourceManager},
         {"soundmanager", commandSoundManager},
+        {"scenemanager", commandSceneManager},
+        {"activatescene", commandActivateScene},
+        {"hardwarecheck", commandHardwareCheck},
+        {"renderer", commandRenderer},
+        {"particlemanager", commandParticleManager},
         {"appstartcursor", commandAccepted},
         {"betametrics", commandAccepted},
         {"debugmenu", commandAccepted},

@@ -8,27 +8,27 @@ namespace Tovan2
 
 int GameRenderWindow::getViewWidth() const
 {
-    return m_window.getWidth();
+    return m_window ? m_window->getWidth() : 0;
 }
 
 int GameRenderWindow::getViewHeight() const
 {
-    return m_window.getHeight();
+    return m_window ? m_window->getHeight() : 0;
 }
 
 bool GameRenderWindow::isFullScreen() const
 {
-    return m_window.isFullscreen();
+    return m_window && m_window->isFullscreen();
 }
 
 bool GameRenderWindow::isMinimized() const
 {
-    return m_window.isMinimized();
+    return !m_window || m_window->isMinimized();
 }
 
 uint32_t GameRenderWindow::getPlatformWindowId() const
 {
-    return m_window.platformWindowId();
+    return m_window ? m_window->platformWindowId() : 0;
 }
 
 void GameRenderWindow::setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY)
@@ -38,14 +38,15 @@ void GameRenderWindow::setViewMapping(float offsetX, float offsetY, float scaleX
     mapping.offsetY = offsetY;
     mapping.scaleX = scaleX;
     mapping.scaleY = scaleY;
-    m_window.setViewMapping(mapping);
+    if (m_window)
+        m_window->setViewMapping(mapping);
 }
 
 bool GameRenderWindow::getCustomCursor(std::shared_ptr<ImageFrame>& frame, Point_t<int>& hotSpot) const
 {
-    if (!m_window.isCustomCursorShown())
+    if (!m_window || !m_window->isCustomCursorShown())
         return false;
-    const CustomCursor* cursor = m_window.currentCustomCursor();
+    const CustomCursor* cursor = m_window->currentCustomCursor();
     frame = cursor->image->getFrame(cursor->frame);
     hotSpot = cursor->hotSpot;
     return frame != nullptr;
@@ -53,7 +54,8 @@ bool GameRenderWindow::getCustomCursor(std::shared_ptr<ImageFrame>& frame, Point
 
 void GameRenderWindow::updateCursor()
 {
-    m_window.applyCursor();
+    if (m_window)
+        m_window->applyCursor();
 }
 
 } // namespace Tovan2

@@ -11,8 +11,12 @@ class GameWindow;
 class GameRenderWindow : public iRenderWindow
 {
 public:
-    // The window is not owned and must outlive the adapter.
-    explicit GameRenderWindow(GameWindow& window) : m_window(window) {}
+    // The window is not owned; detach it before it goes, since the renderer may outlive it.
+    explicit GameRenderWindow(GameWindow& window) : m_window(&window) {}
+
+    void attach(GameWindow& window) { m_window = &window; }
+    // Until attached again the adapter answers as a window of no size that is minimised.
+    void detach() { m_window = nullptr; }
 
     int getViewWidth() const override;
     int getViewHeight() const override;
@@ -26,7 +30,7 @@ public:
     void updateCursor() override;
 
 private:
-    GameWindow& m_window;
+    GameWindow* m_window;
 };
 
 } // namespace Tovan2
