@@ -262,6 +262,18 @@ std::shared_ptr<PropertyNode> Application::getDefinition(const std::string& name
     return node ? node->sharedAs<PropertyNode>() : nullptr;
 }
 
+std::shared_ptr<PropertyNode> Application::getSceneDefinition(const std::string& name)
+{
+    PropertyNodePtr node = m_dataManager ? m_dataManager->getScenes().getNode(name) : nullptr;
+    return node;
+}
+
+std::shared_ptr<PropertyNode> Application::getDialogDefinition(const std::string& name)
+{
+    PropertyNodePtr node = m_dataManager ? m_dataManager->getDialogs().getNode(name) : nullptr;
+    return node;
+}
+
 iPlatformWindow* Application::getAssertionWindow() const
 {
     return m_assertionWindow.load();

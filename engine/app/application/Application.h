@@ -191,6 +191,8 @@ public:
     bool getViewSize(int& width, int& height) override;
     // The data manager's blueprint of that name; none without a data manager.
     std::shared_ptr<PropertyNode> getDefinition(const std::string& name) override;
+    std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name) override;
+    std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name) override;
     ImageManager* getImageManager() const { return m_imageManager.get(); }
     TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }

@@ -44,6 +44,16 @@ std::shared_ptr<PropertyNode> iSceneContext::getDefinition(const std::string&)
     return nullptr;
 }
 
+std::shared_ptr<PropertyNode> iSceneContext::getSceneDefinition(const std::string&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<PropertyNode> iSceneContext::getDialogDefinition(const std::string&)
+{
+    return nullptr;
+}
+
 SceneManager* iSceneContext::getSceneManager() const
 {
     return nullptr;

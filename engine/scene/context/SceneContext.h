@@ -45,6 +45,10 @@ public:
     // none by default.
     virtual std::shared_ptr<PropertyNode> getDefinition(const std::string& name);
 
+    // The data manager's scene and dialog definitions of that name; none by default.
+    virtual std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name);
+    virtual std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name);
+
     // The application's scene manager; none by default.
     virtual SceneManager* getSceneManager() const;
 

@@ -154,7 +154,7 @@ SmartPtr<GameNode> SceneManager::createNamed(const std::string& name)
 {
     if (!m_objectFactory)
         return nullptr;
-    if (std::shared_ptr<PropertyNode> definition = getSceneContext().getDefinition(name))
+    if (std::shared_ptr<PropertyNode> definition = getSceneContext().getSceneDefinition(name))
     {
         SmartPtr<FactoryNode> created = m_objectFactory->createNode(definition);
         return SmartPtr<GameNode>(dynamic_cast<GameNode*>(created.get()));

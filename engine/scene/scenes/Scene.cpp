@@ -167,7 +167,7 @@ Dialog* Scene::getDialog(const std::string& name)
     if (!factory)
         return nullptr;
     SmartPtr<Dialog> result;
-    if (std::shared_ptr<PropertyNode> definition = getSceneContext().getDefinition(name))
+    if (std::shared_ptr<PropertyNode> definition = getSceneContext().getDialogDefinition(name))
         result = SmartPtr<Dialog>(dynamic_cast<Dialog*>(factory->createNode(definition).get()));
     if (LuaState* lua = getSceneContext().getLuaState())
     {

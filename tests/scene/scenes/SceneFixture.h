@@ -27,6 +27,9 @@ public:
     SceneManager* getSceneManager() const override { return manager; }
     iAnimationGroupHost* getCurrentScene() override { return manager ? manager->currentScene() : nullptr; }
     void evictRenderResources() override { ++evictions; }
+    // The tests keep every kind of definition in one map.
+    std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name) override { return getDefinition(name); }
+    std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name) override { return getDefinition(name); }
 
     SceneManager* manager = nullptr;
     int evictions = 0;

@@ -1,0 +1,1 @@
+-- The engine's modifier helpers for scripts; nothing of its own yet.

@@ -1,0 +1,1 @@
+-- The engine's sprite helpers for scripts; nothing of its own yet.
