@@ -70,7 +70,7 @@ void Label::addLine(const std::vector<uint32_t>& text, int start, int count)
 
 void Label::breakLines()
 {
-    m_textLines.lines.clear();
+    m_textLines.lines.erase(m_textLines.lines.begin(), m_textLines.lines.end());
     if (m_wrapStyle != WrapAutoWidth && m_wrapStyle != WrapWordWrap && m_wrapStyle != WrapTruncate)
         return;
     // Breaking into a box of no width (or a negative one) would never end; such a label shows

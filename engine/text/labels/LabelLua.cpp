@@ -41,7 +41,7 @@ bool lookupText(const std::string& id, std::string& out)
     return context && context->lookupText(id, out);
 }
 
-void setText(Label* self, LuaVar value)
+void luaSetText(Label* self, LuaVar value)
 {
     if (value.isNumber() || value.isString())
         self->setText(value.toUTF8String());
@@ -49,13 +49,13 @@ void setText(Label* self, LuaVar value)
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
 }
 
-UTF8String getText(Label* self)
+UTF8String luaGetText(Label* self)
 {
     return self->getText();
 }
 
 // A font resource name; anything else leaves the font as it is.
-void setFont(Label* self, LuaVar value)
+void luaSetFont(Label* self, LuaVar value)
 {
     if (!self)
         return;
@@ -63,7 +63,7 @@ void setFont(Label* self, LuaVar value)
         self->setFont(findFontByName(value.toString(), std::string()));
 }
 
-void setWrapStyle(Label* self, LuaVar value)
+void luaSetWrapStyle(Label* self, LuaVar value)
 {
     if (!self)
     {
@@ -79,7 +79,7 @@ void setWrapStyle(Label* self, LuaVar value)
         self->setWrapStyle(style);
 }
 
-void setTextID(Label* self, std::string id)
+void luaSetTextID(Label* self, std::string id)
 {
     if (!self)
         return;
@@ -204,16 +204,16 @@ void Label::registerLuaClass(LuaState& host)
     LuaVar labelClass = createCppClass(host, "Label", "Sprite");
     if (!labelClass.isTable())
         return;
-    bindSetter(labelClass, "setText", "text", &setText);
-    bindGetter(labelClass, "getText", "text", &getText);
-    bindSetter(labelClass, "setFont", "font", &setFont);
+    bindSetter(labelClass, "setText", "text", &luaSetText);
+    bindGetter(labelClass, "getText", "text", &luaGetText);
+    bindSetter(labelClass, "setFont", "font", &luaSetFont);
     bindSetter(labelClass, "setMaxWidth", "maxWidth", &Label::setMaxWidth);
     bindGetter(labelClass, "getMaxWidth", "maxWidth", &Label::getMaxWidth);
-    bindSetter(labelClass, "setWrapStyle", "wrapStyle", &setWrapStyle);
+    bindSetter(labelClass, "setWrapStyle", "wrapStyle", &luaSetWrapStyle);
     bindGetter(labelClass, "getWrapStyle", "wrapStyle", &Label::getWrapStyle);
     bindSetter(labelClass, "setAutoFitHeight", "autoFitHeight", &Label::setAutoFitHeight);
     bindGetter(labelClass, "isAutoFitHeight", "autoFitHeight", &Label::isAutoFitHeight);
-    bindSetter(labelClass, "setTextID", "textID", &setTextID);
+    bindSetter(labelClass, "setTextID", "textID", &luaSetTextID);
     // The property answers to both spellings of the id key.
     LuaVar setters = labelClass.getSettersTable();
     if (setters.isTable())

@@ -168,7 +168,7 @@ void LabelStyle::relayout()
         else if (c == 0x09 || isBreakSpace(c))
         {
             finishRun();
-            const Font* font = m_state.font.get();
+            Font* font = m_state.font.get();
             if (m_state.penX != 0.0f && font)
                 m_state.penX += font->measure(" ", 0.0f, Font::MeasureAdvance, 0, -1) - 2.0f * font->getMaxPadding();
         }
