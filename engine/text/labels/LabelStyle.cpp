@@ -90,7 +90,8 @@ LabelStyle::~LabelStyle() = default;
 
 Sprite* LabelStyle::getImageSprite(int index) const
 {
-    return static_cast<StyleImage*>(m_images[size_t(index)].get())->sprite();
+    auto* image = dynamic_cast<StyleImage*>(m_images[size_t(index)].get());
+    return image ? image->sprite() : nullptr;
 }
 
 void LabelStyle::setText(const UTF8String& text)
@@ -117,10 +118,15 @@ std::shared_ptr<Font> LabelStyle::findFont(const std::string& name, const std::s
 std::shared_ptr<iStyleImage> LabelStyle::createImage(const std::string& name, const std::string& section, float x,
                                                      float y)
 {
-    std::shared_ptr<Image> image = section.empty() ? findImageByName(name) : findImageByName(name, section);
+    std::shared_ptr<Image> image = findImage(name, section);
     if (!image)
         return nullptr;
     return std::make_shared<StyleImage>(new Sprite(x, y, image));
+}
+
+std::shared_ptr<Image> LabelStyle::findImage(const std::string& name, const std::string& section)
+{
+    return section.empty() ? findImageByName(name) : findImageByName(name, section);
 }
 
 void LabelStyle::addImage(const std::shared_ptr<iStyleImage>& image)
@@ -372,7 +378,8 @@ void LabelStyle::draw(Graphics& graphics)
         for (const SmartPtr<Label>& run : line)
             run->draw(graphics);
     for (const std::shared_ptr<iStyleImage>& image : m_images)
-        static_cast<StyleImage*>(image.get())->sprite()->draw(graphics);
+        if (auto* own = dynamic_cast<StyleImage*>(image.get()))
+            own->sprite()->draw(graphics);
     graphics.popColor();
     graphics.popTransform();
 }

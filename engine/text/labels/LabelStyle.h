@@ -20,6 +20,7 @@ namespace Tovan2
 {
 
 class Font;
+class Image;
 class Label;
 
 class LabelStyle : public Sprite, public iStyleHost
@@ -83,6 +84,10 @@ public:
         FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
     };
     static std::shared_ptr<Factory> createFactory();
+
+protected:
+    // The image resource an "image" tag names; empty when there is none.
+    virtual std::shared_ptr<Image> findImage(const std::string& name, const std::string& section);
 
 private:
     void finishRun();

@@ -1,6 +1,9 @@
 // A label's layout without drawing: line breaking by wrap style, the ellipsis, placement by
 // alignment and padding, sizing, and when the layout runs again.
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
 #include "engine/text/labels/Label.h"
+#include "tests/support/TestEngineContext.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +204,64 @@ TEST(LabelLayout, ALongTextWrapsInTime)
     ASSERT_GT(lines.size(), 0);
     for (int i = 0; i < lines.size(); ++i)
         EXPECT_LE(lines[i].width, 200.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Tovan2;
+
+std::shared_ptr<PropertyValue> value(const std::string& name, const std::string& text)
+{
+    return std::make_shared<PropertyValue>(name, "String", text);
+}
+
+TEST(LabelProperties, ReadTheLabelKeysAfterTheSprites)
+{
+    testsupport::TestEngineContext context;
+    context.textLookup = [](const std::string& id, std::string& out)
+    {
+        out = id == "GREETING" ? "hello there" : "";
+        return true;
+    };
+    PropertyNode node;
+    node.add(value("width", "55"));
+    node.add(value("height", "10"));
+    node.add(value("color0", "0xFFFF0000"));
+    node.add(value("color1", "0xFF00FF00"));
+    node.add(value("color3", "0xFF0000FF"));
+    node.add(value("wrapstyle", "wordwrap"));
+    node.add(value("padstyle", "sideways"));
+    node.add(value("alignh", "right"));
+    node.add(value("lineheight", "25"));
+    node.add(value("textid", "GREETING"));
+    node.add(value("text", "ignored"));
+    SmartPtr<Label> label(new Label());
+    label->setFont(labeltest::monoFont());
+    label->loadFromProperties(&node);
+    EXPECT_FLOAT_EQ(label->getMaxWidth(), 55.0f);
+    EXPECT_EQ(label->getWrapStyle(), Label::WrapWordWrap);
+    EXPECT_EQ(label->getPadStyle(), -1) << "an unknown name is stored as -1";
+    EXPECT_EQ(label->getAlignH(), Label::AlignRight);
+    EXPECT_FLOAT_EQ(label->getLineHeight(), 25.0f);
+    EXPECT_EQ(label->getTextLines().layerColors.size(), 2) << "the colours stop at the first missing index";
+    EXPECT_EQ(labeltest::lineTexts(*label), (std::vector<std::string>{"hello", "there"}));
+    EXPECT_FLOAT_EQ(label->getTextLines().lines[1].y, 25.0f);
+    EXPECT_TRUE(label->hasFlag(GraphicsSettings::RoundPos));
+}
+
+TEST(LabelProperties, AnUnknownWrapStyleShowsNothing)
+{
+    PropertyNode node;
+    node.add(value("wrapstyle", "zigzag"));
+    node.add(value("text", "hello"));
+    SmartPtr<Label> label(new Label());
+    label->setFont(labeltest::monoFont());
+    label->loadFromProperties(&node);
+    EXPECT_EQ(label->getWrapStyle(), -1);
+    EXPECT_EQ(label->getTextLines().lines.size(), 0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Styled labels without drawing: runs per word, spaces between runs, line breaks, wrapping and
 // truncation of runs, alignment, colour tags, tab stops, and markup that never closes.
 #include "engine/text/labels/Label.h"
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
 #include "engine/text/labels/LabelStyle.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
@@ -125,6 +127,58 @@ TEST(LabelStyle, WithoutAFontNothingIsMeasuredAndNothingBreaks)
     label->setText("ab cd [br] ef");
     EXPECT_GE(label->getWidth(), 1.0f);
     EXPECT_GE(label->getHeight(), 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Tovan2;
+
+// Every image tag finds a 30 × 30 picture.
+class StyledWithImages : public LabelStyle
+{
+public:
+    StyledWithImages(float width, int wrapStyle) : LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle) {}
+
+protected:
+    std::shared_ptr<Image> findImage(const std::string&, const std::string&) override
+    {
+        return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
+            std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 30, 30), nullptr)});
+    }
+};
+
+TEST(LabelStyleImages, AnImageOnLinesOfItsOwnPushesTheTextBelow)
+{
+    SmartPtr<StyledWithImages> label(new StyledWithImages(200, 1));
+    label->setText("ab[image=pic,sec,left,none]cd");
+    ASSERT_EQ(label->getImageCount(), 1);
+    EXPECT_FLOAT_EQ(label->getImageSprite(0)->getY(), 20.0f);
+    const auto& lines = label->getLines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].size(), 1u);
+    EXPECT_FLOAT_EQ(lines[1][0]->getY(), 50.0f);
+}
+
+TEST(LabelStyleImages, TextFlowsBesideAnImage)
+{
+    SmartPtr<StyledWithImages> label(new StyledWithImages(200, 1));
+    label->setText("[image=pic,sec,left,multi]ab cd");
+    const auto& lines = label->getLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0][0]->getX(), 31.0f);
+    EXPECT_FLOAT_EQ(lines[0][1]->getX(), 61.0f);
+}
+
+TEST(LabelStyleImages, ARunThatCanNeverClearTheImagesEnds)
+{
+    // An image as wide as the label: every line is blocked, and the layout still ends.
+    SmartPtr<StyledWithImages> label(new StyledWithImages(30, 1));
+    label->setText("[image=pic,sec,left,multi]ab");
+    EXPECT_EQ(label->getImageCount(), 1);
 }
 
 } // namespace
