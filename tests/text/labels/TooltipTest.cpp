@@ -50,8 +50,9 @@ protected:
 
 TEST_F(TooltipTest, ShowsAfterTheDelayBelowTheMouseThenGoes)
 {
+    // The countdown starts in the first frame over the sprite.
     moveTo(20, 20);
-    run(900);
+    run(1000);
     EXPECT_FALSE(label->isVisible());
     EXPECT_EQ(label->getText().str(), "hint");
     run(100);
@@ -67,7 +68,7 @@ TEST_F(TooltipTest, ShowsAfterTheDelayBelowTheMouseThenGoes)
 TEST_F(TooltipTest, LeavingTheSpriteHidesAtOnce)
 {
     moveTo(20, 20);
-    run(1000);
+    run(1100);
     EXPECT_TRUE(label->isVisible());
     moveTo(200, 200);
     run(100);
@@ -78,7 +79,7 @@ TEST_F(TooltipTest, NearTheCornerTheLabelStaysInside)
 {
     target->setLocation(340, 250);
     moveTo(380, 290);
-    run(1000);
+    run(1100);
     ASSERT_TRUE(label->isVisible());
     const float w = label->getWidth() + 3, h = label->getHeight() + 3;
     EXPECT_FLOAT_EQ(label->getX(), 380 - w - 2);
@@ -95,14 +96,14 @@ TEST_F(TooltipTest, AnInvisibleParentOrADialogAboveHidesTheTip)
     Sprite* dialog = new Sprite(300, 200, 10, 10);
     root->addChild(dialog);
     tooltip->setDialogTest([dialog](const GameNode& node) { return &node == dialog; });
-    run(1000);
+    run(1100);
     EXPECT_FALSE(label->isVisible());
 }
 
 TEST_F(TooltipTest, ARootThatIsGoneLeavesTheLabelHidden)
 {
     moveTo(20, 20);
-    run(1000);
+    run(1100);
     SmartPtr<Sprite> keep(label);
     root = nullptr;
     run(100);
