@@ -83,8 +83,9 @@ void luaSetTextID(Label* self, std::string id)
 {
     if (!self)
         return;
+    // The string table reads an id it lacks as empty text; that changes nothing here.
     std::string text;
-    if (lookupText(id, text))
+    if (lookupText(id, text) && !text.empty())
         self->setText(UTF8String(text));
 }
 
