@@ -35,8 +35,9 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
     std::string xml = "<root><Font id=\"font\" spacewidth=\"4\"><Vector id=\"chars\">";
     int i = 0;
     for (const char* p = kCharacters; *p; ++p, ++i)
-        xml += "<Glyph c=\"" + std::string(1, *p) + "\" width=\"8\" sw=\"7\" sh=\"12\" bx=\"0\" by=\"0\" ix=\"" +
-               std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * 7) + "\" sy=\"0\"/>";
+        xml += "<Glyph c=\"" + std::string(1, *p) +
+               "\" width=\"8\" sw=\"7\" sh=\"12\" bx=\"0\" by=\"0\" ix=\"" + std::to_string(i) +
+               "\" iy=\"0\" sx=\"" + std::to_string(i * 7) + "\" sy=\"0\"/>";
     xml += "</Vector></Font></root>";
     PropertyStore store;
     if (!store.parseText(xml))
@@ -57,7 +58,8 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
 
 std::string wrappedText(int characters, const char* salt)
 {
-    static const char* const words[] = {"ward", "patient", "treatment", "queue", "heart", "shift", "doctor", "x-ray"};
+    static const char* const words[] = {"ward",  "patient", "treatment", "queue",
+                                        "heart", "shift",   "doctor",    "x-ray"};
     std::string text = salt;
     for (int w = 0; int(text.size()) < characters; ++w)
         text += std::string(" ") + words[w % 8];
@@ -66,7 +68,8 @@ std::string wrappedText(int characters, const char* salt)
 
 std::string styledText(int wordCount, const char* salt)
 {
-    static const char* const words[] = {"ward", "patient", "treatment", "queue", "heart", "shift", "doctor", "nurse"};
+    static const char* const words[] = {"ward",  "patient", "treatment", "queue",
+                                        "heart", "shift",   "doctor",    "nurse"};
     std::string text = salt;
     for (int w = 0; w < wordCount; ++w)
     {
@@ -108,7 +111,8 @@ struct Scene
 
 void reportLayouts(benchmark::State& state, uint32_t layouts)
 {
-    state.counters["layouts_per_frame"] = benchmark::Counter(double(layouts), benchmark::Counter::kAvgIterations);
+    state.counters["layouts_per_frame"] =
+        benchmark::Counter(double(layouts), benchmark::Counter::kAvgIterations);
 }
 
 void BM_WrappedLabelLayoutAndDraw(benchmark::State& state)

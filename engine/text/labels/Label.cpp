@@ -112,12 +112,24 @@ void Label::setPadStyle(int padStyle)
     updateLayout();
 }
 
+void Label::ensureLayerColors(int count)
+{
+    while (m_textLines.layerColors.size() < count)
+        m_textLines.layerColors.pushBack(Color::BLACK);
+}
+
+Color Label::getLayerColor(int index) const
+{
+    if (index < 0 || index >= m_textLines.layerColors.size())
+        return Color::BLACK;
+    return m_textLines.layerColors[index];
+}
+
 void Label::setLayerColor(const Color& color, int layer)
 {
     if (layer < 0)
         return;
-    while (m_textLines.layerColors.size() < layer + 1)
-        m_textLines.layerColors.pushBack(Color::BLACK);
+    ensureLayerColors(layer + 1);
     Color& entry = m_textLines.layerColors[layer];
     if (entry.red == color.red && entry.green == color.green && entry.blue == color.blue &&
         entry.alpha == color.alpha)

@@ -8,6 +8,7 @@
 // lines. With the "offset" pad style the label is drawn shifted by the font's padding so that the
 // glyphs, not their padded cells, touch the anchored edge.
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/scene/modifiers/kinds/iLayerColors.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/fonts/TextLines.h"
 
@@ -20,7 +21,7 @@ namespace Tovan2
 
 class Font;
 
-class Label : public Sprite
+class Label : public Sprite, public iLayerColors
 {
 public:
     enum eTextWrapStyle : int
@@ -64,6 +65,10 @@ public:
     void draw(Graphics& graphics) override;
     std::string toString() const override;
     std::string toDebugString() const override;
+    // The sprite's keys, then "text" (a step that sets the text) and "layerColor" with "layer" (a
+    // fade of that layer's colour over the duration, or a step that sets it at once).
+    void parseAnimation(std::shared_ptr<Modifier>& out, AnimTree* tree, const LuaVar& description,
+                        int durationMs) override;
 
     // The anchor changes the pad offset, so each form lays out again when it changes the anchor.
     void setAnchor(int alignment) override;
@@ -90,7 +95,10 @@ public:
     virtual void setFont(const std::shared_ptr<Font>& font);
     virtual std::shared_ptr<Font> getFont() const { return m_font; }
     // Grows the colour list with opaque black to reach the layer; the colour's alpha is not taken.
-    virtual void setLayerColor(const Color& color, int layer);
+    void setLayerColor(const Color& color, int layer) override;
+    void ensureLayerColors(int count) override;
+    // Opaque black for a layer without a colour of its own.
+    Color getLayerColor(int index) const override;
     virtual void setWrapStyle(int wrapStyle);
     virtual int getWrapStyle() const { return m_wrapStyle; }
     virtual void updateLayout();

@@ -21,7 +21,8 @@ bool isBreakCharacter(uint32_t c)
 // Spaces a truncated line never ends in.
 bool isTruncationSpace(uint32_t c)
 {
-    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 // The set that trim removes from the start of a continuation line.
@@ -129,7 +130,8 @@ void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
                     breakAt = i;
                     found = true;
                 }
-                else if (isDash(c) && (i + 1 >= length || rest[size_t(i + 1)] < '0' || rest[size_t(i + 1)] > '9'))
+                else if (isDash(c) &&
+                         (i + 1 >= length || rest[size_t(i + 1)] < '0' || rest[size_t(i + 1)] > '9'))
                 {
                     breakAt = i + 1;
                     found = true;
@@ -209,11 +211,12 @@ void Label::placeLines()
     }
     m_textRect.width = maxWidth;
     const int count = m_textLines.lines.size();
-    m_textRect.height = (m_font ? m_font->getNaturalLineHeight() : 0.0f) + lineHeight * float(count > 0 ? count - 1 : -1);
+    m_textRect.height =
+        (m_font ? m_font->getNaturalLineHeight() : 0.0f) + lineHeight * float(count > 0 ? count - 1 : -1);
     m_textRect.x = 0.0f;
     m_textRect.y = 0.0f;
-    if (m_padStyle == PadOffset && m_anchor.type >= AnchorPoint::TopLeft && m_anchor.type <= AnchorPoint::BottomRight &&
-        m_font)
+    if (m_padStyle == PadOffset && m_anchor.type >= AnchorPoint::TopLeft &&
+        m_anchor.type <= AnchorPoint::BottomRight && m_font)
     {
         const float padding = m_font->getMaxPadding();
         m_textRect.x = padding * float(m_anchor.type % 3 - 1);

@@ -27,7 +27,8 @@ constexpr int kBlendKeepMaxAlpha = 6;
 
 bool isBreakSpace(uint32_t c)
 {
-    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 } // namespace
@@ -118,8 +119,8 @@ void LabelLetters::layoutLetters(Renderer& renderer, float ox, float oy)
             // The renderer refuses images without area; such a glyph shows nothing anyway.
             if (cellHeight <= 0 || cellWidth <= 0)
                 continue;
-            std::shared_ptr<Image> image =
-                renderer.createRenderImage("LabelLetters '" + UTF8String::encode(c) + "'", cellWidth, cellHeight);
+            std::shared_ptr<Image> image = renderer.createRenderImage(
+                "LabelLetters '" + UTF8String::encode(c) + "'", cellWidth, cellHeight);
             if (!image)
                 continue;
             SmartPtr<Sprite> letter(new Sprite(placement.left + originX, placement.top + originY, image));
@@ -163,7 +164,8 @@ void LabelLetters::renderGlyph(Image& image, uint32_t c)
         const bool mask = frame->getImageData() && frame->getImageData()->isAlphaMask();
         Color color = Color::WHITE;
         if (mask)
-            color = index < m_textLines.layerColors.size() ? m_textLines.layerColors[index] : layer->getColor();
+            color =
+                index < m_textLines.layerColors.size() ? m_textLines.layerColors[index] : layer->getColor();
         graphics->setColor(color);
         const float d = padding - layer->getPadding();
         graphics->drawOffset(d, d);

@@ -170,8 +170,9 @@ void Label::readLabelLua(const LuaVar& description)
     const int pad = description.readEnum("padStyle", padStyleNames);
     if (pad >= 0)
         setPadStyle(pad);
-    const int align = description.getFieldByNames("align").isNil() ? description.readEnum("alignH", alignHNames)
-                                                                     : description.readEnum("align", alignHNames);
+    const int align = description.getFieldByNames("align").isNil()
+                          ? description.readEnum("alignH", alignHNames)
+                          : description.readEnum("align", alignHNames);
     if (align >= 0)
         setAlignH(align);
     bool autoFit = false;

@@ -30,7 +30,8 @@ bool isLineBreak(uint32_t c)
 
 bool isBreakSpace(uint32_t c)
 {
-    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000;
+    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 UTF8String textOf(const std::vector<uint32_t>& text, size_t start, size_t end)
@@ -60,8 +61,8 @@ private:
 
 bool overlaps(float x, float y, float width, float height, const iStyleImage& image)
 {
-    return x < image.getX() + image.getWidth() && image.getX() < x + width && y < image.getY() + image.getHeight() &&
-           image.getY() < y + height;
+    return x < image.getX() + image.getWidth() && image.getX() < x + width &&
+           y < image.getY() + image.getHeight() && image.getY() < y + height;
 }
 
 // The text's first character and "...", or, when the last word already is that short, the
@@ -115,8 +116,8 @@ std::shared_ptr<Font> LabelStyle::findFont(const std::string& name, const std::s
     return findFontByName(name, section);
 }
 
-std::shared_ptr<iStyleImage> LabelStyle::createImage(const std::string& name, const std::string& section, float x,
-                                                     float y)
+std::shared_ptr<iStyleImage> LabelStyle::createImage(const std::string& name, const std::string& section,
+                                                     float x, float y)
 {
     std::shared_ptr<Image> image = findImage(name, section);
     if (!image)
@@ -176,7 +177,8 @@ void LabelStyle::relayout()
             finishRun();
             Font* font = m_state.font.get();
             if (m_state.penX != 0.0f && font)
-                m_state.penX += font->measure(" ", 0.0f, Font::MeasureAdvance, 0, -1) - 2.0f * font->getMaxPadding();
+                m_state.penX +=
+                    font->measure(" ", 0.0f, Font::MeasureAdvance, 0, -1) - 2.0f * font->getMaxPadding();
         }
         else if (c == '[' && m_scanIndex > m_runStart && m_scan[m_scanIndex - 1] == '\\')
         {
@@ -217,7 +219,8 @@ void LabelStyle::finishRun()
         m_runStart = m_scanIndex + 1;
         return;
     }
-    SmartPtr<Label> run(new Label(m_state.penX, m_state.penY, 0.0f, 0.0f, Label::WrapAutoWidth, m_state.font));
+    SmartPtr<Label> run(
+        new Label(m_state.penX, m_state.penY, 0.0f, 0.0f, Label::WrapAutoWidth, m_state.font));
     run->setText(textOf(m_scan, m_runStart, m_scanIndex));
     run->setAlignV(m_state.alignV);
     if (m_state.colorStack.size() > 0)

@@ -56,7 +56,8 @@ void LabelStyle::set(const LuaVar& description)
     std::string word;
     if (description.readString("wrapStyle", word) && wrapStyleOf(word) >= 0)
         m_state.wrapStyle = wrapStyleOf(word);
-    if ((description.readString("align", word) || description.readString("alignH", word)) && alignHOf(word) >= 0)
+    if ((description.readString("align", word) || description.readString("alignH", word)) &&
+        alignHOf(word) >= 0)
         m_state.alignH = alignHOf(word);
     description.readBool("autoFitHeight", m_autoFitHeight);
     UTF8String text;

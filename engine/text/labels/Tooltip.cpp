@@ -203,7 +203,8 @@ std::shared_ptr<BaseObject> Tooltip::_Factory::createFromLua(const LuaVar& descr
     return tooltip;
 }
 
-std::shared_ptr<BaseObject> Tooltip::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+std::shared_ptr<BaseObject>
+Tooltip::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
 {
     auto tooltip = std::make_shared<Tooltip>(m_root.lock().get());
     tooltip->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));

@@ -62,7 +62,8 @@ public:
         explicit _Factory(GameNode* root) : m_root(root) {}
         void registerLuaClass(LuaState& host) override;
         std::shared_ptr<BaseObject> createFromLua(const LuaVar& description) override;
-        std::shared_ptr<BaseObject> createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
+        std::shared_ptr<BaseObject>
+        createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
 
     private:
         WeakRef<GameNode> m_root;

@@ -64,7 +64,8 @@ bool faceOn(uint32_t c, int x, int y)
     return ((c * 2654435761u) >> (x + y * 5)) & 1u;
 }
 
-std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height, const std::function<bool(int, int)>& on)
+std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height,
+                                 const std::function<bool(int, int)>& on)
 {
     std::shared_ptr<ImageData> data = renderer.createImageData("labelglyphs", width, height, false);
     if (!data)
@@ -93,8 +94,8 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
     std::string glyphs;
     for (size_t i = 0; i < characters.size(); ++i)
     {
-        const std::string extra = " ix=\"" + std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * CELL_W) +
-                                  "\" sy=\"0\"";
+        const std::string extra =
+            " ix=\"" + std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * CELL_W) + "\" sy=\"0\"";
         const float advance = characters[i] == 0x4E2D ? 7.0f : 6.0f;
         glyphs += fonttest::glyph(UTF8String::encode(characters[i]), advance, CELL_W, CELL_H, 0, 0, extra);
     }
@@ -103,8 +104,9 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
     if (!font)
         return nullptr;
     const int count = int(characters.size());
-    auto face = maskImage(renderer, count * CELL_W, CELL_H,
-                          [&](int x, int y) { return faceOn(characters[size_t(x / CELL_W)], x % CELL_W, y); });
+    auto face =
+        maskImage(renderer, count * CELL_W, CELL_H,
+                  [&](int x, int y) { return faceOn(characters[size_t(x / CELL_W)], x % CELL_W, y); });
     const int outW = CELL_W + 2, outH = CELL_H + 2;
     auto outline = maskImage(renderer, count * outW, outH,
                              [&](int x, int y)
@@ -133,8 +135,8 @@ renderscenes::PixelImage readBack(Renderer& renderer)
     out.height = image->getHeight();
     out.pixels.resize(size_t(out.width) * size_t(out.height));
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)], image->pixels() + ptrdiff_t(y) * image->getPitch(),
-                    size_t(out.width) * 4);
+        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
+                    image->pixels() + ptrdiff_t(y) * image->getPitch(), size_t(out.width) * 4);
     return out;
 }
 
@@ -238,7 +240,9 @@ TEST_F(LabelGolden, WrappingTruncationAlignmentAndPadding)
     outlined->setLayerColor(Color::fromColor32(0xFFFFE000u), 1);
     outlined->setColor(Color(0.5f, 1.0f, 1.0f));
     // A Chinese character among Latin ones, and a fractional position that lands on whole pixels.
-    label(2.4f, 90.6f, 0, Label::WrapAutoWidth, "ab\xE4\xB8\xAD\xE4\xB8\xAD" "cd");
+    label(2.4f, 90.6f, 0, Label::WrapAutoWidth,
+          "ab\xE4\xB8\xAD\xE4\xB8\xAD"
+          "cd");
     // A line height of its own.
     Label* spaced = label(120, 60, 0, Label::WrapAutoWidth, "tall\nlines");
     spaced->setLineHeight(14);

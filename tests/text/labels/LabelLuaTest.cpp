@@ -88,11 +88,12 @@ TEST_F(LabelLua, UnknownNamesInADescriptionAreIgnored)
 TEST_F(LabelLua, MethodsAndProperties)
 {
     make("{class = 'Label'}");
-    LuaVar result = host.doString("label:setText(12) ; local a = label:getText() ; label.text = 'x' ; "
-                                  "label:setWrapStyle('wordwrap') ; local w = label.wrapStyle ; "
-                                  "label:setWrapStyle(-1) ; label.maxWidth = 30 ; label:setTextID('HELLO') ; "
-                                  "local h = label.text ; label:setTextID('MISSING') ; "
-                                  "return a .. ',' .. w .. ',' .. label.wrapStyle .. ',' .. h .. ',' .. label.text");
+    LuaVar result =
+        host.doString("label:setText(12) ; local a = label:getText() ; label.text = 'x' ; "
+                      "label:setWrapStyle('wordwrap') ; local w = label.wrapStyle ; "
+                      "label:setWrapStyle(-1) ; label.maxWidth = 30 ; label:setTextID('HELLO') ; "
+                      "local h = label.text ; label:setTextID('MISSING') ; "
+                      "return a .. ',' .. w .. ',' .. label.wrapStyle .. ',' .. h .. ',' .. label.text");
     EXPECT_EQ(result.toString(), "12,1,1,hello,hello");
     EXPECT_FLOAT_EQ(label->getMaxWidth(), 30.0f);
 }

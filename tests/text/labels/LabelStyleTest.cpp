@@ -1,9 +1,9 @@
 // Styled labels without drawing: runs per word, spaces between runs, line breaks, wrapping and
 // truncation of runs, alignment, colour tags, tab stops, and markup that never closes.
-#include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelStyle.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
-#include "engine/text/labels/LabelStyle.h"
+#include "engine/text/labels/Label.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"WordWrapMovesAWordDown", 50, 1, "abc def", {{"abc@0"}, {"def@0"}}},
         StyleCase{"WordWrapDropsAWordWiderThanTheLabel", 50, 1, "abcdefgh ab", {{"ab@0"}}},
         StyleCase{"TruncateShortensTheSecondWord", 75, 2, "ab cdefgh", {{"ab@0", "c...@30"}}},
-        StyleCase{"TruncateShortensThePreviousWordAndDropsTheRest", 65, 2, "abcdef gh ij kl",
-                  {{"abc...@0"}}},
+        StyleCase{"TruncateShortensThePreviousWordAndDropsTheRest", 65, 2, "abcdef gh ij kl", {{"abc...@0"}}},
         StyleCase{"CenterAlignment", 100, 0, "[alignh=center]ab", {{"ab@40"}}},
         StyleCase{"RightAlignment", 100, 0, "[alignh=right]ab", {{"ab@80"}}},
         StyleCase{"CenterOfAWideLineMovesLeft", 20, 0, "[alignh=center]abcd", {{"abcd@-10"}}},
@@ -140,7 +139,10 @@ using namespace Tovan2;
 class StyledWithImages : public LabelStyle
 {
 public:
-    StyledWithImages(float width, int wrapStyle) : LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle) {}
+    StyledWithImages(float width, int wrapStyle)
+        : LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle)
+    {
+    }
 
 protected:
     std::shared_ptr<Image> findImage(const std::string&, const std::string&) override

@@ -13,7 +13,8 @@ namespace labeltest
 
 // Letters, digits, the hyphen, the full stop and the characters given, each 10 wide and lineHeight
 // high; the space 10 wide.
-inline std::shared_ptr<Tovan2::BitmapFont> monoFont(float lineHeight = 20.0f, const std::string& more = "\xE2\x80\xA6")
+inline std::shared_ptr<Tovan2::BitmapFont> monoFont(float lineHeight = 20.0f,
+                                                    const std::string& more = "\xE2\x80\xA6")
 {
     std::string glyphs;
     const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.";

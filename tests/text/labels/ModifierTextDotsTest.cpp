@@ -1,8 +1,8 @@
 // The waiting dots after a label's text, and the tooltip label that narrows itself to its text.
+#include "engine/text/labels/ModifierTextDots.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/text/labels/ModifierTextDots.h"
 #include "engine/text/labels/ToolTipLabel.h"
 #include "tests/text/labels/LabelTestSupport.h"
 

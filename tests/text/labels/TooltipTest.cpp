@@ -1,8 +1,8 @@
 // The tooltip task: the delay before the label shows, how long it stays, where it is placed, and
 // what hides it.
+#include "engine/text/labels/Tooltip.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/text/labels/ToolTipLabel.h"
-#include "engine/text/labels/Tooltip.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
