@@ -273,3 +273,34 @@ TEST_F(LabelGolden, StyledTextLettersAndTooltip)
 }
 
 } // namespace
+
+namespace
+{
+
+using namespace Tovan2;
+
+class LabelLettersTest : public LabelGolden
+{
+};
+
+TEST_F(LabelLettersTest, OneLetterPerVisibleGlyphRebuiltAfterEveryText)
+{
+    LabelLetters* letters = add(new LabelLetters());
+    letters->setFont(font);
+    letters->setText("ab c");
+    drawAll();
+    ASSERT_EQ(letters->getLetters().size(), 3u) << "the space gets no letter";
+    // The padding is 1: the glyph starts at the padding, its cell one pixel further left, and the
+    // pad offset moves the label one more pixel left. "c" stands where the label's layout puts it.
+    const SmartPtr<Sprite> first = letters->getLetters()[0];
+    EXPECT_FLOAT_EQ(first->getX(), -1.0f);
+    EXPECT_FLOAT_EQ(letters->getLetters()[2]->getX(), letters->getLetters()[0]->getX() + 16.0f);
+    EXPECT_EQ(letters->getImage(), nullptr);
+    letters->setText("ab c");
+    EXPECT_TRUE(letters->areLettersDirty());
+    drawAll();
+    EXPECT_TRUE(first->isObsolete()) << "the old letters leave at the next purge";
+    EXPECT_EQ(letters->getLetters().size(), 3u);
+}
+
+} // namespace
