@@ -61,7 +61,7 @@ bool faceOn(uint32_t c, int x, int y)
         return y == 4;
     if (x == 0 || y == CELL_H - 1 || x == y / 2)
         return true;
-    return ((c * 2654435761u) >> (x + y * 5)) & 1u;
+    return ((c * 2654435761u) >> ((x + y * 5) % 29)) & 1u;
 }
 
 std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height,

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"ADashBeforeADigitIsNoBreak", Label::WrapWordWrap, 30, "x -5", {"x", "-5"}},
         BreakCase{"ALongWordIsCutAtTheLongestFit", Label::WrapWordWrap, 30, "abcdefgh", {"abc", "def", "gh"}},
         BreakCase{"AWordTooWideByItsLastLetter", Label::WrapWordWrap, 35, "abcd", {"abc", "d"}},
-        BreakCase{"WrapEachParagraph", Label::WrapWordWrap, 45, "aa bb cc\ndd", {"aa bb", "cc", "dd"}},
+        BreakCase{"WrapEachParagraph", Label::WrapWordWrap, 55, "aa bb cc\ndd", {"aa bb", "cc", "dd"}},
         BreakCase{"NarrowerThanOneCharacterStillAdvances", Label::WrapWordWrap, 4, "abc", {"a", "b", "c"}},
         BreakCase{"TruncateAtTheLongestFit",
                   Label::WrapTruncate,
