@@ -1,0 +1,390 @@
+#include "engine/text/labels/LabelStyle.h"
+
+#include "engine/core/system/Log.h"
+#include "engine/render/graphics/Graphics.h"
+#include "engine/scene/sprite/ImageByName.h"
+#include "engine/text/fonts/Font.h"
+#include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelFonts.h"
+#include "engine/text/markup/StyleParser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// A run pushed this far right empties every later run of its line.
+constexpr float kTruncatedLine = 99999.0f;
+// Passes over the images before a run or a line gives up; images placed so that a run can never
+// get clear of them would otherwise keep the layout going for ever.
+constexpr int kMaxImagePasses = 256;
+
+bool isLineBreak(uint32_t c)
+{
+    return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029;
+}
+
+bool isBreakSpace(uint32_t c)
+{
+    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+UTF8String textOf(const std::vector<uint32_t>& text, size_t start, size_t end)
+{
+    UTF8String out;
+    for (size_t i = start; i < end && i < text.size(); ++i)
+        out.appendCodepoint(text[i]);
+    return out;
+}
+
+// An inline image: a sprite of the image resource.
+class StyleImage : public iStyleImage
+{
+public:
+    explicit StyleImage(Sprite* sprite) : m_sprite(sprite) {}
+    float getWidth() const override { return m_sprite->getWidth(); }
+    float getHeight() const override { return m_sprite->getHeight(); }
+    float getX() const override { return m_sprite->getX(); }
+    float getY() const override { return m_sprite->getY(); }
+    void setX(float x) override { m_sprite->setX(x); }
+    void setY(float y) override { m_sprite->setY(y); }
+    Sprite* sprite() const { return m_sprite.get(); }
+
+private:
+    SmartPtr<Sprite> m_sprite;
+};
+
+bool overlaps(float x, float y, float width, float height, const iStyleImage& image)
+{
+    return x < image.getX() + image.getWidth() && image.getX() < x + width &&
+           y < image.getY() + image.getHeight() && image.getY() < y + height;
+}
+
+// The text's first character and "...", or, when the last word already is that short, the
+// first character with "...".
+UTF8String shortened(const UTF8String& text)
+{
+    const int length = text.length();
+    if (length > 3)
+        return text.substr(0, length - 3) + "...";
+    return text.substr(0, 1) + "...";
+}
+
+} // namespace
+
+LabelStyle::LabelStyle(std::shared_ptr<Font> font, float x, float y, float width, float height, int wrapStyle)
+    : Sprite(x, y, width, height)
+{
+    m_state.font = std::move(font);
+    m_state.wrapStyle = wrapStyle;
+    setLuaClass("LabelStyle");
+}
+
+LabelStyle::LabelStyle() : LabelStyle(nullptr, 0.0f, 0.0f, 0.0f, 0.0f, StyleState::WrapAutoWidth) {}
+
+LabelStyle::~LabelStyle() = default;
+
+Sprite* LabelStyle::getImageSprite(int index) const
+{
+    auto* image = dynamic_cast<StyleImage*>(m_images[size_t(index)].get());
+    return image ? image->sprite() : nullptr;
+}
+
+void LabelStyle::setText(const UTF8String& text)
+{
+    UTF8String replaced = text;
+    replaced.replaceAll("\\n", "\n");
+    if (replaced == m_text)
+        return;
+    m_images.clear();
+    m_text = std::move(replaced);
+    relayout();
+}
+
+void LabelStyle::setFont(const std::shared_ptr<Font>& font)
+{
+    m_state.font = font;
+}
+
+std::shared_ptr<Font> LabelStyle::findFont(const std::string& name, const std::string& section)
+{
+    return findFontByName(name, section);
+}
+
+std::shared_ptr<iStyleImage> LabelStyle::createImage(const std::string& name, const std::string& section,
+                                                     float x, float y)
+{
+    std::shared_ptr<Image> image = findImage(name, section);
+    if (!image)
+        return nullptr;
+    return std::make_shared<StyleImage>(new Sprite(x, y, image));
+}
+
+std::shared_ptr<Image> LabelStyle::findImage(const std::string& name, const std::string& section)
+{
+    return section.empty() ? findImageByName(name) : findImageByName(name, section);
+}
+
+void LabelStyle::addImage(const std::shared_ptr<iStyleImage>& image)
+{
+    if (image)
+        m_images.push_back(image);
+}
+
+void LabelStyle::setWidth(float width)
+{
+    Sprite::setWidth(width);
+}
+
+void LabelStyle::setHeight(float height)
+{
+    Sprite::setHeight(height);
+}
+
+void LabelStyle::relayout()
+{
+    ++m_layoutCount;
+    StyleParser parser;
+    m_state.penX = 0.0f;
+    m_state.penY = 0.0f;
+    m_state.lineExtent = 0.0f;
+    m_lastRunHeight = 0.0f;
+    m_lineRight = 0.0f;
+    m_scanIndex = 0;
+    m_runStart = 0;
+    m_lines.clear();
+    m_currentLine.clear();
+    // The scan works on a copy, so an escaped "[" is still escaped in the next layout.
+    m_scan.clear();
+    for (UTF8String::Iterator it(m_text); !it.atEnd(); it.next())
+        m_scan.push_back(it.codepoint());
+
+    while (m_scanIndex < m_scan.size())
+    {
+        const uint32_t c = m_scan[m_scanIndex];
+        if (isLineBreak(c))
+        {
+            finishRun();
+            newLine();
+        }
+        else if (c == 0x09 || isBreakSpace(c))
+        {
+            finishRun();
+            Font* font = m_state.font.get();
+            if (m_state.penX != 0.0f && font)
+                m_state.penX +=
+                    font->measure(" ", 0.0f, Font::MeasureAdvance, 0, -1) - 2.0f * font->getMaxPadding();
+        }
+        else if (c == '[' && m_scanIndex > m_runStart && m_scan[m_scanIndex - 1] == '\\')
+        {
+            // The backslash goes; the bracket stays in the run as text.
+            m_scan.erase(m_scan.begin() + long(m_scanIndex - 1));
+            --m_scanIndex;
+        }
+        else if (c == '[')
+        {
+            finishRun();
+            const StyleTag tag = readStyleTag(m_scan, m_scanIndex);
+            if (tag.end >= m_scan.size())
+                logPrintf("LabelStyle: the tag '%s' is never closed; it takes the rest of the text.\n",
+                          tag.name.c_str());
+            parser.apply(tag.name, tag.value, *this);
+            m_scanIndex = tag.end;
+            m_runStart = tag.end + 1;
+        }
+        ++m_scanIndex;
+    }
+    finishRun();
+    newLine();
+
+    if (m_autoFitHeight && Sprite::getWidth() < m_lineRight)
+        setWidth(m_lineRight);
+    const float natural = m_state.font ? m_state.font->getNaturalLineHeight() : 0.0f;
+    setHeight(std::max(Sprite::getHeight(), m_state.penY + natural));
+    if (Sprite::getHeight() == 0.0f)
+        setHeight(1.0f);
+    if (Sprite::getWidth() == 0.0f)
+        setWidth(1.0f);
+}
+
+void LabelStyle::finishRun()
+{
+    if (m_scanIndex < m_runStart + 1)
+    {
+        m_runStart = m_scanIndex + 1;
+        return;
+    }
+    SmartPtr<Label> run(
+        new Label(m_state.penX, m_state.penY, 0.0f, 0.0f, Label::WrapAutoWidth, m_state.font));
+    run->setText(textOf(m_scan, m_runStart, m_scanIndex));
+    run->setAlignV(m_state.alignV);
+    if (m_state.colorStack.size() > 0)
+    {
+        const StyleColor& top = m_state.colorStack[m_state.colorStack.size() - 1];
+        run->setLayerColor(top.color, top.layer);
+    }
+    const float height = run->resolveLineHeight();
+    wrapRun(*run, run->getWidth(), height);
+    if (!run->getText().empty())
+        avoidImages(*run, run->getWidth(), height);
+    if (!run->getText().empty())
+    {
+        const float width = run->getWidth();
+        m_currentLine.push_back(run);
+        m_lineRight = m_state.penX + width;
+        m_state.lineExtent = std::max(m_state.lineExtent, height);
+        m_state.penX += width;
+    }
+    m_runStart = m_scanIndex + 1;
+}
+
+void LabelStyle::wrapRun(Label& run, float runWidth, float runHeight)
+{
+    const float width = Sprite::getWidth();
+    StyleState& state = m_state;
+    if (state.wrapStyle == StyleState::WrapWordWrap)
+    {
+        if (state.penX + runWidth <= width)
+            return;
+        if (state.penX != 0.0f && runWidth <= width)
+        {
+            m_lastRunHeight = runHeight;
+            newLine();
+            run.setX(std::floor(state.penX));
+            run.setY(std::floor(state.penY));
+        }
+        else
+            run.setText(UTF8String());
+        return;
+    }
+    m_lastRunHeight = runHeight;
+    if (state.wrapStyle != StyleState::WrapTruncate || state.penX + runWidth <= width)
+        return;
+    // Past the mark every later run of the line goes; the run before it was shortened once.
+    if (state.penX >= kTruncatedLine || width <= m_lineRight)
+    {
+        run.setText(UTF8String());
+        return;
+    }
+    run.setText(run.getText().substr(0, 1) + "...");
+    if (state.penX + run.getWidth() <= width)
+        return;
+    run.setText(UTF8String());
+    if (!m_currentLine.empty())
+    {
+        Label& previous = *m_currentLine.back();
+        previous.setText(shortened(previous.getText()));
+    }
+    state.penX += kTruncatedLine;
+}
+
+void LabelStyle::avoidImages(Label& run, float runWidth, float runHeight)
+{
+    const float width = Sprite::getWidth();
+    StyleState& state = m_state;
+    bool moved = true;
+    for (int pass = 0; moved; ++pass)
+    {
+        if (pass == kMaxImagePasses)
+        {
+            logPrintf("LabelStyle: a run cannot get clear of the images; it is left out.\n");
+            run.setText(UTF8String());
+            return;
+        }
+        moved = false;
+        for (const std::shared_ptr<iStyleImage>& image : m_images)
+        {
+            if (run.getText().empty())
+                return;
+            if (!overlaps(run.getX(), run.getY(), runWidth, runHeight, *image))
+                continue;
+            moved = true;
+            state.penX = image->getX() + image->getWidth() + 1.0f;
+            run.setX(std::floor(state.penX));
+            if (state.penX + runWidth > width && state.wrapStyle == StyleState::WrapWordWrap)
+            {
+                if (state.penX != 0.0f && runWidth <= width)
+                {
+                    m_lastRunHeight = runHeight;
+                    newLine();
+                    run.setX(std::floor(state.penX));
+                    run.setY(std::floor(state.penY));
+                }
+                else
+                    run.setText(UTF8String());
+            }
+        }
+    }
+}
+
+void LabelStyle::newLine()
+{
+    StyleState& state = m_state;
+    alignLine();
+    m_lines.push_back(std::move(m_currentLine));
+    m_currentLine.clear();
+    if (state.lineExtent == 0.0f && state.font)
+        state.penY += state.font->getLineHeight();
+    else
+        state.penY += state.lineExtent;
+    state.penX = 0.0f;
+    state.lineExtent = m_lastRunHeight;
+    if (m_autoFitHeight)
+    {
+        if (Sprite::getHeight() < state.penY)
+            setHeight(state.penY);
+        if (Sprite::getWidth() < m_lineRight)
+            setWidth(m_lineRight);
+    }
+}
+
+void LabelStyle::alignLine()
+{
+    const StyleState& state = m_state;
+    float free = Sprite::getWidth() - m_lineRight;
+    bool subtracted = true;
+    for (int pass = 0; subtracted && pass < kMaxImagePasses; ++pass)
+    {
+        subtracted = false;
+        for (const std::shared_ptr<iStyleImage>& image : m_images)
+        {
+            const iStyleImage& i = *image;
+            if (i.getX() + i.getWidth() > m_lineRight && i.getY() + i.getHeight() > state.penY &&
+                i.getX() < m_lineRight + free && i.getY() < state.penY + state.lineExtent)
+            {
+                const float reduced = std::max(free - i.getWidth(), 0.0f);
+                subtracted = subtracted || reduced != free;
+                free = reduced;
+            }
+        }
+    }
+    for (const SmartPtr<Label>& run : m_currentLine)
+    {
+        if (state.alignH == StyleState::AlignCenterH)
+            run->setX(std::floor(run->getX() + free * 0.5f));
+        else if (state.alignH == StyleState::AlignRight && free > 0.0f)
+            run->setX(std::floor(run->getX() + free));
+    }
+}
+
+void LabelStyle::draw(Graphics& graphics)
+{
+    updateMatrix();
+    graphics.pushColor(getColor());
+    graphics.pushTransform(getMatrix());
+    for (const std::vector<SmartPtr<Label>>& line : m_lines)
+        for (const SmartPtr<Label>& run : line)
+            run->draw(graphics);
+    for (const std::shared_ptr<iStyleImage>& image : m_images)
+        if (auto* own = dynamic_cast<StyleImage*>(image.get()))
+            own->sprite()->draw(graphics);
+    graphics.popColor();
+    graphics.popTransform();
+}
+
+} // namespace Tovan2

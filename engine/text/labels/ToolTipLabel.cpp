@@ -1,0 +1,138 @@
+#include "engine/text/labels/ToolTipLabel.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/text/TextFormat.h"
+#include "engine/render/graphics/Graphics.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// Only red, green and blue are taken; the alpha stays.
+void takeRGB(Color& target, const Color& source)
+{
+    target.red = source.red;
+    target.green = source.green;
+    target.blue = source.blue;
+    target.updateColor32();
+}
+
+} // namespace
+
+ToolTipLabel::ToolTipLabel()
+{
+    m_tipMaxWidth = m_maxWidth;
+    setPadStyle(PadNone);
+    setLuaClass("ToolTipLabel");
+}
+
+void ToolTipLabel::loadFromProperties(const PropertyNode* node)
+{
+    if (!node)
+        return;
+    Label::loadFromProperties(node);
+    if (PropertyValuePtr value = node->getValue("backgroundcolor"))
+        takeRGB(m_backgroundColor, Color::fromColor32(uint32_t(stringToInt(value->getText()))));
+    if (PropertyValuePtr value = node->getValue("bordercolor"))
+        takeRGB(m_borderColor, Color::fromColor32(uint32_t(stringToInt(value->getText()))));
+    if (PropertyValuePtr value = node->getValue("padding"))
+        m_padding = value->toFloat();
+    if (PropertyValuePtr value = node->getValue("maxwidth"))
+        m_tipMaxWidth = value->toFloat();
+    wrapWhenBounded();
+}
+
+void ToolTipLabel::set(const LuaVar& description)
+{
+    Label::set(description);
+    if (!description.isTable())
+        return;
+    for (const char* key : {"backgroundColor", "borderColor"})
+    {
+        LuaVar value = description.getFieldByNames(key);
+        if (value.isNil())
+            continue;
+        Color& target = key[0] == 'b' && key[1] == 'a' ? m_backgroundColor : m_borderColor;
+        Color read = target;
+        read.readProperties(value);
+        takeRGB(target, read);
+    }
+    description.readNumber("padding", m_padding);
+    description.readNumber("maxWidth", m_tipMaxWidth);
+    wrapWhenBounded();
+}
+
+void ToolTipLabel::wrapWhenBounded()
+{
+    if (m_maxWidth > 0.0f && m_tipMaxWidth != 0.0f)
+        setWrapStyle(WrapWordWrap);
+}
+
+void ToolTipLabel::showText(const UTF8String& text)
+{
+    if (m_tipMaxWidth > 0.0f)
+        setMaxWidth(m_tipMaxWidth);
+    setText(text);
+    if (m_tipMaxWidth > 0.0f)
+        setMaxWidth(m_textRect.width);
+}
+
+void ToolTipLabel::setTooltip(const UTF8String& text)
+{
+    showText(text);
+}
+
+void ToolTipLabel::draw(Graphics& graphics)
+{
+    const float p = m_padding;
+    const float w = getWidth();
+    const float h = getHeight();
+    graphics.setSprite(*this, getQuad());
+    graphics.setColor(m_borderColor);
+    graphics.setRect(Rectangle_t<float>(-p, -p, w + 2.0f * p, h + 2.0f * p));
+    graphics.drawLines();
+    graphics.setColor(m_backgroundColor);
+    graphics.setRect(Rectangle_t<float>(1.0f - p, 1.0f - p, w + 2.0f * p - 2.0f, h + 2.0f * p - 2.0f));
+    graphics.setDrawMode(DrawColor);
+    graphics.draw();
+    Label::draw(graphics);
+}
+
+void ToolTipLabel::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "Label"))
+        Label::registerLuaClass(host);
+    createCppClass(host, "ToolTipLabel", "Label");
+}
+
+void ToolTipLabel::_Factory::registerLuaClass(LuaState& host)
+{
+    ToolTipLabel::registerLuaClass(host);
+}
+
+FactoryNode* ToolTipLabel::_Factory::createFromLua(const LuaVar& description)
+{
+    auto* label = new ToolTipLabel();
+    label->set(description);
+    return label;
+}
+
+FactoryNode* ToolTipLabel::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    auto* label = new ToolTipLabel();
+    label->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
+    return label;
+}
+
+std::shared_ptr<Factory> ToolTipLabel::createFactory()
+{
+    return std::make_shared<_Factory>();
+}
+
+} // namespace Tovan2

@@ -1,0 +1,306 @@
+// Labels drawn through the Direct3D back end over the software device and held against reference
+// pictures in tests/text/labels/golden/ (LARKSPUR_UPDATE_GOLDEN=1 writes them instead; look at every
+// changed picture before committing it). The font is made here: 6 × 8 mask glyphs with a pattern
+// of their own under an outline layer of padding 1, so that layer order, layer colours, kerning and
+// whole-pixel placement all show.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/geometry/Quad.h"
+#include "engine/render/graphics/Graphics.h"
+#include "engine/render/image/ImageData.h"
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
+#include "engine/text/fonts/BitmapFont.h"
+#include "engine/text/fonts/FontLayer.h"
+#include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelLetters.h"
+#include "engine/text/labels/LabelStyle.h"
+#include "engine/text/labels/ToolTipLabel.h"
+#include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/render/scenes/GoldenImage.h"
+#include "tests/text/fonts/FontTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace
+{
+
+using namespace Tovan2;
+
+constexpr int CELL_W = 6, CELL_H = 8;
+constexpr uint32_t BACKGROUND = 0xFF303030u;
+
+// The characters of the test font, in cell order; the last is U+4E2D, a Chinese character.
+const std::vector<uint32_t>& fontCharacters()
+{
+    static const std::vector<uint32_t> characters = []
+    {
+        std::vector<uint32_t> out;
+        for (const char* p = "abcdefghijklmnopqrstuvwxyzAVHW.-0123456789"; *p; ++p)
+            out.push_back(uint32_t(*p));
+        out.push_back(0x2026);
+        out.push_back(0x4E2D);
+        return out;
+    }();
+    return characters;
+}
+
+// A glyph's own pattern: a frame with a diagonal and bits of the code point inside.
+bool faceOn(uint32_t c, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= CELL_W - 1 || y >= CELL_H)
+        return false;
+    if (c == '.')
+        return x < 2 && y >= CELL_H - 2;
+    if (c == 0x2026)
+        return y >= CELL_H - 2 && x % 2 == 0;
+    if (c == '-')
+        return y == 4;
+    if (x == 0 || y == CELL_H - 1 || x == y / 2)
+        return true;
+    return ((c * 2654435761u) >> ((x + y * 5) % 29)) & 1u;
+}
+
+std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height,
+                                 const std::function<bool(int, int)>& on)
+{
+    std::shared_ptr<ImageData> data = renderer.createImageData("labelglyphs", width, height, false);
+    if (!data)
+        return nullptr;
+    {
+        ScopedLock lock(*data, Lockable::LOCK_WRITE);
+        if (!lock.locked() || !data->pixels())
+            return nullptr;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const uint32_t value = (on(x, y) ? 0xFF000000u : 0u) | 0xFFFFFFu;
+                std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
+            }
+    }
+    data->setAlpha(true);
+    data->setAlphaMask(true);
+    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
+        std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, width, height), data)});
+}
+
+// Face (white mask) over an outline of padding 1 (dark blue mask); "A" then "V" kerns by -2.
+std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
+{
+    const auto& characters = fontCharacters();
+    std::string glyphs;
+    for (size_t i = 0; i < characters.size(); ++i)
+    {
+        const std::string extra =
+            " ix=\"" + std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * CELL_W) + "\" sy=\"0\"";
+        const float advance = characters[i] == 0x4E2D ? 7.0f : 6.0f;
+        glyphs += fonttest::glyph(UTF8String::encode(characters[i]), advance, CELL_W, CELL_H, 0, 0, extra);
+    }
+    auto font = fonttest::parseFont(fonttest::fontFile(
+        "spacewidth=\"4\"", glyphs, fonttest::vector("newkerning", "<Kerning chars=\"AV\" width=\"-2\"/>")));
+    if (!font)
+        return nullptr;
+    const int count = int(characters.size());
+    auto face =
+        maskImage(renderer, count * CELL_W, CELL_H,
+                  [&](int x, int y) { return faceOn(characters[size_t(x / CELL_W)], x % CELL_W, y); });
+    const int outW = CELL_W + 2, outH = CELL_H + 2;
+    auto outline = maskImage(renderer, count * outW, outH,
+                             [&](int x, int y)
+                             {
+                                 const uint32_t c = characters[size_t(x / outW)];
+                                 const int fx = x % outW - 1, fy = y - 1;
+                                 for (int dy = -1; dy <= 1; ++dy)
+                                     for (int dx = -1; dx <= 1; ++dx)
+                                         if (faceOn(c, fx + dx, fy + dy))
+                                             return true;
+                                 return false;
+                             });
+    font->addLayer(std::make_shared<FontLayer>(face, 0.0f, Color::WHITE));
+    font->addLayer(std::make_shared<FontLayer>(outline, 1.0f, Color::fromColor32(0xFF2040A0u)));
+    return font;
+}
+
+renderscenes::PixelImage readBack(Renderer& renderer)
+{
+    std::shared_ptr<ImageData> image = renderer.getBackBufferImage();
+    renderscenes::PixelImage out;
+    ScopedLock lock(*image, Lockable::LOCK_READ);
+    if (!lock.locked() || !image->pixels())
+        return out;
+    out.width = image->getWidth();
+    out.height = image->getHeight();
+    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
+                    image->pixels() + ptrdiff_t(y) * image->getPitch(), size_t(out.width) * 4);
+    return out;
+}
+
+std::string checkGolden(const std::string& name, const renderscenes::PixelImage& frame)
+{
+    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/text/labels/golden/" + name + ".png";
+    std::string error;
+    if (renderscenes::isUpdatingGolden())
+        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
+    renderscenes::PixelImage reference;
+    if (!renderscenes::readPng(path, reference, error))
+        return error;
+    if (reference.width != frame.width || reference.height != frame.height)
+        return "the reference has another size";
+    const auto difference = renderscenes::compareImages(frame, reference, 0, false);
+    if (difference.pixelsBeyond == 0)
+        return std::string();
+    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at (" +
+           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
+}
+
+// The render walk in small: own drawing, then the children under the node's transform.
+void drawNode(GameNode& node, Graphics& graphics)
+{
+    node.draw(graphics);
+    if (!node.firstChild())
+        return;
+    auto* settings = dynamic_cast<GraphicsSettings*>(&node);
+    const bool pushed = settings && settings->hasTransform();
+    if (pushed)
+        graphics.pushTransform(settings->getMatrix());
+    for (GameNode* child = node.firstChild(); child; child = child->getSibling())
+        drawNode(*child, graphics);
+    if (pushed)
+        graphics.popTransform();
+}
+
+class LabelGolden : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
+        font = makeFont(*setup.renderer);
+        ASSERT_NE(font, nullptr);
+    }
+
+    template <class T> T* add(T* node)
+    {
+        nodes.push_back(SmartPtr<GameNode>(node));
+        return node;
+    }
+
+    Label* label(float x, float y, float maxWidth, int wrapStyle, const char* text)
+    {
+        Label* made = add(new Label(x, y, maxWidth, 0, wrapStyle, font));
+        made->setText(text);
+        return made;
+    }
+
+    renderscenes::PixelImage drawAll()
+    {
+        Graphics& g = *setup.renderer->getMainContext();
+        EXPECT_TRUE(g.beginFrame());
+        g.reset();
+        g.setColorWithAlpha(Color::fromColor32(BACKGROUND));
+        g.clear();
+        for (const SmartPtr<GameNode>& node : nodes)
+            drawNode(*node, g);
+        EXPECT_TRUE(g.endFrame());
+        setup.renderer->present();
+        return readBack(*setup.renderer);
+    }
+
+    d3dtest::D3DSetup setup{200, 150};
+    std::shared_ptr<BitmapFont> font;
+    std::vector<SmartPtr<GameNode>> nodes;
+};
+
+TEST_F(LabelGolden, WrappingTruncationAlignmentAndPadding)
+{
+    label(2, 2, 60, Label::WrapWordWrap, "one two three well-known");
+    label(70, 2, 50, Label::WrapTruncate, "truncated text");
+    Label* centred = label(70, 16, 0, Label::WrapAutoWidth, "centre\nabc");
+    centred->setAlignH(Label::AlignCenter);
+    Label* right = label(130, 16, 0, Label::WrapAutoWidth, "right\nab");
+    right->setAlignH(Label::AlignRight);
+    // Bottom-right anchored at (198, 148): the glyphs, not their padded cells, touch the corner.
+    Label* corner = label(198, 148, 0, Label::WrapAutoWidth, "corner");
+    corner->setAnchor(AnchorPoint::BottomRight);
+    Label* unpadded = label(198, 130, 0, Label::WrapAutoWidth, "corner");
+    unpadded->setPadStyle(Label::PadNone);
+    unpadded->setAnchor(AnchorPoint::BottomRight);
+    // Kerning: the second pair sits 2 pixels closer.
+    label(2, 60, 0, Label::WrapAutoWidth, "AVHW AV");
+    // Layer colours: a red face, then a yellow outline under a tinted label.
+    Label* coloured = label(2, 75, 0, Label::WrapAutoWidth, "colours");
+    coloured->setLayerColor(Color::fromColor32(0xFFFF4040u), 0);
+    Label* outlined = label(60, 75, 0, Label::WrapAutoWidth, "outline");
+    outlined->setLayerColor(Color::fromColor32(0xFFFFE000u), 1);
+    outlined->setColor(Color(0.5f, 1.0f, 1.0f));
+    // A Chinese character among Latin ones, and a fractional position that lands on whole pixels.
+    label(2.4f, 90.6f, 0, Label::WrapAutoWidth,
+          "ab\xE4\xB8\xAD\xE4\xB8\xAD"
+          "cd");
+    // A line height of its own.
+    Label* spaced = label(120, 60, 0, Label::WrapAutoWidth, "tall\nlines");
+    spaced->setLineHeight(14);
+    EXPECT_EQ(checkGolden("label_layouts", drawAll()), "");
+}
+
+TEST_F(LabelGolden, StyledTextLettersAndTooltip)
+{
+    LabelStyle* styled = add(new LabelStyle(font, 2, 2, 120, 0, 1));
+    styled->setText("[color=ff4040]red[/color] plain [color=40ff40,1]green outline[/color] "
+                    "[tabs=20,80][br][tab]tab[tab]stop[br][alignh=right]right[/alignh][br]"
+                    "[alignh=center]centre words wrap here");
+    LabelLetters* letters = add(new LabelLetters());
+    letters->setFont(font);
+    letters->setX(130);
+    letters->setY(4);
+    letters->setText("letters");
+    ToolTipLabel* tip = add(new ToolTipLabel());
+    tip->setFont(font);
+    tip->setX(10);
+    tip->setY(110);
+    tip->setTooltip("tooltip box");
+    // The first draw builds the letters; the second shows them as the label's children.
+    drawAll();
+    ASSERT_FALSE(letters->getLetters().empty());
+    letters->getLetters()[0]->setRotation(0.3f);
+    EXPECT_EQ(checkGolden("label_styled", drawAll()), "");
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Tovan2;
+
+class LabelLettersTest : public LabelGolden
+{
+};
+
+TEST_F(LabelLettersTest, OneLetterPerVisibleGlyphRebuiltAfterEveryText)
+{
+    LabelLetters* letters = add(new LabelLetters());
+    letters->setFont(font);
+    letters->setText("ab c");
+    drawAll();
+    ASSERT_EQ(letters->getLetters().size(), 3u) << "the space gets no letter";
+    // The padding is 1: the glyph starts at the padding, its cell one pixel further left, and the
+    // pad offset moves the label one more pixel left. "c" stands where the label's layout puts it.
+    const SmartPtr<Sprite> first = letters->getLetters()[0];
+    EXPECT_FLOAT_EQ(first->getX(), -1.0f);
+    EXPECT_FLOAT_EQ(letters->getLetters()[2]->getX(), letters->getLetters()[0]->getX() + 16.0f);
+    EXPECT_EQ(letters->getImage(), nullptr);
+    letters->setText("ab c");
+    EXPECT_TRUE(letters->areLettersDirty());
+    drawAll();
+    EXPECT_TRUE(first->isObsolete()) << "the old letters leave at the next purge";
+    EXPECT_EQ(letters->getLetters().size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// Styled labels without drawing: runs per word, spaces between runs, line breaks, wrapping and
+// truncation of runs, alignment, colour tags, tab stops, and markup that never closes.
+#include "engine/text/labels/LabelStyle.h"
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
+#include "engine/text/labels/Label.h"
+#include "tests/text/labels/LabelTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace Tovan2;
+
+// Each line's runs as "text@x".
+std::vector<std::vector<std::string>> runsOf(const LabelStyle& label)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const auto& line : label.getLines())
+    {
+        std::vector<std::string> runs;
+        for (const auto& run : line)
+            runs.push_back(run->getText().str() + "@" + std::to_string(int(run->getX())));
+        out.push_back(runs);
+    }
+    return out;
+}
+
+using Runs = std::vector<std::vector<std::string>>;
+
+SmartPtr<LabelStyle> styled(float width, int wrapStyle)
+{
+    return SmartPtr<LabelStyle>(new LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle));
+}
+
+struct StyleCase
+{
+    const char* name;
+    float width;
+    int wrapStyle;
+    const char* text;
+    Runs runs;
+};
+
+class LabelStyleRuns : public ::testing::TestWithParam<StyleCase>
+{
+};
+
+TEST_P(LabelStyleRuns, AreLaidOutAsExpected)
+{
+    const StyleCase& c = GetParam();
+    SmartPtr<LabelStyle> label = styled(c.width, c.wrapStyle);
+    label->setText(c.text);
+    EXPECT_EQ(runsOf(*label), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelStyleRuns,
+    ::testing::Values(
+        StyleCase{"OneRunPerWord", 200, 0, "ab cd", {{"ab@0", "cd@30"}}},
+        StyleCase{"TwoSpacesGiveTwoAdvances", 200, 0, "ab  cd", {{"ab@0", "cd@40"}}},
+        StyleCase{"SpacesAtTheLineStartGiveNone", 200, 0, "  ab", {{"ab@0"}}},
+        StyleCase{"CarriageReturnAndLineFeedGiveTwoBreaks", 200, 0, "ab\r\ncd", {{"ab@0"}, {}, {"cd@0"}}},
+        StyleCase{"BrTagBreaks", 200, 0, "ab[br]cd", {{"ab@0"}, {"cd@0"}}},
+        StyleCase{"ConsecutiveTagsMakeNoEmptyRuns", 200, 0, "[color=ff0000][/color]ab", {{"ab@0"}}},
+        StyleCase{"UnknownTagsVanish", 200, 0, "a[COLOR=1]b", {{"a@0", "b@10"}}},
+        StyleCase{"EscapedBracketIsText", 200, 0, "a\\[b]", {{"a[b]@0"}}},
+        StyleCase{"WordWrapMovesAWordDown", 50, 1, "abc def", {{"abc@0"}, {"def@0"}}},
+        StyleCase{"WordWrapDropsAWordWiderThanTheLabel", 50, 1, "abcdefgh ab", {{"ab@0"}}},
+        StyleCase{"TruncateShortensTheSecondWord", 75, 2, "ab cdefgh", {{"ab@0", "c...@30"}}},
+        StyleCase{"TruncateShortensThePreviousWordAndDropsTheRest", 65, 2, "abcdef gh ij kl", {{"abc...@0"}}},
+        StyleCase{"CenterAlignment", 100, 0, "[alignh=center]ab", {{"ab@40"}}},
+        StyleCase{"RightAlignment", 100, 0, "[alignh=right]ab", {{"ab@80"}}},
+        StyleCase{"CenterOfAWideLineMovesLeft", 20, 0, "[alignh=center]abcd", {{"abcd@-10"}}},
+        StyleCase{"TabStops", 300, 0, "[tabs=100,200][tab]ab[tab]cd", {{"ab@100", "cd@200"}}},
+        StyleCase{"ATabCharacterIsASpace", 300, 0, "ab\tcd", {{"ab@0", "cd@30"}}},
+        StyleCase{"AnUnclosedTagTakesTheRest", 300, 0, "ab[color=ff0000 cd", {{"ab@0"}}}),
+    [](const ::testing::TestParamInfo<StyleCase>& info) { return std::string(info.param.name); });
+
+TEST(LabelStyle, ColourTagsColourTheirLayer)
+{
+    SmartPtr<LabelStyle> label = styled(300, 0);
+    label->setText("[color=#00ff00]ab[/color] [color=00ff00,2]cd[/color] ef");
+    const auto& runs = label->getLines()[0];
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_EQ(runs[0]->getTextLines().layerColors.size(), 1);
+    EXPECT_EQ(runs[0]->getTextLines().layerColors[0].packed, 0xFF00FF00u);
+    ASSERT_EQ(runs[1]->getTextLines().layerColors.size(), 3);
+    EXPECT_EQ(runs[1]->getTextLines().layerColors[2].packed, 0xFF00FF00u);
+    EXPECT_EQ(runs[2]->getTextLines().layerColors.size(), 0);
+}
+
+TEST(LabelStyle, AnOpenColourTagStaysForTheNextText)
+{
+    SmartPtr<LabelStyle> label = styled(300, 0);
+    label->setText("[color=ff0000]ab");
+    label->setText("cd");
+    ASSERT_EQ(label->getLines()[0].size(), 1u);
+    EXPECT_EQ(label->getLines()[0][0]->getTextLines().layerColors[0].packed, 0xFFFF0000u);
+}
+
+TEST(LabelStyle, TheSameTextIsNotLaidOutAgain)
+{
+    SmartPtr<LabelStyle> label = styled(300, 0);
+    label->setText("a\nb");
+    const uint32_t count = label->getLayoutCount();
+    label->setText("a\\nb");
+    label->setText("a\nb");
+    EXPECT_EQ(label->getLayoutCount(), count);
+}
+
+TEST(LabelStyle, GrowsToItsTextAndKeepsALineBelow)
+{
+    SmartPtr<LabelStyle> label(new LabelStyle(labeltest::monoFont(), 0, 0, 0, 0, 0));
+    label->setAutoFitHeight(true);
+    label->setText("abc[br]de");
+    EXPECT_FLOAT_EQ(label->getWidth(), 30.0f);
+    // Two lines of 20, and room for one more below.
+    EXPECT_FLOAT_EQ(label->getHeight(), 60.0f);
+}
+
+TEST(LabelStyle, WithoutAFontNothingIsMeasuredAndNothingBreaks)
+{
+    SmartPtr<LabelStyle> label(new LabelStyle(nullptr, 0, 0, 50, 0, 1));
+    label->setText("ab cd [br] ef");
+    EXPECT_GE(label->getWidth(), 1.0f);
+    EXPECT_GE(label->getHeight(), 1.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Tovan2;
+
+// Every image tag finds a 30 × 30 picture.
+class StyledWithImages : public LabelStyle
+{
+public:
+    StyledWithImages(float width, int wrapStyle)
+        : LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle)
+    {
+    }
+
+protected:
+    std::shared_ptr<Image> findImage(const std::string&, const std::string&) override
+    {
+        return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
+            std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 30, 30), nullptr)});
+    }
+};
+
+TEST(LabelStyleImages, AnImageOnLinesOfItsOwnPushesTheTextBelow)
+{
+    SmartPtr<StyledWithImages> label(new StyledWithImages(200, 1));
+    label->setText("ab[image=pic,sec,left,none]cd");
+    ASSERT_EQ(label->getImageCount(), 1);
+    EXPECT_FLOAT_EQ(label->getImageSprite(0)->getY(), 20.0f);
+    const auto& lines = label->getLines();
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[1].size(), 1u);
+    EXPECT_FLOAT_EQ(lines[1][0]->getY(), 50.0f);
+}
+
+TEST(LabelStyleImages, TextFlowsBesideAnImage)
+{
+    SmartPtr<StyledWithImages> label(new StyledWithImages(200, 1));
+    label->setText("[image=pic,sec,left,multi]ab cd");
+    const auto& lines = label->getLines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 2u);
+    EXPECT_FLOAT_EQ(lines[0][0]->getX(), 31.0f);
+    EXPECT_FLOAT_EQ(lines[0][1]->getX(), 61.0f);
+}
+
+TEST(LabelStyleImages, ARunThatCanNeverClearTheImagesEnds)
+{
+    // An image as wide as the label: every line is blocked, and the layout still ends.
+    SmartPtr<StyledWithImages> label(new StyledWithImages(30, 1));
+    label->setText("[image=pic,sec,left,multi]ab");
+    EXPECT_EQ(label->getImageCount(), 1);
+}
+
+} // namespace
