@@ -28,6 +28,8 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/text/labels/Label.h"
+#include "engine/text/labels/ModifierTextDots.h"
 #include "engine/app/window/GameRenderWindow.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
@@ -226,6 +228,14 @@ bool Application::lookupText(const std::string& id, std::string& out)
 iAnimationGroupHost* Application::getCurrentScene()
 {
     return m_sceneManager ? m_sceneManager->currentScene() : nullptr;
+}
+
+std::shared_ptr<Modifier> Application::makeTextDotsModifier(GameNode* label)
+{
+    if (!label)
+        return nullptr;
+    auto* text = dynamic_cast<Label*>(label);
+    return text ? Tovan2::makeTextDotsModifier(*label, text->getText()) : nullptr;
 }
 
 void Application::evictRenderResources()

@@ -183,6 +183,8 @@ public:
     SceneManager* getSceneManager() const override { return m_sceneManager.get(); }
     // The scene manager's current scene; none without one.
     iAnimationGroupHost* getCurrentScene() override;
+    // Waiting dots after a label's text; none for other nodes.
+    std::shared_ptr<Modifier> makeTextDotsModifier(GameNode* label) override;
     // The renderer drops what it can make again.
     void evictRenderResources() override;
     // The game window as the renderer sees it, made once per window; null without a window.

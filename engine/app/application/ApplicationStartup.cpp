@@ -1,6 +1,10 @@
 #include "engine/app/application/Application.h"
 #include "engine/scene/dialog/DialogPainter.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelLetters.h"
+#include "engine/text/labels/LabelStyle.h"
+#include "engine/text/labels/ToolTipLabel.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
@@ -138,6 +142,10 @@ void Application::registerClasses()
     factory.addFactory("GameNode", GameNode::createFactory());
     factory.addFactory("SoundNode", SoundNode::createFactory());
     factory.addFactory("Sprite", Sprite::createFactory());
+    factory.addFactory("Label", Label::createFactory());
+    factory.addFactory("LabelStyle", LabelStyle::createFactory());
+    factory.addFactory("LabelLetters", LabelLetters::createFactory());
+    factory.addFactory("ToolTipLabel", ToolTipLabel::createFactory());
     if (m_luaState)
     {
         // The node's animation methods join its Lua class once that class exists.

@@ -25,6 +25,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/tree/GameTree.h"
+#include "engine/text/labels/Tooltip.h"
 #include "platform/os/Os.h"
 
 #include <unordered_map>
@@ -98,6 +99,8 @@ void commandBasicProperties(Application& app, const PropertyNode&)
 void commandGameTree(Application& app, const PropertyNode&)
 {
     app.setGameTree(SmartPtr<GameTree>(new GameTree(app.getLuaState())));
+    if (ObjectFactory* factory = app.getObjectFactory())
+        factory->addSharedFactory("Tooltip", Tooltip::createFactory(app.getGameTree().get()));
 }
 
 void commandAnimTree(Application& app, const PropertyNode&)
