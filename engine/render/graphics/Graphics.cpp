@@ -197,9 +197,9 @@ void Graphics::copyFrom(const GraphicsSettings& other)
     m_y = other.getY();
 }
 
-bool Graphics::reset()
+bool Graphics::resetSettings()
 {
-    GraphicsSettings::reset();
+    GraphicsSettings::resetSettings();
     m_x = 0.0f;
     m_y = 0.0f;
     return true;

@@ -57,7 +57,7 @@ public:
     void copyFrom(const GraphicsSettings& other) override;
     void copySettings(const GraphicsSettings& other) { copyFrom(other); }
     // The settings' defaults and the origin.
-    bool reset() override;
+    bool resetSettings() override;
     void setQuad(const std::shared_ptr<Quad>& quad);
     // Reuses the quad the context made for itself, or makes one.
     void setRect(const Rectangle_t<float>& rect);

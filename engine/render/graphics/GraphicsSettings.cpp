@@ -68,7 +68,7 @@ void GraphicsSettings::copyFrom(const GraphicsSettings& other)
     m_dirty = true;
 }
 
-bool GraphicsSettings::reset()
+bool GraphicsSettings::resetSettings()
 {
     m_skewX = 0.0f;
     m_skewY = 0.0f;

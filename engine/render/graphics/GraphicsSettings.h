@@ -80,8 +80,10 @@ public:
     // Takes every setting of the other (the frame through setImageFrame) except the matrices,
     // which are rebuilt on use.
     virtual void copyFrom(const GraphicsSettings& other);
-    // Every default, no frame, dirty. Answers true.
-    virtual bool reset();
+    // Every default, no frame, dirty. Answers true. Named apart from the node's reset, which a
+    // drawable node overrides with another result type.
+    virtual bool resetSettings();
+    bool reset() { return resetSettings(); }
     // Reads the description keys; a key that is absent or of another type changes nothing.
     virtual void loadFromLua(const LuaVar& table);
     // Writes the keys whose values differ from the defaults.
