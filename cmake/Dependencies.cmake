@@ -39,6 +39,10 @@ add_library(dep::png ALIAS PkgConfig::PNG)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 add_library(dep::jpeg ALIAS PkgConfig::JPEG)
 
+# JPEG 2000 textures inside particle files.
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+add_library(dep::openjpeg ALIAS PkgConfig::OPENJPEG)
+
 # Debian's TinyXML ships no pkg-config file; it is built with STL strings.
 find_path(TINYXML_INCLUDE_DIR tinyxml.h REQUIRED)
 find_library(TINYXML_LIBRARY tinyxml REQUIRED)

@@ -176,6 +176,10 @@ public:
         {
             return Result::NotAvailable;
         }
+        if ((use & usage::RenderTarget) && resourceType == ResourceType::Texture && !a->renderTargetTextures)
+        {
+            return Result::NotAvailable;
+        }
         const bool surfaceLike =
             resourceType == ResourceType::Surface || resourceType == ResourceType::Texture;
         if (use & usage::DepthStencil)
@@ -269,6 +273,34 @@ std::unique_ptr<iDirect3D> createSimulatedDirect3D(const SystemDesc& system)
 void setSimulatedSystem(std::optional<SystemDesc> system)
 {
     simulatedSystem() = std::move(system);
+}
+
+bool readPrimaryDisplay(PrimaryDisplay& display)
+{
+    if (const auto& simulated = simulatedSystem())
+    {
+        if (!simulated->displayReadable)
+        {
+            return false;
+        }
+        display.deviceName = simulated->displayDeviceName;
+        display.mode = simulated->adapters.empty() ? DisplayMode{} : simulated->adapters[0].current;
+        return true;
+    }
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_DisplayMode mode;
+    const bool readable = SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (readable)
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        display.deviceName = driver ? driver : "";
+        display.mode = fromSdl(mode);
+    }
+    if (started)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return readable;
 }
 
 Monitor monitorFromWindow(void* window)

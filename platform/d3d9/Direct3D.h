@@ -52,12 +52,24 @@ struct AdapterDesc
     Caps caps;
     uint64_t videoMemory = 512ull << 20;
     RasterSettings raster;
+
+    // Faults a test can ask of this adapter and of each device made on it.
+    // 32-bit ARGB render-target textures are offered (checkDeviceFormat).
+    bool renderTargetTextures = true;
+    // The first n texture creations of each device fail, by pool (default, managed, system memory).
+    uint32_t failedTextureCreations[3] = {0, 0, 0};
+    bool clearFails = false;
+    bool updateTextureFails = false;
+    bool renderTargetDataFails = false;
 };
 
 struct SystemDesc
 {
     std::vector<AdapterDesc> adapters;
     bool creationFails = false; // the creation function returns null
+    // What readPrimaryDisplay reports.
+    bool displayReadable = true;
+    std::string displayDeviceName = "Software display";
 };
 
 // A Direct3D object over SDL's displays (the SDL video subsystem is started while it lives), or
@@ -68,6 +80,17 @@ std::unique_ptr<iDirect3D> createSimulatedDirect3D(const SystemDesc& system);
 
 // Makes createDirect3D use a simulated system (tests of the renderer); nullopt goes back to SDL.
 void setSimulatedSystem(std::optional<SystemDesc> system);
+
+// The primary display as the desktop knows it: the name of its display driver and its mode.
+struct PrimaryDisplay
+{
+    std::string deviceName;
+    DisplayMode mode;
+};
+
+// False when the display settings cannot be read. From the simulated system when one is set
+// (adapter 0's mode), else from SDL (the video driver's name and the first display's mode).
+bool readPrimaryDisplay(PrimaryDisplay& display);
 
 // The monitor showing most of an SDL window; 0 when unknown.
 Monitor monitorFromWindow(void* window);

@@ -541,6 +541,11 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
     {
         return Result::InvalidCall;
     }
+    if (uint32_t(pool) < 3 && m_adapter.failedTextureCreations[uint32_t(pool)] > 0)
+    {
+        --m_adapter.failedTextureCreations[uint32_t(pool)];
+        return Result::OutOfVideoMemory;
+    }
     const uint64_t bytes = uint64_t(width) * height * 4;
     if (pool == Pool::Default && bytes > getAvailableTextureMem())
     {
@@ -721,6 +726,10 @@ Result SoftDevice::updateSurface(Surface& source, const Rect* sourceRect, Surfac
 Result SoftDevice::updateTexture(Texture& source, Texture& destination)
 {
     flushDraws();
+    if (m_adapter.updateTextureFails)
+    {
+        return Result::InvalidCall;
+    }
     PixelStore& from = source.store();
     PixelStore& to = destination.store();
     if (source.desc().pool != Pool::SystemMem || destination.desc().pool != Pool::Default ||
@@ -739,6 +748,10 @@ Result SoftDevice::getRenderTargetData(Surface& renderTarget, Surface& destinati
     if (m_cooperation != Cooperation::Ok)
     {
         return Result::DeviceLost;
+    }
+    if (m_adapter.renderTargetDataFails)
+    {
+        return Result::InvalidCall;
     }
     PixelStore& from = renderTarget.store();
     PixelStore& to = destination.store();

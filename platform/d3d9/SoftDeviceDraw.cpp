@@ -90,7 +90,7 @@ Result SoftDevice::clear(uint32_t count, const Rect* rects, uint32_t flags, uint
     if ((count > 0 && !rects) || (flags & ~(clear::Target | clear::ZBuffer | clear::Stencil)) != 0 ||
         ((flags & (clear::ZBuffer | clear::Stencil)) && !m_depthStencil) ||
         ((flags & clear::Stencil) && m_depthStencil && m_depthStencil->desc().format != Format::D24S8) ||
-        !m_renderTarget)
+        !m_renderTarget || m_adapter.clearFails)
     {
         return Result::InvalidCall;
     }

@@ -4,8 +4,10 @@
 // clock with the image manager on it, and the renderer. The simulated system is set for the
 // renderer's init and taken away again when the setup goes.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/tasks/TaskManager.h"
@@ -29,6 +31,33 @@ inline d3d::DisplayMode mode(uint32_t width, uint32_t height)
 {
     return d3d::DisplayMode{width, height, 60, d3d::Format::X8R8G8B8};
 }
+
+// Points the device library at a path for one scope.
+class LibraryPath
+{
+public:
+    explicit LibraryPath(const char* path)
+    {
+        const char* previous = std::getenv("LARKSPUR_D3D9_LIBRARY");
+        m_had = previous != nullptr;
+        if (m_had)
+            m_previous = previous;
+        setenv("LARKSPUR_D3D9_LIBRARY", path, 1);
+    }
+    ~LibraryPath()
+    {
+        if (m_had)
+            setenv("LARKSPUR_D3D9_LIBRARY", m_previous.c_str(), 1);
+        else
+            unsetenv("LARKSPUR_D3D9_LIBRARY");
+    }
+    LibraryPath(const LibraryPath&) = delete;
+    LibraryPath& operator=(const LibraryPath&) = delete;
+
+private:
+    bool m_had = false;
+    std::string m_previous;
+};
 
 // One adapter showing `current`, offering it and the other modes.
 inline d3d::AdapterDesc adapterWith(d3d::DisplayMode current, std::vector<d3d::DisplayMode> others = {})

@@ -15,31 +15,6 @@ namespace
 using namespace d3dtest;
 using Tovan2::Renderer;
 
-// Points the device library at a path for one scope.
-class LibraryPath
-{
-public:
-    explicit LibraryPath(const char* path)
-    {
-        const char* previous = std::getenv("LARKSPUR_D3D9_LIBRARY");
-        m_had = previous != nullptr;
-        if (m_had)
-            m_previous = previous;
-        setenv("LARKSPUR_D3D9_LIBRARY", path, 1);
-    }
-    ~LibraryPath()
-    {
-        if (m_had)
-            setenv("LARKSPUR_D3D9_LIBRARY", m_previous.c_str(), 1);
-        else
-            unsetenv("LARKSPUR_D3D9_LIBRARY");
-    }
-
-private:
-    bool m_had = false;
-    std::string m_previous;
-};
-
 // A window that names a system window which does not exist.
 class PhantomWindow : public TestWindow
 {

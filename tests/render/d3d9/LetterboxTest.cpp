@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/core/message/Message.h"
+#include "engine/core/message/MessageIds.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/RenderTarget.h"
 #include "engine/render/renderer/d3d9/LetterboxD3D.h"
@@ -171,6 +173,46 @@ TEST_F(FullScreenDesktop, AMinimisedWindowIsNotLetterboxed)
     EXPECT_FLOAT_EQ(setup.renderer->getLetterbox().offsetX, 0.0f);
     EXPECT_FLOAT_EQ(setup.renderer->getLetterbox().scaleX, 1.0f);
     EXPECT_EQ(setup.renderer->getPresentParameters().backBufferWidth, 800u);
+}
+
+TEST_F(FullScreenDesktop, ALostDeviceComesBackLetterboxedAfterAMinimisedSpell)
+{
+    ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
+    auto drawWhiteView = [&]
+    {
+        Tovan2::Graphics& g = *setup.renderer->getMainContext();
+        if (!g.beginFrame())
+            return false;
+        renderscenes::clearTo(g, Tovan2::Color(1.0f, 0.0f, 0.0f));
+        renderscenes::SceneSprite view =
+            renderscenes::colourRect(0.0f, 0.0f, 800.0f, 600.0f, Tovan2::Color());
+        view.drawInto(g);
+        return g.endFrame();
+    };
+
+    // Switching away from full screen minimises the window and loses the device.
+    setup.window.minimised = true;
+    setup.device().simulateLoss();
+    EXPECT_FALSE(drawWhiteView());
+    setup.device().simulateRestore();
+    ASSERT_EQ(setup.renderer->resetDevice(), Renderer::ERROR_NONE);
+    EXPECT_EQ(setup.renderer->getPresentParameters().backBufferWidth, 800u) << "minimised: the window's size";
+    EXPECT_FLOAT_EQ(setup.window.mapping[0], 0.0f);
+
+    // Coming back resets again into the letterboxed desktop mode.
+    setup.window.minimised = false;
+    setup.renderer->onMessage(Tovan2::Message(Tovan2::MessageId::Restored));
+    EXPECT_FALSE(setup.renderer->isDeviceLost());
+    EXPECT_EQ(setup.renderer->getPresentParameters().backBufferWidth, 1920u);
+    EXPECT_NEAR(setup.window.mapping[0], 133.333f, 0.01f);
+    EXPECT_EQ(setup.renderer->getBackBuffer()->getViewOffsetX(), 133);
+    ASSERT_TRUE(drawWhiteView());
+    const renderscenes::PixelImage frame = setup.readBackBuffer();
+    ASSERT_EQ(frame.width, 1920);
+    EXPECT_EQ(frame.at(239, 540), 0xFF000000u);
+    EXPECT_EQ(frame.at(240, 540), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.at(1679, 540), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.at(1680, 540), 0xFF000000u);
 }
 
 } // namespace
