@@ -381,19 +381,16 @@ void TheoraData::startAudio()
 
 double TheoraData::getTime()
 {
-    uint32_t startTime = m_startTime;
-    uint32_t samplesPlayed = 0;
-    if (m_audio)
-    {
-        std::lock_guard<std::mutex> guard(m_audio->lock());
-        startTime = m_audio->startTime;
-        samplesPlayed = m_audio->samplesPlayed;
-    }
     const uint32_t now = m_paused ? m_pauseTime : m_clock();
-    double seconds = static_cast<int32_t>(now - startTime) / 1000.0;
-    if (m_audio && m_rate > 0)
-        seconds += static_cast<double>(samplesPlayed) / m_rate;
-    return seconds;
+    if (!m_audio || m_rate <= 0)
+        return static_cast<int32_t>(now - m_startTime) / 1000.0;
+    // The sound handed over last starts playing at startTime: the clock runs through it from the
+    // samples before it, and waits at its end for the next hand-over.
+    std::lock_guard<std::mutex> guard(m_audio->lock());
+    const double handed = static_cast<double>(m_audio->lastHanded) / m_rate;
+    const double elapsed = static_cast<int32_t>(now - m_audio->startTime) / 1000.0;
+    return static_cast<double>(m_audio->samplesPlayed - m_audio->lastHanded) / m_rate +
+           std::min(elapsed, handed);
 }
 
 void TheoraData::setPaused(bool paused)

@@ -17,7 +17,8 @@ void VideoAudio::fill(void* out, int bytes)
     std::lock_guard<std::mutex> guard(m_lock);
     if (!paused && (!m_hasVideo || frameShown) && (ended || m_fullCount > 0))
     {
-        samplesPlayed += static_cast<uint32_t>(BUFFER_SAMPLES / m_channels);
+        lastHanded = static_cast<uint32_t>(BUFFER_SAMPLES / m_channels);
+        samplesPlayed += lastHanded;
         startTime = now;
         if (m_fullCount > 0)
         {

@@ -37,6 +37,8 @@ public:
     // Fields below are read and written under lock().
     uint32_t startTime = 0;
     uint32_t samplesPlayed = 0;
+    // Sample frames of the last hand-over, which the output plays from startTime on.
+    uint32_t lastHanded = 0;
     bool paused = false;
     bool frameShown = false;
     bool ended = false;

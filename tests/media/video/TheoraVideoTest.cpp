@@ -262,3 +262,32 @@ TEST_F(VideoTest, ASoundOnlyFileWithoutSoundOutputEndsAtOnce)
 
 } // namespace
 } // namespace VideoTesting
+
+namespace VideoTesting
+{
+namespace
+{
+
+TEST_F(VideoTest, TheGamesSampleVideoPlaysThrough)
+{
+    TheoraVideo* video =
+        newVideo(std::string(std::getenv("LARKSPUR_SOURCE_DIR")) + "/data/videos/sample.ogv");
+    ASSERT_TRUE(video->getError().empty()) << video->getError();
+    ASSERT_NE(video->getImage(), nullptr);
+    EXPECT_EQ(video->getImage()->getFirstFrame()->getImageData()->getWidth(), 160);
+    EXPECT_EQ(video->getImage()->getFirstFrame()->getImageData()->getHeight(), 120);
+    video->play();
+    int shown = 0;
+    while (video->getData() && now < 20000)
+    {
+        now += 20;
+        video->tick(20);
+        if (video->getData())
+            shown = video->getData()->getFramesShown();
+    }
+    EXPECT_EQ(video->getData(), nullptr);
+    EXPECT_EQ(shown, 60);
+}
+
+} // namespace
+} // namespace VideoTesting
