@@ -370,6 +370,30 @@ int SoundKit::openStream(const std::string& path, uint32_t mode)
     return addStream(std::move(source), mode);
 }
 
+int SoundKit::openStreamMemory(std::vector<uint8_t> bytes, uint32_t mode)
+{
+    if (!m_on)
+        return 0;
+    std::string error;
+    std::unique_ptr<iPcmSource> source;
+    if (looksLikeWav(bytes.data(), bytes.size()))
+    {
+        auto pcm = std::make_shared<PcmBuffer>();
+        if (readWav(bytes.data(), bytes.size(), *pcm, error))
+            source = std::make_unique<PcmBufferSource>(std::move(pcm));
+    }
+    else if (bytes.size() > MAX_FILE_BYTES)
+        error = "File too large.";
+    else
+        source = openVorbisMemory(std::move(bytes), error);
+    if (!source)
+    {
+        setError(error);
+        return 0;
+    }
+    return addStream(std::move(source), mode);
+}
+
 int SoundKit::createStream(StreamCallback callback, int bufferBytes, uint32_t mode, int rate)
 {
     if (!m_on || !callback || bufferBytes < 4 || rate < MIN_FREQUENCY || rate > MAX_FREQUENCY)

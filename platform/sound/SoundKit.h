@@ -77,6 +77,8 @@ public:
 
     // Streams. mode: MODE_LOOP_NORMAL loops it.
     int openStream(const std::string& path, uint32_t mode);
+    // A stream over a whole WAVE or Ogg Vorbis file held in memory (music from the data archive).
+    int openStreamMemory(std::vector<uint8_t> bytes, uint32_t mode);
     // A stream of raw 16-bit sound (MODE_STEREO or mono) at the rate, filled bufferBytes at a time.
     int createStream(StreamCallback callback, int bufferBytes, uint32_t mode, int rate);
     int playStream(int stream);

@@ -105,6 +105,25 @@ public:
             error = "Not an Ogg Vorbis file.";
             return false;
         }
+        return start(error);
+    }
+
+    bool openMemory(std::vector<uint8_t> bytes, std::string& error)
+    {
+        m_bytes = std::move(bytes);
+        m_memory = MemoryFile{m_bytes.data(), m_bytes.size(), 0};
+        const ov_callbacks callbacks{memoryRead, memorySeek, nullptr, memoryTell};
+        if (!looksLikeOgg(m_bytes.data(), m_bytes.size()) ||
+            ov_open_callbacks(&m_memory, &m_file, nullptr, 0, callbacks) != 0)
+        {
+            error = "Not an Ogg Vorbis file.";
+            return false;
+        }
+        return start(error);
+    }
+
+    bool start(std::string& error)
+    {
         m_open = true;
         if (!checkInfo(m_file, error))
             return false;
@@ -127,6 +146,8 @@ public:
 
 private:
     OggVorbis_File m_file{};
+    std::vector<uint8_t> m_bytes;
+    MemoryFile m_memory{nullptr, 0, 0};
     bool m_open = false;
     int m_channels = 1;
     int m_rate = MIX_RATE;
@@ -195,6 +216,14 @@ std::unique_ptr<iPcmSource> openVorbisFile(const std::string& path, std::string&
 {
     auto source = std::make_unique<VorbisFileSource>();
     if (!source->open(path, error))
+        return nullptr;
+    return source;
+}
+
+std::unique_ptr<iPcmSource> openVorbisMemory(std::vector<uint8_t> bytes, std::string& error)
+{
+    auto source = std::make_unique<VorbisFileSource>();
+    if (!source->openMemory(std::move(bytes), error))
         return nullptr;
     return source;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::sound
 {
@@ -18,5 +19,7 @@ bool readVorbis(const uint8_t* data, size_t size, PcmBuffer& out, std::string& e
 
 // A stream source over an Ogg Vorbis file on disk; null with a reason when it cannot be opened.
 std::unique_ptr<iPcmSource> openVorbisFile(const std::string& path, std::string& error);
+// The same over a whole file held in memory (music read from the data archive).
+std::unique_ptr<iPcmSource> openVorbisMemory(std::vector<uint8_t> bytes, std::string& error);
 
 } // namespace platform::sound

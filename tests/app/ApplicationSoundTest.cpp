@@ -12,6 +12,7 @@
 #include "engine/media/sound/SoundNode.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundStream.h"
+#include "engine/scene/modifiers/AnimTree.h"
 #include "platform/sound/SoundKit.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/support/WavFiles.h"
@@ -124,6 +125,44 @@ TEST_F(ApplicationSoundTest, AnimationSoundsAndSoundNodesComeFromTheApplication)
     EXPECT_NE(node->getSound(), nullptr);
     EXPECT_EQ(node->getVolume(), 0.25f);
     EXPECT_NE(node->play(node->getVolume(), 0, 1, false), -1);
+    setApplication(nullptr);
+}
+
+TEST_F(ApplicationSoundTest, AnimationDescriptionsPlaySounds)
+{
+    auto app = makeApplication();
+    setApplication(app.get());
+    app->createSoundManager();
+    auto tree = AnimTree::create();
+    app->setAnimTree(tree);
+    LuaState& lua = *app->getLuaState();
+    const struct
+    {
+        const char* description;
+        int mode;
+    } cases[] = {{"return {play = 'click:sfx'}", 0},
+                 {"return {sound = 'click:sfx', loop = true}", 1},
+                 {"return {playAndWait = 'click:sfx'}", 2},
+                 {"return {playandwait = 'click:sfx', loop = true}", 3}};
+    platform::sound::Mixer& mixer = *app->getSoundManager()->getKit()->getMixer();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        SmartPtr<GameNode> node(new GameNode());
+        tree->beginSequence(tree, "sounds");
+        std::shared_ptr<Modifier> out;
+        app->parseNodeAnimation(*node, out, tree.get(), lua.doString(c.description), 0);
+        auto sound = std::dynamic_pointer_cast<ModifierSound>(out);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->getMode(), c.mode);
+        tree->pass(10);
+        EXPECT_TRUE(sound->isPlayStarted());
+        EXPECT_EQ(mixer.getPlayingCount(), 1);
+        mixer.stopAll();
+        tree->cancelChildren();
+        AnimTree::purge(tree);
+    }
+    app->setAnimTree(nullptr);
     setApplication(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/media/sound/SoundManager.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/files/DataFile.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/message/MessageIds.h"
@@ -168,7 +169,7 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
     }
     if (stream->kitStream == 0)
     {
-        stream->kitStream = m_kit->openStream(stream->fileName, STREAM_MODE);
+        stream->kitStream = openKitStream(*stream);
         if (stream->kitStream == 0)
         {
             logPrintf("Sound: cannot open the music stream \"%s\": %s\n", stream->fileName.c_str(),
@@ -182,6 +183,18 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
     stream->channel = m_kit->playStream(stream->kitStream);
     applyStreamVolume(stream, stream->volume);
     return stream->channel >= 0;
+}
+
+int SoundManager::openKitStream(const SoundStream& stream)
+{
+    if (stream.fileMode == 0)
+        return m_kit->openStream(stream.fileName, STREAM_MODE);
+    MemoryBuffer_t<unsigned char> buffer;
+    if (readDataFile(stream.fileName, buffer, stream.fileMode,
+                     static_cast<int64_t>(platform::sound::MAX_FILE_BYTES)) != DataFileResult::Read)
+        return 0;
+    return m_kit->openStreamMemory(std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()),
+                                   STREAM_MODE);
 }
 
 bool SoundManager::playMusic(const std::shared_ptr<SoundStream>& stream)

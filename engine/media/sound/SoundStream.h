@@ -40,6 +40,9 @@ public:
     float target = 1.0f;
     float step = 0.0f;
     std::string fileName;
+    // How the file is read: 0 from the data folder by the kit itself, otherwise whole through the
+    // data files (the archive, scrambled files) and played from memory.
+    uint32_t fileMode = 0;
     std::string syncPointsFile;
     ROVodiru<int> syncPoints;
 

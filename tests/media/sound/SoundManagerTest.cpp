@@ -1,5 +1,7 @@
 // The sound manager over the null device: exact volumes as the kit receives them.
 #include "engine/media/sound/SoundManager.h"
+#include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileMode.h"
 #include "engine/core/message/Message.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
@@ -199,6 +201,25 @@ TEST_F(SoundManagerTest, MusicThatCannotOpenLeavesTheStreamWithoutAChannel)
     EXPECT_EQ(missing->kitStream, 0);
     EXPECT_FALSE(manager.playMusic(nullptr));
     EXPECT_FALSE(manager.closeStream(missing));
+}
+
+TEST_F(SoundManagerTest, MusicReadThroughTheDataFilesPlaysFromMemory)
+{
+    // A scrambled file, as the data archive's build stores them.
+    std::vector<uint8_t> bytes = testsupport::makeWav16(1, 44100, testsupport::constantSamples(100, 3000));
+    scrambleData(bytes.data(), static_cast<int64_t>(bytes.size()));
+    testsupport::writeBytes(std::string("scrambled.wav") + SCRAMBLED_SUFFIX, bytes);
+    SoundManager manager(nullptr, kit);
+    manager.update(10);
+    auto music = std::make_shared<SoundStream>(kit);
+    music->fileName = "scrambled.wav";
+    music->fileMode = FILEMODE_SCRAMBLED;
+    ASSERT_TRUE(manager.playMusic(music));
+    EXPECT_EQ(soundtest::mix(*kit, 1)[0], 3000);
+    auto missing = std::make_shared<SoundStream>(kit);
+    missing->fileName = "absent.ogg";
+    missing->fileMode = FILEMODE_SCRAMBLED;
+    EXPECT_FALSE(manager.playMusic(missing));
 }
 
 TEST_F(SoundManagerTest, LoopSoundFilesChannelsUnderTheWholeText)

@@ -1,5 +1,6 @@
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundManager.h"
+#include "engine/media/sound/SoundValues.h"
 #include "tests/media/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ TEST(Sound, NamedChannelsStopByNameAndStay)
     EXPECT_TRUE(kit->isPlaying(channel));
     sound->stopNamed("engine");
     EXPECT_FALSE(kit->isPlaying(channel));
+}
+
+TEST(Sound, PlaySoundByIdFindsTheResourceAndPlaysItOnceAtTheScreenPan)
+{
+    testsupport::TestSoundContext context;
+    context.windowWidth = 1000;
+    auto kit = soundtest::makeKit();
+    soundtest::SoundFolder folder(kit);
+    context.resources = &folder.resources();
+    folder.addSound("ding", testsupport::makeWav16(1, 44100, testsupport::constantSamples(100, 100)));
+    playSoundById("ding:sfx", 0.5f, 0.0f, 1.0f);
+    EXPECT_EQ(kit->getMixer()->getPlayingCount(), 1);
+    EXPECT_EQ(soundtest::mix(*kit, 1)[0], 50);
+    playSoundById("nothing:sfx", 1.0f, 0.0f, 1.0f);
+    soundtest::mix(*kit, 200);
+    EXPECT_EQ(kit->getMixer()->getPlayingCount(), 0);
+    playPannedSound("ding:sfx", 0.0f);
+    // -0.85 on the sound's own pan of 1: 0.85 × -127 + 128 = 20.05.
+    const std::vector<int16_t> out = soundtest::mix(*kit, 1);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[1], 15);
 }
 
 TEST(Sound, WithSoundOffItLoadsWithoutASampleAndPlaysNothing)

@@ -134,6 +134,34 @@ TEST(SoundKit, StreamsOpenFromWaveAndOggFilesAndKeepTheirSyncPoints)
     EXPECT_EQ(kit->openStream(wav + ".missing", 306), 0);
 }
 
+TEST(SoundKit, StreamsOpenFromFilesHeldInMemory)
+{
+    auto kit = makeKit();
+    std::vector<uint8_t> ogg;
+    const std::string path = std::string(std::getenv("LARKSPUR_SOURCE_DIR")) + "/data/sounds/music_loop.ogg";
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    for (int c; (c = std::fgetc(file)) != EOF;)
+        ogg.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    const int music = kit->openStreamMemory(ogg, MODE_LOOP_NORMAL);
+    ASSERT_NE(music, 0) << kit->getLastError();
+    ASSERT_NE(kit->playStream(music), NO_CHANNEL);
+    // Four seconds of music loop: still playing after six.
+    mix(*kit, 44100 * 6);
+    EXPECT_TRUE(kit->isPlaying(kit->getStreamChannel(music)));
+
+    const int wav = kit->openStreamMemory(testsupport::makeWav16(1, 44100, {7, 8, 9}), MODE_LOOP_OFF);
+    ASSERT_NE(wav, 0);
+    kit->closeStream(music);
+    kit->playStream(wav);
+    EXPECT_EQ(mix(*kit, 4), (std::vector<int16_t>{7, 7, 8, 8, 9, 9, 0, 0}));
+
+    std::vector<uint8_t> damaged(ogg.begin(), ogg.begin() + 200);
+    EXPECT_EQ(kit->openStreamMemory(damaged, MODE_LOOP_NORMAL), 0);
+    EXPECT_EQ(kit->openStreamMemory({}, MODE_LOOP_NORMAL), 0);
+}
+
 TEST(SoundKit, AUserStreamPlaysWhatItsCallbackGives)
 {
     auto kit = makeKit();
