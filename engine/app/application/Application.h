@@ -15,6 +15,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
 #include "engine/media/sound/SoundServices.h"
+#include "engine/media/video/VideoServices.h"
 #include "engine/scene/context/SceneContext.h"
 #include "platform/os/InstanceLock.h"
 
@@ -60,7 +61,7 @@ class TaskPurge;
 class TaskRender;
 class TaskTickUpdate;
 
-class Application : public iSceneContext, public iSoundServices
+class Application : public iSceneContext, public iSoundServices, public iVideoServices
 {
 public:
     static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
@@ -160,6 +161,8 @@ public:
     // The sound services.
     bool isGameWindowActive() const override;
     int getGameWindowWidth() const override;
+    // Video pictures are textures of the renderer.
+    Renderer* getVideoRenderer() const override { return getRenderer(); }
     // The sound kit behind the sound resources and the sound manager, made on first use.
     SoundResourceKit& getSoundKit();
     // The "soundmanager" command: a new sound manager over the sound kit, with the volumes of the

@@ -5,6 +5,7 @@
 #include "engine/core/resources/ResourceFactory.h"
 #include "engine/core/resources/ResourceScript.h"
 #include "engine/core/resources/ResourceSound.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/media/sound/SoundResourceKit.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/render/masks/Mask.h"
@@ -33,8 +34,10 @@ void Application::registerResourceClasses()
     factory.addSharedFactory(
         "Stream", std::make_shared<ResourceFactory<ResourceStream>>(
                       "ResourceStream", [soundKit] { return std::make_shared<ResourceStream>(soundKit); }));
-    // The particle service is not here yet: particle files load without a kit.
-    factory.addSharedFactory("Particle", makeResourceFactory<ResourceParticle>("ResourceParticle"));
+    // Particle files load through the particle manager the manifest made, if any, when they load.
+    factory.addSharedFactory("Particle", std::make_shared<ResourceFactory<ResourceParticle>>(
+                                             "ResourceParticle", [this]
+                                             { return std::make_shared<ResourceParticle>(m_particleManager.get()); }));
     Renderer* renderer = m_renderer.get();
     if (!renderer)
     {

@@ -7,7 +7,7 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/app/services/ParticleManager.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/app/tasks/TaskPurge.h"

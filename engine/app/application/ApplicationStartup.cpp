@@ -1,5 +1,7 @@
 #include "engine/app/application/Application.h"
 #include "engine/scene/dialog/DialogPainter.h"
+#include "engine/media/particles/ParticleEffect.h"
+#include "engine/media/video/TheoraVideo.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelLetters.h"
@@ -145,7 +147,9 @@ void Application::registerClasses()
     factory.addFactory("Label", Label::createFactory());
     factory.addFactory("LabelStyle", LabelStyle::createFactory());
     factory.addFactory("LabelLetters", LabelLetters::createFactory());
+    factory.addFactory("ParticleEffect", ParticleEffect::createFactory());
     factory.addFactory("ToolTipLabel", ToolTipLabel::createFactory());
+    factory.addFactory("TheoraVideo", TheoraVideo::createFactory());
     if (m_luaState)
     {
         // The node's animation methods join its Lua class once that class exists.

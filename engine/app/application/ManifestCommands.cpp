@@ -11,8 +11,8 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
-#include "engine/app/services/ParticleManager.h"
 #include "engine/core/system/PlatformHelpers.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/ImageManager.h"
@@ -291,7 +291,9 @@ void commandRenderer(Application& app, const PropertyNode& command)
 
 void commandParticleManager(Application& app, const PropertyNode&)
 {
-    app.setParticleManager(std::make_unique<ParticleManager>());
+    auto manager = std::make_unique<ParticleManager>();
+    manager->init(app.getRenderer());
+    app.setParticleManager(std::move(manager));
 }
 
 void commandAccepted(Application&, const PropertyNode&) {}

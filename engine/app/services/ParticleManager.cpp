@@ -1,8 +1,0 @@
-#include "engine/app/services/ParticleManager.h"
-
-namespace Tovan2
-{
-
-ParticleManager::~ParticleManager() = default;
-
-} // namespace Tovan2

@@ -1,0 +1,50 @@
+// The Lua class "ParticleEffect" and the factory that makes effects from descriptions.
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/media/particles/ParticleEffect.h"
+
+namespace Tovan2
+{
+
+void ParticleEffect::registerLuaClass(LuaState& host)
+{
+    if (!hasLuaClass(host, "Sprite"))
+        Sprite::registerLuaClass(host);
+    LuaVar effectClass = createCppClass(host, "ParticleEffect", "Sprite");
+    if (!effectClass.isTable())
+        return;
+    bindMethod(effectClass, "addInitialTime", [](ParticleEffect* self, int ms) { self->addInitialTime(ms); });
+    bindMethod(effectClass, "start", [](ParticleEffect* self) { self->start(); });
+    // "play" is the same function as "start".
+    effectClass["play"] = LuaVar(effectClass["start"]);
+    bindMethod(effectClass, "stop", [](ParticleEffect* self) { self->stop(); });
+}
+
+void ParticleEffect::_Factory::registerLuaClass(LuaState& host)
+{
+    ParticleEffect::registerLuaClass(host);
+}
+
+FactoryNode* ParticleEffect::_Factory::createFromLua(const LuaVar& description)
+{
+    auto* effect = new ParticleEffect();
+    effect->set(description);
+    return effect;
+}
+
+FactoryNode* ParticleEffect::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
+{
+    auto* effect = new ParticleEffect();
+    effect->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
+    return effect;
+}
+
+std::shared_ptr<Factory> ParticleEffect::createFactory()
+{
+    return std::make_shared<_Factory>();
+}
+
+} // namespace Tovan2

@@ -1,0 +1,54 @@
+#pragma once
+// One loaded particle file: the content of a particle resource, where effects take their emitters.
+#include "engine/core/containers/MemoryBuffer.h"
+#include "engine/core/object/BaseObject.h"
+#include "engine/core/object/ToStringable.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::particles
+{
+class Emitter;
+class ParticleFile;
+} // namespace platform::particles
+
+namespace Tovan2
+{
+
+class ParticleManager;
+
+class ParticleLibrary : public BaseObject, public ToStringable
+{
+public:
+    // The manager is not owned and must outlive the library.
+    explicit ParticleLibrary(ParticleManager* manager);
+    // Gives the file's textures back through the manager's device.
+    ~ParticleLibrary() override;
+
+    // 0 when loaded, -1 when a file is already loaded, -2 without a manager, -3 when the kit gave
+    // no file. Mode 0 loads by name; any other mode reads the whole file first and loads from memory.
+    int load(const std::string& fileName, int mode);
+    // The same results for bytes already read.
+    int loadFromMemory(const MemoryBuffer_t<unsigned char>& data);
+
+    // A new emitter instance of that name; empty without a file or such an emitter.
+    std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name) const;
+    // The empty text without a file or for an index out of range.
+    std::string getEmitterName(int index) const;
+    int getEmitterCount() const;
+    bool hasEmitter(const std::string& name) const;
+
+    ParticleManager* getManager() const { return m_manager; }
+    const std::shared_ptr<platform::particles::ParticleFile>& getFile() const { return m_file; }
+
+    std::string toString() const override;
+
+private:
+    int adopt(std::shared_ptr<platform::particles::ParticleFile> file);
+
+    ParticleManager* m_manager;
+    std::shared_ptr<platform::particles::ParticleFile> m_file;
+};
+
+} // namespace Tovan2
