@@ -26,6 +26,10 @@ export SDL_AUDIODRIVER=dummy
 # carry no stack to suppress them by: leaks are the unit tests' business, not this run's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 failures=0
+# Windowed, as a player who chose it: a virtual X server has no window manager to go full screen.
+mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
+printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
+    >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
 
 fail() {
     echo "FAIL [$1]: $2"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the title scene's backdrop: a soft sky-to-meadow gradient with a larkspur-blue flower
-stem, 256x192 (the scene scales it by 4). Writes data/images/title.png.
+stem, drawn on a 256x192 grid and written at the game's 1024x768. Writes data/images/title.png.
 
     python3 tools/art/make_title.py
 """
@@ -9,21 +9,25 @@ import os
 import struct
 import zlib
 
-WIDTH, HEIGHT = 256, 192
+WIDTH, HEIGHT = 1024, 768
+# Pixels of the picture per unit of the drawing grid.
+GRID = 4
 
 
 def lerp(a, b, t):
     return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
 
 
-def pixel(x, y):
+def pixel(px, py):
+    x, y = px / GRID, py / GRID
+    HEIGHT_GRID = HEIGHT / GRID
     sky_top, sky_bottom = (86, 132, 196), (196, 220, 240)
     meadow_top, meadow_bottom = (120, 170, 96), (64, 116, 60)
     horizon = 128
     if y < horizon:
         colour = lerp(sky_top, sky_bottom, y / horizon)
     else:
-        colour = lerp(meadow_top, meadow_bottom, (y - horizon) / (HEIGHT - horizon))
+        colour = lerp(meadow_top, meadow_bottom, (y - horizon) / (HEIGHT_GRID - horizon))
     # A stem of blue blossoms on the right.
     stem_x = 200 + 4 * math.sin(y / 18.0)
     if 60 <= y < 170 and abs(x - stem_x) < 1.2:
