@@ -1,16 +1,56 @@
 // larkspur: the game program. It builds the application from "properties/application.xml" in the
 // data folder, runs it and tears it down.
+//
+// LARKSPUR_EXIT_AFTER_FIRST_FRAME=1 ends the run right after the first frame has been presented,
+// through the usual save and teardown: the start-up benchmark times the program with it.
 #include "engine/app/application/Application.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/core/tasks/iTask.h"
 #include "platform/os/HeapTuning.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+
+namespace
+{
+
+// Added after the frame tasks, so it runs once the first frame has been drawn and presented.
+class EndAfterFirstFrame : public Tovan2::iTask
+{
+public:
+    explicit EndAfterFirstFrame(Tovan2::Application& application) : m_application(application) {}
+    void update(int32_t) override { m_application.setRunning(false); }
+
+private:
+    Tovan2::Application& m_application;
+};
+
+class Larkspur : public Tovan2::Application
+{
+public:
+    Larkspur() : Application("properties/application.xml") {}
+
+    void onGameStart() override
+    {
+        Application::onGameStart();
+        const char* exitAfterFirstFrame = std::getenv("LARKSPUR_EXIT_AFTER_FIRST_FRAME");
+        if (exitAfterFirstFrame && std::strcmp(exitAfterFirstFrame, "1") == 0 && getTaskManager())
+            getTaskManager()->addTask(&m_endAfterFirstFrame);
+    }
+
+private:
+    EndAfterFirstFrame m_endAfterFirstFrame{*this};
+};
+
+} // namespace
 
 int main()
 {
     // Frames allocate and free the same buffers over and over: keep the heap from shrinking and
     // growing back every frame.
     platform::os::tuneHeapForFrames();
-    auto application = std::make_unique<Tovan2::Application>("properties/application.xml");
+    auto application = std::make_unique<Larkspur>();
     Tovan2::setApplication(application.get());
     application->run();
     application.reset();
