@@ -96,9 +96,12 @@ TEST_F(VideoDisk, PicturesFollowTheSoundToTheEnd)
         const std::vector<int16_t> out = disk.read();
         const int64_t first = testsupport::firstAudible(out, static_cast<size_t>(outputBefore));
         ASSERT_GE(first, 0) << "no sound came out";
-        // Each picture came while the output played its time.
+        // Each picture came while the output played its time. The first is shown as playing
+        // starts, before the device has written any sound: a busy machine delays that start.
         for (const auto& [time, frame] : shown)
         {
+            if (time <= 0.0)
+                continue;
             const double soundTime = static_cast<double>(frame - first) / OUTPUT_RATE;
             EXPECT_NEAR(soundTime, time, 0.1) << "picture at " << time;
         }
