@@ -65,17 +65,8 @@ void HighScoreManager::loadScores()
     const std::string file = scoresFilePath();
     PropertyStore store(file);
     store.setMode(getFileMode());
-    switch (loadSavedFile(store))
-    {
-    case SavedFileLoad::Missing:
+    if (!loadSavedFileOrKeepAside(store))
         return;
-    case SavedFileLoad::Unreadable:
-        // Kept aside now, since the next save would replace it.
-        keepSavedFileAside(file, getFileMode(), "could not be read");
-        return;
-    case SavedFileLoad::Loaded:
-        break;
-    }
     PropertyNodePtr tables = store.getNode("highscoretables");
     PropertyValuePtr version = tables ? tables->getValue("version") : nullptr;
     if (!tables)

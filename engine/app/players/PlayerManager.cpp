@@ -190,16 +190,8 @@ void PlayerManager::loadPlayerList()
     const std::string file = listFilePath();
     PropertyStore store(file);
     store.setMode(getFileMode());
-    switch (loadSavedFile(store))
-    {
-    case SavedFileLoad::Missing:
+    if (!loadSavedFileOrKeepAside(store))
         return;
-    case SavedFileLoad::Unreadable:
-        keepSavedFileAside(file, getFileMode(), "could not be read");
-        return;
-    case SavedFileLoad::Loaded:
-        break;
-    }
     if (PropertyNodePtr players = store.getNode("players"))
     {
         PropertyValuePtr version = players->getValue("version");
@@ -268,16 +260,8 @@ void PlayerManager::loadPlayerFile()
     const std::string file = playerFilePath();
     PropertyStore store(file);
     store.setMode(getFileMode());
-    switch (loadSavedFile(store))
-    {
-    case SavedFileLoad::Missing:
+    if (!loadSavedFileOrKeepAside(store))
         return;
-    case SavedFileLoad::Unreadable:
-        keepSavedFileAside(file, getFileMode(), "could not be read");
-        return;
-    case SavedFileLoad::Loaded:
-        break;
-    }
     PropertyValuePtr version = store.getValue("version");
     const std::string found = version ? version->getText() : std::string();
     if (!version || found != m_version)

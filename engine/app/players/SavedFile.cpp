@@ -60,6 +60,21 @@ SavedFileLoad loadSavedFile(PropertyStore& store)
     return store.loadFile(store.getPath(), mode) ? SavedFileLoad::Loaded : SavedFileLoad::Unreadable;
 }
 
+bool loadSavedFileOrKeepAside(PropertyStore& store)
+{
+    switch (loadSavedFile(store))
+    {
+    case SavedFileLoad::Missing:
+        return false;
+    case SavedFileLoad::Unreadable:
+        keepSavedFileAside(store.getPath(), store.getEffectiveMode(), "could not be read");
+        return false;
+    case SavedFileLoad::Loaded:
+        break;
+    }
+    return true;
+}
+
 std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std::string& reason)
 {
     const std::string file = scrambledFileName(path, mode);

@@ -27,6 +27,10 @@ enum class SavedFileLoad
 // Reads the store's path with the store's mode into the store.
 SavedFileLoad loadSavedFile(PropertyStore& store);
 
+// loadSavedFile; a file that is there but cannot be read is kept aside at once, since the next save
+// would replace it. True when the store holds the file.
+bool loadSavedFileOrKeepAside(PropertyStore& store);
+
 // Moves the file stored under the mode's on-disk name to the first free name of "<file>.bak",
 // "<file>.1.bak", "<file>.2.bak", ... and logs the reason with both names. An existing backup is
 // never replaced. The backup's path, or empty when there was nothing to move or no name was free.
