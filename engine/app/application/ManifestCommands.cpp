@@ -12,9 +12,9 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/PlatformHelpers.h"
-#include "engine/media/particles/ParticleManager.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/text/TextFormat.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/d3d9/HardwareCheck.h"
 #include "engine/render/renderer/d3d9/RendererD3D.h"
@@ -37,11 +37,6 @@ namespace
 {
 
 using Handler = void (*)(Application&, const PropertyNode&);
-
-bool requireText(Application& app, const PropertyNode& command, const std::string& key, std::string& text)
-{
-    return app.readRequiredText(command, key, text);
-}
 
 // The text of an optional value; empty when absent.
 std::string optionalText(const PropertyNode& command, const std::string& key)
@@ -69,7 +64,7 @@ void forEachEnabled(Application& app, const PropertyNode& command, const std::st
         if (!entry || !app.isCommandEnabled(*entry))
             continue;
         std::string text;
-        if (requireText(app, *entry, elementKey, text))
+        if (app.readRequiredText(*entry, elementKey, text))
             visit(text);
     }
 }
@@ -77,7 +72,7 @@ void forEachEnabled(Application& app, const PropertyNode& command, const std::st
 void commandApplication(Application& app, const PropertyNode& command)
 {
     std::string gameId;
-    if (!requireText(app, command, "gameid", gameId))
+    if (!app.readRequiredText(command, "gameid", gameId))
         return;
     app.setGameId(gameId);
     app.setWideScreenContent(command.getFlag("widescreencontent"));
@@ -139,7 +134,7 @@ void commandRandom(Application& app, const PropertyNode& command)
     if (seedNode && app.isCommandEnabled(*seedNode))
     {
         std::string value;
-        if (!requireText(app, *seedNode, "value", value))
+        if (!app.readRequiredText(*seedNode, "value", value))
             return;
         seed = static_cast<uint64_t>(static_cast<int64_t>(stringToInt(value)));
     }
@@ -190,7 +185,8 @@ void commandFileArchive(Application& app, const PropertyNode& command)
 {
     static const char* const kinds[] = {"file", "zip", "encryptfile", "encryptzip", nullptr};
     const int32_t kind = command.getEnum("type", kinds, 0);
-    app.setFileArchive(std::make_unique<FileArchive>(optionalText(command, "file"), static_cast<uint32_t>(kind * 2)));
+    app.setFileArchive(
+        std::make_unique<FileArchive>(optionalText(command, "file"), static_cast<uint32_t>(kind * 2)));
 }
 
 void commandClassProperties(Application& app, const PropertyNode& command)
@@ -202,7 +198,8 @@ void commandDataManager(Application& app, const PropertyNode& command)
 {
     app.createDataManager();
     DataManager* data = app.getDataManager();
-    forEachEnabled(app, command, "files", "file", true, [data](const std::string& file) { data->addFile(file); });
+    forEachEnabled(app, command, "files", "file", true,
+                   [data](const std::string& file) { data->addFile(file); });
     data->reload();
 }
 
@@ -228,8 +225,8 @@ void commandSoundManager(Application& app, const PropertyNode&)
 
 void commandSceneManager(Application& app, const PropertyNode&)
 {
-    auto manager = std::make_unique<SceneManager>(app.getObjectFactory(), app.getGameTree().get(), app.getAnimTree(),
-                                                  app.getLuaState());
+    auto manager = std::make_unique<SceneManager>(app.getObjectFactory(), app.getGameTree().get(),
+                                                  app.getAnimTree(), app.getLuaState());
     SceneManager* created = manager.get();
     app.setSceneManager(std::move(manager));
     if (ObjectFactory* factory = app.getObjectFactory())
@@ -243,7 +240,7 @@ void commandSceneManager(Application& app, const PropertyNode&)
 void commandActivateScene(Application& app, const PropertyNode& command)
 {
     std::string name;
-    if (!requireText(app, command, "scene", name))
+    if (!app.readRequiredText(command, "scene", name))
         return;
     // Before any scene manager there is nothing to activate.
     SceneManager* manager = app.getSceneManager();

@@ -1,7 +1,6 @@
 // The dialog's descriptions: property nodes of definition files, Lua description tables, the Lua
 // table it saves to, and its reset.
 #include "engine/core/context/EngineContext.h"
-#include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -13,8 +12,6 @@
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/tree/GameTree.h"
 
-#include <lua.hpp>
-
 namespace Tovan2
 {
 
@@ -25,20 +22,6 @@ ObjectFactory* contextFactory()
 {
     iEngineContext* context = getEngineContext();
     return context ? context->getObjectFactory() : nullptr;
-}
-
-// table[key] := value without the class's property setters.
-void rawSet(const LuaVar& table, const char* key, const LuaVar& value)
-{
-    LuaState* host = table.getHost();
-    lua_State* state = table.getInterpreter();
-    if (!state || !table.isTable())
-        return;
-    LuaStackGuard guard(host);
-    table.push();
-    lua_pushstring(state, key);
-    pushLuaArgument(*host, value);
-    lua_rawset(state, -3);
 }
 
 // A painter made by the object factory from a property description; empty when it makes none.
@@ -124,7 +107,7 @@ void Dialog::set(const LuaVar& description)
 
     const LuaVar background = description["background"];
     if (!background.isNil())
-        rawSet(getLuaTable(), "__background", background);
+        getLuaTable().rawSetField("__background", background);
 
     // Without the key the painter stays; a value that gives none removes it.
     const LuaVar painter = description["painter"];
@@ -141,7 +124,7 @@ void Dialog::set(const LuaVar& description)
     {
         const LuaVar callback = description[name];
         if (callback.isCallable())
-            rawSet(getLuaTable(), name, callback);
+            getLuaTable().rawSetField(name, callback);
     }
 }
 
