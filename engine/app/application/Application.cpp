@@ -244,6 +244,24 @@ void Application::evictRenderResources()
         m_renderer->evictResources();
 }
 
+void Application::addCursorOwner(int32_t cursorId, const void* owner)
+{
+    if (m_gameWindow)
+        m_gameWindow->addCursorOwner(cursorId, owner);
+}
+
+void Application::removeCursorOwner(int32_t cursorId, const void* owner)
+{
+    if (m_gameWindow)
+        m_gameWindow->removeCursorOwner(cursorId, owner);
+}
+
+void Application::minimizeFullScreenWindow()
+{
+    if (m_gameWindow && m_gameWindow->isFullscreen())
+        m_gameWindow->setMinimized(true);
+}
+
 iRenderWindow* Application::makeRenderWindow()
 {
     if (!m_gameWindow)

@@ -10,7 +10,7 @@
 //
 // Publishing the application (setApplication) also installs it as the engine context, through which
 // the lower layers reach its Lua state, object factory, animation tree, window and string table.
-#include "engine/app/application/CursorRequest.h"
+#include "engine/scene/input/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
@@ -190,6 +190,11 @@ public:
     std::shared_ptr<Modifier> makeTextDotsModifier(GameNode* label) override;
     // The renderer drops what it can make again.
     void evictRenderResources() override;
+    // Cursor owners go to the game window; nothing without one.
+    void addCursorOwner(int32_t cursorId, const void* owner) override;
+    void removeCursorOwner(int32_t cursorId, const void* owner) override;
+    Renderer* getSceneRenderer() const override { return getRenderer(); }
+    void minimizeFullScreenWindow() override;
     // The game window as the renderer sees it, made once per window; null without a window.
     iRenderWindow* makeRenderWindow();
     // The game's view as the renderer's window gives it; false without a renderer or window.
@@ -201,7 +206,7 @@ public:
     ImageManager* getImageManager() const { return m_imageManager.get(); }
     TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }
-    MessageSender* getMessageSender() const { return m_messageSender.get(); }
+    MessageSender* getMessageSender() const override { return m_messageSender.get(); }
     InputHandler* getInputHandler() const { return m_inputHandler.get(); }
     SoundManager* getSoundManager() const override { return m_soundManager.get(); }
     GameSettings* getGameSettings() const { return m_settings.get(); }

@@ -7,6 +7,7 @@
 #include "engine/text/labels/LabelLetters.h"
 #include "engine/text/labels/LabelStyle.h"
 #include "engine/text/labels/ToolTipLabel.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
@@ -150,6 +151,7 @@ void Application::registerClasses()
     factory.addFactory("ParticleEffect", ParticleEffect::createFactory());
     factory.addFactory("ToolTipLabel", ToolTipLabel::createFactory());
     factory.addFactory("TheoraVideo", TheoraVideo::createFactory());
+    registerWidgetClasses(factory);
     if (m_luaState)
     {
         // The node's animation methods join its Lua class once that class exists.

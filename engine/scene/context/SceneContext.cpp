@@ -66,6 +66,22 @@ std::shared_ptr<Modifier> iSceneContext::makeTextDotsModifier(GameNode*)
     return nullptr;
 }
 
+void iSceneContext::addCursorOwner(int32_t, const void*) {}
+
+void iSceneContext::removeCursorOwner(int32_t, const void*) {}
+
+MessageSender* iSceneContext::getMessageSender() const
+{
+    return nullptr;
+}
+
+Renderer* iSceneContext::getSceneRenderer() const
+{
+    return nullptr;
+}
+
+void iSceneContext::minimizeFullScreenWindow() {}
+
 iSceneContext& getSceneContext()
 {
     static iSceneContext defaults;

@@ -6,6 +6,7 @@
 // as the engine does with sound off and no scene shown.
 #include "engine/core/context/EngineContext.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace Tovan2
 {
 
 class iAnimationGroupHost;
+class MessageSender;
 class PropertyNode;
+class Renderer;
 class SceneManager;
 
 class iSceneContext : public iEngineContext
@@ -58,6 +61,21 @@ public:
     // A modifier that animates waiting dots after the label's text; none by default, or when the
     // node is no label.
     virtual std::shared_ptr<Modifier> makeTextDotsModifier(GameNode* label);
+
+    // Lists or unlists an owner of a cursor shape in the game window; nothing without a window
+    // (the default).
+    virtual void addCursorOwner(int32_t cursorId, const void* owner);
+    virtual void removeCursorOwner(int32_t cursorId, const void* owner);
+
+    // The application's message bus; none by default.
+    virtual MessageSender* getMessageSender() const;
+
+    // The renderer that images loaded outside the resource sections are made with; none by default.
+    virtual Renderer* getSceneRenderer() const;
+
+    // Minimises the game window when it shows full screen, before another program takes the
+    // screen; nothing by default.
+    virtual void minimizeFullScreenWindow();
 };
 
 // The installed engine context when it is a scene context, otherwise a context with the defaults;

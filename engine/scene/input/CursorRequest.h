@@ -21,10 +21,11 @@ public:
     // An active request releases its owner.
     ~CursorRequest();
 
-    // Lists the owner under the cursor id in the application's window, when both exist. Neither
+    // Lists the owner under the cursor id in the game window (through the scene context), when one
+    // exists. Neither
     // checks for duplicates nor changes the active flag; the caller sets it.
     void acquire();
-    // Removes the first listing of the owner, when the application and its window exist.
+    // Removes the first listing of the owner, when the game window exists.
     void release();
     // Moves an active request to the new owner; an inactive one only stores it.
     void setOwner(const void* owner);
