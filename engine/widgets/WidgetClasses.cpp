@@ -3,6 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/switches/Switch.h"
+#include "engine/widgets/textinput/LabelInput.h"
 
 namespace Tovan2
 {
@@ -12,6 +13,7 @@ void registerWidgetClasses(ObjectFactory& factory)
     // One line per widget class, in the order the widgets build on each other.
     factory.addFactory("Button", Button::createFactory());
     factory.addFactory("Switch", Switch::createFactory());
+    factory.addFactory("LabelInput", LabelInput::createFactory());
 }
 
 } // namespace Tovan2
