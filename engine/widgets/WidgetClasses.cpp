@@ -2,6 +2,8 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/scrollpanels/ScrollPanel.h"
+#include "engine/widgets/sliders/Slider.h"
 #include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
 
@@ -14,6 +16,8 @@ void registerWidgetClasses(ObjectFactory& factory)
     factory.addFactory("Button", Button::createFactory());
     factory.addFactory("Switch", Switch::createFactory());
     factory.addFactory("LabelInput", LabelInput::createFactory());
+    factory.addFactory("Slider", Slider::createFactory());
+    factory.addFactory("ScrollPanel", ScrollPanel::createFactory());
 }
 
 } // namespace Tovan2
