@@ -1,13 +1,17 @@
 #include "engine/widgets/WidgetClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/switches/Switch.h"
 
 namespace Tovan2
 {
 
-void registerWidgetClasses(ObjectFactory& /*factory*/)
+void registerWidgetClasses(ObjectFactory& factory)
 {
     // One line per widget class, in the order the widgets build on each other.
+    factory.addFactory("Button", Button::createFactory());
+    factory.addFactory("Switch", Switch::createFactory());
 }
 
 } // namespace Tovan2
