@@ -2,6 +2,8 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/buttons/ButtonText.h"
+#include "engine/widgets/buttons/ButtonURL.h"
 #include "engine/widgets/switches/Switch.h"
 
 namespace Tovan2
@@ -12,6 +14,8 @@ void registerWidgetClasses(ObjectFactory& factory)
     // One line per widget class, in the order the widgets build on each other.
     factory.addFactory("Button", Button::createFactory());
     factory.addFactory("Switch", Switch::createFactory());
+    factory.addFactory("ButtonText", ButtonText::createFactory());
+    factory.addFactory("ButtonURL", ButtonURL::createFactory());
 }
 
 } // namespace Tovan2
