@@ -1,6 +1,8 @@
 #pragma once
 // Small PNG and JPEG pictures made in memory for the image tests: every PNG colour type and bit
 // depth, with or without palette transparency, and baseline JPEGs.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -68,6 +70,22 @@ inline std::string pngFromArgb(int width, int height, const std::vector<uint32_t
         picture.rows.push_back(row);
     }
     return encodePng(picture);
+}
+
+// An 8 × 8 soft round dot, white, its alpha falling off from the centre: the particle tests'
+// texture.
+inline std::string softDotPng()
+{
+    constexpr int size = 8;
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
+            const uint32_t alpha = uint32_t(std::lround(255.0f * std::max(0.0f, 1.0f - d)));
+            pixels.push_back(alpha << 24 | 0xFFFFFFu);
+        }
+    return pngFromArgb(size, size, pixels);
 }
 
 // A picture whose pixel (x, y) is a colour made of its position, with alpha from the function.

@@ -10,6 +10,7 @@
 #include "engine/render/graphics/Graphics.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
@@ -28,20 +29,6 @@ namespace pk = platform::particles;
 
 constexpr int SIDE = 128;
 constexpr int STEP_MS = 20;
-
-std::string dotPng()
-{
-    constexpr int size = 8;
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
-            const uint32_t alpha = uint32_t(std::lround(255.0f * std::max(0.0f, 1.0f - d)));
-            pixels.push_back(alpha << 24 | 0xFFFFFFu);
-        }
-    return picturetest::pngFromArgb(size, size, pixels);
-}
 
 std::string trailFile()
 {
@@ -65,15 +52,7 @@ std::string trailFile()
     trail.sizeEnd = 3.0f;
     trail.colorStart = 0xFFA0E0FFu;
     trail.colorEnd = 0x402040FFu;
-    return particletest::particleFile({trail}, {particletest::TextureEntry{1, dotPng()}});
-}
-
-void drawNode(GameNode& node, Graphics& graphics)
-{
-    node.draw(graphics);
-    for (GameNode* child = node.firstChild(); child; child = child->getSibling())
-        if (!child->isObsolete())
-            drawNode(*child, graphics);
+    return particletest::particleFile({trail}, {particletest::TextureEntry{1, picturetest::softDotPng()}});
 }
 
 class ParticleEffectGolden : public ::testing::Test
@@ -97,7 +76,7 @@ protected:
         ASSERT_TRUE(g.beginFrame());
         renderscenes::clearTo(g, Color(0.1f, 0.1f, 0.2f));
         g.reset();
-        drawNode(*root, g);
+        renderscenes::drawNodeTree(*root, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
     }

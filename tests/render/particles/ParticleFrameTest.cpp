@@ -28,21 +28,6 @@ using particletest::TextureEntry;
 constexpr int SIDE = 96;
 constexpr float STEP = 1.0f / 50.0f;
 
-// A soft round dot, white, its alpha falling off from the centre.
-std::string dotPng()
-{
-    constexpr int size = 8;
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-        {
-            const float d = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) / (size / 2.0f);
-            const uint32_t alpha = uint32_t(std::lround(255.0f * std::max(0.0f, 1.0f - d)));
-            pixels.push_back(alpha << 24 | 0xFFFFFFu);
-        }
-    return picturetest::pngFromArgb(size, size, pixels);
-}
-
 std::string effectFile()
 {
     pk::EmitterDesc sparkle;
@@ -68,7 +53,7 @@ std::string effectFile()
     sparkle.spinMax = 180.0f;
     sparkle.colorStart = 0xFFFFE080u;
     sparkle.colorEnd = 0x40FF6020u;
-    return particletest::particleFile({sparkle}, {TextureEntry{1, dotPng()}});
+    return particletest::particleFile({sparkle}, {TextureEntry{1, picturetest::softDotPng()}});
 }
 
 class ParticleFrames : public ::testing::Test

@@ -8,10 +8,20 @@
 namespace renderscenes
 {
 
+namespace
+{
+const char* const kRenderFolder = "tests/render/golden";
+}
+
 std::string goldenPath(const std::string& name)
 {
+    return goldenPath(kRenderFolder, name);
+}
+
+std::string goldenPath(const std::string& folder, const std::string& name)
+{
     const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/render/golden/" + name + ".png";
+    return std::string(root ? root : ".") + "/" + folder + "/" + name + ".png";
 }
 
 bool isUpdatingGolden()
@@ -52,7 +62,13 @@ ImageDifference compareImages(const PixelImage& a, const PixelImage& b, int chan
 std::string checkGolden(const std::string& name, const PixelImage& frame, const GoldenTolerance& tolerance,
                         bool alpha)
 {
-    const std::string path = goldenPath(name);
+    return checkGoldenFile(kRenderFolder, name, frame, tolerance, alpha);
+}
+
+std::string checkGoldenFile(const std::string& folder, const std::string& name, const PixelImage& frame,
+                            const GoldenTolerance& tolerance, bool alpha)
+{
+    const std::string path = goldenPath(folder, name);
     std::string error;
     if (isUpdatingGolden())
         return writePng(path, frame, alpha, error) ? std::string() : "cannot write " + path + ": " + error;
@@ -61,7 +77,7 @@ std::string checkGolden(const std::string& name, const PixelImage& frame, const 
         return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)";
     if (reference.width != frame.width || reference.height != frame.height)
         return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", reference " +
-               std::to_string(reference.width) + "x" + std::to_string(reference.height);
+               std::to_string(reference.width) + "x" + std::to_string(reference.height) + " in " + path;
     const ImageDifference difference = compareImages(frame, reference, tolerance.channel, alpha);
     if (difference.pixelsBeyond <= tolerance.outliers)
         return std::string();

@@ -1,7 +1,7 @@
 #pragma once
-// Comparing a rendered frame with its reference in tests/render/golden/<name>.png. With
-// LARKSPUR_UPDATE_GOLDEN=1 in the environment the frame is written as the new reference instead
-// (look at it before committing it).
+// Comparing a rendered frame with its reference, <folder>/<name>.png under the source tree
+// (tests/render/golden/ unless a folder is named). With LARKSPUR_UPDATE_GOLDEN=1 in the environment
+// the frame is written as the new reference instead (look at it before committing it).
 #include <string>
 
 #include "tests/render/scenes/PngFile.h"
@@ -17,8 +17,10 @@ struct GoldenTolerance
     int outliers = 0;
 };
 
-// Where the reference of that name lies.
+// Where the reference of that name lies, in tests/render/golden/ or in the folder given relative to
+// the source tree.
 std::string goldenPath(const std::string& name);
+std::string goldenPath(const std::string& folder, const std::string& name);
 bool isUpdatingGolden();
 
 // Empty when the frame matches its reference (or was written as the new one); otherwise what
@@ -26,6 +28,9 @@ bool isUpdatingGolden();
 // Alpha is compared only when `alpha` is set.
 std::string checkGolden(const std::string& name, const PixelImage& frame, const GoldenTolerance& tolerance,
                         bool alpha = false);
+// The same against the reference in the folder, exact unless a tolerance is given.
+std::string checkGoldenFile(const std::string& folder, const std::string& name, const PixelImage& frame,
+                            const GoldenTolerance& tolerance = {}, bool alpha = false);
 
 // The largest channel difference and the count of pixels beyond the tolerance's channel bound.
 struct ImageDifference

@@ -24,27 +24,6 @@ using renderscenes::PixelImage;
 constexpr int kViewWidth = 96;
 constexpr int kViewHeight = 64;
 
-// Empty when the frame matches the reference of that name (or was written as the new one).
-std::string checkReference(const std::string& name, const PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/scene/dialog/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string()
-                                                                 : "cannot write " + path + ": " + error;
-    PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)";
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "size differs from " + path;
-    const renderscenes::ImageDifference difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
 // A corner whose outer part fades out, rounding the frame.
 uint32_t cornerPixel(int x, int y)
 {
@@ -125,7 +104,7 @@ TEST_F(DialogGolden, PaintedFrameAndCoverMatchTheReference)
     ASSERT_EQ(frame.width, kViewWidth);
     ASSERT_EQ(frame.height, kViewHeight);
     EXPECT_EQ(setup->renderer->getActiveContextCount(), 0);
-    EXPECT_EQ(checkReference("dialog_cover", frame), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/scene/dialog/golden", "dialog_cover", frame), "");
 }
 
 // Both painting paths give the same picture, up to the rounding of their blends.

@@ -14,6 +14,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 
 #include <cstdlib>
@@ -26,31 +27,6 @@ namespace
 using namespace Tovan2;
 
 constexpr float kQuarterTurn = 1.5707964f;
-
-std::string goldenPath(const std::string& name)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/tests/scene/sprite/golden/" + name + ".png";
-}
-
-// Empty when the frame matches its reference, or was written as the new one.
-std::string checkGolden(const std::string& name, const renderscenes::PixelImage& frame)
-{
-    const std::string path = goldenPath(name);
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
-    renderscenes::PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return error;
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "size differs from " + path;
-    const renderscenes::ImageDifference difference = renderscenes::compareImages(reference, frame, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at " +
-           std::to_string(difference.firstX) + "," + std::to_string(difference.firstY);
-}
 
 // Four 16 × 16 frames side by side, each a quartered square in its own colours with a dark mark in
 // its top-left corner, so that frame, flip and turn all show.
@@ -76,28 +52,6 @@ std::shared_ptr<Image> imageOf(const std::shared_ptr<ImageFrame>& texture, int c
         frames.push_back(std::make_shared<ImageFrame>(offset, Rectangle_t<int>(i * width, 0, width, height),
                                                       texture->getImageData()));
     return std::make_shared<Image>(frames);
-}
-
-// The render task's walk in small: clip, own drawing, then the children under the node's transform.
-void drawNode(GameNode& node, Graphics& graphics)
-{
-    const std::shared_ptr<ClipRegion> clip = node.getClipRegion();
-    if (clip)
-        graphics.pushClip(*clip);
-    node.draw(graphics);
-    if (node.firstChild())
-    {
-        auto* settings = dynamic_cast<GraphicsSettings*>(&node);
-        const bool pushed = settings && settings->hasTransform();
-        if (pushed)
-            graphics.pushTransform(settings->getMatrix());
-        for (GameNode* child = node.firstChild(); child; child = child->getSibling())
-            drawNode(*child, graphics);
-        if (pushed)
-            graphics.popTransform();
-    }
-    if (clip)
-        graphics.popClip();
 }
 
 class SpriteGolden : public ::testing::Test
@@ -126,10 +80,11 @@ protected:
         ASSERT_TRUE(g.beginFrame());
         renderscenes::clearTo(g, Color(0.12f, 0.12f, 0.16f));
         for (const SmartPtr<Sprite>& sprite : sprites)
-            drawNode(*sprite, g);
+            renderscenes::drawNodeTree(*sprite, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(checkGolden(name, setup.readBackBuffer()), "");
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/scene/sprite/golden", name, setup.readBackBuffer()),
+                  "");
     }
 
     std::shared_ptr<ImageFrame> framesTexture()

@@ -101,42 +101,6 @@ TextLine lineAt(const char* text, float x, float y)
     return line;
 }
 
-renderscenes::PixelImage readBack(Renderer& renderer)
-{
-    std::shared_ptr<ImageData> image = renderer.getBackBufferImage();
-    renderscenes::PixelImage out;
-    ScopedLock lock(*image, Lockable::LOCK_READ);
-    if (!lock.locked() || !image->pixels())
-        return out;
-    out.width = image->getWidth();
-    out.height = image->getHeight();
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
-                    image->pixels() + ptrdiff_t(y) * image->getPitch(), size_t(out.width) * 4);
-    return out;
-}
-
-// Empty when the frame matches tests/text/fonts/golden/<name>.png exactly.
-std::string checkReference(const std::string& name, const renderscenes::PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/text/fonts/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
-    renderscenes::PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return error;
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "the reference has another size";
-    const auto difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
 class FontDraw : public ::testing::Test
 {
 protected:
@@ -155,7 +119,7 @@ protected:
         pivotAfterDraw = g.getPivot();
         EXPECT_TRUE(g.endFrame());
         setup.renderer->present();
-        return readBack(*setup.renderer);
+        return setup.readBackBuffer();
     }
 
     d3dtest::D3DSetup setup{64, 40};
@@ -234,7 +198,7 @@ TEST_F(FontDraw, ALineOfLayersMatchesItsReference)
     lines.charSpacing = 1.0f;
     TextNode node(2, 3);
     const auto frame = drawFrame(*font, lines, node);
-    EXPECT_EQ(checkReference("font_layers", frame), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/text/fonts/golden", "font_layers", frame), "");
 }
 
 TEST(FontDrawQuads, GlyphCellsGrowByThePaddingInEachLayer)

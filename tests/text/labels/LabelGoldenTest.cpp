@@ -20,6 +20,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
 #include "tests/text/fonts/FontTestSupport.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
@@ -36,6 +37,7 @@ using namespace Tovan2;
 
 constexpr int CELL_W = 6, CELL_H = 8;
 constexpr uint32_t BACKGROUND = 0xFF303030u;
+constexpr const char* kGoldenFolder = "tests/text/labels/golden";
 
 // The characters of the test font, in cell order; the last is U+4E2D, a Chinese character.
 const std::vector<uint32_t>& fontCharacters()
@@ -128,57 +130,6 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
     return font;
 }
 
-renderscenes::PixelImage readBack(Renderer& renderer)
-{
-    std::shared_ptr<ImageData> image = renderer.getBackBufferImage();
-    renderscenes::PixelImage out;
-    ScopedLock lock(*image, Lockable::LOCK_READ);
-    if (!lock.locked() || !image->pixels())
-        return out;
-    out.width = image->getWidth();
-    out.height = image->getHeight();
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
-                    image->pixels() + ptrdiff_t(y) * image->getPitch(), size_t(out.width) * 4);
-    return out;
-}
-
-std::string checkGolden(const std::string& name, const renderscenes::PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/text/labels/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
-    renderscenes::PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return error;
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "the reference has another size";
-    const auto difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
-// The render walk in small: own drawing, then the children under the node's transform.
-void drawNode(GameNode& node, Graphics& graphics)
-{
-    node.draw(graphics);
-    if (!node.firstChild())
-        return;
-    auto* settings = dynamic_cast<GraphicsSettings*>(&node);
-    const bool pushed = settings && settings->hasTransform();
-    if (pushed)
-        graphics.pushTransform(settings->getMatrix());
-    for (GameNode* child = node.firstChild(); child; child = child->getSibling())
-        drawNode(*child, graphics);
-    if (pushed)
-        graphics.popTransform();
-}
-
 class LabelGolden : public ::testing::Test
 {
 protected:
@@ -210,10 +161,10 @@ protected:
         g.setColorWithAlpha(Color::fromColor32(BACKGROUND));
         g.clear();
         for (const SmartPtr<GameNode>& node : nodes)
-            drawNode(*node, g);
+            renderscenes::drawNodeTree(*node, g);
         EXPECT_TRUE(g.endFrame());
         setup.renderer->present();
-        return readBack(*setup.renderer);
+        return setup.readBackBuffer();
     }
 
     d3dtest::D3DSetup setup{200, 150};
@@ -250,7 +201,7 @@ TEST_F(LabelGolden, WrappingTruncationAlignmentAndPadding)
     // A line height of its own.
     Label* spaced = label(120, 60, 0, Label::WrapAutoWidth, "tall\nlines");
     spaced->setLineHeight(14);
-    EXPECT_EQ(checkGolden("label_layouts", drawAll()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile(kGoldenFolder, "label_layouts", drawAll()), "");
 }
 
 TEST_F(LabelGolden, StyledTextLettersAndTooltip)
@@ -273,7 +224,7 @@ TEST_F(LabelGolden, StyledTextLettersAndTooltip)
     drawAll();
     ASSERT_FALSE(letters->getLetters().empty());
     letters->getLetters()[0]->setRotation(0.3f);
-    EXPECT_EQ(checkGolden("label_styled", drawAll()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile(kGoldenFolder, "label_styled", drawAll()), "");
 }
 
 // Chinese in the game's font for Chinese texts, "body_zh", as the game loads it: full-width glyphs
@@ -314,7 +265,7 @@ TEST_F(LabelGolden, ChineseLinesInTheGamesFont)
     box->setDrawMode(GraphicsSettings::DrawColor);
     box->setColor(Color::fromColor32(0xFFF0E8D0u));
     label(4, 110, 0, Label::WrapAutoWidth, "\u786E\u5B9A \u53D6\u6D88 OK");
-    EXPECT_EQ(checkGolden("label_chinese", drawAll()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile(kGoldenFolder, "label_chinese", drawAll()), "");
 }
 
 } // namespace

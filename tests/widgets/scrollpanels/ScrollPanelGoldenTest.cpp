@@ -6,6 +6,7 @@
 #include "engine/render/graphics/Graphics.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 #include "tests/widgets/sliders/SliderFixture.h"
 
@@ -21,63 +22,6 @@ using renderscenes::PixelImage;
 
 constexpr int kViewWidth = 96;
 constexpr int kViewHeight = 64;
-
-// Empty when the frame matches the reference of that name (or was written as the new one).
-std::string checkReference(const std::string& name, const PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path =
-        std::string(root ? root : ".") + "/tests/widgets/scrollpanels/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string()
-                                                                 : "cannot write " + path + ": " + error;
-    PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)";
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "size differs from " + path;
-    const renderscenes::ImageDifference difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
-// The render task's walk in small: the node's clip under its parent's transform, its own drawing,
-// then its children under its transform, or under its translation for a plain node (the slider's
-// thumb holder). No colour is handed on, as none of these nodes asks for it.
-void drawNode(GameNode& node, Graphics& graphics)
-{
-    if (!node.isVisible() || node.isObsolete())
-        return;
-    const std::shared_ptr<ClipRegion> clip = node.getClipRegion();
-    if (clip)
-        graphics.pushClip(*clip);
-    node.draw(graphics);
-    if (node.firstChild())
-    {
-        auto* settings = dynamic_cast<GraphicsSettings*>(&node);
-        bool pushed = false;
-        if (settings && settings->hasFlag(GraphicsSettings::TransformChildren) && settings->hasTransform())
-        {
-            settings->updateMatrix();
-            graphics.pushTransform(settings->getMatrix());
-            pushed = true;
-        }
-        else if (!settings && (node.getX() != 0.0f || node.getY() != 0.0f))
-        {
-            graphics.pushTranslation(node.getX(), node.getY());
-            pushed = true;
-        }
-        for (GameNode* child = node.firstChild(); child; child = child->getSibling())
-            drawNode(*child, graphics);
-        if (pushed)
-            graphics.popTransform();
-    }
-    if (clip)
-        graphics.popClip();
-}
 
 class ScrollPanelGolden : public WidgetTest
 {
@@ -117,7 +61,7 @@ TEST_F(ScrollPanelGolden, ScrolledContentIsClippedToTheView)
     Graphics& g = *setup.renderer->getMainContext();
     ASSERT_TRUE(g.beginFrame());
     renderscenes::clearTo(g, Color(0.9f, 0.9f, 0.85f));
-    drawNode(*panel, g);
+    renderscenes::drawNodeTree(*panel, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
     const PixelImage frame = setup.readBackBuffer();
@@ -133,7 +77,8 @@ TEST_F(ScrollPanelGolden, ScrolledContentIsClippedToTheView)
     EXPECT_NE(frame.at(60, 20), frame.at(20, 20));
     EXPECT_NE(frame.at(75, 32), frame.at(75, 10));
     EXPECT_EQ(frame.at(84, 20), background);
-    EXPECT_EQ(checkReference("scroll_panel_clip", frame), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/widgets/scrollpanels/golden", "scroll_panel_clip", frame),
+              "");
 }
 
 } // namespace

@@ -26,26 +26,6 @@ constexpr uint32_t BACKGROUND = 0xFF303030u;
 constexpr uint32_t BLACK = 0xFF000000u;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
-std::string checkGolden(const std::string& name, const renderscenes::PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path =
-        std::string(root ? root : ".") + "/tests/widgets/textbuttons/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
-    renderscenes::PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return error;
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "the reference has another size";
-    const auto difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
 class TextButtonGolden : public ::testing::Test
 {
 protected:
@@ -136,7 +116,8 @@ TEST_F(TextButtonGolden, BlackInnerFrameWhiteOuterFrameAndNeverTheImage)
     // Half black over the background, half white over it.
     EXPECT_NEAR(int(frame.at(10, 45) & 0xFFu), 0x18, 1);
     EXPECT_NEAR(int(frame.at(9, 44) & 0xFFu), 0x98, 1);
-    EXPECT_EQ(checkGolden("text_button_box", frame), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/widgets/textbuttons/golden", "text_button_box", frame),
+              "");
 }
 
 } // namespace

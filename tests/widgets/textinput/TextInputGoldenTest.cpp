@@ -14,6 +14,7 @@
 #include "engine/widgets/textinput/LabelInput.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
 #include "tests/widgets/textinput/TextInputTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,58 +103,6 @@ std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
     return font;
 }
 
-renderscenes::PixelImage readBack(Renderer& renderer)
-{
-    std::shared_ptr<ImageData> image = renderer.getBackBufferImage();
-    renderscenes::PixelImage out;
-    ScopedLock lock(*image, Lockable::LOCK_READ);
-    if (!lock.locked() || !image->pixels())
-        return out;
-    out.width = image->getWidth();
-    out.height = image->getHeight();
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(&out.pixels[size_t(y) * size_t(out.width)],
-                    image->pixels() + ptrdiff_t(y) * image->getPitch(), size_t(out.width) * 4);
-    return out;
-}
-
-std::string checkGolden(const std::string& name, const renderscenes::PixelImage& frame)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    const std::string path =
-        std::string(root ? root : ".") + "/tests/widgets/textinput/golden/" + name + ".png";
-    std::string error;
-    if (renderscenes::isUpdatingGolden())
-        return renderscenes::writePng(path, frame, false, error) ? std::string() : error;
-    renderscenes::PixelImage reference;
-    if (!renderscenes::readPng(path, reference, error))
-        return error;
-    if (reference.width != frame.width || reference.height != frame.height)
-        return "the reference has another size";
-    const auto difference = renderscenes::compareImages(frame, reference, 0, false);
-    if (difference.pixelsBeyond == 0)
-        return std::string();
-    return std::to_string(difference.pixelsBeyond) + " pixels differ, the first at (" +
-           std::to_string(difference.firstX) + ", " + std::to_string(difference.firstY) + ")";
-}
-
-// The render walk in small: own drawing, then the children under the node's transform.
-void drawNode(GameNode& node, Graphics& graphics)
-{
-    if (!node.isVisible())
-        return;
-    node.draw(graphics);
-    auto* settings = dynamic_cast<GraphicsSettings*>(&node);
-    const bool pushed = settings && settings->hasTransform();
-    if (pushed)
-        graphics.pushTransform(settings->getMatrix());
-    for (GameNode* child = node.firstChild(); child; child = child->getSibling())
-        drawNode(*child, graphics);
-    if (pushed)
-        graphics.popTransform();
-}
-
 class TextInputGolden : public textinputtest::TextInputTest
 {
 public:
@@ -199,10 +148,10 @@ public:
         g.setColorWithAlpha(Color::fromColor32(0xFF404850u));
         g.clear();
         for (const SmartPtr<GameNode>& node : nodes)
-            drawNode(*node, g);
+            renderscenes::drawNodeTree(*node, g);
         EXPECT_TRUE(g.endFrame());
         setup.renderer->present();
-        return readBack(*setup.renderer);
+        return setup.readBackBuffer();
     }
 
     d3dtest::D3DSetup setup{140, 60};
@@ -224,7 +173,8 @@ TEST_F(TextInputGolden, AFocusedFieldWithASelectionAndAPasswordField)
     secret->setText("hidden");
     secret->moveCursor(0, false, true);
     secret->moveCursor(3, true, false);
-    EXPECT_EQ(checkGolden("input_selection", drawAll()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/widgets/textinput/golden", "input_selection", drawAll()),
+              "");
 }
 
 } // namespace
