@@ -3,7 +3,6 @@
 // the effect has ended, and a lost device that comes back with the effect's textures intact.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/render/graphics/Graphics.h"

@@ -17,7 +17,6 @@
 #include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 
-#include <cstdlib>
 #include <functional>
 #include <vector>
 

@@ -10,7 +10,6 @@
 #include "tests/render/scenes/Scenes.h"
 #include "tests/widgets/sliders/SliderFixture.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace slidertest
