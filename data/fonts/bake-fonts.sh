@@ -1,17 +1,24 @@
 #!/bin/sh
-# Remakes the game's fonts from DejaVu (Debian package fonts-dejavu-core) with the font baker
-# (tools/fontbake). Run from the repository root after a build:
+# Remakes the game's fonts from DejaVu (Debian package fonts-dejavu-core) and WenQuanYi Micro Hei
+# (fonts-wqy-microhei) with the font baker (tools/fontbake). Run from the repository root after a
+# build:
 #     sh data/fonts/bake-fonts.sh [path/to/fontbake]
 # body: DejaVu Sans at 16 pixels, one dark face layer that labels may recolour.
 # title: DejaVu Sans Bold at 28 pixels, a white face over a 2-pixel dark outline.
 # Both carry Latin-1 and the punctuation the game's texts use (dashes, curly quotes, bullet,
 # ellipsis, euro, trade mark, guillemets), with the font's kerning pairs.
+# body_zh: WenQuanYi Micro Hei (fonts-wqy-microhei) at 16 pixels for the Chinese texts, coloured like
+# body: ASCII and only the characters of body_zh.txt, since the whole script would never fit a
+# texture. Add a Chinese text's characters to body_zh.txt and bake again before the game shows it.
 set -e
 BAKE=${1:-build/tools/fontbake/fontbake}
 DEJAVU=/usr/share/fonts/truetype/dejavu
+WQY=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 CHARS=latin1,U+2013-U+2014,U+2018-U+201A,U+201C-U+201E,U+2022,U+2026,U+2039-U+203A,U+20AC,U+2122
 
 "$BAKE" --font "$DEJAVU/DejaVuSans.ttf" --size 16 --chars "$CHARS" --face-color FF202020 \
     --out data/fonts --name body
 "$BAKE" --font "$DEJAVU/DejaVuSans-Bold.ttf" --size 28 --chars "$CHARS" --outline 2 \
     --face-color FFFFFFFF --layer-color FF202040 --out data/fonts --name title
+"$BAKE" --font "$WQY" --size 16 --chars ascii --chars-file data/fonts/body_zh.txt \
+    --face-color FF202020 --out data/fonts --name body_zh
