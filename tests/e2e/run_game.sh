@@ -100,11 +100,13 @@ run_once plain "$source" shot
 # The second start reads what the first saved.
 run_once again "$source"
 
-# Packed: the manifest and the engine scripts stay beside the archive, which holds everything.
+# Packed: the manifest and the scripts (read from files, never from the archive) stay beside the
+# archive, which holds everything.
 for kind in zip encryptfile; do
     folder=$work/$kind
-    mkdir -p "$folder/data/properties" "$folder/data/engine"
+    mkdir -p "$folder/data/properties" "$folder/data/engine" "$folder/data/script"
     cp "$source"/data/engine/*.lua "$folder/data/engine/"
+    cp "$source"/data/script/*.lua "$folder/data/script/"
     sed "s|<Command name=\"filearchive\"/>|<Command name=\"filearchive\" type=\"$kind\"/>|" \
         "$source/data/properties/application.xml" >"$folder/data/properties/application.xml"
     options=""

@@ -200,9 +200,9 @@ def cursor():
 
 
 def panel():
-    picture = Picture(240, 200)
-    picture.fill(0, 0, 240, 200, (120, 125, 140, 255))
-    picture.fill(1, 1, 239, 199, (244, 246, 250, 255))
+    picture = Picture(256, 200)
+    picture.fill(0, 0, 256, 200, (120, 125, 140, 255))
+    picture.fill(1, 1, 255, 199, (244, 246, 250, 255))
     return picture
 
 
