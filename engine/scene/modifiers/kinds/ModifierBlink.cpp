@@ -72,6 +72,15 @@ uint32_t ModifierBlinkBase::phaseLength(int phase) const
     }
 }
 
+void ModifierBlinkBase::setHoldTimes(int timeAtB, int timeAtA)
+{
+    m_timeAtB = timeAtB;
+    m_timeAtA = timeAtA;
+    // Before the first tick the phase has no length yet; the machine sets it then.
+    if ((m_phase == HoldA || m_phase == HoldB) && m_phaseLength != 0)
+        m_phaseLength = phaseLength(m_phase);
+}
+
 int ModifierBlinkBase::tick(int ms)
 {
     ms = std::max(ms, 0);

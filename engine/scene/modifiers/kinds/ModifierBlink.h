@@ -38,6 +38,9 @@ public:
     // Shows A.
     void finish() override;
 
+    // New hold times (at B, at A), taking effect at once: a running hold gets its new length.
+    void setHoldTimes(int timeAtB, int timeAtA);
+
     int getPhase() const { return m_phase; }
     int getCycles() const { return m_cycles; }
     int getCycleLimit() const { return m_cycleLimit; }
