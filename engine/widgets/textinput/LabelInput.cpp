@@ -18,6 +18,7 @@ namespace Tovan2
 LabelInput::LabelInput(float x, float y, float width, float height)
     : Sprite(x, y, width, height), m_cursorRequest(false, IBEAM_CURSOR_ID, this)
 {
+    setLuaClass("LabelInput");
     setDefaults();
     placeCursorSprite();
     sendMessage(MessageId::TextInputCreated);

@@ -93,27 +93,28 @@ void LabelInput::setText(const UTF8String& text)
 {
     UTF8String filtered = filterText(text);
     UTF8String shown = shownText(filtered);
-    if (m_maxWidth > 0 && m_label)
+    if (m_maxWidth > 0 && m_label && !shown.empty())
     {
-        // Widths only grow with more characters: a binary search finds the cut, so a long text
-        // costs a few measurements rather than one per character.
+        // A character goes with all of its mask, so a mask of several characters never leaves
+        // more text than it shows. Widths only grow with more characters: a bisection finds the
+        // cut, so a long text costs a few measurements rather than one per character.
+        const int unit = shown.length() / filtered.length();
         int low = 0;
-        int high = shown.length();
+        int high = filtered.length();
         while (low < high)
         {
             const int middle = low + (high - low + 1) / 2;
-            if (m_label->measureText(shown, Font::MeasureInkRight, middle) > float(m_maxWidth))
+            if (m_label->measureText(shown, Font::MeasureInkRight, middle * unit) > float(m_maxWidth))
                 high = middle - 1;
             else
                 low = middle;
         }
-        const int keep = std::min(shown.length(), low + 1);
-        shown = shown.substr(0, keep);
-        filtered = filtered.substr(0, keep);
+        filtered = filtered.substr(0, std::min(filtered.length(), low + 1));
+        shown = shownText(filtered);
         while (!shown.empty() && measure(shown, Font::MeasureInkRight) > float(m_maxWidth))
         {
-            shown.erase(shown.length() - 1, 1);
             filtered.erase(filtered.length() - 1, 1);
+            shown = shownText(filtered);
         }
     }
     if (m_label)
