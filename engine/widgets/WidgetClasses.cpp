@@ -1,6 +1,8 @@
 #include "engine/widgets/WidgetClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
 
 namespace Tovan2
@@ -9,6 +11,8 @@ namespace Tovan2
 void registerWidgetClasses(ObjectFactory& factory)
 {
     // One line per widget class, in the order the widgets build on each other.
+    factory.addFactory("Button", Button::createFactory());
+    factory.addFactory("Switch", Switch::createFactory());
     factory.addFactory("LabelInput", LabelInput::createFactory());
 }
 

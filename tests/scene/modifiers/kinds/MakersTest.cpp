@@ -1,9 +1,9 @@
 // The one-call makers and the hit-mask face.
 #include "tests/scene/modifiers/kinds/KindTestSupport.h"
 
+#include "engine/render/masks/iHitMask.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/modifiers/kinds/ModifierVisible.h"
-#include "engine/scene/modifiers/kinds/iHitMask.h"
 
 namespace KindTesting
 {
@@ -99,9 +99,9 @@ public:
     int hitTest(const Point_t<float>& point) override
     {
         ++tests;
-        return point.x < 0 ? Miss : point.x < 10 ? Hit : Undecided;
+        return point.x < 0 ? MISS : point.x < 10 ? HIT : UNDECIDED;
     }
-    void showFrame(int frame) { m_frame = frame; }
+    std::shared_ptr<ImageFrame> getImageFrame() override { return nullptr; }
     int tests = 0;
 };
 
@@ -113,13 +113,12 @@ TEST(HitMaskTest, IsHitOnlyForAHitAndANewMaskStartsAtFrameZero)
     EXPECT_FALSE(hitMask.isHit(Point_t<float>(50, 5))) << "undecided is no hit";
     EXPECT_EQ(hitMask.tests, 3);
 
-    hitMask.showFrame(3);
     // The face only holds the mask; a stand-in address that nothing deletes will do.
     int standIn = 0;
     std::shared_ptr<Mask> mask(reinterpret_cast<Mask*>(&standIn), [](Mask*) {});
     hitMask.setMask(mask);
     EXPECT_EQ(hitMask.getMask(), mask);
-    EXPECT_EQ(hitMask.getMaskFrame(), 0);
+    EXPECT_EQ(hitMask.getFrame(), 0);
 }
 
 } // namespace
