@@ -11,6 +11,8 @@
 # LARKSPUR_UPDATE_GOLDEN=1 rewrites the references. Prints SKIP and succeeds without a display,
 # xdotool, xclip or ImageMagick.
 set -u
+# Characters, not bytes, when the script splits the typed text.
+export LC_ALL=C.UTF-8
 game=$(realpath "$1")
 source=$(realpath "$2")
 references=$source/tests/e2e/reference
@@ -74,11 +76,18 @@ keys() {
     xdotool key --delay 120 "$@"
     sleep 0.3
 }
-# xdotool maps a spare key to a character that the keyboard lacks only while it types it: a slow
-# delay lets the game read each key while its mapping holds.
 typed() {
-    xdotool type --delay 200 "$1"
+    xdotool type --delay 120 "$1"
     sleep 0.3
+}
+# xdotool maps a spare key to a character that the keyboard lacks only while it types it, and
+# characters typed back to back that way get lost: one call per character, with pauses.
+typed_one_by_one() {
+    local text=$1 i
+    for ((i = 0; i < ${#text}; i++)); do
+        xdotool type --delay 300 "${text:i:1}"
+        sleep 0.8
+    done
 }
 # seed_clipboard text: another program owns the clipboard with that text until the next seed.
 seed_clipboard() {
@@ -149,8 +158,9 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 at() { echo $((dialog_x + $1)) $((dialog_y + $2)); }
 status_line=440x30+20+410
 
-# The title scene's text button opens the dialog.
+# The title scene's text button opens the dialog (making it takes a moment in a sanitizer build).
 click 512 718
+sleep 1.5
 shot open
 
 # A text button; then Return, the plain button's fire key; a click on it; and a press on it
@@ -185,8 +195,8 @@ shot scrolled 340x40+20+240 256x200+320+56 $status_line
 click $(at 142 332)
 typed "Dr Whoo"
 keys BackSpace
-typed " 医生"
-typed "é"
+typed " "
+typed_one_by_one "医生é"
 keys Left Left shift+Left shift+Left shift+Left shift+Left
 typed "Kim "
 keys ctrl+a ctrl+c
@@ -223,6 +233,7 @@ xdotool mousemove --sync --window "$window" 200 200
 sleep 0.3
 shot title
 click 512 718
+sleep 1.5
 shot open
 keys Escape
 xdotool mousemove --sync --window "$window" 200 200
