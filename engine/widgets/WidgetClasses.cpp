@@ -2,6 +2,8 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/buttons/ButtonText.h"
+#include "engine/widgets/buttons/ButtonURL.h"
 #include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
 
@@ -13,6 +15,8 @@ void registerWidgetClasses(ObjectFactory& factory)
     // One line per widget class, in the order the widgets build on each other.
     factory.addFactory("Button", Button::createFactory());
     factory.addFactory("Switch", Switch::createFactory());
+    factory.addFactory("ButtonText", ButtonText::createFactory());
+    factory.addFactory("ButtonURL", ButtonURL::createFactory());
     factory.addFactory("LabelInput", LabelInput::createFactory());
 }
 

@@ -21,17 +21,17 @@ Color readColor(const LuaVar& value)
     return color;
 }
 
-void setDrawBox(ButtonText* self, bool on)
+void luaSetDrawBox(ButtonText* self, bool on)
 {
     self->setDrawBox(on);
 }
 
-bool isDrawBox(ButtonText* self)
+bool luaIsDrawBox(ButtonText* self)
 {
     return self->isDrawBox();
 }
 
-void setCaption(ButtonText* self, LuaVar value)
+void luaSetCaption(ButtonText* self, LuaVar value)
 {
     if (value.isNumber() || value.isString())
         self->setCaption(value.toUTF8String());
@@ -39,32 +39,32 @@ void setCaption(ButtonText* self, LuaVar value)
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
 }
 
-UTF8String getCaption(ButtonText* self)
+UTF8String luaGetCaption(ButtonText* self)
 {
     return self->getCaption();
 }
 
-Label* getLabel(ButtonText* self)
+Label* luaGetLabel(ButtonText* self)
 {
     return self->getLabel();
 }
 
-void setTextColor(ButtonText* self, LuaVar value)
+void luaSetTextColor(ButtonText* self, LuaVar value)
 {
     self->setTextColor(readColor(value));
 }
 
-void setHighlightColor(ButtonText* self, LuaVar value)
+void luaSetHighlightColor(ButtonText* self, LuaVar value)
 {
     self->setHighlightColor(readColor(value));
 }
 
-void setPressedColor(ButtonText* self, LuaVar value)
+void luaSetPressedColor(ButtonText* self, LuaVar value)
 {
     self->setPressedColor(readColor(value));
 }
 
-void setDisabledColor(ButtonText* self, LuaVar value)
+void luaSetDisabledColor(ButtonText* self, LuaVar value)
 {
     self->setDisabledColor(readColor(value));
 }
@@ -78,15 +78,15 @@ void ButtonText::registerLuaClass(LuaState& host)
     LuaVar buttonClass = createCppClass(host, "ButtonText", "Button");
     if (!buttonClass.isTable())
         return;
-    bindSetter(buttonClass, "setDrawBox", "drawBox", &setDrawBox);
-    bindGetter(buttonClass, "isDrawBox", "drawBox", &isDrawBox);
-    bindSetter(buttonClass, "setCaption", "caption", &setCaption);
-    bindGetter(buttonClass, "getCaption", "caption", &getCaption);
-    bindGetter(buttonClass, "getLabel", "label", &getLabel);
-    bindSetter(buttonClass, "setTextColor", "textColor", &setTextColor);
-    bindSetter(buttonClass, "setHighlightColor", "highlightColor", &setHighlightColor);
-    bindSetter(buttonClass, "setPressedColor", "pressedColor", &setPressedColor);
-    bindSetter(buttonClass, "setDisabledColor", "disabledColor", &setDisabledColor);
+    bindSetter(buttonClass, "setDrawBox", "drawBox", &luaSetDrawBox);
+    bindGetter(buttonClass, "isDrawBox", "drawBox", &luaIsDrawBox);
+    bindSetter(buttonClass, "setCaption", "caption", &luaSetCaption);
+    bindGetter(buttonClass, "getCaption", "caption", &luaGetCaption);
+    bindGetter(buttonClass, "getLabel", "label", &luaGetLabel);
+    bindSetter(buttonClass, "setTextColor", "textColor", &luaSetTextColor);
+    bindSetter(buttonClass, "setHighlightColor", "highlightColor", &luaSetHighlightColor);
+    bindSetter(buttonClass, "setPressedColor", "pressedColor", &luaSetPressedColor);
+    bindSetter(buttonClass, "setDisabledColor", "disabledColor", &luaSetDisabledColor);
 }
 
 void ButtonText::_Factory::registerLuaClass(LuaState& host)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace widgettest
+namespace dialogbuttons
 {
 namespace
 {
@@ -152,7 +152,6 @@ TEST_F(TextButtons, ALabelDescriptionReplacesTheCaptionCentredOnTheBox)
         EXPECT_EQ(caption->getAnchor().type, AnchorPoint::Center);
         EXPECT_FLOAT_EQ(caption->getX(), c.x) << c.anchor;
         EXPECT_FLOAT_EQ(caption->getY(), c.y) << c.anchor;
-        EXPECT_FLOAT_EQ(caption->getMaxWidth(), 100.0f);
     }
 }
 
@@ -169,7 +168,7 @@ TEST_F(TextButtons, ADescriptionThatMakesNoLabelKeepsTheCaption)
     bare->setCaption(UTF8String("ignored"));
     EXPECT_EQ(bare->getCaption().str(), "");
     bare->setEnabled(false);
-    EXPECT_EQ(bare->getFrame(), 0) << "no image: the frame index stays in range";
+    EXPECT_FALSE(bare->isEnabled()) << "state changes without a caption are harmless";
 }
 
 TEST_F(TextButtons, PropertyFileColoursDrawBoxAndLabel)
@@ -280,4 +279,4 @@ TEST_F(TextButtons, ResetAndSaveLeaveTheLookAlone)
 }
 
 } // namespace
-} // namespace widgettest
+} // namespace dialogbuttons

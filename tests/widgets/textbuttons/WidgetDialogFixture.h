@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace widgettest
+namespace dialogbuttons
 {
 
 using namespace Tovan2;
@@ -54,6 +54,8 @@ protected:
         return dynamic_cast<T*>(made.toInterface());
     }
 
+public:
+    // Mouse input routed through the tree, front-most listener first.
     bool move(float x, float y) { return dialogtest::sendMouse(root.get(), dialogtest::Mouse::Move, x, y); }
     bool down(float x, float y)
     {
@@ -62,4 +64,4 @@ protected:
     bool up(float x, float y) { return dialogtest::sendMouse(root.get(), dialogtest::Mouse::LeftUp, x, y); }
 };
 
-} // namespace widgettest
+} // namespace dialogbuttons

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace widgettest
+namespace dialogbuttons
 {
 namespace
 {
+
+using dialogtest::RecordingDialog;
 
 class UrlButtons : public WidgetTest
 {
@@ -39,7 +41,7 @@ protected:
     // "dialog" and the button as "button".
     RecordingDialog* adopt(ButtonURL* button)
     {
-        auto* dialog = new dialogtest::RecordingDialog(&sceneManager, log);
+        auto* dialog = new RecordingDialog(&sceneManager, log);
         root->addChild(dialog);
         dialog->set(run("return {}"));
         publish("dialog", dialog);
@@ -69,8 +71,6 @@ protected:
     int minimizedBeforeStart = -1;
     bool handledBeforeStart = false;
 };
-
-using dialogtest::RecordingDialog;
 
 TEST_F(UrlButtons, AClickForTheDialogMinimisesOpensAndThenRunsTheHandler)
 {
@@ -206,4 +206,4 @@ TEST_F(UrlButtons, TheAddressIsSavedUnderURLAndRestored)
 }
 
 } // namespace
-} // namespace widgettest
+} // namespace dialogbuttons
