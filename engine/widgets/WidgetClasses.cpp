@@ -4,6 +4,8 @@
 #include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/buttons/ButtonText.h"
 #include "engine/widgets/buttons/ButtonURL.h"
+#include "engine/widgets/scrollpanels/ScrollPanel.h"
+#include "engine/widgets/sliders/Slider.h"
 #include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
 
@@ -18,6 +20,8 @@ void registerWidgetClasses(ObjectFactory& factory)
     factory.addFactory("ButtonText", ButtonText::createFactory());
     factory.addFactory("ButtonURL", ButtonURL::createFactory());
     factory.addFactory("LabelInput", LabelInput::createFactory());
+    factory.addFactory("Slider", Slider::createFactory());
+    factory.addFactory("ScrollPanel", ScrollPanel::createFactory());
 }
 
 } // namespace Tovan2
