@@ -58,10 +58,19 @@ run_once() {
     # for full screen: give it a few frames and look for it again.
     sleep 1.5
     window=$(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null | tail -n 1)
+    # The resources are loaded once the window is there: wait for the first picture (a busy machine
+    # and a sanitizer build take seconds).
+    local waited_for_picture=0 X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    while [ $waited_for_picture -lt 60 ] &&
+        [ "$(timeout 20 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage png:- |
+            convert - -format '%[fx:mean]' info:)" = 0 ]; do
+        sleep 0.5
+        waited_for_picture=$((waited_for_picture + 1))
+    done
     if [ -n "$shot" ]; then
         # The root window, cut to the game window (grabbing the window itself can stall without a
         # window manager).
-        local X Y WIDTH HEIGHT
         eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
         timeout 20 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$label.png"
         if [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ]; then

@@ -101,8 +101,8 @@ seed_clipboard() {
 
 # The normalised RMSE of two pictures, each cut to the geometry; empty when they cannot be compared.
 difference() {
-    compare -metric RMSE <(convert "$1" -crop "$3" +repage png:-) <(convert "$2" -crop "$3" +repage png:-) \
-        null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
+    convert "$1" -crop "$3" +repage "$work/a.png" && convert "$2" -crop "$3" +repage "$work/b.png" &&
+        compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
 
 # shot <name> [region ...]: the dialog (or, for "title", the whole window) against its reference,
@@ -116,7 +116,18 @@ shot() {
         crop="${WIDTH}x${HEIGHT}+${X}+${Y}"
         reference=$references/title.png
     fi
-    timeout 20 import -window root -crop "$crop" +repage "$work/$name.png"
+    # The same picture twice in a row, and not black: the game has drawn what the step changed.
+    local tries=0 previous=""
+    while [ $tries -lt 40 ]; do
+        timeout 20 import -window root -crop "$crop" +repage "$work/$name.png"
+        if [ "$(convert "$work/$name.png" -format '%[fx:mean]' info:)" != 0 ]; then
+            [ -n "$previous" ] && [ "$(difference "$work/$name.png" "$previous" "${crop%%+*}+0+0")" = 0 ] && break
+            cp "$work/$name.png" "$work/previous.png"
+            previous=$work/previous.png
+        fi
+        sleep 0.25
+        tries=$((tries + 1))
+    done
     if [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$name" != title ]; then
         cp "$work/$name.png" "$reference"
         return
@@ -153,6 +164,8 @@ fi
 sleep 1.5
 window=$(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null | tail -n 1)
 xdotool windowfocus --sync "$window" 2>/dev/null
+# The title scene is drawn once the resources are loaded.
+shot title
 
 # Places in the window (the dialog's origin plus the component's place in it).
 at() { echo $((dialog_x + $1)) $((dialog_y + $2)); }
