@@ -76,6 +76,21 @@ keys() {
     xdotool key --delay 120 "$@"
     sleep 0.3
 }
+# with_held <modifier> key...: the modifier held down around the keys. The game asks whether a
+# modifier is down when it handles a key, frames after the key arrived; a modifier pressed and
+# released with the key in one go may be up by then.
+with_held() {
+    local modifier=$1 key
+    shift
+    xdotool keydown "$modifier"
+    sleep 0.3
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+    xdotool keyup "$modifier"
+    sleep 0.3
+}
 typed() {
     xdotool type --delay 120 "$1"
     sleep 0.3
@@ -210,18 +225,20 @@ typed "Dr Whoo"
 keys BackSpace
 typed " "
 typed_one_by_one "医生é"
-keys Left Left shift+Left shift+Left shift+Left shift+Left
+keys Left Left
+with_held shift Left Left Left Left
 typed "Kim "
-keys ctrl+a ctrl+c
+with_held ctrl a c
 copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 [ "$copied" = "Dr Kim 医生" ] || fail clipboard "copied \"$copied\", expected \"Dr Kim 医生\""
 # Paste at the end; a paste that would pass the 24 characters is refused whole; text from another
 # program pastes.
-keys End ctrl+v
+keys End
+with_held ctrl v
 seed_clipboard "0123456789"
-keys ctrl+v
+with_held ctrl v
 seed_clipboard "病人"
-keys ctrl+v
+with_held ctrl v
 kill "$clip_pid" 2>/dev/null
 clip_pid=""
 # A click outside takes the focus, and with it the blinking cursor.
