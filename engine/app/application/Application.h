@@ -60,6 +60,7 @@ class TaskManagerTimed;
 class TaskPurge;
 class TaskRender;
 class TaskTickUpdate;
+class Tooltip;
 
 class Application : public iSceneContext, public iSoundServices, public iVideoServices
 {
@@ -99,6 +100,10 @@ public:
     // Creates the frame tasks, adds the tasks to the task manager and the listeners to the message
     // bus, in the fixed order that decides each frame's order.
     virtual void connectManagers();
+    // The game's tooltip, from the blueprint "tooltip" when the definitions hold one; called at the
+    // end of connectManagers, so that it runs after the frame tasks and its label lies above the
+    // scenes.
+    virtual void createTooltip();
     // Runs "engine/core.lua", "engine/sprites.lua" and "engine/modifiers.lua", remembering them.
     virtual void runEngineScripts();
     // Called once before the main loop.
@@ -238,6 +243,11 @@ public:
     void setRenderer(std::unique_ptr<Renderer> renderer);
     void setCheatManager(std::unique_ptr<CheatManager> manager);
     void setParticleManager(std::unique_ptr<ParticleManager> manager);
+    // The old tooltip leaves the task manager and the input handler. The new one joins both (its
+    // mouse moves come before the tree's listeners), keeps its label inside the game's view and
+    // treats dialogs as covering what lies below them.
+    void setTooltip(std::shared_ptr<Tooltip> tooltip);
+    Tooltip* getTooltip() const { return m_tooltip.get(); }
     void setSceneManager(std::unique_ptr<SceneManager> manager);
     void setFileArchive(std::unique_ptr<FileArchive> archive);
     void setBetaMetrics(std::unique_ptr<BetaMetrics> metrics);
@@ -294,6 +304,7 @@ private:
     std::unique_ptr<Renderer> m_renderer;
     std::unique_ptr<CheatManager> m_cheatManager;
     std::unique_ptr<ParticleManager> m_particleManager;
+    std::shared_ptr<Tooltip> m_tooltip;
     std::unique_ptr<SceneManager> m_sceneManager;
     std::unique_ptr<FileArchive> m_fileArchive;
     std::unique_ptr<BetaMetrics> m_betaMetrics;

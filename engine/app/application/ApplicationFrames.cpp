@@ -89,6 +89,7 @@ void Application::connectManagers()
         listen(m_resourceManager.get());
     if (m_luaState && m_basicProperties)
         publishStringTableFunctions(*m_luaState, m_basicProperties);
+    createTooltip();
 }
 
 void Application::mainLoop()

@@ -76,6 +76,7 @@ void Application::destroyManagers()
     if (m_imageManager)
         m_imageManager->freeDeviceObjects();
     m_particleManager.reset();
+    setTooltip(nullptr);
     m_taskManager.reset();
     m_renderTask.reset();
     m_tickTask.reset();

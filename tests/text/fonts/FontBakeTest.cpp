@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -193,6 +195,38 @@ TEST(FontBake, TheGamesFontsLoad)
         for (int k = 0; k < font->getLayerCount(); ++k)
             EXPECT_NE(font->getLayer(k)->getImage(), nullptr) << file << " layer " << k;
     }
+}
+
+// The font for Chinese texts holds ASCII and every character of the texts it was baked from, so a
+// text added to body_zh.txt without baking again fails here rather than showing boxes in the game.
+TEST(FontBake, TheGamesChineseFontHoldsEveryCharacterOfItsTexts)
+{
+    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    filestest::CurrentFolder current(std::string(root) + "/data");
+    std::ifstream in("fonts/body_zh.txt", std::ios::binary);
+    ASSERT_TRUE(in) << "data/fonts/body_zh.txt";
+    const std::string texts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fontbake::CharacterSet characters;
+    std::string error;
+    ASSERT_TRUE(fontbake::addCharactersOfText(texts, characters, error)) << error;
+    ASSERT_GT(characters.size(), 100u);
+
+    d3dtest::D3DSetup setup(64, 64);
+    ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
+    auto resource = loadFont(setup.renderer.get(), "fonts/body_zh.xml");
+    ASSERT_FALSE(resource->hasError()) << resource->describe();
+    const std::shared_ptr<BitmapFont>& font = resource->getFont();
+    ASSERT_NE(font, nullptr);
+    for (const uint32_t c : characters)
+        EXPECT_TRUE(font->hasGlyph(c)) << "U+" << std::hex << c;
+    for (uint32_t c = 0x21; c <= 0x7E; ++c)
+        EXPECT_TRUE(font->hasGlyph(c)) << c;
+    // Full-width glyphs: a Chinese character is as wide as the font is high, twice a Latin letter.
+    EXPECT_FLOAT_EQ(font->getGlyph(0x533B).width, 16.0f);
+    EXPECT_LT(font->getGlyph('a').width, 10.0f);
+    ASSERT_EQ(font->getLayerCount(), 1);
+    EXPECT_NE(font->getLayer(0)->getImage(), nullptr);
 }
 
 } // namespace

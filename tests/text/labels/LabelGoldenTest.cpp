@@ -2,22 +2,26 @@
 // pictures in tests/text/labels/golden/ (LARKSPUR_UPDATE_GOLDEN=1 writes them instead; look at every
 // changed picture before committing it). The font is made here: 6 × 8 mask glyphs with a pattern
 // of their own under an outline layer of padding 1, so that layer order, layer colours, kerning and
-// whole-pixel placement all show.
+// whole-pixel placement all show. Chinese lines use the game's own baked font from data/fonts.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
+#include "engine/scene/sprite/Sprite.h"
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/FontLayer.h"
+#include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelLetters.h"
 #include "engine/text/labels/LabelStyle.h"
 #include "engine/text/labels/ToolTipLabel.h"
+#include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/text/fonts/FontTestSupport.h"
+#include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,47 @@ TEST_F(LabelGolden, StyledTextLettersAndTooltip)
     ASSERT_FALSE(letters->getLetters().empty());
     letters->getLetters()[0]->setRotation(0.3f);
     EXPECT_EQ(checkGolden("label_styled", drawAll()), "");
+}
+
+// Chinese in the game's font for Chinese texts, "body_zh", as the game loads it: full-width glyphs
+// side by side, full-width punctuation, Latin and digits among them, and a line wrapped at a space.
+TEST_F(LabelGolden, ChineseLinesInTheGamesFont)
+{
+    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
+    ASSERT_NE(root, nullptr);
+    std::shared_ptr<ResourceFont> resource;
+    {
+        filestest::CurrentFolder data(std::string(root) + "/data");
+        resource = std::make_shared<ResourceFont>(setup.renderer.get());
+        resource->setFile("fonts/body_zh.xml");
+        resource->load(nullptr);
+        if (!resource->hasError())
+            resource->complete(nullptr);
+    }
+    ASSERT_FALSE(resource->hasError()) << resource->describe();
+    font = resource->getFont();
+    ASSERT_NE(font, nullptr);
+
+    // "Welcome to the hospital!"
+    Label* welcome = label(4, 4, 0, Label::WrapAutoWidth, "\u6B22\u8FCE\u6765\u5230\u533B\u9662\uFF01");
+    welcome->setLayerColor(Color::WHITE, 0);
+    // "Shift 1  Target: 300"
+    Label* target = label(4, 30, 0, Label::WrapAutoWidth, "\u7B2C1\u73ED  \u76EE\u6807\uFF1A300");
+    target->setLayerColor(Color::fromColor32(0xFFFFE060u), 0);
+    // "Are you sure you want to quit the game?" wrapped after "Are you sure".
+    Label* question = label(4, 56, 120, Label::WrapWordWrap,
+                            "\u4F60\u786E\u5B9A \u8981\u9000\u51FA\u6E38\u620F\u5417\uFF1F");
+    question->setLayerColor(Color::fromColor32(0xFF80E0FFu), 0);
+    ASSERT_EQ(labeltest::lineTexts(*question).size(), 2u);
+    // Its own colour: the dark face on a light box, as in the game's dialogs.
+    Sprite* box = add(new Sprite());
+    box->setX(0);
+    box->setY(104);
+    box->setSize(200, 30);
+    box->setDrawMode(GraphicsSettings::DrawColor);
+    box->setColor(Color::fromColor32(0xFFF0E8D0u));
+    label(4, 110, 0, Label::WrapAutoWidth, "\u786E\u5B9A \u53D6\u6D88 OK");
+    EXPECT_EQ(checkGolden("label_chinese", drawAll()), "");
 }
 
 } // namespace
