@@ -28,7 +28,6 @@ public:
 
     // ---- node face ----
 
-    using Button::loadFromLua;
     using Button::loadFromProperties;
     // The button's keys, then "groupid", "checked", "onsound" and "offsound".
     void loadFromProperties(const PropertyNode* node) override;
