@@ -1,6 +1,7 @@
 // The slider as scripts see it: its Lua class and properties, "valueChanged" in its table before a
 // native callback, descriptions with a thumb given as an object or a table, saving, and reset.
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "tests/widgets/sliders/SliderFixture.h"
 
 namespace slidertest
@@ -102,6 +103,18 @@ TEST_F(SliderLuaTest, ThumbComesFromATableOrAButtonObject)
     run("plain = root:newChild{class = 'Sprite'}; slider:set{button = plain}; other = nil; plain = nil");
     EXPECT_EQ(fromTable->getButton(), nullptr);
     EXPECT_TRUE(other->isObsolete());
+}
+
+// The application's one registration point knows both classes by name.
+TEST_F(SliderLuaTest, WidgetClassesMakeSlidersAndScrollPanels)
+{
+    ObjectFactory widgets(host.get());
+    registerWidgetClasses(widgets);
+    LuaVar description = LuaVar::newTable(host.get());
+    description["class"] = "Slider";
+    EXPECT_NE(dynamic_cast<Slider*>(widgets.createFromLua(description).get()), nullptr);
+    description["class"] = "ScrollPanel";
+    EXPECT_NE(dynamic_cast<ScrollPanel*>(widgets.createFromLua(description).get()), nullptr);
 }
 
 TEST_F(SliderLuaTest, DefaultSliderSavesNoKeysOfItsOwn)
