@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Draws the widget pictures of the data folder: button, switch, slider, scroll bar, text field and
-dialog images, written as RGBA PNG files into data/images/widgets/. Buttons keep their state frames
-one above the other (normal, over, pressed, disabled); switches add the same four checked.
+dialog images, written as RGBA PNG files into data/images/widgets/ (or the folder given). Buttons
+keep their state frames one above the other (normal, over, pressed, disabled); switches add the
+same four checked.
 
     python3 tools/art/make_widgets.py
 """
 import math
 import os
 import struct
+import sys
 import zlib
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "data", "images", "widgets")
@@ -218,8 +220,8 @@ def dialog():
     return picture
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
+def main(out=OUT):
+    os.makedirs(out, exist_ok=True)
     pictures = {
         "button.png": button(),
         "link.png": link_button(),
@@ -237,9 +239,9 @@ def main():
         "dialog.png": dialog(),
     }
     for name, picture in pictures.items():
-        with open(os.path.join(OUT, name), "wb") as f:
+        with open(os.path.join(out, name), "wb") as f:
             f.write(picture.png())
 
 
 if __name__ == "__main__":
-    main()
+    main(*sys.argv[1:2])
