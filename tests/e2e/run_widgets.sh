@@ -8,8 +8,8 @@
 # with xclip), the address button (with a recording stand-in for xdg-open) and closing. After each
 # step the dialog is compared with its reference picture, and the regions a step changes are
 # compared on their own, so that a wrong status line or value cannot hide in the whole picture.
-# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references. Prints SKIP and succeeds without a display,
-# xdotool, xclip or ImageMagick.
+# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references (the title's is run_game.sh's). Prints SKIP and
+# succeeds without a display, xdotool, xclip or ImageMagick.
 set -u
 # Characters, not bytes, when the script splits the typed text.
 export LC_ALL=C.UTF-8
