@@ -64,7 +64,8 @@ int main()
     auto application = std::make_unique<Larkspur>();
     Tovan2::setApplication(application.get());
     application->run();
+    const bool failed = application->hasStartFailed();
     application.reset();
     Tovan2::setApplication(nullptr);
-    return 0;
+    return failed ? 1 : 0;
 }

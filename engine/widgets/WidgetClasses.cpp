@@ -16,11 +16,11 @@ void registerWidgetClasses(ObjectFactory& factory)
 {
     // One line per widget class, in the order the widgets build on each other.
     factory.addFactory("Button", Button::createFactory());
-    factory.addFactory("Switch", Switch::createFactory());
-    factory.addFactory("ButtonText", ButtonText::createFactory());
     factory.addFactory("ButtonURL", ButtonURL::createFactory());
-    factory.addFactory("LabelInput", LabelInput::createFactory());
+    factory.addFactory("ButtonText", ButtonText::createFactory());
+    factory.addFactory("Switch", Switch::createFactory());
     factory.addFactory("Slider", Slider::createFactory());
+    factory.addFactory("LabelInput", LabelInput::createFactory());
     factory.addFactory("ScrollPanel", ScrollPanel::createFactory());
 }
 

@@ -21,6 +21,9 @@ bool Window::startVideo()
         return true;
     // Closing the window is the game's decision (it may ask first), never SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Software-drawn frames reach the screen through the window surface; left to itself SDL backs
+    // that surface with an OpenGL renderer on X11, loading the GL driver for a plain copy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         m_error = SDL_GetError();
@@ -55,7 +58,8 @@ bool Window::create(const std::string& title, const Rect& client, bool fullscree
     (void)maximizable; // a window that cannot be resized cannot be maximised under SDL either
     const int width = client.width > 0 ? client.width : 1;
     const int height = client.height > 0 ? client.height : 1;
-    m_window = SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (m_openGl)
+        m_window = SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags | SDL_WINDOW_OPENGL);
     if (!m_window)
         m_window = SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags);
     if (!m_window)

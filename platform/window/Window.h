@@ -51,9 +51,13 @@ public:
     void screenSize(int& width, int& height);
 
     // A hidden window whose client area lies at the rectangle (full screen: covering the screen
-    // at the desktop's mode). Made for OpenGL when the driver can, otherwise without. Not
-    // resizable. Any earlier window is destroyed first. False, with no window, on failure.
+    // at the desktop's mode). Made for OpenGL when asked and the driver can, otherwise without.
+    // Not resizable. Any earlier window is destroyed first. False, with no window, on failure.
     bool create(const std::string& title, const Rect& client, bool fullscreen, bool maximizable);
+    // Whether later windows are made for OpenGL. Off by default: an OpenGL window loads the GL
+    // driver, which a window drawn by software does not need.
+    void setOpenGl(bool openGl) { m_openGl = openGl; }
+    bool isOpenGl() const { return m_openGl; }
     void destroy();
     bool exists() const { return m_window != nullptr; }
     // The window system's id; 0 while no window exists.
@@ -86,6 +90,7 @@ private:
     void* m_cursors[8] = {}; // SDL cursors by SystemCursor, made on first use
     int m_shownCursor = -1;
     bool m_videoStarted = false;
+    bool m_openGl = false;
     std::string m_driver;
     std::string m_error;
 };

@@ -130,6 +130,8 @@ TEST_P(DataFolderSearchTest, FindsTheFirstCandidateWithAWellFormedManifest)
 
     EXPECT_EQ(found, c.expectedFolder != nullptr);
     EXPECT_EQ(app.isRunning(), found);
+    // The program ends unsuccessfully without a manifest.
+    EXPECT_EQ(app.hasStartFailed(), !found);
     if (c.expectedFolder)
     {
         EXPECT_EQ(std::filesystem::path(app.getDataFolder()), m_root / c.expectedFolder);

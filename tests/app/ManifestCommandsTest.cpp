@@ -57,6 +57,14 @@ TEST_F(ManifestCommandsTest, TheLaterGameIdWinsAndTheApplicationKeysApply)
     EXPECT_TRUE(m_app->isSuppressAsserts());
 }
 
+TEST_F(ManifestCommandsTest, ARendererWithoutWindowFailsTheStartAndIsNotKept)
+{
+    run(command("renderer", ""));
+    EXPECT_EQ(m_app->getRenderer(), nullptr);
+    EXPECT_FALSE(m_app->isRunning());
+    EXPECT_TRUE(m_app->hasStartFailed());
+}
+
 struct ArchiveCase
 {
     const char* name;

@@ -220,6 +220,26 @@ TEST_F(WindowOnXServer, FullScreenAndBack)
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"down@5,6", "up@5,6"}));
 }
 
+TEST_F(WindowOnXServer, OnlyAnOpenGlRendererGetsAnOpenGlWindowAndItStillTakesInput)
+{
+    // A window drawn by software must not load the GL driver.
+    EXPECT_EQ(SDL_GetWindowFlags(window->getPlatformWindow().handle()) & SDL_WINDOW_OPENGL, 0u);
+
+    window->requireOpenGl();
+    pumpFor(200);
+    ASSERT_TRUE(window->getPlatformWindow().exists());
+    EXPECT_NE(SDL_GetWindowFlags(window->getPlatformWindow().handle()) & SDL_WINDOW_OPENGL, 0u);
+    Rectangle_t<int> client = window->clientRect();
+    EXPECT_EQ(client.width, 320);
+    EXPECT_EQ(client.height, 240);
+
+    ASSERT_TRUE(focus());
+    ASSERT_TRUE(moveTo(7, 8));
+    ASSERT_TRUE(xdotool("click 1"));
+    pumpUntil(2);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"down@7,8", "up@7,8"}));
+}
+
 TEST_F(WindowOnXServer, TheClipboardKeepsUtf8Text)
 {
     setClipboardText("Grüße 中文");

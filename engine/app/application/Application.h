@@ -181,6 +181,9 @@ public:
     // current pass.
     void setRunning(bool running) { m_running = running; }
     bool isRunning() const { return m_running; }
+    // Whether the start-up failed (no manifest, no renderer): the program then ends unsuccessfully.
+    void setStartFailed() { m_startFailed = true; }
+    bool hasStartFailed() const { return m_startFailed; }
 
     DataManager* getDataManager() const { return m_dataManager.get(); }
     HighScoreManager* getHighScoreManager() const { return m_highScoreManager.get(); }
@@ -326,6 +329,7 @@ private:
     bool m_fullscreen = true;
     bool m_wideScreenContent = false;
     bool m_running = true;
+    bool m_startFailed = false;
     bool m_suppressAsserts = false;
 };
 

@@ -120,6 +120,7 @@ bool Application::loadManifest()
     logPrintf("Error: Couldn't find or failed to parse application manifest file %s\n",
               m_manifestPath.c_str());
     m_running = false;
+    m_startFailed = true;
     return false;
 }
 

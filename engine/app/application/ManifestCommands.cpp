@@ -4,6 +4,7 @@
 #include "engine/app/data/DataManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/app/settings/GameSettings.h"
+#include "engine/app/window/GameWindow.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/lua/LuaState.h"
@@ -261,9 +262,12 @@ void commandHardwareCheck(Application& app, const PropertyNode& command)
 
 void commandRenderer(Application& app, const PropertyNode& command)
 {
+    const bool openGl = command.getFlag("win_opengl");
+    if (openGl && app.getGameWindow())
+        app.getGameWindow()->requireOpenGl();
     iRenderWindow* window = app.makeRenderWindow();
     std::unique_ptr<Renderer> renderer;
-    if (command.getFlag("win_opengl"))
+    if (openGl)
         renderer = std::make_unique<RendererOpenGL>(app.getImageManager(), window);
     else
         renderer = std::make_unique<RendererD3D>(app.getImageManager(), window, app.getMessageSender());
@@ -280,6 +284,7 @@ void commandRenderer(Application& app, const PropertyNode& command)
         showMessageBox(std::string(Renderer::getErrorText(code)) + " [" + intToString(code) + "].",
                        "Graphics initialization failed");
         app.setRunning(false);
+        app.setStartFailed();
         return;
     }
     // Storing it registers the image and font kinds, which draw with it.

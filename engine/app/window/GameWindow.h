@@ -81,6 +81,9 @@ public:
     virtual void acceptFiles(bool /*accept*/) {}
     // Switches to full screen when asked; the base window stays as it is.
     virtual void applyFullscreen(bool /*fullscreen*/) {}
+    // Makes the system window fit for OpenGL drawing, re-creating it when it was not; the base
+    // window has nothing to re-create.
+    virtual void requireOpenGl() {}
     // Stores the flag only, without touching the system window.
     virtual void setFullscreenFlag(bool fullscreen) { m_fullscreen = fullscreen; }
     // Makes the system window for the current state; false when none could be made (the base

@@ -139,6 +139,19 @@ bool GameWindowSdl::create()
     return made;
 }
 
+void GameWindowSdl::requireOpenGl()
+{
+    if (m_window.isOpenGl())
+        return;
+    m_window.setOpenGl(true);
+    // A window's pixel format is fixed when it is made.
+    if (!m_window.exists())
+        return;
+    destroyWindow();
+    create();
+    show();
+}
+
 void GameWindowSdl::moveToFrame()
 {
     const Rectangle_t<int> frame = frameRect();

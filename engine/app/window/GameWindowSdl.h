@@ -39,6 +39,7 @@ public:
     void acceptFiles(bool accept) override;
     void applyFullscreen(bool fullscreen) override { setFullscreen(fullscreen); }
     bool create() override;
+    void requireOpenGl() override;
     void moveToFrame() override;
     Rectangle_t<int> frameRect() const override;
     bool dispatchNextMessage() override;

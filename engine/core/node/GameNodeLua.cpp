@@ -7,6 +7,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 
@@ -222,28 +223,9 @@ void GameNode::registerLuaClass(LuaState& host)
     registerMethods(nodeClass);
 }
 
-void GameNode::_Factory::registerLuaClass(LuaState& host)
-{
-    GameNode::registerLuaClass(host);
-}
-
-FactoryNode* GameNode::_Factory::createFromLua(const LuaVar& description)
-{
-    GameNode* node = new GameNode();
-    node->set(description);
-    return node;
-}
-
-FactoryNode* GameNode::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    GameNode* created = new GameNode();
-    created->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return created;
-}
-
 std::shared_ptr<Factory> GameNode::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<GameNode>>();
 }
 
 } // namespace Tovan2

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/media/particles/ParticleEffect.h"
 
@@ -23,28 +24,9 @@ void ParticleEffect::registerLuaClass(LuaState& host)
     bindMethod(effectClass, "stop", [](ParticleEffect* self) { self->stop(); });
 }
 
-void ParticleEffect::_Factory::registerLuaClass(LuaState& host)
-{
-    ParticleEffect::registerLuaClass(host);
-}
-
-FactoryNode* ParticleEffect::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* effect = new ParticleEffect();
-    effect->set(description);
-    return effect;
-}
-
-FactoryNode* ParticleEffect::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto* effect = new ParticleEffect();
-    effect->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return effect;
-}
-
 std::shared_ptr<Factory> ParticleEffect::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<ParticleEffect>>();
 }
 
 } // namespace Tovan2

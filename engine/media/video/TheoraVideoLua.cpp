@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/media/video/TheoraVideo.h"
 
@@ -65,29 +66,9 @@ void TheoraVideo::registerLuaClass(LuaState& host)
     createCppClass(host, "TheoraVideo", "Video");
 }
 
-void TheoraVideo::_Factory::registerLuaClass(LuaState& host)
-{
-    TheoraVideo::registerLuaClass(host);
-}
-
-FactoryNode* TheoraVideo::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* video = new TheoraVideo();
-    video->set(description);
-    return video;
-}
-
-FactoryNode* TheoraVideo::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    // Property files give only the sprite's keys.
-    auto* video = new TheoraVideo();
-    video->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return video;
-}
-
 std::shared_ptr<Factory> TheoraVideo::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<TheoraVideo>>();
 }
 
 } // namespace Tovan2

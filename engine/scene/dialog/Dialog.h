@@ -137,17 +137,6 @@ public:
     static void registerLuaClass(LuaState& host);
 
     // Makes dialogs of the scene manager for the object factory.
-    class _Factory : public Factory
-    {
-    public:
-        explicit _Factory(SceneManager* sceneManager) : m_sceneManager(sceneManager) {}
-        void registerLuaClass(LuaState& host) override;
-        FactoryNode* createFromLua(const LuaVar& description) override;
-        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
-
-    private:
-        SceneManager* m_sceneManager;
-    };
     static std::shared_ptr<Factory> createFactory(SceneManager* sceneManager);
 
 private:

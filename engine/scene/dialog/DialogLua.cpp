@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/scene/dialog/Dialog.h"
 
@@ -50,28 +51,9 @@ void Dialog::registerLuaClass(LuaState& host)
     registerMethods(dialogClass);
 }
 
-void Dialog::_Factory::registerLuaClass(LuaState& host)
-{
-    Dialog::registerLuaClass(host);
-}
-
-FactoryNode* Dialog::_Factory::createFromLua(const LuaVar& description)
-{
-    Dialog* dialog = new Dialog(m_sceneManager);
-    dialog->set(description);
-    return dialog;
-}
-
-FactoryNode* Dialog::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Dialog* dialog = new Dialog(m_sceneManager);
-    dialog->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return dialog;
-}
-
 std::shared_ptr<Factory> Dialog::createFactory(SceneManager* sceneManager)
 {
-    return std::make_shared<_Factory>(sceneManager);
+    return std::make_shared<NodeFactory<Dialog, SceneManager*>>(sceneManager);
 }
 
 } // namespace Tovan2

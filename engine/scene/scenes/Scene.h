@@ -87,17 +87,6 @@ public:
     // The class "Scene" (base "Dialog", registered first when missing) with its dialog methods.
     static void registerLuaClass(LuaState& host);
 
-    class _Factory : public Factory
-    {
-    public:
-        explicit _Factory(SceneManager* sceneManager) : m_sceneManager(sceneManager) {}
-        void registerLuaClass(LuaState& host) override;
-        FactoryNode* createFromLua(const LuaVar& description) override;
-        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
-
-    private:
-        SceneManager* m_sceneManager;
-    };
     static std::shared_ptr<Factory> createFactory(SceneManager* sceneManager);
 
 protected:

@@ -2,6 +2,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/scenes/SceneTransition.h"
@@ -19,20 +20,6 @@ Dialog* dialogOf(Scene* scene, const LuaVar& nameOrDialog)
     if (nameOrDialog.isString())
         return scene->findDialog(nameOrDialog.toString());
     return dynamic_cast<Dialog*>(nameOrDialog.toInterface());
-}
-
-template <class T, class... Args> T* loaded(const LuaVar& description, Args... args)
-{
-    T* object = new T(args...);
-    object->set(description);
-    return object;
-}
-
-template <class T, class... Args> T* loaded(const std::shared_ptr<AbstractProperty>& node, Args... args)
-{
-    T* object = new T(args...);
-    object->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return object;
 }
 
 } // namespace
@@ -74,24 +61,9 @@ void Scene::registerLuaClass(LuaState& host)
                [](Scene* self, LuaVar nameOrDialog) { self->removeDialog(dialogOf(self, nameOrDialog)); });
 }
 
-void Scene::_Factory::registerLuaClass(LuaState& host)
-{
-    Scene::registerLuaClass(host);
-}
-
-FactoryNode* Scene::_Factory::createFromLua(const LuaVar& description)
-{
-    return loaded<Scene>(description, m_sceneManager);
-}
-
-FactoryNode* Scene::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    return loaded<Scene>(node, m_sceneManager);
-}
-
 std::shared_ptr<Factory> Scene::createFactory(SceneManager* sceneManager)
 {
-    return std::make_shared<_Factory>(sceneManager);
+    return std::make_shared<NodeFactory<Scene, SceneManager*>>(sceneManager);
 }
 
 void SceneTransition::registerLuaClass(LuaState& host)
@@ -101,24 +73,9 @@ void SceneTransition::registerLuaClass(LuaState& host)
     createCppClass(host, "SceneTransition", "Scene");
 }
 
-void SceneTransition::_Factory::registerLuaClass(LuaState& host)
-{
-    SceneTransition::registerLuaClass(host);
-}
-
-FactoryNode* SceneTransition::_Factory::createFromLua(const LuaVar& description)
-{
-    return loaded<SceneTransition>(description, m_sceneManager);
-}
-
-FactoryNode* SceneTransition::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    return loaded<SceneTransition>(node, m_sceneManager);
-}
-
 std::shared_ptr<Factory> SceneTransition::createFactory(SceneManager* sceneManager)
 {
-    return std::make_shared<_Factory>(sceneManager);
+    return std::make_shared<NodeFactory<SceneTransition, SceneManager*>>(sceneManager);
 }
 
 void SceneTransitionFadeBlack::registerLuaClass(LuaState& host)
@@ -128,25 +85,9 @@ void SceneTransitionFadeBlack::registerLuaClass(LuaState& host)
     createCppClass(host, "SceneTransitionFadeBlack", "SceneTransition");
 }
 
-void SceneTransitionFadeBlack::_Factory::registerLuaClass(LuaState& host)
-{
-    SceneTransitionFadeBlack::registerLuaClass(host);
-}
-
-FactoryNode* SceneTransitionFadeBlack::_Factory::createFromLua(const LuaVar& description)
-{
-    return loaded<SceneTransitionFadeBlack>(description);
-}
-
-FactoryNode*
-SceneTransitionFadeBlack::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    return loaded<SceneTransitionFadeBlack>(node);
-}
-
 std::shared_ptr<Factory> SceneTransitionFadeBlack::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<SceneTransitionFadeBlack>>();
 }
 
 } // namespace Tovan2

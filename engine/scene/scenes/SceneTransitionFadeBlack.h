@@ -42,13 +42,6 @@ public:
     // The class "SceneTransitionFadeBlack" (base "SceneTransition").
     static void registerLuaClass(LuaState& host);
 
-    class _Factory : public Factory
-    {
-    public:
-        void registerLuaClass(LuaState& host) override;
-        FactoryNode* createFromLua(const LuaVar& description) override;
-        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
-    };
     static std::shared_ptr<Factory> createFactory();
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
@@ -352,28 +353,9 @@ void Sprite::registerLuaClass(LuaState& host)
     registerMethods(spriteClass);
 }
 
-void Sprite::_Factory::registerLuaClass(LuaState& host)
-{
-    Sprite::registerLuaClass(host);
-}
-
-FactoryNode* Sprite::_Factory::createFromLua(const LuaVar& description)
-{
-    Sprite* sprite = new Sprite();
-    sprite->set(description);
-    return sprite;
-}
-
-FactoryNode* Sprite::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Sprite* sprite = new Sprite();
-    sprite->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return sprite;
-}
-
 std::shared_ptr<Factory> Sprite::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<Sprite>>();
 }
 
 } // namespace Tovan2

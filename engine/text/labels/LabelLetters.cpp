@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
@@ -180,28 +181,9 @@ void LabelLetters::registerLuaClass(LuaState& host)
     createCppClass(host, "LabelLetters", "Label");
 }
 
-void LabelLetters::_Factory::registerLuaClass(LuaState& host)
-{
-    LabelLetters::registerLuaClass(host);
-}
-
-FactoryNode* LabelLetters::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* label = new LabelLetters();
-    label->set(description);
-    return label;
-}
-
-FactoryNode* LabelLetters::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto* label = new LabelLetters();
-    label->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return label;
-}
-
 std::shared_ptr<Factory> LabelLetters::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<LabelLetters>>();
 }
 
 } // namespace Tovan2

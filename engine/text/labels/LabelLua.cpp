@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -222,28 +223,9 @@ void Label::registerLuaClass(LuaState& host)
         setters["textId"] = LuaVar(setters["textID"]);
 }
 
-void Label::_Factory::registerLuaClass(LuaState& host)
-{
-    Label::registerLuaClass(host);
-}
-
-FactoryNode* Label::_Factory::createFromLua(const LuaVar& description)
-{
-    Label* label = new Label();
-    label->set(description);
-    return label;
-}
-
-FactoryNode* Label::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Label* label = new Label();
-    label->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return label;
-}
-
 std::shared_ptr<Factory> Label::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<Label>>();
 }
 
 } // namespace Tovan2

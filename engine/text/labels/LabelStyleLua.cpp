@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/text/labels/Label.h"
@@ -75,28 +76,9 @@ void LabelStyle::registerLuaClass(LuaState& host)
     createCppClass(host, "LabelStyle", "Sprite");
 }
 
-void LabelStyle::_Factory::registerLuaClass(LuaState& host)
-{
-    LabelStyle::registerLuaClass(host);
-}
-
-FactoryNode* LabelStyle::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* label = new LabelStyle();
-    label->set(description);
-    return label;
-}
-
-FactoryNode* LabelStyle::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto* label = new LabelStyle();
-    label->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return label;
-}
-
 std::shared_ptr<Factory> LabelStyle::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<LabelStyle>>();
 }
 
 } // namespace Tovan2

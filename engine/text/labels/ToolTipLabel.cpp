@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/text/TextFormat.h"
@@ -111,28 +112,9 @@ void ToolTipLabel::registerLuaClass(LuaState& host)
     createCppClass(host, "ToolTipLabel", "Label");
 }
 
-void ToolTipLabel::_Factory::registerLuaClass(LuaState& host)
-{
-    ToolTipLabel::registerLuaClass(host);
-}
-
-FactoryNode* ToolTipLabel::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* label = new ToolTipLabel();
-    label->set(description);
-    return label;
-}
-
-FactoryNode* ToolTipLabel::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto* label = new ToolTipLabel();
-    label->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return label;
-}
-
 std::shared_ptr<Factory> ToolTipLabel::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<ToolTipLabel>>();
 }
 
 } // namespace Tovan2

@@ -128,13 +128,6 @@ public:
     static void registerLuaClass(LuaState& host);
 
     // Makes buttons for the object factory.
-    class _Factory : public Factory
-    {
-    public:
-        void registerLuaClass(LuaState& host) override;
-        FactoryNode* createFromLua(const LuaVar& description) override;
-        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
-    };
     static std::shared_ptr<Factory> createFactory();
 
 protected:

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/widgets/buttons/Button.h"
 
@@ -53,28 +54,11 @@ void Button::registerLuaClass(LuaState& host)
     bindMethod(buttonClass, "setSoundId", &luaSetSoundId);
 }
 
-void Button::_Factory::registerLuaClass(LuaState& host)
-{
-    Button::registerLuaClass(host);
-}
-
-FactoryNode* Button::_Factory::createFromLua(const LuaVar& description)
-{
-    Button* button = new Button(0.0f, 0.0f, nullptr, nullptr, nullptr);
-    button->set(description);
-    return button;
-}
-
-FactoryNode* Button::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Button* button = new Button(0.0f, 0.0f, nullptr, nullptr, nullptr);
-    button->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return button;
-}
-
 std::shared_ptr<Factory> Button::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<
+        NodeFactory<Button, float, float, BaseObject*, GuiCallback, std::shared_ptr<Image>>>(
+        0.0f, 0.0f, nullptr, nullptr, nullptr);
 }
 
 } // namespace Tovan2

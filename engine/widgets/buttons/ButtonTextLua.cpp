@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/ButtonText.h"
@@ -89,28 +90,9 @@ void ButtonText::registerLuaClass(LuaState& host)
     bindSetter(buttonClass, "setDisabledColor", "disabledColor", &luaSetDisabledColor);
 }
 
-void ButtonText::_Factory::registerLuaClass(LuaState& host)
-{
-    ButtonText::registerLuaClass(host);
-}
-
-FactoryNode* ButtonText::_Factory::createFromLua(const LuaVar& description)
-{
-    ButtonText* button = new ButtonText();
-    button->set(description);
-    return button;
-}
-
-FactoryNode* ButtonText::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    ButtonText* button = new ButtonText();
-    button->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return button;
-}
-
 std::shared_ptr<Factory> ButtonText::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<ButtonText>>();
 }
 
 } // namespace Tovan2

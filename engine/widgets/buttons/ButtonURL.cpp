@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
@@ -108,28 +109,9 @@ void ButtonURL::registerLuaClass(LuaState& host)
     createCppClass(host, "ButtonURL", "Button");
 }
 
-void ButtonURL::_Factory::registerLuaClass(LuaState& host)
-{
-    ButtonURL::registerLuaClass(host);
-}
-
-FactoryNode* ButtonURL::_Factory::createFromLua(const LuaVar& description)
-{
-    ButtonURL* button = new ButtonURL();
-    button->set(description);
-    return button;
-}
-
-FactoryNode* ButtonURL::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    ButtonURL* button = new ButtonURL();
-    button->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return button;
-}
-
 std::shared_ptr<Factory> ButtonURL::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<ButtonURL>>();
 }
 
 } // namespace Tovan2

@@ -50,13 +50,6 @@ public:
     static void registerLuaClass(LuaState& host);
 
     // Makes address buttons for the object factory.
-    class _Factory : public Factory
-    {
-    public:
-        void registerLuaClass(LuaState& host) override;
-        FactoryNode* createFromLua(const LuaVar& description) override;
-        FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override;
-    };
     static std::shared_ptr<Factory> createFactory();
 
     static constexpr int DEFAULT_FRAMES = 4;

@@ -2,6 +2,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/sliders/Slider.h"
@@ -49,28 +50,9 @@ void Slider::registerLuaClass(LuaState& host)
     bindGetter(sliderClass, "getTotalHeight", "totalHeight", &Slider::getTotalHeight);
 }
 
-void Slider::_Factory::registerLuaClass(LuaState& host)
-{
-    Slider::registerLuaClass(host);
-}
-
-FactoryNode* Slider::_Factory::createFromLua(const LuaVar& description)
-{
-    Slider* slider = new Slider();
-    slider->set(description);
-    return slider;
-}
-
-FactoryNode* Slider::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Slider* slider = new Slider();
-    slider->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return slider;
-}
-
 std::shared_ptr<Factory> Slider::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<Slider>>();
 }
 
 } // namespace Tovan2

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/widgets/switches/Switch.h"
 
@@ -77,28 +78,11 @@ void Switch::registerLuaClass(LuaState& host)
     bindGetter(switchClass, "", "reactWhenChecked", &luaGetReactWhenChecked);
 }
 
-void Switch::_Factory::registerLuaClass(LuaState& host)
-{
-    Switch::registerLuaClass(host);
-}
-
-FactoryNode* Switch::_Factory::createFromLua(const LuaVar& description)
-{
-    Switch* created = new Switch(0.0f, 0.0f, nullptr, nullptr, nullptr);
-    created->set(description);
-    return created;
-}
-
-FactoryNode* Switch::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    Switch* created = new Switch(0.0f, 0.0f, nullptr, nullptr, nullptr);
-    created->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return created;
-}
-
 std::shared_ptr<Factory> Switch::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<
+        NodeFactory<Switch, float, float, BaseObject*, GuiCallback, std::shared_ptr<Image>>>(
+        0.0f, 0.0f, nullptr, nullptr, nullptr);
 }
 
 } // namespace Tovan2

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Interface.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
@@ -297,28 +298,9 @@ void LabelInput::registerLuaClass(LuaState& host)
     createCppClass(host, "LabelInput", "Sprite");
 }
 
-void LabelInput::_Factory::registerLuaClass(LuaState& host)
-{
-    LabelInput::registerLuaClass(host);
-}
-
-FactoryNode* LabelInput::_Factory::createFromLua(const LuaVar& description)
-{
-    auto* input = new LabelInput();
-    input->set(description);
-    return input;
-}
-
-FactoryNode* LabelInput::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto* input = new LabelInput();
-    input->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return input;
-}
-
 std::shared_ptr<Factory> LabelInput::createFactory()
 {
-    return std::make_shared<_Factory>();
+    return std::make_shared<NodeFactory<LabelInput>>();
 }
 
 } // namespace Tovan2

@@ -107,8 +107,10 @@ TEST_F(SoundManagerDisk, MusicCrossFadesOverItsTimes)
                               8000.0 * static_cast<int>(newVolume * 255.0 + 1e-6) / 255.0);
     };
     // A frame written before the output reached an update was mixed before it; one written well
-    // after (past the file's write buffer and the device buffer) was mixed after it.
-    constexpr int64_t LAG = 4096;
+    // after was mixed after it. "Well after" is past everything mixed but not yet seen in the file:
+    // the file's stdio buffer (up to 2,048 frames), the device buffer being mixed and the one SDL
+    // holds behind it (1,024 each), with room to spare for a loaded machine.
+    constexpr int64_t LAG = 8192;
     int checked = 0;
     for (int64_t frame = start; frame < after.back(); frame += 97)
     {
