@@ -4,6 +4,8 @@
 // LARKSPUR_EXIT_AFTER_FIRST_FRAME=1 ends the run right after the first frame has been presented,
 // through the usual save and teardown: the start-up benchmark times the program with it.
 #include "engine/app/application/Application.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/property/PropertyNode.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/tasks/iTask.h"
 #include "platform/os/HeapTuning.h"
@@ -30,6 +32,15 @@ class Larkspur : public Tovan2::Application
 {
 public:
     Larkspur() : Application("properties/application.xml") {}
+
+    // The game's scripts run right after the engine's own work for the "lua" command.
+    void executeCommand(const Tovan2::PropertyNode& command) override
+    {
+        Application::executeCommand(command);
+        if (command.getString("name") == "lua" && getLuaState())
+            for (const char* script : {"script/Main.lua", "script/Scenes.lua"})
+                getLuaState()->doFile(script, 1);
+    }
 
     void onGameStart() override
     {

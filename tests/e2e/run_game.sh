@@ -58,10 +58,19 @@ run_once() {
     # for full screen: give it a few frames and look for it again.
     sleep 1.5
     window=$(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null | tail -n 1)
+    # The resources are loaded once the window is there: wait for the first picture (a busy machine
+    # and a sanitizer build take seconds).
+    local waited_for_picture=0 X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    while [ $waited_for_picture -lt 60 ] &&
+        [ "$(timeout 20 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage png:- |
+            convert - -format '%[fx:mean]' info:)" = 0 ]; do
+        sleep 0.5
+        waited_for_picture=$((waited_for_picture + 1))
+    done
     if [ -n "$shot" ]; then
         # The root window, cut to the game window (grabbing the window itself can stall without a
         # window manager).
-        local X Y WIDTH HEIGHT
         eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
         timeout 20 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$label.png"
         if [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ]; then
@@ -100,11 +109,13 @@ run_once plain "$source" shot
 # The second start reads what the first saved.
 run_once again "$source"
 
-# Packed: the manifest and the engine scripts stay beside the archive, which holds everything.
+# Packed: the manifest and the scripts (read from files, never from the archive) stay beside the
+# archive, which holds everything.
 for kind in zip encryptfile; do
     folder=$work/$kind
-    mkdir -p "$folder/data/properties" "$folder/data/engine"
+    mkdir -p "$folder/data/properties" "$folder/data/engine" "$folder/data/script"
     cp "$source"/data/engine/*.lua "$folder/data/engine/"
+    cp "$source"/data/script/*.lua "$folder/data/script/"
     sed "s|<Command name=\"filearchive\"/>|<Command name=\"filearchive\" type=\"$kind\"/>|" \
         "$source/data/properties/application.xml" >"$folder/data/properties/application.xml"
     options=""

@@ -1,0 +1,2 @@
+-- script/Main.lua: the game's first script, run by the manifest command "lua" before
+-- script/Scenes.lua. The game's shared Lua helpers belong here; it has none yet.

@@ -1,0 +1,52 @@
+-- script/Scenes.lua: what the scenes and dialogs of properties/definitions.xml do. A definition
+-- whose kind names one of the classes below is built by its native base class and then takes
+-- the class's methods; its widgets report their commands to "handleCommand".
+
+-- The title scene: its "Widgets" button opens the widget demo over it.
+local TitleScene = class("TitleScene", "Scene")
+
+function TitleScene:handleCommand(command)
+    if command == "BUTTON_WIDGETS" then
+        self:openDialog(self:createDialog("widgets"))
+    end
+end
+
+-- The widget demo: one of each widget. The status line tells what happened last, so that a
+-- player (and the whole-program test's screenshots) can see every event arrive.
+local WidgetsDialog = class("WidgetsDialog", "Dialog")
+
+local sizes = { RADIO_SMALL = "small", RADIO_MEDIUM = "medium", RADIO_LARGE = "large" }
+
+function WidgetsDialog:init()
+    self.clicks = 0
+end
+
+function WidgetsDialog:showStatus(text)
+    local status = self:getChild("LABEL_STATUS")
+    if status then
+        status.text = text
+    end
+end
+
+function WidgetsDialog:handleCommand(command, component)
+    if command == "BUTTON_CLOSE" then
+        scene:removeDialog(self)
+    elseif command == "BUTTON_PLAIN" then
+        self.clicks = (self.clicks or 0) + 1
+        self:showStatus("Button clicked " .. self.clicks .. (self.clicks == 1 and " time" or " times"))
+    elseif command == "BUTTON_TEXT" then
+        self:showStatus("Text button clicked")
+    elseif command == "BUTTON_URL" then
+        self:showStatus("Opening example.org")
+    elseif command == "CHECK_SOUND" then
+        self:showStatus(component.checked and "Sound on" or "Sound off")
+    elseif sizes[command] then
+        self:showStatus("Size: " .. sizes[command])
+    elseif command == "SLIDER_VOLUME" then
+        local value = string.format("%d", math.floor(component.value + 0.5))
+        self:getChild("LABEL_VALUE").text = value
+        self:showStatus("Volume: " .. value)
+    elseif command == "INPUT_NAME" then
+        self:showStatus("Name: " .. self:getChild("INPUT_TEXT").text)
+    end
+end
