@@ -58,6 +58,8 @@ public:
     void reset() override;
     // The sprite's keys, the mask threshold and the input keys, then the button's.
     void saveToLua(LuaVar& table) override;
+    // The hit mask's own save of its threshold stays reachable on a const button.
+    using iHitMask::saveToLua;
     // On the quad and not a miss of the hit mask (no mask counts as a hit).
     bool isInside(float x, float y) override;
     bool isInputListener() const override { return true; }
@@ -103,6 +105,8 @@ public:
     void loadFromLua(const LuaVar& table, ResourceManagerBase* resources) override;
     // The image's first frame, whatever frame is shown; none without frames.
     std::shared_ptr<ImageFrame> getImageFrame() override;
+    // The drawing settings' frame stays reachable on a const button.
+    using GraphicsSettings::getImageFrame;
 
     // ---- plain operations ----
 
