@@ -1,3 +1,15 @@
+# larkspur_include_root(target folder): the target's headers are found as "<folder>/..." through an
+# include folder of its own that holds only that folder. Each library passes on its root to what links
+# it, so a file sees its own layer and the layers it links, and an include of a higher layer does not
+# compile.
+function(larkspur_include_root target folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # larkspur_library(name folder): a static library of every .cpp below the folder.
 # Globbing keeps adding a class to a subsystem a one-file change.
 function(larkspur_library name folder)
@@ -9,11 +21,13 @@ function(larkspur_library name folder)
     file(WRITE ${sources} "// ${folder} has no sources yet\n")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  larkspur_include_root(${name} ${folder})
   target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
 endfunction()
 
-# larkspur_test(name folder libs...): one GoogleTest program for every .cpp below a tests folder.
+# larkspur_test(name folder libs...): one GoogleTest program for every .cpp below a tests folder,
+# run by ctest as LARKSPUR_TEST_SHARDS_<name> shards (default 2) side by side, each a share of its
+# cases in one process. One case runs with: <build>/tests/<name> --gtest_filter=Suite.Case
 function(larkspur_test name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -23,7 +37,17 @@ function(larkspur_test name folder)
   target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN} larkspur_test_main GTest::gtest GTest::gmock)
-  include(GoogleTest)
-  # The shared main() sets the headless environment; see tests/support/TestMain.cpp.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+  set(shards 2)
+  if(DEFINED LARKSPUR_TEST_SHARDS_${name})
+    set(shards ${LARKSPUR_TEST_SHARDS_${name}})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    set(test_name ${name}/${number}of${shards})
+    # The shared main() sets the headless environment; see tests/support/TestMain.cpp.
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

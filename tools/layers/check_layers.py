@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a higher layer.
+"""Fails when a source file includes a header of a layer it does not build on.
 
-The engine's layers depend one way only: platform → core → render → scene → media, text → widgets
-→ app → game → the programs. A lower layer that needs something of a higher one owns an interface
-that the higher one implements (the engine context); it never includes the higher layer's headers.
+The layers depend one way only. Each layer below names the layers it builds on directly, as its
+library links them; a file may include headers of its own layer and of every layer reachable from
+it. Siblings (the platform's stand-ins, media and text) may not include each other. Quoted and
+angle-bracket includes are both read.
 
 Usage: check_layers.py [source root]. Prints one line per offending include and exits 1 if any.
 """
@@ -11,38 +12,53 @@ import os
 import re
 import sys
 
-# Folder prefix → rank; the longest matching prefix wins. A file may include its own rank and below.
-LAYERS = [
-    ("platform/", 0),
-    ("engine/core/", 1),
-    ("engine/render/", 2),
-    ("engine/scene/", 3),
-    ("engine/media/", 4),
-    ("engine/text/", 4),
-    ("engine/widgets/", 5),
-    ("engine/app/", 6),
-    ("game/", 7),
-    ("patcher/", 7),
-    ("app/", 8),
-]
+# Layer folder → the layers it builds on directly.
+LAYERS = {
+    "platform/os": [],
+    "platform/registry": ["platform/os"],
+    "platform/window": ["platform/os"],
+    "platform/sound": ["platform/os"],
+    "platform/particles": ["platform/os"],
+    "platform/d3d9": [],
+    "platform/gl": [],
+    "engine/core": ["platform/os"],
+    "engine/render": ["engine/core", "platform/d3d9", "platform/gl", "platform/particles"],
+    "engine/scene": ["engine/render"],
+    "engine/media": ["engine/scene", "platform/sound", "platform/particles"],
+    "engine/text": ["engine/scene"],
+    "engine/widgets": ["engine/media", "engine/text"],
+    "engine/app": ["engine/widgets", "platform/registry", "platform/window"],
+    "game": ["engine/app"],
+    "patcher": ["engine/app"],
+    "app": ["game", "patcher"],
+}
 CHECKED_FOLDERS = ("platform", "engine", "game", "patcher", "app")
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
 
-def rank_of(path):
+def reachable(layer):
+    """The layer itself and every layer it builds on, directly or not."""
+    seen = set()
+    pending = [layer]
+    while pending:
+        current = pending.pop()
+        if current not in seen:
+            seen.add(current)
+            pending.extend(LAYERS[current])
+    return seen
+
+
+ALLOWED = {layer: reachable(layer) for layer in LAYERS}
+
+
+def layer_of(path):
+    """The longest layer folder that holds the path; None outside the layers."""
     best = None
-    for prefix, rank in LAYERS:
-        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
-            best = (prefix, rank)
-    return None if best is None else best[1]
-
-
-def layer_name(path):
-    for prefix, _ in sorted(LAYERS, key=lambda entry: -len(entry[0])):
-        if path.startswith(prefix):
-            return prefix.rstrip("/")
-    return "?"
+    for layer in LAYERS:
+        if (path == layer or path.startswith(layer + "/")) and (best is None or len(layer) > len(best)):
+            best = layer
+    return best
 
 
 def check(root):
@@ -54,7 +70,7 @@ def check(root):
                     continue
                 full = os.path.join(directory, name)
                 path = os.path.relpath(full, root).replace(os.sep, "/")
-                own = rank_of(path)
+                own = layer_of(path)
                 if own is None:
                     continue
                 with open(full, encoding="utf-8", errors="replace") as source:
@@ -63,11 +79,11 @@ def check(root):
                         if not match:
                             continue
                         included = match.group(1)
-                        target = rank_of(included)
-                        if target is not None and target > own:
+                        target = layer_of(included)
+                        if target is not None and target not in ALLOWED[own]:
                             problems.append(
-                                f"{path}:{number}: includes \"{included}\" of the higher layer "
-                                f"{layer_name(included)} ({layer_name(path)} may only include its own layer and below)")
+                                f"{path}:{number}: includes \"{included}\" of the layer {target}, "
+                                f"which {own} does not build on")
     return problems
 
 
