@@ -19,7 +19,7 @@ bool videoRunning()
 
 bool SdlDesktop::isVirtualKeyDown(int virtualKey) const
 {
-    return platform::window::isVirtualKeyDown(virtualKey);
+    return m_events.isVirtualKeyDown(virtualKey);
 }
 
 bool SdlDesktop::cursorPosition(WindowId window, int& x, int& y) const

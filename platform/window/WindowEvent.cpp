@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <bitset>
-
 namespace platform::window
 {
 
@@ -13,15 +11,6 @@ namespace
 {
 
 namespace vk = platform::os::vk;
-
-// Tracked from the events read, main thread only.
-std::bitset<256> g_keysDown;
-int g_buttons = 0;
-
-bool trackedKey(int virtualKey)
-{
-    return virtualKey > 0 && virtualKey < 256 && g_keysDown[size_t(virtualKey)];
-}
 
 int buttonBit(uint8_t sdlButton)
 {
@@ -36,12 +25,6 @@ int buttonBit(uint8_t sdlButton)
     default:
         return 0;
     }
-}
-
-void fillModifiers(Event& out)
-{
-    out.shift = isVirtualKeyDown(vk::Shift);
-    out.control = isVirtualKeyDown(vk::Control);
 }
 
 void convertWindowEvent(const SDL_WindowEvent& sdl, Event& out)
@@ -83,7 +66,20 @@ void convertWindowEvent(const SDL_WindowEvent& sdl, Event& out)
     }
 }
 
-void convertKey(const SDL_KeyboardEvent& sdl, Event& out)
+} // namespace
+
+void EventReader::fillModifiers(Event& out) const
+{
+    out.shift = isVirtualKeyDown(vk::Shift);
+    out.control = isVirtualKeyDown(vk::Control);
+}
+
+bool EventReader::trackedKey(int virtualKey) const
+{
+    return virtualKey > 0 && virtualKey < 256 && m_keysDown[size_t(virtualKey)];
+}
+
+void EventReader::convertKey(const SDL_KeyboardEvent& sdl, Event& out)
 {
     const bool down = sdl.type == SDL_KEYDOWN;
     out.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
@@ -92,11 +88,11 @@ void convertKey(const SDL_KeyboardEvent& sdl, Event& out)
     out.virtualKey = platform::os::virtualKeyFromSdl(sdl.keysym.sym, int(sdl.keysym.scancode), numLock);
     out.repeat = down && sdl.repeat != 0;
     if (out.virtualKey > 0 && out.virtualKey < 256)
-        g_keysDown[size_t(out.virtualKey)] = down;
+        m_keysDown[size_t(out.virtualKey)] = down;
     fillModifiers(out);
 }
 
-void convertMouseButton(const SDL_MouseButtonEvent& sdl, Event& out)
+void EventReader::convertMouseButton(const SDL_MouseButtonEvent& sdl, Event& out)
 {
     const bool down = sdl.type == SDL_MOUSEBUTTONDOWN;
     out.kind = down ? EventKind::MouseDown : EventKind::MouseUp;
@@ -106,14 +102,14 @@ void convertMouseButton(const SDL_MouseButtonEvent& sdl, Event& out)
     out.button = buttonBit(sdl.button);
     out.clicks = down ? sdl.clicks : 0;
     if (down)
-        g_buttons |= out.button;
+        m_buttons |= out.button;
     else
-        g_buttons &= ~out.button;
-    out.heldButtons = g_buttons;
+        m_buttons &= ~out.button;
+    out.heldButtons = m_buttons;
     fillModifiers(out);
 }
 
-void convertMotion(const SDL_MouseMotionEvent& sdl, Event& out)
+void EventReader::convertMotion(const SDL_MouseMotionEvent& sdl, Event& out) const
 {
     out.kind = EventKind::MouseMove;
     out.window = sdl.windowID;
@@ -127,11 +123,11 @@ void convertMotion(const SDL_MouseMotionEvent& sdl, Event& out)
     if (sdl.state & SDL_BUTTON_MMASK)
         held |= button::Middle;
     // Events made by hand carry no state; the tracked buttons stand in.
-    out.heldButtons = held | g_buttons;
+    out.heldButtons = held | m_buttons;
     fillModifiers(out);
 }
 
-void convertWheel(const SDL_MouseWheelEvent& sdl, Event& out)
+void EventReader::convertWheel(const SDL_MouseWheelEvent& sdl, Event& out) const
 {
     out.kind = EventKind::MouseWheel;
     out.window = sdl.windowID;
@@ -139,13 +135,11 @@ void convertWheel(const SDL_MouseWheelEvent& sdl, Event& out)
     if (sdl.direction == SDL_MOUSEWHEEL_FLIPPED)
         notches = -notches;
     out.wheel = notches;
-    out.heldButtons = g_buttons;
+    out.heldButtons = m_buttons;
     fillModifiers(out);
 }
 
-} // namespace
-
-void convertEvent(const SDL_Event& sdl, Event& out)
+void EventReader::convert(const SDL_Event& sdl, Event& out)
 {
     out = Event();
     switch (sdl.type)
@@ -201,21 +195,21 @@ void convertEvent(const SDL_Event& sdl, Event& out)
     }
 }
 
-bool pollEvent(Event& out)
+bool EventReader::poll(Event& out)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return false;
     SDL_Event sdl;
     if (!SDL_PollEvent(&sdl))
         return false;
-    convertEvent(sdl, out);
+    convert(sdl, out);
     // Dropped names and texts are the reader's to free.
     if ((sdl.type == SDL_DROPFILE || sdl.type == SDL_DROPTEXT) && sdl.drop.file)
         SDL_free(sdl.drop.file);
     return true;
 }
 
-bool isVirtualKeyDown(int virtualKey)
+bool EventReader::isVirtualKeyDown(int virtualKey) const
 {
     switch (virtualKey)
     {
@@ -230,15 +224,10 @@ bool isVirtualKeyDown(int virtualKey)
     }
 }
 
-int heldMouseButtons()
+void EventReader::reset()
 {
-    return g_buttons;
-}
-
-void resetInputState()
-{
-    g_keysDown.reset();
-    g_buttons = 0;
+    m_keysDown.reset();
+    m_buttons = 0;
 }
 
 } // namespace platform::window

@@ -1,14 +1,18 @@
 #pragma once
 // The window system's input and window notifications, one record per event, in the form the
-// engine's window translates into its messages. pollEvent reads SDL's queue; it also keeps the
-// keyboard and button state that the desktop reports (as of the last event read, the way a
-// message-driven program sees it).
+// engine's window translates into its messages, read from SDL's queue by an EventReader.
 #include "platform/os/Desktop.h"
 
 #include <cstdint>
 #include <string>
 
+#include <bitset>
+
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseWheelEvent;
 
 namespace platform::window
 {
@@ -67,18 +71,36 @@ struct Event
     std::string text;    // Text, DropFile
 };
 
-// Reads the next event from the window system's queue into out. False when the queue is empty
-// or the video system is not running.
-bool pollEvent(Event& out);
+// Reads the window system's events and keeps the keyboard and button state they leave behind (as
+// of the last event read, the way a message-driven program sees it). The game window owns one; its
+// desktop answers key queries from it. Main thread only.
+class EventReader
+{
+public:
+    // Reads the next event from the window system's queue into out. False when the queue is empty
+    // or the video system is not running.
+    bool poll(Event& out);
+    // Converts one SDL event and updates the tracked state. Exposed for tests.
+    void convert(const SDL_Event& sdl, Event& out);
 
-// Converts one SDL event (and updates the tracked key and button state). Exposed for tests.
-void convertEvent(const SDL_Event& sdl, Event& out);
+    // Keys by platform::os::vk number (generic Shift, Control and Menu mean either side).
+    bool isVirtualKeyDown(int virtualKey) const;
+    // Mouse buttons as bits.
+    int heldMouseButtons() const { return m_buttons; }
+    // Forgets every held key and button (when the window goes).
+    void reset();
 
-// The tracked state: keys by platform::os::vk number (generic Shift, Control and Menu mean either
-// side) and mouse buttons as bits.
-bool isVirtualKeyDown(int virtualKey);
-int heldMouseButtons();
-// Forgets every held key and button (when the window goes).
-void resetInputState();
+private:
+    bool trackedKey(int virtualKey) const;
+    // Shift and Control as held after the event.
+    void fillModifiers(Event& out) const;
+    void convertKey(const SDL_KeyboardEvent& sdl, Event& out);
+    void convertMouseButton(const SDL_MouseButtonEvent& sdl, Event& out);
+    void convertMotion(const SDL_MouseMotionEvent& sdl, Event& out) const;
+    void convertWheel(const SDL_MouseWheelEvent& sdl, Event& out) const;
+
+    std::bitset<256> m_keysDown;
+    int m_buttons = 0;
+};
 
 } // namespace platform::window

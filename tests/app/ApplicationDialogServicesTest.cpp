@@ -24,12 +24,12 @@ TEST_F(ApplicationDialogServices, ViewSizeComesFromTheRenderersWindow)
 {
     Application app("properties/application.xml");
     int width = -1, height = -1;
-    EXPECT_FALSE(app.getViewSize(width, height));
+    EXPECT_FALSE(app.getServices().getViewSize(width, height));
     EXPECT_EQ(width, -1);
 
     RenderWindowFixed window(320, 200);
     app.setRenderer(std::make_unique<RendererNull>(nullptr, &window));
-    ASSERT_TRUE(app.getViewSize(width, height));
+    ASSERT_TRUE(app.getServices().getViewSize(width, height));
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 200);
     app.setRenderer(nullptr);
@@ -42,17 +42,17 @@ TEST_F(ApplicationDialogServices, DefinitionsAreTheDataManagersBlueprints)
                           "<DialogPainter id=\"frame\"><String id=\"section\">art</String></DialogPainter>"
                           "</Node>\n</root>\n");
     Application app("properties/application.xml");
-    EXPECT_EQ(app.getDefinition("frame"), nullptr);
+    EXPECT_EQ(app.getServices().getDefinition("frame"), nullptr);
     auto manager = std::make_unique<DataManager>(nullptr);
     manager->addFile("defs.xml");
     manager->reload();
     app.setDataManager(std::move(manager));
 
-    const std::shared_ptr<PropertyNode> frame = app.getDefinition("frame");
+    const std::shared_ptr<PropertyNode> frame = app.getServices().getDefinition("frame");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getType(), "DialogPainter");
     EXPECT_EQ(frame->getString("section"), "art");
-    EXPECT_EQ(app.getDefinition("missing"), nullptr);
+    EXPECT_EQ(app.getServices().getDefinition("missing"), nullptr);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST_F(ApplicationResourcesTest, ASectionFileOfImagesMasksAndAScriptLoadsWhileTh
 {
     auto app = makeApplication();
     ResourceManager& resources = *app->getResourceManager();
-    EXPECT_EQ(app->getResources(), &resources);
+    EXPECT_EQ(app->getServices().getResources(), &resources);
 
     const auto pixels = picturetest::patternPixels(64, 32, [](int x, int) { return x < 32 ? 255 : 0; });
     writeFile("data/art/hero.png", picturetest::pngFromArgb(64, 32, pixels));

@@ -64,7 +64,7 @@ TEST_F(ApplicationSoundTest, SoundAndStreamResourcesLoadThroughTheKitOnceTheMana
     app->createSoundManager();
     ASSERT_NE(app->getSoundManager(), nullptr);
     ASSERT_TRUE(app->getSoundManager()->isAvailable()) << "the dummy audio driver did not open";
-    EXPECT_EQ(&getSoundServices(), static_cast<iSoundServices*>(app.get()));
+    EXPECT_EQ(&getSoundServices(), static_cast<iSoundServices*>(&app->getServices()));
 
     ResourceManager& resources = *app->getResourceManager();
     auto sound = resources.getContentAs<Sound>("click", "sfx");
@@ -72,8 +72,8 @@ TEST_F(ApplicationSoundTest, SoundAndStreamResourcesLoadThroughTheKitOnceTheMana
     EXPECT_NE(sound->getSample(), 0);
     EXPECT_EQ(sound->getLengthMs(), 100);
     EXPECT_EQ(sound->getVolume(), 0.5f);
-    EXPECT_EQ(app->getSoundLengthMs("click", "sfx"), 100);
-    EXPECT_EQ(app->getSoundLengthMs("nothing", "sfx"), 0);
+    EXPECT_EQ(app->getServices().getSoundLengthMs("click", "sfx"), 100);
+    EXPECT_EQ(app->getServices().getSoundLengthMs("nothing", "sfx"), 0);
 
     auto stream = resources.getContentAs<SoundStream>("music", "sfx");
     ASSERT_NE(stream, nullptr);
@@ -110,7 +110,7 @@ TEST_F(ApplicationSoundTest, AnimationSoundsAndSoundNodesComeFromTheApplication)
     auto app = makeApplication();
     setApplication(app.get());
     app->createSoundManager();
-    auto modifier = std::dynamic_pointer_cast<ModifierSound>(app->makeSoundModifier("click", "sfx", 3));
+    auto modifier = std::dynamic_pointer_cast<ModifierSound>(app->getServices().makeSoundModifier("click", "sfx", 3));
     ASSERT_NE(modifier, nullptr);
     EXPECT_EQ(modifier->getMode(), ModifierSound::PLAY_LOOPED_WHILE_ALIVE);
     EXPECT_NE(modifier->getSound(), nullptr);
@@ -151,7 +151,7 @@ TEST_F(ApplicationSoundTest, AnimationDescriptionsPlaySounds)
         SmartPtr<GameNode> node(new GameNode());
         tree->beginSequence(tree, "sounds");
         std::shared_ptr<Modifier> out;
-        app->parseNodeAnimation(*node, out, tree.get(), lua.doString(c.description), 0);
+        app->getServices().parseNodeAnimation(*node, out, tree.get(), lua.doString(c.description), 0);
         auto sound = std::dynamic_pointer_cast<ModifierSound>(out);
         ASSERT_NE(sound, nullptr);
         EXPECT_EQ(sound->getMode(), c.mode);

@@ -1,5 +1,7 @@
 #include "tests/app/ApplicationTestSupport.h"
 
+#include "engine/core/context/Services.h"
+
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
@@ -202,6 +204,30 @@ TEST_F(ApplicationTeardownTest, GameIdNamesTheSavedDataFolder)
     EXPECT_EQ(getSavedDataGameId(), "Larkspur");
     setApplication(nullptr);
     EXPECT_EQ(getSavedDataGameId(), "<untitled>") << "a withdrawn application names no folder";
+}
+
+TEST_F(ApplicationTeardownTest, PublishingInstallsEveryServiceAndWithdrawingOrDestroyingTakesThemAway)
+{
+    auto expectInstalled = [](ApplicationServices* services)
+    {
+        EXPECT_EQ(getEngineContext(), static_cast<iEngineContext*>(services));
+        EXPECT_EQ(findService<iSceneContext>(), static_cast<iSceneContext*>(services));
+        EXPECT_EQ(findService<iSoundServices>(), static_cast<iSoundServices*>(services));
+        EXPECT_EQ(findService<iVideoServices>(), static_cast<iVideoServices*>(services));
+    };
+    auto first = std::make_unique<Application>("properties/application.xml");
+    setApplication(first.get());
+    expectInstalled(&first->getServices());
+
+    Application second("properties/application.xml");
+    setApplication(&second);
+    expectInstalled(&second.getServices());
+    first.reset();
+    expectInstalled(&second.getServices()); // an unpublished application leaves the others' alone
+
+    setApplication(nullptr);
+    expectInstalled(nullptr);
+    setApplication(&second);
 }
 
 TEST_F(ApplicationTeardownTest, HighScoreAndPlayerVersionsFallBackToTheStringTable)

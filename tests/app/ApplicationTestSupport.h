@@ -3,6 +3,7 @@
 // folder and the saved-data folder are restored afterwards), and stand-in managers that write what
 // happens to them into one event list.
 #include "engine/app/application/Application.h"
+#include "engine/app/application/ApplicationServices.h"
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/data/DataManager.h"
 #include "engine/app/highscores/HighScoreManager.h"

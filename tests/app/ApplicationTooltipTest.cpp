@@ -170,7 +170,7 @@ TEST_F(ApplicationTooltipTest, AReplacedTooltipLeavesTheFrameTheMouseAndTheTree)
     const Tooltip* old = app->getTooltip();
     SmartPtr<Sprite> oldLabel(label());
     auto replacement = std::dynamic_pointer_cast<Tooltip>(
-        app->getObjectFactory()->createObject(app->getDefinition("tooltip")));
+        app->getObjectFactory()->createObject(app->getServices().getDefinition("tooltip")));
     ASSERT_NE(replacement, nullptr);
     app->setTooltip(replacement);
     EXPECT_FALSE(app->getTaskManager()->hasTask(old));

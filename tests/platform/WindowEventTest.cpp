@@ -15,13 +15,13 @@ namespace vk = platform::os::vk;
 class WindowEventTest : public testing::Test
 {
 protected:
-    void SetUp() override { platform::window::resetInputState(); }
-    void TearDown() override { platform::window::resetInputState(); }
+
+    platform::window::EventReader reader;
 
     Event convert(const SDL_Event& sdl)
     {
         Event out;
-        platform::window::convertEvent(sdl, out);
+        reader.convert(sdl, out);
         return out;
     }
 
@@ -51,13 +51,13 @@ TEST_F(WindowEventTest, KeysAreTrackedBySideAndReadAsEitherSide)
     EXPECT_EQ(down.kind, EventKind::KeyDown);
     EXPECT_EQ(down.virtualKey, vk::RControl);
     EXPECT_TRUE(down.control);
-    EXPECT_TRUE(platform::window::isVirtualKeyDown(vk::Control));
-    EXPECT_FALSE(platform::window::isVirtualKeyDown(vk::LControl));
+    EXPECT_TRUE(reader.isVirtualKeyDown(vk::Control));
+    EXPECT_FALSE(reader.isVirtualKeyDown(vk::LControl));
 
     Event up = convert(key(false, SDLK_RCTRL, SDL_SCANCODE_RCTRL));
     EXPECT_EQ(up.kind, EventKind::KeyUp);
     EXPECT_FALSE(up.control);
-    EXPECT_FALSE(platform::window::isVirtualKeyDown(vk::Control));
+    EXPECT_FALSE(reader.isVirtualKeyDown(vk::Control));
 }
 
 TEST_F(WindowEventTest, ButtonsHeldAreKeptAcrossEvents)
@@ -79,7 +79,7 @@ TEST_F(WindowEventTest, TouchMouseEmulationIsLeftOut)
     SDL_Event event = button(true, SDL_BUTTON_LEFT);
     event.button.which = SDL_TOUCH_MOUSEID;
     EXPECT_EQ(convert(event).kind, EventKind::None);
-    EXPECT_EQ(platform::window::heldMouseButtons(), 0);
+    EXPECT_EQ(reader.heldMouseButtons(), 0);
 }
 
 struct WheelCase

@@ -10,6 +10,8 @@ namespace testsupport
 class TestSoundContext : public TestSceneContext, public Tovan2::iSoundServices
 {
 public:
+    TestSoundContext() : m_installed(this) {}
+
     Tovan2::SoundManager* getSoundManager() const override { return soundManager; }
     bool isGameWindowActive() const override { return windowActive; }
     int getGameWindowWidth() const override { return windowWidth; }
@@ -19,6 +21,9 @@ public:
     bool windowActive = true;
     int windowWidth = 800;
     Tovan2::ResourceManagerBase* resources = nullptr;
+
+private:
+    Tovan2::ScopedService<Tovan2::iSoundServices> m_installed;
 };
 
 } // namespace testsupport

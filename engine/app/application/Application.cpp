@@ -1,5 +1,6 @@
 #include "engine/app/application/Application.h"
 
+#include "engine/app/application/ApplicationServices.h"
 #include "engine/app/application/ApplicationSupport.h"
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/data/DataManager.h"
@@ -27,9 +28,6 @@
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/scenes/Scene.h"
-#include "engine/text/labels/Label.h"
-#include "engine/text/labels/ModifierTextDots.h"
 #include "engine/app/window/GameRenderWindow.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
@@ -54,12 +52,16 @@ Application* getApplication()
 
 void setApplication(Application* application)
 {
+    if (g_application && g_application != application)
+        g_application->getServices().withdraw();
     g_application = application;
-    setEngineContext(application);
+    if (application)
+        application->getServices().install();
 }
 
 Application::Application(const std::string& manifestPath)
-    : m_messageSender(std::make_unique<MessageSender>()), m_manifestPath(manifestPath),
+    : m_services(std::make_unique<ApplicationServices>(*this)), m_messageSender(std::make_unique<MessageSender>()),
+      m_manifestPath(manifestPath),
       m_startupCursor(false, STARTUP_CURSOR_ID, this)
 {
     std::srand(static_cast<unsigned>(platform::os::timeMs()));
@@ -79,8 +81,8 @@ Application::~Application()
     // A forgotten clear must not leave every other part a dangling application.
     if (g_application == this)
         setApplication(nullptr);
-    else if (getEngineContext() == this)
-        setEngineContext(nullptr);
+    else
+        m_services->withdraw();
 }
 
 void Application::forgetTask(iTask* task)
@@ -129,7 +131,7 @@ void Application::setTaskManager(std::unique_ptr<TaskManagerTimed> manager)
 void Application::setGameWindow(std::unique_ptr<GameWindow> window)
 {
     // Assertion reports must never reach a deleted window, nor the renderer.
-    m_assertionWindow.store(window.get());
+    m_services->setAssertionWindow(window.get());
     if (m_renderWindow && window.get() != m_gameWindow.get())
         m_renderWindow->detach();
     replaceOwned(m_gameWindow, std::move(window));
@@ -212,56 +214,6 @@ std::string Application::getGameId() const
     return m_gameId;
 }
 
-std::string Application::getSavedDataGameId() const
-{
-    return getGameId();
-}
-
-bool Application::lookupText(const std::string& id, std::string& out)
-{
-    if (!m_basicProperties)
-        return false;
-    out = m_basicProperties->getString(id);
-    return true;
-}
-
-iAnimationGroupHost* Application::getCurrentScene()
-{
-    return m_sceneManager ? m_sceneManager->currentScene() : nullptr;
-}
-
-std::shared_ptr<Modifier> Application::makeTextDotsModifier(GameNode* label)
-{
-    if (!label)
-        return nullptr;
-    auto* text = dynamic_cast<Label*>(label);
-    return text ? Tovan2::makeTextDotsModifier(*label, text->getText()) : nullptr;
-}
-
-void Application::evictRenderResources()
-{
-    if (m_renderer)
-        m_renderer->evictResources();
-}
-
-void Application::addCursorOwner(int32_t cursorId, const void* owner)
-{
-    if (m_gameWindow)
-        m_gameWindow->addCursorOwner(cursorId, owner);
-}
-
-void Application::removeCursorOwner(int32_t cursorId, const void* owner)
-{
-    if (m_gameWindow)
-        m_gameWindow->removeCursorOwner(cursorId, owner);
-}
-
-void Application::minimizeFullScreenWindow()
-{
-    if (m_gameWindow && m_gameWindow->isFullscreen())
-        m_gameWindow->setMinimized(true);
-}
-
 iRenderWindow* Application::makeRenderWindow()
 {
     if (!m_gameWindow)
@@ -275,53 +227,10 @@ iRenderWindow* Application::makeRenderWindow()
     return m_renderWindow.get();
 }
 
-bool Application::getViewSize(int& width, int& height)
-{
-    if (!m_renderer || m_renderer->getWindowViewWidth() <= 0)
-        return false;
-    width = m_renderer->getWindowViewWidth();
-    height = m_renderer->getWindowViewHeight();
-    return true;
-}
-
-std::shared_ptr<PropertyNode> Application::getDefinition(const std::string& name)
-{
-    PropertyNode* node = m_dataManager ? getChildNode(*m_dataManager, name) : nullptr;
-    return node ? node->sharedAs<PropertyNode>() : nullptr;
-}
-
-std::shared_ptr<PropertyNode> Application::getSceneDefinition(const std::string& name)
-{
-    PropertyNodePtr node = m_dataManager ? m_dataManager->getScenes().getNode(name) : nullptr;
-    return node;
-}
-
-std::shared_ptr<PropertyNode> Application::getDialogDefinition(const std::string& name)
-{
-    PropertyNodePtr node = m_dataManager ? m_dataManager->getDialogs().getNode(name) : nullptr;
-    return node;
-}
-
-iPlatformWindow* Application::getAssertionWindow() const
-{
-    return m_assertionWindow.load();
-}
-
-platform::os::iDesktop* Application::getDesktop() const
-{
-    return m_gameWindow ? m_gameWindow->getDesktop() : nullptr;
-}
-
 void Application::setSuppressAsserts(bool suppress)
 {
     m_suppressAsserts = suppress;
     setAssertionsSuppressed(suppress);
-}
-
-void Application::nodeDestroyed(GameNode* node)
-{
-    if (m_animTree)
-        m_animTree->clientDestroyed(node);
 }
 
 LuaVar Application::getLuaGlobal(const std::string& name)

@@ -8,18 +8,14 @@
 // command or start-up step that creates it, and empty again after the teardown. Storing a manager
 // deletes the one held before.
 //
-// Publishing the application (setApplication) also installs it as the engine context, through which
-// the lower layers reach its Lua state, object factory, animation tree, window and string table.
+// Publishing the application (setApplication) also installs its services (ApplicationServices), through
+// which the lower layers reach its Lua state, object factory, animation tree, window and string table.
 #include "engine/scene/input/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
-#include "engine/media/sound/SoundServices.h"
-#include "engine/media/video/VideoServices.h"
-#include "engine/scene/context/SceneContext.h"
 #include "platform/os/InstanceLock.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,6 +25,7 @@ namespace Tovan2
 {
 
 class AnimTree;
+class ApplicationServices;
 class BasicProperties;
 class BetaMetrics;
 class CheatManager;
@@ -62,7 +59,7 @@ class TaskRender;
 class TaskTickUpdate;
 class Tooltip;
 
-class Application : public iSceneContext, public iSoundServices, public iVideoServices
+class Application
 {
 public:
     static constexpr const char* UNTITLED_GAME_ID = "<untitled>";
@@ -78,7 +75,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
     // Saves and tears down whatever is left (nothing after a full run).
-    ~Application() override;
+    virtual ~Application();
 
     // The start-up sequence, the main loop, the save and the teardown. Clearing the running flag
     // during start-up skips the remaining steps, the main loop and the save, never the teardown.
@@ -142,32 +139,14 @@ public:
     // any other name.
     bool executeWindowCommand(const std::string& name, const PropertyNode& command);
 
-    // The engine context.
+    // What the lower layers reach of the application (the engine and scene contexts, the sound and
+    // video services); installed while this is the published application.
+    ApplicationServices& getServices() { return *m_services; }
 
-    // A node is going: the animation tree drops it as a client.
-    void nodeDestroyed(GameNode* node) override;
-    LuaState* getLuaState() const override { return m_luaState.get(); }
-    ObjectFactory* getObjectFactory() const override { return m_objectFactory.get(); }
-    std::shared_ptr<AnimTree> getAnimTree() const override { return m_animTree; }
-    // The game window, from any thread.
-    iPlatformWindow* getAssertionWindow() const override;
-    // The game window's desktop (key state, pointer, clipboard); null without a window.
-    platform::os::iDesktop* getDesktop() const override;
-    std::shared_ptr<Random> getRandom() const override { return m_random; }
-    // The game id, from any thread.
-    std::string getSavedDataGameId() const override;
-    // The string table's getString of the id; false without a string table.
-    bool lookupText(const std::string& id, std::string& out) override;
-    // A sound modifier of the named sound (flags: 1 loop, 2 wait for its end) and its length.
-    std::shared_ptr<Modifier> makeSoundModifier(const std::string& sound, const std::string& section,
-                                                int flags) override;
-    int getSoundLengthMs(const std::string& sound, const std::string& section) override;
-
-    // The sound services.
-    bool isGameWindowActive() const override;
-    int getGameWindowWidth() const override;
-    // Video pictures are textures of the renderer.
-    Renderer* getVideoRenderer() const override { return getRenderer(); }
+    LuaState* getLuaState() const { return m_luaState.get(); }
+    ObjectFactory* getObjectFactory() const { return m_objectFactory.get(); }
+    const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
+    const std::shared_ptr<Random>& getRandom() const { return m_random; }
     // The sound kit behind the sound resources and the sound manager, made on first use.
     SoundResourceKit& getSoundKit();
     // The "soundmanager" command: a new sound manager over the sound kit, with the volumes of the
@@ -185,38 +164,19 @@ public:
     void setStartFailed() { m_startFailed = true; }
     bool hasStartFailed() const { return m_startFailed; }
 
+    SceneManager* getSceneManager() const { return m_sceneManager.get(); }
     DataManager* getDataManager() const { return m_dataManager.get(); }
     HighScoreManager* getHighScoreManager() const { return m_highScoreManager.get(); }
     PlayerManager* getPlayerManager() const { return m_playerManager.get(); }
     ResourceManager* getResourceManager() const { return m_resourceManager.get(); }
-    // The resource manager as the lower layers see it.
-    ResourceManagerBase* getResources() const override;
-    SceneManager* getSceneManager() const override { return m_sceneManager.get(); }
-    // The scene manager's current scene; none without one.
-    iAnimationGroupHost* getCurrentScene() override;
-    // Waiting dots after a label's text; none for other nodes.
-    std::shared_ptr<Modifier> makeTextDotsModifier(GameNode* label) override;
-    // The renderer drops what it can make again.
-    void evictRenderResources() override;
-    // Cursor owners go to the game window; nothing without one.
-    void addCursorOwner(int32_t cursorId, const void* owner) override;
-    void removeCursorOwner(int32_t cursorId, const void* owner) override;
-    Renderer* getSceneRenderer() const override { return getRenderer(); }
-    void minimizeFullScreenWindow() override;
     // The game window as the renderer sees it, made once per window; null without a window.
     iRenderWindow* makeRenderWindow();
-    // The game's view as the renderer's window gives it; false without a renderer or window.
-    bool getViewSize(int& width, int& height) override;
-    // The data manager's blueprint of that name; none without a data manager.
-    std::shared_ptr<PropertyNode> getDefinition(const std::string& name) override;
-    std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name) override;
-    std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name) override;
     ImageManager* getImageManager() const { return m_imageManager.get(); }
     TaskManagerTimed* getTaskManager() const { return m_taskManager.get(); }
     GameWindow* getGameWindow() const { return m_gameWindow.get(); }
-    MessageSender* getMessageSender() const override { return m_messageSender.get(); }
+    MessageSender* getMessageSender() const { return m_messageSender.get(); }
     InputHandler* getInputHandler() const { return m_inputHandler.get(); }
-    SoundManager* getSoundManager() const override { return m_soundManager.get(); }
+    SoundManager* getSoundManager() const { return m_soundManager.get(); }
     GameSettings* getGameSettings() const { return m_settings.get(); }
     Renderer* getRenderer() const { return m_renderer.get(); }
     CheatManager* getCheatManager() const { return m_cheatManager.get(); }
@@ -286,6 +246,8 @@ private:
     // Takes a task out of the task manager before the task is deleted.
     void forgetTask(iTask* task);
 
+    // Made first and gone last: every manager may reach the services while it is torn down.
+    std::unique_ptr<ApplicationServices> m_services;
     std::unique_ptr<DataManager> m_dataManager;
     std::unique_ptr<HighScoreManager> m_highScoreManager;
     std::unique_ptr<PlayerManager> m_playerManager;
@@ -297,8 +259,6 @@ private:
     // The renderer's view of the game window; detached when the window goes, since the renderer
     // outlives it.
     std::unique_ptr<GameRenderWindow> m_renderWindow;
-    // The game window as assertion reports see it from any thread.
-    std::atomic<iPlatformWindow*> m_assertionWindow{nullptr};
     std::unique_ptr<MessageSender> m_messageSender;
     std::unique_ptr<InputHandler> m_inputHandler;
     std::unique_ptr<SoundManager> m_soundManager;

@@ -14,11 +14,6 @@
 namespace Tovan2
 {
 
-ResourceManagerBase* Application::getResources() const
-{
-    return m_resourceManager.get();
-}
-
 void Application::registerResourceClasses()
 {
     if (!m_objectFactory)

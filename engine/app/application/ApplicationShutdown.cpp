@@ -1,4 +1,5 @@
 #include "engine/app/application/Application.h"
+#include "engine/app/application/ApplicationServices.h"
 
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/data/DataManager.h"
@@ -50,7 +51,7 @@ void Application::destroyManagers()
         m_renderWindow->detach();
     if (m_gameWindow)
     {
-        m_assertionWindow.store(nullptr);
+        m_services->setAssertionWindow(nullptr);
         m_gameWindow->destroyWindow();
         m_gameWindow->clearCursorImages();
         m_gameWindow.reset();

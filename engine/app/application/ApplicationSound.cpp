@@ -1,12 +1,8 @@
-// The application's sound: the kit behind sound resources and the sound manager, the
-// "soundmanager" command, and the sound services the media and scene layers ask for.
+// The application's sound: the kit behind sound resources and the sound manager, and the
+// "soundmanager" command.
 #include "engine/app/application/Application.h"
 
 #include "engine/app/settings/GameSettings.h"
-#include "engine/app/window/GameWindow.h"
-#include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/media/sound/ModifierSound.h"
-#include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundResourceKit.h"
 #include "platform/sound/SoundKit.h"
@@ -33,29 +29,6 @@ void Application::createSoundManager()
     volume = 1.0f;
     if (m_settings->getSettings().readNumber("soundvolume", volume))
         m_soundManager->setSoundVolume(volume);
-}
-
-std::shared_ptr<Modifier> Application::makeSoundModifier(const std::string& sound, const std::string& section,
-                                                         int flags)
-{
-    return std::make_shared<ModifierSound>(section, sound, flags);
-}
-
-int Application::getSoundLengthMs(const std::string& sound, const std::string& section)
-{
-    ResourceManagerBase* resources = getResources();
-    std::shared_ptr<Sound> found = resources ? resources->getContentAs<Sound>(sound, section) : nullptr;
-    return found ? found->getLengthMs() : 0;
-}
-
-bool Application::isGameWindowActive() const
-{
-    return m_gameWindow && m_gameWindow->isActive() && !m_gameWindow->isMinimized();
-}
-
-int Application::getGameWindowWidth() const
-{
-    return m_gameWindow ? m_gameWindow->getWidth() : 0;
 }
 
 } // namespace Tovan2

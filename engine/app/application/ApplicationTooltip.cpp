@@ -1,5 +1,6 @@
 #include "engine/app/application/Application.h"
 
+#include "engine/app/application/ApplicationServices.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -21,7 +22,7 @@ constexpr const char* kTooltipBlueprint = "tooltip";
 
 void Application::createTooltip()
 {
-    std::shared_ptr<PropertyNode> blueprint = getDefinition(kTooltipBlueprint);
+    std::shared_ptr<PropertyNode> blueprint = m_services->getDefinition(kTooltipBlueprint);
     if (!blueprint || !m_objectFactory)
         return;
     auto tooltip = std::dynamic_pointer_cast<Tooltip>(m_objectFactory->createObject(blueprint));
@@ -50,7 +51,7 @@ void Application::setTooltip(std::shared_ptr<Tooltip> tooltip)
     // client size is the same before a renderer exists.
     int width = 0;
     int height = 0;
-    if (getViewSize(width, height))
+    if (m_services->getViewSize(width, height))
         m_tooltip->setViewSize(float(width), float(height));
     else if (m_gameWindow)
         m_tooltip->setViewSize(float(m_gameWindow->getWidth()), float(m_gameWindow->getHeight()));

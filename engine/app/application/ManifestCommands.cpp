@@ -1,6 +1,7 @@
 #include "engine/app/application/ManifestCommands.h"
 
 #include "engine/app/application/Application.h"
+#include "engine/app/application/ApplicationServices.h"
 #include "engine/app/data/DataManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/app/settings/GameSettings.h"
@@ -255,7 +256,7 @@ void commandActivateScene(Application& app, const PropertyNode& command)
 void commandHardwareCheck(Application& app, const PropertyNode& command)
 {
     PropertyValuePtr buffering = command.getValue("using_buffering");
-    HardwareCheck check(&app);
+    HardwareCheck check(&app.getServices());
     if (!check.run(buffering && propertyIsTrue(*buffering)))
         app.setRunning(false);
 }

@@ -72,7 +72,7 @@ void GameWindowSdl::destroyWindow()
         return;
     m_window.destroy();
     // Keys and buttons held in the old window would never see their release.
-    platform::window::resetInputState();
+    m_events.reset();
     m_tracking = false;
 }
 
@@ -161,7 +161,7 @@ void GameWindowSdl::moveToFrame()
 bool GameWindowSdl::dispatchNextMessage()
 {
     platform::window::Event event;
-    if (!platform::window::pollEvent(event))
+    if (!m_events.poll(event))
         return false;
     handleEvent(event);
     return true;

@@ -65,7 +65,9 @@ private:
     void sendDrop();
 
     platform::window::Window m_window;
-    platform::window::SdlDesktop m_desktop;
+    // The events read and the keys and buttons they leave held, which the desktop reports.
+    platform::window::EventReader m_events;
+    platform::window::SdlDesktop m_desktop{m_events};
     std::string m_gameId;
     bool m_tracking = false; // a mouse move was seen since the mouse last left
     bool m_acceptFiles = false;

@@ -1,17 +1,10 @@
 #include "engine/core/context/EngineContext.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/files/FileSystem.h"
-
-#include <atomic>
 
 namespace Tovan2
 {
-
-namespace
-{
-// Read on the loader thread too (assertions, saved-data paths).
-std::atomic<iEngineContext*> g_context{nullptr};
-} // namespace
 
 LuaState* iEngineContext::getLuaState() const
 {
@@ -61,12 +54,12 @@ bool iEngineContext::lookupText(const std::string&, std::string&)
 
 iEngineContext* getEngineContext()
 {
-    return g_context.load(std::memory_order_acquire);
+    return findService<iEngineContext>();
 }
 
 void setEngineContext(iEngineContext* context)
 {
-    g_context.store(context, std::memory_order_release);
+    installService(context);
 }
 
 } // namespace Tovan2

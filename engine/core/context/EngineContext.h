@@ -5,10 +5,11 @@
 // and the clipboard, the random generator, the game's id for the saved-data folder and the string
 // table behind text formatting.
 //
-// The application implements this interface and installs itself as the one engine context; the
-// layers above the core extend it (the scene layer's iSceneContext) rather than adding a process-wide
-// setter of their own. Every operation has a harmless default, so a test installs a context that
-// overrides only what it exercises.
+// The application installs an implementation as the one engine context (a service, see Services.h);
+// the layers above the core declare service interfaces of their own (the scene layer's iSceneContext,
+// which extends this one, the sound and video services) that the application installs beside it.
+// Every operation has a harmless default, so a test installs a context that overrides only what it
+// exercises.
 #include <memory>
 #include <string>
 
@@ -69,7 +70,8 @@ public:
     virtual bool lookupText(const std::string& id, std::string& out);
 };
 
-// The installed context, or null before the application installs itself and after it withdraws.
+// The installed context (findService<iEngineContext>()), or null before the application installs
+// one and after it withdraws it.
 iEngineContext* getEngineContext();
 // The caller keeps ownership and installs null before the context dies.
 void setEngineContext(iEngineContext* context);

@@ -1,6 +1,6 @@
 #include "engine/media/sound/SoundServices.h"
 
-#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 
 namespace Tovan2
 {
@@ -8,7 +8,7 @@ namespace Tovan2
 iSoundServices& getSoundServices()
 {
     static iSoundServices defaults;
-    auto* services = dynamic_cast<iSoundServices*>(getEngineContext());
+    auto* services = findService<iSoundServices>();
     return services ? *services : defaults;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What sound needs of the application: the sound manager (music volume and the table of loops),
-// and the game window's state and width. The application offers it beside its engine context;
+// and the game window's state and width. The application installs them as a service;
 // without it sound behaves as with no manager and no window.
 namespace Tovan2
 {
@@ -20,8 +20,7 @@ public:
     virtual int getGameWindowWidth() const { return 0; }
 };
 
-// The installed engine context's sound services when it offers them, otherwise the defaults;
-// never null.
+// The installed sound services, otherwise the defaults; never null.
 iSoundServices& getSoundServices();
 
 } // namespace Tovan2

@@ -1,6 +1,6 @@
 #include "engine/media/video/VideoServices.h"
 
-#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 
 namespace Tovan2
 {
@@ -8,7 +8,7 @@ namespace Tovan2
 iVideoServices& getVideoServices()
 {
     static iVideoServices defaults;
-    auto* services = dynamic_cast<iVideoServices*>(getEngineContext());
+    auto* services = findService<iVideoServices>();
     return services ? *services : defaults;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What videos need of the application: the renderer that makes the picture's texture. The
-// application offers it beside its engine context; without it pictures go into plain memory
+// application installs it as a service; without it pictures go into plain memory
 // images (headless runs and tests).
 namespace Tovan2
 {
@@ -15,8 +15,7 @@ public:
     virtual Renderer* getVideoRenderer() const { return nullptr; }
 };
 
-// The installed engine context's video services when it offers them, otherwise the defaults;
-// never null.
+// The installed video services, otherwise the defaults; never null.
 iVideoServices& getVideoServices();
 
 } // namespace Tovan2

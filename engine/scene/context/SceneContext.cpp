@@ -1,5 +1,6 @@
 #include "engine/scene/context/SceneContext.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
@@ -85,7 +86,7 @@ void iSceneContext::minimizeFullScreenWindow() {}
 iSceneContext& getSceneContext()
 {
     static iSceneContext defaults;
-    auto* context = dynamic_cast<iSceneContext*>(getEngineContext());
+    auto* context = findService<iSceneContext>();
     return context ? *context : defaults;
 }
 

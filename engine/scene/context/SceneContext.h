@@ -78,8 +78,8 @@ public:
     virtual void minimizeFullScreenWindow();
 };
 
-// The installed engine context when it is a scene context, otherwise a context with the defaults;
-// never null.
+// The installed scene context (a service, installed beside the engine context), otherwise a context
+// with the defaults; never null.
 iSceneContext& getSceneContext();
 
 } // namespace Tovan2

@@ -56,7 +56,7 @@ TEST_F(WindowCommandsTest, TheWindowIsMadeWindowedWithTheDefaultTitleAndTheBusyC
     EXPECT_EQ(window->getTitle(), "Brindle Application");
     EXPECT_FALSE(window->isFullscreen()); // always made windowed; connectManagers switches
     EXPECT_FALSE(app->isFullscreen());
-    EXPECT_EQ(app->getDesktop(), window->getDesktop());
+    EXPECT_EQ(app->getServices().getDesktop(), window->getDesktop());
     // The busy cursor covered the commands and was given back after the last one.
     EXPECT_FALSE(app->getStartupCursor().isActive());
     EXPECT_TRUE(window->getCursorOwners(Application::STARTUP_CURSOR_ID).empty());
