@@ -1,6 +1,7 @@
 #include "engine/text/labels/Label.h"
 
 #include "engine/render/graphics/Graphics.h"
+#include "engine/core/system/Log.h"
 #include "engine/text/fonts/Font.h"
 
 #include <cmath>
@@ -129,6 +130,13 @@ void Label::setLayerColor(const Color& color, int layer)
 {
     if (layer < 0)
         return;
+    // Scripts and descriptions name layers by number; a huge one would grow the list without bound.
+    if (layer >= MAX_LAYER_COLORS)
+    {
+        logPrintf("Label: the text layer %d is past the last one a label colours (%d); its colour is ignored.\n",
+                  layer, MAX_LAYER_COLORS - 1);
+        return;
+    }
     ensureLayerColors(layer + 1);
     Color& entry = m_textLines.layerColors[layer];
     if (entry.red == color.red && entry.green == color.green && entry.blue == color.blue &&

@@ -94,7 +94,10 @@ public:
     // Always lays out again, also for the current font.
     virtual void setFont(const std::shared_ptr<Font>& font);
     virtual std::shared_ptr<Font> getFont() const { return m_font; }
+    // The most text layers a label keeps colours for; fonts have a few.
+    static constexpr int MAX_LAYER_COLORS = 32;
     // Grows the colour list with opaque black to reach the layer; the colour's alpha is not taken.
+    // A layer from MAX_LAYER_COLORS on is logged and ignored.
     void setLayerColor(const Color& color, int layer) override;
     void ensureLayerColors(int count) override;
     // Opaque black for a layer without a colour of its own.

@@ -1,6 +1,7 @@
 #include "engine/text/markup/StyleFormat.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/text/fonts/Font.h"
 #include "engine/text/markup/StyleParser.h"
 #include "engine/text/markup/StyleState.h"
 #include "engine/text/markup/iStyleHost.h"
@@ -94,6 +95,15 @@ void FormatColor::apply(int index, const std::string& value, iStyleHost& host)
     StyleColor entry;
     if (hasLayer && !readLeadingInt(layerText, 10, entry.layer))
         logPrintf("Style markup: the colour layer '%s' is no number.\n", layerText.c_str());
+    // The tag still opens a colour, so that its closing tag pops this entry; a layer the font lacks
+    // colours nothing.
+    const int layers = state.font ? std::max(state.font->getLayerCount(), 1) : 0;
+    if (hasLayer && state.font && entry.layer >= layers)
+    {
+        logPrintf("Style markup: the font has no layer %d (it has %d); the colour is ignored.\n", entry.layer,
+                  layers);
+        entry.layer = -1;
+    }
     if (!colour.empty() && colour[0] == '#')
         colour.erase(0, 1);
     else if (colour.size() >= 2 && colour[0] == '0' && (colour[1] == 'x' || colour[1] == 'X'))

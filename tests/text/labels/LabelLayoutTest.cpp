@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
 
@@ -187,6 +189,16 @@ TEST(LabelLayout, LayerColoursGrowWithOpaqueBlack)
     EXPECT_EQ(colors[1].packed, 0xFF000000u);
     EXPECT_EQ(colors[2].packed, 0xFFFF0000u) << "the alpha of the entry stays";
     EXPECT_EQ(label->getTextColor().packed, Color::BLACK.packed);
+}
+
+TEST(LabelLayout, ALayerPastTheLastALabelColoursIsIgnored)
+{
+    SmartPtr<Label> label = makeLabel(Label::WrapAutoWidth, 0);
+    for (int layer : {Label::MAX_LAYER_COLORS, 100000000, INT_MAX})
+        label->setLayerColor(Color(1, 0, 0, 1), layer);
+    EXPECT_EQ(label->getTextLines().layerColors.size(), 0);
+    label->setLayerColor(Color(1, 0, 0, 1), Label::MAX_LAYER_COLORS - 1);
+    EXPECT_EQ(label->getTextLines().layerColors.size(), Label::MAX_LAYER_COLORS);
 }
 
 TEST(LabelLayout, NoFontMeansNoLinesAndNoWidth)

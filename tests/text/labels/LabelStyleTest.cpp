@@ -29,9 +29,10 @@ std::vector<std::vector<std::string>> runsOf(const LabelStyle& label)
 
 using Runs = std::vector<std::vector<std::string>>;
 
-SmartPtr<LabelStyle> styled(float width, int wrapStyle)
+SmartPtr<LabelStyle> styled(float width, int wrapStyle, int fontLayers = 0)
 {
-    return SmartPtr<LabelStyle>(new LabelStyle(labeltest::monoFont(), 0, 0, width, 0, wrapStyle));
+    return SmartPtr<LabelStyle>(
+        new LabelStyle(labeltest::monoFont(20.0f, "\xE2\x80\xA6", fontLayers), 0, 0, width, 0, wrapStyle));
 }
 
 struct StyleCase
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabelStyle, ColourTagsColourTheirLayer)
 {
-    SmartPtr<LabelStyle> label = styled(300, 0);
+    SmartPtr<LabelStyle> label = styled(300, 0, 3);
     label->setText("[color=#00ff00]ab[/color] [color=00ff00,2]cd[/color] ef");
     const auto& runs = label->getLines()[0];
     ASSERT_EQ(runs.size(), 3u);
@@ -89,6 +90,21 @@ TEST(LabelStyle, ColourTagsColourTheirLayer)
     ASSERT_EQ(runs[1]->getTextLines().layerColors.size(), 3);
     EXPECT_EQ(runs[1]->getTextLines().layerColors[2].packed, 0xFF00FF00u);
     EXPECT_EQ(runs[2]->getTextLines().layerColors.size(), 0);
+}
+
+TEST(LabelStyle, AColourForALayerTheFontLacksColoursNothingAndStillCloses)
+{
+    for (const char* layer : {"3", "100000000", "2147483647", "99999999999"})
+    {
+        SCOPED_TRACE(layer);
+        SmartPtr<LabelStyle> label = styled(300, 0, 3);
+        label->setText(std::string("[color=00ff00]ab [color=ff0000,") + layer + "]cd[/color] ef");
+        const auto& runs = label->getLines()[0];
+        ASSERT_EQ(runs.size(), 3u);
+        EXPECT_EQ(runs[1]->getTextLines().layerColors.size(), 0);
+        ASSERT_EQ(runs[2]->getTextLines().layerColors.size(), 1) << "the closing tag pops the ignored colour";
+        EXPECT_EQ(runs[2]->getTextLines().layerColors[0].packed, 0xFF00FF00u);
+    }
 }
 
 TEST(LabelStyle, AnOpenColourTagStaysForTheNextText)

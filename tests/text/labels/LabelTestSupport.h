@@ -12,9 +12,9 @@ namespace labeltest
 {
 
 // Letters, digits, the hyphen, the full stop and the characters given, each 10 wide and lineHeight
-// high; the space 10 wide.
+// high; the space 10 wide; that many text layers without pictures.
 inline std::shared_ptr<Tovan2::BitmapFont> monoFont(float lineHeight = 20.0f,
-                                                    const std::string& more = "\xE2\x80\xA6")
+                                                    const std::string& more = "\xE2\x80\xA6", int layers = 0)
 {
     std::string glyphs;
     const std::string plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-.";
@@ -22,7 +22,10 @@ inline std::shared_ptr<Tovan2::BitmapFont> monoFont(float lineHeight = 20.0f,
         glyphs += fonttest::glyph(std::string(1, c), 10, 10, lineHeight);
     if (!more.empty())
         glyphs += fonttest::glyph(more, 10, 10, lineHeight);
-    return fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
+    std::shared_ptr<Tovan2::BitmapFont> font = fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
+    for (int i = 0; font && i < layers; ++i)
+        font->addLayer(std::make_shared<Tovan2::FontLayer>(nullptr, 0.0f, Tovan2::Color::BLACK));
+    return font;
 }
 
 // The texts of the label's lines.
