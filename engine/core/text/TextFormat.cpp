@@ -247,8 +247,11 @@ std::string formatNumber(float value, int precision, const std::string& grouping
 
 std::string toNumberString(float value, int precision)
 {
-    return formatNumber(value, precision, getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL"),
-                        getTableText("CTEXT_FRACTION_SYMBOL"));
+    // Without a fraction symbol 1.5 would read "1500000"; a table that lacks it gets the point.
+    std::string fraction = getTableText("CTEXT_FRACTION_SYMBOL");
+    if (fraction.empty())
+        fraction = ".";
+    return formatNumber(value, precision, getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL"), fraction);
 }
 
 std::string formatTime(uint32_t ms)

@@ -46,7 +46,8 @@ std::string formatGroupedNumber(uint32_t n, const std::string& separator);
 std::string formatNumber(float value, int precision, const std::string& grouping,
                          const std::string& fraction);
 // formatNumber with the string table's "CTEXT_DIGIT_GROUPING_SYMBOL" (through getLocalizedText) and
-// "CTEXT_FRACTION_SYMBOL" (through getTableText), read at every call. Backs the Lua "toNumberString".
+// "CTEXT_FRACTION_SYMBOL" (through getTableText; "." when empty), read at every call. Backs the Lua
+// "toNumberString".
 std::string toNumberString(float value, int precision = -1);
 
 // Minutes and zero-padded seconds, with hours in front when there are any: 754000 gives "12:34",

@@ -106,6 +106,20 @@ TEST_F(StringTableLuaTest, ConnectManagersPublishesTheReadsBoundToTheTable)
     EXPECT_TRUE(table.hasString("D_WIN"));
 }
 
+TEST_F(StringTableLuaTest, TheShippedStringTableWritesNumbersWithAPointAndCommas)
+{
+    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
+    m_app->createObjectFactory();
+    m_app->createBasicProperties();
+    DataManager definitions(m_app->getObjectFactory());
+    definitions.addFile(std::string(source) + "/data/engine/commontext.xml");
+    definitions.reload();
+    m_app->connectManagers();
+    EXPECT_EQ(eval("tovan.toNumberString(1.5)"), "1.500000");
+    EXPECT_EQ(eval("tovan.toNumberString{1234567.25, 2}"), "1,234,567.25");
+}
+
 TEST_F(StringTableLuaTest, WithoutStringTableNothingIsPublished)
 {
     m_app->connectManagers();
@@ -127,8 +141,8 @@ TEST_F(StringTableLuaTest, PublishedReadsOutliveTheTableHarmlessly)
 
 TEST_F(StringTableLuaTest, TextFormattingReadsTheInstalledTable)
 {
-    // No table yet: no separators.
-    EXPECT_EQ(toNumberString(1234.5f, 1), "12345");
+    // No table yet: no grouping, and the point before the fraction.
+    EXPECT_EQ(toNumberString(1234.5f, 1), "1234.5");
     m_app->createBasicProperties();
     BasicProperties& table = *m_app->getBasicProperties();
     put(table, "String", "CTEXT_FRACTION_SYMBOL_WIN", ",");

@@ -228,6 +228,15 @@ TEST_F(TextFormatWithTable, ToNumberStringReadsSymbolsFromTheTable)
     EXPECT_EQ(Tovan2::toNumberString(1234.0f, 0), "1.234");
 }
 
+TEST_F(TextFormatWithTable, ToNumberStringWithoutAFractionSymbolUsesThePoint)
+{
+    install({{"CTEXT_DIGIT_GROUPING_SYMBOL", ","}});
+    EXPECT_EQ(Tovan2::toNumberString(1.5f, -1), "1.500000");
+    EXPECT_EQ(Tovan2::toNumberString(1234.25f, 2), "1,234.25");
+    m_Texts["CTEXT_FRACTION_SYMBOL"] = "";
+    EXPECT_EQ(Tovan2::toNumberString(1.5f, 1), "1.5");
+}
+
 TEST_F(TextFormatWithTable, FailedLookupLeavesNoText)
 {
     m_Context.textLookup = [](const std::string&, std::string& out)
@@ -245,8 +254,8 @@ TEST(TextFormat, WithoutStringTableSymbolsAreEmpty)
     EXPECT_EQ(Tovan2::getTableText("CTEXT_FRACTION_SYMBOL"), "");
     Tovan2::setEngineContext(nullptr);
     EXPECT_EQ(Tovan2::getTableText("CTEXT_FRACTION_SYMBOL"), "");
-    EXPECT_EQ(Tovan2::toNumberString(1000000.0f), "1000000000000");
-    EXPECT_EQ(Tovan2::toNumberString(2.5f, 1), "25");
+    EXPECT_EQ(Tovan2::toNumberString(1000000.0f), "1000000.000000");
+    EXPECT_EQ(Tovan2::toNumberString(2.5f, 1), "2.5");
 }
 
 TEST(TextFormat, FormatTime)
