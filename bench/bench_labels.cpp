@@ -143,6 +143,22 @@ void BM_WrappedLabelDraw(benchmark::State& state)
 }
 BENCHMARK(BM_WrappedLabelDraw)->Unit(benchmark::kMillisecond);
 
+// Breaking a long text into lines costs time in proportion to the text: 64 KiB to 1 MiB of words
+// wrapped at 600 pixels, laid out without drawing.
+void BM_WrappedLabelLongLayout(benchmark::State& state)
+{
+    Scene scene;
+    SmartPtr<Label> label(new Label(0, 0, 600, 0, Label::WrapWordWrap, scene.font));
+    const int characters = int(state.range(0));
+    const UTF8String texts[2] = {wrappedText(characters, "a"), wrappedText(characters, "b")};
+    int k = 0;
+    for (auto _ : state)
+        label->setText(texts[k++ & 1]);
+    state.SetBytesProcessed(int64_t(state.iterations()) * characters);
+    state.counters["lines"] = double(label->getTextLines().lines.size());
+}
+BENCHMARK(BM_WrappedLabelLongLayout)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 void BM_StyledTextLayoutAndDraw(benchmark::State& state)
 {
     Scene scene;

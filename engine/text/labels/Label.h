@@ -12,6 +12,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/fonts/TextLines.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -142,6 +143,9 @@ protected:
     void placeLines();
 
     TextLines m_textLines;
+    // The widths wrapping measured, line by line while the lines are broken; NaN where placing the
+    // lines has to measure them.
+    std::vector<float> m_knownLineWidths;
     std::shared_ptr<Font> m_font;
     UTF8String m_text;
     Rectangle_t<float> m_textRect;
@@ -157,7 +161,13 @@ private:
     void wrapParagraph(const std::vector<uint32_t>& paragraph);
     void truncateParagraph(const std::vector<uint32_t>& paragraph, const std::vector<uint32_t>& ellipsis);
     float widthOf(const std::vector<uint32_t>& text, int count) const;
-    void addLine(const std::vector<uint32_t>& text, int start, int count);
+    // The widths of the rest of the text from `from` on, widths[i] for its first i characters, as far
+    // as the first that is wider than the box (or the whole rest when it fits), measuring about
+    // `guess` characters first. Gives that count.
+    int measureLinePrefixes(const std::vector<uint32_t>& text, size_t from, size_t guess,
+                            std::vector<float>& widths) const;
+    // A line of count characters from start; its width when wrapping already measured it (else NaN).
+    void addLine(const std::vector<uint32_t>& text, int start, int count, float width = NAN);
 
     uint32_t m_layoutCount = 0;
 };

@@ -2,8 +2,10 @@
 // ellipsis) and placing the lines by the alignment and the font's padding.
 #include "engine/core/text/TextFormat.h"
 #include "engine/text/fonts/Font.h"
+#include "engine/text/fonts/TextLayout.h"
 #include "engine/text/labels/Label.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tovan2
@@ -62,16 +64,19 @@ float Label::widthOf(const std::vector<uint32_t>& text, int count) const
     return measureText(textOf(text, 0, size_t(count)), 0, count);
 }
 
-void Label::addLine(const std::vector<uint32_t>& text, int start, int count)
+void Label::addLine(const std::vector<uint32_t>& text, int start, int count, float width)
 {
     TextLine line;
     line.text = textOf(text, size_t(start), size_t(count));
     m_textLines.lines.pushBack(line);
+    m_knownLineWidths.resize(size_t(m_textLines.lines.size()) - 1, NAN);
+    m_knownLineWidths.push_back(width);
 }
 
 void Label::breakLines()
 {
     m_textLines.lines.erase(m_textLines.lines.begin(), m_textLines.lines.end());
+    m_knownLineWidths.clear();
     if (m_wrapStyle != WrapAutoWidth && m_wrapStyle != WrapWordWrap && m_wrapStyle != WrapTruncate)
         return;
     // Breaking into a box of no width (or a negative one) would never end; such a label shows
@@ -105,33 +110,66 @@ void Label::breakLines()
     }
 }
 
+int Label::measureLinePrefixes(const std::vector<uint32_t>& text, size_t from, size_t guess,
+                               std::vector<float>& widths) const
+{
+    // A character's right edge does not depend on what follows it, so one layout of a piece gives
+    // the width of each of its prefixes as the running maximum. The piece starts at the guess and
+    // doubles until it holds a prefix wider than the box, so a line costs a few times its own length
+    // and wrapping stays linear in the text.
+    const size_t rest = text.size() - from;
+    size_t piece = std::min(rest, std::max<size_t>(guess, 16));
+    for (;;)
+    {
+        TextLayout layout;
+        m_font->layout(textOf(text, from, piece), layout, m_textLines.charSpacing, 0, int(piece));
+        widths.assign(piece + 1, 0.0f);
+        float running = 0.0f;
+        for (int i = 0; i < layout.placements.size() && size_t(i) < piece; ++i)
+        {
+            running = std::max(running, layout.placements[i].inkRight);
+            widths[size_t(i) + 1] = running;
+        }
+        if (widths[piece] > m_maxWidth || piece == rest)
+            return int(piece);
+        piece = std::min(rest, piece * 2);
+    }
+}
+
 void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
 {
-    const int n = int(paragraph.size());
-    if (n == 0 || widthOf(paragraph, n) <= m_maxWidth)
+    if (paragraph.empty())
     {
-        addLine(paragraph, 0, n);
+        addLine(paragraph, 0, 0);
         return;
     }
-    std::vector<uint32_t> rest = paragraph;
-    while (!rest.empty() && widthOf(rest, int(rest.size())) > m_maxWidth)
+    std::vector<float> widths;
+    size_t from = 0;
+    size_t guess = 64;
+    while (from < paragraph.size())
     {
-        const int length = int(rest.size());
+        const int measured = measureLinePrefixes(paragraph, from, guess, widths);
+        if (widths[size_t(measured)] <= m_maxWidth)
+        {
+            addLine(paragraph, int(from), measured, widths[size_t(measured)]);
+            return; // the rest fits on one line
+        }
+        const int length = int(paragraph.size() - from);
+        const uint32_t* rest = paragraph.data() + from;
         int breakAt = 1;
         bool found = false;
         bool tooWide = false;
         for (int i = 1; i < length; ++i)
         {
-            if (widthOf(rest, i) <= m_maxWidth)
+            if (widths[size_t(i)] <= m_maxWidth)
             {
-                const uint32_t c = rest[size_t(i)];
+                const uint32_t c = rest[i];
                 if (isBreakCharacter(c))
                 {
                     breakAt = i;
                     found = true;
                 }
-                else if (isDash(c) &&
-                         (i + 1 >= length || rest[size_t(i + 1)] < '0' || rest[size_t(i + 1)] > '9'))
+                else if (isDash(c) && (i + 1 >= length || rest[i + 1] < '0' || rest[i + 1] > '9'))
                 {
                     breakAt = i + 1;
                     found = true;
@@ -142,22 +180,18 @@ void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
             if (!found)
             {
                 breakAt = i;
-                while (breakAt > 1 && widthOf(rest, breakAt) > m_maxWidth)
+                while (breakAt > 1 && widths[size_t(breakAt)] > m_maxWidth)
                     --breakAt;
             }
             break;
         }
         if (!found && !tooWide)
             breakAt = std::max(length - 1, 1);
-        addLine(rest, 0, breakAt);
-        if (breakAt < length)
-            rest.erase(rest.begin(), rest.begin() + long(leadingTrimmed(rest, size_t(breakAt))));
-        else
-            rest.clear();
+        addLine(paragraph, int(from), breakAt, widths[size_t(breakAt)]);
+        // Lines of a text are about as long as each other: the next piece measured just overreaches.
+        guess = size_t(breakAt) + size_t(breakAt) / 4 + 8;
+        from = breakAt < length ? leadingTrimmed(paragraph, from + size_t(breakAt)) : paragraph.size();
     }
-    rest.erase(rest.begin(), rest.begin() + long(leadingTrimmed(rest, 0)));
-    if (!rest.empty())
-        addLine(rest, 0, int(rest.size()));
 }
 
 void Label::truncateParagraph(const std::vector<uint32_t>& paragraph, const std::vector<uint32_t>& ellipsis)
@@ -191,7 +225,8 @@ void Label::placeLines()
     for (int k = 0; k < m_textLines.lines.size(); ++k)
     {
         TextLine& line = m_textLines.lines[k];
-        line.width = measureText(line.text, 0, -1);
+        const bool known = size_t(k) < m_knownLineWidths.size() && !std::isnan(m_knownLineWidths[size_t(k)]);
+        line.width = known ? m_knownLineWidths[size_t(k)] : measureText(line.text, 0, -1);
         line.y = float(k) * lineHeight;
         maxWidth = std::max(maxWidth, line.width);
     }
