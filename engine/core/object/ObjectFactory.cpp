@@ -1,7 +1,6 @@
 #include "engine/core/object/ObjectFactory.h"
 
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/property/AbstractProperty.h"
@@ -25,11 +24,7 @@ void reportTypeNotFound(const std::string& text)
 ObjectFactory::ObjectFactory(LuaState* host)
     : m_host(host), m_scriptLink(std::make_shared<ObjectFactory*>(this))
 {
-    if (!m_host || !m_host->getInterpreter())
-        return;
-    std::shared_ptr<ObjectFactory*> link = m_scriptLink;
-    bindFunction(m_host->getEngineTable(), "getCppClassNames",
-                 [link]() -> LuaVar { return *link ? (*link)->getCppClassNames() : LuaVar(); });
+    publishLuaFunctions();
 }
 
 ObjectFactory::~ObjectFactory()

@@ -59,6 +59,7 @@ private:
     // Gives a fall-back object its Lua class and runs the Lua "init" of a new object.
     void finishObject(LuaObject* object, const std::string& className, bool fallBack,
                       const LuaVar* description);
+    void publishLuaFunctions();
 
     LuaState* m_host;
     FactoryMap m_factories;

@@ -1,7 +1,5 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyVector.h"
@@ -42,24 +40,6 @@ ResourceManagerBase::CallerLock::CallerLock(ResourceManagerBase& manager) : m_ma
 ResourceManagerBase::CallerLock::~CallerLock()
 {
     m_manager.m_memberMutex->unlock();
-}
-
-void ResourceManagerBase::publishLuaFunctions()
-{
-    if (!m_luaState || !m_luaState->getInterpreter())
-        return;
-    LuaVar tovan = m_luaState->getEngineTable();
-    std::shared_ptr<ResourceManagerBase*> link = m_scriptLink;
-    bindFunction(tovan, "clearLoadProgress",
-                 [link]()
-                 {
-                     if (*link)
-                         (*link)->clearLoadProgress();
-                 });
-    bindFunction(tovan, "startLoading",
-                 [link](std::string name) -> bool { return *link && (*link)->loadSection(name, false); });
-    bindFunction(tovan, "waitingFor",
-                 [link](std::string name) -> bool { return *link && (*link)->loadSection(name, false); });
 }
 
 void ResourceManagerBase::idle()

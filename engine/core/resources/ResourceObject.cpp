@@ -3,7 +3,6 @@
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -112,15 +111,6 @@ const char* ResourceObject::getErrorText(int code)
     default:
         return "Unknown.";
     }
-}
-
-void ResourceObject::registerKindLuaClass(LuaState& host, const std::string& className)
-{
-    if (!hasLuaClass(host, "ResourceObject"))
-        createCppClass(host, "ResourceObject", "");
-    // A kind registered under two factory names is declared once.
-    if (className != "ResourceObject" && !hasLuaClass(host, className))
-        createCppClass(host, className, "ResourceObject");
 }
 
 bool ResourceObject::readFile(MemoryBuffer_t<unsigned char>& buffer) const

@@ -2,8 +2,6 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/files/DataFile.h"
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
@@ -40,32 +38,6 @@ SoundManager::~SoundManager()
 bool SoundManager::isAvailable() const
 {
     return m_kitTaken && m_kit->isOn();
-}
-
-void SoundManager::publishLuaFunctions(LuaState* luaState)
-{
-    if (!luaState || !luaState->getInterpreter())
-        return;
-    LuaVar tovan = luaState->getEngineTable();
-    std::shared_ptr<SoundManager*> link = m_scriptLink;
-    bindFunction(tovan, "loopSound",
-                 [link](std::string text)
-                 {
-                     if (*link)
-                         (*link)->loopSound(text);
-                 });
-    bindFunction(tovan, "stopLoop",
-                 [link](std::string text)
-                 {
-                     if (*link)
-                         (*link)->stopLoop(text);
-                 });
-    bindFunction(tovan, "stopAllLoops",
-                 [link]()
-                 {
-                     if (*link)
-                         (*link)->stopAllLoops();
-                 });
 }
 
 void SoundManager::setSoundVolume(float volume)

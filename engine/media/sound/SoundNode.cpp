@@ -2,7 +2,6 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -193,13 +192,6 @@ void SoundNode::tick(int ms)
         if (width > 0)
             setPanning(getParentX() / static_cast<float>(width));
     }
-}
-
-void SoundNode::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "GameNode"))
-        GameNode::registerLuaClass(host);
-    createCppClass(host, "SoundNode", "GameNode");
 }
 
 namespace

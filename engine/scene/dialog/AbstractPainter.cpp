@@ -2,7 +2,6 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaTableRef.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
@@ -213,12 +212,5 @@ bool AbstractPainter::paint(const std::shared_ptr<ImageFrame>& frame)
 void AbstractPainter::paintSoftware(const ImageFrame&) {}
 
 void AbstractPainter::paintGraphics(Graphics&) {}
-
-void AbstractPainter::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "LuaObject"))
-        LuaObject::registerLuaClass(host);
-    createCppClass(host, "AbstractPainter", "LuaObject");
-}
 
 } // namespace Tovan2

@@ -1,8 +1,6 @@
 #include "engine/scene/dialog/DialogPainter.h"
 
 #include "engine/core/lua/LuaTableRef.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/object/Factory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/text/TextFormat.h"
@@ -199,24 +197,6 @@ DialogPainter::Bounds readBounds(const LuaVar& table)
     return DialogPainter::Bounds{values[0], values[1], values[2], values[3]};
 }
 
-class DialogPainterFactory : public SharedFactory
-{
-public:
-    void registerLuaClass(LuaState& host) override { DialogPainter::registerLuaClass(host); }
-    std::shared_ptr<BaseObject> createFromLua(const LuaVar& description) override
-    {
-        auto painter = std::make_shared<DialogPainter>();
-        painter->loadFromLua(description);
-        return painter;
-    }
-    std::shared_ptr<BaseObject> createFromProperties(const std::shared_ptr<AbstractProperty>& node) override
-    {
-        auto painter = std::make_shared<DialogPainter>();
-        painter->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-        return painter;
-    }
-};
-
 } // namespace
 
 DialogPainter::DialogPainter()
@@ -368,18 +348,6 @@ void DialogPainter::paintGraphics(Graphics& graphics)
         graphics.popClip();
     }
     graphics.popClip();
-}
-
-void DialogPainter::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "AbstractPainter"))
-        AbstractPainter::registerLuaClass(host);
-    createCppClass(host, "DialogPainter", "AbstractPainter");
-}
-
-std::shared_ptr<SharedFactory> DialogPainter::createFactory()
-{
-    return std::make_shared<DialogPainterFactory>();
 }
 
 } // namespace Tovan2

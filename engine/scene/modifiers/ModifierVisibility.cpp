@@ -1,7 +1,5 @@
 #include "engine/scene/modifiers/ModifierVisibility.h"
 
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/GameNode.h"
 
 #include <cstdio>
@@ -84,11 +82,4 @@ std::string ModifierVisibility::toString() const
     std::snprintf(range, sizeof(range), "[%.2f -> %.2f] ", static_cast<double>(m_start),
                   static_cast<double>(getEffectiveEnd()));
     return ModifierFraction::toString() + range;
-}
-
-void ModifierVisibility::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "ModifierFraction"))
-        ModifierFraction::registerLuaClass(host);
-    createCppClass(host, "ModifierVisibility", "ModifierFraction");
 }

@@ -1,28 +1,11 @@
 #include "engine/scene/tree/GameTree.h"
 
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
-
 namespace Tovan2
 {
 
-namespace
-{
-
-// The debugging dumps print nothing; they only check that they were called on the root.
-void logAll(GameTree*) {}
-void logVisibleSprites() {}
-
-} // namespace
-
 GameTree::GameTree(LuaState* luaState) : GameNode(std::string(), luaState)
 {
-    LuaVar& table = getLuaTable();
-    if (!luaState || !table.isTable())
-        return;
-    luaState->getGlobals()["gameTree"] = table;
-    bindFunction(table, "logVisibleSprites", &logVisibleSprites);
-    bindMethod(table, "logAll", &logAll);
+    publishLuaFunctions(luaState);
 }
 
 GameNode* GameTree::findDescendant(const std::function<bool(GameNode*)>& predicate, GameNode* root)

@@ -40,6 +40,9 @@ public:
     // The nearest node that is a or an ancestor of a and also b or an ancestor of b; null when
     // either is null or they lie in different trees.
     static GameNode* commonAncestor(GameNode* a, GameNode* b);
+
+private:
+    void publishLuaFunctions(LuaState* luaState);
 };
 
 } // namespace Tovan2

@@ -3,8 +3,6 @@
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageData.h"
@@ -172,18 +170,6 @@ void LabelLetters::renderGlyph(Image& image, uint32_t c)
         graphics->drawOffset(d, d);
     }
     graphics->endFrame();
-}
-
-void LabelLetters::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Label"))
-        Label::registerLuaClass(host);
-    createCppClass(host, "LabelLetters", "Label");
-}
-
-std::shared_ptr<Factory> LabelLetters::createFactory()
-{
-    return std::make_shared<NodeFactory<LabelLetters>>();
 }
 
 } // namespace Tovan2

@@ -2,8 +2,6 @@
 
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/text/TextFormat.h"
@@ -103,18 +101,6 @@ void ToolTipLabel::draw(Graphics& graphics)
     graphics.setDrawMode(DrawColor);
     graphics.draw();
     Label::draw(graphics);
-}
-
-void ToolTipLabel::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Label"))
-        Label::registerLuaClass(host);
-    createCppClass(host, "ToolTipLabel", "Label");
-}
-
-std::shared_ptr<Factory> ToolTipLabel::createFactory()
-{
-    return std::make_shared<NodeFactory<ToolTipLabel>>();
 }
 
 } // namespace Tovan2

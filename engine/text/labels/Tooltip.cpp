@@ -3,7 +3,6 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
@@ -184,36 +183,6 @@ void Tooltip::loadFromLua(const LuaVar& table)
         setLabel(spriteFrom(factory->createFromLua(renderer)));
     table.readInt("showDelay", m_showDelay);
     table.readInt("removeDelay", m_removeDelay);
-}
-
-void Tooltip::registerLuaClass(LuaState& host)
-{
-    createCppClass(host, "Tooltip", "");
-}
-
-void Tooltip::_Factory::registerLuaClass(LuaState& host)
-{
-    Tooltip::registerLuaClass(host);
-}
-
-std::shared_ptr<BaseObject> Tooltip::_Factory::createFromLua(const LuaVar& description)
-{
-    auto tooltip = std::make_shared<Tooltip>(m_root.lock().get());
-    tooltip->loadFromLua(description);
-    return tooltip;
-}
-
-std::shared_ptr<BaseObject>
-Tooltip::_Factory::createFromProperties(const std::shared_ptr<AbstractProperty>& node)
-{
-    auto tooltip = std::make_shared<Tooltip>(m_root.lock().get());
-    tooltip->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-    return tooltip;
-}
-
-std::shared_ptr<SharedFactory> Tooltip::createFactory(GameNode* root)
-{
-    return std::make_shared<_Factory>(root);
 }
 
 } // namespace Tovan2

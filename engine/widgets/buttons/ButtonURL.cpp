@@ -2,8 +2,6 @@
 
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
@@ -100,18 +98,6 @@ bool ButtonURL::loadImageFile(const std::string& file, int frames)
     }
     setImage(image);
     return true;
-}
-
-void ButtonURL::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Button"))
-        Button::registerLuaClass(host);
-    createCppClass(host, "ButtonURL", "Button");
-}
-
-std::shared_ptr<Factory> ButtonURL::createFactory()
-{
-    return std::make_shared<NodeFactory<ButtonURL>>();
 }
 
 } // namespace Tovan2

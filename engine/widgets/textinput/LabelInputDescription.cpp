@@ -1,10 +1,7 @@
-// The text input's readers (property nodes and Lua descriptions), its reset, its Lua class
-// "LabelInput" and its factory.
+// The text input's readers (property nodes and Lua descriptions) and its reset.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Interface.h"
-#include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
@@ -287,20 +284,6 @@ bool LabelInput::resetInputSettings()
 {
     reset();
     return true;
-}
-
-// ---- Lua class and factory ----
-
-void LabelInput::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Sprite"))
-        Sprite::registerLuaClass(host);
-    createCppClass(host, "LabelInput", "Sprite");
-}
-
-std::shared_ptr<Factory> LabelInput::createFactory()
-{
-    return std::make_shared<NodeFactory<LabelInput>>();
 }
 
 } // namespace Tovan2

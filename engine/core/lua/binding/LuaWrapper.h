@@ -14,8 +14,10 @@
 // name itself), cast to the method's class; when there is none of that class, or it has died,
 // the call reports MissingObject and returns nothing. A target reports a bad argument with
 // LuaWrapperBase::argumentError(code) and the call then returns nothing. Targets may throw: the
-// exception ends the call as argumentError(UnusableArguments). Argument and result types: see
-// LuaConvert.h. Callables must have one fixed signature (no generic lambdas).
+// exception ends the call as argumentError(UnusableArguments). In debug builds a target that
+// leaves the Lua stack other than it found it, apart from its result, is reported by the bound
+// name. Argument and result types: see LuaConvert.h. Callables must have one fixed signature (no
+// generic lambdas).
 #include "engine/core/lua/binding/LuaConvert.h"
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 
@@ -51,18 +53,16 @@ protected:
     template <class F> int callTarget(F& target, lua_State* state, int base)
     {
         constexpr int count = static_cast<int>(sizeof...(Args));
-        if constexpr (count == 0)
-        {
-            (void)state;
-            (void)base;
-            return invoke(target, nullptr, std::index_sequence<>{});
-        }
-        else
-        {
-            int handles[count];
+        int handles[count > 0 ? count : 1];
+        if constexpr (count > 0)
             readArguments(state, base, count, handles);
-            return invoke(target, handles, std::index_sequence_for<Args...>{});
-        }
+        else
+            (void)base;
+        // The values made while reading stay below; only the results may come on top of them.
+        const int top = lua_gettop(state);
+        const int results = invoke(target, handles, std::index_sequence_for<Args...>{});
+        checkStackBalance(state, top, results);
+        return results;
     }
 
 private:
@@ -266,10 +266,10 @@ namespace LuaBindDetail
 {
 // Pops the closure on top of the host's stack into table[name]; with a property name also into
 // the class table's "__getters" (getter) or "__setters" table under that name. An empty method
-// name stores no class-table entry.
-void storeClosure(const LuaVar& table, const std::string& name);
+// name stores no class-table entry. A given binding object is named after where it is stored.
+void storeClosure(const LuaVar& table, const std::string& name, LuaWrapperBase* wrapper);
 void storeProperty(const LuaVar& classTable, const std::string& methodName, const std::string& property,
-                   bool getter);
+                   bool getter, LuaWrapperBase* wrapper);
 } // namespace LuaBindDetail
 
 // Binds the target and stores the closure as table[name] (ordinary assignment). The binding
@@ -279,7 +279,7 @@ template <class F> LuaWrapperBase* bindFunction(const LuaVar& table, const std::
     LuaState* host = table.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaWrapper(*host, std::forward<F>(target)) : nullptr;
     if (wrapper)
-        LuaBindDetail::storeClosure(table, name);
+        LuaBindDetail::storeClosure(table, name, wrapper);
     return wrapper;
 }
 
@@ -288,7 +288,7 @@ template <class F> LuaWrapperBase* bindMethod(const LuaVar& table, const std::st
     LuaState* host = table.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaMethod(*host, std::forward<F>(target)) : nullptr;
     if (wrapper)
-        LuaBindDetail::storeClosure(table, name);
+        LuaBindDetail::storeClosure(table, name, wrapper);
     return wrapper;
 }
 
@@ -300,7 +300,7 @@ LuaWrapperBase* bindGetter(const LuaVar& classTable, const std::string& methodNa
     LuaState* host = classTable.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaMethod(*host, std::forward<F>(getter)) : nullptr;
     if (wrapper)
-        LuaBindDetail::storeProperty(classTable, methodName, property, true);
+        LuaBindDetail::storeProperty(classTable, methodName, property, true, wrapper);
     return wrapper;
 }
 
@@ -312,7 +312,7 @@ LuaWrapperBase* bindSetter(const LuaVar& classTable, const std::string& methodNa
     LuaState* host = classTable.getHost();
     LuaWrapperBase* wrapper = host ? pushLuaMethod(*host, std::forward<F>(setter)) : nullptr;
     if (wrapper)
-        LuaBindDetail::storeProperty(classTable, methodName, property, false);
+        LuaBindDetail::storeProperty(classTable, methodName, property, false, wrapper);
     return wrapper;
 }
 

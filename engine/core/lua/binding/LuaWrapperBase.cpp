@@ -1,10 +1,12 @@
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/system/Assert.h"
 
 #include <lua.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Tovan2
@@ -194,6 +196,20 @@ int LuaWrapperBase::invalidCall(lua_State* state)
     LuaState::traceback(state, "");
     return 0;
 }
+
+#ifndef NDEBUG
+void LuaWrapperBase::checkStackBalance(lua_State* state, int top, int results) const
+{
+    const int left = lua_gettop(state) - top;
+    if (left == results)
+        return;
+    const std::string name = m_name.empty() ? std::string("(unnamed)") : m_name;
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%+d values where it returns %d", left, results);
+    assertFailed("lua_gettop(state) == top + results", name, __FILE__,
+                 "Lua stack unbalanced by the bound function '" + name + "': " + counts, __LINE__);
+}
+#endif
 
 void LuaWrapperBase::argumentError(int code)
 {

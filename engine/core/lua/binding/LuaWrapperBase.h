@@ -55,6 +55,9 @@ public:
     const std::unordered_map<int, ParameterDeclaration>& getParameters() const { return m_parameters; }
 
     LuaState* getHost() const { return m_host; }
+    // The name scripts call it by, for reports ("Sprite.setScale"); empty until it is stored.
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
 
     // The native entry of every bound closure: takes the binding object from upvalue 1 (the
     // payload of a live binding userdata) and returns the result of its call; any other upvalue,
@@ -98,6 +101,15 @@ public:
         readTableForms(state, base, count, handles);
     }
 
+#ifdef NDEBUG
+    void checkStackBalance(lua_State*, int, int) const {}
+#else
+    // Reports, through the assertion handler, a call that left other than its results above top,
+    // the stack top once its values were read: a target that pushes without popping, or pops what
+    // it was given. The dispatch would drop the extra values silently.
+    void checkStackBalance(lua_State* state, int top, int results) const;
+#endif
+
     // Creates a full userdata of the binding object's kind, constructs the object in it with
     // the host and the arguments, and leaves on the stack a closure of dispatch over it. Null,
     // with nothing pushed, when the host has no interpreter or the construction fails.
@@ -138,6 +150,7 @@ private:
 
     std::unordered_map<int, ParameterDeclaration> m_parameters;
     LuaState* m_host;
+    std::string m_name;
 };
 
 template <class Wrapper, class... Args> Wrapper* LuaWrapperBase::push(LuaState& host, Args&&... args)

@@ -1,8 +1,5 @@
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 
-#include "engine/core/lua/binding/LuaWrapper.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/kinds/KindSupport.h"
 
 namespace Tovan2
@@ -74,24 +71,6 @@ std::string ModifierAlpha::toString() const
 {
     return ModifierFraction::toString() + "[" + twoDecimals(m_startAlpha) + " -> " +
            twoDecimals(getTargetAlpha()) + "] ";
-}
-
-void ModifierAlpha::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "ModifierFraction"))
-        ModifierFraction::registerLuaClass(host);
-    LuaVar alphaClass = createCppClass(host, "ModifierAlpha", "ModifierFraction");
-    if (!alphaClass.isTable())
-        return;
-    bindGetter(alphaClass, "getStartAlpha", "startAlpha", &ModifierAlpha::getStartAlpha);
-    bindGetter(alphaClass, "getEndAlpha", "endAlpha", &ModifierAlpha::getEndAlpha);
-    bindSetter(alphaClass, "setStartAlpha", "startAlpha", &ModifierAlpha::setStartAlpha);
-    bindSetter(alphaClass, "setEndAlpha", "endAlpha", &ModifierAlpha::setEndAlpha);
-}
-
-std::shared_ptr<SharedFactory> ModifierAlpha::createFactory()
-{
-    return makeModifierFactory<ModifierAlpha>();
 }
 
 std::shared_ptr<ModifierAlpha> newModifierAlpha(GraphicsSettings* graphics, float alpha, int durationMs)

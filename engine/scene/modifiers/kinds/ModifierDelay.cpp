@@ -1,8 +1,5 @@
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
 
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/scene/modifiers/ModifierFactory.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -74,18 +71,6 @@ std::string ModifierDelay::toString() const
         text += "<" + (target ? target->toDebugString() : std::string("empty")) + "> ";
     }
     return text + Modifier::toString();
-}
-
-void ModifierDelay::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Modifier"))
-        Modifier::registerLuaClass(host);
-    createCppClass(host, "ModifierDelay", "Modifier");
-}
-
-std::shared_ptr<SharedFactory> ModifierDelay::createFactory()
-{
-    return makeModifierFactory<ModifierDelay>();
 }
 
 } // namespace Tovan2

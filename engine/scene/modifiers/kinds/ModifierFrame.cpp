@@ -1,10 +1,8 @@
 #include "engine/scene/modifiers/kinds/ModifierFrame.h"
 
-#include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/kinds/iSpriteFrames.h"
 
 #include <algorithm>
@@ -202,18 +200,6 @@ std::string ModifierFrame::toString() const
         text += " looped";
     const bool named = m_frameDirection == Forward || m_frameDirection == Backward;
     return text + " " + (named ? directionNames[m_frameDirection] : std::to_string(m_frameDirection));
-}
-
-void ModifierFrame::registerLuaClass(LuaState& host)
-{
-    if (!hasLuaClass(host, "Modifier"))
-        Modifier::registerLuaClass(host);
-    createCppClass(host, "ModifierFrame", "Modifier");
-}
-
-std::shared_ptr<SharedFactory> ModifierFrame::createFactory()
-{
-    return makeModifierFactory<ModifierFrame>();
 }
 
 } // namespace Tovan2
