@@ -316,17 +316,6 @@ void shadeRun(const TextureSetup& tex, const StageSetup& stage, const SpanStart&
     }
 }
 
-inline SpanStart advanced(SpanStart s, int n)
-{
-    s.s += s.ds * n;
-    s.t += s.dt * n;
-    s.r += s.dr * n;
-    s.g += s.dg * n;
-    s.b += s.db * n;
-    s.a += s.da * n;
-    return s;
-}
-
 int64_t floorDivide(int64_t a, int64_t b)
 {
     int64_t q = a / b;

@@ -59,6 +59,18 @@ struct SpanStart
     int32_t dr = 0, dg = 0, db = 0, da = 0;
 };
 
+// The span start moved n pixels along its row.
+inline SpanStart advanced(SpanStart s, int n)
+{
+    s.s += s.ds * n;
+    s.t += s.dt * n;
+    s.r += s.dr * n;
+    s.g += s.dg * n;
+    s.b += s.db * n;
+    s.a += s.da * n;
+    return s;
+}
+
 using ShadeFn = void (*)(const TextureSetup& texture, const StageSetup& stage, const SpanStart& start,
                          int count, uint32_t* out);
 

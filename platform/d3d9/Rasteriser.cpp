@@ -81,27 +81,6 @@ inline int32_t toColourStep(double step)
     return int32_t(std::clamp<int64_t>(roundToInt(step * Fixed16), -(1 << 24), 1 << 24));
 }
 
-inline SpanStart advanceSpan(SpanStart s, int n)
-{
-    s.s += s.ds * n;
-    s.t += s.dt * n;
-    s.r += s.dr * n;
-    s.g += s.dg * n;
-    s.b += s.db * n;
-    s.a += s.da * n;
-    return s;
-}
-
-inline void advance(SpanStart& s, int n)
-{
-    s.s += s.ds * n;
-    s.t += s.dt * n;
-    s.r += s.dr * n;
-    s.g += s.dg * n;
-    s.b += s.db * n;
-    s.a += s.da * n;
-}
-
 double channel(uint32_t colour, int shift)
 {
     return double((colour >> shift) & 0xFF);
@@ -339,7 +318,7 @@ void Rasteriser::emit(int x, int y, int count, const SpanStart& first, float z, 
                 i = j;
             }
         }
-        advance(start, n);
+        start = advanced(start, n);
         z += dz * float(n);
         x += n;
         count -= n;
@@ -608,13 +587,13 @@ void Rasteriser::pair(const RasterVertex& a, const RasterVertex& b, const Raster
         }
         if (inA && inB && A.linear == B.linear)
         {
-            if (ra + 1 == lb && sameStart(advanceSpan(sa, int(lb - la)), sb))
+            if (ra + 1 == lb && sameStart(advanced(sa, int(lb - la)), sb))
             {
                 use(A);
                 emit(int(la), int(y), int(rb - la + 1), sa, 0.0f, 0.0f);
                 continue;
             }
-            if (rb + 1 == la && sameStart(advanceSpan(sb, int(la - lb)), sa))
+            if (rb + 1 == la && sameStart(advanced(sb, int(la - lb)), sa))
             {
                 use(B);
                 emit(int(lb), int(y), int(ra - lb + 1), sb, 0.0f, 0.0f);

@@ -537,6 +537,28 @@ uint64_t SoftDevice::defaultPoolBytes()
     return total;
 }
 
+template <class Resource, class Make>
+Result SoftDevice::createCounted(Pool pool, uint64_t bytes, std::shared_ptr<Resource>& out, Make make)
+{
+    if (pool == Pool::Default && bytes > getAvailableTextureMem())
+    {
+        return Result::OutOfVideoMemory;
+    }
+    try
+    {
+        out = make();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return Result::OutOfMemory;
+    }
+    if (pool == Pool::Default)
+    {
+        track(out, bytes);
+    }
+    return Result::Ok;
+}
+
 Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*levels*/, uint32_t use,
                                  Format format, Pool pool, std::shared_ptr<Texture>& texture)
 {
@@ -562,30 +584,15 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
         --m_adapter.failedTextureCreations[uint32_t(pool)];
         return Result::OutOfVideoMemory;
     }
-    const uint64_t bytes = uint64_t(width) * height * 4;
-    if (pool == Pool::Default && bytes > getAvailableTextureMem())
-    {
-        return Result::OutOfVideoMemory;
-    }
     SurfaceDesc desc;
     desc.format = format;
     desc.usage = use;
     desc.pool = pool;
     desc.width = width;
     desc.height = height;
-    try
-    {
-        texture = std::make_shared<Texture>(desc, std::make_shared<PixelStore>(width, height, format));
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Result::OutOfMemory;
-    }
-    if (pool == Pool::Default)
-    {
-        track(texture, bytes);
-    }
-    return Result::Ok;
+    return createCounted(
+        pool, uint64_t(width) * height * 4, texture,
+        [&] { return std::make_shared<Texture>(desc, std::make_shared<PixelStore>(width, height, format)); });
 }
 
 Result SoftDevice::createVertexBuffer(uint32_t length, uint32_t use, uint32_t fvf, Pool pool,
@@ -599,29 +606,13 @@ Result SoftDevice::createVertexBuffer(uint32_t length, uint32_t use, uint32_t fv
     {
         return Result::InvalidCall;
     }
-    if (pool == Pool::Default && length > getAvailableTextureMem())
-    {
-        return Result::OutOfVideoMemory;
-    }
     BufferDesc desc;
     desc.type = ResourceType::VertexBuffer;
     desc.usage = use;
     desc.pool = pool;
     desc.size = length;
     desc.fvf = fvf;
-    try
-    {
-        buffer = std::make_shared<VertexBuffer>(desc);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Result::OutOfMemory;
-    }
-    if (pool == Pool::Default)
-    {
-        track(buffer, length);
-    }
-    return Result::Ok;
+    return createCounted(pool, length, buffer, [&] { return std::make_shared<VertexBuffer>(desc); });
 }
 
 Result SoftDevice::createIndexBuffer(uint32_t length, uint32_t use, Format format, Pool pool,
@@ -633,29 +624,13 @@ Result SoftDevice::createIndexBuffer(uint32_t length, uint32_t use, Format forma
     {
         return Result::InvalidCall;
     }
-    if (pool == Pool::Default && length > getAvailableTextureMem())
-    {
-        return Result::OutOfVideoMemory;
-    }
     BufferDesc desc;
     desc.format = format;
     desc.type = ResourceType::IndexBuffer;
     desc.usage = use;
     desc.pool = pool;
     desc.size = length;
-    try
-    {
-        buffer = std::make_shared<IndexBuffer>(desc);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Result::OutOfMemory;
-    }
-    if (pool == Pool::Default)
-    {
-        track(buffer, length);
-    }
-    return Result::Ok;
+    return createCounted(pool, length, buffer, [&] { return std::make_shared<IndexBuffer>(desc); });
 }
 
 Result SoftDevice::createOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
@@ -667,30 +642,17 @@ Result SoftDevice::createOffscreenPlainSurface(uint32_t width, uint32_t height, 
     {
         return Result::InvalidCall;
     }
-    const uint64_t bytes = uint64_t(width) * height * 4;
-    if (pool == Pool::Default && bytes > getAvailableTextureMem())
-    {
-        return Result::OutOfVideoMemory;
-    }
     SurfaceDesc desc;
     desc.format = format;
     desc.pool = pool;
     desc.width = width;
     desc.height = height;
     // Plain surfaces can be locked in every pool.
-    try
-    {
-        surface = std::make_shared<Surface>(desc, std::make_shared<PixelStore>(width, height, format), true);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return Result::OutOfMemory;
-    }
-    if (pool == Pool::Default)
-    {
-        track(surface, bytes);
-    }
-    return Result::Ok;
+    return createCounted(pool, uint64_t(width) * height * 4, surface,
+                         [&] {
+                             return std::make_shared<Surface>(
+                                 desc, std::make_shared<PixelStore>(width, height, format), true);
+                         });
 }
 
 Result SoftDevice::createVertexDeclaration(const VertexElement* elements,

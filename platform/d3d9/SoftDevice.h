@@ -100,6 +100,10 @@ private:
     void updateLossFromWindow();
     void* window() const;
     void track(const std::shared_ptr<const void>& object, uint64_t bytes);
+    // Makes a resource of that many bytes: a default-pool one must fit in the video memory left
+    // and is then counted against it.
+    template <class Resource, class Make>
+    Result createCounted(Pool pool, uint64_t bytes, std::shared_ptr<Resource>& out, Make make);
     uint64_t defaultPoolBytes();
     void presentToWindow();
     void applyCursor();

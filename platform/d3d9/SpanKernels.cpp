@@ -528,17 +528,6 @@ inline uint32_t clampByte(int32_t fixed)
     return uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-inline SpanStart advanced(SpanStart s, int n)
-{
-    s.s += s.ds * n;
-    s.t += s.dt * n;
-    s.r += s.dr * n;
-    s.g += s.dg * n;
-    s.b += s.db * n;
-    s.a += s.da * n;
-    return s;
-}
-
 } // namespace
 
 bool cpuHasAvx2()

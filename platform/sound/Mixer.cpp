@@ -22,6 +22,27 @@ uint64_t stepFor(int frequency, int outputRate)
     return (static_cast<uint64_t>(frequency) << 32) / static_cast<uint64_t>(outputRate);
 }
 
+// Adds the frame between index and next, at fraction f of the way, to one stereo output frame; a
+// mono source plays on both sides.
+void addFrame(const int16_t* data, bool stereo, uint64_t index, uint64_t next, float f, float gainLeft,
+              float gainRight, float* out)
+{
+    if (stereo)
+    {
+        const float l0 = data[2 * index];
+        const float r0 = data[2 * index + 1];
+        out[0] += (l0 + (data[2 * next] - l0) * f) * gainLeft;
+        out[1] += (r0 + (data[2 * next + 1] - r0) * f) * gainRight;
+    }
+    else
+    {
+        const float s0 = data[index];
+        const float value = s0 + (data[next] - s0) * f;
+        out[0] += value * gainLeft;
+        out[1] += value * gainRight;
+    }
+}
+
 } // namespace
 
 float panGainLeft(int pan)
@@ -174,55 +195,45 @@ void Mixer::seekStream(const std::shared_ptr<MixerStream>& stream, int64_t frame
     stream->m_position = 0;
 }
 
-bool Mixer::setVolume(int channel, int volume)
+template <class Change> bool Mixer::changeVoice(int channel, Change change)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     Voice* voice = find(channel);
     if (!voice)
         return false;
-    voice->volume = std::clamp(volume, 0, 255);
+    change(*voice);
     return true;
+}
+
+bool Mixer::setVolume(int channel, int volume)
+{
+    return changeVoice(channel, [&](Voice& voice) { voice.volume = std::clamp(volume, 0, 255); });
 }
 
 bool Mixer::setVolumeAbsolute(int channel, int volume)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Voice* voice = find(channel);
-    if (!voice)
-        return false;
-    voice->volume = std::clamp(volume, 0, 255);
-    voice->absolute = true;
-    return true;
+    return changeVoice(channel,
+                       [&](Voice& voice)
+                       {
+                           voice.volume = std::clamp(volume, 0, 255);
+                           voice.absolute = true;
+                       });
 }
 
 bool Mixer::setPan(int channel, int pan)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Voice* voice = find(channel);
-    if (!voice)
-        return false;
-    voice->pan = std::clamp(pan, 0, 255);
-    return true;
+    return changeVoice(channel, [&](Voice& voice) { voice.pan = std::clamp(pan, 0, 255); });
 }
 
 bool Mixer::setFrequency(int channel, int frequency)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Voice* voice = find(channel);
-    if (!voice)
-        return false;
-    voice->frequency = std::clamp(frequency, MIN_FREQUENCY, MAX_FREQUENCY);
-    return true;
+    return changeVoice(channel, [&](Voice& voice)
+                       { voice.frequency = std::clamp(frequency, MIN_FREQUENCY, MAX_FREQUENCY); });
 }
 
 bool Mixer::setPaused(int channel, bool paused)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    Voice* voice = find(channel);
-    if (!voice)
-        return false;
-    voice->paused = paused;
-    return true;
+    return changeVoice(channel, [&](Voice& voice) { voice.paused = paused; });
 }
 
 void Mixer::setMasterVolume(int volume)
@@ -330,21 +341,8 @@ void Mixer::mixSample(Voice& voice, float gainLeft, float gainRight, float* accu
             index = voice.position >> 32;
         }
         const uint64_t next = index + 1 < length ? index + 1 : (voice.loop ? 0 : index);
-        const float f = fraction(voice.position);
-        if (stereo)
-        {
-            const float l0 = data[2 * index];
-            const float r0 = data[2 * index + 1];
-            accumulator[2 * i] += (l0 + (data[2 * next] - l0) * f) * gainLeft;
-            accumulator[2 * i + 1] += (r0 + (data[2 * next + 1] - r0) * f) * gainRight;
-        }
-        else
-        {
-            const float s0 = data[index];
-            const float value = s0 + (data[next] - s0) * f;
-            accumulator[2 * i] += value * gainLeft;
-            accumulator[2 * i + 1] += value * gainRight;
-        }
+        addFrame(data, stereo, index, next, fraction(voice.position), gainLeft, gainRight,
+                 accumulator + 2 * i);
         voice.position += step;
     }
 }
@@ -403,21 +401,8 @@ void Mixer::mixStream(Voice& voice, float gainLeft, float gainRight, float* accu
         }
         const int16_t* data = stream.m_buffer.data();
         const uint64_t next = index + 1 < available ? index + 1 : index;
-        const float f = fraction(stream.m_position);
-        if (stereo)
-        {
-            const float l0 = data[2 * index];
-            const float r0 = data[2 * index + 1];
-            accumulator[2 * i] += (l0 + (data[2 * next] - l0) * f) * gainLeft;
-            accumulator[2 * i + 1] += (r0 + (data[2 * next + 1] - r0) * f) * gainRight;
-        }
-        else
-        {
-            const float s0 = data[index];
-            const float value = s0 + (data[next] - s0) * f;
-            accumulator[2 * i] += value * gainLeft;
-            accumulator[2 * i + 1] += value * gainRight;
-        }
+        addFrame(data, stereo, index, next, fraction(stream.m_position), gainLeft, gainRight,
+                 accumulator + 2 * i);
         stream.m_position += step;
     }
 }

@@ -110,6 +110,8 @@ private:
 
     Voice* find(int channel);
     const Voice* find(int channel) const;
+    // Applies change to the channel's voice under the lock; false when the handle reaches none.
+    template <class Change> bool changeVoice(int channel, Change change);
     // A free voice, made ready for a new start; its old content moves to the holders, which the
     // caller releases after unlocking.
     int claim(std::shared_ptr<const PcmBuffer>& oldPcm, std::shared_ptr<MixerStream>& oldStream);

@@ -1,6 +1,8 @@
 // Device life: creation checks, loss and reset, render targets, presenting, buffers.
 #include "tests/d3d9/D3d9TestSupport.h"
 
+#include <functional>
+
 using namespace d3d9test;
 
 namespace
@@ -285,6 +287,80 @@ TEST(Device, VideoMemoryRunsOut)
     held.pop_back();
     EXPECT_EQ(Result::Ok, device->createTexture(64, 64, 1, usage::RenderTarget, Format::A8R8G8B8,
                                                 Pool::Default, one_more));
+}
+
+// Every kind of resource in the default pool draws on one video-memory budget; other pools do not.
+TEST(Device, DefaultPoolResourcesShareTheVideoMemory)
+{
+    constexpr uint32_t Side = 64;
+    constexpr uint32_t Bytes = Side * Side * 4;
+    using Create = std::function<Result(iDevice&, Pool, std::shared_ptr<void>&)>;
+    struct Case
+    {
+        const char* name;
+        Create create;
+    };
+    const Case cases[] = {
+        {"texture",
+         [](iDevice& d, Pool pool, std::shared_ptr<void>& out)
+         {
+             std::shared_ptr<Texture> made;
+             const Result r = d.createTexture(Side, Side, 1, 0, Format::A8R8G8B8, pool, made);
+             out = made;
+             return r;
+         }},
+        {"vertex buffer",
+         [](iDevice& d, Pool pool, std::shared_ptr<void>& out)
+         {
+             std::shared_ptr<VertexBuffer> made;
+             const Result r = d.createVertexBuffer(Bytes, 0, 0, pool, made);
+             out = made;
+             return r;
+         }},
+        {"index buffer",
+         [](iDevice& d, Pool pool, std::shared_ptr<void>& out)
+         {
+             std::shared_ptr<IndexBuffer> made;
+             const Result r = d.createIndexBuffer(Bytes, 0, Format::Index16, pool, made);
+             out = made;
+             return r;
+         }},
+        {"plain surface",
+         [](iDevice& d, Pool pool, std::shared_ptr<void>& out)
+         {
+             std::shared_ptr<Surface> made;
+             const Result r = d.createOffscreenPlainSurface(Side, Side, Format::A8R8G8B8, pool, made);
+             out = made;
+             return r;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SystemDesc system = oneAdapter();
+        system.adapters[0].videoMemory = 2 * Bytes;
+        auto d3d = createSimulatedDirect3D(system);
+        PresentParameters pp;
+        pp.backBufferWidth = pp.backBufferHeight = 4;
+        std::shared_ptr<iDevice> device;
+        ASSERT_EQ(Result::Ok, d3d->createDevice(0, DeviceType::Hal, nullptr, create::SoftwareVertexProcessing,
+                                                pp, device));
+
+        std::shared_ptr<void> first, second, refused, inSystemMemory;
+        ASSERT_EQ(Result::Ok, c.create(*device, Pool::Default, first));
+        ASSERT_EQ(Result::Ok, c.create(*device, Pool::Default, second));
+        EXPECT_EQ(Result::OutOfVideoMemory, c.create(*device, Pool::Default, refused));
+        EXPECT_EQ(nullptr, refused);
+        // The budget is shared with the other kinds.
+        std::shared_ptr<Texture> texture;
+        EXPECT_EQ(Result::OutOfVideoMemory,
+                  device->createTexture(Side, Side, 1, 0, Format::A8R8G8B8, Pool::Default, texture));
+        EXPECT_EQ(Result::Ok, c.create(*device, Pool::SystemMem, inSystemMemory));
+
+        second.reset();
+        EXPECT_EQ(Result::Ok, c.create(*device, Pool::Default, refused));
+        EXPECT_NE(nullptr, refused);
+    }
 }
 
 TEST(Device, CreationChecksTheAdapterAndParameters)

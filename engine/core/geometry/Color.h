@@ -57,6 +57,14 @@ public:
     void setRGB32(uint32_t rgb);
     // Recomputes the packed form from the channels.
     void updateColor32() { packed = pack(alpha, red, green, blue); }
+    // Red, green and blue of the other colour; alpha stays and the packed form follows.
+    void takeRGB(const Color& other)
+    {
+        red = other.red;
+        green = other.green;
+        blue = other.blue;
+        updateColor32();
+    }
 
     // From a table ("alpha|a", "red|r", "green|g", "blue|b", else the elements 1 to 4; the packed
     // form is left alone), a number (packed ARGB, low 32 bits) or a colour name. Anything else, and

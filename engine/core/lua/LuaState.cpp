@@ -4,7 +4,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
 #include "engine/core/lua/classes/LuaObject.h"
-#include "platform/os/Os.h"
+#include "engine/core/system/PlatformHelpers.h"
 
 #include <lua.hpp>
 
@@ -428,17 +428,7 @@ int LuaState::messageBox(const LuaVar& value)
         if (head.isString())
             caption = head.toString();
     }
-    switch (platform::os::showMessageBox(text, caption, platform::os::MessageBoxButtons::Ok))
-    {
-    case platform::os::MessageBoxResult::Ok:
-        return 0;
-    case platform::os::MessageBoxResult::Yes:
-        return 2;
-    case platform::os::MessageBoxResult::No:
-        return 3;
-    default:
-        return 1;
-    }
+    return showMessageBox(text, caption);
 }
 
 void LuaState::pushHelper(int ref)

@@ -22,6 +22,15 @@ std::mutex& tinyXmlMutex()
     return mutex;
 }
 
+// The text ends at its first NUL, as TinyXML reads it; no data is an empty text.
+size_t lengthBeforeNul(const char* data, size_t size)
+{
+    if (!data)
+        return 0;
+    const void* nul = std::memchr(data, 0, size);
+    return nul ? static_cast<size_t>(static_cast<const char*>(nul) - data) : size;
+}
+
 // "\r\n" and a lone "\r" become "\n", as TinyXML's LoadFile does before parsing.
 std::string normaliseLineEnds(const char* data, size_t size)
 {
@@ -134,14 +143,7 @@ size_t maxXmlNodes(size_t size)
 
 size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8)
 {
-    if (data)
-    {
-        const void* nul = std::memchr(data, 0, size);
-        if (nul)
-            size = static_cast<size_t>(static_cast<const char*>(nul) - data);
-    }
-    else
-        size = 0;
+    size = lengthBeforeNul(data, size);
     text = normaliseLineEnds(data, size);
     // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
     // byte by byte: a broken sequence then cannot swallow the markup that follows it.
@@ -159,14 +161,7 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
                       XmlParseError& error)
 {
     error = XmlParseError();
-    if (data)
-    {
-        const void* nul = std::memchr(data, 0, size);
-        if (nul)
-            size = static_cast<size_t>(static_cast<const char*>(nul) - data);
-    }
-    else
-        size = 0;
+    size = lengthBeforeNul(data, size);
     if (size > MAX_XML_BYTES)
     {
         error.description = "File too large.";

@@ -2,6 +2,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -194,32 +195,9 @@ void SoundNode::tick(int ms)
     }
 }
 
-namespace
-{
-
-class SoundNodeFactory : public Factory
-{
-public:
-    void registerLuaClass(LuaState& host) override { SoundNode::registerLuaClass(host); }
-    FactoryNode* createFromLua(const LuaVar& description) override
-    {
-        auto* node = new SoundNode();
-        node->set(description);
-        return node;
-    }
-    FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& node) override
-    {
-        auto* created = new SoundNode();
-        created->loadFromProperties(dynamic_cast<const PropertyNode*>(node.get()));
-        return created;
-    }
-};
-
-} // namespace
-
 std::shared_ptr<Factory> SoundNode::createFactory()
 {
-    return std::make_shared<SoundNodeFactory>();
+    return std::make_shared<NodeFactory<SoundNode>>();
 }
 
 } // namespace Tovan2

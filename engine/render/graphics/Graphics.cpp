@@ -20,6 +20,19 @@ template <typename T> void popLast(ROVodiru<T>& stack)
         stack.erase(stack.end() - 1, stack.end());
 }
 
+// Takes the latest entry of the context off the list of contexts in a frame.
+void eraseLast(ROVodiru<Graphics*>& active, Graphics* context)
+{
+    for (int i = active.size() - 1; i >= 0; --i)
+    {
+        if (active[i] == context)
+        {
+            active.erase(&active[i], &active[i] + 1);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 Graphics::Graphics(Renderer* renderer, std::shared_ptr<iRenderTarget> target)
@@ -40,14 +53,7 @@ Graphics::~Graphics()
 void Graphics::leaveActiveContexts()
 {
     ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
-    for (int i = active.size() - 1; i >= 0; --i)
-    {
-        if (active[i] == this)
-        {
-            active.erase(&active[i], &active[i] + 1);
-            break;
-        }
-    }
+    eraseLast(active, this);
     m_active = false;
     // The last frame to go gives the buffers back, or they would stay locked for good.
     if (active.size() == 0 && m_renderer)
@@ -139,14 +145,7 @@ bool Graphics::endFrame()
     m_batchCount = 0;
 
     ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
-    for (int i = active.size() - 1; i >= 0; --i)
-    {
-        if (active[i] == this)
-        {
-            active.erase(&active[i], &active[i] + 1);
-            break;
-        }
-    }
+    eraseLast(active, this);
     m_active = false;
 
     if (active.size() > 0)

@@ -129,6 +129,8 @@ private:
     void drawWorkQuad(int decision, int attributes, const ImageFrame* frame, bool blendEnabled);
     bool mapWorkQuad();
     BatchEntry* allocLines(int vertices, int strip);
+    // A batch of separate triangles, textured by the frame's image data when there is a frame.
+    BatchEntry* allocTriangles(int vertices, int indices, const ImageFrame* frame, bool blendEnabled);
     void writeLineVertex(BufferVertex& out, float x, float y, uint32_t color) const;
     void leaveActiveContexts();
     void releaseBatchTextures();

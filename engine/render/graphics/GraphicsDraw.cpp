@@ -256,6 +256,19 @@ BatchEntry* Graphics::allocLines(int vertices, int strip)
     return batch;
 }
 
+BatchEntry* Graphics::allocTriangles(int vertices, int indices, const ImageFrame* frame, bool blendEnabled)
+{
+    BatchEntry* batch = allocBatch(vertices, indices);
+    if (!batch)
+        return nullptr;
+    batch->texture = frame ? frame->getImageData() : nullptr;
+    batch->blendEnabled = blendEnabled;
+    batch->blendMode = m_blendMode;
+    batch->kind = BatchEntry::KIND_TRIANGLES;
+    batch->strip = BatchEntry::STRIP_NONE;
+    return batch;
+}
+
 void Graphics::writeLineVertex(BufferVertex& out, float x, float y, uint32_t color) const
 {
     out.x = x;
@@ -292,14 +305,9 @@ void Graphics::drawTexturedQuad(const Quad& quad, const ImageFrame* frame, bool 
 {
     if (!hasArea(quad))
         return;
-    BatchEntry* batch = allocBatch(4, 6);
+    BatchEntry* batch = allocTriangles(4, 6, frame, blendEnabled);
     if (!batch)
         return;
-    batch->texture = frame ? frame->getImageData() : nullptr;
-    batch->blendEnabled = blendEnabled;
-    batch->blendMode = m_blendMode;
-    batch->kind = BatchEntry::KIND_TRIANGLES;
-    batch->strip = BatchEntry::STRIP_NONE;
     BufferVertex* out = batch->vertexBuffer->vertices() + batch->firstVertex;
     for (int i = 0; i < 4; ++i)
         writeQuadVertex(out[i], quad.getVertex(i));
@@ -329,14 +337,9 @@ void Graphics::drawClippedPolygon(const ClipOutput& output, const ImageFrame* fr
     }
     if (triangles == 0)
         return;
-    BatchEntry* batch = allocBatch(vertexCount, 3 * triangles);
+    BatchEntry* batch = allocTriangles(vertexCount, 3 * triangles, frame, blendEnabled);
     if (!batch)
         return;
-    batch->texture = frame ? frame->getImageData() : nullptr;
-    batch->blendEnabled = blendEnabled;
-    batch->blendMode = m_blendMode;
-    batch->kind = BatchEntry::KIND_TRIANGLES;
-    batch->strip = BatchEntry::STRIP_NONE;
     if (m_renderer->isDeviceLost())
         return;
     BufferVertex* vertices = batch->vertexBuffer->vertices();

@@ -94,10 +94,7 @@ bool GraphicsSettings::resetSettings()
 
 void GraphicsSettings::setColor(const Color& color)
 {
-    m_color.red = color.red;
-    m_color.green = color.green;
-    m_color.blue = color.blue;
-    m_color.updateColor32();
+    m_color.takeRGB(color);
 }
 
 void GraphicsSettings::setColorWithAlpha(const Color& color)

@@ -108,6 +108,65 @@ int alphaOf(uint32_t pixel)
     return static_cast<int>(pixel >> 24);
 }
 
+// Locks width × height pixels of the source frame and of the destination at (x, y), then hands
+// each row pair to rowFn(destinationRow, sourceRow). True when there was nothing to do or every row
+// was handed over; false when either block lies outside its texture or cannot be locked.
+template <class RowFn>
+bool forEachRowPair(const ImageFrame& source, int width, int height, const ImageFrame& destination, int x,
+                    int y, RowFn rowFn)
+{
+    if (width <= 0 || height <= 0)
+        return true;
+    PixelBlock from, to;
+    if (!makeBlock(source, 0, 0, width, height, from) || !makeBlock(destination, x, y, width, height, to))
+        return false;
+    BlockPair pair(from, to, width, height);
+    if (!pair.ready())
+        return false;
+    for (int r = 0; r < height; ++r)
+        rowFn(pair.destinationRow(r), pair.sourceRow(r));
+    return true;
+}
+
+// Each destination pixel takes the source's alpha where that is higher.
+void mergeAlphaRow(uint32_t* d, const uint32_t* s, int width)
+{
+    for (int c = 0; c < width; ++c)
+    {
+        if (alphaOf(d[c]) < alphaOf(s[c]))
+            d[c] = (d[c] & 0x00FFFFFFu) | (s[c] & 0xFF000000u);
+    }
+}
+
+// Blends the source row into the destination row by the source's alpha times the factor, taken
+// pixel pair by pixel pair (pairFactor, 0 … 255) and for a last odd pixel (singleFactor, 0 … 256).
+void blendRow(uint32_t* d, const uint32_t* s, int width, int pairFactor, int singleFactor)
+{
+    int c = 0;
+    for (; c + 1 < width; c += 2)
+    {
+        const int w0 = pairFactor * alphaOf(s[c]) / 256;
+        const int w1 = pairFactor * alphaOf(s[c + 1]) / 256;
+        if (w0 == 0 && w1 == 0)
+            continue;
+        if (w0 == 254 && w1 == 254)
+        {
+            // Both opaque at full strength: an exact copy of the colour.
+            d[c] = (d[c] & 0xFF000000u) | (s[c] & 0x00FFFFFFu);
+            d[c + 1] = (d[c + 1] & 0xFF000000u) | (s[c + 1] & 0x00FFFFFFu);
+            continue;
+        }
+        d[c] = blendPixel(d[c], s[c], w0);
+        d[c + 1] = blendPixel(d[c + 1], s[c + 1], w1);
+    }
+    if (c < width)
+    {
+        const int w = singleFactor * alphaOf(s[c]) / 256;
+        if (w != 0)
+            d[c] = blendPixel(d[c], s[c], w);
+    }
+}
+
 } // namespace
 
 ImageFrame::ImageFrame(const Point_t<float>& offset, const Rectangle_t<int>& pixelRect,
@@ -136,18 +195,9 @@ uint32_t* ImageFrame::getPixelAddress(int x, int y) const
 
 bool ImageFrame::copyTo(int width, int height, const ImageFrame& destination, int x, int y) const
 {
-    if (width <= 0 || height <= 0)
-        return true;
-    PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) ||
-        !makeBlock(destination, x, y, width, height, target))
-        return false;
-    BlockPair pair(source, target, width, height);
-    if (!pair.ready())
-        return false;
-    for (int r = 0; r < height; ++r)
-        std::memcpy(pair.destinationRow(r), pair.sourceRow(r), width * sizeof(uint32_t));
-    return true;
+    return forEachRowPair(*this, width, height, destination, x, y,
+                          [width](uint32_t* d, const uint32_t* s)
+                          { std::memcpy(d, s, width * sizeof(uint32_t)); });
 }
 
 bool ImageFrame::fill(uint32_t color, int x, int y, int width, int height) const
@@ -171,26 +221,8 @@ bool ImageFrame::fill(uint32_t color, int x, int y, int width, int height) const
 
 bool ImageFrame::mergeAlphaFrom(int width, int height, const ImageFrame& destination, int x, int y) const
 {
-    if (width <= 0 || height <= 0)
-        return true;
-    PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) ||
-        !makeBlock(destination, x, y, width, height, target))
-        return false;
-    BlockPair pair(source, target, width, height);
-    if (!pair.ready())
-        return false;
-    for (int r = 0; r < height; ++r)
-    {
-        const uint32_t* s = pair.sourceRow(r);
-        uint32_t* d = pair.destinationRow(r);
-        for (int c = 0; c < width; ++c)
-        {
-            if (alphaOf(d[c]) < alphaOf(s[c]))
-                d[c] = (d[c] & 0x00FFFFFFu) | (s[c] & 0xFF000000u);
-        }
-    }
-    return true;
+    return forEachRowPair(*this, width, height, destination, x, y,
+                          [width](uint32_t* d, const uint32_t* s) { mergeAlphaRow(d, s, width); });
 }
 
 bool ImageFrame::blendFrom(int width, int height, const ImageFrame& destination, int x, int y,
@@ -201,47 +233,11 @@ bool ImageFrame::blendFrom(int width, int height, const ImageFrame& destination,
         return true;
     if (factor > 1.0f)
         factor = 1.0f;
-    if (width <= 0 || height <= 0)
-        return true;
-    PixelBlock source, target;
-    if (!makeBlock(*this, 0, 0, width, height, source) ||
-        !makeBlock(destination, x, y, width, height, target))
-        return false;
-    BlockPair pair(source, target, width, height);
-    if (!pair.ready())
-        return false;
-
     const int pairFactor = static_cast<int>(std::lround(factor * 255.0f));
     const int singleFactor = static_cast<int>(std::lround(factor * 256.0f));
-    for (int r = 0; r < height; ++r)
-    {
-        const uint32_t* s = pair.sourceRow(r);
-        uint32_t* d = pair.destinationRow(r);
-        int c = 0;
-        for (; c + 1 < width; c += 2)
-        {
-            const int w0 = pairFactor * alphaOf(s[c]) / 256;
-            const int w1 = pairFactor * alphaOf(s[c + 1]) / 256;
-            if (w0 == 0 && w1 == 0)
-                continue;
-            if (w0 == 254 && w1 == 254)
-            {
-                // Both opaque at full strength: an exact copy of the colour.
-                d[c] = (d[c] & 0xFF000000u) | (s[c] & 0x00FFFFFFu);
-                d[c + 1] = (d[c + 1] & 0xFF000000u) | (s[c + 1] & 0x00FFFFFFu);
-                continue;
-            }
-            d[c] = blendPixel(d[c], s[c], w0);
-            d[c + 1] = blendPixel(d[c + 1], s[c + 1], w1);
-        }
-        if (c < width)
-        {
-            const int w = singleFactor * alphaOf(s[c]) / 256;
-            if (w != 0)
-                d[c] = blendPixel(d[c], s[c], w);
-        }
-    }
-    return true;
+    return forEachRowPair(*this, width, height, destination, x, y,
+                          [&](uint32_t* d, const uint32_t* s)
+                          { blendRow(d, s, width, pairFactor, singleFactor); });
 }
 
 bool ImageFrame::coversTextureX() const

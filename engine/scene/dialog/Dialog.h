@@ -139,11 +139,13 @@ public:
     // Makes dialogs of the scene manager for the object factory.
     static std::shared_ptr<Factory> createFactory(SceneManager* sceneManager);
 
+protected:
+    // Calls the Lua callback of that name with the dialog's table when it is callable.
+    void callLuaCallback(const char* name);
+
 private:
     // The container becomes the dialog's child when it has no parent yet.
     void adoptContainer();
-    // Calls the Lua callback of that name with the dialog's table when it is callable.
-    void callLuaCallback(const char* name);
     // The Lua "onMouseLeftDown" / "onMouseLeftUp" with the position and the double-click flag.
     void callPointerCallback(const char* name, const MouseMessageData& data);
     void readPainter(const LuaVar& value);

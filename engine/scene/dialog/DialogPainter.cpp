@@ -162,10 +162,7 @@ void readColorText(const PropertyNode& node, const char* key, Color& color)
     Color read;
     if (!Color::findNamed(value->getText(), read))
         read.setColor32(static_cast<uint32_t>(stringToInt(value->getText())));
-    color.red = read.red;
-    color.green = read.green;
-    color.blue = read.blue;
-    color.updateColor32();
+    color.takeRGB(read);
 }
 
 // A description colour (number, table or colour name); only red, green and blue are taken.
@@ -176,10 +173,7 @@ void readColorField(const LuaVar& description, const char* key, Color& color)
         return;
     Color read = color;
     read.readProperties(value);
-    color.red = read.red;
-    color.green = read.green;
-    color.blue = read.blue;
-    color.updateColor32();
+    color.takeRGB(read);
 }
 
 const char* const OFFSET_KEYS[] = {"offsetLeft", "offsetRight", "offsetTop", "offsetBottom"};

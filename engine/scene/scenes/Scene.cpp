@@ -62,16 +62,6 @@ void Scene::set(const LuaVar& description)
     }
 }
 
-void Scene::callSceneCallback(const char* name)
-{
-    const LuaVar& table = getLuaTable();
-    if (!table.isTable())
-        return;
-    const LuaVar callback = table[name];
-    if (callback.isCallable())
-        callback.call(table);
-}
-
 void Scene::initialize()
 {
     if (m_state != STATE_NEW)
@@ -108,7 +98,7 @@ void Scene::initialize()
             }
         }
     }
-    callSceneCallback("onInitialize");
+    callLuaCallback("onInitialize");
     onInitialized();
     m_state = STATE_HIDDEN;
 }
@@ -132,7 +122,7 @@ void Scene::activate()
     setSuspended(false);
     m_root->setPaused(false);
     setInputActive(true);
-    callSceneCallback("onActivate");
+    callLuaCallback("onActivate");
     onActivated();
     m_state = STATE_ACTIVE;
 }
@@ -142,7 +132,7 @@ void Scene::deactivate()
     if (m_state != STATE_ACTIVE)
         return;
     setInputActive(false);
-    callSceneCallback("onDeactivate");
+    callLuaCallback("onDeactivate");
     onDeactivated();
     m_state = STATE_SHOWN;
 }

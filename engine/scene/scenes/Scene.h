@@ -90,8 +90,6 @@ public:
     static std::shared_ptr<Factory> createFactory(SceneManager* sceneManager);
 
 protected:
-    // Calls the callback of that name in the scene's Lua object when it is callable.
-    void callSceneCallback(const char* name);
     // The factory's object for the description when it is a dialog; null otherwise.
     static SmartPtr<Dialog> createDialogFromLua(const LuaVar& description);
 

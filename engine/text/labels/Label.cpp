@@ -142,10 +142,7 @@ void Label::setLayerColor(const Color& color, int layer)
     if (entry.red == color.red && entry.green == color.green && entry.blue == color.blue &&
         entry.alpha == color.alpha)
         return;
-    entry.red = color.red;
-    entry.green = color.green;
-    entry.blue = color.blue;
-    entry.updateColor32();
+    entry.takeRGB(color);
     updateLayout();
 }
 

@@ -251,15 +251,7 @@ void LabelStyle::wrapRun(Label& run, float runWidth, float runHeight)
     {
         if (state.penX + runWidth <= width)
             return;
-        if (state.penX != 0.0f && runWidth <= width)
-        {
-            m_lastRunHeight = runHeight;
-            newLine();
-            run.setX(std::floor(state.penX));
-            run.setY(std::floor(state.penY));
-        }
-        else
-            run.setText(UTF8String());
+        wrapToNewLine(run, runWidth, runHeight, width);
         return;
     }
     m_lastRunHeight = runHeight;
@@ -281,6 +273,20 @@ void LabelStyle::wrapRun(Label& run, float runWidth, float runHeight)
         previous.setText(shortened(previous.getText()));
     }
     state.penX += kTruncatedLine;
+}
+
+void LabelStyle::wrapToNewLine(Label& run, float runWidth, float runHeight, float width)
+{
+    StyleState& state = m_state;
+    if (state.penX != 0.0f && runWidth <= width)
+    {
+        m_lastRunHeight = runHeight;
+        newLine();
+        run.setX(std::floor(state.penX));
+        run.setY(std::floor(state.penY));
+    }
+    else
+        run.setText(UTF8String());
 }
 
 void LabelStyle::avoidImages(Label& run, float runWidth, float runHeight)
@@ -307,17 +313,7 @@ void LabelStyle::avoidImages(Label& run, float runWidth, float runHeight)
             state.penX = image->getX() + image->getWidth() + 1.0f;
             run.setX(std::floor(state.penX));
             if (state.penX + runWidth > width && state.wrapStyle == StyleState::WrapWordWrap)
-            {
-                if (state.penX != 0.0f && runWidth <= width)
-                {
-                    m_lastRunHeight = runHeight;
-                    newLine();
-                    run.setX(std::floor(state.penX));
-                    run.setY(std::floor(state.penY));
-                }
-                else
-                    run.setText(UTF8String());
-            }
+                wrapToNewLine(run, runWidth, runHeight, width);
         }
     }
 }

@@ -87,6 +87,9 @@ private:
     // Moves the run right of any image it overlaps (to a new line when wrapping needs one).
     void avoidImages(Label& run, float runWidth, float runHeight);
     void wrapRun(Label& run, float runWidth, float runHeight);
+    // Word wrap: the run starts a new line when it would fit on one of that width, and is dropped
+    // otherwise.
+    void wrapToNewLine(Label& run, float runWidth, float runHeight, float width);
     void alignLine();
 
     UTF8String m_text;

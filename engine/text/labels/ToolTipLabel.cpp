@@ -10,20 +10,6 @@
 namespace Tovan2
 {
 
-namespace
-{
-
-// Only red, green and blue are taken; the alpha stays.
-void takeRGB(Color& target, const Color& source)
-{
-    target.red = source.red;
-    target.green = source.green;
-    target.blue = source.blue;
-    target.updateColor32();
-}
-
-} // namespace
-
 ToolTipLabel::ToolTipLabel()
 {
     m_tipMaxWidth = m_maxWidth;
@@ -37,9 +23,9 @@ void ToolTipLabel::loadFromProperties(const PropertyNode* node)
         return;
     Label::loadFromProperties(node);
     if (PropertyValuePtr value = node->getValue("backgroundcolor"))
-        takeRGB(m_backgroundColor, Color::fromColor32(uint32_t(stringToInt(value->getText()))));
+        m_backgroundColor.takeRGB(Color::fromColor32(uint32_t(stringToInt(value->getText()))));
     if (PropertyValuePtr value = node->getValue("bordercolor"))
-        takeRGB(m_borderColor, Color::fromColor32(uint32_t(stringToInt(value->getText()))));
+        m_borderColor.takeRGB(Color::fromColor32(uint32_t(stringToInt(value->getText()))));
     if (PropertyValuePtr value = node->getValue("padding"))
         m_padding = value->toFloat();
     if (PropertyValuePtr value = node->getValue("maxwidth"))
@@ -60,7 +46,7 @@ void ToolTipLabel::set(const LuaVar& description)
         Color& target = key[0] == 'b' && key[1] == 'a' ? m_backgroundColor : m_borderColor;
         Color read = target;
         read.readProperties(value);
-        takeRGB(target, read);
+        target.takeRGB(read);
     }
     description.readNumber("padding", m_padding);
     description.readNumber("maxWidth", m_tipMaxWidth);

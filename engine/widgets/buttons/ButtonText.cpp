@@ -18,15 +18,6 @@ namespace Tovan2
 namespace
 {
 
-// Only red, green and blue reach the caption; the state colour keeps its own alpha.
-void takeRGB(Color& stateColor, const Color& color)
-{
-    stateColor.red = color.red;
-    stateColor.green = color.green;
-    stateColor.blue = color.blue;
-    stateColor.updateColor32();
-}
-
 void readRGBText(const PropertyNode& node, const char* key, Color& stateColor)
 {
     if (PropertyValuePtr value = node.getValue(key))
@@ -40,7 +31,7 @@ void readRGBLua(const LuaVar& description, const char* key, Color& stateColor)
         return;
     Color color = Color::WHITE;
     color.readProperties(value);
-    takeRGB(stateColor, color);
+    stateColor.takeRGB(color);
 }
 
 ObjectFactory* contextFactory()
@@ -145,7 +136,8 @@ void ButtonText::updateFrame()
 
 void ButtonText::setStateColor(Color& stateColor, const Color& color)
 {
-    takeRGB(stateColor, color);
+    // Only red, green and blue reach the caption; the state colour keeps its own alpha.
+    stateColor.takeRGB(color);
     updateFrame();
 }
 

@@ -51,10 +51,7 @@ void readRGB(const LuaVar& value, Color& color)
 {
     Color read = color;
     read.readProperties(value);
-    color.red = read.red;
-    color.green = read.green;
-    color.blue = read.blue;
-    color.updateColor32();
+    color.takeRGB(read);
 }
 
 void setAlphaOf(Color& color, float alpha)

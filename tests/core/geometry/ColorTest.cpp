@@ -110,6 +110,15 @@ TEST(Color, SetRGB32KeepsAlphaAndPutsItsByteOnTop)
     }
 }
 
+TEST(Color, TakeRGBKeepsItsOwnAlphaAndRepacks)
+{
+    Color color(0.1f, 0.2f, 0.3f, 0.5f);
+    color.takeRGB(Color(1.0f, 0.0f, 0.5f, 0.25f));
+    EXPECT_EQ(color, Color(1.0f, 0.0f, 0.5f, 0.5f));
+    // The packed cache follows, so drawing sees the new colour.
+    EXPECT_EQ(color.packed, 0x80FF0080u);
+}
+
 TEST(Color, NamedColoursAndTheirPackedForms)
 {
     const struct

@@ -4,6 +4,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/system/PlatformHelpers.h"
+#include "engine/render/renderer/d3d9/DefaultStatesD3D.h"
 #include "platform/os/Os.h"
 
 namespace Tovan2
@@ -191,25 +192,11 @@ int HardwareCheck::checkAdapters()
     if (level < LEVEL_FIT)
         return resultForLevel(level);
 
-    setInitialStates();
+    setDefaultStatesD3D(*m_device);
     if (!d3d::succeeded(
             m_device->clear(0, nullptr, d3d::clear::Target, d3d::packArgb(255, 0, 0, 0), 1.0f, 0)))
         return 10;
     return 0;
-}
-
-void HardwareCheck::setInitialStates()
-{
-    d3d::iDevice& device = *m_device;
-    device.setRenderState(d3d::RenderState::Lighting, 0);
-    device.setRenderState(d3d::RenderState::AlphaBlendEnable, 1);
-    device.setRenderState(d3d::RenderState::SrcBlend, d3d::blend::SrcAlpha);
-    device.setRenderState(d3d::RenderState::DestBlend, d3d::blend::InvSrcAlpha);
-    device.setSamplerState(0, d3d::SamplerState::MagFilter, d3d::filter::Linear);
-    device.setSamplerState(0, d3d::SamplerState::MinFilter, d3d::filter::Linear);
-    device.setTextureStageState(0, d3d::TextureStageState::ColorArg2, d3d::textureArg::Diffuse);
-    device.setTextureStageState(0, d3d::TextureStageState::AlphaArg2, d3d::textureArg::Diffuse);
-    device.setTextureStageState(0, d3d::TextureStageState::AlphaOp, d3d::textureop::Modulate);
 }
 
 int HardwareCheck::testTextures(bool usingBuffering)

@@ -60,7 +60,6 @@ protected:
 
 private:
     bool fail(const char* code, int number);
-    void setInitialStates();
     void release();
 
     iEngineContext* m_context;

@@ -4,6 +4,7 @@
 #include "engine/render/image/ImageData.h"
 #include "engine/render/renderer/BlendTable.h"
 #include "engine/render/renderer/d3d9/BufferD3D.h"
+#include "engine/render/renderer/d3d9/DefaultStatesD3D.h"
 #include "engine/render/renderer/d3d9/ImageDataBufferD3D.h"
 
 namespace Tovan2
@@ -76,15 +77,7 @@ void RendererD3D::setInitialStates()
     if (!m_device)
         return;
     d3d::iDevice& device = *m_device;
-    device.setRenderState(d3d::RenderState::Lighting, 0);
-    device.setRenderState(d3d::RenderState::AlphaBlendEnable, 1);
-    device.setRenderState(d3d::RenderState::SrcBlend, d3d::blend::SrcAlpha);
-    device.setRenderState(d3d::RenderState::DestBlend, d3d::blend::InvSrcAlpha);
-    device.setSamplerState(0, d3d::SamplerState::MagFilter, d3d::filter::Linear);
-    device.setSamplerState(0, d3d::SamplerState::MinFilter, d3d::filter::Linear);
-    device.setTextureStageState(0, d3d::TextureStageState::ColorArg2, d3d::textureArg::Diffuse);
-    device.setTextureStageState(0, d3d::TextureStageState::AlphaArg2, d3d::textureArg::Diffuse);
-    device.setTextureStageState(0, d3d::TextureStageState::AlphaOp, d3d::textureop::Modulate);
+    setDefaultStatesD3D(device);
     forgetBindings();
     clear(Color(0.0f, 0.0f, 0.0f, 1.0f), CLEAR_COLOR | CLEAR_DEPTH);
 
