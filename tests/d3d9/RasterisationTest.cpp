@@ -1,5 +1,6 @@
 // Coverage rules: pixel centres, the top-left fill rule, culling, lines, viewports.
 #include "tests/d3d9/D3d9TestSupport.h"
+#include "tests/support/CaseName.h"
 
 using namespace d3d9test;
 
@@ -63,7 +64,7 @@ TEST_P(TriangleCoverage, FollowsTopLeftRule)
     EXPECT_EQ(c.expected, rig.mask(Black)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TriangleCoverage, ::testing::ValuesIn(Triangles));
+INSTANTIATE_TEST_SUITE_P(Cases, TriangleCoverage, ::testing::ValuesIn(Triangles), testsupport::NameField());
 
 TEST(Rasterisation, SharedEdgesOfAQuadAreBlendedOnce)
 {

@@ -8,6 +8,7 @@
 #include "engine/render/renderer/d3d9/ImageDataBufferD3D.h"
 #include "engine/render/renderer/d3d9/ImageDataD3D.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -45,7 +46,9 @@ TEST_P(TextureSizes, RefuseTexturesBeyondTheLimit)
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureSizes,
                          ::testing::Values(SizeCase{1024, 1024, true}, SizeCase{1, 1, true},
                                            SizeCase{1025, 10, false}, SizeCase{10, 1025, false},
-                                           SizeCase{0, 10, false}, SizeCase{4096, 4096, false}));
+                                           SizeCase{0, 10, false}, SizeCase{4096, 4096, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info)
+                         { return testsupport::sizeName(info.param.width, info.param.height); });
 
 TEST_F(ImagesD3D, ADeviceWithSmallerTexturesRefusesTooAtInit)
 {

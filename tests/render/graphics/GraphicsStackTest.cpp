@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -205,7 +206,9 @@ TEST_P(RoundPos, PutsTheTranslationOnWholePixels)
 INSTANTIATE_TEST_SUITE_P(Positions, RoundPos,
                          ::testing::Values(RoundCase{10.4f, 10.0f}, RoundCase{10.5f, 10.0f},
                                            RoundCase{10.6f, 11.0f}, RoundCase{-2.4f, -2.0f},
-                                           RoundCase{-2.6f, -3.0f}));
+                                           RoundCase{-2.6f, -3.0f}),
+                         [](const ::testing::TestParamInfo<RoundCase>& info)
+                         { return testsupport::numberName(info.param.x); });
 
 TEST_F(GraphicsStacks, ScreenQuadMovesByATranslationAndTurnsByARotation)
 {
