@@ -1,4 +1,5 @@
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CoreLuaScript.h"
 
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -10,8 +11,6 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace Tovan2::test
 {
@@ -20,15 +19,6 @@ namespace
 
 const char* const kManifestPath = "properties/application.xml";
 
-// The engine's class system, which the nodes' Lua faces need.
-std::string engineCoreScript()
-{
-    // The source folder from the test main: __FILE__ may be relative (ccache's base folder).
-    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source ? source : ".") / "data/engine/core.lua", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ApplicationRunTest : public ApplicationFolderTest
 {
 protected:
@@ -36,7 +26,8 @@ protected:
     void writeDataFolder(const std::string& folder, const std::string& commands = std::string())
     {
         writeFile(folder + "/" + kManifestPath, manifestWith(commands));
-        writeFile(folder + "/engine/core.lua", engineCoreScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
+        writeFile(folder + "/engine/core.lua",
+                  testsupport::coreLuaScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
         writeFile(folder + "/engine/sprites.lua", "spritesRuns = (spritesRuns or 0) + 1\n");
         writeFile(folder + "/engine/modifiers.lua", "modifiersRuns = (modifiersRuns or 0) + 1\n");
     }
@@ -46,7 +37,7 @@ protected:
 
 TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentForTheWholeRun)
 {
-    ASSERT_FALSE(engineCoreScript().empty());
+    ASSERT_FALSE(testsupport::coreLuaScript().empty());
     writeDataFolder("game/data", command("greet", "who=\"lark\""));
     writeFile("game/data/levels/one.txt", "level");
     enter("game/work");

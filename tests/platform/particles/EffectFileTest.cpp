@@ -13,6 +13,7 @@
 #include "tests/support/Jpeg2000Files.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -258,7 +259,8 @@ TEST(TextureDecoder, ReadsJpeg2000InEachComponentLayout)
 TEST(ParticleKit, LoadingRefusesAFileWhoseTextureDoesNotDecode)
 {
     ParticleKit kit;
-    const std::string path = ::testing::TempDir() + "bad_texture.lkpx";
+    const testsupport::TempFolder folder("particle-test");
+    const std::string path = folder / "bad_texture.lkpx";
     const std::string bytes = particleFile({burstEmitter("a")}, {TextureEntry{1, "garbage"}});
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);

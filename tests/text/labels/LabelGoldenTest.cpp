@@ -21,6 +21,8 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/text/fonts/FontTestSupport.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
@@ -231,11 +233,9 @@ TEST_F(LabelGolden, StyledTextLettersAndTooltip)
 // side by side, full-width punctuation, Latin and digits among them, and a line wrapped at a space.
 TEST_F(LabelGolden, ChineseLinesInTheGamesFont)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
     std::shared_ptr<ResourceFont> resource;
     {
-        filestest::CurrentFolder data(std::string(root) + "/data");
+        testsupport::CurrentFolder data(testsupport::sourcePath("data"));
         resource = std::make_shared<ResourceFont>(setup.renderer.get());
         resource->setFile("fonts/body_zh.xml");
         resource->load(nullptr);
