@@ -118,12 +118,6 @@ public:
             std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 1, 10), bar)});
     }
 
-    void TearDown() override
-    {
-        nodes.clear();
-        TextInputTest::TearDown();
-    }
-
     // A field with a light background and a label inset by (4, 6), given as scripts give it.
     LabelInput* field(float x, float y)
     {
@@ -132,8 +126,8 @@ public:
         made->setDrawMode(GraphicsSettings::DrawColor);
         made->setColor(Color::fromColor32(0xFFE0E0D0u));
         SmartPtr<Label> label(new Label(4, 6, 0, 0, Label::WrapAutoWidth, drawnFont));
-        pushLuaArgument(host, static_cast<GameNode*>(label.get()));
-        lua_setglobal(host.getInterpreter(), "fieldLabel");
+        pushLuaArgument(*host, static_cast<GameNode*>(label.get()));
+        lua_setglobal(L, "fieldLabel");
         made->set(lua("return {label = fieldLabel, selectionColor = 0xFF60A0FF, selectionAlpha = 0.6}"));
         made->setCursorImage(cursor);
         return made;
@@ -156,7 +150,6 @@ public:
     d3dtest::D3DSetup setup{140, 60};
     std::shared_ptr<BitmapFont> drawnFont;
     std::shared_ptr<Image> cursor;
-    std::vector<SmartPtr<GameNode>> nodes;
 };
 
 TEST_F(TextInputGolden, AFocusedFieldWithASelectionAndAPasswordField)
