@@ -7,6 +7,7 @@
 // mode of the scene's mode size when it has one). drawScene draws one frame into the renderer's
 // main context, rendering into images of the renderer's own making where the scene needs them;
 // presenting and reading the frame back are the caller's.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ SceneSprite colourRect(float x, float y, float width, float height, const Tovan2
 
 // A texture of the renderer's kind, its pixels from the function (packed ARGB); null on failure.
 std::shared_ptr<Tovan2::ImageFrame> makeTexture(Tovan2::Renderer& renderer, const std::string& name,
-                                                int width, int height, uint32_t (*pixel)(int x, int y));
+                                                int width, int height,
+                                                const std::function<uint32_t(int x, int y)>& pixel);
 
 // Clears the context's target to the colour at this point of its frame.
 void clearTo(Tovan2::Graphics& graphics, const Tovan2::Color& colour);

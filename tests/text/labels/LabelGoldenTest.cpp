@@ -21,6 +21,7 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/render/scenes/Scenes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/text/fonts/FontTestSupport.h"
@@ -29,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace
@@ -75,24 +75,14 @@ bool faceOn(uint32_t c, int x, int y)
 std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height,
                                  const std::function<bool(int, int)>& on)
 {
-    std::shared_ptr<ImageData> data = renderer.createImageData("labelglyphs", width, height, false);
-    if (!data)
+    std::shared_ptr<ImageFrame> frame =
+        renderscenes::makeTexture(renderer, "labelglyphs", width, height,
+                                  [&on](int x, int y) { return (on(x, y) ? 0xFF000000u : 0u) | 0xFFFFFFu; });
+    if (!frame)
         return nullptr;
-    {
-        ScopedLock lock(*data, Lockable::LOCK_WRITE);
-        if (!lock.locked() || !data->pixels())
-            return nullptr;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const uint32_t value = (on(x, y) ? 0xFF000000u : 0u) | 0xFFFFFFu;
-                std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
-            }
-    }
-    data->setAlpha(true);
-    data->setAlphaMask(true);
-    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
-        std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, width, height), data)});
+    frame->getImageData()->setAlpha(true);
+    frame->getImageData()->setAlphaMask(true);
+    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{frame});
 }
 
 // Face (white mask) over an outline of padding 1 (dark blue mask); "A" then "V" kerns by -2.

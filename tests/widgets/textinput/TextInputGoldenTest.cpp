@@ -15,11 +15,11 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/render/scenes/Scenes.h"
 #include "tests/widgets/textinput/TextInputTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace
@@ -59,19 +59,8 @@ bool glyphOn(uint32_t c, int x, int y)
 std::shared_ptr<ImageData> pixels(Renderer& renderer, const char* name, int width, int height,
                                   const std::function<uint32_t(int, int)>& argb)
 {
-    std::shared_ptr<ImageData> data = renderer.createImageData(name, width, height, false);
-    if (!data)
-        return nullptr;
-    ScopedLock lock(*data, Lockable::LOCK_WRITE);
-    if (!lock.locked() || !data->pixels())
-        return nullptr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t value = argb(x, y);
-            std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
-        }
-    return data;
+    std::shared_ptr<ImageFrame> frame = renderscenes::makeTexture(renderer, name, width, height, argb);
+    return frame ? frame->getImageData() : nullptr;
 }
 
 std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
