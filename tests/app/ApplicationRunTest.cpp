@@ -1,4 +1,5 @@
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/CoreLuaScript.h"
 
 #include "engine/core/containers/WeakRef.h"
@@ -88,6 +89,8 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
     EXPECT_EQ(app.getMessageSender(), nullptr);
     EXPECT_EQ(std::filesystem::current_path(), dataFolder);
 }
+
+using testsupport::operator<<;
 
 struct SearchCase
 {

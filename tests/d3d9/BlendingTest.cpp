@@ -10,6 +10,8 @@ using namespace d3d9test;
 namespace
 {
 
+using testsupport::operator<<;
+
 struct BlendCase
 {
     const char* name;

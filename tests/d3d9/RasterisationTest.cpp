@@ -10,6 +10,8 @@ namespace
 constexpr uint32_t Black = 0xFF000000;
 constexpr uint32_t White = 0xFFFFFFFF;
 
+using testsupport::operator<<;
+
 struct TriangleCase
 {
     const char* name;

@@ -83,6 +83,8 @@ TEST_F(WindowEventTest, TouchMouseEmulationIsLeftOut)
     EXPECT_EQ(platform::window::heldMouseButtons(), 0);
 }
 
+using testsupport::operator<<;
+
 struct WheelCase
 {
     const char* name;

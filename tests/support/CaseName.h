@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace testsupport
 {
@@ -50,6 +52,15 @@ inline std::string numberName(double value)
 inline std::string sizeName(double width, double height)
 {
     return numberName(width) + "x" + numberName(height);
+}
+
+// Prints a case as its name in test listings and failure messages, where GoogleTest would show the
+// bytes of the struct. A test file takes it with `using testsupport::operator<<;` in the namespace
+// of its case structs, where GoogleTest's lookup by argument finds it.
+template <class Case, class = decltype(std::declval<const Case&>().name)>
+std::ostream& operator<<(std::ostream& os, const Case& c)
+{
+    return os << c.name;
 }
 
 // Names each case after the `name` field of its parameter.

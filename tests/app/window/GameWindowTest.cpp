@@ -48,6 +48,8 @@ protected:
     int owner = 0;
 };
 
+using testsupport::operator<<;
+
 struct CursorChoiceCase
 {
     const char* name;

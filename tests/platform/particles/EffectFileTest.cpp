@@ -10,6 +10,7 @@
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/ParticleKit.h"
 #include "platform/particles/TextureDecoder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Jpeg2000Files.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
@@ -70,6 +71,8 @@ TEST(EffectFile, ReadsEveryField)
     EXPECT_EQ(data.emitters[1].name, "puff");
     EXPECT_EQ(data.emitters[1].texture, -1);
 }
+
+using testsupport::operator<<;
 
 struct Damage
 {

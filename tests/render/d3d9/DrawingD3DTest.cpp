@@ -86,6 +86,8 @@ TEST_F(DrawingD3D, AFrameOfOnlyAClearClearsTheTarget)
     EXPECT_EQ(setup.readBackBuffer().at(40, 40), 0xFF0000FFu);
 }
 
+using testsupport::operator<<;
+
 struct PrimitiveCase
 {
     const char* name;

@@ -1,6 +1,8 @@
 // Textures and render-target images of the Direct3D back end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/PixelOperations.h"
@@ -31,6 +33,11 @@ struct SizeCase
     int width, height;
     bool accepted;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
 
 class TextureSizes : public ImagesD3D, public ::testing::WithParamInterface<SizeCase>
 {

@@ -20,6 +20,8 @@ using Tovan2::LetterboxBar;
 using Tovan2::LetterboxD3D;
 using Tovan2::Renderer;
 
+using testsupport::operator<<;
+
 struct BoxCase
 {
     const char* name;

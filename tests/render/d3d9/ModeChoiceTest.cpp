@@ -1,6 +1,7 @@
 // Adapter and display-mode choice, and the error codes of adapters that cannot serve.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct AspectCase
 {
     int width, height, aspectClass;
 };
+
+void PrintTo(const AspectCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
 
 class AspectClasses : public ::testing::TestWithParam<AspectCase>
 {
@@ -56,6 +62,8 @@ TEST(DisplayModeList, SkipsAModeOfTheSameSizeAndFormat)
     ASSERT_EQ(modes.size(), 3);
     EXPECT_EQ(modes[0].adapter, 0);
 }
+
+using testsupport::operator<<;
 
 struct ChoiceCase
 {

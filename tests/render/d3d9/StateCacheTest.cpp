@@ -37,6 +37,8 @@ struct Step
     eSpriteKind kind;
 };
 
+using testsupport::operator<<;
+
 struct CacheCase
 {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ protected:
 };
 
 // Colour pushes, one letter each: C colour, R red/green/blue, A alpha.
+using testsupport::operator<<;
+
 struct ColorCase
 {
     std::string name;
@@ -187,6 +190,11 @@ struct RoundCase
     float x;
     float expected;
 };
+
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+    *os << c.x;
+}
 
 class RoundPos : public GraphicsStacks, public ::testing::WithParamInterface<RoundCase>
 {

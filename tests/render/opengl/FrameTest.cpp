@@ -85,6 +85,8 @@ TEST_F(GlFrames, AnOutlineOfTenByTenCoversItsOwnBorderPixels)
     SCOPED_TRACE(rows);
 }
 
+using testsupport::operator<<;
+
 struct StripCase
 {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct BlendCase
     GLenum alphaSource, alphaDestination;
     GLenum colorEquation, alphaEquation;
 };
+
+void PrintTo(const BlendCase& c, std::ostream* os)
+{
+    *os << "row " << c.index << (c.separateBlend ? "" : " without separate blending");
+}
 
 class BlendRows : public ::testing::TestWithParam<BlendCase>
 {

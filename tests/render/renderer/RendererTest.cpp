@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct SizeCase
     bool accepted;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
+
 class TextureLimit : public Renderers, public ::testing::WithParamInterface<SizeCase>
 {
 };
@@ -63,6 +69,12 @@ struct FitCase
     int width, height;
     int textureWidth, textureHeight;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height << (c.powerOfTwo ? ", powers of two" : "")
+        << (c.square ? ", square" : "");
+}
 
 class TextureFit : public Renderers, public ::testing::WithParamInterface<FitCase>
 {

@@ -9,6 +9,7 @@
 // presenting and reading the frame back are the caller's.
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct SceneInfo
     // Draws the frame; false when a texture or image could not be made or a frame failed.
     bool (*draw)(Tovan2::Renderer& renderer);
 };
+
+// A scene by its name in test listings and failure messages.
+inline void PrintTo(const SceneInfo& scene, std::ostream* os)
+{
+    *os << scene.name;
+}
 
 const std::vector<SceneInfo>& getScenes();
 // Null for an unknown name.
