@@ -22,20 +22,15 @@ namespace Tovan2::test
 namespace
 {
 
-std::string sourceFile(const std::string& path)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return root ? filestest::readBytes(std::string(root) + "/" + path) : std::string();
-}
-
 class ApplicationFontResourcesTest : public ApplicationFolderTest
 {
 protected:
     std::unique_ptr<Application> makeApplication()
     {
-        writeFile("data/engine/core.lua", sourceFile("data/engine/core.lua"));
+        writeCoreLuaScript("data");
         for (const char* file : {"body.xml", "body.png", "title.xml", "title.png", "title_outline.png"})
-            writeFile(std::string("data/fonts/") + file, sourceFile(std::string("data/fonts/") + file));
+            writeFile(std::string("data/fonts/") + file,
+                      testsupport::readSourceFile(std::string("data/fonts/") + file));
         enter("data");
         auto app = std::make_unique<Application>("properties/application.xml");
         app->createObjectFactory();

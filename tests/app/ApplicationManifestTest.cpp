@@ -1,4 +1,5 @@
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ protected:
 
     EventLog m_log;
 };
+
+using testsupport::operator<<;
 
 struct OnlyEditorCase
 {

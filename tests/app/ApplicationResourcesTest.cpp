@@ -28,12 +28,6 @@ namespace
 
 constexpr const char* kManifest = "properties/application.xml";
 
-std::string sourceCoreScript()
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return root ? filestest::readBytes(std::string(root) + "/data/engine/core.lua") : std::string();
-}
-
 class ApplicationResourcesTest : public ApplicationFolderTest
 {
 protected:
@@ -46,7 +40,7 @@ protected:
     // An application with its Lua state, object factory, a null renderer and the resource manager.
     std::unique_ptr<Application> makeApplication()
     {
-        writeFile("data/engine/core.lua", sourceCoreScript());
+        writeCoreLuaScript("data");
         enter("data");
         auto app = std::make_unique<Application>(kManifest);
         app->createObjectFactory();

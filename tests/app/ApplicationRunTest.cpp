@@ -1,4 +1,6 @@
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/CoreLuaScript.h"
 
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -10,8 +12,6 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace Tovan2::test
 {
@@ -20,15 +20,6 @@ namespace
 
 const char* const kManifestPath = "properties/application.xml";
 
-// The engine's class system, which the nodes' Lua faces need.
-std::string engineCoreScript()
-{
-    // The source folder from the test main: __FILE__ may be relative (ccache's base folder).
-    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source ? source : ".") / "data/engine/core.lua", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class ApplicationRunTest : public ApplicationFolderTest
 {
 protected:
@@ -36,7 +27,8 @@ protected:
     void writeDataFolder(const std::string& folder, const std::string& commands = std::string())
     {
         writeFile(folder + "/" + kManifestPath, manifestWith(commands));
-        writeFile(folder + "/engine/core.lua", engineCoreScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
+        writeFile(folder + "/engine/core.lua",
+                  testsupport::coreLuaScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
         writeFile(folder + "/engine/sprites.lua", "spritesRuns = (spritesRuns or 0) + 1\n");
         writeFile(folder + "/engine/modifiers.lua", "modifiersRuns = (modifiersRuns or 0) + 1\n");
     }
@@ -46,7 +38,7 @@ protected:
 
 TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentForTheWholeRun)
 {
-    ASSERT_FALSE(engineCoreScript().empty());
+    ASSERT_FALSE(testsupport::coreLuaScript().empty());
     writeDataFolder("game/data", command("greet", "who=\"lark\""));
     writeFile("game/data/levels/one.txt", "level");
     enter("game/work");
@@ -97,6 +89,8 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
     EXPECT_EQ(app.getMessageSender(), nullptr);
     EXPECT_EQ(std::filesystem::current_path(), dataFolder);
 }
+
+using testsupport::operator<<;
 
 struct SearchCase
 {

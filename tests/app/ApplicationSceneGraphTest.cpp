@@ -3,6 +3,7 @@
 // over two frames, "exitApp", and a teardown that releases every node while the faces that scripts
 // kept read "<deleted>".
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CoreLuaScript.h"
 
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/core/containers/WeakRef.h"
@@ -16,8 +17,6 @@
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,14 +26,6 @@ namespace
 {
 
 const char* const kManifestPath = "properties/application.xml";
-
-std::string sourceFile(const std::string& path)
-{
-    // The source folder from the test main: __FILE__ may be relative (ccache's base folder).
-    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source ? source : ".") / path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A script class of nodes that the native "GameNode" makes; "init" counts its runs.
 const char* const kSpritesScript = R"(
@@ -291,7 +282,7 @@ class ApplicationSceneGraphTest : public ApplicationFolderTest
 
 TEST_F(ApplicationSceneGraphTest, ScriptsWorkTheTreeAndTeardownReleasesEveryNode)
 {
-    const std::string core = sourceFile("data/engine/core.lua");
+    const std::string core = testsupport::coreLuaScript();
     ASSERT_FALSE(core.empty());
     writeFile(std::string("game/data/") + kManifestPath, manifestWith(command("gametree")));
     writeFile("game/data/engine/core.lua", core);

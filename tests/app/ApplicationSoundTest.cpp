@@ -24,21 +24,15 @@ namespace Tovan2::test
 namespace
 {
 
-std::string sourceFile(const std::string& relative)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return root ? filestest::readBytes(std::string(root) + "/" + relative) : std::string();
-}
-
 class ApplicationSoundTest : public ApplicationFolderTest
 {
 protected:
     std::unique_ptr<Application> makeApplication()
     {
-        writeFile("data/engine/core.lua", sourceFile("data/engine/core.lua"));
+        writeCoreLuaScript("data");
         const auto click = testsupport::makeWav16(1, 44100, testsupport::constantSamples(4410, 1000));
         writeFile("data/sounds/click.wav", std::string(click.begin(), click.end()));
-        writeFile("data/sounds/music.ogg", sourceFile("data/sounds/music_loop.ogg"));
+        writeFile("data/sounds/music.ogg", testsupport::readSourceFile("data/sounds/music_loop.ogg"));
         writeFile("data/sounds/music.xml",
                   R"(<root><Vector id="SyncPoints"><Node><Integer id="value" value="0"/></Node>)"
                   R"(<Node><Integer id="value" value="44100"/></Node><Node/></Vector></root>)");

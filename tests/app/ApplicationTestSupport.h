@@ -11,7 +11,6 @@
 #include "engine/app/metrics/BetaMetrics.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/media/particles/ParticleManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/app/window/GameWindow.h"
@@ -21,11 +20,15 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/null/RendererNull.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/tree/GameTree.h"
+#include "tests/support/CoreLuaScript.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,37 +53,13 @@ protected:
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        m_previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "application-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = std::filesystem::canonical(pattern);
-        const char* home = std::getenv("LARKSPUR_DATA_HOME");
-        m_hadDataHome = home != nullptr;
-        if (home)
-            m_previousDataHome = home;
-        setenv("LARKSPUR_DATA_HOME", (m_root / "home").c_str(), 1);
-        // Settings saved by the application go below the root too, never to the user's home.
-        const char* config = std::getenv("LARKSPUR_CONFIG_HOME");
-        m_hadConfigHome = config != nullptr;
-        if (config)
-            m_previousConfigHome = config;
-        setenv("LARKSPUR_CONFIG_HOME", (m_root / "config").c_str(), 1);
+        ASSERT_TRUE(m_folder.made()) << m_folder.error();
     }
 
     void TearDown() override
     {
         setApplication(nullptr);
         std::filesystem::current_path(m_previous);
-        if (m_hadDataHome)
-            setenv("LARKSPUR_DATA_HOME", m_previousDataHome.c_str(), 1);
-        else
-            unsetenv("LARKSPUR_DATA_HOME");
-        if (m_hadConfigHome)
-            setenv("LARKSPUR_CONFIG_HOME", m_previousConfigHome.c_str(), 1);
-        else
-            unsetenv("LARKSPUR_CONFIG_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
     }
 
     // A file below the root, with its folders.
@@ -94,6 +73,12 @@ protected:
 
     void makeFolder(const std::string& path) const { std::filesystem::create_directories(m_root / path); }
 
+    // The engine's real core script in a data folder below the root: the nodes' Lua faces need it.
+    void writeCoreLuaScript(const std::string& dataFolder) const
+    {
+        writeFile(dataFolder + "/engine/core.lua", testsupport::coreLuaScript());
+    }
+
     // Makes a folder below the root the current folder.
     void enter(const std::string& path) const
     {
@@ -101,14 +86,18 @@ protected:
         std::filesystem::current_path(m_root / path);
     }
 
-    std::filesystem::path m_root;
+private:
+    testsupport::TempFolder m_folder{"application-test"};
+
+protected:
+    // The top of the test's folder tree.
+    const std::filesystem::path m_root = m_folder.path();
 
 private:
-    std::filesystem::path m_previous;
-    std::string m_previousDataHome;
-    bool m_hadDataHome = false;
-    std::string m_previousConfigHome;
-    bool m_hadConfigHome = false;
+    const std::filesystem::path m_previous = std::filesystem::current_path();
+    // Saved data and settings go below the root too, never to the user's home.
+    testsupport::ScopedEnv m_dataHome{"LARKSPUR_DATA_HOME", (m_root / "home").string()};
+    testsupport::ScopedEnv m_configHome{"LARKSPUR_CONFIG_HOME", (m_root / "config").string()};
 };
 
 // A manifest whose command list holds the given elements (XML text).

@@ -27,12 +27,6 @@ namespace Tovan2::test
 namespace
 {
 
-std::string sourceFile(const std::string& path)
-{
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return root ? filestest::readBytes(std::string(root) + "/" + path) : std::string();
-}
-
 const char* const kBlueprints = R"(<root><Node id="blueprints">
   <Tooltip id="tooltip" showdelay="100" removedelay="1000"><ToolTipLabel id="renderer"/></Tooltip>
 </Node></root>)";
@@ -46,7 +40,7 @@ protected:
     // definitions given, and then connected as the start-up connects them.
     void start(const std::string& definitions)
     {
-        writeFile("data/engine/core.lua", sourceFile("data/engine/core.lua"));
+        writeCoreLuaScript("data");
         writeFile("data/properties/definitions.xml", definitions);
         enter("data");
         app = std::make_unique<Application>("properties/application.xml");
@@ -201,12 +195,13 @@ TEST_F(ApplicationTooltipTest, WithoutTheBlueprintThereIsNoTooltipAndFramesRun)
 // The game's own definitions, sections and font: the tooltip's label draws with the body font.
 TEST_F(ApplicationTooltipTest, TheGamesDataMakesATooltipWithItsFont)
 {
-    writeFile("data/properties/sections.xml", sourceFile("data/properties/sections.xml"));
+    writeFile("data/properties/sections.xml", testsupport::readSourceFile("data/properties/sections.xml"));
     for (const char* file : {"body.xml", "body.png"})
-        writeFile(std::string("data/fonts/") + file, sourceFile(std::string("data/fonts/") + file));
-    const std::string definitions = sourceFile("data/properties/definitions.xml");
+        writeFile(std::string("data/fonts/") + file,
+                  testsupport::readSourceFile(std::string("data/fonts/") + file));
+    const std::string definitions = testsupport::readSourceFile("data/properties/definitions.xml");
     ASSERT_FALSE(definitions.empty());
-    writeFile("data/engine/core.lua", sourceFile("data/engine/core.lua"));
+    writeCoreLuaScript("data");
     enter("data");
     app = std::make_unique<Application>("properties/application.xml");
     setApplication(app.get());

@@ -1,5 +1,6 @@
 // The engine's manifest commands run through a real application on a manifest written by the test.
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include "engine/core/containers/Random.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -65,6 +66,8 @@ TEST_F(ManifestCommandsTest, ARendererWithoutWindowFailsTheStartAndIsNotKept)
     EXPECT_TRUE(m_app->hasStartFailed());
 }
 
+using testsupport::operator<<;
+
 struct ArchiveCase
 {
     const char* name;
@@ -85,12 +88,12 @@ TEST_P(FileArchiveCommandTest, ModeFollowsTheType)
     EXPECT_EQ(m_app->getFileArchive()->getMode(), c.mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, FileArchiveCommandTest,
-                         testing::Values(ArchiveCase{"Absent", nullptr, 0}, ArchiveCase{"File", "file", 0},
-                                         ArchiveCase{"Zip", "zip", 2}, ArchiveCase{"EncryptFile", "encryptfile", 4},
-                                         ArchiveCase{"EncryptZip", "encryptzip", 6},
-                                         ArchiveCase{"OtherCase", "EncryptZip", 0}),
-                         [](const testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Types, FileArchiveCommandTest,
+    testing::Values(ArchiveCase{"Absent", nullptr, 0}, ArchiveCase{"File", "file", 0},
+                    ArchiveCase{"Zip", "zip", 2}, ArchiveCase{"EncryptFile", "encryptfile", 4},
+                    ArchiveCase{"EncryptZip", "encryptzip", 6}, ArchiveCase{"OtherCase", "EncryptZip", 0}),
+    [](const testing::TestParamInfo<ArchiveCase>& info) { return std::string(info.param.name); });
 
 struct FrameTimeCase
 {
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, TaskManagerCommandTest,
                                          // No division by zero or by a negative rate.
                                          FrameTimeCase{"Zero", "max_fps=\"0\"", 16},
                                          FrameTimeCase{"Negative", "max_fps=\"-5\"", 16}),
-                         [](const testing::TestParamInfo<FrameTimeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FrameTimeCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(ManifestCommandsTest, RandomIsSeededFromTheEnabledSeedOnly)
 {

@@ -1,6 +1,7 @@
 // Every blend factor and operation combination the renderer sets, and the others the device
 // supports, against a plain formula.
 #include "tests/d3d9/D3d9TestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 
@@ -8,6 +9,8 @@ using namespace d3d9test;
 
 namespace
 {
+
+using testsupport::operator<<;
 
 struct BlendCase
 {
@@ -145,7 +148,7 @@ TEST_P(BlendTable, MatchesTheFormula)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BlendTable, ::testing::ValuesIn(Cases));
+INSTANTIATE_TEST_SUITE_P(Modes, BlendTable, ::testing::ValuesIn(Cases), testsupport::NameField());
 
 TEST(Blending, TargetsWithoutAlphaStayOpaque)
 {

@@ -1,5 +1,6 @@
 // Coverage rules: pixel centres, the top-left fill rule, culling, lines, viewports.
 #include "tests/d3d9/D3d9TestSupport.h"
+#include "tests/support/CaseName.h"
 
 using namespace d3d9test;
 
@@ -8,6 +9,8 @@ namespace
 
 constexpr uint32_t Black = 0xFF000000;
 constexpr uint32_t White = 0xFFFFFFFF;
+
+using testsupport::operator<<;
 
 struct TriangleCase
 {
@@ -63,7 +66,7 @@ TEST_P(TriangleCoverage, FollowsTopLeftRule)
     EXPECT_EQ(c.expected, rig.mask(Black)) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TriangleCoverage, ::testing::ValuesIn(Triangles));
+INSTANTIATE_TEST_SUITE_P(Cases, TriangleCoverage, ::testing::ValuesIn(Triangles), testsupport::NameField());
 
 TEST(Rasterisation, SharedEdgesOfAQuadAreBlendedOnce)
 {

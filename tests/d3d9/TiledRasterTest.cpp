@@ -1,6 +1,7 @@
 // The deferred, tiled, threaded and SIMD paths against the plain reference: random scenes drawn
 // through both must give the same bytes.
 #include "D3d9TestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 #include <random>
@@ -13,6 +14,8 @@ using namespace d3d9test;
 
 constexpr uint32_t Width = 157;
 constexpr uint32_t Height = 121;
+
+using testsupport::operator<<;
 
 struct Mode
 {

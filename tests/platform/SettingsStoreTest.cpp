@@ -1,4 +1,6 @@
 #include "platform/registry/SettingsStore.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +23,7 @@ const std::string GAME_KEY = "Software\\Brindle\\Games\\larkspur";
 class SettingsStoreTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "settings-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        m_folder = (m_root / "larkspur").string();
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(m_temp.made()) << m_temp.error(); }
 
     void writeText(Scope scope, const std::string& text) const
     {
@@ -49,8 +39,9 @@ protected:
         return text.str();
     }
 
-    fs::path m_root;
-    std::string m_folder;
+    testsupport::TempFolder m_temp{"settings-store"};
+    fs::path m_root = m_temp.path();
+    std::string m_folder = (m_root / "larkspur").string();
 };
 
 TEST_F(SettingsStoreTest, MissingFileIsAnEmptyStoreWithoutError)
@@ -214,16 +205,10 @@ TEST_F(SettingsStoreTest, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
 
 TEST_F(SettingsStoreTest, DefaultFolderIsInTheUsersSettingsFolder)
 {
-    const char* previous = std::getenv("LARKSPUR_CONFIG_HOME");
-    const std::string kept = previous ? previous : "";
-    setenv("LARKSPUR_CONFIG_HOME", m_root.c_str(), 1);
+    const testsupport::ScopedEnv config("LARKSPUR_CONFIG_HOME", m_root.string());
     EXPECT_EQ(platform::registry::defaultFolder(), m_root.string() + "/larkspur");
     EXPECT_EQ(platform::registry::scopeFilePath(Scope::User, "/x"), "/x/user.settings");
     EXPECT_EQ(platform::registry::scopeFilePath(Scope::Machine, "/x"), "/x/machine.settings");
-    if (previous)
-        setenv("LARKSPUR_CONFIG_HOME", kept.c_str(), 1);
-    else
-        unsetenv("LARKSPUR_CONFIG_HOME");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/os/UrlOpener.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -134,9 +135,9 @@ template <class Condition> bool eventually(Condition condition)
 
 TEST(UrlOpener, StartedProgramsGetTheirArgumentsVerbatimAndAreReaped)
 {
-    std::string pattern = (fs::temp_directory_path() / "url-opener-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const testsupport::TempFolder temp("url-opener");
+    ASSERT_TRUE(temp.made()) << temp.error();
+    const fs::path folder = temp.path();
     // A shell would split this at the blank and run the part after ";".
     const fs::path target = folder / "a b;touch shell-ran";
 
@@ -148,9 +149,6 @@ TEST(UrlOpener, StartedProgramsGetTheirArgumentsVerbatimAndAreReaped)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(platform::os::startDetached({"true"}));
     EXPECT_TRUE(eventually([] { return countZombieChildren() == 0; }));
-
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 } // namespace

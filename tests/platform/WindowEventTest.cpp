@@ -1,6 +1,7 @@
 // Conversion of SDL events into window events, and the key and button state it keeps.
 #include "platform/window/WindowEvent.h"
 #include "platform/os/VirtualKeys.h"
+#include "tests/support/CaseName.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,8 +83,11 @@ TEST_F(WindowEventTest, TouchMouseEmulationIsLeftOut)
     EXPECT_EQ(reader.heldMouseButtons(), 0);
 }
 
+using testsupport::operator<<;
+
 struct WheelCase
 {
+    const char* name;
     int y;
     float preciseY;
     uint32_t direction;
@@ -107,10 +111,12 @@ TEST_P(WheelConversion, GivesNotchesAwayFromTheUserAsPositive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WheelConversion,
-                         testing::Values(WheelCase{1, 0, SDL_MOUSEWHEEL_NORMAL, 1},
-                                         WheelCase{-1, -1, SDL_MOUSEWHEEL_NORMAL, -1},
-                                         WheelCase{0, 0.5f, SDL_MOUSEWHEEL_NORMAL, 0.5f},
-                                         WheelCase{2, 2, SDL_MOUSEWHEEL_FLIPPED, -2}));
+                         testing::Values(WheelCase{"WholeNotchWithoutPreciseValue", 1, 0,
+                                                   SDL_MOUSEWHEEL_NORMAL, 1},
+                                         WheelCase{"NotchTowardsTheUser", -1, -1, SDL_MOUSEWHEEL_NORMAL, -1},
+                                         WheelCase{"PreciseHalfNotch", 0, 0.5f, SDL_MOUSEWHEEL_NORMAL, 0.5f},
+                                         WheelCase{"FlippedDirection", 2, 2, SDL_MOUSEWHEEL_FLIPPED, -2}),
+                         testsupport::NameField());
 
 TEST_F(WindowEventTest, WindowEventsKeepTheirWindow)
 {

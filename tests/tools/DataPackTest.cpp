@@ -2,6 +2,7 @@
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
+#include "tests/support/TempFolder.h"
 #include "tools/datapack/DataPacker.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ class DataPackTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "datapack-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_temp.made()) << m_temp.error();
         write("data/properties/application.xml", "<root/>");
         write("data/script/Main.lua", "-- main\n");
         // Longer than the scrambler's 256-byte mask cycle, with bytes of every value.
@@ -32,12 +31,7 @@ protected:
         write("data/images/picture.png", binary);
     }
 
-    void TearDown() override
-    {
-        Tovan2::setRegisteredArchive(nullptr);
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    void TearDown() override { Tovan2::setRegisteredArchive(nullptr); }
 
     void write(const std::string& relative, const std::string& bytes)
     {
@@ -61,7 +55,8 @@ protected:
         return std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     }
 
-    fs::path m_root;
+    testsupport::TempFolder m_temp{"datapack-test"};
+    fs::path m_root = m_temp.path();
 };
 
 TEST_F(DataPackTest, EveryFileReadsBackThroughTheArchive)
@@ -72,19 +67,22 @@ TEST_F(DataPackTest, EveryFileReadsBackThroughTheArchive)
         datapack::PackOptions options;
         options.scrambled = scrambled;
         const std::string archivePath = (m_root / (scrambled ? "scrambled.dat" : "plain.dat")).string();
-        const datapack::PackResult result = datapack::packFolder((m_root / "data").string(), archivePath, options);
+        const datapack::PackResult result =
+            datapack::packFolder((m_root / "data").string(), archivePath, options);
         ASSERT_TRUE(result.ok) << result.error;
         EXPECT_EQ(result.entries, 3);
         EXPECT_FALSE(fs::exists(archivePath + ".partial"));
 
-        Tovan2::FileArchive archive(archivePath, Tovan2::FILEMODE_ARCHIVE | (scrambled ? Tovan2::FILEMODE_SCRAMBLED : 0));
+        Tovan2::FileArchive archive(archivePath,
+                                    Tovan2::FILEMODE_ARCHIVE | (scrambled ? Tovan2::FILEMODE_SCRAMBLED : 0));
         Tovan2::setRegisteredArchive(&archive);
         const uint32_t mode = archive.getMode();
         for (const char* name : {"properties/application.xml", "script/Main.lua", "images/picture.png"})
             EXPECT_EQ(readFromArchive(name, mode), read(std::string("data/") + name)) << name;
         // A scrambled archive holds only the suffixed names; a plain one only the plain names.
-        EXPECT_EQ(readFromArchive("script/Main.lua", scrambled ? Tovan2::FILEMODE_ARCHIVE
-                                                                : Tovan2::FILEMODE_ARCHIVE | Tovan2::FILEMODE_SCRAMBLED),
+        EXPECT_EQ(readFromArchive("script/Main.lua",
+                                  scrambled ? Tovan2::FILEMODE_ARCHIVE
+                                            : Tovan2::FILEMODE_ARCHIVE | Tovan2::FILEMODE_SCRAMBLED),
                   "<missing>");
         Tovan2::setRegisteredArchive(nullptr);
     }

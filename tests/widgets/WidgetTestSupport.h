@@ -1,8 +1,9 @@
 #pragma once
 // Fixture of the widget tests: a Lua state that ran the real "engine/core.lua", an object factory
-// with the node, sprite and widget classes, an animation tree with a sequence to add to, and a
-// published scene context that records the cursor claims and lends a resource manager. Images are
-// frames cut from no texture, so their sizes are real and nothing is drawn.
+// with the node, sprite and widget classes, a root node the widgets live under, an animation tree
+// with a sequence to add to, a published scene context that records the cursor claims and lends a
+// resource manager, and mouse input routed as the input handler routes it. Images are frames cut
+// from no texture, so their sizes are real and nothing is drawn.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -10,6 +11,7 @@
 #include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyNode.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -17,6 +19,8 @@
 #include "engine/scene/modifiers/ModifierRoot.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/widgets/WidgetClasses.h"
+#include "tests/support/CoreLuaScript.h"
+#include "tests/support/InputRouting.h"
 #include "tests/support/TestSceneContext.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +38,8 @@ namespace widgettest
 
 using namespace Tovan2;
 
-// The scene context of the widget tests: the window's cursor owners as a list, and every claim and
-// release in a log ("+2", "-2").
+// The scene context of the widget tests: the window's cursor owners as a list, every claim and
+// release in a log ("+2", "-2"), and the resources and message bus a test lends.
 class WidgetContext : public testsupport::TestSceneContext
 {
 public:
@@ -52,6 +56,7 @@ public:
         cursorLog += "-" + std::to_string(cursorId);
     }
     ResourceManagerBase* getResources() const override { return resources; }
+    MessageSender* getMessageSender() const override { return messageSender; }
 
     // Whether the owner is listed under the cursor id.
     bool owns(int32_t cursorId, const void* owner) const
@@ -62,6 +67,7 @@ public:
     std::vector<std::pair<int32_t, const void*>> owners;
     std::string cursorLog;
     ResourceManagerBase* resources = nullptr;
+    MessageSender* messageSender = nullptr;
 };
 
 // count frames of width × height, one above the other.
@@ -94,10 +100,7 @@ protected:
         setenv("LARKSPUR_HEADLESS", "1", 1);
         host = std::make_unique<LuaState>();
         L = host->getInterpreter();
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host->getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         factory = std::make_unique<ObjectFactory>(host.get());
         context = std::make_unique<WidgetContext>();
         context->luaState = host.get();
@@ -126,7 +129,9 @@ protected:
         root = nullptr;
         sceneRoot.reset();
         tree.reset();
-        context->animTree = nullptr;
+        // The tree goes while the context that lends it is still published.
+        if (context)
+            context->animTree = nullptr;
         context.reset();
         factory.reset();
         host.reset();
@@ -163,6 +168,30 @@ protected:
     {
         return dynamic_cast<T*>(run("return root:newChild(" + description + ")").toInterface());
     }
+
+    // A node made by the factory from a property node, as a child of the root.
+    template <class T> T* fromProperties(const std::shared_ptr<PropertyNode>& description)
+    {
+        SmartPtr<FactoryNode> created = factory->createNode(description);
+        T* node = dynamic_cast<T*>(created.get());
+        if (node)
+            root->addChild(node);
+        return node;
+    }
+
+    // Mouse input routed through the tree below the root, front-most listener first; whether one
+    // consumed it.
+    bool sendMouse(testsupport::Mouse kind, float x, float y)
+    {
+        return testsupport::sendMouse(root.get(), kind, x, y);
+    }
+    // A press and release at one point.
+    void click(float x, float y)
+    {
+        sendMouse(testsupport::Mouse::LeftDown, x, y);
+        sendMouse(testsupport::Mouse::LeftUp, x, y);
+    }
+    bool sendWheel(float notches) { return testsupport::sendWheel(root.get(), notches); }
 
     // Opens a sequence in a scene group of the tree, so that animation descriptions have somewhere
     // to go.

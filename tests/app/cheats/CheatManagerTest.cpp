@@ -2,6 +2,7 @@
 // key presses reach no node.
 #include "tests/app/window/WindowTestSupport.h"
 #include "tests/core/system/FakeDesktop.h"
+#include "tests/support/CaseName.h"
 
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/input/InputHandler.h"
@@ -110,6 +111,8 @@ TEST_F(CheatManagerTest, WhileOnKeyPressesReachNoNodeButReleasesAndCharactersDo)
     EXPECT_EQ(cheats.getTypedText(), ""); // no cheat can match, so the text goes at once
     EXPECT_EQ(cheats.getState(), CheatManager::STATE_ON);
 }
+
+using testsupport::operator<<;
 
 struct EndCase
 {

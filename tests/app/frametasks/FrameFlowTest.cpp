@@ -4,14 +4,11 @@
 // purges; when the fade has ended the script removes the patch and ends the program.
 #include "tests/app/ApplicationTestSupport.h"
 #include "tests/app/frametasks/FrameTaskSupport.h"
+#include "tests/support/CoreLuaScript.h"
 
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/property/PropertyValue.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace FrameTasks
 {
@@ -22,13 +19,6 @@ using Tovan2::test::ActionTask;
 using Tovan2::test::ApplicationFolderTest;
 using Tovan2::test::command;
 using Tovan2::test::manifestWith;
-
-std::string sourceFile(const std::string& path)
-{
-    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    std::ifstream in(std::filesystem::path(source ? source : ".") / path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const char* const kMainScript = R"(
 local patch = gameTree:newChild{class = 'Patch', name = 'patch', x = 10, y = 20, width = 40, height = 30}
@@ -164,7 +154,7 @@ class FrameFlowTest : public ApplicationFolderTest
 
 TEST_F(FrameFlowTest, AScriptFadesAPatchOutFrameByFrameThenEndsTheProgram)
 {
-    const std::string core = sourceFile("data/engine/core.lua");
+    const std::string core = testsupport::coreLuaScript();
     ASSERT_FALSE(core.empty());
     writeFile("game/data/properties/application.xml",
               manifestWith(command("gametree") + command("animtree") + command("taskmanager") +

@@ -25,6 +25,7 @@
 #include "engine/scene/modifiers/Modifier.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/ProbeModifier.h"
 #include "tests/support/SteppedClock.h"
 
@@ -163,10 +164,7 @@ protected:
         setApplication(app.get());
         app->setLuaState(std::make_unique<LuaState>());
         host = app->getLuaState();
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host->getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         app->setObjectFactory(std::make_unique<ObjectFactory>(host));
         ObjectFactory* factory = app->getObjectFactory();
         factory->addFactory("GameNode", GameNode::createFactory());

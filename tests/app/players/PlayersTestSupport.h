@@ -12,6 +12,9 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
+#include "tests/support/CoreLuaScript.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestEngineContext.h"
 
 #include <gtest/gtest.h>
@@ -157,20 +160,9 @@ class SavedDataTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "players-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        const char* previous = std::getenv("LARKSPUR_DATA_HOME");
-        m_hadDataHome = previous != nullptr;
-        if (previous)
-            m_previousDataHome = previous;
-        setenv("LARKSPUR_DATA_HOME", m_root.c_str(), 1);
-
+        ASSERT_TRUE(m_root.made()) << m_root.error();
         host = std::make_unique<LuaState>();
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host->getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         factory = std::make_unique<ObjectFactory>(host.get());
         factory->addSharedFactory("Player", progressFactory);
         factory->addSharedFactory("NotesPlayer", notesFactory);
@@ -188,12 +180,6 @@ protected:
         context.objectFactory = nullptr;
         factory.reset();
         host.reset();
-        if (m_hadDataHome)
-            setenv("LARKSPUR_DATA_HOME", m_previousDataHome.c_str(), 1);
-        else
-            unsetenv("LARKSPUR_DATA_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     // Created, so that a test can put files there before any manager runs.
@@ -252,9 +238,9 @@ protected:
     testsupport::TestEngineContext context;
 
 private:
-    fs::path m_root;
-    std::string m_previousDataHome;
-    bool m_hadDataHome = false;
+    // The saved-data home, in a folder of the test's own.
+    testsupport::TempFolder m_root{"players-test"};
+    testsupport::ScopedEnv m_dataHome{"LARKSPUR_DATA_HOME", m_root.path()};
 };
 
 } // namespace Tovan2::playerstest

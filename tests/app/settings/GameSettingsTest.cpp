@@ -5,6 +5,8 @@
 #include "engine/core/message/MessageIds.h"
 #include "platform/registry/SettingsStore.h"
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -32,14 +34,7 @@ class GameSettingsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "game-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        const char* previous = std::getenv("LARKSPUR_CONFIG_HOME");
-        m_hadConfigHome = previous != nullptr;
-        if (previous)
-            m_previousConfigHome = previous;
-        setenv("LARKSPUR_CONFIG_HOME", m_root.c_str(), 1);
+        ASSERT_TRUE(m_temp.made()) << m_temp.error();
         restart();
     }
 
@@ -47,12 +42,6 @@ protected:
     {
         m_settings.reset();
         m_lua.reset();
-        if (m_hadConfigHome)
-            setenv("LARKSPUR_CONFIG_HOME", m_previousConfigHome.c_str(), 1);
-        else
-            unsetenv("LARKSPUR_CONFIG_HOME");
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     // A new program run: a fresh Lua state and settings object over the same folder.
@@ -105,9 +94,10 @@ protected:
 
     LuaTableRef field(const std::string& name) { return m_settings->getSettings()[name]; }
 
-    fs::path m_root;
-    std::string m_previousConfigHome;
-    bool m_hadConfigHome = false;
+    // The settings folder, in a folder of the test's own.
+    testsupport::TempFolder m_temp{"game-settings"};
+    testsupport::ScopedEnv m_configHome{"LARKSPUR_CONFIG_HOME", m_temp.path()};
+    fs::path m_root = m_temp.path();
     std::unique_ptr<LuaState> m_lua;
     std::unique_ptr<GameSettings> m_settings;
 };

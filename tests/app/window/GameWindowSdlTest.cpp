@@ -1,6 +1,7 @@
 // The SDL window's translation of window-system events into engine messages, fed with synthetic
 // events on SDL's dummy video driver.
 #include "tests/app/window/WindowTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include "engine/app/window/GameWindowSdl.h"
 #include "engine/core/message/MessageIds.h"
@@ -235,6 +236,8 @@ TEST_F(GameWindowSdlTest, WheelNotchesCarryTheirSignAndMagnitude)
         EXPECT_EQ(data->up, expected[i].up);
     }
 }
+
+using testsupport::operator<<;
 
 struct KeyCase
 {

@@ -2,6 +2,7 @@
 // screen switching with its fall-back, and the minimised flag.
 #include "tests/app/window/WindowTestSupport.h"
 #include "tests/core/system/FakeDesktop.h"
+#include "tests/support/CaseName.h"
 
 #include "engine/core/message/MessageIds.h"
 #include "engine/render/image/ImageFrame.h"
@@ -47,8 +48,11 @@ protected:
     int owner = 0;
 };
 
+using testsupport::operator<<;
+
 struct CursorChoiceCase
 {
+    const char* name;
     std::vector<int32_t> ownedIds;
     bool customEnabled;
     int32_t wanted;
@@ -69,12 +73,15 @@ TEST_P(CursorChoice, TheLargestAllowedOwnedIdWins)
     EXPECT_EQ(window.wantedCursorId(), GetParam().wanted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CursorChoice,
-                         testing::Values(CursorChoiceCase{{}, true, 0}, CursorChoiceCase{{3, 1001}, false, 3},
-                                         CursorChoiceCase{{3, 1001}, true, 1001},
-                                         CursorChoiceCase{{-5}, true, 0},
-                                         CursorChoiceCase{{1, 7, 4}, true, 7},
-                                         CursorChoiceCase{{1001}, false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CursorChoice,
+    testing::Values(CursorChoiceCase{"NoOwner", {}, true, 0},
+                    CursorChoiceCase{"CustomIdWhileCustomCursorsAreOff", {3, 1001}, false, 3},
+                    CursorChoiceCase{"CustomIdWhileCustomCursorsAreOn", {3, 1001}, true, 1001},
+                    CursorChoiceCase{"NegativeId", {-5}, true, 0},
+                    CursorChoiceCase{"LargestOfThree", {1, 7, 4}, true, 7},
+                    CursorChoiceCase{"OnlyACustomIdWhileOff", {1001}, false, 0}),
+    testsupport::NameField());
 
 TEST_F(GameWindowTest, AnOwnerWhoLeftNoLongerCounts)
 {
@@ -196,6 +203,7 @@ TEST_F(GameWindowTest, ClearingTheImagesKeepsTheIdsWithoutACursor)
 
 struct MappingCase
 {
+    const char* name;
     float pixel;
     float scale;
     float offset;
@@ -220,11 +228,16 @@ TEST_P(MouseMapping, ScalesOffsetsAndClamps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MouseMapping,
-                         testing::Values(MappingCase{10, 1, 0, 10}, MappingCase{10, 2, 5, 15},
-                                         MappingCase{-3, 1, 0, -1}, MappingCase{10, 1, 20, -1},
-                                         MappingCase{65531, 1, 0, -1}, MappingCase{799.5f, 1, 0, 799.5f},
-                                         MappingCase{800, 1, 0, 800}, MappingCase{5000, 1, 0, 800},
-                                         MappingCase{std::nanf(""), 1, 0, -1}));
+                         testing::Values(MappingCase{"Unscaled", 10, 1, 0, 10},
+                                         MappingCase{"ScaledAndOffset", 10, 2, 5, 15},
+                                         MappingCase{"LeftOfTheWindow", -3, 1, 0, -1},
+                                         MappingCase{"LeftOfTheOffset", 10, 1, 20, -1},
+                                         MappingCase{"FarBeyondTheWindow", 65531, 1, 0, -1},
+                                         MappingCase{"FractionKept", 799.5f, 1, 0, 799.5f},
+                                         MappingCase{"RightEdge", 800, 1, 0, 800},
+                                         MappingCase{"BeyondTheRightEdge", 5000, 1, 0, 800},
+                                         MappingCase{"NotANumber", std::nanf(""), 1, 0, -1}),
+                         testsupport::NameField());
 
 TEST_F(GameWindowTest, TheMousePositionIsMappedAndTruncatedButNotClamped)
 {

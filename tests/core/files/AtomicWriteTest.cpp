@@ -2,6 +2,7 @@
 #include "engine/core/files/FileSystemTestHooks.h"
 
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace
 {
 
 using filestest::readBytes;
-using filestest::TempFolder;
 using filestest::writeBytes;
+using testsupport::TempFolder;
 using Tovan2::detail::AtomicWriteStep;
 
 const AtomicWriteStep ALL_STEPS[] = {AtomicWriteStep::Create, AtomicWriteStep::Write, AtomicWriteStep::Sync,

@@ -3,6 +3,7 @@
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -12,9 +13,9 @@
 namespace
 {
 
-using filestest::TempFolder;
 using filestest::writeBytes;
 using filestest::ZipEntry;
+using testsupport::TempFolder;
 using Buffer = Tovan2::MemoryBuffer_t<unsigned char>;
 
 std::string contentOf(const Buffer& buffer)
@@ -133,7 +134,7 @@ protected:
     }
 
     TempFolder m_temp;
-    filestest::CurrentFolder m_in;
+    testsupport::CurrentFolder m_in;
     Buffer m_buffer;
 };
 

@@ -2,15 +2,16 @@
 
 #include "engine/core/files/DataFile.h"
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-using filestest::TempFolder;
 using filestest::writeBytes;
 using filestest::ZipEntry;
+using testsupport::TempFolder;
 using Buffer = Tovan2::MemoryBuffer_t<unsigned char>;
 
 std::string contentOf(const Buffer& buffer)
@@ -38,7 +39,7 @@ protected:
     }
 
     TempFolder m_temp;
-    filestest::CurrentFolder m_in;
+    testsupport::CurrentFolder m_in;
 };
 
 TEST_F(FileArchiveTest, EntriesAreFoundWithoutRegardToCase)

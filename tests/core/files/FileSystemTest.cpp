@@ -1,6 +1,8 @@
 #include "engine/core/files/FileSystem.h"
 
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestEngineContext.h"
 
 #include <algorithm>
@@ -13,8 +15,8 @@ namespace
 
 using filestest::permissionsOf;
 using filestest::readBytes;
-using filestest::TempFolder;
 using filestest::writeBytes;
+using testsupport::TempFolder;
 namespace fs = std::filesystem;
 
 // Restores the process's umask after a test that sets its own.
@@ -124,7 +126,7 @@ TEST(FileSystem, CurrentAndModuleFolders)
 {
     TempFolder temp;
     {
-        filestest::CurrentFolder in(temp.path());
+        testsupport::CurrentFolder in(temp.path());
         EXPECT_EQ(fs::canonical(Tovan2::getCurrentDirectory()), fs::canonical(temp.path()));
     }
     const std::string program = Tovan2::getModuleFileName();
@@ -137,7 +139,7 @@ TEST(FileSystem, CurrentAndModuleFolders)
 TEST(FileSystem, SavedDataFolders)
 {
     TempFolder temp;
-    filestest::ScopedEnv home("LARKSPUR_DATA_HOME", temp.path());
+    testsupport::ScopedEnv home("LARKSPUR_DATA_HOME", temp.path());
     ScopedUmask mask(022);
 
     const std::string root = Tovan2::getCommonSavedRoot();

@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders, byte files and small ZIP archives for the file-layer tests.
+// Byte files and small ZIP archives for the file-layer tests.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,80 +14,6 @@
 
 namespace filestest
 {
-
-// A fresh folder under the system's temporary folder, removed with its content.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "larkspur-files-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
-// Makes a folder the current (data) folder for the scope.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& path) : m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(path);
-    }
-    ~CurrentFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
-    }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::filesystem::path m_previous;
-};
-
-// Sets an environment variable for the scope and restores the old value.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_hadValue = old != nullptr;
-        if (old)
-            m_oldValue = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_hadValue)
-            setenv(m_name, m_oldValue.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_hadValue = false;
-    std::string m_oldValue;
-};
 
 inline void writeBytes(const std::string& path, const std::string& bytes)
 {

@@ -1,13 +1,10 @@
 #include "tests/core/lua/LuaTestSupport.h"
-
-#include "platform/os/Os.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -20,32 +17,16 @@ using Tovan2::LuaVar;
 class ScriptFolder
 {
 public:
-    ScriptFolder()
-    {
-        std::string pattern = platform::os::tempFolder() + "/luahost-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            m_path = buffer.data();
-    }
-    ~ScriptFolder()
-    {
-        for (const std::string& file : m_files)
-            std::remove(file.c_str());
-        rmdir(m_path.c_str());
-    }
     std::string write(const std::string& name, const std::string& content)
     {
-        std::string file = m_path + "/" + name;
+        const std::string file = path(name);
         std::ofstream(file, std::ios::binary) << content;
-        m_files.push_back(file);
         return file;
     }
-    std::string path(const std::string& name) const { return m_path + "/" + name; }
+    std::string path(const std::string& name) const { return m_folder / name; }
 
 private:
-    std::string m_path;
-    std::vector<std::string> m_files;
+    testsupport::TempFolder m_folder{"luahost"};
 };
 
 int writeChunk(lua_State*, const void* data, size_t size, void* out)

@@ -10,6 +10,7 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/TestEngineContext.h"
 
 #include <cstdlib>
@@ -102,10 +103,7 @@ protected:
         setenv("LARKSPUR_HEADLESS", "1", 1);
         destroyedNames().clear();
         TrackedNode::alive() = 0;
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host.doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host.getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(host));
         factory = std::make_unique<Tovan2::ObjectFactory>(&host);
         context = std::make_unique<testsupport::TestEngineContext>();
         context->luaState = &host;

@@ -8,6 +8,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/property/PropertyTestSupport.h"
 #include "tests/core/property/SmallStack.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -134,8 +135,8 @@ TEST(PropertyHostileTest, BrokenUtf8KeepsTheMarkupAfterIt)
 
 TEST(PropertyHostileTest, HiddenNestingThroughTheArchiveIsBounded)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder in(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder in(folder.path());
     const std::string xml = "<root>" + repeat("<a>&#</a>#1;", 50000) + "</root>";
     ASSERT_TRUE(filestest::writeZip("data.dat", {{"deep.xml", xml}}));
     ASSERT_LT(filestest::readBytes("data.dat").size(), 20000u);

@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace Tovan2::test
 {
@@ -42,20 +43,11 @@ protected:
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        m_previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "property-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        std::filesystem::current_path(m_folder);
-        m_folder = std::filesystem::current_path();
+        ASSERT_TRUE(m_temp.made()) << m_temp.error();
+        m_current = std::make_unique<testsupport::CurrentFolder>(m_temp.path());
     }
 
-    void TearDown() override
-    {
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
+    void TearDown() override { m_current.reset(); }
 
     static void writeFile(const std::string& name, const std::string& bytes)
     {
@@ -69,8 +61,11 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    testsupport::TempFolder m_temp{"property-test"};
+    const std::filesystem::path m_folder = m_temp.path();
+
+private:
+    std::unique_ptr<testsupport::CurrentFolder> m_current;
 };
 
 } // namespace Tovan2::test

@@ -7,6 +7,7 @@
 #include "engine/core/resources/ResourceScript.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/resources/ResourceTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -270,8 +271,8 @@ protected:
                                  Tovan2::makeResourceFactory<Tovan2::ResourceScript>("ResourceScript"));
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
     Tovan2::LuaState host;
     Tovan2::ObjectFactory factory{nullptr};
 };

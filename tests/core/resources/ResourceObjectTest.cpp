@@ -9,6 +9,7 @@
 #include "engine/core/resources/ResourceSound.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/resources/ResourceTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,8 @@ public:
 
 TEST(KitResources, SoundsAndStreamsGoThroughTheirKit)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     filestest::writeBytes(folder / "good.wav", "RIFF....");
     filestest::writeBytes(folder / "bad.wav", "xxxx");
     filestest::writeBytes(folder / "sync.xml", "<root/>");

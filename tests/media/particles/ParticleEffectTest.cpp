@@ -11,6 +11,7 @@
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/media/particles/ParticleManager.h"
 #include "platform/particles/Emitter.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/TestSceneContext.h"
 
@@ -209,9 +210,7 @@ TEST_F(ParticleEffectTest, TheModifierSpawnsAnEffectAtTheEndOfEachCycle)
 TEST_F(ParticleEffectTest, ScriptsStartAndStopEffects)
 {
     LuaState host;
-    const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    host.doFile(std::string(source) + "/data/engine/core.lua", 0);
+    ASSERT_TRUE(testsupport::runCoreLuaScript(host));
     ObjectFactory factory(&host);
     factory.addFactory("ParticleEffect", ParticleEffect::createFactory());
     context.luaState = &host;

@@ -9,6 +9,7 @@
 #include "engine/media/sound/SoundStream.h"
 #include "tests/media/sound/SoundTestSupport.h"
 #include "tests/support/DiskAudio.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
             samples.push_back(left);
             samples.push_back(right);
         }
-        const std::string path = testing::TempDir() + name;
+        const std::string path = folder / name;
         testsupport::writeBytes(path, testsupport::makeWav16(2, 44100, samples));
         auto stream = std::make_shared<SoundStream>(kit);
         stream->fileName = path;
@@ -68,6 +69,7 @@ protected:
         out = disk.read();
     }
 
+    testsupport::TempFolder folder{"sound-disk-test"};
     testsupport::DiskAudio disk;
     testsupport::TestSoundContext context;
     std::shared_ptr<platform::sound::SoundKit> kit;

@@ -8,6 +8,7 @@
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundResourceKit.h"
 #include "platform/sound/SoundKit.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSoundContext.h"
 #include "tests/support/WavFiles.h"
 
@@ -16,7 +17,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace soundtest
 {
@@ -63,22 +63,12 @@ class SoundFolder
 {
 public:
     explicit SoundFolder(std::shared_ptr<platform::sound::SoundKit> kit)
-        : m_kit(std::move(kit)), m_resourceKit(m_kit), m_previous(std::filesystem::current_path()),
-          m_folder(std::filesystem::temp_directory_path() /
-                   ("larkspur-sound-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++))),
+        : m_kit(std::move(kit)), m_resourceKit(m_kit), m_folder("larkspur-sound"), m_current(m_folder.path()),
           m_resources(nullptr, nullptr, Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS),
           m_section(std::make_shared<Tovan2::ResourceSection>("sfx"))
     {
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::current_path(m_folder);
         m_section->setOnDemand(true);
         m_resources.addSection(m_section);
-    }
-    ~SoundFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
 
     void addSound(const std::string& name, const std::vector<uint8_t>& wav)
@@ -91,19 +81,13 @@ public:
 
     Tovan2::ResourceManagerBase& resources() { return m_resources; }
     Tovan2::SoundResourceKit& resourceKit() { return m_resourceKit; }
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::string& folder() const { return m_folder.path(); }
 
 private:
-    static int& counter()
-    {
-        static int value = 0;
-        return value;
-    }
-
     std::shared_ptr<platform::sound::SoundKit> m_kit;
     Tovan2::SoundResourceKit m_resourceKit;
-    std::filesystem::path m_previous;
-    std::filesystem::path m_folder;
+    testsupport::TempFolder m_folder;
+    testsupport::CurrentFolder m_current;
     Tovan2::ResourceManagerBase m_resources;
     std::shared_ptr<Tovan2::ResourceSection> m_section;
 };

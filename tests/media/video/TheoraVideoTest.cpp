@@ -2,6 +2,7 @@
 // end with one report, dropping late pictures, pausing, the picture's size and colours, and files
 // that are bad or cut short.
 #include "tests/media/video/VideoTestSupport.h"
+#include "tests/support/SourceFiles.h"
 
 #include "engine/core/message/MessageIds.h"
 #include "engine/render/image/ImageData.h"
@@ -245,7 +246,7 @@ TEST_F(VideoTest, BadAndTruncatedFilesGiveAnErrorAndNeverCrash)
             EXPECT_LT(playToEnd(video, 100), 1000) << c.name << " never ends";
         }
     }
-    TheoraVideo* missing = newVideo(testing::TempDir() + "no-such-video.ogv");
+    TheoraVideo* missing = newVideo(folder / "no-such-video.ogv");
     EXPECT_NE(missing->getError().find("File not found."), std::string::npos);
 }
 
@@ -270,8 +271,7 @@ namespace
 
 TEST_F(VideoTest, TheGamesSampleVideoPlaysThrough)
 {
-    TheoraVideo* video =
-        newVideo(std::string(std::getenv("LARKSPUR_SOURCE_DIR")) + "/data/videos/sample.ogv");
+    TheoraVideo* video = newVideo(testsupport::sourcePath("data/videos/sample.ogv"));
     ASSERT_TRUE(video->getError().empty()) << video->getError();
     ASSERT_NE(video->getImage(), nullptr);
     EXPECT_EQ(video->getImage()->getFirstFrame()->getImageData()->getWidth(), 160);

@@ -6,6 +6,8 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/media/video/TheoraVideo.h"
+#include "tests/support/CoreLuaScript.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSoundContext.h"
 #include "tools/videoenc/VideoEncoder.h"
 
@@ -31,20 +33,6 @@ inline std::vector<uint8_t> encode(const videoenc::VideoSpec& spec)
     return bytes;
 }
 
-inline std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
-{
-    const std::string path = testing::TempDir() + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    if (file)
-    {
-        if (!bytes.empty())
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    return path;
-}
-
 // A silent 10-frame video at 10 frames per second.
 inline videoenc::VideoSpec silentSpec()
 {
@@ -59,11 +47,10 @@ protected:
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
+        ASSERT_TRUE(folder.made()) << folder.error();
         host = std::make_unique<LuaState>();
         L = host->getInterpreter();
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         factory = std::make_unique<ObjectFactory>(host.get());
         factory->addFactory("TheoraVideo", TheoraVideo::createFactory());
         context.luaState = host.get();
@@ -77,6 +64,21 @@ protected:
         context.luaState = nullptr;
         factory.reset();
         host.reset();
+    }
+
+    // A file of the test's own folder; its path.
+    std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        const std::string path = folder / name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(file, nullptr) << path;
+        if (file)
+        {
+            if (!bytes.empty())
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        return path;
     }
 
     // A video on the fixture's clock, opened on the file (paused).
@@ -117,6 +119,7 @@ protected:
         lua_setglobal(L, name.c_str());
     }
 
+    testsupport::TempFolder folder{"video-test"};
     testsupport::TestSoundContext context;
     std::unique_ptr<LuaState> host;
     lua_State* L = nullptr;

@@ -10,9 +10,11 @@
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/ParticleKit.h"
 #include "platform/particles/TextureDecoder.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Jpeg2000Files.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -69,6 +71,8 @@ TEST(EffectFile, ReadsEveryField)
     EXPECT_EQ(data.emitters[1].name, "puff");
     EXPECT_EQ(data.emitters[1].texture, -1);
 }
+
+using testsupport::operator<<;
 
 struct Damage
 {
@@ -258,7 +262,8 @@ TEST(TextureDecoder, ReadsJpeg2000InEachComponentLayout)
 TEST(ParticleKit, LoadingRefusesAFileWhoseTextureDoesNotDecode)
 {
     ParticleKit kit;
-    const std::string path = ::testing::TempDir() + "bad_texture.lkpx";
+    const testsupport::TempFolder folder("particle-test");
+    const std::string path = folder / "bad_texture.lkpx";
     const std::string bytes = particleFile({burstEmitter("a")}, {TextureEntry{1, "garbage"}});
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);

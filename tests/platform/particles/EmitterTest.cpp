@@ -13,6 +13,7 @@
 #include "tests/platform/particles/RecordingDevice.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/SourceFiles.h"
 
 namespace
 {
@@ -276,14 +277,12 @@ namespace
 // The game's own effects, as make_effects.py writes them, load and play out.
 TEST(GameEffects, LoadAndEveryEmitterRunsToItsEnd)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
     RecordingDevice device;
     ParticleKit kit;
     ASSERT_EQ(kit.init(&device), 1);
     std::string error;
     std::shared_ptr<ParticleFile> file =
-        kit.loadFile(std::string(root) + "/data/particles/effects.lkpx", &error);
+        kit.loadFile(testsupport::sourcePath("data/particles/effects.lkpx"), &error);
     ASSERT_TRUE(file) << error;
     ASSERT_EQ(file->prepare(), 1);
     for (const char* name : {"sparkle", "smoke_puff"})

@@ -2,6 +2,7 @@
 // the main thread plays, changes and stops channels and opens and closes streams, a loader thread
 // loads and frees samples, and the output keeps pulling.
 #include "platform/sound/SoundKit.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(MixerThreaded, PlaysChangesAndFreesWhileTheOutputMixes)
     ASSERT_TRUE(kit.init()) << "no audio output";
     const std::vector<uint8_t> wav =
         testsupport::makeWav16(1, 22050, testsupport::sineSamples(2000, 440, 22050, 8000));
-    const std::string streamFile = testing::TempDir() + "threaded-stream.wav";
+    const testsupport::TempFolder folder("mixer-test");
+    const std::string streamFile = folder / "threaded-stream.wav";
     ASSERT_TRUE(testsupport::writeBytes(streamFile, wav));
 
     std::atomic<bool> stop{false};

@@ -1,6 +1,8 @@
 // The kit over the null device: the tests mix by hand.
 #include "platform/sound/SoundKit.h"
 #include "tests/support/DiskAudio.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/WavFiles.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +108,8 @@ TEST(SoundKit, FreeingASampleStopsItsChannels)
 TEST(SoundKit, StreamsOpenFromWaveAndOggFilesAndKeepTheirSyncPoints)
 {
     auto kit = makeKit();
-    const std::string wav = testing::TempDir() + "kit-stream.wav";
+    const testsupport::TempFolder folder("sound-kit-test");
+    const std::string wav = folder / "kit-stream.wav";
     ASSERT_TRUE(testsupport::writeBytes(
         wav, testsupport::makeWav16(2, 44100, testsupport::constantSamples(100, 500, 2))));
     const int stream = kit->openStream(wav, 306);
@@ -125,7 +128,7 @@ TEST(SoundKit, StreamsOpenFromWaveAndOggFilesAndKeepTheirSyncPoints)
     EXPECT_FALSE(kit->isPlaying(channel));
     EXPECT_FALSE(kit->closeStream(stream));
 
-    const std::string ogg = std::string(std::getenv("LARKSPUR_SOURCE_DIR")) + "/data/sounds/music_loop.ogg";
+    const std::string ogg = testsupport::sourcePath("data/sounds/music_loop.ogg");
     const int music = kit->openStream(ogg, 306);
     ASSERT_NE(music, 0) << kit->getLastError();
     ASSERT_NE(kit->playStream(music), NO_CHANNEL);
@@ -138,7 +141,7 @@ TEST(SoundKit, StreamsOpenFromFilesHeldInMemory)
 {
     auto kit = makeKit();
     std::vector<uint8_t> ogg;
-    const std::string path = std::string(std::getenv("LARKSPUR_SOURCE_DIR")) + "/data/sounds/music_loop.ogg";
+    const std::string path = testsupport::sourcePath("data/sounds/music_loop.ogg");
     FILE* file = std::fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     for (int c; (c = std::fgetc(file)) != EOF;)

@@ -11,6 +11,7 @@
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/VertexBuffer.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -85,9 +86,11 @@ TEST_F(DrawingD3D, AFrameOfOnlyAClearClearsTheTarget)
     EXPECT_EQ(setup.readBackBuffer().at(40, 40), 0xFF0000FFu);
 }
 
+using testsupport::operator<<;
+
 struct PrimitiveCase
 {
-    const char* what;
+    const char* name;
     int kind;
     int strip;
     uint64_t primitives;
@@ -127,11 +130,11 @@ TEST_P(Primitives, EachBatchFormReachesTheDevice)
     setup.renderer->clear(Color(0.0f, 0.0f, 0.0f), Renderer::CLEAR_COLOR);
     setup.renderer->drawBatch(batch);
     ASSERT_TRUE(setup.renderer->endScene());
-    EXPECT_EQ(setup.stats().drawCalls - before.drawCalls, 1u) << c.what;
-    EXPECT_EQ(setup.stats().primitives - before.primitives, c.primitives) << c.what;
+    EXPECT_EQ(setup.stats().drawCalls - before.drawCalls, 1u) << c.name;
+    EXPECT_EQ(setup.stats().primitives - before.primitives, c.primitives) << c.name;
     if (c.kind == BatchEntry::KIND_TRIANGLES)
     {
-        EXPECT_EQ(setup.readBackBuffer().at(24, 24), 0xFFFFFFFFu) << c.what;
+        EXPECT_EQ(setup.readBackBuffer().at(24, 24), 0xFFFFFFFFu) << c.name;
     }
 }
 
@@ -141,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"a triangle strip", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_STRIP, 2},
         PrimitiveCase{"a triangle fan", BatchEntry::KIND_TRIANGLES, BatchEntry::STRIP_TRIANGLE_FAN, 2},
         PrimitiveCase{"separate lines", BatchEntry::KIND_LINES, BatchEntry::STRIP_NONE, 2},
-        PrimitiveCase{"a line strip", BatchEntry::KIND_LINES, BatchEntry::STRIP_LINE_STRIP, 3}));
+        PrimitiveCase{"a line strip", BatchEntry::KIND_LINES, BatchEntry::STRIP_LINE_STRIP, 3}),
+    testsupport::NameField());
 
 class PresentListener : public Tovan2::iMessageListener
 {

@@ -7,6 +7,7 @@
 
 #include "engine/render/renderer/d3d9/HardwareCheck.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestEngineContext.h"
 
 namespace
@@ -45,6 +46,8 @@ d3d::AdapterDesc fitAdapter()
 {
     return adapterWith(mode(1024, 768), {mode(800, 600)});
 }
+
+using testsupport::operator<<;
 
 struct Outcome
 {

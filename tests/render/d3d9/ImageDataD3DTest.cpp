@@ -1,6 +1,8 @@
 // Textures and render-target images of the Direct3D back end.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/PixelOperations.h"
@@ -8,6 +10,7 @@
 #include "engine/render/renderer/d3d9/ImageDataBufferD3D.h"
 #include "engine/render/renderer/d3d9/ImageDataD3D.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -31,6 +34,11 @@ struct SizeCase
     bool accepted;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
+
 class TextureSizes : public ImagesD3D, public ::testing::WithParamInterface<SizeCase>
 {
 };
@@ -45,7 +53,9 @@ TEST_P(TextureSizes, RefuseTexturesBeyondTheLimit)
 INSTANTIATE_TEST_SUITE_P(Sizes, TextureSizes,
                          ::testing::Values(SizeCase{1024, 1024, true}, SizeCase{1, 1, true},
                                            SizeCase{1025, 10, false}, SizeCase{10, 1025, false},
-                                           SizeCase{0, 10, false}, SizeCase{4096, 4096, false}));
+                                           SizeCase{0, 10, false}, SizeCase{4096, 4096, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info)
+                         { return testsupport::sizeName(info.param.width, info.param.height); });
 
 TEST_F(ImagesD3D, ADeviceWithSmallerTexturesRefusesTooAtInit)
 {

@@ -6,6 +6,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace
 // resource is completed on the main thread.
 TEST(ImageResourceD3D, FramesLandInDeviceTexturesAtCompletion)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     const auto pixels = picturetest::patternPixels(40, 20, [](int x, int) { return x < 20 ? 255 : 90; });
     filestest::writeBytes(folder / "d3d.png", picturetest::pngFromArgb(40, 20, pixels));
     d3dtest::D3DSetup setup(320, 240);

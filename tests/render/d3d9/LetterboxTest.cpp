@@ -10,6 +10,7 @@
 #include "engine/render/image/RenderTarget.h"
 #include "engine/render/renderer/d3d9/LetterboxD3D.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -19,9 +20,11 @@ using Tovan2::LetterboxBar;
 using Tovan2::LetterboxD3D;
 using Tovan2::Renderer;
 
+using testsupport::operator<<;
+
 struct BoxCase
 {
-    const char* what;
+    const char* name;
     int modeWidth, modeHeight, gameWidth, gameHeight;
     float offsetX, offsetY, scaleX, scaleY;
 };
@@ -34,10 +37,10 @@ TEST_P(LetterboxMath, PlacesTheView)
 {
     const BoxCase& c = GetParam();
     const LetterboxD3D box = LetterboxD3D::compute(c.modeWidth, c.modeHeight, c.gameWidth, c.gameHeight);
-    EXPECT_NEAR(box.offsetX, c.offsetX, 0.01f) << c.what;
-    EXPECT_NEAR(box.offsetY, c.offsetY, 0.01f) << c.what;
-    EXPECT_NEAR(box.scaleX, c.scaleX, 1e-4f) << c.what;
-    EXPECT_NEAR(box.scaleY, c.scaleY, 1e-4f) << c.what;
+    EXPECT_NEAR(box.offsetX, c.offsetX, 0.01f) << c.name;
+    EXPECT_NEAR(box.offsetY, c.offsetY, 0.01f) << c.name;
+    EXPECT_NEAR(box.scaleX, c.scaleX, 1e-4f) << c.name;
+    EXPECT_NEAR(box.scaleY, c.scaleY, 1e-4f) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                 768.0f / 720.0f, 768.0f / 720.0f},
         BoxCase{"a portrait mode as wide as the game: 1:1 with bars above and below", 800, 1280, 800, 600,
                 0.0f, 340.0f, 1.0f, 1.0f},
-        BoxCase{"no size: no letterbox", 0, 1080, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f}));
+        BoxCase{"no size: no letterbox", 0, 1080, 800, 600, 0.0f, 0.0f, 1.0f, 1.0f}),
+    testsupport::NameField());
 
 TEST(LetterboxBars, ColumnsOfTheOffsetInPixels)
 {

@@ -1,11 +1,13 @@
 // Adapter and display-mode choice, and the error codes of adapters that cannot serve.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/render/renderer/d3d9/DisplayModeD3D.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -21,6 +23,11 @@ struct AspectCase
 {
     int width, height, aspectClass;
 };
+
+void PrintTo(const AspectCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
 
 class AspectClasses : public ::testing::TestWithParam<AspectCase>
 {
@@ -41,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Ratios, AspectClasses,
                                            AspectCase{1680, 1050, 1}, AspectCase{1650, 1000, 1},
                                            AspectCase{1920, 1080, 2}, AspectCase{1080, 1920, 2},
                                            AspectCase{1900, 1000, 2}, AspectCase{2560, 1080, 255},
-                                           AspectCase{0, 600, 255}, AspectCase{800, 0, 255}));
+                                           AspectCase{0, 600, 255}, AspectCase{800, 0, 255}),
+                         [](const ::testing::TestParamInfo<AspectCase>& info)
+                         { return testsupport::sizeName(info.param.width, info.param.height); });
 
 TEST(DisplayModeList, SkipsAModeOfTheSameSizeAndFormat)
 {
@@ -54,9 +63,11 @@ TEST(DisplayModeList, SkipsAModeOfTheSameSizeAndFormat)
     EXPECT_EQ(modes[0].adapter, 0);
 }
 
+using testsupport::operator<<;
+
 struct ChoiceCase
 {
-    const char* what;
+    const char* name;
     std::vector<std::pair<int, int>> modes; // all X8 on adapter 0
     std::pair<int, int> wanted;
     std::pair<int, int> target; // 0 × 0: no target
@@ -78,12 +89,12 @@ TEST_P(ModeChoice, PicksTheExpectedMode)
     const int best = Tovan2::chooseDisplayMode(modes, wanted, c.target.first > 0 ? &target : nullptr);
     if (c.chosen.first == 0)
     {
-        EXPECT_EQ(best, -1) << c.what;
+        EXPECT_EQ(best, -1) << c.name;
         return;
     }
-    ASSERT_GE(best, 0) << c.what;
-    EXPECT_EQ(modes[best].width, c.chosen.first) << c.what;
-    EXPECT_EQ(modes[best].height, c.chosen.second) << c.what;
+    ASSERT_GE(best, 0) << c.name;
+    EXPECT_EQ(modes[best].width, c.chosen.first) << c.name;
+    EXPECT_EQ(modes[best].height, c.chosen.second) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,12 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{1024, 768}, {1024, 768}},
                                  {800, 600},
                                  {0, 0},
-                                 {1024, 768}}));
+                                 {1024, 768}}),
+    testsupport::NameField());
 
 // Whole-renderer cases: the chosen mode and the init result.
 struct SystemCase
 {
-    const char* what;
+    const char* name;
     d3d::SystemDesc system;
     int code;
     int chosenAdapter;
@@ -179,10 +191,10 @@ TEST_P(AdapterChoice, ReportsHowFarTheBestAdapterGot)
 {
     const SystemCase& c = GetParam();
     D3DSetup setup(800, 600, c.system, true);
-    EXPECT_EQ(setup.init(), c.code) << c.what;
+    EXPECT_EQ(setup.init(), c.code) << c.name;
     if (c.code == Renderer::ERROR_NONE)
     {
-        EXPECT_EQ(setup.renderer->getChosenMode().adapter, c.chosenAdapter) << c.what;
+        EXPECT_EQ(setup.renderer->getChosenMode().adapter, c.chosenAdapter) << c.name;
         EXPECT_TRUE(setup.renderer->isInitialised());
     }
     else
@@ -208,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                    systemOf({adapterWithTextures(512), adapterWithTextures(2048)}), Renderer::ERROR_NONE, 1},
         SystemCase{"equal adapters: the preferred one",
                    systemOf({adapterWithTextures(2048), adapterWithTextures(2048)}), Renderer::ERROR_NONE,
-                   0}));
+                   0}),
+    testsupport::NameField());
 
 TEST(AdapterChoiceText, TheTextureLimitHasItsMessage)
 {

@@ -9,6 +9,7 @@
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/renderer/BlendTable.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -36,9 +37,11 @@ struct Step
     eSpriteKind kind;
 };
 
+using testsupport::operator<<;
+
 struct CacheCase
 {
-    const char* what;
+    const char* name;
     std::vector<Step> steps;
     uint64_t renderStates;
     uint64_t stageStates;
@@ -99,9 +102,9 @@ TEST_P(StateCache, SendsOnlyChanges)
     const d3d::DeviceStats before = setup.stats();
     drawFrame(c.steps);
     const d3d::DeviceStats after = setup.stats();
-    EXPECT_EQ(after.renderStateCalls - before.renderStateCalls, c.renderStates) << c.what;
-    EXPECT_EQ(after.textureStageStateCalls - before.textureStageStateCalls, c.stageStates) << c.what;
-    EXPECT_EQ(after.setTextureCalls - before.setTextureCalls, c.textures) << c.what;
+    EXPECT_EQ(after.renderStateCalls - before.renderStateCalls, c.renderStates) << c.name;
+    EXPECT_EQ(after.textureStageStateCalls - before.textureStageStateCalls, c.stageStates) << c.name;
+    EXPECT_EQ(after.setTextureCalls - before.setTextureCalls, c.textures) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, TEXTURED}, {0, OTHER_TEXTURE}, {0, TEXTURED}},
                   0,
                   0,
-                  3}));
+                  3}),
+    testsupport::NameField());
 
 struct RowStates
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -32,6 +33,8 @@ enum Step
     CLEAR_BLACK,
     CLEAR_RED,
 };
+
+using testsupport::operator<<;
 
 struct MergeCase
 {

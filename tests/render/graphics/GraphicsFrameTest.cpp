@@ -9,6 +9,7 @@
 #include "engine/render/renderer/null/ImageDataNull.h"
 #include "engine/render/renderer/null/NullBuffers.h"
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -75,6 +76,8 @@ TEST_F(GraphicsFrames, EveryFrameFillsOneVertexAndOneIndexBufferFromTheStart)
     EXPECT_EQ(setup.renderer.getPresentCount(), 0) << "presenting is the render task's";
     EXPECT_FALSE(setup.renderer.getVertexBuffer()->isLocked());
 }
+
+using testsupport::operator<<;
 
 struct SkipCase
 {

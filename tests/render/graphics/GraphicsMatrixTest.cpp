@@ -1,6 +1,7 @@
 #include "engine/render/graphics/GraphicsSettings.h"
 
 #include "GraphicsTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,8 @@ TEST_P(GraphicsTransform, AppliesTheStepByStepComposition)
     EXPECT_NEAR(placed.y, pivotTarget.y, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsTransform, ::testing::ValuesIn(transformCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsTransform, ::testing::ValuesIn(transformCases),
+                         testsupport::NameField());
 
 struct IdentityCase
 {
@@ -172,7 +174,8 @@ TEST_P(GraphicsIdentity, NearIdentityCountsAsNoTransform)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsIdentity, ::testing::ValuesIn(identityCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsIdentity, ::testing::ValuesIn(identityCases),
+                         testsupport::NameField());
 
 TEST(GraphicsTransformRebuild, MatricesFollowChangesOnlyAfterTheyAreMarkedDirty)
 {

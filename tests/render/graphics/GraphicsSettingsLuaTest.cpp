@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -196,7 +197,7 @@ TEST_P(GraphicsLuaLoad, ReadsEachKeyThroughItsSetter)
     GraphicsTesting::expectSameSettings(loaded, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsLuaLoad, ::testing::ValuesIn(loadCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsLuaLoad, ::testing::ValuesIn(loadCases), testsupport::NameField());
 
 TEST_F(GraphicsLua, LoadingWhatIsNotATableChangesNothing)
 {
@@ -323,7 +324,7 @@ TEST_P(GraphicsLuaSave, WritesOnlyWhatDiffersAndReadsBackTheSame)
     GraphicsTesting::expectSameSettings(reloaded, settings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsLuaSave, ::testing::ValuesIn(saveCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsLuaSave, ::testing::ValuesIn(saveCases), testsupport::NameField());
 
 TEST_F(GraphicsLua, SavingAddsToTheGivenTable)
 {

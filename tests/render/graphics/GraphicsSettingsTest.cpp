@@ -1,6 +1,7 @@
 #include "engine/render/graphics/GraphicsSettings.h"
 
 #include "GraphicsTestSupport.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -163,7 +164,8 @@ TEST_P(GraphicsSettingsSetter, StoresAndMarksDirtyOnlyOnChange)
     EXPECT_TRUE(c.stored(settings));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsSettingsSetter, ::testing::ValuesIn(setterCases));
+INSTANTIATE_TEST_SUITE_P(Cases, GraphicsSettingsSetter, ::testing::ValuesIn(setterCases),
+                         testsupport::NameField());
 
 TEST(GraphicsSettingsColor, ColorKeepsAlphaAndAlphaKeepsColourBothRepacking)
 {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -45,6 +47,8 @@ protected:
 };
 
 // Colour pushes, one letter each: C colour, R red/green/blue, A alpha.
+using testsupport::operator<<;
+
 struct ColorCase
 {
     std::string name;
@@ -187,6 +191,11 @@ struct RoundCase
     float expected;
 };
 
+void PrintTo(const RoundCase& c, std::ostream* os)
+{
+    *os << c.x;
+}
+
 class RoundPos : public GraphicsStacks, public ::testing::WithParamInterface<RoundCase>
 {
 };
@@ -205,7 +214,9 @@ TEST_P(RoundPos, PutsTheTranslationOnWholePixels)
 INSTANTIATE_TEST_SUITE_P(Positions, RoundPos,
                          ::testing::Values(RoundCase{10.4f, 10.0f}, RoundCase{10.5f, 10.0f},
                                            RoundCase{10.6f, 11.0f}, RoundCase{-2.4f, -2.0f},
-                                           RoundCase{-2.6f, -3.0f}));
+                                           RoundCase{-2.6f, -3.0f}),
+                         [](const ::testing::TestParamInfo<RoundCase>& info)
+                         { return testsupport::numberName(info.param.x); });
 
 TEST_F(GraphicsStacks, ScreenQuadMovesByATranslationAndTurnsByARotation)
 {

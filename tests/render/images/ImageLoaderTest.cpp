@@ -8,6 +8,7 @@
 #include "engine/render/masks/MaskData.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -262,8 +263,8 @@ class ImageLoaderFiles : public ::testing::Test
 protected:
     ~ImageLoaderFiles() override { Tovan2::setRegisteredArchive(nullptr); }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
 };
 
 TEST_F(ImageLoaderFiles, ReadsTheFolderTheArchiveAndScrambledFilesAlike)

@@ -11,6 +11,7 @@
 
 #include "engine/render/renderer/null/ImageDataNull.h"
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -35,6 +36,8 @@ protected:
     TaskManager tasks{&clock};
     ImageManager manager{&tasks};
 };
+
+using testsupport::operator<<;
 
 struct AgeCase
 {

@@ -12,6 +12,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ protected:
         return *f->getPixelAddress(x, y);
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
     drawingtest::DrawingSetup setup;
     std::vector<uint32_t> pixels;
 };

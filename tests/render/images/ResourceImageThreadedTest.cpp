@@ -7,6 +7,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ using Tovan2::ResourceManagerBase;
 
 TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAtLookup)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     drawingtest::DrawingSetup setup;
     const int count = 24;
     auto section = std::make_shared<Tovan2::ResourceSection>("art");

@@ -9,6 +9,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ protected:
         filestest::writeBytes(folder / name, picturetest::encodePng(grey));
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
 };
 
 TEST_F(MaskFileTest, KindKeysNameTheFileAndTheLastOneWins)

@@ -5,6 +5,7 @@
 #include "engine/render/image/Lockable.h"
 #include "engine/render/image/VertexBuffer.h"
 #include "tests/render/opengl/GlTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -84,8 +85,11 @@ TEST_F(GlFrames, AnOutlineOfTenByTenCoversItsOwnBorderPixels)
     SCOPED_TRACE(rows);
 }
 
+using testsupport::operator<<;
+
 struct StripCase
 {
+    const char* name;
     int strip;
     // The corners of a 20 × 20 square at (40, 40) in the order the primitive takes them.
     int order[4];
@@ -131,8 +135,10 @@ TEST_P(GlStrips, DrawTheirVertexRangeWithoutIndices)
     EXPECT_EQ(picture.at(39, 50) & 0xFFFFFFu, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Primitives, GlStrips,
-                         ::testing::Values(StripCase{Tovan2::BatchEntry::STRIP_TRIANGLE_STRIP, {0, 1, 3, 2}},
-                                           StripCase{Tovan2::BatchEntry::STRIP_TRIANGLE_FAN, {0, 1, 2, 3}}));
+INSTANTIATE_TEST_SUITE_P(
+    Primitives, GlStrips,
+    ::testing::Values(StripCase{"TriangleStrip", Tovan2::BatchEntry::STRIP_TRIANGLE_STRIP, {0, 1, 3, 2}},
+                      StripCase{"TriangleFan", Tovan2::BatchEntry::STRIP_TRIANGLE_FAN, {0, 1, 2, 3}}),
+    testsupport::NameField());
 
 } // namespace

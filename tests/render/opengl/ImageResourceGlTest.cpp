@@ -5,6 +5,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/opengl/GlTestSupport.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ class GlImageResources : public gltest::GlTest
 
 TEST_F(GlImageResources, ALoadedImageGetsItsPixelsIntoAnOpenGLTexture)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     const auto pixels = picturetest::patternPixels(16, 16, [](int, int) { return 255; });
     filestest::writeBytes(folder / "gl.png", picturetest::pngFromArgb(16, 16, pixels));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/render/renderer/opengl/VertexOpenGL.h"
 #include "platform/gl/Context.h"
 #include "platform/gl/GlApi.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -59,6 +61,11 @@ struct BlendCase
     GLenum colorEquation, alphaEquation;
 };
 
+void PrintTo(const BlendCase& c, std::ostream* os)
+{
+    *os << "row " << c.index << (c.separateBlend ? "" : " without separate blending");
+}
+
 class BlendRows : public ::testing::TestWithParam<BlendCase>
 {
 };
@@ -93,7 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{5, true, GL_ONE, GL_ZERO, false, 0, 0, GL_FUNC_ADD, GL_FUNC_ADD},
         BlendCase{6, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0, 0, GL_FUNC_ADD, GL_MAX},
         BlendCase{6, false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, 0, 0, GL_FUNC_ADD, GL_FUNC_ADD},
-        BlendCase{7, true, GL_ZERO, GL_ONE, true, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}));
+        BlendCase{7, true, GL_ZERO, GL_ONE, true, GL_ONE, GL_ZERO, GL_FUNC_ADD, GL_FUNC_ADD}),
+    [](const ::testing::TestParamInfo<BlendCase>& info)
+    {
+        return "Row" + std::to_string(info.param.index) +
+               (info.param.separateBlend ? "" : "WithoutSeparateBlend");
+    });
 
 TEST(RendererOpenGLErrors, HaveTextsOfTheirOwnAndKeepTheSharedOnes)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/render/renderer/null/ImageDataNull.h"
 #include "engine/render/renderer/null/NullBuffers.h"
 #include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CaseName.h"
 
 namespace
 {
@@ -36,6 +38,11 @@ struct SizeCase
     bool accepted;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height;
+}
+
 class TextureLimit : public Renderers, public ::testing::WithParamInterface<SizeCase>
 {
 };
@@ -52,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TextureLimit,
                          ::testing::Values(SizeCase{1024, 1024, true}, SizeCase{1, 1, true},
                                            SizeCase{1025, 10, false}, SizeCase{10, 1025, false},
                                            SizeCase{0, 10, false}, SizeCase{10, -5, false},
-                                           SizeCase{2147483647, 1, false}));
+                                           SizeCase{2147483647, 1, false}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info)
+                         { return testsupport::sizeName(info.param.width, info.param.height); });
 
 struct FitCase
 {
@@ -60,6 +69,12 @@ struct FitCase
     int width, height;
     int textureWidth, textureHeight;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.width << " x " << c.height << (c.powerOfTwo ? ", powers of two" : "")
+        << (c.square ? ", square" : "");
+}
 
 class TextureFit : public Renderers, public ::testing::WithParamInterface<FitCase>
 {
@@ -85,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, TextureFit,
     ::testing::Values(FitCase{false, false, 100, 30, 100, 30}, FitCase{true, false, 100, 30, 128, 32},
                       FitCase{true, true, 100, 30, 128, 128}, FitCase{false, true, 100, 30, 100, 100},
-                      FitCase{true, false, 1024, 1, 1024, 1}, FitCase{true, false, 513, 64, 1024, 64}));
+                      FitCase{true, false, 1024, 1, 1024, 1}, FitCase{true, false, 513, 64, 1024, 64}),
+    [](const ::testing::TestParamInfo<FitCase>& info)
+    {
+        const FitCase& c = info.param;
+        const std::string rules =
+            c.powerOfTwo ? (c.square ? "PowerOfTwoSquare" : "PowerOfTwo") : (c.square ? "Square" : "AnySize");
+        return rules + "_" + testsupport::sizeName(c.width, c.height);
+    });
 
 TEST_F(Renderers, NewTexturesAreClearedStampedAndRegistered)
 {

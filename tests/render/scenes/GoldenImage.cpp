@@ -1,4 +1,5 @@
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/support/SourceFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,8 +21,7 @@ std::string goldenPath(const std::string& name)
 
 std::string goldenPath(const std::string& folder, const std::string& name)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/" + folder + "/" + name + ".png";
+    return testsupport::sourcePath(folder + "/" + name + ".png");
 }
 
 bool isUpdatingGolden()

@@ -63,7 +63,7 @@ SceneSprite colourRect(float x, float y, float width, float height, const Color&
 }
 
 std::shared_ptr<ImageFrame> makeTexture(Renderer& renderer, const std::string& name, int width, int height,
-                                        uint32_t (*pixel)(int x, int y))
+                                        const std::function<uint32_t(int x, int y)>& pixel)
 {
     std::shared_ptr<ImageData> data = renderer.createImageData(name, width, height, false);
     if (!data)

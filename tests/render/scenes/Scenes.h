@@ -7,7 +7,9 @@
 // mode of the scene's mode size when it has one). drawScene draws one frame into the renderer's
 // main context, rendering into images of the renderer's own making where the scene needs them;
 // presenting and reading the frame back are the caller's.
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ struct SceneInfo
     bool (*draw)(Tovan2::Renderer& renderer);
 };
 
+// A scene by its name in test listings and failure messages.
+inline void PrintTo(const SceneInfo& scene, std::ostream* os)
+{
+    *os << scene.name;
+}
+
 const std::vector<SceneInfo>& getScenes();
 // Null for an unknown name.
 const SceneInfo* findScene(const std::string& name);
@@ -69,7 +77,8 @@ SceneSprite colourRect(float x, float y, float width, float height, const Tovan2
 
 // A texture of the renderer's kind, its pixels from the function (packed ARGB); null on failure.
 std::shared_ptr<Tovan2::ImageFrame> makeTexture(Tovan2::Renderer& renderer, const std::string& name,
-                                                int width, int height, uint32_t (*pixel)(int x, int y));
+                                                int width, int height,
+                                                const std::function<uint32_t(int x, int y)>& pixel);
 
 // Clears the context's target to the colour at this point of its frame.
 void clearTo(Tovan2::Graphics& graphics, const Tovan2::Color& colour);

@@ -1,20 +1,18 @@
 #pragma once
 // Fixture of the dialog tests: the painter fixture with the sprite and dialog classes, a widget that
 // reports clicks through the GUI callback interface, a scene manager whose current scene records
-// removals, a game tree root, and the input handler's routing: listeners gathered from the tree in
-// drawing order and one synthetic mouse message offered to them, front-most first.
+// removals, a game tree root, and the input handler's routing.
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/message/InputMessageData.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/dialog/iDialogHost.h"
 #include "engine/scene/gui/iGuiMethod.h"
-#include "engine/scene/input/InputListenerCollector.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "tests/scene/dialog/DialogTestSupport.h"
+#include "tests/support/InputRouting.h"
 
 #include <string>
 #include <vector>
@@ -89,51 +87,9 @@ private:
     std::string& m_log;
 };
 
-// The input handler's walk: visible, live nodes in drawing order, listeners gathered by their flags.
-inline void gatherListeners(GameNode* node, InputListenerCollector& collector)
-{
-    if (!node || !node->isVisible() || node->isObsolete())
-        return;
-    if (node->isInputListener())
-    {
-        auto* listener = dynamic_cast<iInputListener*>(node);
-        if (listener && !collector.visit(*listener))
-            return;
-    }
-    for (GameNode* child = node->firstChild(); child; child = child->getSibling())
-        gatherListeners(child, collector);
-}
-
-enum class Mouse
-{
-    Move,
-    LeftDown,
-    LeftUp,
-};
-
-// One frame of input: the listeners of the tree gathered afresh, then the message offered to them
-// front-most first. Answers whether one consumed it.
-inline bool sendMouse(GameNode* root, Mouse kind, float x, float y, bool doubleClick = false)
-{
-    InputListenerCollector collector;
-    collector.begin();
-    gatherListeners(root, collector);
-    MouseMessageData data(PointF(x, y), kind == Mouse::Move ? 0 : MouseMessageData::ButtonLeft, doubleClick);
-    return collector.finish().offer(
-        [&](iInputListener& listener)
-        {
-            switch (kind)
-            {
-            case Mouse::Move:
-                return listener.onMouseMove(&data);
-            case Mouse::LeftDown:
-                return listener.onMouseLeftDown(&data);
-            case Mouse::LeftUp:
-                return listener.onMouseLeftUp(&data);
-            }
-            return false;
-        });
-}
+using testsupport::gatherListeners;
+using testsupport::Mouse;
+using testsupport::sendMouse;
 
 class DialogTest : public PainterTest
 {

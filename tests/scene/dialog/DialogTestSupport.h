@@ -15,7 +15,9 @@
 #include "engine/render/renderer/null/RendererNull.h"
 #include "engine/scene/dialog/DialogPainter.h"
 #include "tests/core/files/FilesTestSupport.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestSceneContext.h"
 
 #include <gtest/gtest.h>
@@ -72,19 +74,16 @@ class PainterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
         host = std::make_unique<LuaState>();
         L = host->getInterpreter();
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host->getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         factory = std::make_unique<ObjectFactory>(host.get());
         factory->addFactory("GameNode", GameNode::createFactory());
         factory->addSharedFactory("DialogPainter", DialogPainter::createFactory());
         context = makeContext();
         context->luaState = host.get();
         context->objectFactory = factory.get();
-        current = std::make_unique<filestest::CurrentFolder>(folder.path());
+        current = std::make_unique<testsupport::CurrentFolder>(folder.path());
         resources = std::make_unique<ResourceManagerBase>(host.get(), factory.get(),
                                                           ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
         context->resources = resources.get();
@@ -136,8 +135,8 @@ protected:
 
     LuaVar run(const std::string& code) { return host->doString(code); }
 
-    filestest::TempFolder folder;
-    std::unique_ptr<filestest::CurrentFolder> current;
+    testsupport::TempFolder folder;
+    std::unique_ptr<testsupport::CurrentFolder> current;
     std::unique_ptr<LuaState> host;
     lua_State* L = nullptr;
     std::unique_ptr<ObjectFactory> factory;

@@ -11,6 +11,7 @@
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/ProbeModifier.h"
 #include "tests/support/TestSceneContext.h"
 
@@ -42,10 +43,7 @@ protected:
         ownedHost = std::make_unique<LuaState>();
         host = ownedHost.get();
         L = host->getInterpreter();
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        host->doFile(std::string(source) + "/data/engine/core.lua", 0);
-        ASSERT_TRUE(host->getGlobal("getClass").isFunction());
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
         factory = std::make_unique<ObjectFactory>(host);
         factory->addFactory("GameNode", GameNode::createFactory());
         factory->addSharedFactory("Modifier", makeModifierFactory<Modifier>());

@@ -1,6 +1,7 @@
 // The scene manager: the registry, the deferred switch, transitions, the Lua globals and the close
 // request.
 #include "tests/scene/scenes/SceneFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace scenetest
 {
@@ -172,6 +173,8 @@ TEST_F(SceneManagerTest, FadeThroughBlackRunsInTwoSwitchesAndIsDropped)
     EXPECT_EQ(global("scene == getScene('to')"), "true");
 }
 
+using testsupport::operator<<;
+
 struct LabelCase
 {
     const char* name;
@@ -210,7 +213,8 @@ TEST_P(FadeLabelTest, LoadingLabelIsBroughtToTheFrontAndShownAfterItsDelay)
 
 INSTANTIATE_TEST_SUITE_P(Delays, FadeLabelTest,
                          testing::Values(LabelCase{"Delayed", 100, 0.0f}, LabelCase{"AtOnce", 0, 1.0f}),
-                         [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LabelCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(SceneManagerTest, LuaFunctionsOutliveTheManagerSafely)
 {

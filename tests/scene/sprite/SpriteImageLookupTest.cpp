@@ -12,6 +12,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace SpriteTesting
 {
@@ -56,8 +57,8 @@ protected:
         return sprite;
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
     drawingtest::DrawingSetup drawing;
     ResourceManagerBase manager{nullptr, nullptr, ResourceManagerBase::eLoaderMode::SYNCHRONOUS};
     PropertyStore store;

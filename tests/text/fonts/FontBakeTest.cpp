@@ -8,6 +8,8 @@
 #include "engine/text/fonts/ResourceFont.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tools/fontbake/CharacterSet.h"
 #include "tools/fontbake/FontBaker.h"
 #include "tools/fontbake/FontXmlWriter.h"
@@ -72,8 +74,8 @@ TEST(FontBake, ABakedFontLoadsBackWithItsGlyphsKerningAndOutline)
 {
     if (!std::filesystem::exists(DEJAVU))
         GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     std::filesystem::create_directory("fonts");
 
     fontbake::BakeOptions options;
@@ -136,7 +138,7 @@ TEST(FontBake, TheBakerRefusesWhatItCannotMake)
 {
     if (!std::filesystem::exists(DEJAVU))
         GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core) is not installed";
-    filestest::TempFolder folder;
+    testsupport::TempFolder folder;
     struct Case
     {
         const char* what;
@@ -174,9 +176,7 @@ TEST(FontBake, TheBakerRefusesWhatItCannotMake)
 // The fonts the game ships load with their pictures and show Latin-1 and the game's punctuation.
 TEST(FontBake, TheGamesFontsLoad)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
-    filestest::CurrentFolder current(std::string(root) + "/data");
+    testsupport::CurrentFolder current(testsupport::sourcePath("data"));
     d3dtest::D3DSetup setup(64, 64);
     ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
     for (const char* file : {"fonts/body.xml", "fonts/title.xml"})
@@ -201,9 +201,7 @@ TEST(FontBake, TheGamesFontsLoad)
 // text added to body_zh.txt without baking again fails here rather than showing boxes in the game.
 TEST(FontBake, TheGamesChineseFontHoldsEveryCharacterOfItsTexts)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
-    filestest::CurrentFolder current(std::string(root) + "/data");
+    testsupport::CurrentFolder current(testsupport::sourcePath("data"));
     std::ifstream in("fonts/body_zh.txt", std::ios::binary);
     ASSERT_TRUE(in) << "data/fonts/body_zh.txt";
     const std::string texts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -12,11 +12,10 @@
 #include "engine/text/fonts/TextLines.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/Scenes.h"
 #include "tests/text/fonts/FontTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace
 {
@@ -42,24 +41,14 @@ private:
 std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height, bool mask,
                                  int (*alpha)(int x, int y))
 {
-    std::shared_ptr<ImageData> data = renderer.createImageData("glyphs", width, height, false);
-    if (!data)
+    std::shared_ptr<ImageFrame> frame =
+        renderscenes::makeTexture(renderer, "glyphs", width, height,
+                                  [alpha](int x, int y) { return uint32_t(alpha(x, y)) << 24 | 0xFFFFFFu; });
+    if (!frame)
         return nullptr;
-    {
-        ScopedLock lock(*data, Lockable::LOCK_WRITE);
-        if (!lock.locked() || !data->pixels())
-            return nullptr;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const uint32_t value = uint32_t(alpha(x, y)) << 24 | 0xFFFFFFu;
-                std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
-            }
-    }
-    data->setAlpha(true);
-    data->setAlphaMask(mask);
-    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
-        std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, width, height), data)});
+    frame->getImageData()->setAlpha(true);
+    frame->getImageData()->setAlphaMask(mask);
+    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{frame});
 }
 
 // Face cells of 6 × 8: A is a block with a 2 × 2 hole, B has every other row.

@@ -10,6 +10,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/text/fonts/FontTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ protected:
         return resource;
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
     d3dtest::D3DSetup setup{64, 64};
     const std::string glyphs =
         fonttest::glyph("A", 7, 6, 8) + fonttest::glyph("B", 7, 6, 8, 0, 0, " sx=\"6\" sy=\"0\"");

@@ -21,13 +21,15 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/render/scenes/Scenes.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/text/fonts/FontTestSupport.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 
 namespace
@@ -73,24 +75,14 @@ bool faceOn(uint32_t c, int x, int y)
 std::shared_ptr<Image> maskImage(Renderer& renderer, int width, int height,
                                  const std::function<bool(int, int)>& on)
 {
-    std::shared_ptr<ImageData> data = renderer.createImageData("labelglyphs", width, height, false);
-    if (!data)
+    std::shared_ptr<ImageFrame> frame =
+        renderscenes::makeTexture(renderer, "labelglyphs", width, height,
+                                  [&on](int x, int y) { return (on(x, y) ? 0xFF000000u : 0u) | 0xFFFFFFu; });
+    if (!frame)
         return nullptr;
-    {
-        ScopedLock lock(*data, Lockable::LOCK_WRITE);
-        if (!lock.locked() || !data->pixels())
-            return nullptr;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const uint32_t value = (on(x, y) ? 0xFF000000u : 0u) | 0xFFFFFFu;
-                std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
-            }
-    }
-    data->setAlpha(true);
-    data->setAlphaMask(true);
-    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
-        std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, width, height), data)});
+    frame->getImageData()->setAlpha(true);
+    frame->getImageData()->setAlphaMask(true);
+    return std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{frame});
 }
 
 // Face (white mask) over an outline of padding 1 (dark blue mask); "A" then "V" kerns by -2.
@@ -231,11 +223,9 @@ TEST_F(LabelGolden, StyledTextLettersAndTooltip)
 // side by side, full-width punctuation, Latin and digits among them, and a line wrapped at a space.
 TEST_F(LabelGolden, ChineseLinesInTheGamesFont)
 {
-    const char* root = std::getenv("LARKSPUR_SOURCE_DIR");
-    ASSERT_NE(root, nullptr);
     std::shared_ptr<ResourceFont> resource;
     {
-        filestest::CurrentFolder data(std::string(root) + "/data");
+        testsupport::CurrentFolder data(testsupport::sourcePath("data"));
         resource = std::make_shared<ResourceFont>(setup.renderer.get());
         resource->setFile("fonts/body_zh.xml");
         resource->load(nullptr);

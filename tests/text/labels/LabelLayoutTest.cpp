@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/text/labels/Label.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/TestEngineContext.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
@@ -22,6 +23,8 @@ SmartPtr<Label> makeLabel(int wrapStyle, float maxWidth, std::shared_ptr<Font> f
     SmartPtr<Label> label(new Label(0, 0, maxWidth, 0, wrapStyle, std::move(font)));
     return label;
 }
+
+using testsupport::operator<<;
 
 struct BreakCase
 {

@@ -6,6 +6,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
+#include "tests/support/CoreLuaScript.h"
 #include "tests/support/TestEngineContext.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +25,7 @@ protected:
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        host.doFile(std::string(source) + "/data/engine/core.lua", 0);
+        ASSERT_TRUE(testsupport::runCoreLuaScript(host));
         factory = std::make_unique<ObjectFactory>(&host);
         factory->addFactory("GameNode", GameNode::createFactory());
         factory->addFactory("Sprite", Sprite::createFactory());

@@ -4,6 +4,7 @@
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
 #include "engine/text/labels/Label.h"
+#include "tests/support/CaseName.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ SmartPtr<LabelStyle> styled(float width, int wrapStyle, int fontLayers = 0)
     return SmartPtr<LabelStyle>(
         new LabelStyle(labeltest::monoFont(20.0f, "\xE2\x80\xA6", fontLayers), 0, 0, width, 0, wrapStyle));
 }
+
+using testsupport::operator<<;
 
 struct StyleCase
 {

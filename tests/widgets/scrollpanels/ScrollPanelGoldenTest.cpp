@@ -22,13 +22,13 @@ using renderscenes::PixelImage;
 constexpr int kViewWidth = 96;
 constexpr int kViewHeight = 64;
 
-class ScrollPanelGolden : public WidgetTest
+class ScrollPanelGolden : public SliderFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
-        WidgetTest::SetUp();
+        SliderFixture::SetUp();
     }
 
     d3dtest::D3DSetup setup{kViewWidth, kViewHeight};
@@ -38,7 +38,7 @@ TEST_F(ScrollPanelGolden, ScrolledContentIsClippedToTheView)
 {
     // A 64 × 48 panel with an 8-wide scrollbar: the view is 56 × 48. Four stripes 20 high make the
     // content 80 high; a bar reaching x = 80 is cut at the view's right edge.
-    ScrollPanel* panel = fromLua<ScrollPanel>(
+    ScrollPanel* panel = create<ScrollPanel>(
         "{class = 'ScrollPanel', x = 16, y = 8, width = 64, height = 48, draw = 'color',"
         " color = {r = 0.25, g = 0.25, b = 0.3}, components = {"
         " {y = 0, width = 56, height = 20, draw = 'color', color = {r = 0.85, g = 0.2, b = 0.2}},"

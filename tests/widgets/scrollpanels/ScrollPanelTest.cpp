@@ -11,19 +11,19 @@ namespace slidertest
 namespace
 {
 
-class ScrollPanelTest : public WidgetTest
+class ScrollPanelTest : public SliderFixture
 {
 protected:
     void TearDown() override
     {
         if (L)
             run("panel = nil; scrolls = nil");
-        WidgetTest::TearDown();
+        SliderFixture::TearDown();
     }
 
     ScrollPanel* publishedPanel(const std::string& description)
     {
-        ScrollPanel* panel = fromLua<ScrollPanel>(description);
+        ScrollPanel* panel = create<ScrollPanel>(description);
         if (panel)
         {
             panel->getLuaTable().push();

@@ -9,12 +9,12 @@ namespace slidertest
 namespace
 {
 
-class SliderLuaTest : public WidgetTest
+class SliderLuaTest : public SliderFixture
 {
 protected:
     Slider* publishedSlider(const std::string& description)
     {
-        Slider* slider = fromLua<Slider>(description);
+        Slider* slider = create<Slider>(description);
         if (slider)
         {
             slider->getLuaTable().push();
@@ -27,7 +27,7 @@ protected:
     {
         if (L)
             run("slider = nil");
-        WidgetTest::TearDown();
+        SliderFixture::TearDown();
     }
 
     static int countKeys(const LuaVar& table) { return table.countElements(); }

@@ -28,7 +28,7 @@ std::shared_ptr<PropertyNode> horizontalSlider(float minValue, float maxValue)
     return slider;
 }
 
-class SliderTest : public WidgetTest
+class SliderTest : public SliderFixture
 {
 protected:
     Slider* makeHorizontal(float minValue = 0.0f, float maxValue = 1.0f)
@@ -335,9 +335,9 @@ TEST_F(SliderTest, TotalSizeAddsTheStepButtonsAlongTheAxis)
 // the minimum position and a drag gives the minimum value, never a division by zero.
 TEST_F(SliderTest, EmptyRangeAndZeroLengthSegmentStayAtTheMinimum)
 {
-    Slider* empty = fromLua<Slider>("{class = 'Slider', width = 100, height = 10, minX = 5, maxX = 95,"
-                                    " minValue = 2, maxValue = 2, button = {class = 'Button', width = 10,"
-                                    " height = 10, anchor = 'center'}}");
+    Slider* empty = create<Slider>("{class = 'Slider', width = 100, height = 10, minX = 5, maxX = 95,"
+                                   " minValue = 2, maxValue = 2, button = {class = 'Button', width = 10,"
+                                   " height = 10, anchor = 'center'}}");
     ASSERT_NE(empty, nullptr);
     empty->setValue(3.0f);
     EXPECT_EQ(holder(*empty), PointF(5, 0));
@@ -347,9 +347,9 @@ TEST_F(SliderTest, EmptyRangeAndZeroLengthSegmentStayAtTheMinimum)
     sendMouse(Mouse::LeftUp, 60, 5);
     empty->setObsolete(true);
 
-    Slider* point = fromLua<Slider>("{class = 'Slider', width = 100, height = 10, minX = 30, minY = 5,"
-                                    " maxX = 30, maxY = 5, button = {class = 'Button', width = 10,"
-                                    " height = 10, anchor = 'center'}}");
+    Slider* point = create<Slider>("{class = 'Slider', width = 100, height = 10, minX = 30, minY = 5,"
+                                   " maxX = 30, maxY = 5, button = {class = 'Button', width = 10,"
+                                   " height = 10, anchor = 'center'}}");
     ASSERT_NE(point, nullptr);
     point->setValue(0.5f);
     EXPECT_EQ(holder(*point), PointF(30, 5));

@@ -25,7 +25,7 @@ protected:
         std::vector<float> out;
         for (int i = 0; i < steps; ++i)
         {
-            context.animTree->pass(stepMs);
+            tree->pass(stepMs);
             out.push_back(input->getCursorSprite()->getAlpha());
         }
         return out;
@@ -172,7 +172,7 @@ TEST_F(TextInputCursor, ResetReturnsToTheConstructorsState)
     EXPECT_EQ(input->getCursorSprite(), nullptr);
     EXPECT_EQ(input->getBlinkModifier(), nullptr);
     EXPECT_FALSE(input->isCursorClaimed());
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     EXPECT_FALSE(input->getReturnCallback().hasTarget());
     EXPECT_EQ(input->getSelectionColor(), Color(1.0f, 0.0f, 1.0f, 0.5f));
     // A cursor image without durations blinks at the defaults.

@@ -54,8 +54,8 @@ TEST_F(TextInputDescription, ALuaDescriptionBuildsTheInputWithItsLabelAndSetting
     EXPECT_EQ(made->getDurationOn(), 300);
     EXPECT_EQ(made->getDurationOff(), 100);
     EXPECT_TRUE(made->isModal());
-    pushLuaArgument(host, static_cast<GameNode*>(made.get()));
-    lua_setglobal(host.getInterpreter(), "made");
+    pushLuaArgument(*host, static_cast<GameNode*>(made.get()));
+    lua_setglobal(L, "made");
     EXPECT_EQ(lua("return made.classname .. ' ' .. made.__base.classname").toString(), "LabelInput Sprite");
 }
 
@@ -106,9 +106,9 @@ TEST_F(TextInputDescription, ACursorImageAddressFromLuaMakesTheCursor)
 {
     auto image = std::make_shared<Image>(std::vector<std::shared_ptr<ImageFrame>>{
         std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 2, 20), nullptr)});
-    LuaVar address = LuaImagePointers::toLua(&host, image);
-    pushLuaArgument(host, address);
-    lua_setglobal(host.getInterpreter(), "cursorPicture");
+    LuaVar address = LuaImagePointers::toLua(host.get(), image);
+    pushLuaArgument(*host, address);
+    lua_setglobal(L, "cursorPicture");
     input->set(lua("return {cursorImage = cursorPicture}"));
     ASSERT_NE(input->getCursorSprite(), nullptr);
     EXPECT_EQ(input->getCursorSprite()->getImage(), image);

@@ -15,11 +15,11 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/render/scenes/Scenes.h"
 #include "tests/widgets/textinput/TextInputTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 
 namespace
@@ -59,19 +59,8 @@ bool glyphOn(uint32_t c, int x, int y)
 std::shared_ptr<ImageData> pixels(Renderer& renderer, const char* name, int width, int height,
                                   const std::function<uint32_t(int, int)>& argb)
 {
-    std::shared_ptr<ImageData> data = renderer.createImageData(name, width, height, false);
-    if (!data)
-        return nullptr;
-    ScopedLock lock(*data, Lockable::LOCK_WRITE);
-    if (!lock.locked() || !data->pixels())
-        return nullptr;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const uint32_t value = argb(x, y);
-            std::memcpy(data->pixels() + ptrdiff_t(y) * data->getPitch() + 4 * x, &value, 4);
-        }
-    return data;
+    std::shared_ptr<ImageFrame> frame = renderscenes::makeTexture(renderer, name, width, height, argb);
+    return frame ? frame->getImageData() : nullptr;
 }
 
 std::shared_ptr<BitmapFont> makeFont(Renderer& renderer)
@@ -118,12 +107,6 @@ public:
             std::make_shared<ImageFrame>(Point_t<float>(), Rectangle_t<int>(0, 0, 1, 10), bar)});
     }
 
-    void TearDown() override
-    {
-        nodes.clear();
-        TextInputTest::TearDown();
-    }
-
     // A field with a light background and a label inset by (4, 6), given as scripts give it.
     LabelInput* field(float x, float y)
     {
@@ -132,8 +115,8 @@ public:
         made->setDrawMode(GraphicsSettings::DrawColor);
         made->setColor(Color::fromColor32(0xFFE0E0D0u));
         SmartPtr<Label> label(new Label(4, 6, 0, 0, Label::WrapAutoWidth, drawnFont));
-        pushLuaArgument(host, static_cast<GameNode*>(label.get()));
-        lua_setglobal(host.getInterpreter(), "fieldLabel");
+        pushLuaArgument(*host, static_cast<GameNode*>(label.get()));
+        lua_setglobal(L, "fieldLabel");
         made->set(lua("return {label = fieldLabel, selectionColor = 0xFF60A0FF, selectionAlpha = 0.6}"));
         made->setCursorImage(cursor);
         return made;
@@ -156,7 +139,6 @@ public:
     d3dtest::D3DSetup setup{140, 60};
     std::shared_ptr<BitmapFont> drawnFont;
     std::shared_ptr<Image> cursor;
-    std::vector<SmartPtr<GameNode>> nodes;
 };
 
 TEST_F(TextInputGolden, AFocusedFieldWithASelectionAndAPasswordField)

@@ -104,40 +104,40 @@ TEST_F(TextInputMouse, ClicksGiveAndTakeTheFocusAndTheIBeamFollows)
     using Claims = std::vector<std::pair<int32_t, const void*>>;
     // Hovering claims the I-beam, leaving withdraws it.
     mouseMove(5.0f);
-    EXPECT_EQ(context.claims, Claims{claim});
+    EXPECT_EQ(context->owners, Claims{claim});
     mouseMove(500.0f);
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     // A click inside focuses and keeps the claim, also while the pointer leaves.
     mouseDown(5.0f);
     EXPECT_TRUE(input->isFocused());
-    EXPECT_EQ(context.claims, Claims{claim});
+    EXPECT_EQ(context->owners, Claims{claim});
     mouseMove(500.0f);
-    EXPECT_EQ(context.claims, Claims{claim}) << "selecting with the button down";
+    EXPECT_EQ(context->owners, Claims{claim}) << "selecting with the button down";
     mouseUp(500.0f);
     EXPECT_TRUE(input->isFocused()) << "a selection dragged outside keeps the focus";
     // A click outside takes the focus and the claim.
     mouseDown(500.0f);
     EXPECT_FALSE(input->isFocused());
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     // Hidden or removed: the input handler cancels its input.
     mouseMove(5.0f);
-    ASSERT_EQ(context.claims, Claims{claim});
+    ASSERT_EQ(context->owners, Claims{claim});
     input->cancelInput();
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     mouseMove(5.0f);
-    ASSERT_EQ(context.claims, Claims{claim});
+    ASSERT_EQ(context->owners, Claims{claim});
     input->onInputLost();
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     // An obsolete input wants no I-beam.
     input->setObsolete(true);
     mouseMove(5.0f);
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
     input->setObsolete(false);
     // Destroyed while claiming: the claim goes with it.
     mouseMove(5.0f);
-    ASSERT_EQ(context.claims.size(), 1u);
+    ASSERT_EQ(context->owners.size(), 1u);
     input = nullptr;
-    EXPECT_TRUE(context.claims.empty());
+    EXPECT_TRUE(context->owners.empty());
 }
 
 TEST_F(TextInputMouse, MouseHandlersLetTheMessageGoOn)

@@ -1,30 +1,24 @@
 #pragma once
-// A text input in a headless scene: a Lua state with "engine/core.lua", the object factory, a scene
-// context with a message bus, an animation tree and a record of cursor claims, and a fake desktop
-// for key state and the clipboard. The font is monospaced: every character it shows (letters,
-// digits, the hyphen, the full stop, the space, é, 中, 文, the bullet) is 10 wide, so the
+// A text input in the widget fixture's headless scene, with the label class, a message bus and a
+// fake desktop for key state and the clipboard. The font is monospaced: every character it shows
+// (letters, digits, the hyphen, the full stop, the space, é, 中, 文, the bullet) is 10 wide, so the
 // boundary before character i lies 10 i to the right of the label's origin.
 #include "engine/core/containers/SmartPtr.h"
-#include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/message/MessageSender.h"
-#include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/KeyCodes.h"
-#include "engine/scene/modifiers/AnimTree.h"
-#include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/textinput/LabelInput.h"
 #include "platform/os/VirtualKeys.h"
 #include "tests/core/system/FakeDesktop.h"
-#include "tests/support/TestSceneContext.h"
 #include "tests/text/fonts/FontTestSupport.h"
+#include "tests/widgets/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,31 +43,6 @@ inline std::shared_ptr<BitmapFont> monoFont()
     return fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
 }
 
-// The scene context's services the input uses, recorded.
-class InputSceneContext : public testsupport::TestSceneContext
-{
-public:
-    void addCursorOwner(int32_t cursorId, const void* owner) override
-    {
-        claims.emplace_back(cursorId, owner);
-    }
-    void removeCursorOwner(int32_t cursorId, const void* owner) override
-    {
-        for (auto it = claims.begin(); it != claims.end(); ++it)
-        {
-            if (it->first == cursorId && it->second == owner)
-            {
-                claims.erase(it);
-                return;
-            }
-        }
-    }
-    MessageSender* getMessageSender() const override { return bus; }
-
-    std::vector<std::pair<int32_t, const void*>> claims;
-    MessageSender* bus = nullptr;
-};
-
 class MessageLog : public iMessageListener
 {
 public:
@@ -81,24 +50,17 @@ public:
     std::vector<int32_t> ids;
 };
 
-class TextInputTest : public ::testing::Test
+class TextInputTest : public widgettest::WidgetTest
 {
 public:
     void SetUp() override
     {
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr);
-        host.doFile(std::string(source) + "/data/engine/core.lua", 0);
-        factory = std::make_unique<ObjectFactory>(&host);
-        factory->addFactory("GameNode", GameNode::createFactory());
-        factory->addFactory("Sprite", Sprite::createFactory());
+        WidgetTest::SetUp();
+        if (HasFatalFailure())
+            return;
         factory->addFactory("Label", Label::createFactory());
-        factory->addFactory("LabelInput", LabelInput::createFactory());
-        context.luaState = &host;
-        context.objectFactory = factory.get();
-        context.desktop = &desktop;
-        context.animTree = AnimTree::create();
-        context.bus = &bus;
+        context->desktop = &desktop;
+        context->messageSender = &bus;
         bus.addListener(&messages);
         font = monoFont();
         ASSERT_NE(font, nullptr);
@@ -107,8 +69,8 @@ public:
 
     void TearDown() override
     {
-        EXPECT_EQ(lua_gettop(host.getInterpreter()), 0) << "Lua stack not restored";
         input = nullptr;
+        WidgetTest::TearDown();
     }
 
     // An input at (INPUT_X, INPUT_Y), 200 × 20, with a label of the test font at its origin.
@@ -117,11 +79,11 @@ public:
         SmartPtr<LabelInput> made(new LabelInput(INPUT_X, INPUT_Y, 200, 20));
         SmartPtr<Label> label(new Label(0, 0, 0, 0, Label::WrapAutoWidth, font));
         // Through a description, as scripts give it.
-        pushLuaArgument(host, static_cast<GameNode*>(label.get()));
-        lua_setglobal(host.getInterpreter(), "newLabel");
-        made->set(host.doString("return {label = newLabel}"));
-        pushLuaArgument(host, static_cast<GameNode*>(made.get()));
-        lua_setglobal(host.getInterpreter(), "input");
+        pushLuaArgument(*host, static_cast<GameNode*>(label.get()));
+        lua_setglobal(L, "newLabel");
+        made->set(host->doString("return {label = newLabel}"));
+        pushLuaArgument(*host, static_cast<GameNode*>(made.get()));
+        lua_setglobal(L, "input");
         return made;
     }
 
@@ -205,14 +167,11 @@ public:
     std::string text() const { return input->getText().str(); }
     std::string shown() const { return input->getLabel()->getText().str(); }
 
-    LuaVar lua(const std::string& code) { return host.doString(code); }
+    LuaVar lua(const std::string& code) { return host->doString(code); }
 
     testsupport::FakeDesktop desktop;
-    LuaState host;
-    InputSceneContext context;
     MessageSender bus;
     MessageLog messages;
-    std::unique_ptr<ObjectFactory> factory;
     std::shared_ptr<BitmapFont> font;
     SmartPtr<LabelInput> input;
 };

@@ -9,6 +9,7 @@
 // factories. The node classes have the bases of the engine's scene-graph node. Methods are bound
 // through the engine's native binding.
 #include "tests/core/lua/LuaTestSupport.h"
+#include "tests/support/CoreLuaScript.h"
 
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -228,11 +229,8 @@ protected:
         LuaTest::SetUp();
         // Reports never open a window in tests; they go to the standard error instead.
         setenv("LARKSPUR_HEADLESS", "1", 1);
-        const char* source = std::getenv("LARKSPUR_SOURCE_DIR");
-        ASSERT_NE(source, nullptr) << "LARKSPUR_SOURCE_DIR is not set";
-        corePath = std::string(source) + "/data/engine/core.lua";
-        host.doFile(corePath, 0);
-        ASSERT_TRUE(host.getGlobal("getClass").isFunction()) << "core.lua did not run: " << corePath;
+        corePath = testsupport::sourcePath(testsupport::kCoreLuaScript);
+        ASSERT_TRUE(testsupport::runCoreLuaScript(host));
         factory = std::make_unique<Tovan2::ObjectFactory>(&host);
     }
 
