@@ -27,7 +27,9 @@ endfunction()
 
 # larkspur_test(name folder libs...): one GoogleTest program for every .cpp below a tests folder,
 # run by ctest as LARKSPUR_TEST_SHARDS_<name> shards (default 2) side by side, each a share of its
-# cases in one process. One case runs with: <build>/tests/<name> --gtest_filter=Suite.Case
+# cases in one process. Cases that play in real time (LARKSPUR_TEST_SERIAL_<name>, a GoogleTest
+# filter) run apart, as one more test that runs alone, so that a busy machine cannot make them late.
+# One case runs with: <build>/tests/<name> --gtest_filter=Suite.Case
 function(larkspur_test name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -41,12 +43,18 @@ function(larkspur_test name folder)
   if(DEFINED LARKSPUR_TEST_SHARDS_${name})
     set(shards ${LARKSPUR_TEST_SHARDS_${name}})
   endif()
+  set(filter "*")
+  if(DEFINED LARKSPUR_TEST_SERIAL_${name})
+    set(filter "-${LARKSPUR_TEST_SERIAL_${name}}")
+    add_test(NAME ${name}/serial COMMAND ${name} --gtest_brief=1 --gtest_filter=${LARKSPUR_TEST_SERIAL_${name}})
+    set_tests_properties(${name}/serial PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     math(EXPR number "${shard} + 1")
     set(test_name ${name}/${number}of${shards})
     # The shared main() sets the headless environment; see tests/support/TestMain.cpp.
-    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
