@@ -171,6 +171,9 @@ int SoundManager::openKitStream(const SoundStream& stream)
 
 bool SoundManager::playMusic(const std::shared_ptr<SoundStream>& stream)
 {
+    // Music started during a cross-fade replaces it: the fade ends where it stands, so that the new
+    // music is the current one, followed for volume and muting like any other.
+    finishCrossFade();
     if (stream && stream == m_current)
         return true;
     // With no stream the current one plays again: "previous" must then differ from it.
@@ -183,12 +186,7 @@ void SoundManager::crossfadeMusic(int fadeOutMs, float volume, int fadeInMs,
     if (!isAvailable())
         return;
     if (m_crossFading)
-    {
-        if (m_current != m_next)
-            closeStream(m_current);
-        m_current = m_next;
-        m_crossFading = false;
-    }
+        finishCrossFade();
     else if (m_current && stream && m_current->fileName == stream->fileName)
     {
         setFade(m_current, m_current->volume, volume, fadeOutMs);
@@ -255,14 +253,21 @@ void SoundManager::update(int32_t ms)
         if (m_next != m_current)
             stepFade(m_next, ms, true);
     }
-    if (m_crossFading && m_current && m_next && m_current->volume == m_current->target &&
-        m_next->volume == m_next->target)
-    {
-        if (m_current != m_next)
-            closeStream(m_current);
-        m_current = m_next;
-        m_crossFading = false;
-    }
+    // A fade to no music (a missing stream) ends when the old music is silent.
+    const bool outgoingDone = !m_current || m_current->volume == m_current->target;
+    const bool incomingDone = !m_next || m_next->volume == m_next->target;
+    if (m_crossFading && outgoingDone && incomingDone)
+        finishCrossFade();
+}
+
+void SoundManager::finishCrossFade()
+{
+    if (!m_crossFading)
+        return;
+    if (m_current != m_next)
+        closeStream(m_current);
+    m_current = m_next;
+    m_crossFading = false;
 }
 
 void SoundManager::addLoopChannel(int channel, const std::string& name)

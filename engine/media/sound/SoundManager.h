@@ -55,11 +55,13 @@ public:
     float getMusicVolume() const { return m_musicVolume; }
     bool isMuted() const { return m_inactive; }
 
-    // Plays the stream as the current music, or the current one again when empty. True when a
-    // channel was obtained, at once when the stream already is the current one.
+    // Plays the stream as the current music, or the current one again when empty; a cross-fade
+    // under way ends first (the incoming music becomes the current one). True when a channel was
+    // obtained, at once when the stream already is the current one.
     bool playMusic(const std::shared_ptr<SoundStream>& stream);
     // Fades the current music to 0 in fadeOutMs while the stream waits delayMs at volume 0, starts
-    // over from its beginning and fades in to volume in fadeInMs; then it is the current music.
+    // over from its beginning and fades in to volume in fadeInMs; then it is the current music. With
+    // no stream the music fades out and stops.
     void crossfadeMusic(int fadeOutMs, float volume, int fadeInMs, const std::shared_ptr<SoundStream>& stream,
                         int delayMs);
     void fadeMusic(float volume, int ms);
@@ -85,6 +87,8 @@ private:
     // The kit stream of the stream's file; 0 when it cannot be opened.
     int openKitStream(const SoundStream& stream);
     void stepFade(const std::shared_ptr<SoundStream>& stream, int ms, bool asNext);
+    // The incoming music becomes the current one and the outgoing one closes.
+    void finishCrossFade();
     void applyStreamVolume(const std::shared_ptr<SoundStream>& stream, float volume);
     static void setFade(const std::shared_ptr<SoundStream>& stream, float from, float to, int ms);
     void applyMuteState();

@@ -192,6 +192,57 @@ TEST_F(SoundManagerTest, ACrossFadeWithNoCurrentMusicFadesInOnceAtItsOwnSpeed)
     EXPECT_FALSE(manager.isCrossFading());
 }
 
+TEST_F(SoundManagerTest, ACrossFadeToNoMusicFadesOutAndEnds)
+{
+    SoundManager manager(nullptr, kit);
+    auto music = makeStream("fading.wav");
+    ASSERT_TRUE(manager.playMusic(music));
+    manager.update(10);
+    const int channel = music->channel;
+    manager.crossfadeMusic(500, 1.0f, 500, nullptr, 0);
+    manager.update(250);
+    EXPECT_TRUE(manager.isCrossFading());
+    EXPECT_NEAR(music->volume, 0.5f, 1e-5f);
+    manager.update(250);
+    EXPECT_FALSE(manager.isCrossFading());
+    EXPECT_EQ(manager.getCurrent(), nullptr);
+    EXPECT_FALSE(kit->isPlaying(channel));
+}
+
+// Music played while a cross-fade runs (also one to no music) becomes the current music: it follows
+// the music volume and muting, and the fade's streams are closed.
+TEST_F(SoundManagerTest, MusicPlayedDuringACrossFadeReplacesIt)
+{
+    for (const bool toNothing : {false, true})
+    {
+        SCOPED_TRACE(toNothing ? "fade to no music" : "fade to music");
+        SoundManager manager(nullptr, kit);
+        MessageSender bus;
+        bus.addListener(&manager);
+        manager.setMusicVolume(0.5f);
+        auto old = makeStream("old.wav");
+        auto incoming = makeStream("incoming.wav");
+        auto later = makeStream("later.wav");
+        ASSERT_TRUE(manager.playMusic(old));
+        manager.update(10);
+        manager.crossfadeMusic(1000, 1.0f, 1000, toNothing ? nullptr : incoming, 0);
+        manager.update(300);
+        ASSERT_TRUE(manager.playMusic(later));
+        EXPECT_FALSE(manager.isCrossFading());
+        EXPECT_EQ(manager.getCurrent(), later);
+        EXPECT_EQ(old->kitStream, 0);
+        EXPECT_EQ(incoming->kitStream, 0);
+        manager.update(10);
+        EXPECT_EQ(channelVolume(later), soundVolumeByte(0.5f));
+
+        context.windowActive = false;
+        bus.send(Message(MessageId::ActiveChanged, std::make_shared<TemplateMessageData<bool>>(false)));
+        EXPECT_EQ(channelVolume(later), 0);
+        context.windowActive = true;
+        bus.send(Message(MessageId::ActiveChanged, std::make_shared<TemplateMessageData<bool>>(true)));
+    }
+}
+
 TEST_F(SoundManagerTest, MusicThatCannotOpenLeavesTheStreamWithoutAChannel)
 {
     SoundManager manager(nullptr, kit);
