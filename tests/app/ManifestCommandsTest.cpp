@@ -5,6 +5,8 @@
 #include "engine/core/containers/Random.h"
 #include "engine/scene/modifiers/AnimTree.h"
 
+#include "engine/scene/managers/SceneManager.h"
+
 #include <gtest/gtest.h>
 
 namespace Tovan2::test
@@ -188,6 +190,16 @@ TEST_F(ManifestCommandsTest, DataManagerWithoutFilesIsReportedNotFatal)
     EXPECT_NE(output.find("\"files\""), std::string::npos) << output;
     EXPECT_NE(m_app->getDataManager(), nullptr);
     EXPECT_NE(m_app->getTaskManager(), nullptr);
+}
+
+TEST_F(ManifestCommandsTest, ActivatingAnUnknownSceneIsLoggedAndShowsNoScene)
+{
+    const std::string output =
+        run(command("datamanager") + command("taskmanager") + command("scenemanager") +
+            command("activatescene", "scene=\"nowhere\""));
+    ASSERT_NE(m_app->getSceneManager(), nullptr);
+    EXPECT_NE(output.find("activatescene: there is no scene \"nowhere\""), std::string::npos) << output;
+    EXPECT_EQ(m_app->getSceneManager()->currentScene(), nullptr);
 }
 
 TEST_F(ManifestCommandsTest, ResourceManagerWithoutPreloadReturnsOnceTheLoaderIsIdle)

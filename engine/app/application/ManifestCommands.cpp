@@ -11,6 +11,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/PlatformHelpers.h"
@@ -248,8 +249,13 @@ void commandActivateScene(Application& app, const PropertyNode& command)
     SceneManager* manager = app.getSceneManager();
     if (!manager)
         return;
-    if (!manager->getScene(name))
-        manager->createScene(name, "");
+    if (!manager->getScene(name) && !manager->createScene(name, ""))
+    {
+        // Going on would leave a black window with no word of why.
+        logPrintf("activatescene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\".\n",
+                  name.c_str());
+        return;
+    }
     manager->gotoScene(name);
 }
 

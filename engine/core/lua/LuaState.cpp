@@ -1,5 +1,7 @@
 #include "engine/core/lua/LuaState.h"
 
+#include "engine/core/system/Log.h"
+
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
@@ -262,7 +264,14 @@ LuaVar LuaState::execute(const std::string& source, int sourceKind)
         status = luaL_loadbuffer(state, source.data(), source.size(), source.c_str());
     }
     if (status != 0)
+    {
+        // A script that does not compile must say why; otherwise only a later, unrelated failure
+        // (a class not found) shows that it never ran.
+        const char* message = lua_tostring(state, -1);
+        logPrintf("Lua: cannot load %s: %s\n", sourceKind == SourceFile ? source.c_str() : "a script text",
+                  message ? message : "(no message)");
         return LuaVar(this);
+    }
 
     status = lua_pcall(state, 0, LUA_MULTRET, top + 1);
     if (status != 0)

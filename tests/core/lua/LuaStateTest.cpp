@@ -105,12 +105,18 @@ TEST_F(LuaTest, ErrorValuesThatAreNotTextAreNamedByType)
     EXPECT_NE(out.find("12"), std::string::npos) << out;
 }
 
-TEST_F(LuaTest, LoadErrorsAreSilent)
+TEST_F(LuaTest, LoadErrorsWriteNoScriptOutputButAreLoggedWithTheCompilersMessage)
 {
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(host.doString("return (").isNil());
     EXPECT_TRUE(host.doFile("no/such/file.txt", 0).isNil());
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(log.find("Lua: cannot load a script text: [string \"return (\"]:1: unexpected symbol near '<eof>'"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Lua: cannot load no/such/file.txt: cannot open no/such/file.txt"), std::string::npos) << log;
 }
 
 TEST_F(LuaTest, WithoutDebugLibraryErrorsWriteNothing)
