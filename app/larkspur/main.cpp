@@ -9,6 +9,7 @@
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/tasks/iTask.h"
 #include "platform/os/HeapTuning.h"
+#include "platform/os/Termination.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,8 @@ int main()
     // Frames allocate and free the same buffers over and over: keep the heap from shrinking and
     // growing back every frame.
     platform::os::tuneHeapForFrames();
+    // A termination signal ends the game through its own shutdown, which saves.
+    platform::os::installTerminationHandler();
     auto application = std::make_unique<Larkspur>();
     Tovan2::setApplication(application.get());
     application->run();

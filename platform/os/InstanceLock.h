@@ -15,9 +15,18 @@ public:
     // Releases the lock when held.
     ~InstanceLock();
 
-    // Takes the lock on the file (created when absent). False when another process holds it; true
-    // also when the file cannot be opened at all, so that an unwritable folder never stops a game.
-    bool acquire(const std::string& path);
+    enum class Result
+    {
+        Acquired,
+        HeldElsewhere, // another process holds the lock
+        Unavailable,   // the file cannot be opened or locked at all (an unwritable folder)
+    };
+
+    // Takes the lock on the file (created when absent).
+    Result acquire(const std::string& path);
+    // A lock file for the name outside the saved-data folder: in $XDG_RUNTIME_DIR, else the system's
+    // temporary folder, per user, with the name's unsafe characters replaced.
+    static std::string fallbackPath(const std::string& name);
     void release();
     bool isHeld() const { return m_fd >= 0; }
 

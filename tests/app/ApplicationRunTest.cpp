@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os/Termination.h"
+
+#include <csignal>
 #include <cstdlib>
 
 #include <filesystem>
@@ -258,6 +261,22 @@ TEST_F(ApplicationRunTest, WithoutTaskManagerTheMainLoopReturnsAndTheRunSaves)
     EXPECT_NE(output.find("no task manager"), std::string::npos) << output;
     EXPECT_EQ(m_log.back(), "destroyManagers");
     EXPECT_EQ(m_log[m_log.size() - 2], "saveAll");
+}
+
+TEST_F(ApplicationRunTest, ATerminationSignalDuringTheStartUpEndsItAndSaves)
+{
+    writeDataFolder("data");
+    enter(".");
+    StepApplication app(m_log, kManifestPath);
+    platform::os::requestTermination(SIGTERM);
+    testing::internal::CaptureStderr();
+    app.run();
+    const std::string output = testing::internal::GetCapturedStderr();
+    platform::os::clearTerminationRequest();
+    EXPECT_NE(output.find("Termination signal 15: the game ends and saves"), std::string::npos) << output;
+    EXPECT_FALSE(app.isRunning());
+    const std::vector<std::string> expected = {"loadManifest", "saveAll", "destroyManagers"};
+    EXPECT_EQ(m_log, expected);
 }
 
 TEST_F(ApplicationRunTest, ResourceLoaderLosesItsSectionsBeforeTheTeardown)

@@ -1,5 +1,6 @@
 // The engine's manifest commands run through a real application on a manifest written by the test.
 #include "tests/app/ApplicationTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/CaseName.h"
 
 #include "engine/core/containers/Random.h"
@@ -164,6 +165,26 @@ TEST_F(ManifestCommandsTest, InstanceLockGoesWithTheApplication)
     Application second(kManifestPath);
     second.setGameId("short-lived");
     EXPECT_FALSE(second.checkInstance());
+}
+
+TEST_F(ManifestCommandsTest, AnUnwritableSavedDataFolderLocksOutsideItAndSaysSo)
+{
+    // A file where the saved-data root should be: nothing can be made below it.
+    writeFile("blocked", "not a folder");
+    makeFolder("runtime");
+    testsupport::ScopedEnv dataHome("LARKSPUR_DATA_HOME", (m_root / "blocked").string());
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (m_root / "runtime").string());
+    Application first(kManifestPath);
+    first.setGameId("read only/game");
+    testing::internal::CaptureStderr();
+    ASSERT_FALSE(first.checkInstance());
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("cannot be taken; using " + (m_root / "runtime").string() + "/larkspur-"),
+              std::string::npos)
+        << log;
+    Application second(kManifestPath);
+    second.setGameId("read only/game");
+    EXPECT_TRUE(second.checkInstance()) << "a second copy must not run over the same saves";
 }
 
 TEST_F(ManifestCommandsTest, ManagersAreCreatedInOrderFromTheirCommands)

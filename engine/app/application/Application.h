@@ -243,6 +243,8 @@ public:
     void reportMissingKey(const PropertyNode& command, const std::string& key);
 
 private:
+    // Clears the running flag when a termination signal arrived (with a log line); the flag.
+    bool stillRunning();
     // Takes a task out of the task manager before the task is deleted.
     void forgetTask(iTask* task);
 

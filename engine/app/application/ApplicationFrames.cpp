@@ -100,7 +100,7 @@ void Application::mainLoop()
         logPrintf("Error: no task manager; the main loop does not run\n");
         return;
     }
-    while (m_running)
+    while (stillRunning())
     {
         if (m_gameWindow && m_gameWindow->dispatchNextMessage())
             continue;

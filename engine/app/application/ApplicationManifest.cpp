@@ -48,7 +48,7 @@ bool Application::executeManifest()
         if (!command || !isCommandEnabled(*command))
             continue;
         executeCommand(*command);
-        if (!m_running)
+        if (!stillRunning())
             break;
     }
     // The window's busy cursor covers the commands after the window's creation, and no longer.
@@ -82,7 +82,20 @@ void Application::executeCommand(const PropertyNode& command)
 bool Application::checkInstance()
 {
     // Linux has no window to bring forward by class name: the second copy simply ends.
-    if (m_instanceLock.acquire(getSavedDataFolder(getGameId()) + "/instance.lock"))
+    using platform::os::InstanceLock;
+    const std::string path = getSavedDataFolder(getGameId()) + "/instance.lock";
+    InstanceLock::Result result = m_instanceLock.acquire(path);
+    if (result == InstanceLock::Result::Unavailable)
+    {
+        // An unwritable saved-data folder must not let two copies run over the same saves.
+        const std::string fallback = InstanceLock::fallbackPath(getGameId());
+        logPrintf("The instance lock %s cannot be taken; using %s instead\n", path.c_str(), fallback.c_str());
+        result = m_instanceLock.acquire(fallback);
+        if (result == InstanceLock::Result::Unavailable)
+            logPrintf("The instance lock %s cannot be taken either; this copy runs without one\n",
+                      fallback.c_str());
+    }
+    if (result != InstanceLock::Result::HeldElsewhere)
         return false;
     logPrintf("Another copy of %s is running; this one ends\n", getGameId().c_str());
     return true;

@@ -1,4 +1,5 @@
 #include "engine/app/application/Application.h"
+#include "platform/os/Termination.h"
 #include "engine/scene/dialog/DialogPainter.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/video/TheoraVideo.h"
@@ -80,25 +81,37 @@ void Application::run()
 {
     loadManifest();
     // Without a manifest no script of the folder is run: nothing has shown it to be a data folder.
-    if (m_running)
+    if (stillRunning())
         createObjectFactory();
-    if (m_running)
+    if (stillRunning())
         runEngineScripts();
-    if (m_running)
+    if (stillRunning())
         executeManifest();
-    if (m_running)
+    if (stillRunning())
         connectManagers();
-    if (m_running)
+    if (stillRunning())
         onGameStart();
-    if (m_running)
+    if (stillRunning())
     {
         mainLoop();
         saveAll();
     }
+    else if (platform::os::isTerminationRequested())
+        saveAll(); // asked to end during the start-up: what is made so far is saved
     // The loader takes no new section while the managers go.
     if (m_resourceManager)
         m_resourceManager->clearLoadProgress();
     destroyManagers();
+}
+
+bool Application::stillRunning()
+{
+    if (m_running && platform::os::isTerminationRequested())
+    {
+        logPrintf("Termination signal %d: the game ends and saves\n", platform::os::terminationSignal());
+        m_running = false;
+    }
+    return m_running;
 }
 
 bool Application::loadManifest()
