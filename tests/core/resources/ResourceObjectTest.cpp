@@ -235,14 +235,15 @@ TEST(KitResources, AFileThatIsThereButUnusableIsUnspecifiedNotMissing)
         const char* file;
         int error;
         bool kitAsked;
+        int streamError; // a stream only checks that its file is there; it is opened when played
     };
     const Case cases[] = {
-        {"good.bin", ResourceObject::ERROR_NONE, true},
-        {"missing.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false},
-        {"folder.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false},
-        {"empty.bin", ResourceObject::ERROR_UNSPECIFIED, true},
-        {"pipe.bin", ResourceObject::ERROR_UNSPECIFIED, false},
-        {"zero.bin", ResourceObject::ERROR_UNSPECIFIED, false},
+        {"good.bin", ResourceObject::ERROR_NONE, true, ResourceObject::ERROR_NONE},
+        {"missing.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false, ResourceObject::ERROR_FILE_NOT_FOUND},
+        {"folder.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false, ResourceObject::ERROR_FILE_NOT_FOUND},
+        {"empty.bin", ResourceObject::ERROR_UNSPECIFIED, true, ResourceObject::ERROR_NONE},
+        {"pipe.bin", ResourceObject::ERROR_UNSPECIFIED, false, ResourceObject::ERROR_NONE},
+        {"zero.bin", ResourceObject::ERROR_UNSPECIFIED, false, ResourceObject::ERROR_NONE},
     };
     for (const Case& c : cases)
     {
@@ -269,6 +270,12 @@ TEST(KitResources, AFileThatIsThereButUnusableIsUnspecifiedNotMissing)
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(library.getError(), c.error) << library.describe();
         EXPECT_EQ(particles.loads, c.kitAsked ? 1 : 0);
+
+        Tovan2::ResourceStream stream(&sounds);
+        stream.setFile(c.file);
+        stream.setFileMode(0);
+        stream.load(nullptr);
+        EXPECT_EQ(stream.getError(), c.streamError) << stream.describe();
     }
 }
 
