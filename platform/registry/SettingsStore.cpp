@@ -1,10 +1,11 @@
 #include "platform/registry/SettingsStore.h"
 
 #include "platform/os/Os.h"
+#include "platform/os/RegularFile.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,42 +19,34 @@ namespace
 {
 
 constexpr mode_t FILE_PERMISSIONS = 0644;
+// Enough for years of damaged files; past it the file is replaced.
+constexpr int MAX_BACKUPS = 1000;
 
-// Reads at most MAX_SETTINGS_FILE_SIZE + 1 bytes: anything longer is refused by the parser.
-// False with errno set when the file cannot be read; ENOENT for a missing file.
-bool readCapped(const std::string& path, std::string& bytes)
+// Reads at most MAX_SETTINGS_FILE_SIZE + 1 bytes: anything longer is refused by the parser. False
+// with the reason when the file cannot be read; a missing file is no error (empty reason).
+bool readCapped(const std::string& path, std::string& bytes, std::string& error)
 {
-    // Non-blocking, so that a pipe in the file's place is refused instead of waited on.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    os::RegularFileOpen result = os::RegularFileOpen::Missing;
+    std::FILE* file = os::openRegularFile(path, result);
+    if (!file)
     {
-        close(fd);
-        errno = EISDIR;
+        struct stat info;
+        if (result == os::RegularFileOpen::NotRegularFile)
+            error = "not a regular file";
+        else if (stat(path.c_str(), &info) == 0)
+            error = S_ISDIR(info.st_mode) ? "a folder" : "no access";
         return false;
     }
     bytes.clear();
     char buffer[65536];
-    while (bytes.size() <= MAX_SETTINGS_FILE_SIZE)
-    {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
-            int error = errno;
-            close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
+    size_t got;
+    while (bytes.size() <= MAX_SETTINGS_FILE_SIZE && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        error = "the file could not be read";
+    return !failed;
 }
 
 bool writeAll(int fd, const std::string& bytes)
@@ -107,6 +100,32 @@ bool writeFileAtomic(const std::string& target, const std::string& bytes)
     return true;
 }
 
+// Moves the file to the first free name of "<file>.bak", "<file>.1.bak", ... without ever replacing
+// one: a hard link fails on a taken name, so two runs cannot pick the same backup. A folder is left
+// where it is. The backup's path, or empty when nothing was moved.
+std::string keepAside(const std::string& path)
+{
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return std::string();
+    for (int number = 0; number < MAX_BACKUPS; ++number)
+    {
+        const std::string backup = number == 0 ? path + ".bak" : path + "." + std::to_string(number) + ".bak";
+        if (link(path.c_str(), backup.c_str()) == 0)
+        {
+            unlink(path.c_str());
+            return backup;
+        }
+        if (errno == EEXIST)
+            continue;
+        // File systems without hard links: a checked rename is the best left.
+        if (lstat(backup.c_str(), &info) == 0)
+            continue;
+        return std::rename(path.c_str(), backup.c_str()) == 0 ? backup : std::string();
+    }
+    return std::string();
+}
+
 } // namespace
 
 std::string defaultFolder()
@@ -123,137 +142,103 @@ SettingsStore::SettingsStore(Scope scope, const std::string& folder)
     : m_scope(scope), m_path(scopeFilePath(scope, folder))
 {
     std::string bytes;
-    if (!readCapped(m_path, bytes))
-    {
-        if (errno != ENOENT)
-            m_loadError = std::strerror(errno);
-    }
-    else if (!parseSettingsFile(bytes, m_keys, m_loadError))
-    {
-        m_keys.clear();
-    }
+    SettingsReadReport report;
+    if (readCapped(m_path, bytes, m_loadError) && !parseSettingsFile(bytes, m_tree, report))
+        m_loadError = report.refusal;
+    m_skippedLines = report.skippedLines;
+    m_keepAside = !m_loadError.empty() || m_skippedLines > 0;
     if (!m_loadError.empty())
         os::debugOutput("Error: the settings file \"" + m_path + "\" cannot be read (" + m_loadError +
                         "); its settings are ignored\n");
-}
-
-const SettingsKey* SettingsStore::findKey(const std::string& path) const
-{
-    auto it = m_keys.find(foldName(path));
-    return it == m_keys.end() ? nullptr : &it->second;
-}
-
-SettingsKey* SettingsStore::findKey(const std::string& path)
-{
-    auto it = m_keys.find(foldName(path));
-    return it == m_keys.end() ? nullptr : &it->second;
+    for (const std::string& line : report.skipped)
+        os::debugOutput("Error: the settings file \"" + m_path + "\", " + line + "; the line is skipped\n");
+    if (report.skippedLines > report.skipped.size())
+        os::debugOutput("Error: the settings file \"" + m_path +
+                        "\": " + std::to_string(report.skippedLines - report.skipped.size()) +
+                        " more lines are skipped\n");
 }
 
 bool SettingsStore::hasKey(const std::string& path) const
 {
-    return findKey(path) != nullptr;
+    return m_tree.findKey(path) != nullptr;
 }
 
 bool SettingsStore::createKey(const std::string& path)
 {
-    if (!isWritable() || !isValidKeyPath(path))
-        return false;
-    addKeyPath(m_keys, path);
-    return true;
+    return isWritable() && m_tree.addKey(path) != nullptr;
 }
 
 bool SettingsStore::deleteKey(const std::string& path)
 {
-    auto it = m_keys.find(foldName(path));
-    if (!isWritable() || it == m_keys.end())
-        return false;
-    const std::string prefix = it->first + '\\';
-    m_keys.erase(it);
-    // Subkeys sort together from their common prefix, not always right after the key ("a b" < "a\\b").
-    it = m_keys.lower_bound(prefix);
-    while (it != m_keys.end() && it->first.compare(0, prefix.size(), prefix) == 0)
-        it = m_keys.erase(it);
-    return true;
+    return isWritable() && m_tree.deleteKey(path);
 }
 
 std::vector<std::string> SettingsStore::getSubkeyNames(const std::string& path) const
 {
     std::vector<std::string> names;
-    auto it = m_keys.find(foldName(path));
-    if (it == m_keys.end())
-        return names;
-    const std::string prefix = it->first + '\\';
-    for (it = m_keys.lower_bound(prefix);
-         it != m_keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
-    {
-        if (it->first.find('\\', prefix.size()) == std::string::npos)
-            names.push_back(it->second.path.substr(prefix.size()));
-    }
+    if (const SettingsKey* key = m_tree.findKey(path))
+        for (const auto& entry : key->getSubkeys())
+            names.push_back(entry.second->getName());
     return names;
 }
 
 std::vector<SettingsValue> SettingsStore::getValues(const std::string& path) const
 {
-    const SettingsKey* key = findKey(path);
-    return key ? key->values : std::vector<SettingsValue>();
+    const SettingsKey* key = m_tree.findKey(path);
+    return key ? key->getValues() : std::vector<SettingsValue>();
 }
 
 bool SettingsStore::getValue(const std::string& path, const std::string& name, std::string& text) const
 {
-    const SettingsKey* key = findKey(path);
-    if (!key)
+    const SettingsKey* key = m_tree.findKey(path);
+    const SettingsValue* value = key ? key->findValue(name) : nullptr;
+    if (!value)
         return false;
-    const std::string folded = foldName(name);
-    for (const SettingsValue& value : key->values)
-    {
-        if (foldName(value.name) == folded)
-        {
-            text = value.text;
-            return true;
-        }
-    }
-    return false;
+    text = value->text;
+    return true;
 }
 
 bool SettingsStore::setValue(const std::string& path, const std::string& name, const std::string& text)
 {
-    SettingsKey* key = isWritable() ? findKey(path) : nullptr;
+    SettingsKey* key = isWritable() ? m_tree.findKey(path) : nullptr;
     if (!key)
         return false;
-    const std::string folded = foldName(name);
-    for (SettingsValue& value : key->values)
-    {
-        if (foldName(value.name) == folded)
-        {
-            value.text = text;
-            return true;
-        }
-    }
-    key->values.push_back({name, text});
+    key->setValue(name, text);
     return true;
 }
 
 bool SettingsStore::deleteValue(const std::string& path, const std::string& name)
 {
-    SettingsKey* key = isWritable() ? findKey(path) : nullptr;
-    if (!key)
-        return false;
-    const std::string folded = foldName(name);
-    auto it = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const SettingsValue& value) { return foldName(value.name) == folded; });
-    if (it == key->values.end())
-        return false;
-    key->values.erase(it);
-    return true;
+    SettingsKey* key = isWritable() ? m_tree.findKey(path) : nullptr;
+    return key && key->deleteValue(name);
 }
 
 bool SettingsStore::save()
 {
     if (!isWritable())
         return false;
+    // A file the next start would refuse whole must not replace one it can read.
+    const std::string text = formatSettingsFile(m_tree);
+    if (text.size() > MAX_SETTINGS_FILE_SIZE)
+    {
+        os::debugOutput("Error: the settings for \"" + m_path + "\" would take more than " +
+                        std::to_string(MAX_SETTINGS_FILE_SIZE) + " bytes; they are not saved\n");
+        return false;
+    }
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_path).parent_path(), ignored);
-    if (writeFileAtomic(m_path, formatSettingsFile(m_keys)))
+    if (m_keepAside)
+    {
+        const std::string backup = keepAside(m_path);
+        if (!backup.empty())
+            os::debugOutput("The settings file \"" + m_path +
+                            "\" was not read whole; it was kept aside as \"" + backup + "\"\n");
+        else if (std::filesystem::exists(m_path, ignored) && !std::filesystem::is_directory(m_path, ignored))
+            os::debugOutput("Error: the settings file \"" + m_path +
+                            "\" was not read whole and could not be kept aside; this save replaces it\n");
+        m_keepAside = false;
+    }
+    if (writeFileAtomic(m_path, text))
         return true;
     os::debugOutput("Error: the settings file \"" + m_path + "\" cannot be written (" + std::strerror(errno) +
                     ")\n");

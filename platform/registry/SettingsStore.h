@@ -4,8 +4,11 @@
 // atomically by save. Key paths are segments separated by '\'; paths and value names compare
 // without regard to ASCII case and keep the spelling they were first given.
 //
-// A scope whose file is missing is empty. A damaged file is reported on the debug output and
-// read as empty; it stays as it is until a save replaces it.
+// A scope whose file is missing is empty. A file that is not a settings file (or cannot be read) is
+// read as empty; in one that is, each line that does not match is skipped and the rest is read.
+// Either is reported on the debug output, and the file stays as it is: the first save of the user's
+// scope keeps it aside ("user.settings.bak", then ".1.bak", ...) before it writes the new one, so
+// that what could not be read is never lost.
 #include "platform/registry/SettingsFile.h"
 
 #include <string>
@@ -36,6 +39,8 @@ public:
     const std::string& getFilePath() const { return m_path; }
     // Why the file was read as empty; empty when it was read or is missing.
     const std::string& getLoadError() const { return m_loadError; }
+    // How many of its lines were skipped.
+    size_t getSkippedLineCount() const { return m_skippedLines; }
 
     // Whether the key exists (it can be opened).
     bool hasKey(const std::string& path) const;
@@ -58,18 +63,19 @@ public:
     bool deleteValue(const std::string& path, const std::string& name);
 
     // Replaces the scope's file with the store's keys: written to a temporary file beside it and
-    // renamed over it, so the file is either the old one or the new one. Creates the folder.
-    // False for a read-only scope or when anything fails.
+    // renamed over it, so the file is either the old one or the new one. Creates the folder. A file
+    // that was not read whole is kept aside first. False for a read-only scope or when anything
+    // fails.
     bool save();
 
 private:
-    const SettingsKey* findKey(const std::string& path) const;
-    SettingsKey* findKey(const std::string& path);
-
     Scope m_scope;
     std::string m_path;
     std::string m_loadError;
-    SettingsKeys m_keys;
+    size_t m_skippedLines = 0;
+    // The file on disk holds what the store could not read.
+    bool m_keepAside = false;
+    SettingsTree m_tree;
 };
 
 } // namespace platform::registry

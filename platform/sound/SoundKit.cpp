@@ -1,5 +1,6 @@
 #include "platform/sound/SoundKit.h"
 
+#include "platform/os/RegularFile.h"
 #include "platform/sound/VorbisReader.h"
 #include "platform/sound/WavReader.h"
 
@@ -12,15 +13,21 @@ namespace platform::sound
 namespace
 {
 
-// Reads a whole file, refusing anything larger than the kit decodes.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error)
+constexpr const char* NO_FRAMES = "The sound holds no frames.";
+
+// Opens a sound file; a FIFO or a device (which could be read forever) is refused unread.
+std::FILE* openSoundFile(const std::string& path, std::string& error)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    os::RegularFileOpen result = os::RegularFileOpen::Missing;
+    std::FILE* file = os::openRegularFile(path, result);
     if (!file)
-    {
-        error = "File not found.";
-        return false;
-    }
+        error = result == os::RegularFileOpen::NotRegularFile ? "Not a regular file." : "File not found.";
+    return file;
+}
+
+// Reads the rest of an open file (and closes it), refusing anything larger than the kit decodes.
+bool readWholeFile(std::FILE* file, std::vector<uint8_t>& out, std::string& error)
+{
     out.clear();
     uint8_t block[65536];
     size_t got;
@@ -35,8 +42,27 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::stri
         }
         out.insert(out.end(), block, block + got);
     }
+    if (ok && std::ferror(file))
+    {
+        error = "The file could not be read.";
+        ok = false;
+    }
     std::fclose(file);
     return ok;
+}
+
+// A WAVE file played as a stream is decoded at once; one without frames is refused as a sample is.
+std::unique_ptr<iPcmSource> decodeWavStream(const std::vector<uint8_t>& bytes, std::string& error)
+{
+    auto pcm = std::make_shared<PcmBuffer>();
+    if (!readWav(bytes.data(), bytes.size(), *pcm, error))
+        return nullptr;
+    if (pcm->frameCount() == 0)
+    {
+        error = NO_FRAMES;
+        return nullptr;
+    }
+    return std::make_unique<PcmBufferSource>(std::move(pcm));
 }
 
 // Serves a user callback's buffers as frames.
@@ -165,7 +191,8 @@ int SoundKit::loadSample(const std::string& path, uint32_t mode)
         return 0;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(path, bytes, error))
+    std::FILE* file = openSoundFile(path, error);
+    if (!file || !readWholeFile(file, bytes, error))
     {
         setError(error);
         return 0;
@@ -186,7 +213,7 @@ int SoundKit::loadSampleMemory(const uint8_t* data, size_t size, uint32_t mode)
     }
     if (pcm->frameCount() == 0)
     {
-        setError("The sound holds no frames.");
+        setError(NO_FRAMES);
         return 0;
     }
     return addSample(std::move(pcm), mode);
@@ -340,28 +367,29 @@ int SoundKit::openStream(const std::string& path, uint32_t mode)
     if (!m_on)
         return 0;
     std::string error;
-    std::unique_ptr<iPcmSource> source;
-    std::vector<uint8_t> head(12);
-    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    std::FILE* file = openSoundFile(path, error);
+    if (!file)
     {
-        head.resize(std::fread(head.data(), 1, head.size(), file));
-        std::fclose(file);
-    }
-    else
-    {
-        setError("File not found.");
+        setError(error);
         return 0;
     }
-    if (looksLikeWav(head.data(), head.size()))
+    uint8_t head[12];
+    const size_t headSize = std::fread(head, 1, sizeof head, file);
+    std::unique_ptr<iPcmSource> source;
+    if (std::fseek(file, 0, SEEK_SET) != 0)
+    {
+        std::fclose(file);
+        error = "The file could not be read.";
+    }
+    else if (looksLikeWav(head, headSize))
     {
         // WAVE streams are small enough to decode at once.
         std::vector<uint8_t> bytes;
-        auto pcm = std::make_shared<PcmBuffer>();
-        if (readWholeFile(path, bytes, error) && readWav(bytes.data(), bytes.size(), *pcm, error))
-            source = std::make_unique<PcmBufferSource>(std::move(pcm));
+        if (readWholeFile(file, bytes, error))
+            source = decodeWavStream(bytes, error);
     }
     else
-        source = openVorbisFile(path, error);
+        source = openVorbisFile(file, error);
     if (!source)
     {
         setError(error);
@@ -377,11 +405,7 @@ int SoundKit::openStreamMemory(std::vector<uint8_t> bytes, uint32_t mode)
     std::string error;
     std::unique_ptr<iPcmSource> source;
     if (looksLikeWav(bytes.data(), bytes.size()))
-    {
-        auto pcm = std::make_shared<PcmBuffer>();
-        if (readWav(bytes.data(), bytes.size(), *pcm, error))
-            source = std::make_unique<PcmBufferSource>(std::move(pcm));
-    }
+        source = decodeWavStream(bytes, error);
     else if (bytes.size() > MAX_FILE_BYTES)
         error = "File too large.";
     else

@@ -52,6 +52,26 @@ long memoryTell(void* source)
     return static_cast<long>(static_cast<MemoryFile*>(source)->position);
 }
 
+size_t diskRead(void* out, size_t size, size_t count, void* source)
+{
+    return std::fread(out, size, count, static_cast<std::FILE*>(source));
+}
+
+int diskSeek(void* source, ogg_int64_t offset, int whence)
+{
+    return fseeko(static_cast<std::FILE*>(source), static_cast<off_t>(offset), whence);
+}
+
+int diskClose(void* source)
+{
+    return std::fclose(static_cast<std::FILE*>(source));
+}
+
+long diskTell(void* source)
+{
+    return static_cast<long>(ftello(static_cast<std::FILE*>(source)));
+}
+
 bool checkInfo(OggVorbis_File& file, std::string& error)
 {
     const vorbis_info* info = ov_info(&file, -1);
@@ -98,10 +118,13 @@ class VorbisFileSource : public iPcmSource
 public:
     ~VorbisFileSource() override { ov_clear(&m_file); }
 
-    bool open(const std::string& path, std::string& error)
+    // Takes the file: vorbisfile closes it with the stream, this closes it when the stream fails.
+    bool open(std::FILE* file, std::string& error)
     {
-        if (ov_fopen(path.c_str(), &m_file) != 0)
+        const ov_callbacks callbacks{diskRead, diskSeek, diskClose, diskTell};
+        if (ov_open_callbacks(file, &m_file, nullptr, 0, callbacks) != 0)
         {
+            std::fclose(file);
             error = "Not an Ogg Vorbis file.";
             return false;
         }
@@ -212,10 +235,15 @@ bool readVorbis(const uint8_t* data, size_t size, PcmBuffer& out, std::string& e
     return ok;
 }
 
-std::unique_ptr<iPcmSource> openVorbisFile(const std::string& path, std::string& error)
+std::unique_ptr<iPcmSource> openVorbisFile(std::FILE* file, std::string& error)
 {
     auto source = std::make_unique<VorbisFileSource>();
-    if (!source->open(path, error))
+    if (!file)
+    {
+        error = "File not found.";
+        return nullptr;
+    }
+    if (!source->open(file, error))
         return nullptr;
     return source;
 }

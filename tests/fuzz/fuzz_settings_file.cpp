@@ -1,6 +1,7 @@
 // fuzz-links: platform_registry
-// Arbitrary bytes read as a settings file: reading must never crash, and whatever was read must be
-// written as a file that reads back to the same keys and writes the same text again.
+// Arbitrary bytes read as a settings file: reading must never crash, a refused text leaves no key,
+// and whatever was read must be written as a file that reads back cleanly to the same keys and
+// writes the same text again.
 #include "platform/registry/SettingsFile.h"
 
 #include <cstddef>
@@ -11,34 +12,49 @@
 
 namespace registry = platform::registry;
 
+namespace
+{
+
+// Same names, spellings, values and subkeys, all the way down.
+bool sameKeys(const registry::SettingsKey& a, const registry::SettingsKey& b)
+{
+    if (a.getName() != b.getName() || a.getValues().size() != b.getValues().size() ||
+        a.getSubkeys().size() != b.getSubkeys().size())
+        return false;
+    for (size_t i = 0; i < a.getValues().size(); ++i)
+        if (a.getValues()[i].name != b.getValues()[i].name || a.getValues()[i].text != b.getValues()[i].text)
+            return false;
+    auto other = b.getSubkeys().begin();
+    for (const auto& [folded, key] : a.getSubkeys())
+    {
+        if (other->first != folded || !sameKeys(*key, *other->second))
+            return false;
+        ++other;
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    registry::SettingsKeys keys;
-    std::string error;
-    if (!registry::parseSettingsFile(std::string_view(reinterpret_cast<const char*>(data), size), keys,
-                                     error))
+    registry::SettingsTree tree;
+    registry::SettingsReadReport report;
+    if (!registry::parseSettingsFile(std::string_view(reinterpret_cast<const char*>(data), size), tree,
+                                     report))
     {
-        if (error.empty() || !keys.empty())
+        if (report.refusal.empty() || !tree.empty())
             std::abort();
         return 0;
     }
-    const std::string text = registry::formatSettingsFile(keys);
-    registry::SettingsKeys again;
-    if (!registry::parseSettingsFile(text, again, error) || again.size() != keys.size())
+    if (report.skipped.size() !=
+        std::min(report.skippedLines, registry::SettingsReadReport::MAX_REPORTED_LINES))
         std::abort();
-    for (const auto& [folded, key] : keys)
-    {
-        auto other = again.find(folded);
-        if (other == again.end() || other->second.path != key.path ||
-            other->second.values.size() != key.values.size())
-            std::abort();
-        for (size_t i = 0; i < key.values.size(); ++i)
-        {
-            if (other->second.values[i].name != key.values[i].name ||
-                other->second.values[i].text != key.values[i].text)
-                std::abort();
-        }
-    }
+    const std::string text = registry::formatSettingsFile(tree);
+    registry::SettingsTree again;
+    if (!registry::parseSettingsFile(text, again, report) || !report.isClean() ||
+        again.getKeyCount() != tree.getKeyCount() || !sameKeys(tree.getRoot(), again.getRoot()))
+        std::abort();
     if (registry::formatSettingsFile(again) != text)
         std::abort();
     return 0;

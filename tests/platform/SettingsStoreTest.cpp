@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -153,29 +154,82 @@ TEST_F(SettingsStoreTest, MachineScopeIsReadOnly)
     EXPECT_EQ(readText(Scope::Machine), before);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileReadsEmptyAndStaysUntilASaveReplacesIt)
+// A bad line costs that line: the other settings are read, and the file itself is kept aside by the
+// first save, so that the line is never lost.
+TEST_F(SettingsStoreTest, DamagedLinesAreSkippedAndTheFileIsKeptAsideBeforeTheFirstSave)
 {
-    const std::string damaged = "larkspur-settings 1\n[" + GAME_KEY + "]\n\"fullscreen\"=\"boolean:tr";
+    const std::string damaged = "larkspur-settings 1\n[" + GAME_KEY +
+                                "]\n\"fullscreen\"=\"boolean:false\"\n\"usehints\"=\"boolean:tr\n"
+                                "\"soundvolume\"=\"number:0.250000\"\n";
     writeText(Scope::User, damaged);
 
     testing::internal::CaptureStderr();
     SettingsStore store(Scope::User, m_folder);
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_FALSE(store.hasKey(GAME_KEY));
-    EXPECT_EQ(store.getLoadError(), "line 3: unterminated quoted text");
-    EXPECT_NE(log.find("user.settings"), std::string::npos) << log;
-    EXPECT_NE(log.find("line 3"), std::string::npos) << log;
-    EXPECT_EQ(readText(Scope::User), damaged);
-
-    ASSERT_TRUE(store.createKey(GAME_KEY));
-    ASSERT_TRUE(store.setValue(GAME_KEY, "fullscreen", "boolean:false"));
-    ASSERT_TRUE(store.save());
-    SettingsStore again(Scope::User, m_folder);
-    EXPECT_TRUE(again.getLoadError().empty());
     std::string text;
-    EXPECT_TRUE(again.getValue(GAME_KEY, "fullscreen", text));
-    EXPECT_EQ(text, "boolean:false");
+    EXPECT_TRUE(store.getLoadError().empty());
+    EXPECT_EQ(store.getSkippedLineCount(), 1u);
+    EXPECT_TRUE(store.getValue(GAME_KEY, "fullscreen", text));
+    EXPECT_TRUE(store.getValue(GAME_KEY, "soundvolume", text));
+    EXPECT_EQ(text, "number:0.250000");
+    EXPECT_FALSE(store.getValue(GAME_KEY, "usehints", text));
+    EXPECT_NE(log.find("user.settings"), std::string::npos) << log;
+    EXPECT_NE(log.find("line 4"), std::string::npos) << log;
+    EXPECT_EQ(readText(Scope::User), damaged) << "reading changes nothing";
+
+    ASSERT_TRUE(store.setValue(GAME_KEY, "usehints", "boolean:true"));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.save());
+    const std::string saveLog = testing::internal::GetCapturedStderr();
+    const std::string backup = platform::registry::scopeFilePath(Scope::User, m_folder) + ".bak";
+    EXPECT_NE(saveLog.find(backup), std::string::npos) << saveLog;
+    std::ifstream kept(backup, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+
+    // The saved file reads whole: the next save keeps nothing more aside.
+    SettingsStore again(Scope::User, m_folder);
+    EXPECT_EQ(again.getSkippedLineCount(), 0u);
+    EXPECT_TRUE(again.getValue(GAME_KEY, "usehints", text));
+    EXPECT_EQ(text, "boolean:true");
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 2);
+}
+
+TEST_F(SettingsStoreTest, AFileThatIsNoSettingsFileReadsEmptyAndIsKeptAsideBesideOlderBackups)
+{
+    const std::string foreign = "[" + GAME_KEY + "]\n\"fullscreen\"=\"boolean:false\"\n";
+    writeText(Scope::User, foreign);
+    const std::string file = platform::registry::scopeFilePath(Scope::User, m_folder);
+    std::ofstream(file + ".bak") << "an older backup";
+
+    testing::internal::CaptureStderr();
+    SettingsStore store(Scope::User, m_folder);
+    EXPECT_FALSE(store.getLoadError().empty());
+    EXPECT_FALSE(store.hasKey(GAME_KEY));
+    EXPECT_EQ(readText(Scope::User), foreign);
+    ASSERT_TRUE(store.createKey(GAME_KEY));
+    ASSERT_TRUE(store.save());
+    testing::internal::GetCapturedStderr();
+
+    std::ifstream older(file + ".bak"), kept(file + ".1.bak");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older backup");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), foreign);
+    EXPECT_TRUE(SettingsStore(Scope::User, m_folder).hasKey(GAME_KEY));
+}
+
+TEST_F(SettingsStoreTest, SettingsTooLargeForTheNextStartAreNotSaved)
+{
+    writeText(Scope::User, "larkspur-settings 1\n[" + GAME_KEY + "]\n\"kept\"=\"string:yes\"\n");
+    SettingsStore store(Scope::User, m_folder);
+    // Control bytes take four each when written: more than the cap from a quarter of it.
+    ASSERT_TRUE(
+        store.setValue(GAME_KEY, "big", std::string(platform::registry::MAX_SETTINGS_FILE_SIZE / 3, '\x01')));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.save());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
+    std::string text;
+    EXPECT_TRUE(SettingsStore(Scope::User, m_folder).getValue(GAME_KEY, "kept", text));
 }
 
 TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsAnErrorNotACrash)

@@ -7,6 +7,8 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 
+#include <algorithm>
+
 namespace Tovan2
 {
 
@@ -75,8 +77,15 @@ void HighScoreManager::loadScores()
         keepSavedFileAside(file, getFileMode(),
                            "was written for version '" + (version ? version->getText() : std::string()) +
                                "', not '" + m_version + "'");
-    else if (readTables(*tables, file) > 0)
-        keepSavedFileAside(file, getFileMode(), "held score entries that could not be read");
+    else if (!tables->getVector("scoretables"))
+        // A node or a value in its place holds no table this manager can read; the save below would
+        // replace it.
+        keepSavedFileAside(file, getFileMode(),
+                           "holds no list of score tables (\"scoretables\" is no vector)");
+    else if (const int32_t skipped = readTables(*tables, file); skipped > 0)
+        keepSavedFileAside(file, getFileMode(),
+                           "held " + std::to_string(skipped) +
+                               " score table(s) or entries that could not be read");
     saveScores();
 }
 
@@ -86,23 +95,31 @@ int32_t HighScoreManager::readTables(const PropertyNode& tables, const std::stri
     m_version = version ? version->getText() : std::string("0.0");
     if (PropertyValuePtr uid = tables.getValue("uid"))
         m_uid = uid->toInt();
-    int32_t skipped = 0;
     PropertyVectorPtr list = tables.getVector("scoretables");
     if (!list)
-        return skipped;
-    for (const PropertyPtr& element : list->getElements())
+        return 0;
+    const ROVodiru<PropertyPtr>& elements = list->getElements();
+    const int32_t count = std::min(elements.size(), MAX_SCORE_TABLES);
+    if (elements.size() > MAX_SCORE_TABLES)
+        logSavedFileOverLimit(file, "score tables", size_t(elements.size()), MAX_SCORE_TABLES);
+    int32_t skipped = elements.size() - count;
+    for (int32_t i = 0; i < count; ++i)
     {
-        auto node = std::dynamic_pointer_cast<PropertyNode>(element);
+        auto node = std::dynamic_pointer_cast<PropertyNode>(elements[i]);
         if (!node)
         {
             ++skipped;
             continue;
         }
         auto table = std::make_shared<HighScoreTable>();
-        skipped += table->load(*node, m_entryClasses, file);
+        skipped += table->load(*node, m_entryClasses, file, skipped < MAX_LOGGED_REFUSALS);
         // A new run has no last score yet, whatever the file held.
         table->setLastScore(-1);
-        m_tables[node->getName()] = table;
+        // A later table of the same name replaces the earlier one, which the backup keeps.
+        TablePtr& slot = m_tables[node->getName()];
+        if (slot)
+            ++skipped;
+        slot = table;
     }
     return skipped;
 }

@@ -4,6 +4,8 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 
+#include <algorithm>
+
 namespace Tovan2
 {
 
@@ -25,7 +27,7 @@ void HighScoreTable::addEntry(const EntryPtr& entry)
 }
 
 int32_t HighScoreTable::load(const PropertyNode& node, const ClassAllowList& entryClasses,
-                             const std::string& file)
+                             const std::string& file, bool logRefusals)
 {
     m_entries = ROVodiru<EntryPtr>();
     m_lastScore = -1;
@@ -34,18 +36,24 @@ int32_t HighScoreTable::load(const PropertyNode& node, const ClassAllowList& ent
     readInt(node, "lastscore", m_lastScore);
     readInt(node, "uid", m_uid);
     readInt(node, "maxentries", m_maxEntries);
-    int32_t skipped = 0;
-    if (PropertyVectorPtr entries = node.getVector("entries"))
+    const PropertyVectorPtr entries = node.getVector("entries");
+    if (!entries)
+        // Something else under that name holds entries this table cannot read.
+        return node.hasProperty("entries") ? 1 : 0;
+    const ROVodiru<PropertyPtr>& elements = entries->getElements();
+    const int32_t count = std::min(elements.size(), MAX_SCORE_ENTRIES);
+    if (elements.size() > MAX_SCORE_ENTRIES)
+        logSavedFileOverLimit(file, "entries in one score table", size_t(elements.size()), MAX_SCORE_ENTRIES);
+    int32_t skipped = elements.size() - count;
+    for (int32_t i = 0; i < count; ++i)
     {
-        for (const PropertyPtr& element : entries->getElements())
-        {
-            auto entry =
-                std::dynamic_pointer_cast<HighScoreEntry>(createAllowedObject(element, entryClasses, file));
-            if (entry)
-                m_entries.pushBack(entry);
-            else
-                ++skipped;
-        }
+        const bool log = logRefusals && skipped < MAX_LOGGED_REFUSALS;
+        auto entry = std::dynamic_pointer_cast<HighScoreEntry>(
+            createAllowedObject(elements[i], entryClasses, file, log));
+        if (entry)
+            m_entries.pushBack(entry);
+        else
+            ++skipped;
     }
     return skipped;
 }

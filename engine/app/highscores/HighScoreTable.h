@@ -23,9 +23,11 @@ public:
     HighScoreTable& operator=(const HighScoreTable&) = delete;
 
     // Starts afresh, then takes "lastscore", "uid" and "maxentries" when present, and one entry per
-    // element of "entries" whose class is on the list (others are skipped, and counted in the
-    // result). file names the source in the log.
-    int32_t load(const PropertyNode& node, const ClassAllowList& entryClasses, const std::string& file);
+    // element of "entries" whose class is on the list, up to MAX_SCORE_ENTRIES. What is left out (a
+    // refused class, entries past the limit, an "entries" that is no vector) is counted in the
+    // result. file names the source in the log; logRefusals off keeps refused classes out of it.
+    int32_t load(const PropertyNode& node, const ClassAllowList& entryClasses, const std::string& file,
+                 bool logRefusals = true);
     // Adds "maxentries", "lastscore" and "uid", and the vector "entries" only when there are entries.
     void save(PropertyNode& node) const;
 

@@ -10,7 +10,9 @@
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 namespace Tovan2
 {
@@ -211,18 +213,45 @@ void PlayerManager::loadPlayerList()
 
 void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file)
 {
-    int32_t skipped = 0;
-    if (PropertyVectorPtr names = players.getVector("playernames"))
+    const PropertyVectorPtr names = players.getVector("playernames");
+    if (!names)
     {
-        for (const PropertyPtr& element : names->getElements())
+        // A node or a value in its place holds no profile this manager can read, and the next save
+        // would replace it.
+        keepSavedFileAside(file, getFileMode(), "holds no list of profiles (\"playernames\" is no vector)");
+        return;
+    }
+    const ROVodiru<PropertyPtr>& elements = names->getElements();
+    const int32_t count = std::min(elements.size(), MAX_SAVED_PLAYERS);
+    if (elements.size() > MAX_SAVED_PLAYERS)
+        logSavedFileOverLimit(file, "profiles", size_t(elements.size()), MAX_SAVED_PLAYERS);
+    int32_t skipped = elements.size() - count;
+    // As addPlayer: every profile has a name, and no two share one.
+    std::unordered_set<std::string> taken;
+    for (const PlayerPtr& listed : m_players)
+        taken.insert(makeSafeFileName(listed->getName().str()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool log = skipped < MAX_LOGGED_REFUSALS;
+        auto player = std::dynamic_pointer_cast<AbstractPlayer>(
+            createAllowedObject(elements[i], m_playerClasses, file, log));
+        if (!player)
         {
-            auto player = std::dynamic_pointer_cast<AbstractPlayer>(
-                createAllowedObject(element, m_playerClasses, file));
-            if (player)
-                m_players.pushBack(player);
-            else
-                ++skipped;
+            ++skipped;
+            continue;
         }
+        const std::string name = player->getName().str();
+        const std::string safeName = makeSafeFileName(name);
+        if (safeName.empty() || !taken.insert(safeName).second)
+        {
+            const std::string what = safeName.empty() ? std::string("a profile without a name")
+                                                      : "a second profile named '" + name + "'";
+            if (log)
+                logPrintf("The saved file '%s' holds %s; it is skipped.\n", file.c_str(), what.c_str());
+            ++skipped;
+            continue;
+        }
+        m_players.pushBack(player);
     }
     if (skipped > 0)
         keepSavedFileAside(file, getFileMode(),

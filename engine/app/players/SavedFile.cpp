@@ -100,20 +100,29 @@ std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std
 }
 
 std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
-                                                const ClassAllowList& allowed, const std::string& file)
+                                                const ClassAllowList& allowed, const std::string& file,
+                                                bool log)
 {
     if (!node)
         return nullptr;
     const std::string& className = node->getType();
     if (std::find(allowed.begin(), allowed.end(), className) == allowed.end())
     {
-        logPrintf("The saved file '%s' names the class '%s', which it may not hold; the entry is skipped.\n",
-                  file.c_str(), className.c_str());
+        if (log)
+            logPrintf(
+                "The saved file '%s' names the class '%s', which it may not hold; the entry is skipped.\n",
+                file.c_str(), className.c_str());
         return nullptr;
     }
     iEngineContext* context = getEngineContext();
     ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
     return factory ? factory->createObject(node) : nullptr;
+}
+
+void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit)
+{
+    logPrintf("Error: the saved file '%s' holds %zu %s, more than the %d it may; the rest are left out.\n",
+              file.c_str(), count, what, static_cast<int>(limit));
 }
 
 } // namespace Tovan2

@@ -17,6 +17,16 @@ class PropertyStore;
 // The class names a saved file may create objects of; any other type keyword is refused unread.
 using ClassAllowList = std::vector<std::string>;
 
+// The most a saved file may hold. What lies beyond is left out with a logged error, and the file is
+// kept aside, so that a damaged or hostile file can neither hold up the start nor grow at each save.
+constexpr int32_t MAX_SAVED_PLAYERS = 1000;
+constexpr int32_t MAX_SCORE_TABLES = 256;
+constexpr int32_t MAX_SCORE_ENTRIES = 1000; // in one table
+
+// Refused entries of one file are logged one by one up to this many; the backup's log line counts
+// them all.
+constexpr int32_t MAX_LOGGED_REFUSALS = 16;
+
 enum class SavedFileLoad
 {
     Missing,    // no file on disk: a first run
@@ -37,8 +47,13 @@ bool loadSavedFileOrKeepAside(PropertyStore& store);
 std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std::string& reason);
 
 // The object that the engine's object factory makes of the node, when the node's type keyword is
-// on the list; empty otherwise (logged, with the file's path), and when there is no factory.
+// on the list; empty otherwise (logged with the file's path when log is set), and when there is no
+// factory.
 std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
-                                                const ClassAllowList& allowed, const std::string& file);
+                                                const ClassAllowList& allowed, const std::string& file,
+                                                bool log = true);
+
+// Logs that the file holds more entries of a kind than it may: count found, limit kept.
+void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit);
 
 } // namespace Tovan2

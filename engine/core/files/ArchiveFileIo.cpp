@@ -48,7 +48,8 @@ voidpf openFile(voidpf, const void* name, int mode)
 {
     if (!name || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
         return nullptr;
-    int fd = ::open(static_cast<const char*>(name), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO swapped in after the archive's check is refused, not waited on.
+    int fd = ::open(static_cast<const char*>(name), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info;

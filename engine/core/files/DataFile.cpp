@@ -69,14 +69,26 @@ DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned 
 
 DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer, int64_t maxSize)
 {
-    std::FILE* file = openFileForReading(name);
+    ReadOpenFailure failure = ReadOpenFailure::None;
+    std::FILE* file = openFileForReading(name, failure);
+    if (!file && failure == ReadOpenFailure::NotRegularFile)
+    {
+        // A device or a FIFO could be read forever, or wait for a writer that never comes.
+        logPrintf("The data file '%s' is not a regular file; it is not read.\n", name.c_str());
+        return DataFileResult::NotRegularFile;
+    }
     if (!file)
         return DataFileResult::Missing;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || info.st_size < 1)
+    if (fstat(fileno(file), &info) != 0)
     {
         std::fclose(file);
         return DataFileResult::Missing;
+    }
+    if (info.st_size < 1)
+    {
+        std::fclose(file);
+        return DataFileResult::Empty;
     }
     if (info.st_size > maxSize)
     {

@@ -13,17 +13,19 @@ namespace Tovan2
 constexpr int64_t MAX_DATA_FILE_SIZE = int64_t(1) << 30;
 
 // Reads the whole file into the buffer and unscrambles it when the mode says so.
-// False when the file, the archive or the entry is missing, when a plain file is empty,
-// or when the data is damaged (a short read, a CRC mismatch). A missing file leaves the
-// buffer as it was; damaged data leaves it empty.
+// False when the file, the archive or the entry is missing, when a plain file is empty or is
+// no regular file, or when the data is damaged (a short read, a CRC mismatch). A missing file
+// leaves the buffer as it was; damaged data leaves it empty.
 bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode);
 
 enum class DataFileResult
 {
     Read,
-    Missing,  // no such file or entry, no archive, an empty file, or not a regular file
-    TooLarge, // larger than the limit: refused before anything is read
-    Damaged,  // a short read or a CRC mismatch
+    Missing,        // no such file or entry, no archive, a folder, or no access
+    Empty,          // a plain file of no bytes: it is there, with nothing to read
+    NotRegularFile, // a FIFO, a device or a socket in the data folder: refused unread, logged
+    TooLarge,       // larger than the limit: refused before anything is read
+    Damaged,        // a short read or a CRC mismatch
 };
 
 // readFileToBuffer for a caller that reads at most maxSize bytes (at most MAX_DATA_FILE_SIZE), with

@@ -3,6 +3,7 @@
 #include "engine/core/files/ArchiveFileIo.h"
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
+#include "engine/core/system/Log.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -88,7 +89,10 @@ void FileArchive::open()
     std::string path = normalizePath(m_archiveName);
     m_archiveSize = 0;
     struct stat info;
-    if (!path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    const bool found = !path.empty() && stat(path.c_str(), &info) == 0;
+    if (found && !S_ISREG(info.st_mode))
+        logPrintf("The archive '%s' is not a regular file; it is not read.\n", path.c_str());
+    if (found && S_ISREG(info.st_mode))
     {
         m_archiveSize = static_cast<uint64_t>(info.st_size);
         zlib_filefunc64_def functions;

@@ -3,6 +3,7 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "platform/os/Os.h"
+#include "platform/os/RegularFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -261,23 +262,17 @@ std::FILE* openFile(const char* mode, const std::string& path)
 
 std::FILE* openFileForReading(const std::string& path)
 {
-    if (path.empty())
-        return nullptr;
-    // Opening a FIFO for reading waits for a writer; without blocking, the kind is checked first.
-    const int fd = ::open(toSystemPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat info;
-    const int flags = fcntl(fd, F_GETFL);
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-    {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file)
-        ::close(fd);
+    ReadOpenFailure ignored;
+    return openFileForReading(path, ignored);
+}
+
+std::FILE* openFileForReading(const std::string& path, ReadOpenFailure& failure)
+{
+    platform::os::RegularFileOpen result = platform::os::RegularFileOpen::Missing;
+    std::FILE* file = platform::os::openRegularFile(toSystemPath(path), result);
+    failure = result == platform::os::RegularFileOpen::Opened           ? ReadOpenFailure::None
+              : result == platform::os::RegularFileOpen::NotRegularFile ? ReadOpenFailure::NotRegularFile
+                                                                        : ReadOpenFailure::Missing;
     return file;
 }
 

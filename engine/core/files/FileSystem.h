@@ -93,6 +93,15 @@ std::FILE* openFile(const char* mode, const std::string& path);
 // which is refused without waiting on it.
 std::FILE* openFileForReading(const std::string& path);
 
+// Why openFileForReading gave no file.
+enum class ReadOpenFailure
+{
+    None,
+    Missing,        // nothing there, a folder (as for fileExists), or no access
+    NotRegularFile, // a FIFO, a device or a socket: never read, since it may never end
+};
+std::FILE* openFileForReading(const std::string& path, ReadOpenFailure& failure);
+
 // Replaces the file's content as one step: the bytes go to a temporary file in the same
 // folder, which is flushed to disk and renamed over the file. On any failure the
 // temporary file is removed, the old file is left as it was, and the result is false.

@@ -8,7 +8,6 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
 
-#include <sys/stat.h>
 #include <tinyxml.h>
 
 namespace Tovan2
@@ -18,12 +17,6 @@ namespace
 {
 
 constexpr const char* FILE_TOO_LARGE = "File too large.";
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string describeXmlError(const std::string& path, const detail::XmlParseError& error)
 {
@@ -134,8 +127,10 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
     const DataFileResult read = readDataFile(name, buffer, 0, detail::MAX_XML_BYTES);
     if (read == DataFileResult::TooLarge)
         error.description = FILE_TOO_LARGE;
-    else if (read == DataFileResult::Missing && !isRegularFile(name))
+    else if (read == DataFileResult::NotRegularFile)
         error.description = "Not a regular file.";
+    else if (read == DataFileResult::Missing || read == DataFileResult::Damaged)
+        error.description = "File could not be read.";
     else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
                        error))
         return true;

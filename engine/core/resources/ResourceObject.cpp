@@ -118,4 +118,10 @@ bool ResourceObject::readFile(MemoryBuffer_t<unsigned char>& buffer) const
     return !m_file.empty() && readFileToBuffer(m_file, buffer, m_fileMode);
 }
 
+DataFileResult ResourceObject::readFileResult(MemoryBuffer_t<unsigned char>& buffer) const
+{
+    return m_file.empty() ? DataFileResult::Missing
+                          : readDataFile(m_file, buffer, m_fileMode, MAX_DATA_FILE_SIZE);
+}
+
 } // namespace Tovan2

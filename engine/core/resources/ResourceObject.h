@@ -10,6 +10,7 @@
 // graphics call. What needs the main thread (textures) happens in complete, which the manager
 // calls there before it hands the resource out.
 #include "engine/core/containers/MemoryBuffer.h"
+#include "engine/core/files/DataFile.h"
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/object/ToStringable.h"
 
@@ -89,6 +90,9 @@ public:
 protected:
     // Reads the resource's file with its file mode; false when it cannot be read.
     bool readFile(MemoryBuffer_t<unsigned char>& buffer) const;
+    // The same with the data layer's reason, so that a kind tells a missing file from one that is
+    // there but empty or unusable. No file name reads as missing.
+    DataFileResult readFileResult(MemoryBuffer_t<unsigned char>& buffer) const;
     // Takes the file name as written, without normalising it.
     void setFileUnchanged(const std::string& file) { m_file = file; }
 

@@ -20,6 +20,33 @@ void readFloat(const PropertyNode& node, const char* key, float& out)
         out = value->toFloat();
 }
 
+// Only a file that is not there is "File not found.". An empty file is there: its no bytes go to the
+// kit, which refuses them as it would any unusable content. What cannot be read at all (a device, a
+// FIFO, a file over the size limit, damaged data) is refused the same way, unread.
+enum class ReadOutcome
+{
+    Missing,
+    HandToKit,
+    Refused,
+};
+
+ReadOutcome classify(DataFileResult result)
+{
+    switch (result)
+    {
+    case DataFileResult::Read:
+    case DataFileResult::Empty:
+        return ReadOutcome::HandToKit;
+    case DataFileResult::Missing:
+        return ReadOutcome::Missing;
+    case DataFileResult::NotRegularFile:
+    case DataFileResult::TooLarge:
+    case DataFileResult::Damaged:
+        break;
+    }
+    return ReadOutcome::Refused;
+}
+
 } // namespace
 
 void ResourceSound::loadFromProperties(const PropertyNode& node)
@@ -42,9 +69,11 @@ void ResourceSound::load(ResourceManagerBase* /*manager*/)
 {
     m_content = m_kit ? m_kit->createSound(m_volume, m_panning, m_pitch) : nullptr;
     MemoryBuffer_t<unsigned char> data;
-    if (!readFile(data))
+    const ReadOutcome outcome = classify(readFileResult(data));
+    if (outcome == ReadOutcome::Missing)
         setError(ERROR_FILE_NOT_FOUND);
-    else if (!m_content || m_kit->loadSound(*m_content, getFile(), data) < 0)
+    else if (outcome == ReadOutcome::Refused || !m_content ||
+             m_kit->loadSound(*m_content, getFile(), data) < 0)
         setError(ERROR_UNSPECIFIED);
     markLoaded();
 }
@@ -111,9 +140,11 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
 {
     m_content = m_kit ? m_kit->createLibrary() : nullptr;
     MemoryBuffer_t<unsigned char> data;
-    if (!readFile(data))
+    const ReadOutcome outcome = classify(readFileResult(data));
+    if (outcome == ReadOutcome::Missing)
         setError(ERROR_FILE_NOT_FOUND);
-    else if (!m_content || m_kit->loadLibrary(*m_content, getFile(), data) < 0)
+    else if (outcome == ReadOutcome::Refused || !m_content ||
+             m_kit->loadLibrary(*m_content, getFile(), data) < 0)
         setError(ERROR_UNSPECIFIED);
     markLoaded();
 }

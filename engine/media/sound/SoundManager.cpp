@@ -141,11 +141,12 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
     }
     if (stream->kitStream == 0)
     {
-        stream->kitStream = openKitStream(*stream);
+        std::string error;
+        stream->kitStream = openKitStream(*stream, error);
         if (stream->kitStream == 0)
         {
             logPrintf("Sound: cannot open the music stream \"%s\": %s\n", stream->fileName.c_str(),
-                      m_kit->getLastError().c_str());
+                      error.c_str());
             return false;
         }
         for (int32_t i = 0; i < stream->syncPoints.size(); ++i)
@@ -157,16 +158,28 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
     return stream->channel >= 0;
 }
 
-int SoundManager::openKitStream(const SoundStream& stream)
+int SoundManager::openKitStream(const SoundStream& stream, std::string& error)
 {
+    int opened = 0;
     if (stream.fileMode == 0)
-        return m_kit->openStream(stream.fileName, STREAM_MODE);
-    MemoryBuffer_t<unsigned char> buffer;
-    if (readDataFile(stream.fileName, buffer, stream.fileMode,
-                     static_cast<int64_t>(platform::sound::MAX_FILE_BYTES)) != DataFileResult::Read)
-        return 0;
-    return m_kit->openStreamMemory(std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()),
-                                   STREAM_MODE);
+        opened = m_kit->openStream(stream.fileName, STREAM_MODE);
+    else
+    {
+        MemoryBuffer_t<unsigned char> buffer;
+        const DataFileResult read = readDataFile(stream.fileName, buffer, stream.fileMode,
+                                                 static_cast<int64_t>(platform::sound::MAX_FILE_BYTES));
+        if (read != DataFileResult::Read)
+        {
+            // The kit's last error would name some earlier file.
+            error = read == DataFileResult::TooLarge ? "File too large." : "The file could not be read.";
+            return 0;
+        }
+        opened = m_kit->openStreamMemory(std::vector<uint8_t>(buffer.data(), buffer.data() + buffer.size()),
+                                         STREAM_MODE);
+    }
+    if (opened == 0)
+        error = m_kit->getLastError();
+    return opened;
 }
 
 bool SoundManager::playMusic(const std::shared_ptr<SoundStream>& stream)

@@ -84,8 +84,8 @@ public:
 private:
     bool startStream(const std::shared_ptr<SoundStream>& previous,
                      const std::shared_ptr<SoundStream>& stream);
-    // The kit stream of the stream's file; 0 when it cannot be opened.
-    int openKitStream(const SoundStream& stream);
+    // The kit stream of the stream's file; 0, with the reason in error, when it cannot be opened.
+    int openKitStream(const SoundStream& stream, std::string& error);
     void stepFade(const std::shared_ptr<SoundStream>& stream, int ms, bool asNext);
     // The incoming music becomes the current one and the outgoing one closes.
     void finishCrossFade();

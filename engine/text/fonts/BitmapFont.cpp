@@ -17,11 +17,12 @@ namespace Tovan2
 {
 
 BitmapFont::BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> image,
-                       std::vector<std::string>* problems)
+                       std::vector<std::string>* problems, std::vector<std::string>* skipped)
     : m_image(std::move(image)), m_glyphQuad(std::make_shared<Quad>())
 {
-    std::vector<std::string> ownProblems;
+    std::vector<std::string> ownProblems, ownSkipped;
     std::vector<std::string>& found = problems ? *problems : ownProblems;
+    std::vector<std::string>& passed = skipped ? *skipped : ownSkipped;
 
     m_charSpacing = fontfile::readMetric(fontNode, "charspacing", false, 0.0f, "the font", found);
     if (fontNode.getValue("spacewidth"))
@@ -36,9 +37,9 @@ BitmapFont::BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> imag
     }
     m_lineHeight = fontfile::readMetric(fontNode, "lineheight", false, 0.0f, "the font", found);
     m_baseline = fontfile::readMetric(fontNode, "baseline", false, 0.0f, "the font", found);
-    readGlyphs(fontNode, found);
-    readKerning(fontNode, "newkerning", found);
-    readKerning(fontNode, "manualkerning", found);
+    readGlyphs(fontNode, found, passed);
+    readKerning(fontNode, "newkerning", passed);
+    readKerning(fontNode, "manualkerning", passed);
 
     // Characters the font cannot show stand in a box about two spaces wide, at the mean bearing.
     float bearings = 0.0f;
@@ -52,7 +53,8 @@ BitmapFont::BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> imag
 
 BitmapFont::~BitmapFont() = default;
 
-void BitmapFont::readGlyphs(const PropertyNode& fontNode, std::vector<std::string>& problems)
+void BitmapFont::readGlyphs(const PropertyNode& fontNode, std::vector<std::string>& problems,
+                            std::vector<std::string>& skipped)
 {
     const PropertyVectorPtr chars = fontNode.getVector("chars");
     if (!chars)
@@ -72,7 +74,10 @@ void BitmapFont::readGlyphs(const PropertyNode& fontNode, std::vector<std::strin
         if (!text)
             problems.push_back(where + " lacks \"c\"");
         else if (!readGlyphCharacter(*text, c))
-            problems.push_back(where + " names no character");
+        {
+            skipped.push_back(where + " names no character");
+            continue;
+        }
         Glyph read;
         read.width = fontfile::readMetric(*node, "width", true, 0.0f, where, problems);
         read.sw = fontfile::readMetric(*node, "sw", true, 0.0f, where, problems);
@@ -123,8 +128,7 @@ void BitmapFont::readGlyphs(const PropertyNode& fontNode, std::vector<std::strin
     }
 }
 
-void BitmapFont::readKerning(const PropertyNode& fontNode, const char* key,
-                             std::vector<std::string>& problems)
+void BitmapFont::readKerning(const PropertyNode& fontNode, const char* key, std::vector<std::string>& skipped)
 {
     const PropertyVectorPtr entries = fontNode.getVector(key);
     if (!entries)
@@ -137,34 +141,51 @@ void BitmapFont::readKerning(const PropertyNode& fontNode, const char* key,
         const std::string where = std::string(key) + " entry " + std::to_string(i);
         float amount = 0.0f;
         if (const std::string* width = fontfile::findText(*node, "width"))
-            amount = fontfile::readFloatText(*width, where + " \"width\"", problems);
+        {
+            const size_t before = skipped.size();
+            amount = fontfile::readFloatText(*width, where + " \"width\"", skipped);
+            if (skipped.size() != before)
+                continue;
+        }
         const std::string* chars = fontfile::findText(*node, "chars");
         if (!chars)
             continue;
         ROVodiru<std::string> groups;
         splitString(*chars, groups, ",");
+        int unreadable = 0;
+        int lacking = 0;
         for (int32_t g = 0; g < groups.size(); ++g)
         {
-            const std::string& group = groups[g];
-            const std::vector<uint32_t> text = decodeCharacters(group);
+            const std::vector<uint32_t> text = decodeCharacters(groups[g]);
             if (text.size() < 2)
                 continue;
             size_t p = 0;
             uint32_t left = 0;
             if (!readKerningCharacter(text, p, left))
             {
-                problems.push_back(where + " has an unreadable character");
+                ++unreadable;
+                continue;
+            }
+            const auto glyph = m_glyphs.find(int(left));
+            if (glyph == m_glyphs.end())
+            {
+                ++lacking;
                 continue;
             }
             while (p < text.size())
             {
                 uint32_t right = 0;
                 if (readKerningCharacter(text, p, right))
-                    m_glyphs[int(left)].kerning[int(right)] = amount;
+                    glyph->second.kerning[int(right)] = amount;
                 else
-                    problems.push_back(where + " has an unreadable character");
+                    ++unreadable;
             }
         }
+        if (unreadable > 0)
+            skipped.push_back(where + " has " + std::to_string(unreadable) + " unreadable character(s)");
+        if (lacking > 0)
+            skipped.push_back(where + " kerns " + std::to_string(lacking) +
+                              " character(s) the font has no glyph of");
     }
 }
 

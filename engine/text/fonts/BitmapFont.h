@@ -29,10 +29,14 @@ class BitmapFont : public Font
 {
 public:
     // Reads "charspacing", "spacewidth", "lineheight", "baseline", "chars", "newkerning" and
-    // "manualkerning" (the latter win for the same pair). Problems (a glyph lacking a required key,
-    // values out of range) are appended to problems; the glyph concerned is left out.
+    // "manualkerning" (the latter win for the same pair). Breaks of the format (a glyph lacking a
+    // required key, values out of range) are appended to problems; the glyph concerned is left out.
+    // Pieces the format lets a reader pass over are left out and only noted in skipped: a glyph whose
+    // "c" is beyond U+10FFFF, a kerning character that cannot be read, a kerning entry whose amount
+    // is no usable number, and kerning for a left character the font has no glyph of (which would
+    // otherwise create an empty, invisible glyph for it).
     BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> image,
-               std::vector<std::string>* problems = nullptr);
+               std::vector<std::string>* problems = nullptr, std::vector<std::string>* skipped = nullptr);
     ~BitmapFont() override;
 
     void draw(Graphics& graphics, const TextLines& lines) override;
@@ -77,8 +81,9 @@ public:
     int getGlyphCount() const { return int(m_glyphs.size()); }
 
 private:
-    void readGlyphs(const PropertyNode& fontNode, std::vector<std::string>& problems);
-    void readKerning(const PropertyNode& fontNode, const char* key, std::vector<std::string>& problems);
+    void readGlyphs(const PropertyNode& fontNode, std::vector<std::string>& problems,
+                    std::vector<std::string>& skipped);
+    void readKerning(const PropertyNode& fontNode, const char* key, std::vector<std::string>& skipped);
     // The image a layer draws from: its own, else the main image.
     const std::shared_ptr<Image>& sourceImage(const FontLayer* layer) const;
 

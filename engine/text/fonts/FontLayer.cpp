@@ -27,7 +27,8 @@ bool FontLayer::findPosition(int c, float& x, float& y) const
     return true;
 }
 
-std::shared_ptr<FontLayer> FontLayer::fromNode(const PropertyNode& node, std::vector<std::string>& problems)
+std::shared_ptr<FontLayer> FontLayer::fromNode(const PropertyNode& node, std::vector<std::string>& problems,
+                                               std::vector<std::string>* skipped)
 {
     Color color = Color::fromColor32(0);
     if (const std::string* text = fontfile::findText(node, "color"))
@@ -63,7 +64,10 @@ std::shared_ptr<FontLayer> FontLayer::fromNode(const PropertyNode& node, std::ve
         if (!c || !sx || !sy)
             problems.push_back(where + " lacks \"c\", \"sx\" or \"sy\"");
         else if (!readGlyphCharacter(*c, code))
-            problems.push_back(where + " names no character");
+        {
+            if (skipped)
+                skipped->push_back(where + " names no character");
+        }
         else
             layer->setPosition(int(code), fontfile::readFloatText(*sx, where + " \"sx\"", problems),
                                fontfile::readFloatText(*sy, where + " \"sy\"", problems));

@@ -26,8 +26,10 @@ public:
 
     // The layer described by a "layers" node of a font file, without its image: "color" (packed
     // ARGB), "padding" and the optional "chars" positions. A problem (a missing or unusable key)
-    // is appended to problems; the layer is still made, with 0 for what could not be read.
-    static std::shared_ptr<FontLayer> fromNode(const PropertyNode& node, std::vector<std::string>& problems);
+    // is appended to problems; the layer is still made, with 0 for what could not be read. A
+    // position whose "c" is beyond U+10FFFF is passed over and noted in skipped.
+    static std::shared_ptr<FontLayer> fromNode(const PropertyNode& node, std::vector<std::string>& problems,
+                                               std::vector<std::string>* skipped = nullptr);
 
     const std::shared_ptr<Image>& getImage() const { return m_image; }
     void setImage(std::shared_ptr<Image> image) { m_image = std::move(image); }

@@ -26,6 +26,17 @@ void ResourceFont::report(const std::vector<std::string>& problems)
     setError(ERROR_INVALID_FORMAT);
 }
 
+void ResourceFont::reportSkipped(const std::vector<std::string>& skipped) const
+{
+    // A file can hold thousands of kerning entries: the log gets the first few.
+    constexpr size_t SHOWN = 16;
+    for (size_t i = 0; i < skipped.size() && i < SHOWN; ++i)
+        logPrintf("Font file '%s': %s; it is skipped.\n", getFile().c_str(), skipped[i].c_str());
+    if (skipped.size() > SHOWN)
+        logPrintf("Font file '%s': %zu more pieces are skipped.\n", getFile().c_str(),
+                  skipped.size() - SHOWN);
+}
+
 void ResourceFont::loadNodeImage(const PropertyNode& node, bool maskNeedsImage, int layer,
                                  ResourceManagerBase* manager)
 {
@@ -75,18 +86,20 @@ void ResourceFont::load(ResourceManagerBase* manager)
     }
 
     std::vector<std::string> problems;
+    std::vector<std::string> skipped;
     loadNodeImage(*node, true, -1, manager);
-    m_font = std::make_shared<BitmapFont>(*node, nullptr, &problems);
+    m_font = std::make_shared<BitmapFont>(*node, nullptr, &problems, &skipped);
     if (const PropertyVectorPtr layers = node->getVector("layers"))
         for (int32_t i = 0; i < layers->size(); ++i)
         {
             const PropertyNodePtr layerNode = layers->getNode(i);
             if (!layerNode)
                 continue;
-            std::shared_ptr<FontLayer> layer = FontLayer::fromNode(*layerNode, problems);
+            std::shared_ptr<FontLayer> layer = FontLayer::fromNode(*layerNode, problems, &skipped);
             loadNodeImage(*layerNode, false, m_font->getLayerCount(), manager);
             m_font->addLayer(layer);
         }
+    reportSkipped(skipped);
     report(problems);
     markLoaded();
 }

@@ -55,7 +55,10 @@ private:
     // Loads the image ("image", "mask") a node names, relative to the font file's folder.
     void loadNodeImage(const PropertyNode& node, bool maskNeedsImage, int layer,
                        ResourceManagerBase* manager);
+    // Breaks of the format: logged, and the font's error becomes "Invalid format.".
     void report(const std::vector<std::string>& problems);
+    // Pieces passed over: logged only, the font loads without them.
+    void reportSkipped(const std::vector<std::string>& skipped) const;
 
     Renderer* m_renderer;
     std::shared_ptr<BitmapFont> m_font;

@@ -157,6 +157,45 @@ TEST_F(HighScoreManagerTest, EntriesOfClassesNotAllowedAreRefused)
     EXPECT_TRUE(fs::exists(scoresFile() + ".1.bak"));
 }
 
+// However large the file, no more than the limits are read (and so saved again); what lies beyond is
+// logged and kept aside.
+TEST_F(HighScoreManagerTest, TablesAndEntriesBeyondTheLimitsAreLeftOutAndKeptAside)
+{
+    std::string entries;
+    for (int32_t i = 0; i <= MAX_SCORE_ENTRIES; ++i)
+        entries += "<ScoreEntry who=\"p" + std::to_string(i) + "\" score=\"" + std::to_string(i) + "\"/>";
+    std::string tables = "<ScoreTable id=\"big\"><Vector id=\"entries\">" + entries +
+                         "</Vector></ScoreTable>"
+                         "<ScoreTable id=\"odd\"><Node id=\"entries\"/></ScoreTable>";
+    for (int32_t i = 2; i <= MAX_SCORE_TABLES; ++i)
+        tables += "<ScoreTable id=\"t" + std::to_string(i) + "\"/>";
+    const std::string file = R"(<root><HighScoreTables id="highscoretables" version="1.0" uid="4">)"
+                             R"(<Vector id="scoretables">)" +
+                             tables + "</Vector></HighScoreTables></root>";
+    writeScrambled(scoresFile(), file);
+
+    testing::internal::CaptureStderr();
+    HighScoreManager manager("online", "1.0");
+    manager.setEntryClasses({"ScoreEntry"});
+    manager.loadScores();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(int32_t(manager.getTables().size()), MAX_SCORE_TABLES);
+    EXPECT_FALSE(manager.getTable("t" + std::to_string(MAX_SCORE_TABLES)));
+    ASSERT_TRUE(manager.getTable("big"));
+    EXPECT_EQ(manager.getTable("big")->getEntries().size(), MAX_SCORE_ENTRIES);
+    EXPECT_EQ(entryFactory->created, MAX_SCORE_ENTRIES) << "nothing past the limit is even made";
+    EXPECT_NE(log.find("score tables, more than"), std::string::npos) << log;
+    EXPECT_NE(log.find("entries in one score table, more than"), std::string::npos) << log;
+    EXPECT_EQ(unscrambled(scoresFile() + ".bak"), file);
+    // The file written back holds the limits and loads whole.
+    HighScoreManager again("online", "1.0");
+    again.setEntryClasses({"ScoreEntry"});
+    again.loadScores();
+    EXPECT_EQ(again.getTable("big")->getEntries().size(), MAX_SCORE_ENTRIES);
+    EXPECT_FALSE(fs::exists(scoresFile() + ".1.bak"));
+}
+
 TEST_F(HighScoreManagerTest, UnusableFileIsKeptAsideAndTablesStartEmpty)
 {
     struct Case
@@ -173,6 +212,13 @@ TEST_F(HighScoreManagerTest, UnusableFileIsKeptAsideAndTablesStartEmpty)
          true, "version '0.9', not '1.0'"},
         {"no version", R"(<root><HighScoreTables id="highscoretables" uid="5"/></root>)", true, "version ''"},
         {"no tables node", R"(<root><Node id="other"/></root>)", true, "holds no score tables"},
+        {"tables in a node, not a vector",
+         R"(<root><HighScoreTables id="highscoretables" version="1.0" uid="5"><Node id="scoretables">
+            <ScoreTable id="daily" maxentries="5"/></Node></HighScoreTables></root>)",
+         true, "\"scoretables\" is no vector"},
+        {"tables as a value",
+         R"(<root><HighScoreTables id="highscoretables" version="1.0" uid="5" scoretables="x"/></root>)",
+         true, "\"scoretables\" is no vector"},
         {"broken XML", R"(<root><HighScoreTables id="highscoretables" version="1.0">)", false,
          "could not be read"},
     };

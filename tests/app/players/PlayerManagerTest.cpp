@@ -135,6 +135,11 @@ TEST_F(PlayerManagerTest, UnusableListIsKeptAsideAndProgressStartsEmpty)
         {"broken XML", "<root><Players id=\"players\" version=\"1.0\"><Vector", true, "could not be read"},
         {"unscrambled XML", otherVersion, false, "could not be read"},
         {"no player list", "<root><Node id=\"other\"/></root>", true, "holds no player list"},
+        {"profiles in a node, not a vector", R"(<root><Players id="players" version="1.0" currentplayer="Ann">
+            <Node id="playernames"><Player name="Ann"/></Node></Players></root>)",
+         true, "\"playernames\" is no vector"},
+        {"profiles as a value", R"(<root><Players id="players" version="1.0" playernames="Ann"/></root>)",
+         true, "\"playernames\" is no vector"},
         {"binary noise", std::string("\x00\xff\x10\x80garbage", 11), false, "could not be read"},
     };
     for (const Case& c : cases)
@@ -170,6 +175,55 @@ TEST_F(PlayerManagerTest, UnusableListIsKeptAsideAndProgressStartsEmpty)
         EXPECT_EQ(filesIn(playersFolder()),
                   (std::vector<std::string>{"players.plrs.!", "players.plrs.!.1.bak", "players.plrs.!.bak"}));
     }
+}
+
+// The list obeys what addPlayer does: every profile has a name and no two share one. Whatever is left
+// out stays in the backup.
+TEST_F(PlayerManagerTest, ProfilesWithoutANameOrWithATakenNameAreSkipped)
+{
+    const std::string list = R"(<root><Players id="players" version="1.0" currentplayer="Bob">
+        <Vector id="playernames"><Player name="Ann" hearts="1"/><Player hearts="2"/><Player name="" hearts="3"/>
+        <Player name="Ann" hearts="4"/><Player name="Bob" hearts="5"/></Vector></Players></root>)";
+    writeScrambled(listFile(), list);
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(manager.getPlayers()[0])->hearts, 1)
+        << "the first wins";
+    EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Bob");
+    EXPECT_NE(log.find("a profile without a name"), std::string::npos) << log;
+    EXPECT_NE(log.find("a second profile named 'Ann'"), std::string::npos) << log;
+    EXPECT_NE(log.find("held 3 profile(s)"), std::string::npos) << log;
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
+}
+
+TEST_F(PlayerManagerTest, ProfilesBeyondTheLimitAreLeftOutAndKeptAside)
+{
+    std::string profiles;
+    for (int32_t i = 0; i <= MAX_SAVED_PLAYERS; ++i)
+        profiles += "<Player name=\"p" + std::to_string(i) + "\"/>";
+    const std::string list = R"(<root><Players id="players" version="1.0"><Vector id="playernames">)" +
+                             profiles + "</Vector></Players></root>";
+    writeScrambled(listFile(), list);
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(manager.getPlayers().size(), MAX_SAVED_PLAYERS);
+    EXPECT_EQ(progressFactory->created, MAX_SAVED_PLAYERS) << "nothing past the limit is even made";
+    EXPECT_NE(log.find("profiles, more than"), std::string::npos) << log;
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
+    manager.savePlayerList();
+    PlayerManager again("1.0");
+    again.loadPlayerList();
+    EXPECT_EQ(again.getPlayers().size(), MAX_SAVED_PLAYERS);
+    EXPECT_FALSE(fs::exists(listFile() + ".1.bak")) << "what was saved loads whole";
 }
 
 TEST_F(PlayerManagerTest, MissingListChangesNothingAndKeepsNothingAside)

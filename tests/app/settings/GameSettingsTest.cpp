@@ -61,10 +61,10 @@ protected:
     // A scope's file holding the values under the game's key.
     void store(Scope scope, const std::vector<std::pair<std::string, std::string>>& values) const
     {
-        platform::registry::SettingsKeys keys;
-        platform::registry::SettingsKey& key = platform::registry::addKeyPath(keys, GAME_KEY);
+        platform::registry::SettingsTree keys;
+        platform::registry::SettingsKey* key = keys.addKey(GAME_KEY);
         for (const auto& [name, text] : values)
-            key.values.push_back({name, text});
+            key->setValue(name, text);
         writeFile(scope, platform::registry::formatSettingsFile(keys));
     }
 
@@ -318,7 +318,8 @@ TEST_F(GameSettingsTest, OnlyNamedScalarSettingsAreWritten)
 
 TEST_F(GameSettingsTest, DamagedUserFileGivesDefaultsAndIsReplacedByTheStartupSave)
 {
-    writeFile(Scope::User, "larkspur-settings 1\n[" + GAME_KEY + "]\n\"usehints\"=\"boolean:false");
+    const std::string damaged = "larkspur-settings 1\n[" + GAME_KEY + "]\n\"usehints\"=\"boolean:false";
+    writeFile(Scope::User, damaged);
     testing::internal::CaptureStderr();
     m_settings->load();
     const std::string log = testing::internal::GetCapturedStderr();
@@ -330,6 +331,26 @@ TEST_F(GameSettingsTest, DamagedUserFileGivesDefaultsAndIsReplacedByTheStartupSa
     Stored stored = userValues();
     EXPECT_EQ(stored["usehints"], "boolean:true");
     EXPECT_EQ(stored["shutdowncorrect"], "boolean:false");
+    // What could not be read was kept aside before the save.
+    std::ifstream kept(filePath(Scope::User) + ".bak", std::ios::binary);
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), damaged);
+}
+
+// One damaged line among the settings costs that setting only.
+TEST_F(GameSettingsTest, ADamagedLineCostsOnlyItsSetting)
+{
+    writeFile(Scope::User, "larkspur-settings 1\n[" + GAME_KEY +
+                               "]\n\"shutdowncorrect\"=\"boolean:true\"\n\"usehints\"=\"boolean:false\n"
+                               "\"soundvolume\"=\"number:0.250000\"\n\"customcursors\"=\"boolean:false\"\n");
+    testing::internal::CaptureStderr();
+    m_settings->load();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(m_settings->getBool("usehints"));
+    EXPECT_FALSE(m_settings->getBool("customcursors"));
+    EXPECT_DOUBLE_EQ(field("soundvolume").value().toNumber(), 0.25);
+    EXPECT_TRUE(m_settings->getBool("fullscreen")) << "the last run ended cleanly";
 }
 
 TEST_F(GameSettingsTest, DamagedMachineFileIsIgnoredAndLeftAlone)

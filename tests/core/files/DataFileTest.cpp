@@ -2,6 +2,7 @@
 
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileMode.h"
+#include "engine/core/files/FileSystem.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -213,6 +215,58 @@ TEST_F(DataFile, FailedReadsLeaveTheBufferAlone)
     EXPECT_EQ(contentOf(m_buffer), "old");
     EXPECT_TRUE(read("here.txt", 2));
     EXPECT_EQ(contentOf(m_buffer), "here");
+}
+
+// A device or a FIFO in the data folder is refused unread (a FIFO would wait for a writer, "/dev/zero"
+// never ends) with a line in the log; an empty file is told from a missing one.
+TEST_F(DataFile, EachKindOfUnreadableFileHasItsReason)
+{
+    writeBytes("empty.txt", "");
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    ASSERT_EQ(symlink("/dev/null", "null"), 0);
+    using Result = Tovan2::DataFileResult;
+    const std::pair<const char*, Result> cases[] = {
+        {"missing.txt", Result::Missing}, {"folder", Result::Missing},      {"empty.txt", Result::Empty},
+        {"pipe", Result::NotRegularFile}, {"zero", Result::NotRegularFile}, {"null", Result::NotRegularFile},
+    };
+    for (const auto& [name, expected] : cases)
+    {
+        SCOPED_TRACE(name);
+        m_buffer.resize(3);
+        std::memcpy(m_buffer.data(), "old", 3);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Tovan2::readDataFile(name, m_buffer, 0, Tovan2::MAX_DATA_FILE_SIZE), expected);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(contentOf(m_buffer), "old");
+        EXPECT_EQ(log.find("is not a regular file") != std::string::npos, expected == Result::NotRegularFile)
+            << log;
+        EXPECT_FALSE(read(name, 0));
+    }
+
+    Tovan2::ReadOpenFailure failure = Tovan2::ReadOpenFailure::None;
+    EXPECT_EQ(Tovan2::openFileForReading("pipe", failure), nullptr);
+    EXPECT_EQ(failure, Tovan2::ReadOpenFailure::NotRegularFile);
+    EXPECT_EQ(Tovan2::openFileForReading("folder", failure), nullptr);
+    EXPECT_EQ(failure, Tovan2::ReadOpenFailure::Missing);
+    std::FILE* file = Tovan2::openFileForReading("empty.txt", failure);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(failure, Tovan2::ReadOpenFailure::None);
+    std::fclose(file);
+}
+
+// A FIFO named as the data archive is refused without waiting for a writer.
+TEST_F(DataFile, AnArchiveThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo("data.dat", 0600), 0);
+    Tovan2::FileArchive archive("data.dat", 2);
+    Tovan2::setRegisteredArchive(&archive);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(read("x", 2));
+    EXPECT_FALSE(archive.locate("y"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("'data.dat' is not a regular file"), std::string::npos) << log;
 }
 
 TEST_F(DataFile, ArchiveWithoutFileFailsQuietly)

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -124,7 +128,7 @@ TEST(KitResources, LoadWithoutAKitRecordsUnspecifiedOrFileNotFound)
     EXPECT_EQ(Tovan2::ResourceSound().getPanning(), 1.0f);
 }
 
-// A sound kit that keeps what it is given; it refuses files whose first byte is 'x'.
+// A sound kit that keeps what it is given; it refuses no bytes at all and files whose first byte is 'x'.
 class FakeSoundKit : public Tovan2::iSoundKit
 {
 public:
@@ -141,7 +145,8 @@ public:
                   const Tovan2::MemoryBuffer_t<unsigned char>& data) override
     {
         static_cast<Sample&>(sound).bytes = size_t(data.size());
-        return data.data()[0] == 'x' ? -1 : 0;
+        ++loads;
+        return data.size() == 0 || data.data()[0] == 'x' ? -1 : 0;
     }
     int getLengthMs(const Tovan2::BaseObject&) override { return 250; }
     std::shared_ptr<Tovan2::BaseObject> createStream(const std::string&, uint32_t, float, float) override
@@ -154,6 +159,25 @@ public:
     }
 
     bool syncPointsReadable = true;
+    int loads = 0;
+};
+
+// The same for particle libraries.
+class FakeParticleKit : public Tovan2::iParticleKit
+{
+public:
+    std::shared_ptr<Tovan2::BaseObject> createLibrary() override
+    {
+        return std::make_shared<Tovan2::BaseObject>();
+    }
+    int loadLibrary(Tovan2::BaseObject&, const std::string&,
+                    const Tovan2::MemoryBuffer_t<unsigned char>& data) override
+    {
+        ++loads;
+        return data.size() == 0 ? -1 : 0;
+    }
+
+    int loads = 0;
 };
 
 TEST(KitResources, SoundsAndStreamsGoThroughTheirKit)
@@ -194,6 +218,66 @@ TEST(KitResources, SoundsAndStreamsGoThroughTheirKit)
     withoutSyncPoints.loadFromProperties(*store.getNode("m"));
     withoutSyncPoints.load(nullptr);
     EXPECT_FALSE(withoutSyncPoints.hasError()) << withoutSyncPoints.describe();
+}
+
+// Only a file that is not there is "File not found.". One that is there but empty goes to the kit,
+// which refuses it; a device or a FIFO is refused unread, without waiting on it.
+TEST(KitResources, AFileThatIsThereButUnusableIsUnspecifiedNotMissing)
+{
+    filestest::TempFolder folder;
+    filestest::CurrentFolder current(folder.path());
+    filestest::writeBytes(folder / "good.bin", "RIFF....");
+    filestest::writeBytes(folder / "empty.bin", "");
+    std::filesystem::create_directory(folder / "folder.bin");
+    ASSERT_EQ(mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder / "zero.bin").c_str()), 0);
+    struct Case
+    {
+        const char* file;
+        int error;
+        bool kitAsked;
+        int streamError; // a stream only checks that its file is there; it is opened when played
+    };
+    const Case cases[] = {
+        {"good.bin", ResourceObject::ERROR_NONE, true, ResourceObject::ERROR_NONE},
+        {"missing.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false, ResourceObject::ERROR_FILE_NOT_FOUND},
+        {"folder.bin", ResourceObject::ERROR_FILE_NOT_FOUND, false, ResourceObject::ERROR_FILE_NOT_FOUND},
+        {"empty.bin", ResourceObject::ERROR_UNSPECIFIED, true, ResourceObject::ERROR_NONE},
+        {"pipe.bin", ResourceObject::ERROR_UNSPECIFIED, false, ResourceObject::ERROR_NONE},
+        {"zero.bin", ResourceObject::ERROR_UNSPECIFIED, false, ResourceObject::ERROR_NONE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        FakeSoundKit sounds;
+        Tovan2::ResourceSound sound(&sounds);
+        sound.setFile(c.file);
+        sound.setFileMode(0);
+        testing::internal::CaptureStderr();
+        sound.load(nullptr);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(sound.isLoaded());
+        EXPECT_EQ(sound.getError(), c.error) << sound.describe();
+        EXPECT_EQ(sounds.loads, c.kitAsked ? 1 : 0);
+        const bool refusedUnread = !c.kitAsked && c.error == ResourceObject::ERROR_UNSPECIFIED;
+        EXPECT_EQ(log.find("not a regular file") != std::string::npos, refusedUnread) << log;
+
+        FakeParticleKit particles;
+        Tovan2::ResourceParticle library(&particles);
+        library.setFile(c.file);
+        library.setFileMode(0);
+        testing::internal::CaptureStderr();
+        library.load(nullptr);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(library.getError(), c.error) << library.describe();
+        EXPECT_EQ(particles.loads, c.kitAsked ? 1 : 0);
+
+        Tovan2::ResourceStream stream(&sounds);
+        stream.setFile(c.file);
+        stream.setFileMode(0);
+        stream.load(nullptr);
+        EXPECT_EQ(stream.getError(), c.streamError) << stream.describe();
+    }
 }
 
 TEST(ResourceSection, CompletenessAndOrder)

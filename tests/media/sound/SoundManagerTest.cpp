@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -271,6 +273,39 @@ TEST_F(SoundManagerTest, MusicReadThroughTheDataFilesPlaysFromMemory)
     missing->fileName = "absent.ogg";
     missing->fileMode = FILEMODE_SCRAMBLED;
     EXPECT_FALSE(manager.playMusic(missing));
+}
+
+// Each refusal is logged with its own reason: never the kit's last error, which may name another file.
+// A FIFO is refused without waiting for a writer, and a WAVE without frames never plays.
+TEST_F(SoundManagerTest, MusicThatCannotOpenLogsItsOwnReason)
+{
+    testsupport::writeBytes("silent.wav", testsupport::makeWavBytes(2, 44100, 16, {}));
+    ASSERT_EQ(mkfifo("pipe.ogg", 0600), 0);
+    SoundManager manager(nullptr, kit);
+    struct Case
+    {
+        const char* file;
+        uint32_t mode;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"absent.ogg", 0, "File not found."},
+        {"absent.ogg", FILEMODE_SCRAMBLED, "The file could not be read."},
+        {"pipe.ogg", 0, "Not a regular file."},
+        {"silent.wav", 0, "The sound holds no frames."},
+        {"absent.ogg", FILEMODE_SCRAMBLED, "The file could not be read."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        auto stream = std::make_shared<SoundStream>(kit);
+        stream->fileName = c.file;
+        stream->fileMode = c.mode;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(manager.playMusic(stream));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string(c.file) + "\": " + c.logged), std::string::npos) << log;
+    }
 }
 
 TEST_F(SoundManagerTest, LoopSoundFilesChannelsUnderTheWholeText)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace
 {
@@ -87,6 +89,51 @@ TEST(SoundKit, RefusedFilesGiveNoSampleAndAReason)
     EXPECT_EQ(kit->loadSample("/nonexistent/sound.wav", MODE_LOOP_OFF), 0);
     EXPECT_EQ(kit->getLastError(), "File not found.");
     EXPECT_EQ(loadWav(*kit, {}), 0);
+}
+
+// A WAVE file whose data chunk is empty holds no sound: refused as a stream as it is as a sample,
+// so that no mix ever reads from its missing frames.
+TEST(SoundKit, AWaveWithoutFramesIsRefusedAsASampleAndAsAStream)
+{
+    auto kit = makeKit();
+    const std::vector<uint8_t> empty = testsupport::makeWavBytes(2, 44100, 16, {});
+    const std::vector<uint8_t> halfFrame = testsupport::makeWavBytes(2, 44100, 16, {1, 2});
+    const std::string path = testing::TempDir() + "kit-empty.wav";
+    for (const auto& bytes : {empty, halfFrame})
+    {
+        EXPECT_EQ(kit->loadSampleMemory(bytes.data(), bytes.size(), MODE_LOOP_OFF), 0);
+        EXPECT_EQ(kit->getLastError(), "The sound holds no frames.");
+        EXPECT_EQ(kit->openStreamMemory(bytes, MODE_LOOP_NORMAL), 0);
+        EXPECT_EQ(kit->getLastError(), "The sound holds no frames.");
+        ASSERT_TRUE(testsupport::writeBytes(path, bytes));
+        EXPECT_EQ(kit->openStream(path, MODE_LOOP_NORMAL), 0);
+        EXPECT_EQ(kit->getLastError(), "The sound holds no frames.");
+    }
+}
+
+// A FIFO would wait for a writer and "/dev/zero" never ends: both are refused unread.
+TEST(SoundKit, WhatIsNoRegularFileIsRefusedWithoutReading)
+{
+    auto kit = makeKit();
+    const std::string pipe = testing::TempDir() + "kit-pipe.wav";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(kit->loadSample(path, MODE_LOOP_OFF), 0);
+        EXPECT_EQ(kit->getLastError(), "Not a regular file.");
+        EXPECT_EQ(kit->openStream(path, MODE_LOOP_NORMAL), 0);
+        EXPECT_EQ(kit->getLastError(), "Not a regular file.");
+    }
+    EXPECT_EQ(kit->openStream(testing::TempDir(), MODE_LOOP_NORMAL), 0);
+    EXPECT_EQ(kit->getLastError(), "File not found.");
+    std::remove(pipe.c_str());
+    // A regular file that is no sound is opened, refused, and closed once.
+    const std::string junk = testing::TempDir() + "kit-junk.ogg";
+    ASSERT_TRUE(testsupport::writeBytes(junk, {'O', 'g', 'g', 'S', 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(kit->openStream(junk, MODE_LOOP_NORMAL), 0);
+    EXPECT_EQ(kit->getLastError(), "Not an Ogg Vorbis file.");
 }
 
 TEST(SoundKit, FreeingASampleStopsItsChannels)

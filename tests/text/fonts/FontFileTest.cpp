@@ -139,14 +139,15 @@ TEST(FontFile, BrokenKerningCharactersAreSkippedAndReported)
     };
     for (const Case& c : cases)
     {
-        std::vector<std::string> problems;
+        std::vector<std::string> problems, skipped;
         auto font = parseFont(
             fontFile("", glyph("A", 5, 5, 5),
                      fonttest::vector("newkerning", "<Kerning chars=\"" + c.chars + "\" width=\"1\"/>")),
-            &problems);
+            &problems, &skipped);
         ASSERT_NE(font, nullptr) << c.chars;
         EXPECT_EQ(int(font->getGlyph('A').kerning.size()), c.pairs) << c.chars;
-        EXPECT_EQ(!problems.empty(), c.problem) << c.chars;
+        EXPECT_EQ(!skipped.empty(), c.problem) << c.chars;
+        EXPECT_TRUE(problems.empty()) << c.chars << ": a skipped piece is no break of the format";
     }
 }
 
@@ -248,7 +249,6 @@ TEST(FontFile, EachBreakOfTheFormatIsReported)
          4},
         {"huge metric", fontFile("spacewidth=\"4\"", glyph("B", 1e30f, 1, 1) + good), 4},
         {"infinite space", fontFile("spacewidth=\"inf\"", good), 4},
-        {"character beyond Unicode", fontFile("spacewidth=\"4\"", glyph("#7FFFFFFF", 1, 1, 1) + good), 4},
     };
     for (const Case& c : cases)
     {
@@ -266,6 +266,61 @@ TEST(FontFile, EachBreakOfTheFormatIsReported)
     }
 }
 
+// What the format lets a reader pass over costs that piece only: the font is no broken file.
+TEST(FontFile, PiecesThatCannotBeReadAreSkippedWithoutBreakingTheFont)
+{
+    struct Case
+    {
+        const char* what;
+        std::string xml;
+        int glyphs; // records made, the three of the space width included
+    };
+    const std::string good = glyph("A", 5, 5, 5) + glyph("V", 5, 5, 5);
+    auto kerning = [](const std::string& attributes)
+    { return fonttest::vector("newkerning", "<Kerning " + attributes + "/>"); };
+    const Case cases[] = {
+        {"glyph beyond Unicode", fontFile("spacewidth=\"4\"", glyph("#110000", 1, 1, 1) + good), 5},
+        {"glyph far beyond Unicode", fontFile("spacewidth=\"4\"", glyph("#7FFFFFFF", 1, 1, 1) + good), 5},
+        {"kerning amount not a number",
+         fontFile("spacewidth=\"4\"", good, kerning("chars=\"AV\" width=\"nan\"")), 5},
+        {"kerning amount too large",
+         fontFile("spacewidth=\"4\"", good, kerning("chars=\"AV\" width=\"1e30\"")), 5},
+        {"kerning character without number",
+         fontFile("spacewidth=\"4\"", good, kerning("chars=\"#;V\" width=\"1\"")), 5},
+        {"kerning of a character the font lacks",
+         fontFile("spacewidth=\"4\"", good, kerning("chars=\"\xE2\x80\xA6V,ZV\" width=\"-1\"")), 5},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems, skipped;
+        auto font = parseFont(c.xml, &problems, &skipped);
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        EXPECT_FALSE(skipped.empty());
+        EXPECT_EQ(font->getGlyphCount(), c.glyphs);
+        EXPECT_TRUE(font->hasGlyph('A'));
+        EXPECT_TRUE(font->getGlyph('A').kerning.empty());
+        // No empty record stands in for a character the font lacks.
+        EXPECT_FALSE(font->canDisplay(0x2026));
+        EXPECT_FALSE(font->hasGlyph('Z'));
+        EXPECT_FLOAT_EQ(font->measure("ZV", 0.0f, Font::MeasureAdvance, 0, -1),
+                        font->getDefaultGlyph().width + 5.0f);
+    }
+
+    // A layer's position naming no character is passed over too.
+    PropertyStore store;
+    ASSERT_TRUE(store.parseText(
+        "<root><Layer id=\"l\" color=\"0\" padding=\"1\"><Vector id=\"chars\">"
+        "<P c=\"#FFFFFFFF\" sx=\"1\" sy=\"1\"/><P c=\"A\" sx=\"2\" sy=\"3\"/></Vector></Layer></root>"));
+    std::vector<std::string> problems, skipped;
+    auto layer = FontLayer::fromNode(*store.getNode("l"), problems, &skipped);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(skipped.size(), 1u);
+    float x = 0, y = 0;
+    EXPECT_TRUE(layer->findPosition('A', x, y));
+}
+
 TEST(FontFile, LayerBreaksAreReportedAndTheLayerKept)
 {
     struct Case
@@ -281,8 +336,6 @@ TEST(FontFile, LayerBreaksAreReportedAndTheLayerKept)
         {"color=\"#FF000000\" padding=\"1e9\"", "", 0.0f},
         {"color=\"#FF000000\" padding=\"nan\"", "", 0.0f},
         {"color=\"0\" padding=\"1\"", "<Vector id=\"chars\"><P c=\"A\" sx=\"1\"/></Vector>", 1.0f},
-        {"color=\"0\" padding=\"1\"", "<Vector id=\"chars\"><P c=\"#FFFFFFFF\" sx=\"1\" sy=\"1\"/></Vector>",
-         1.0f},
     };
     for (const Case& c : cases)
     {

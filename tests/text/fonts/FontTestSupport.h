@@ -48,7 +48,8 @@ inline std::string vector(const std::string& id, const std::string& body)
 
 // The font of the file's "font" node; empty when the text is no property file or has no such node.
 inline std::shared_ptr<Tovan2::BitmapFont> parseFont(const std::string& xml,
-                                                     std::vector<std::string>* problems = nullptr)
+                                                     std::vector<std::string>* problems = nullptr,
+                                                     std::vector<std::string>* skipped = nullptr)
 {
     Tovan2::PropertyStore store;
     if (!store.parseText(xml))
@@ -56,7 +57,7 @@ inline std::shared_ptr<Tovan2::BitmapFont> parseFont(const std::string& xml,
     const Tovan2::PropertyNodePtr node = store.getNode("font");
     if (!node)
         return nullptr;
-    return std::make_shared<Tovan2::BitmapFont>(*node, nullptr, problems);
+    return std::make_shared<Tovan2::BitmapFont>(*node, nullptr, problems, skipped);
 }
 
 } // namespace fonttest

@@ -82,6 +82,14 @@ TEST_F(ResourceFontTest, EachFailureLeavesItsErrorAndTheResourceLoaded)
          ResourceObject::ERROR_INVALID_FORMAT, true},
         {"a mask without image on the font node is ignored", fonttest::fontFile("mask=\"none.png\"", glyphs),
          ResourceObject::ERROR_NONE, true},
+        {"a kerning entry that cannot be read is skipped",
+         fonttest::fontFile("", glyphs,
+                            fonttest::vector("newkerning", "<Kerning chars=\"#;A\" width=\"1\"/>"
+                                                           "<Kerning chars=\"AB\" width=\"nan\"/>")),
+         ResourceObject::ERROR_NONE, true},
+        {"a glyph beyond Unicode is skipped",
+         fonttest::fontFile("", glyphs + fonttest::glyph("#110000", 1, 1, 1)), ResourceObject::ERROR_NONE,
+         true},
     };
     for (const Case& c : cases)
     {

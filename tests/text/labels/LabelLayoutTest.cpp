@@ -88,6 +88,22 @@ TEST(LabelLayout, AFontWithoutTheEllipsisGetsThreeFullStops)
     EXPECT_EQ(lineTexts(*label), Lines{"Hello..."});
 }
 
+// Kerning for a character the font lacks makes no glyph of it: the label does not end in an
+// ellipsis that draws nothing.
+TEST(LabelLayout, KerningOfAMissingEllipsisLeavesTheThreeFullStops)
+{
+    std::string glyphs;
+    for (char c : std::string("Helowrd."))
+        glyphs += fonttest::glyph(std::string(1, c), 10, 10, 20);
+    auto font = fonttest::parseFont(fonttest::fontFile(
+        "spacewidth=\"10\"", glyphs,
+        fonttest::vector("newkerning", std::string("<Kerning chars=\"") + ELLIPSIS + ".\" width=\"-2\"/>")));
+    ASSERT_NE(font, nullptr);
+    SmartPtr<Label> label = makeLabel(Label::WrapTruncate, 80, font);
+    label->setText("Hello world");
+    EXPECT_EQ(lineTexts(*label), Lines{"Hello..."});
+}
+
 TEST(LabelLayout, ANegativeOrZeroWidthShowsNothing)
 {
     SmartPtr<Label> label = makeLabel(Label::WrapWordWrap, -5);
