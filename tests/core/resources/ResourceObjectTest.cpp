@@ -224,8 +224,8 @@ TEST(KitResources, SoundsAndStreamsGoThroughTheirKit)
 // which refuses it; a device or a FIFO is refused unread, without waiting on it.
 TEST(KitResources, AFileThatIsThereButUnusableIsUnspecifiedNotMissing)
 {
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current(folder.path());
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
     filestest::writeBytes(folder / "good.bin", "RIFF....");
     filestest::writeBytes(folder / "empty.bin", "");
     std::filesystem::create_directory(folder / "folder.bin");
