@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceKits.h"
+#include "engine/core/system/Log.h"
 
 #include <cstdio>
 
@@ -111,8 +112,17 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
 {
     m_content = m_kit ? m_kit->createLibrary() : nullptr;
     MemoryBuffer_t<unsigned char> data;
-    if (!readFile(data))
+    const DataFileResult read =
+        getFile().empty() ? DataFileResult::Missing
+                          : readDataFile(getFile(), data, getFileMode(), MAX_PARTICLE_FILE_SIZE);
+    if (read == DataFileResult::Missing && !dataFileExists(getFile(), getFileMode()))
         setError(ERROR_FILE_NOT_FOUND);
+    else if (read != DataFileResult::Read)
+    {
+        // There, but empty, too large, damaged or no regular file: the kit could not take it.
+        logPrintf("Particles: the file \"%s\" cannot be read.\n", getFile().c_str());
+        setError(ERROR_UNSPECIFIED);
+    }
     else if (!m_content || m_kit->loadLibrary(*m_content, getFile(), data) < 0)
         setError(ERROR_UNSPECIFIED);
     markLoaded();

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/ParticleKit.h"
@@ -198,9 +200,11 @@ TEST(TextureDecoder, RefusesDamagedTooLargeAndUnsupportedPictures)
     const Case cases[] = {
         {TextureKind::Png, "not a picture", "Bad PNG texture."},
         {TextureKind::Png, cut, "Bad PNG texture."},
-        {TextureKind::Png, smallPng(1025, 1), "Texture too large."},
+        // The device's atlases hold 1022 pixels a side inside their border.
+        {TextureKind::Png, smallPng(1023, 1), "Texture too large."},
+        {TextureKind::Png, smallPng(1, 1023), "Texture too large."},
         {TextureKind::Jpeg2000, smallPng(), "Bad JPEG 2000 texture."},
-        {TextureKind::Jpeg2000, jpeg2000test::encode(1025, 1, std::vector<uint32_t>(1025, 0xFFu), 3),
+        {TextureKind::Jpeg2000, jpeg2000test::encode(1023, 1, std::vector<uint32_t>(1023, 0xFFu), 3),
          "Texture too large."},
     };
     for (const Case& c : cases)
@@ -269,6 +273,21 @@ TEST(ParticleKit, LoadingRefusesAFileWhoseTextureDoesNotDecode)
     EXPECT_EQ(error, "Bad PNG texture.");
     EXPECT_EQ(kit.loadFile(path + ".missing", &error), nullptr);
     EXPECT_EQ(error, "File not found.");
+}
+
+TEST(ParticleKit, APathThatIsNoRegularFileIsRefusedWithoutReadingIt)
+{
+    ParticleKit kit;
+    const std::string fifo = ::testing::TempDir() + "particles.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, ::testing::TempDir()})
+    {
+        std::string error;
+        EXPECT_EQ(kit.loadFile(path, &error), nullptr) << path;
+        EXPECT_EQ(error, "Not a regular file.") << path;
+    }
+    ::unlink(fifo.c_str());
 }
 
 } // namespace
