@@ -69,7 +69,8 @@ void BM_VideoPlayback800x600(benchmark::State& state)
     std::shared_ptr<platform::sound::SoundKit> kit;
     if (withSound)
     {
-        kit = std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>());
+        kit =
+            std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>());
         kit->init();
     }
     std::vector<uint8_t> bytes = sampleVideo();
@@ -115,4 +116,9 @@ void BM_VideoPlayback800x600(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_VideoPlayback800x600)->ArgName("sound")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VideoPlayback800x600)
+    ->ArgName("sound")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

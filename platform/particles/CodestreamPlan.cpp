@@ -128,7 +128,8 @@ bool findCodestream(const uint8_t*& data, size_t& size)
 bool readCodestreamPlan(const uint8_t* data, size_t size, CodestreamPlan& plan)
 {
     plan = CodestreamPlan();
-    if (!data || !findCodestream(data, size) || size < 4 + 40 || read16(data) != SOC || read16(data + 2) != SIZ)
+    if (!data || !findCodestream(data, size) || size < 4 + 40 || read16(data) != SOC ||
+        read16(data + 2) != SIZ)
         return false;
     const uint8_t* end = data + size;
     const uint8_t* siz = data + 4;

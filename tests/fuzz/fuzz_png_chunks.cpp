@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (size - at >= 9)
     {
         const uint8_t* type = data + at;
-        const uint32_t stated =
-            uint32_t(data[at + 4]) << 24 | uint32_t(data[at + 5]) << 16 | uint32_t(data[at + 6]) << 8 | data[at + 7];
+        const uint32_t stated = uint32_t(data[at + 4]) << 24 | uint32_t(data[at + 5]) << 16 |
+                                uint32_t(data[at + 6]) << 8 | data[at + 7];
         const size_t length = std::min<size_t>(data[at + 8], size - at - 9);
         const uint8_t* body = data + at + 9;
         at += 9 + length;
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t typeAt = png.size();
         png.append(reinterpret_cast<const char*>(type), 4);
         png.append(reinterpret_cast<const char*>(body), length);
-        putBigEndian32(png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt), uInt(4 + length))));
+        putBigEndian32(
+            png, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt), uInt(4 + length))));
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
     Tovan2::ImageLoader loader("fuzz", bytes, png.size());

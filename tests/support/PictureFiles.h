@@ -167,8 +167,9 @@ inline std::string pngChunk(const char* type, uint32_t statedLength, const std::
     putBigEndian32(chunk, 0, statedLength);
     chunk += std::string(type, 4) + data;
     chunk += std::string(4, '\0');
-    putBigEndian32(chunk, chunk.size() - 4,
-                   uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()) + 4, uInt(4 + data.size()))));
+    putBigEndian32(
+        chunk, chunk.size() - 4,
+        uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()) + 4, uInt(4 + data.size()))));
     return chunk;
 }
 

@@ -112,9 +112,9 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
 {
     m_content = m_kit ? m_kit->createLibrary() : nullptr;
     MemoryBuffer_t<unsigned char> data;
-    const DataFileResult read =
-        getFile().empty() ? DataFileResult::Missing
-                          : readDataFile(getFile(), data, getFileMode(), MAX_PARTICLE_FILE_SIZE);
+    const DataFileResult read = getFile().empty()
+                                    ? DataFileResult::Missing
+                                    : readDataFile(getFile(), data, getFileMode(), MAX_PARTICLE_FILE_SIZE);
     if (read == DataFileResult::Missing && !dataFileExists(getFile(), getFileMode()))
         setError(ERROR_FILE_NOT_FOUND);
     else if (read != DataFileResult::Read)

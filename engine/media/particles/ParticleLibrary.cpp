@@ -48,8 +48,8 @@ ParticleLibrary::~ParticleLibrary()
         m_file->release();
 }
 
-int ParticleLibrary::adopt(const std::string& fileName, std::shared_ptr<platform::particles::ParticleFile> file,
-                           const std::string& reason)
+int ParticleLibrary::adopt(const std::string& fileName,
+                           std::shared_ptr<platform::particles::ParticleFile> file, const std::string& reason)
 {
     m_loadError = file ? std::string() : reason.empty() ? std::string("Refused.") : reason;
     // A texture the device cannot hold would leave the emitters drawing untextured squares.
@@ -81,10 +81,12 @@ int ParticleLibrary::load(const std::string& fileName, int mode)
     }
     // The data layer reads the folder or the archive, plain or scrambled, as the mode says.
     auto bytes = std::make_shared<MemoryBuffer_t<unsigned char>>();
-    const DataFileResult read = readDataFile(fileName, *bytes, static_cast<uint32_t>(mode),
-                                             static_cast<int64_t>(platform::particles::fileformat::MAX_FILE_SIZE));
+    const DataFileResult read =
+        readDataFile(fileName, *bytes, static_cast<uint32_t>(mode),
+                     static_cast<int64_t>(platform::particles::fileformat::MAX_FILE_SIZE));
     if (read != DataFileResult::Read)
-        return adopt(fileName, nullptr, readFailure(read, dataFileExists(fileName, static_cast<uint32_t>(mode))));
+        return adopt(fileName, nullptr,
+                     readFailure(read, dataFileExists(fileName, static_cast<uint32_t>(mode))));
     auto file = m_manager->loadFromMemory(std::move(bytes), &reason);
     return adopt(fileName, std::move(file), reason);
 }

@@ -33,7 +33,8 @@ public:
     // it from memory.
     int load(const std::string& fileName, int mode);
     // The same results for bytes already read; the name only goes to the log.
-    int loadFromMemory(const MemoryBuffer_t<unsigned char>& data, const std::string& fileName = std::string());
+    int loadFromMemory(const MemoryBuffer_t<unsigned char>& data,
+                       const std::string& fileName = std::string());
     // Why the last load gave -3; empty after a good one.
     const std::string& getLoadError() const { return m_loadError; }
 

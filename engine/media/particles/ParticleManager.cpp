@@ -43,7 +43,8 @@ std::shared_ptr<platform::particles::ParticleFile> ParticleManager::loadFile(con
 }
 
 std::shared_ptr<platform::particles::ParticleFile>
-ParticleManager::loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer, std::string* error)
+ParticleManager::loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer,
+                                std::string* error)
 {
     if (!m_kit)
     {

@@ -30,7 +30,8 @@ static void readFromMemory(png_structp png, png_bytep out, png_size_t length)
 
 static uint32_t readBigEndian32(const unsigned char* bytes)
 {
-    return ((uint32_t)bytes[0] << 24) | ((uint32_t)bytes[1] << 16) | ((uint32_t)bytes[2] << 8) | (uint32_t)bytes[3];
+    return ((uint32_t)bytes[0] << 24) | ((uint32_t)bytes[1] << 16) | ((uint32_t)bytes[2] << 8) |
+           (uint32_t)bytes[3];
 }
 
 /* The bytes libpng may see: the signature and the whole chunks after it, up to IEND or the first
@@ -83,8 +84,9 @@ static png_structp createReader(struct PngSource* source, png_infop* info, png_u
 {
     /* Text, profile and palette-suggestion chunks are never used: they are skipped unread rather
      * than allocated and inflated. */
-    static const png_byte unused[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0',
-                                      'i', 'C', 'C', 'P', '\0', 's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0'};
+    static const png_byte unused[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+                                      'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0',
+                                      's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0'};
     source->size = pictureDecodePngWholeChunks(source->data, source->size);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, onError, onWarning);
     if (!png)

@@ -1,10 +1,10 @@
 // Particle libraries read from the data folder and the data archive, plain and scrambled; the kit's
 // reason for refusing a file kept and logged; textures the device cannot hold refused at load; and
 // the particle resource's codes for files that are missing, empty or no regular file.
+#include "engine/media/particles/ParticleLibrary.h"
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/resources/ResourceSound.h"
-#include "engine/media/particles/ParticleLibrary.h"
 #include "engine/media/particles/ParticleManager.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
@@ -27,7 +27,8 @@ std::string texturedFile(int side)
     particletest::EmitterDesc emitter = particletest::burstEmitter("glow");
     emitter.texture = 0;
     const std::vector<uint32_t> pixels(size_t(side), 0xFFFFFFFFu);
-    return particletest::particleFile({emitter}, {TextureEntry{1, picturetest::pngFromArgb(side, 1, pixels)}});
+    return particletest::particleFile({emitter},
+                                      {TextureEntry{1, picturetest::pngFromArgb(side, 1, pixels)}});
 }
 
 class ParticleLibraryTest : public ::testing::Test
@@ -54,18 +55,20 @@ TEST_F(ParticleLibraryTest, FilesLoadFromTheFolderAndTheArchivePlainOrScrambled)
     scrambleData(reinterpret_cast<unsigned char*>(scrambled.data()), int64_t(scrambled.size()));
     filestest::writeBytes(folder / "plain.lkpx", file);
     filestest::writeBytes(folder / "hidden.lkpx.!", scrambled);
-    ASSERT_TRUE(filestest::writeZip(folder / "data.dat", {{"zipped.lkpx", file}, {"both.lkpx.!", scrambled}}));
+    ASSERT_TRUE(
+        filestest::writeZip(folder / "data.dat", {{"zipped.lkpx", file}, {"both.lkpx.!", scrambled}}));
     FileArchive archive("data.dat", 0);
 
     // Mode 0 has the kit read the file by name; mode 1 takes the default mode (the folder here).
-    const std::pair<const char*, int> cases[] = {{"plain.lkpx", 0}, {"plain.lkpx", 1}, {"hidden.lkpx", 4},
-                                                 {"zipped.lkpx", 2}, {"both.lkpx", 6}};
+    const std::pair<const char*, int> cases[] = {
+        {"plain.lkpx", 0}, {"plain.lkpx", 1}, {"hidden.lkpx", 4}, {"zipped.lkpx", 2}, {"both.lkpx", 6}};
     for (const auto& [name, mode] : cases)
     {
         if (mode & 2)
             setRegisteredArchive(&archive);
         auto library = newLibrary();
-        EXPECT_EQ(library->load(name, mode), 0) << name << " in mode " << mode << ": " << library->getLoadError();
+        EXPECT_EQ(library->load(name, mode), 0)
+            << name << " in mode " << mode << ": " << library->getLoadError();
         EXPECT_TRUE(library->hasEmitter("glow")) << name;
     }
     auto wrongMode = newLibrary();
@@ -84,7 +87,8 @@ TEST_F(ParticleLibraryTest, TheKitsReasonIsKeptAndLogged)
         const char* reason;
     };
     const Case cases[] = {
-        {"garbage texture", particletest::particleFile({particletest::burstEmitter("a")}, {TextureEntry{1, "junk"}}),
+        {"garbage texture",
+         particletest::particleFile({particletest::burstEmitter("a")}, {TextureEntry{1, "junk"}}),
          "Bad PNG texture."},
         // The atlases hold 1022 pixels a side inside their border: a larger texture would draw as an
         // untextured square.

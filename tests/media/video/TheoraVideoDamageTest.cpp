@@ -9,8 +9,8 @@
 #include "platform/sound/SoundKit.h"
 
 #include <ogg/ogg.h>
-#include <theora/codec.h>
 #include <sys/stat.h>
+#include <theora/codec.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -154,7 +154,8 @@ protected:
     void SetUp() override
     {
         VideoTest::SetUp();
-        kit = std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>());
+        kit =
+            std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>());
         kit->init();
         manager = std::make_unique<SoundManager>(nullptr, kit);
         ASSERT_TRUE(manager->isAvailable());
@@ -280,7 +281,8 @@ TEST_F(VideoDamage, APictureOverTheLimitsIsReportedWhileTheSoundPlaysOn)
     ASSERT_NE(video->getData(), nullptr);
     EXPECT_FALSE(video->getData()->hasVideo());
     EXPECT_TRUE(video->getData()->hasAudio());
-    EXPECT_NE(video->getError().find("The video picture is too large."), std::string::npos) << video->getError();
+    EXPECT_NE(video->getError().find("The video picture is too large."), std::string::npos)
+        << video->getError();
     EXPECT_NE(log.find(video->getError()), std::string::npos) << log;
     video->play();
     EXPECT_LT(playMixing(video), 3000);

@@ -216,8 +216,8 @@ TEST(ImageLoader, AChunkLongerThanTheDataNeverReachesLibpng)
         // The pixels are whole before it: a damaged tail does not spoil the picture.
         {"lying text chunk after the image data", picturetest::pngWithChunk(good, lying, true), true},
         {"honest text chunk", picturetest::pngWithChunk(good, honest, false), true},
-        {"honest profile chunk", picturetest::pngWithChunk(good, picturetest::pngChunk("iCCP", 4, profile), false),
-         true},
+        {"honest profile chunk",
+         picturetest::pngWithChunk(good, picturetest::pngChunk("iCCP", 4, profile), false), true},
     };
     const long before = peakMemoryMiB();
     for (const Case& c : cases)
