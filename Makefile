@@ -6,6 +6,9 @@ FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 WERROR      ?= OFF
 FUZZ_SECONDS ?= 5
+# Far below what a hostile length field could make a decoder allocate (a PNG chunk claiming 2 GiB),
+# far above what any accepted input needs.
+FUZZ_RSS_MB ?= 512
 
 .PHONY: setup run test tsan build fuzz fuzz-smoke bench clean
 
@@ -51,7 +54,7 @@ fuzz-smoke: fuzz
 	  name=$$(basename $$t); corpus=tests/fuzz/corpus/$${name#fuzz_}; \
 	  echo "fuzz-smoke: $$name"; \
 	  work=$$(mktemp -d); [ -d $$corpus ] && cp -r $$corpus/. $$work/; \
-	  $(FUZZ_BUILD)/tests/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 $$work; \
+	  $(FUZZ_BUILD)/tests/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=$(FUZZ_RSS_MB) $$work; \
 	  rm -rf $$work; \
 	done
 

@@ -1,8 +1,11 @@
 #include "platform/particles/Jpeg2000Decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <openjpeg.h>
+
+#include "platform/particles/CodestreamPlan.h"
 
 namespace platform::particles
 {
@@ -107,6 +110,26 @@ bool decodeJpeg2000(const std::vector<uint8_t>& bytes, DecodedTexture& out, std:
     const bool jp2 = isJp2(bytes);
     if (!jp2 && !isCodestream(bytes))
         return false;
+    // The decoder sets up what the header describes before it reads a byte of data: what that
+    // costs must be bounded by the size of the picture and by the bytes given.
+    CodestreamPlan plan;
+    if (!readCodestreamPlan(bytes.data(), bytes.size(), plan) || plan.components > 4 || plan.subsampled)
+        return false;
+    if (plan.width > uint32_t(MAX_TEXTURE_SIDE) || plan.height > uint32_t(MAX_TEXTURE_SIDE))
+    {
+        error = "Texture too large.";
+        return false;
+    }
+    if (plan.tiles > MAX_TILES || plan.tiles * MIN_BYTES_PER_TILE > bytes.size())
+    {
+        error = "JPEG 2000 texture with more tiles than its bytes can hold.";
+        return false;
+    }
+    if (plan.codeBlocks > std::max<uint64_t>(CODE_BLOCK_FLOOR, bytes.size() * MAX_CODE_BLOCKS_PER_BYTE))
+    {
+        error = "JPEG 2000 texture with more code-blocks than its bytes justify.";
+        return false;
+    }
 
     MemoryStream memory{bytes.data(), bytes.size(), 0};
     Decoder d;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/particles/EffectFile.h"
@@ -21,6 +24,36 @@ void setError(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
+}
+
+// Opens a regular file for reading, with its size. A folder, FIFO or device is refused at once:
+// opening does not wait for a writer and nothing is read from it.
+FILE* openRegularFile(const std::string& path, off_t& size, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        setError(error, "File not found.");
+        return nullptr;
+    }
+    struct stat info;
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        setError(error, "Not a regular file.");
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file)
+    {
+        ::close(fd);
+        setError(error, "Cannot read the file.");
+        return nullptr;
+    }
+    size = info.st_size;
+    return file;
 }
 
 } // namespace
@@ -80,22 +113,19 @@ std::shared_ptr<ParticleFile> ParticleKit::loadFile(iFileReader& reader, std::st
 
 std::shared_ptr<ParticleFile> ParticleKit::loadFile(const std::string& path, std::string* error)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    off_t size = 0;
+    FILE* file = openRegularFile(path, size, error);
     if (!file)
+        return nullptr;
+    if (size < 0 || uint64_t(size) > fileformat::MAX_FILE_SIZE)
     {
-        setError(error, "File not found.");
+        std::fclose(file);
+        setError(error, "File too large.");
         return nullptr;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[READ_CHUNK];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > fileformat::MAX_FILE_SIZE)
-            break;
-    }
-    const bool failed = std::ferror(file) != 0;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool failed = got != bytes.size() || std::ferror(file) != 0;
     std::fclose(file);
     if (failed)
     {

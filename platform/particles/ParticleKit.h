@@ -38,7 +38,7 @@ public:
     // Reads the whole file through the reader (up to the format's size limit) and parses it. Null,
     // with the reason in error when given, for anything that is not a valid particle file.
     std::shared_ptr<ParticleFile> loadFile(iFileReader& reader, std::string* error = nullptr);
-    // The same for a file on disk.
+    // The same for a file on disk; only a regular file is read ("Not a regular file." otherwise).
     std::shared_ptr<ParticleFile> loadFile(const std::string& path, std::string* error = nullptr);
     // Keeps the device (not owned) and asks it for the vertex buffer; 1 on success, 0 when the
     // device is null or refuses.

@@ -17,7 +17,9 @@ struct DecodedTexture
     std::vector<uint32_t> pixels;
 };
 
-constexpr int MAX_TEXTURE_SIDE = 1024;
+// The device packs textures into 1024 × 1024 atlases with a one-pixel border around each: a
+// larger side could never be drawn, so the file is refused rather than drawn untextured.
+constexpr int MAX_TEXTURE_SIDE = 1022;
 
 // False with a reason in error when the bytes are not a picture of the kind that can be used.
 bool decodeTexture(const EncodedTexture& texture, DecodedTexture& out, std::string& error);

@@ -10,6 +10,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace picturetest
 {
@@ -140,6 +141,59 @@ inline std::string encodeJpeg(int width, int height, const std::vector<uint32_t>
     std::string out(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return out;
+}
+
+inline void putBigEndian32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (24 - 8 * i));
+}
+
+// A PNG whose header claims the size, with a correct checksum, so that only the size is wrong.
+inline std::string pngClaiming(uint32_t width, uint32_t height)
+{
+    std::string file = pngFromArgb(1, 1, {0xFFFFFFFFu});
+    putBigEndian32(file, 16, width);
+    putBigEndian32(file, 20, height);
+    putBigEndian32(file, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(file.data()) + 12, 17)));
+    return file;
+}
+
+// A chunk whose length field states statedLength whatever the data holds, with a correct checksum
+// over the type and the data.
+inline std::string pngChunk(const char* type, uint32_t statedLength, const std::string& data)
+{
+    std::string chunk(4, '\0');
+    putBigEndian32(chunk, 0, statedLength);
+    chunk += std::string(type, 4) + data;
+    chunk += std::string(4, '\0');
+    putBigEndian32(
+        chunk, chunk.size() - 4,
+        uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()) + 4, uInt(4 + data.size()))));
+    return chunk;
+}
+
+// The PNG with the chunk put right after its header chunk (before the image data), or right
+// before its end chunk (after the image data).
+inline std::string pngWithChunk(const std::string& png, const std::string& chunk, bool afterImageData)
+{
+    const size_t at = afterImageData ? png.size() - 12 : 8 + 25;
+    return png.substr(0, at) + chunk + png.substr(at);
+}
+
+// The JPEG with its frame header's size replaced.
+inline std::string jpegClaiming(std::string file, int width, int height)
+{
+    for (size_t i = 2; i + 8 < file.size(); ++i)
+        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == 0xC0)
+        {
+            file[i + 5] = char(height >> 8);
+            file[i + 6] = char(height);
+            file[i + 7] = char(width >> 8);
+            file[i + 8] = char(width);
+            break;
+        }
+    return file;
 }
 
 } // namespace picturetest

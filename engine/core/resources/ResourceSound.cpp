@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceKits.h"
+#include "engine/core/system/Log.h"
 
 #include <cstdio>
 
@@ -140,11 +141,19 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
 {
     m_content = m_kit ? m_kit->createLibrary() : nullptr;
     MemoryBuffer_t<unsigned char> data;
-    const ReadOutcome outcome = classify(readFileResult(data));
+    const DataFileResult read = getFile().empty()
+                                    ? DataFileResult::Missing
+                                    : readDataFile(getFile(), data, getFileMode(), MAX_PARTICLE_FILE_SIZE);
+    const ReadOutcome outcome = classify(read);
     if (outcome == ReadOutcome::Missing)
         setError(ERROR_FILE_NOT_FOUND);
-    else if (outcome == ReadOutcome::Refused || !m_content ||
-             m_kit->loadLibrary(*m_content, getFile(), data) < 0)
+    else if (outcome == ReadOutcome::Refused)
+    {
+        // There, but too large, damaged or no regular file: the kit could not take it.
+        logPrintf("Particles: the file \"%s\" cannot be read.\n", getFile().c_str());
+        setError(ERROR_UNSPECIFIED);
+    }
+    else if (!m_content || m_kit->loadLibrary(*m_content, getFile(), data) < 0)
         setError(ERROR_UNSPECIFIED);
     markLoaded();
 }

@@ -60,10 +60,15 @@ private:
     float m_panning = 0.0f;
 };
 
-// A particle-effect file opened through the particle kit.
+// A particle-effect file opened through the particle kit. A file not there gives "File not
+// found."; one that is there but cannot be read or that the kit refuses gives "Unspecified." (the
+// reason goes to the log).
 class ResourceParticle : public ResourceObject
 {
 public:
+    // The particle kit reads no larger file: a larger one is refused before it is read.
+    static constexpr int64_t MAX_PARTICLE_FILE_SIZE = int64_t(64) << 20;
+
     explicit ResourceParticle(iParticleKit* kit = nullptr) : m_kit(kit) {}
 
     void load(ResourceManagerBase* manager) override;

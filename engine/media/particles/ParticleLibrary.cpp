@@ -1,22 +1,20 @@
 #include "engine/media/particles/ParticleLibrary.h"
 
+#include "engine/core/files/DataFile.h"
+#include "engine/core/system/Log.h"
 #include "engine/media/particles/ParticleManager.h"
+#include "platform/particles/EffectFile.h"
 #include "platform/particles/Emitter.h"
 #include "platform/particles/ParticleFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace Tovan2
 {
 
 namespace
 {
-
-// File sizes beyond the kit's own limit are refused before reading.
-constexpr std::streamoff MAX_FILE_BYTES = 64 << 20;
 
 std::shared_ptr<const MemoryBuffer_t<unsigned char>> copyBytes(const unsigned char* bytes, size_t size)
 {
@@ -25,6 +23,19 @@ std::shared_ptr<const MemoryBuffer_t<unsigned char>> copyBytes(const unsigned ch
     if (size > 0)
         std::memcpy(copy->data(), bytes, size);
     return copy;
+}
+
+const char* readFailure(DataFileResult result, bool exists)
+{
+    switch (result)
+    {
+    case DataFileResult::Missing:
+        return exists ? "The file is empty or not a regular file." : "File not found.";
+    case DataFileResult::TooLarge:
+        return "File too large.";
+    default:
+        return "Cannot read the file.";
+    }
 }
 
 } // namespace
@@ -37,12 +48,22 @@ ParticleLibrary::~ParticleLibrary()
         m_file->release();
 }
 
-int ParticleLibrary::adopt(std::shared_ptr<platform::particles::ParticleFile> file)
+int ParticleLibrary::adopt(const std::string& fileName,
+                           std::shared_ptr<platform::particles::ParticleFile> file, const std::string& reason)
 {
+    m_loadError = file ? std::string() : reason.empty() ? std::string("Refused.") : reason;
+    // A texture the device cannot hold would leave the emitters drawing untextured squares.
+    if (file && !file->prepare())
+    {
+        file.reset();
+        m_loadError = "The device could not make a texture.";
+    }
     if (!file)
+    {
+        logPrintf("Particles: the file \"%s\" was refused: %s\n", fileName.c_str(), m_loadError.c_str());
         return -3;
+    }
     m_file = std::move(file);
-    m_file->prepare();
     return 0;
 }
 
@@ -52,25 +73,34 @@ int ParticleLibrary::load(const std::string& fileName, int mode)
         return -1;
     if (!m_manager)
         return -2;
+    std::string reason;
     if (mode == 0)
-        return adopt(m_manager->loadFile(fileName));
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() > MAX_FILE_BYTES)
-        return -3;
-    in.seekg(0);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return adopt(m_manager->loadFromMemory(
-        copyBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())));
+    {
+        auto file = m_manager->loadFile(fileName, &reason);
+        return adopt(fileName, std::move(file), reason);
+    }
+    // The data layer reads the folder or the archive, plain or scrambled, as the mode says.
+    auto bytes = std::make_shared<MemoryBuffer_t<unsigned char>>();
+    const DataFileResult read =
+        readDataFile(fileName, *bytes, static_cast<uint32_t>(mode),
+                     static_cast<int64_t>(platform::particles::fileformat::MAX_FILE_SIZE));
+    if (read != DataFileResult::Read)
+        return adopt(fileName, nullptr,
+                     readFailure(read, dataFileExists(fileName, static_cast<uint32_t>(mode))));
+    auto file = m_manager->loadFromMemory(std::move(bytes), &reason);
+    return adopt(fileName, std::move(file), reason);
 }
 
-int ParticleLibrary::loadFromMemory(const MemoryBuffer_t<unsigned char>& data)
+int ParticleLibrary::loadFromMemory(const MemoryBuffer_t<unsigned char>& data, const std::string& fileName)
 {
     if (m_file)
         return -1;
     if (!m_manager)
         return -2;
-    return adopt(
-        m_manager->loadFromMemory(copyBytes(data.data(), static_cast<size_t>(std::max(0, data.size())))));
+    std::string reason;
+    auto file = m_manager->loadFromMemory(
+        copyBytes(data.data(), static_cast<size_t>(std::max(0, data.size()))), &reason);
+    return adopt(fileName, std::move(file), reason);
 }
 
 std::shared_ptr<platform::particles::Emitter> ParticleLibrary::getEmitter(const std::string& name) const

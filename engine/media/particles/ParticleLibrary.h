@@ -27,10 +27,16 @@ public:
     ~ParticleLibrary() override;
 
     // 0 when loaded, -1 when a file is already loaded, -2 without a manager, -3 when the kit gave
-    // no file. Mode 0 loads by name; any other mode reads the whole file first and loads from memory.
+    // no file or the device refused one of its textures (the reason is logged and kept in
+    // getLoadError). Mode 0 has the kit read the file by name; any other mode reads it through the
+    // data layer with that file mode (the data folder or the archive, plain or scrambled) and loads
+    // it from memory.
     int load(const std::string& fileName, int mode);
-    // The same results for bytes already read.
-    int loadFromMemory(const MemoryBuffer_t<unsigned char>& data);
+    // The same results for bytes already read; the name only goes to the log.
+    int loadFromMemory(const MemoryBuffer_t<unsigned char>& data,
+                       const std::string& fileName = std::string());
+    // Why the last load gave -3; empty after a good one.
+    const std::string& getLoadError() const { return m_loadError; }
 
     // A new emitter instance of that name; empty without a file or such an emitter.
     std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name) const;
@@ -45,10 +51,12 @@ public:
     std::string toString() const override;
 
 private:
-    int adopt(std::shared_ptr<platform::particles::ParticleFile> file);
+    int adopt(const std::string& fileName, std::shared_ptr<platform::particles::ParticleFile> file,
+              const std::string& reason);
 
     ParticleManager* m_manager;
     std::shared_ptr<platform::particles::ParticleFile> m_file;
+    std::string m_loadError;
 };
 
 } // namespace Tovan2

@@ -27,18 +27,33 @@ int ParticleManager::init(Renderer* renderer)
     return m_kit->init(m_device.get());
 }
 
-std::shared_ptr<platform::particles::ParticleFile> ParticleManager::loadFile(const std::string& name)
+namespace
 {
-    return m_kit ? m_kit->loadFile(name) : nullptr;
+
+constexpr const char* NO_KIT = "The particle kit is not initialised.";
+
+} // namespace
+
+std::shared_ptr<platform::particles::ParticleFile> ParticleManager::loadFile(const std::string& name,
+                                                                             std::string* error)
+{
+    if (!m_kit && error)
+        *error = NO_KIT;
+    return m_kit ? m_kit->loadFile(name, error) : nullptr;
 }
 
 std::shared_ptr<platform::particles::ParticleFile>
-ParticleManager::loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer)
+ParticleManager::loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer,
+                                std::string* error)
 {
     if (!m_kit)
+    {
+        if (error)
+            *error = NO_KIT;
         return nullptr;
+    }
     PyroMemFile file(std::move(buffer));
-    return m_kit->loadFile(file);
+    return m_kit->loadFile(file, error);
 }
 
 std::shared_ptr<BaseObject> ParticleManager::createLibrary()
@@ -46,11 +61,11 @@ std::shared_ptr<BaseObject> ParticleManager::createLibrary()
     return std::make_shared<ParticleLibrary>(this);
 }
 
-int ParticleManager::loadLibrary(BaseObject& library, const std::string& /*file*/,
+int ParticleManager::loadLibrary(BaseObject& library, const std::string& file,
                                  const MemoryBuffer_t<unsigned char>& data)
 {
     auto* particles = dynamic_cast<ParticleLibrary*>(&library);
-    return particles ? particles->loadFromMemory(data) : -3;
+    return particles ? particles->loadFromMemory(data, file) : -3;
 }
 
 } // namespace Tovan2

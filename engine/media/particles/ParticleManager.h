@@ -36,10 +36,11 @@ public:
     // Makes the kit and the device over the renderer (may be null: nothing is then drawn and
     // textured files fail) and initialises the kit with it; the kit's result (1 on success).
     int init(Renderer* renderer);
-    // Empty when the kit refuses the file.
-    std::shared_ptr<platform::particles::ParticleFile> loadFile(const std::string& name);
+    // Empty, with the kit's reason in error when given, when the kit refuses the file.
+    std::shared_ptr<platform::particles::ParticleFile> loadFile(const std::string& name,
+                                                                std::string* error = nullptr);
     std::shared_ptr<platform::particles::ParticleFile>
-    loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer);
+    loadFromMemory(std::shared_ptr<const MemoryBuffer_t<unsigned char>> buffer, std::string* error = nullptr);
 
     const std::shared_ptr<ParticleDevice>& getDevice() const { return m_device; }
 

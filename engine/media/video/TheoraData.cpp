@@ -1,5 +1,6 @@
 #include "engine/media/video/TheoraData.h"
 
+#include "engine/core/files/FileSystem.h"
 #include "engine/media/video/VideoAudio.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
@@ -149,9 +150,10 @@ void TheoraData::disableAudio()
 bool TheoraData::openFile(const std::string& fileName, const ImageMaker& makeImage)
 {
     close();
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    // Only a regular file: a device or FIFO would be read (or waited on) for ever.
+    std::FILE* file = openFileForReading(fileName);
     if (!file)
-        return fail("File not found.");
+        return fail(fileExists(fileName) ? "Not a regular file, or it cannot be read." : "File not found.");
     return openStream(file, makeImage);
 }
 
@@ -348,6 +350,8 @@ void TheoraData::startAudio()
     if (m_vorbisInfo.channels < 1 || m_vorbisInfo.rate < MIN_RATE || m_vorbisInfo.rate > MAX_RATE ||
         vorbis_synthesis_init(&m_vorbisDsp, &m_vorbisInfo) != 0)
     {
+        if (m_error.empty())
+            m_error = "The video sound has an unusable rate or channel count.";
         disableAudio();
         return;
     }
@@ -481,40 +485,53 @@ void TheoraData::decodeStep()
         m_startTime = m_clock();
         m_started = true;
     }
-    while ((m_hasVideo && !m_frameReady) || (m_hasAudio && m_audio->getFullCount() < 2))
+    while ((m_hasVideo && !m_videoEnded && !m_frameReady) || (m_hasAudio && m_audio->getFullCount() < 2))
     {
         const bool audioNeedsData = m_hasAudio && stepAudio();
-        const bool videoNeedsData = m_hasVideo && stepVideo();
+        const bool videoNeedsData = m_hasVideo && !m_videoEnded && stepVideo();
         if (!audioNeedsData && !videoNeedsData)
             continue;
-        if (bufferData())
+        // Pages already read (those the headers left behind too) go to the streams before more of
+        // the file is read: at the end of the file they would be lost otherwise.
+        if (const int taken = ogg_sync_pageout(&m_sync, &m_page))
         {
-            while (ogg_sync_pageout(&m_sync, &m_page) > 0)
+            if (taken > 0)
                 queuePage();
             continue;
         }
-        // The end of the file: what is left in the buffers still plays.
-        m_videoEnded = !m_hasVideo || (videoNeedsData && !m_frameReady);
-        if (m_hasAudio && audioNeedsData)
+        if (bufferData())
+            continue;
+        // The end of the file: a stream that needs data has ended; what is left in the sound's
+        // buffers still plays.
+        if (videoNeedsData)
+            m_videoEnded = true;
+        if (audioNeedsData)
         {
             m_audio->flushPartial();
             m_audioEnded = m_audio->getFullCount() == 0;
             std::lock_guard<std::mutex> guard(m_audio->lock());
             m_audio->ended = true;
         }
-        m_audioEnded = !m_hasAudio || m_audioEnded;
+        // A sound that still has packets goes on filling its buffers after the picture's end.
+        else if (m_hasAudio)
+            continue;
         break;
+    }
+    m_videoEnded = m_videoEnded || !m_hasVideo;
+    m_audioEnded = m_audioEnded || !m_hasAudio;
+    // The sound starts with the first decoded picture, even one due later (its clock runs on the
+    // sound's samples and would never reach it otherwise), or when the picture stream ends without
+    // any: a cut or damaged picture stream must not hold the sound back for ever.
+    if (m_audio && (m_frameReady || m_videoEnded))
+    {
+        std::lock_guard<std::mutex> guard(m_audio->lock());
+        m_audio->pictureStarted = true;
     }
     if (m_hasVideo && m_frameReady && getTime() >= m_frameTime)
     {
         convertPicture();
         m_frameReady = false;
         ++m_framesShown;
-        if (m_audio)
-        {
-            std::lock_guard<std::mutex> guard(m_audio->lock());
-            m_audio->frameShown = true;
-        }
     }
 }
 

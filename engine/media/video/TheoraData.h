@@ -44,7 +44,9 @@ public:
     TheoraData& operator=(const TheoraData&) = delete;
     ~TheoraData();
 
-    // Opens the file and reads its headers; false with getError() when it cannot be played.
+    // Opens the file (a regular file only) and reads its headers; false with getError() when it
+    // cannot be played. A stream left out (a picture too large, say) leaves its reason in
+    // getError() even when the other plays.
     bool openFile(const std::string& fileName, const ImageMaker& makeImage);
     // The same over a file already open; the data takes it and closes it.
     bool openStream(std::FILE* file, const ImageMaker& makeImage);

@@ -1,6 +1,7 @@
 #include "engine/media/video/TheoraVideo.h"
 
 #include "engine/core/message/MessageIds.h"
+#include "engine/core/system/Log.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/video/VideoServices.h"
@@ -69,12 +70,13 @@ bool TheoraVideo::load()
         kit = manager->getKit();
     m_data = std::make_unique<TheoraData>(m_clock, kit);
     m_data->volume = m_volume;
-    if (!m_data->openFile(m_fileName, makeVideoImage))
-    {
-        m_error = m_fileName + ": " + m_data->getError();
+    const bool opened = m_data->openFile(m_fileName, makeVideoImage);
+    // A stream left out while the other plays on is reported too (a picture over the limits).
+    m_error = m_data->getError().empty() ? std::string() : m_fileName + ": " + m_data->getError();
+    if (!m_error.empty())
+        logPrintf("Video: %s\n", m_error.c_str());
+    if (!opened)
         return false;
-    }
-    m_error.clear();
     if (m_data->getImage())
         setImage(m_data->getImage());
     return true;

@@ -34,7 +34,8 @@ public:
     void setVolume(float volume) override;
     void tick(int ms) override;
 
-    // Why the last load failed; empty after a good one.
+    // Why the last load failed, or why it left a stream out (the picture or the sound); empty after
+    // a load that kept every stream.
     const std::string& getError() const { return m_error; }
     // The playing state; null while stopped.
     TheoraData* getData() const { return m_data.get(); }

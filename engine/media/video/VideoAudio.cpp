@@ -15,7 +15,7 @@ void VideoAudio::fill(void* out, int bytes)
 {
     const uint32_t now = m_clock();
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!paused && (!m_hasVideo || frameShown) && (ended || m_fullCount > 0))
+    if (!paused && (!m_hasVideo || pictureStarted) && (ended || m_fullCount > 0))
     {
         lastHanded = static_cast<uint32_t>(BUFFER_SAMPLES / m_channels);
         samplesPlayed += lastHanded;

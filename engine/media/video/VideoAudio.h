@@ -19,8 +19,8 @@ public:
 
     VideoAudio(Clock clock, int channels, bool hasVideo);
 
-    // The kit's callback: one full buffer, or silence while paused, before the first picture, or
-    // when none is full yet. Counts the samples handed over and restarts the clock.
+    // The kit's callback: one full buffer, or silence while paused, while the picture has not
+    // started, or when none is full yet. Counts the samples handed over and restarts the clock.
     void fill(void* out, int bytes);
 
     // Main thread: writes interleaved sample frames into the buffer being filled; returns how many
@@ -40,7 +40,9 @@ public:
     // Sample frames of the last hand-over, which the output plays from startTime on.
     uint32_t lastHanded = 0;
     bool paused = false;
-    bool frameShown = false;
+    // The first picture is decoded, or the picture stream ended without one: the sound waits for
+    // this so that both start together, and never for a picture that will not come.
+    bool pictureStarted = false;
     bool ended = false;
 
 private:

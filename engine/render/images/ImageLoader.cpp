@@ -47,11 +47,13 @@ bool ImageLoader::open()
         return true;
     if (m_ownsData && !m_data)
     {
+        m_fileMissing = false;
         const DataFileResult read = readDataFile(m_fileName, m_fileData, m_mode, MAX_FILE_SIZE);
         if (read != DataFileResult::Read)
         {
-            m_fileMissing = read == DataFileResult::Missing;
-            m_fileTooLarge = read == DataFileResult::TooLarge;
+            // An empty file, or one that is no regular file, is there all the same: not a picture.
+            m_fileMissing = read == DataFileResult::Missing && !dataFileExists(m_fileName, m_mode);
+            m_tooLarge = read == DataFileResult::TooLarge;
             m_fileData.resize(0);
             return false;
         }
@@ -65,8 +67,9 @@ bool ImageLoader::open()
         result = pictureDecodePngHeader(m_data, m_size, &width, &height);
     else if (m_format == FORMAT_JPEG)
         result = pictureDecodeJpegHeader(m_data, m_size, &width, &height);
-    if (result != PICTURE_DECODE_OK || width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE ||
-        int64_t(width) * height > MAX_PIXELS ||
+    m_tooLarge = result == PICTURE_DECODE_OK &&
+                 (width > MAX_SIDE || height > MAX_SIDE || int64_t(width) * height > MAX_PIXELS);
+    if (result != PICTURE_DECODE_OK || width < 1 || height < 1 || m_tooLarge ||
         (m_format == FORMAT_JPEG && int64_t(width) * height > int64_t(m_size) * MAX_JPEG_PIXELS_PER_BYTE))
     {
         close();

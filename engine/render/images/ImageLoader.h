@@ -49,8 +49,8 @@ public:
     ~ImageLoader() override;
 
     // Reads the file when needed, tests the format and reads the header. False when the file
-    // cannot be read (isFileMissing or isFileTooLarge then), the format is unknown or the header
-    // is broken.
+    // cannot be read (isFileMissing when there is none), when it or the picture its header
+    // describes is too large (isTooLarge), when the format is unknown or the header is broken.
     bool open() override;
     // The whole picture; the result is kept.
     bool decode() override;
@@ -79,7 +79,8 @@ public:
     uint32_t getFileMode() const { return m_mode; }
     eFormat getFormat() const { return m_format; }
     bool isFileMissing() const { return m_fileMissing; }
-    bool isFileTooLarge() const { return m_fileTooLarge; }
+    // The file is over MAX_FILE_SIZE or its header states a picture over MAX_SIDE or MAX_PIXELS.
+    bool isTooLarge() const { return m_tooLarge; }
     bool hasAlphaChannel() const { return m_hasAlphaChannel; }
     // The decoded pixel (x, y); the caller keeps within the picture.
     uint32_t pixelAt(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
@@ -100,7 +101,7 @@ private:
     bool m_opened = false;
     bool m_decoded = false;
     bool m_fileMissing = false;
-    bool m_fileTooLarge = false;
+    bool m_tooLarge = false;
     bool m_hasAlphaChannel = false;
     int m_width = 0;
     int m_height = 0;

@@ -20,7 +20,12 @@ extern "C"
         PICTURE_DECODE_NO_MEMORY = 2
     };
 
-    /* The picture's size from its header. */
+    /* How many of the bytes libpng is given: the signature and the whole chunks after it, up to
+     * IEND or the first chunk whose stated length runs past the data (0 without the signature). */
+    size_t pictureDecodePngWholeChunks(const unsigned char* data, size_t size);
+
+    /* The picture's size from its header. A PNG header is read up to the largest size the format
+     * allows, so that the caller can tell a picture too big to use from a broken one. */
     int pictureDecodePngHeader(const unsigned char* data, size_t size, int* width, int* height);
     int pictureDecodeJpegHeader(const unsigned char* data, size_t size, int* width, int* height);
 

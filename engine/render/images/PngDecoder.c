@@ -6,6 +6,11 @@
 
 /* Far beyond any texture; keeps a hostile header from asking libpng for huge rows. */
 #define PNG_SIDE_LIMIT 16384u
+/* The largest side a PNG may state; reading a header up to it lets the caller tell a picture that
+ * is too big from one that is broken. */
+#define PNG_SIDE_MAX 0x7FFFFFFFu
+
+static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct PngSource
 {
@@ -21,6 +26,34 @@ static void readFromMemory(png_structp png, png_bytep out, png_size_t length)
         png_error(png, "read beyond the end of the data");
     memcpy(out, source->data + source->position, length);
     source->position += length;
+}
+
+static uint32_t readBigEndian32(const unsigned char* bytes)
+{
+    return ((uint32_t)bytes[0] << 24) | ((uint32_t)bytes[1] << 16) | ((uint32_t)bytes[2] << 8) |
+           (uint32_t)bytes[3];
+}
+
+/* The bytes libpng may see: the signature and the whole chunks after it, up to IEND or the first
+ * chunk whose length runs past the end of the data. libpng allocates a chunk's buffer from its
+ * length field before reading the chunk, so a length the data cannot hold must never reach it;
+ * reading stops where that chunk begins instead. */
+size_t pictureDecodePngWholeChunks(const unsigned char* data, size_t size)
+{
+    size_t at = sizeof pngSignature;
+    if (size < at || memcmp(data, pngSignature, sizeof pngSignature) != 0)
+        return 0;
+    /* length, type, data, CRC */
+    while (size - at >= 12)
+    {
+        const uint32_t length = readBigEndian32(data + at);
+        if (length > size - at - 12)
+            break;
+        at += 12u + (size_t)length;
+        if (memcmp(data + at - length - 8, "IEND", 4) == 0)
+            break;
+    }
+    return at;
 }
 
 static void onError(png_structp png, png_const_charp message)
@@ -47,8 +80,14 @@ static void convertRows(uint32_t* pixels, size_t count)
     }
 }
 
-static png_structp createReader(struct PngSource* source, png_infop* info)
+static png_structp createReader(struct PngSource* source, png_infop* info, png_uint_32 sideLimit)
 {
+    /* Text, profile and palette-suggestion chunks are never used: they are skipped unread rather
+     * than allocated and inflated. */
+    static const png_byte unused[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+                                      'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0',
+                                      's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0'};
+    source->size = pictureDecodePngWholeChunks(source->data, source->size);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, NULL, onError, onWarning);
     if (!png)
         return NULL;
@@ -59,8 +98,9 @@ static png_structp createReader(struct PngSource* source, png_infop* info)
         return NULL;
     }
     png_set_read_fn(png, source, readFromMemory);
-    png_set_user_limits(png, PNG_SIDE_LIMIT, PNG_SIDE_LIMIT);
+    png_set_user_limits(png, sideLimit, sideLimit);
     png_set_chunk_malloc_max(png, 64u * 1024u * 1024u);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unused, (int)(sizeof unused / 5));
     return png;
 }
 
@@ -68,7 +108,7 @@ int pictureDecodePngHeader(const unsigned char* data, size_t size, int* width, i
 {
     struct PngSource source = {data, size, 0};
     png_infop info = NULL;
-    png_structp png = createReader(&source, &info);
+    png_structp png = createReader(&source, &info, PNG_SIDE_MAX);
     if (!png)
         return PICTURE_DECODE_NO_MEMORY;
     if (setjmp(png_jmpbuf(png)))
@@ -88,7 +128,7 @@ int pictureDecodePng(const unsigned char* data, size_t size, uint32_t* pixels, i
 {
     struct PngSource source = {data, size, 0};
     png_infop info = NULL;
-    png_structp png = createReader(&source, &info);
+    png_structp png = createReader(&source, &info, PNG_SIDE_LIMIT);
     png_bytep* volatile rows = NULL;
     volatile int result = PICTURE_DECODE_INVALID;
     int y;

@@ -244,7 +244,7 @@ int ResourceImage::cutFrames(ResourceManagerBase* manager)
     const bool opened = m_loader->open();
     if (!opened && m_loader->isFileMissing())
         return ERROR_FILE_NOT_FOUND;
-    if (!opened && m_loader->isFileTooLarge())
+    if (!opened && m_loader->isTooLarge())
         return ERROR_TOO_BIG;
     if (!m_renderer)
         return ERROR_PREREQUISITES;

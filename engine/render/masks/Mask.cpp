@@ -1,5 +1,6 @@
 #include "engine/render/masks/Mask.h"
 
+#include "engine/core/files/DataFile.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
@@ -89,10 +90,15 @@ void Mask::load(ResourceManagerBase* /*manager*/)
         markLoaded();
         return;
     }
+    // A mask is a picture: it is read under the pictures' size limit, not the general one.
     MemoryBuffer_t<unsigned char> buffer;
-    if (!readFile(buffer))
+    const DataFileResult read = readDataFile(getFile(), buffer, getFileMode(), ImageLoader::MAX_FILE_SIZE);
+    if (read != DataFileResult::Read)
     {
-        setError(ERROR_FILE_NOT_FOUND);
+        // A file that is there but cannot be read (empty, too large, damaged, no regular file) is
+        // a picture that cannot be decoded.
+        const bool missing = read == DataFileResult::Missing && !dataFileExists(getFile(), getFileMode());
+        setError(missing ? ERROR_FILE_NOT_FOUND : ERROR_UNSPECIFIED);
         markLoaded();
         return;
     }

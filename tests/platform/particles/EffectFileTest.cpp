@@ -6,7 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/particles/CodestreamPlan.h"
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/ParticleKit.h"
 #include "platform/particles/TextureDecoder.h"
@@ -202,9 +206,11 @@ TEST(TextureDecoder, RefusesDamagedTooLargeAndUnsupportedPictures)
     const Case cases[] = {
         {TextureKind::Png, "not a picture", "Bad PNG texture."},
         {TextureKind::Png, cut, "Bad PNG texture."},
-        {TextureKind::Png, smallPng(1025, 1), "Texture too large."},
+        // The device's atlases hold 1022 pixels a side inside their border.
+        {TextureKind::Png, smallPng(1023, 1), "Texture too large."},
+        {TextureKind::Png, smallPng(1, 1023), "Texture too large."},
         {TextureKind::Jpeg2000, smallPng(), "Bad JPEG 2000 texture."},
-        {TextureKind::Jpeg2000, jpeg2000test::encode(1025, 1, std::vector<uint32_t>(1025, 0xFFu), 3),
+        {TextureKind::Jpeg2000, jpeg2000test::encode(1023, 1, std::vector<uint32_t>(1023, 0xFFu), 3),
          "Texture too large."},
     };
     for (const Case& c : cases)
@@ -259,6 +265,81 @@ TEST(TextureDecoder, ReadsJpeg2000InEachComponentLayout)
     }
 }
 
+// A codestream of a small picture with its header made to claim another size, tile size or code-block
+// size (the data stays that of the small picture).
+std::string claimingCodestream(uint32_t width, uint32_t height, uint32_t tileSide, int blockExponent = -1)
+{
+    std::string bytes = jpeg2000test::encode(4, 4, std::vector<uint32_t>(16, 0xFF808080u), 4);
+    auto put = [&bytes](size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char(value >> (24 - 8 * i));
+    };
+    // SOC, then SIZ: marker, length, capabilities, then the sizes.
+    put(8, width);
+    put(12, height);
+    put(24, tileSide);
+    put(28, tileSide);
+    const size_t cod = bytes.find("\xFF\x52");
+    if (blockExponent >= 0 && cod != std::string::npos)
+        bytes[cod + 10] = bytes[cod + 11] = char(blockExponent);
+    return bytes;
+}
+
+TEST(TextureDecoder, AHeaderThatClaimsMoreThanItsBytesHoldIsRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        // The shape of a 306-byte particle file that took seconds and hundreds of megabytes: OpenJPEG
+        // set up every one of its 16193 tiles before finding the picture too tall.
+        {"4 x 64772 in 4 x 4 tiles", claimingCodestream(4, 64772, 4), "Texture too large."},
+        {"1020 x 1020 in 4 x 4 tiles", claimingCodestream(1020, 1020, 4),
+         "JPEG 2000 texture with more tiles than its bytes can hold."},
+        {"1020 x 1020 in one tile of 4 x 4 code-blocks", claimingCodestream(1020, 1020, 1020, 0),
+         "JPEG 2000 texture with more code-blocks than its bytes justify."},
+        // Within the bounds the header is taken at its word: the blocks it lacks decode as empty.
+        {"1020 x 1020 in one tile", claimingCodestream(1020, 1020, 1020), ""},
+    };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (const Case& c : cases)
+    {
+        EncodedTexture texture;
+        texture.kind = TextureKind::Jpeg2000;
+        texture.bytes.assign(c.bytes.begin(), c.bytes.end());
+        DecodedTexture out;
+        std::string error;
+        EXPECT_EQ(decodeTexture(texture, out, error), *c.error == '\0') << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 64) << "MiB set up for a header";
+}
+
+TEST(TextureDecoder, TheCodestreamPlanCountsTilesAndCodeBlocks)
+{
+    CodestreamPlan plan;
+    const std::string real = jpeg2000test::encode(70, 40, std::vector<uint32_t>(70 * 40, 0xFFu), 3);
+    ASSERT_TRUE(readCodestreamPlan(reinterpret_cast<const uint8_t*>(real.data()), real.size(), plan));
+    EXPECT_EQ(plan.width, 70u);
+    EXPECT_EQ(plan.height, 40u);
+    EXPECT_EQ(plan.components, 3u);
+    EXPECT_EQ(plan.tiles, 1u);
+    // One resolution of 64 x 64 blocks: 2 x 1 blocks a component, and one more for the tile.
+    EXPECT_EQ(plan.codeBlocks, 3u * (2u + 1u));
+    const std::string tiled = claimingCodestream(1020, 1020, 4, 0);
+    ASSERT_TRUE(readCodestreamPlan(reinterpret_cast<const uint8_t*>(tiled.data()), tiled.size(), plan));
+    EXPECT_EQ(plan.tiles, 255u * 255u);
+    for (size_t cut = 0; cut < real.size(); cut += 5)
+        readCodestreamPlan(reinterpret_cast<const uint8_t*>(real.data()), cut, plan);
+}
+
 TEST(ParticleKit, LoadingRefusesAFileWhoseTextureDoesNotDecode)
 {
     ParticleKit kit;
@@ -274,6 +355,21 @@ TEST(ParticleKit, LoadingRefusesAFileWhoseTextureDoesNotDecode)
     EXPECT_EQ(error, "Bad PNG texture.");
     EXPECT_EQ(kit.loadFile(path + ".missing", &error), nullptr);
     EXPECT_EQ(error, "File not found.");
+}
+
+TEST(ParticleKit, APathThatIsNoRegularFileIsRefusedWithoutReadingIt)
+{
+    ParticleKit kit;
+    const std::string fifo = ::testing::TempDir() + "particles.fifo";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, ::testing::TempDir()})
+    {
+        std::string error;
+        EXPECT_EQ(kit.loadFile(path, &error), nullptr) << path;
+        EXPECT_EQ(error, "Not a regular file.") << path;
+    }
+    ::unlink(fifo.c_str());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/render/images/ImageLoader.h"
+#include "engine/render/images/PictureDecoders.h"
 
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileArchive.h"
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <zlib.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -153,35 +154,8 @@ TEST(ImageLoader, DecodesJpegsAndStopsATruncatedOneAtItsEnd)
     EXPECT_NEAR(int((cut.pixelAt(2, 1) >> 16) & 0xFF), 2, 8);
 }
 
-// A PNG whose header claims the size, with a correct checksum, so that only the size is wrong.
-std::string pngClaiming(uint32_t width, uint32_t height)
-{
-    std::string file = picturetest::pngFromArgb(1, 1, {0xFFFFFFFFu});
-    for (int i = 0; i < 4; ++i)
-    {
-        file[16 + i] = char(width >> (24 - 8 * i));
-        file[20 + i] = char(height >> (24 - 8 * i));
-    }
-    const uint32_t crc = uint32_t(crc32(0, bytesOf(file) + 12, 17));
-    for (int i = 0; i < 4; ++i)
-        file[29 + i] = char(crc >> (24 - 8 * i));
-    return file;
-}
-
-// The JPEG with its frame header's size replaced.
-std::string jpegClaiming(std::string file, int width, int height)
-{
-    for (size_t i = 2; i + 8 < file.size(); ++i)
-        if (uint8_t(file[i]) == 0xFF && uint8_t(file[i + 1]) == 0xC0)
-        {
-            file[i + 5] = char(height >> 8);
-            file[i + 6] = char(height);
-            file[i + 7] = char(width >> 8);
-            file[i + 8] = char(width);
-            break;
-        }
-    return file;
-}
+using picturetest::jpegClaiming;
+using picturetest::pngClaiming;
 
 TEST(ImageLoader, BrokenAndHostileInputFailsCleanly)
 {
@@ -210,6 +184,88 @@ TEST(ImageLoader, BrokenAndHostileInputFailsCleanly)
         EXPECT_FALSE(loader.copyBlock(0, 0, 1, 1, target, 0, 0, false, false, 0, hasAlpha, false))
             << entry.first;
         EXPECT_EQ(loader.createMaskData(0), nullptr) << entry.first;
+    }
+}
+
+// The peak memory of the process so far, in MiB.
+long peakMemoryMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+TEST(ImageLoader, AChunkLongerThanTheDataNeverReachesLibpng)
+{
+    const std::string good = picturetest::pngFromArgb(2, 2, std::vector<uint32_t>(4, 0xFF102030u));
+    // A text chunk that states almost 2 GiB but holds a few bytes: libpng would allocate and zero
+    // what the length says before reading a byte of it.
+    const std::string text("Comment\0hi", 10);
+    const std::string lying = picturetest::pngChunk("tEXt", 0x7FFFFF00u, text);
+    const std::string honest = picturetest::pngChunk("tEXt", 10, text);
+    const std::string profile("p\0\0x", 4);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"lying text chunk before the image data", picturetest::pngWithChunk(good, lying, false), false},
+        {"lying unknown chunk before the image data",
+         picturetest::pngWithChunk(good, picturetest::pngChunk("abCd", 0x40000000u, "x"), false), false},
+        // The pixels are whole before it: a damaged tail does not spoil the picture.
+        {"lying text chunk after the image data", picturetest::pngWithChunk(good, lying, true), true},
+        {"honest text chunk", picturetest::pngWithChunk(good, honest, false), true},
+        {"honest profile chunk",
+         picturetest::pngWithChunk(good, picturetest::pngChunk("iCCP", 4, profile), false), true},
+    };
+    const long before = peakMemoryMiB();
+    for (const Case& c : cases)
+    {
+        ImageLoader loader(c.name, bytesOf(c.bytes), c.bytes.size());
+        const bool decoded = loader.decode();
+        EXPECT_EQ(decoded, c.decodes) << c.name;
+        EXPECT_FALSE(loader.isTooLarge()) << c.name;
+        if (decoded && c.decodes)
+        {
+            EXPECT_EQ(loader.pixelAt(1, 1), 0xFF102030u) << c.name;
+        }
+    }
+    EXPECT_LT(peakMemoryMiB() - before, 256) << "libpng allocated what a chunk's length claimed";
+
+    // libpng sees the signature and the whole chunks, never the one that runs past the end.
+    const std::string beforeData = picturetest::pngWithChunk(good, lying, false);
+    EXPECT_EQ(pictureDecodePngWholeChunks(bytesOf(beforeData), beforeData.size()), 8u + 25u);
+    EXPECT_EQ(pictureDecodePngWholeChunks(bytesOf(good), good.size()), good.size());
+    const std::string trailing = good + "trailing bytes after the end chunk";
+    EXPECT_EQ(pictureDecodePngWholeChunks(bytesOf(trailing), trailing.size()), good.size());
+    EXPECT_EQ(pictureDecodePngWholeChunks(bytesOf(good), 7), 0u);
+}
+
+TEST(ImageLoader, AHeaderBeyondTheLimitsIsTooLargeNotBroken)
+{
+    const std::string jpeg = picturetest::encodeJpeg(8, 8, std::vector<uint32_t>(64, 0xFF808080u));
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"png of 100000 x 100000", pngClaiming(100000, 100000), true},
+        {"png of 20000 x 1", pngClaiming(20000, 1), true},
+        {"png of 8000 x 8000", pngClaiming(8000, 8000), true},
+        {"png wider than the format allows", pngClaiming(0x80000000u, 1), false},
+        {"png of 0 x 1", pngClaiming(0, 1), false},
+        {"baseline jpeg of 65500 x 65500", jpegClaiming(jpeg, 65500, 65500), true},
+        {"jpeg of 4000 x 3000 in a few bytes", jpegClaiming(jpeg, 4000, 3000), false},
+    };
+    for (const Case& c : cases)
+    {
+        ImageLoader loader(c.name, bytesOf(c.bytes), c.bytes.size());
+        EXPECT_FALSE(loader.open()) << c.name;
+        EXPECT_EQ(loader.isTooLarge(), c.tooLarge) << c.name;
     }
 }
 

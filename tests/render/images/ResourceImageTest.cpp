@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
 
 namespace
 {
@@ -172,7 +174,14 @@ TEST_F(ResourceImageTest, FailuresRecordTheirCodes)
     writePicture("huge.png", 1100, 1030);
     writePicture("sixteen.png", 16, 16);
     filestest::writeBytes(folder / "text.png", "this is no picture at all");
+    filestest::writeBytes(folder / "empty.png", "");
+    filestest::writeBytes(folder / "vast.png", picturetest::pngClaiming(100000, 100000));
+    const std::string jpeg = picturetest::encodeJpeg(8, 8, std::vector<uint32_t>(64, 0xFF808080u));
+    filestest::writeBytes(folder / "vast.jpg", picturetest::jpegClaiming(jpeg, 65500, 65500));
     const ErrorCase cases[] = {
+        {"empty file", "file=\"empty.png\"", ResourceObject::ERROR_INVALID_FORMAT},
+        {"header beyond the picture limits (png)", "file=\"vast.png\"", ResourceObject::ERROR_TOO_BIG},
+        {"header beyond the picture limits (jpeg)", "file=\"vast.jpg\"", ResourceObject::ERROR_TOO_BIG},
         {"definition file", "file=\"font.XML\"", ResourceObject::ERROR_PREREQUISITES},
         {"missing", "file=\"none.png\"", ResourceObject::ERROR_FILE_NOT_FOUND},
         {"empty name", "", ResourceObject::ERROR_FILENAME_EMPTY},
@@ -194,6 +203,19 @@ TEST_F(ResourceImageTest, FailuresRecordTheirCodes)
     ResourceImage withoutRenderer(nullptr, "ok.png", "", 1, 0);
     loadImage(withoutRenderer);
     EXPECT_EQ(withoutRenderer.getError(), ResourceObject::ERROR_PREREQUISITES);
+}
+
+TEST_F(ResourceImageTest, APathThatIsNoRegularFileFailsAtOnce)
+{
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    for (const char* name : {"fifo.png", "zero.png"})
+    {
+        auto image = described(std::string("file=\"") + name + "\"");
+        loadImage(*image);
+        EXPECT_TRUE(image->hasError()) << name;
+        EXPECT_EQ(image->getImage(), nullptr) << name;
+    }
 }
 
 TEST_F(ResourceImageTest, MaskOnlyImagesAreWhiteWithTheGreyAsAlpha)

@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyStore.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/PixelOperations.h"
+#include "engine/render/images/ImageLoader.h"
 #include "engine/render/masks/iHitMask.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
@@ -12,6 +13,10 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,10 +113,20 @@ TEST_F(MaskFileTest, KindKeysNameTheFileAndTheLastOneWins)
 TEST_F(MaskFileTest, FailuresAndFrames)
 {
     filestest::writeBytes(folder / "junk.png", "not a picture, not at all");
+    filestest::writeBytes(folder / "empty.png", "");
+    filestest::writeBytes(folder / "vast.png", picturetest::pngClaiming(100000, 100000));
+    // A good 1 x 1 picture padded past the pictures' size limit (a sparse file: nothing is
+    // written): a mask is a picture and is read under the pictures' limit, not the data files'.
+    const std::string tiny = picturetest::pngFromArgb(1, 1, {0xFFFFFFFFu});
+    filestest::writeBytes(folder / "padded.png", tiny);
+    ASSERT_EQ(::truncate((folder / "padded.png").c_str(), Tovan2::ImageLoader::MAX_FILE_SIZE + 1), 0);
     const std::pair<const char*, int> cases[] = {
         {"", Mask::ERROR_FILENAME_EMPTY},
         {"bitmask=\"none.png\"", Mask::ERROR_FILE_NOT_FOUND},
         {"bitmask=\"junk.png\"", Mask::ERROR_UNSPECIFIED},
+        {"bitmask=\"empty.png\"", Mask::ERROR_UNSPECIFIED},
+        {"bitmask=\"vast.png\"", Mask::ERROR_UNSPECIFIED},
+        {"alphamask=\"padded.png\"", Mask::ERROR_UNSPECIFIED},
     };
     for (const auto& entry : cases)
     {
@@ -135,6 +150,19 @@ TEST_F(MaskFileTest, FailuresAndFrames)
     EXPECT_EQ(fromLua.getFile(), "y.png");
     EXPECT_FLOAT_EQ(fromLua.getThreshold(), 0.25f);
     EXPECT_EQ(fromLua.getFrameCount(), 3);
+}
+
+TEST_F(MaskFileTest, APathThatIsNoRegularFileFailsAtOnce)
+{
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder / "zero.png");
+    for (const char* name : {"fifo.png", "zero.png"})
+    {
+        auto mask = described(std::string("bitmask=\"") + name + "\"");
+        mask->load(nullptr);
+        EXPECT_TRUE(mask->hasError()) << name;
+        EXPECT_EQ(mask->getData(), nullptr) << name;
+    }
 }
 
 // A sprite's hit face over a frame of its own.
