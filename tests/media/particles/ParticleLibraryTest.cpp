@@ -6,6 +6,7 @@
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/resources/ResourceSound.h"
 #include "engine/media/particles/ParticleManager.h"
+#include "tests/support/TempFolder.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/ParticleFiles.h"
@@ -42,8 +43,8 @@ protected:
         return std::dynamic_pointer_cast<ParticleLibrary>(manager.createLibrary());
     }
 
-    filestest::TempFolder folder;
-    filestest::CurrentFolder current{folder.path()};
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
     drawingtest::DrawingSetup setup;
     ParticleManager manager;
 };
