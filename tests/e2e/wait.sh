@@ -2,8 +2,9 @@
 # Sourced by the whole-program tests (run_game.sh, run_widgets.sh): failures, and waits on
 # conditions. A step is over when something shows that the game has done it: its window is there,
 # its log has the line the step writes, its picture has changed and matches the reference; never
-# after a fixed pause, which is too short on a busy machine and wasted on an idle one. Every wait ends by a time-out that fails the test and says
-# what did not happen; a frame that stalls never shows the step, so it fails too.
+# after a fixed pause, which is too short on a busy machine and wasted on an idle one. Every wait
+# ends by a time-out that fails the test and says what did not happen; a frame that stalls never
+# shows the step, so it fails too.
 #
 # The test sets: work (a scratch folder), game_pid (the running game, so that waits stop when it
 # ends), window (its window), step (the name failures are reported under), log_file and log_tag
@@ -31,8 +32,7 @@ wait_until() {
     local deadline=$((SECONDS + $1))
     shift
     until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        [ -z "${game_pid:-}" ] || kill -0 "$game_pid" 2>/dev/null || return 1
+        [ $SECONDS -lt $deadline ] && game_runs || return 1
         sleep 0.1
     done
 }
@@ -42,7 +42,7 @@ await() {
     local seconds=$1 what=$2
     shift 2
     wait_until "$seconds" "$@" && return 0
-    if [ -n "${game_pid:-}" ] && ! kill -0 "$game_pid" 2>/dev/null; then
+    if ! game_runs; then
         fail "$step" "the game ended while the test waited for $what"
     else
         fail "$step" "timed out after $seconds s waiting for $what"
@@ -59,6 +59,8 @@ find_window() {
 }
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
+# game_runs: the game has not ended, or the test is not waiting on a running game.
+game_runs() { [ -z "${game_pid:-}" ] || ! ended "$game_pid"; }
 
 # await_exit: waits for the game to end and sets exit_status; kills it when it does not.
 await_exit() {
@@ -110,8 +112,8 @@ window_geometry() {
 # area of it (WxH+X+Y; empty for all of it) into <picture>; prints the area's size. Cut from the
 # root window: grabbing the game's window itself can stall without a window manager.
 capture() {
-    timeout 20 convert x:root -crop "$1" +repage -write "$work/window.png" ${2:+-crop "$2" +repage} \
-        -write "$3" -format '%wx%h' info:
+    timeout 20 convert x:root -crop "$1" +repage -write "$work/window.png" \
+        ${2:+-crop "$2" +repage} -write "$3" -format '%wx%h' info:
 }
 
 # difference <a> <b> [region]: the normalised RMSE of the two pictures, or of the region
@@ -119,6 +121,7 @@ capture() {
 difference() {
     compare -metric RMSE "$1${3:+[$3]}" "$2${3:+[$3]}" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p'
 }
+
 # The last picture await_picture took of the whole window; empty before the first.
 previous_window=""
 
@@ -126,51 +129,65 @@ previous_window=""
 # window; empty for all of it) into <picture> until it shows the step drawn: it differs from the
 # same area of the previous picture (a stalled frame does not), and it matches the reference
 # within the tolerance, as a whole and in each region (WxH+X+Y in the area) on its own (a frame
-# from the middle of the step does not). A step that logs its last event, and whose picture no
-# earlier event of the step gave, is drawn complete in the frame that matches. On time-out the
-# step fails, saying what did not change or by how much the picture differs.
+# from the middle of the step does not). When whatever a step changes ends in a picture that no
+# earlier moment of the step gave, the frame that matches was drawn after all of its events. On
+# time-out the step fails, saying what did not change or by how much the picture differs.
 # LARKSPUR_UPDATE_GOLDEN=1: with nothing to match, a picture that changed, is not black and stays
 # the same for one more capture becomes the reference; look at every one before committing it.
 await_picture() {
     local picture=$1 area=$2 reference=$3
     shift 3
-    local before=$work/before.png deadline=$((SECONDS + step_limit)) geometry="" size="" shown="" wanted_size
+    local before=$work/before.png deadline=$((SECONDS + step_limit))
+    local geometry="" size="" shown="" wanted_size message
     wanted_size=$(identify -format '%wx%h' "$reference" 2>/dev/null)
-    rm -f "$before" "$picture"
+    rm -f "$before" "$picture" "$work/taken.png"
     [ -z "$previous_window" ] || crop_area "$previous_window" "$area" "$before"
-    while [ $SECONDS -lt $deadline ] && ! { [ -n "${game_pid:-}" ] && ended "$game_pid"; }; do
-        # The window stays in its place while a step runs (it may be made again while the game starts).
+    while [ $SECONDS -lt $deadline ] && game_runs; do
+        # The window keeps its place during a step (it may be made again while the game starts).
         [ -n "$geometry" ] || { find_window && geometry=$(window_geometry); }
         if [ -n "$geometry" ] && size=$(capture "$geometry" "$area" "$picture") && [ -n "$size" ]; then
             if [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ]; then
-                # Changed, not black, and the same as the capture before.
-                if ! same_picture "$picture" "$before" && [ "$(convert "$picture" -format '%[fx:mean]' info:)" != 0 ]; then
-                    same_picture "$picture" "$work/taken.png" && cp "$picture" "$reference" && shown=yes && break
-                    cp "$picture" "$work/taken.png"
-                fi
-            elif [ -z "$(differing_regions first "$picture" "$size" "$reference" "$wanted_size" "$@")" ] &&
-                ! same_picture "$picture" "$before"; then
-                shown=yes
-                break
+                takes_reference "$picture" "$before" "$reference" && shown=yes && break
+            elif shows_step "$picture" "$size" "$before" "$reference" "$wanted_size" "$@"; then
+                shown=yes && break
             fi
         fi
         sleep 0.1
     done
     cp "$work/window.png" "$work/previous_window.png" 2>/dev/null && previous_window=$work/previous_window.png
-    rm -f "$work/taken.png"
     [ -n "$shown" ] && return 0
     local kept
     kept=${TMPDIR:-/tmp}/larkspur-e2e-$(basename "$picture")
     cp "$picture" "$kept" 2>/dev/null
-    if [ -n "${game_pid:-}" ] && ended "$game_pid"; then
-        fail "$step" "the game ended while the test waited for its picture"
+    if ! game_runs; then
+        message="the game ended while the test waited for its picture"
     elif [ ! -s "$picture" ]; then
-        fail "$step" "no picture of the window within $step_limit s"
+        message="no picture of the window within $step_limit s"
     elif same_picture "$picture" "$before"; then
-        fail "$step" "the picture stayed as the step before left it for $step_limit s (a stalled frame?); kept in $kept"
+        message="the picture stayed as the step before left it for $step_limit s (a stalled frame?)"
     else
-        fail "$step" "the picture differs from its reference in$(differing_regions all "$picture" "$size" "$reference" "$wanted_size" "$@"); kept in $kept"
+        message="the picture differs from its reference in"
+        message+=$(differing_regions all "$picture" "$size" "$reference" "$wanted_size" "$@")
     fi
+    fail "$step" "$message; kept in $kept"
+    return 1
+}
+
+# shows_step <picture> <its size> <before> <reference> <its size> [region...]: the picture has
+# changed since the step before and matches the reference.
+shows_step() {
+    local picture=$1 size=$2 before=$3
+    shift 3
+    [ -z "$(differing_regions first "$picture" "$size" "$@")" ] && ! same_picture "$picture" "$before"
+}
+
+# takes_reference <picture> <before> <reference>: with nothing to match, a picture that has
+# changed, is not black and is the same as the capture before it becomes the reference.
+takes_reference() {
+    same_picture "$1" "$2" && return 1
+    [ "$(convert "$1" -format '%[fx:mean]' info:)" != 0 ] || return 1
+    same_picture "$1" "$work/taken.png" && cp "$1" "$3" && return 0
+    cp "$1" "$work/taken.png"
     return 1
 }
 
