@@ -8,11 +8,13 @@ local TitleScene = class("TitleScene", "Scene")
 function TitleScene:handleCommand(command)
     if command == "BUTTON_WIDGETS" then
         self:openDialog(self:createDialog("widgets"))
+        logLine("Widget demo opened")
     end
 end
 
 -- The widget demo: one of each widget. The status line tells what happened last, so that a
--- player (and the whole-program test's screenshots) can see every event arrive.
+-- player (and the whole-program test's screenshots) can see every event arrive; the log gets
+-- each status too, which tells the test when an event has been handled.
 local WidgetsDialog = class("WidgetsDialog", "Dialog")
 
 local sizes = { RADIO_SMALL = "small", RADIO_MEDIUM = "medium", RADIO_LARGE = "large" }
@@ -25,12 +27,14 @@ function WidgetsDialog:showStatus(text)
     local status = self:getChild("LABEL_STATUS")
     if status then
         status.text = text
+        logLine("Widget demo status: " .. text)
     end
 end
 
 function WidgetsDialog:handleCommand(command, component)
     if command == "BUTTON_CLOSE" then
         scene:removeDialog(self)
+        logLine("Widget demo closed")
     elseif command == "BUTTON_PLAIN" then
         self.clicks = (self.clicks or 0) + 1
         self:showStatus("Button clicked " .. self.clicks .. (self.clicks == 1 and " time" or " times"))
