@@ -1,5 +1,7 @@
 #include "engine/media/particles/ParticleEffect.h"
 
+#include "engine/core/system/Log.h"
+
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -22,6 +24,9 @@ namespace
 
 // addInitialTime advances in steps of at most this many ms.
 constexpr int INITIAL_TIME_STEP_MS = 20;
+// The longest pre-run: particles live seconds, so by then an effect looks as it will at any later
+// time; a script asking for hours would otherwise stall the game for minutes.
+constexpr int MAX_INITIAL_TIME_MS = 60000;
 
 } // namespace
 
@@ -199,6 +204,11 @@ void ParticleEffect::tick(int ms)
 
 void ParticleEffect::addInitialTime(int ms)
 {
+    if (ms > MAX_INITIAL_TIME_MS)
+    {
+        logPrintf("ParticleEffect: a pre-run of %d ms is cut to %d ms.\n", ms, MAX_INITIAL_TIME_MS);
+        ms = MAX_INITIAL_TIME_MS;
+    }
     if (!m_emitter)
     {
         m_initialTime += static_cast<float>(ms) / 1000.0f;

@@ -16,6 +16,8 @@
 #include "tests/support/TestSceneContext.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <lua.hpp>
 
 #include <cstdlib>
@@ -79,6 +81,18 @@ TEST_F(ParticleEffectTest, InitialTimeRunsInStepsOfTwentyMilliseconds)
     EXPECT_FLOAT_EQ(effect->getTime(), 0.0f);
     EXPECT_GT(effect->getParticleCount(), 0);
     EXPECT_FLOAT_EQ(effect->getLastAliveTime(), 0.05f);
+}
+
+TEST_F(ParticleEffectTest, APreRunIsCutToOneMinute)
+{
+    ParticleEffect* effect = newEffect();
+    effect->start();
+    ASSERT_NE(effect->getEmitter(), nullptr);
+    effect->addInitialTime(INT_MAX); // returns after 3,000 steps, not 100 million
+    EXPECT_NEAR(effect->getInitialTime(), 60.0f, 0.01f) << "3,000 float steps of 20 ms";
+    effect->stop();
+    effect->addInitialTime(INT_MAX);
+    EXPECT_FLOAT_EQ(effect->getInitialTime(), 60.0f) << "without an emitter the time is cut too";
 }
 
 TEST_F(ParticleEffectTest, EndsAfterTheLingerTimeScaledBySpeed)
