@@ -33,11 +33,14 @@ bool CheatManager::onKeyDown(const KeyboardMessageData* data)
         m_state = m_state == STATE_OFF ? STATE_ON : STATE_OFF;
         return false; // the nodes see Ctrl+F8 as an ordinary key press
     }
+    m_swallowedCharacter = 0;
     if (m_state == STATE_OFF)
         return false;
     if (engineKey == key::Return || engineKey == key::Escape)
     {
         m_state = STATE_OFF;
+        // The key also types a character (13 or 27) that buttons fire on: it belongs to the cheat.
+        m_swallowedCharacter = engineKey == key::Return ? 13 : 27;
         return true;
     }
     if (data)
@@ -45,6 +48,14 @@ bool CheatManager::onKeyDown(const KeyboardMessageData* data)
     // No cheat is ever registered, so the text cannot start any name: it goes at once.
     if (m_cheats.find(m_typed) == m_cheats.end())
         m_typed.clear();
+    return true;
+}
+
+bool CheatManager::onChar(const KeyboardMessageData* data)
+{
+    if (m_swallowedCharacter == 0 || !data || data->key.code != m_swallowedCharacter)
+        return false;
+    m_swallowedCharacter = 0;
     return true;
 }
 

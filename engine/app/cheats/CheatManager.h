@@ -44,6 +44,8 @@ public:
     // Ctrl+F8 toggles the mode and goes on to the other listeners; with the mode on, every other
     // key press is consumed, Escape and Return switching the mode off.
     bool onKeyDown(const KeyboardMessageData* data) override;
+    // The character of the Return or Escape that ended the mode reaches no node either.
+    bool onChar(const KeyboardMessageData* data) override;
 
     // Drops every cheat that belongs to the node (scenes call it when they go).
     void removeCheatsOf(const GameNode* owner);
@@ -62,6 +64,8 @@ private:
     std::string m_typed;
     bool m_playSound = false;
     int32_t m_state = STATE_OFF;
+    // The character code the next typed character must have to be swallowed; 0 for none.
+    int32_t m_swallowedCharacter = 0;
 };
 
 } // namespace Tovan2

@@ -133,10 +133,15 @@ TEST_P(CheatModeEnd, EndsTheMode)
     if (GetParam().engineKey == kF8)
         ctrlF8();
     else
-        press(GetParam().engineKey);
+    {
+        // As the keyboard translator sends them: the key, then the character it types.
+        const int32_t character = GetParam().engineKey == key::Return ? 13 : 27;
+        press(GetParam().engineKey, character);
+        key(MessageId::Char, 0, character);
+    }
     std::vector<std::string> seen = frame();
     EXPECT_EQ(cheats.getState(), CheatManager::STATE_OFF);
-    EXPECT_EQ(seen.size(), GetParam().reachesNode ? 1u : 0u);
+    EXPECT_EQ(seen.size(), GetParam().reachesNode ? 1u : 0u) << "neither the key nor its character";
 
     press(key::Space, ' '); // the nodes have their keys back
     EXPECT_EQ(frame(), std::vector<std::string>{"down:17"});
