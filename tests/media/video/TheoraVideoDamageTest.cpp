@@ -148,27 +148,16 @@ public:
     int ended = 0;
 };
 
-class VideoDamage : public VideoTest
+class VideoDamage : public VideoSoundTest
 {
 protected:
     void SetUp() override
     {
         VideoTest::SetUp();
-        kit =
+        auto nullKit =
             std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>());
-        kit->init();
-        manager = std::make_unique<SoundManager>(nullptr, kit);
-        ASSERT_TRUE(manager->isAvailable());
-        context.soundManager = manager.get();
-    }
-
-    void TearDown() override
-    {
-        nodes.clear();
-        context.soundManager = nullptr;
-        manager.reset();
-        kit.reset();
-        VideoTest::TearDown();
+        nullKit->init();
+        ASSERT_TRUE(startSound(std::move(nullKit)));
     }
 
     // Plays in 20 ms ticks, mixing 20 ms of output after each, until the video stops or a minute
@@ -186,9 +175,6 @@ protected:
         }
         return ticks;
     }
-
-    std::shared_ptr<platform::sound::SoundKit> kit;
-    std::unique_ptr<SoundManager> manager;
 };
 
 // A two-second video with sound whose keyframes come every 8 pictures, so that a picture stream

@@ -21,7 +21,7 @@ namespace
 
 constexpr double OUTPUT_RATE = 44100.0;
 
-class VideoDisk : public VideoTest
+class VideoDisk : public VideoSoundTest
 {
 protected:
     void SetUp() override
@@ -29,27 +29,14 @@ protected:
         VideoTest::SetUp();
         // The output at about real time, so the clock between hand-overs keeps its pace.
         setenv("SDL_DISKAUDIODELAY", "11", 1);
-        kit = std::make_shared<platform::sound::SoundKit>(
-            std::make_unique<platform::sound::SdlAudioDevice>(512));
-        manager = std::make_unique<SoundManager>(nullptr, kit);
-        ASSERT_TRUE(manager->isAvailable()) << "the disk audio driver did not open";
-        context.soundManager = manager.get();
+        ASSERT_TRUE(startSound(std::make_shared<platform::sound::SoundKit>(
+            std::make_unique<platform::sound::SdlAudioDevice>(512))))
+            << "the disk audio driver did not open";
         context.windowActive = true;
         manager->update(0);
     }
 
-    void TearDown() override
-    {
-        nodes.clear();
-        context.soundManager = nullptr;
-        manager.reset();
-        kit.reset();
-        VideoTest::TearDown();
-    }
-
     testsupport::DiskAudio disk;
-    std::shared_ptr<platform::sound::SoundKit> kit;
-    std::unique_ptr<SoundManager> manager;
 };
 
 class EndCounter : public iMessageListener

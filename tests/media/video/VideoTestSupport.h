@@ -5,7 +5,9 @@
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/media/sound/SoundManager.h"
 #include "engine/media/video/TheoraVideo.h"
+#include "platform/sound/SoundKit.h"
 #include "tests/support/CoreLuaScript.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSoundContext.h"
@@ -127,6 +129,32 @@ protected:
     std::vector<SmartPtr<GameNode>> nodes;
     uint32_t now = 1000;
     std::string lastOutput;
+};
+
+// A video test with a sound manager over a kit the test makes, published in the sound context.
+class VideoSoundTest : public VideoTest
+{
+protected:
+    // False when the manager finds the kit's device unusable.
+    bool startSound(std::shared_ptr<platform::sound::SoundKit> soundKit)
+    {
+        kit = std::move(soundKit);
+        manager = std::make_unique<SoundManager>(nullptr, kit);
+        context.soundManager = manager.get();
+        return manager->isAvailable();
+    }
+
+    void TearDown() override
+    {
+        nodes.clear();
+        context.soundManager = nullptr;
+        manager.reset();
+        kit.reset();
+        VideoTest::TearDown();
+    }
+
+    std::shared_ptr<platform::sound::SoundKit> kit;
+    std::unique_ptr<SoundManager> manager;
 };
 
 } // namespace VideoTesting
