@@ -28,9 +28,12 @@ LAYERS = {
     "engine/text": ["engine/scene"],
     "engine/widgets": ["engine/media", "engine/text"],
     "engine/app": ["engine/widgets", "platform/registry", "platform/window"],
-    "game": ["engine/app"],
+    "game/world": ["engine/app"],
+    "game/progress": ["game/world"],
+    "game/level": ["game/progress"],
+    "game/shell": ["game/level"],
     "patcher": ["engine/app"],
-    "app": ["game", "patcher"],
+    "app": ["game/shell", "patcher"],
 }
 CHECKED_FOLDERS = ("platform", "engine", "game", "patcher", "app")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")

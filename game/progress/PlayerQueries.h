@@ -1,0 +1,17 @@
+#pragma once
+// What the level asks of the current player: the bought upgrade levels and the shift being played.
+// The player profile answers through this service; without one installed there is no current
+// player.
+#include <string>
+
+class iPlayerQueries
+{
+public:
+    virtual ~iPlayerQueries() = default;
+
+    virtual bool hasCurrentPlayer() const = 0;
+    // The bought level of the named upgrade in a room (the level's layout); 0 when none.
+    virtual int upgradeLevel(const std::string& name, int room) = 0;
+    // The profile's "shiftId": the shift being played, used as a Lua index.
+    virtual int getShiftId() const = 0;
+};

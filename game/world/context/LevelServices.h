@@ -1,0 +1,32 @@
+#pragma once
+// What the ward's world asks of the level it stands on: values, hearts, the overhead fade and the
+// floor-sorted layers. The world sits below the level, so it declares this interface and the level
+// layer installs the implementation (findService<iLevelServices>()); without one installed, world
+// objects behave as they do between levels.
+#include <string>
+
+namespace Tovan2
+{
+class GameNode;
+class LuaVar;
+} // namespace Tovan2
+
+class SpriteExt;
+
+class iLevelServices
+{
+public:
+    virtual ~iLevelServices() = default;
+
+    // Whether a level is current; every other answer is the neutral one when none is.
+    virtual bool hasCurrentLevel() const = 0;
+    // The current level's calculated value of the name for the object (none: the level's alone).
+    virtual float calcValue(const std::string& name, float defaultValue, SpriteExt* object) = 0;
+    // Hearts for the shift's score, shown leaving from a screen point.
+    virtual void heartsToBar(int count, float screenX, float screenY, bool gold) = 0;
+    virtual void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) = 0;
+    // The alpha every overhead balloon takes on each tick; 1 without a level.
+    virtual float getOverheadAlpha() = 0;
+    // True for the current level's game layer and shop layer, where world sprites keep floor order.
+    virtual bool isFloorSortedLayer(const Tovan2::GameNode* node) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// What the ward's world asks of the game shell above it: the short effects that pop world sprites
+// in and out. The shell installs the implementation; without one, a pop shows or hides at once.
+namespace Tovan2
+{
+class GameNode;
+} // namespace Tovan2
+
+class iShellServices
+{
+public:
+    virtual ~iShellServices() = default;
+
+    // Pops the node in (shown from scale 0) or out (hidden and marked obsolete at the end) after
+    // the delay, in an animation group of the current scene.
+    virtual void popNode(Tovan2::GameNode* node, int delayMs, bool popOut, bool popIn) = 0;
+};

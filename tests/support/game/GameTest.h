@@ -1,0 +1,186 @@
+#pragma once
+// Fixture of the game's tests: a Lua state that ran the real "engine/core.lua", an object factory
+// with the node, sprite and world classes, a root node, an animation tree with a scene group, the
+// recording null renderer, a synchronous resource manager with images made on the spot, and a
+// level stand-in that records what the world asks of the level. Everything is headless and steps
+// by fixed milliseconds.
+#include "engine/app/tasks/TaskTickUpdate.h"
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/resources/ResourceSection.h"
+#include "engine/render/images/Image.h"
+#include "engine/render/images/ResourceImage.h"
+#include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/modifiers/ModifierRoot.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "engine/scene/tree/GameTree.h"
+#include "game/world/sprite/SpriteExt.h"
+#include "tests/core/files/FilesTestSupport.h"
+#include "tests/render/renderer/DrawingSetup.h"
+#include "tests/support/CoreLuaScript.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestSceneContext.h"
+#include "tests/support/game/TestLevelServices.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+
+// The scene context of the game tests, lending the fixture's resource manager.
+class GameContext : public testsupport::TestSceneContext
+{
+public:
+    Tovan2::ResourceManagerBase* getResources() const override { return resources; }
+
+    Tovan2::ResourceManagerBase* resources = nullptr;
+};
+
+class GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("LARKSPUR_HEADLESS", "1", 1);
+        host = std::make_unique<Tovan2::LuaState>();
+        L = host->getInterpreter();
+        ASSERT_TRUE(testsupport::runCoreLuaScript(*host));
+        factory = std::make_unique<Tovan2::ObjectFactory>(host.get());
+        context = std::make_unique<GameContext>();
+        context->luaState = host.get();
+        context->objectFactory = factory.get();
+        context->resources = &resources;
+        tree = Tovan2::AnimTree::create();
+        context->animTree = tree;
+        GameContext* published = context.get();
+        context->onNodeDestroyed = [published](Tovan2::GameNode* node)
+        {
+            if (published->animTree)
+                published->animTree->clientDestroyed(node);
+        };
+        sceneRoot = std::make_shared<Tovan2::ModifierRoot>("Game test");
+        tree->atEnd(sceneRoot);
+        factory->addFactory("GameNode", Tovan2::GameNode::createFactory());
+        factory->addFactory("Sprite", Tovan2::Sprite::createFactory());
+        registerClasses(*factory);
+        root = Tovan2::SmartPtr<Tovan2::GameNode>(new Tovan2::GameNode("root"));
+        publish("root", root.get());
+        ASSERT_EQ(lua_gettop(L), 0);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(lua_gettop(L), 0) << "Lua stack not restored";
+        run("root = nil; collectgarbage()");
+        nodes.clear();
+        root = nullptr;
+        sceneRoot.reset();
+        tree.reset();
+        if (context)
+            context->animTree = nullptr;
+        context.reset();
+        factory.reset();
+        host.reset();
+    }
+
+    // The game classes the test needs; the default registers the world sprite.
+    virtual void registerClasses(Tovan2::ObjectFactory& objectFactory)
+    {
+        objectFactory.addFactory("SpriteExt", SpriteExt::createFactory());
+    }
+
+    // Runs a chunk; what it prints goes to lastOutput.
+    Tovan2::LuaVar run(const std::string& code)
+    {
+        testing::internal::CaptureStdout();
+        Tovan2::LuaVar result = host->doString(code);
+        lastOutput = testing::internal::GetCapturedStdout();
+        return result;
+    }
+    bool truth(const std::string& expression) { return run("return " + expression).toBool(); }
+    double number(const std::string& expression) { return run("return " + expression).toNumber(); }
+    std::string text(const std::string& expression) { return run("return " + expression).asStdString(); }
+
+    // A node's table as a Lua global.
+    void publish(const std::string& name, Tovan2::GameNode* node)
+    {
+        node->getLuaTable().push();
+        lua_setglobal(L, name.c_str());
+    }
+
+    // Keeps the node alive until the test ends.
+    template <class T> T* keep(T* node)
+    {
+        nodes.push_back(Tovan2::SmartPtr<Tovan2::GameNode>(node));
+        return node;
+    }
+
+    // A node made by the factory from a Lua description, kept alive by the fixture; null when the
+    // factory made nothing or something of another class.
+    template <class T> T* create(const std::string& description)
+    {
+        Tovan2::LuaVar table = run("return " + description);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(table);
+        T* node = dynamic_cast<T*>(made.get());
+        if (node)
+            keep(node);
+        return node;
+    }
+
+    // An image resource "name" in the section: frames of width × height in one column, every
+    // pixel the colour (alpha in the top byte), loaded at once.
+    std::shared_ptr<Tovan2::Image> addImage(const std::string& section, const std::string& name, int width,
+                                            int height, int frames = 1, uint32_t argb = 0xFF808080u)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height * frames, argb);
+        const std::string file = name + "_" + section + ".png";
+        filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height * frames, pixels));
+        auto resource = std::make_shared<Tovan2::ResourceImage>(&drawing.renderer, file, "", frames, 0);
+        Tovan2::ResourceSectionPtr known = resources.getSection(section);
+        if (!known)
+            known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(section));
+        known->store(name, resource);
+        auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, section);
+        return loaded ? loaded->getImage() : nullptr;
+    }
+
+    // One frame as the game runs it: the tick of the node tree below the root, one pass of the
+    // animation tree, then the purge of what went obsolete.
+    void step(int ms)
+    {
+        Tovan2::TaskTickUpdate::tickTree(root.get(), ms);
+        tree->pass(ms);
+        Tovan2::AnimTree::purge(tree);
+        Tovan2::GameTree::purgeObsolete(root.get());
+    }
+
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current{folder.path()};
+    drawingtest::DrawingSetup drawing;
+    Tovan2::ResourceManagerBase resources{nullptr, nullptr, Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS};
+    TestLevelServices level;
+    std::unique_ptr<Tovan2::LuaState> host;
+    lua_State* L = nullptr;
+    std::unique_ptr<Tovan2::ObjectFactory> factory;
+    std::unique_ptr<GameContext> context;
+    std::shared_ptr<Tovan2::AnimTree> tree;
+    std::shared_ptr<Tovan2::ModifierRoot> sceneRoot;
+    Tovan2::SmartPtr<Tovan2::GameNode> root;
+    std::vector<Tovan2::SmartPtr<Tovan2::GameNode>> nodes;
+    std::string lastOutput;
+};
+
+} // namespace gametest
