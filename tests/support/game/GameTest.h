@@ -5,6 +5,7 @@
 // level stand-in that records what the world asks of the level. Everything is headless and steps
 // by fixed milliseconds.
 #include "engine/app/tasks/TaskTickUpdate.h"
+#include "engine/core/containers/Random.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
@@ -52,6 +53,8 @@ public:
 class GameTest : public ::testing::Test
 {
 protected:
+    static constexpr uint64_t RANDOM_SEED = 20261213;
+
     void SetUp() override
     {
         setenv("LARKSPUR_HEADLESS", "1", 1);
@@ -63,6 +66,8 @@ protected:
         context->luaState = host.get();
         context->objectFactory = factory.get();
         context->resources = &resources;
+        // One seeded generator, so that every draw of a test is the same on every run.
+        context->random = std::make_shared<Tovan2::Random>(RANDOM_SEED);
         tree = Tovan2::AnimTree::create();
         context->animTree = tree;
         GameContext* published = context.get();
