@@ -1,13 +1,12 @@
-// larkspur: the game program. It builds the application from "properties/application.xml" in the
-// data folder, runs it and tears it down.
+// larkspur: the game program. It runs the game application on the data folder that holds
+// "properties/application.xml" and tears it down.
 //
 // LARKSPUR_EXIT_AFTER_FIRST_FRAME=1 ends the run right after the first frame has been presented,
 // through the usual save and teardown: the start-up benchmark times the program with it.
-#include "engine/app/application/Application.h"
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/property/PropertyNode.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/tasks/iTask.h"
+#include "game/shell/CareApp.h"
+#include "game/shell/GameEntry.h"
 #include "platform/os/HeapTuning.h"
 #include "platform/os/Termination.h"
 
@@ -29,23 +28,13 @@ private:
     Tovan2::Application& m_application;
 };
 
-class Larkspur : public Tovan2::Application
+// The game application with the benchmark's early end.
+class Larkspur : public CareApp
 {
 public:
-    Larkspur() : Application("properties/application.xml") {}
-
-    // The game's scripts run right after the engine's own work for the "lua" command.
-    void executeCommand(const Tovan2::PropertyNode& command) override
-    {
-        Application::executeCommand(command);
-        if (command.getString("name") == "lua" && getLuaState())
-            for (const char* script : {"script/Main.lua", "script/Scenes.lua"})
-                getLuaState()->doFile(script, 1);
-    }
-
     void onGameStart() override
     {
-        Application::onGameStart();
+        CareApp::onGameStart();
         const char* exitAfterFirstFrame = std::getenv("LARKSPUR_EXIT_AFTER_FIRST_FRAME");
         if (exitAfterFirstFrame && std::strcmp(exitAfterFirstFrame, "1") == 0 && getTaskManager())
             getTaskManager()->addTask(&m_endAfterFirstFrame);
@@ -64,11 +53,5 @@ int main()
     platform::os::tuneHeapForFrames();
     // A termination signal ends the game through its own shutdown, which saves.
     platform::os::installTerminationHandler();
-    auto application = std::make_unique<Larkspur>();
-    Tovan2::setApplication(application.get());
-    application->run();
-    const bool failed = application->hasStartFailed();
-    application.reset();
-    Tovan2::setApplication(nullptr);
-    return failed ? 1 : 0;
+    return runCareApp(std::make_unique<Larkspur>());
 }

@@ -1,0 +1,110 @@
+#include "game/shell/CareApp.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "game/shell/CareGameSettings.h"
+#include "game/shell/GameClasses.h"
+
+#include <memory>
+
+namespace
+{
+constexpr const char* LUA_COMMAND = "lua";
+constexpr const char* ONLY_DEV_KEY = "onlydev";
+constexpr const char* HINT_MANAGER_GLOBAL = "hintManager";
+} // namespace
+
+CareApp::CareApp() : Application(MANIFEST_PATH)
+{
+    installGameServices();
+}
+
+CareApp::~CareApp()
+{
+    CareApp::destroyManagers();
+    withdrawGameServices();
+}
+
+void CareApp::installGameServices() {}
+
+void CareApp::withdrawGameServices() {}
+
+void CareApp::registerClasses()
+{
+    Application::registerClasses();
+    if (Tovan2::ObjectFactory* factory = getObjectFactory())
+        registerGameClasses(*factory);
+}
+
+void CareApp::executeCommand(const Tovan2::PropertyNode& command)
+{
+    Application::executeCommand(command);
+    // A command without a name is not "lua"; the engine has already reported it.
+    Tovan2::PropertyValuePtr name = command.getValue("name");
+    if (!name || name->getText() != LUA_COMMAND)
+        return;
+    if (Tovan2::LuaState* lua = getLuaState())
+    {
+        lua->doFile(MAIN_SCRIPT, 1);
+        lua->doFile(SCENES_SCRIPT, 1);
+    }
+}
+
+void CareApp::onGameStart()
+{
+    Application::onGameStart();
+    // No hint manager yet: scripts that look for one find nil rather than a stale value.
+    if (Tovan2::LuaState* lua = getLuaState())
+        lua->getGlobals()[HINT_MANAGER_GLOBAL].setNil();
+    makeFirstScenePending();
+}
+
+void CareApp::makeFirstScenePending()
+{
+    Tovan2::SceneManager* scenes = getSceneManager();
+    if (!scenes)
+        return;
+    Tovan2::Scene* first = scenes->createScene(FIRST_SCENE, "");
+    if (!first)
+    {
+        // The scene the manifest activated stays the next one, so the game still shows a scene.
+        Tovan2::logPrintf("No scene \"%s\" in the definitions or the Lua table \"scenes\": the game "
+                          "starts on the scene the manifest activated\n",
+                          FIRST_SCENE);
+        return;
+    }
+    scenes->setNextScene(first);
+}
+
+void CareApp::destroyManagers()
+{
+    // The game's own managers leave here, before the engine's that they use.
+    Application::destroyManagers();
+}
+
+void CareApp::createGameSettings()
+{
+    setGameSettings(std::make_unique<CareGameSettings>(getLuaState(), getGameId()));
+}
+
+bool CareApp::isCommandEnabled(const Tovan2::PropertyNode& command)
+{
+    if (command.hasProperty(ONLY_DEV_KEY))
+    {
+        // As with the engine's "onlyeditor": only a value can say "false" (or be empty); any other
+        // entry under the key marks the entry as the developers'.
+        Tovan2::PropertyValuePtr onlyDev = command.getValue(ONLY_DEV_KEY);
+        if (!onlyDev || Tovan2::propertyIsTrue(*onlyDev))
+            return false;
+    }
+    return Application::isCommandEnabled(command);
+}
+
+CareGameSettings* CareApp::getCareGameSettings() const
+{
+    return dynamic_cast<CareGameSettings*>(getGameSettings());
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The game application: the engine's application with the game's decisions added. It registers the
+// game's classes after the engine's, runs the game's main scripts after the manifest's "lua"
+// command, makes the game's settings, skips manifest entries meant for development builds, and at
+// game start makes the scene "splash" the first scene. Exactly one exists per process; the
+// program's entry (runCareApp) publishes it.
+#include "engine/app/application/Application.h"
+
+class CareGameSettings;
+
+class CareApp : public Tovan2::Application
+{
+public:
+    static constexpr const char* MANIFEST_PATH = "properties/application.xml";
+    static constexpr const char* FIRST_SCENE = "splash";
+    // The game's scripts, run in this order after the engine's work for the "lua" command.
+    static constexpr const char* MAIN_SCRIPT = "script/Main.lua";
+    static constexpr const char* SCENES_SCRIPT = "script/Scenes.lua";
+
+    CareApp();
+    // Tears down what is left before the game's services go, then the engine's part.
+    ~CareApp() override;
+
+    // The engine's classes, then the game's.
+    void registerClasses() override;
+    // The engine's work, then for the command named exactly "lua" the game's two scripts.
+    void executeCommand(const Tovan2::PropertyNode& command) override;
+    // Publishes the game's Lua globals and makes the scene "splash" pending when it can be made.
+    void onGameStart() override;
+    // Takes the game's own managers down before the engine's; safe to call again.
+    void destroyManagers() override;
+    // The game's settings object in place of the engine's.
+    void createGameSettings() override;
+    // False for an entry flagged "onlydev", else the engine's answer.
+    bool isCommandEnabled(const Tovan2::PropertyNode& command) override;
+
+    // The settings object as the game's; null before the "settingsmanager" command.
+    CareGameSettings* getCareGameSettings() const;
+
+private:
+    // The game's context objects, which the layers below reach through their service interfaces,
+    // are installed here for the application's whole life and withdrawn when it goes.
+    void installGameServices();
+    void withdrawGameServices();
+
+    void makeFirstScenePending();
+};

@@ -1,0 +1,147 @@
+#include "game/shell/CareGameSettings.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "platform/registry/SettingsStore.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const char* const kGameId = "careSettingsTest";
+
+class CareGameSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.made()) << m_temp.error();
+        restart();
+    }
+
+    // A new program run: a fresh Lua state and settings object over the same settings folder.
+    CareGameSettings& restart()
+    {
+        m_settings.reset();
+        m_lua = std::make_unique<Tovan2::LuaState>();
+        m_settings = std::make_unique<CareGameSettings>(m_lua.get(), kGameId);
+        return *m_settings;
+    }
+
+    // Stores a Lua expression's value under the name.
+    void setField(const std::string& name, const std::string& expression)
+    {
+        m_settings->getSettings()[name] = m_lua->doString("return " + expression);
+    }
+
+    std::map<std::string, std::string> userValues() const
+    {
+        std::map<std::string, std::string> values;
+        platform::registry::SettingsStore user(platform::registry::Scope::User);
+        for (const auto& value : user.getValues(m_settings->getKeyPath()))
+            values[value.name] = value.text;
+        return values;
+    }
+
+    testsupport::TempFolder m_temp{"care-settings"};
+    testsupport::ScopedEnv m_configHome{"LARKSPUR_CONFIG_HOME", m_temp.path()};
+    std::unique_ptr<Tovan2::LuaState> m_lua;
+    std::unique_ptr<CareGameSettings> m_settings;
+};
+
+TEST_F(CareGameSettingsTest, FirstStartPlaysMusicQuietlyAndStoresTheGamesDefaults)
+{
+    m_settings->load();
+
+    EXPECT_FLOAT_EQ(m_settings->getSoundVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(m_settings->getMusicVolume(), 0.2f);
+    const Tovan2::LuaVar highQuality = m_settings->getSettings()["highquality"].value();
+    EXPECT_EQ(highQuality.type(), LUA_TBOOLEAN);
+    EXPECT_FALSE(highQuality.toBool());
+    // The engine's defaults stay underneath.
+    EXPECT_TRUE(m_settings->getUseHints());
+    EXPECT_TRUE(m_settings->getBool("customcursors"));
+
+    const auto stored = userValues();
+    EXPECT_EQ(stored.at("highquality"), "boolean:false");
+    EXPECT_EQ(stored.at("soundvolume"), "number:1.000000");
+    EXPECT_EQ(stored.at("musicvolume"), "number:0.200000");
+}
+
+TEST_F(CareGameSettingsTest, StoredValuesReplaceTheDefaults)
+{
+    m_settings->setSoundVolume(0.5f);
+    m_settings->setMusicVolume(0.75f);
+    m_settings->setUseHints(false);
+    m_settings->setFullscreen(false);
+    m_settings->getSettings()["highquality"] = true;
+    m_settings->save();
+
+    CareGameSettings& next = restart();
+    next.load();
+
+    EXPECT_FLOAT_EQ(next.getSoundVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(next.getMusicVolume(), 0.75f);
+    EXPECT_FALSE(next.getUseHints());
+    EXPECT_FALSE(next.getBool("fullscreen"));
+    EXPECT_TRUE(next.getBool("highquality"));
+}
+
+TEST_F(CareGameSettingsTest, SettersStoreTypedValuesInTheTableOnly)
+{
+    m_settings->setSoundVolume(0.25f);
+    m_settings->setUseHints(false);
+    EXPECT_EQ(m_settings->getSettings()["soundvolume"].value().type(), LUA_TNUMBER);
+    EXPECT_DOUBLE_EQ(m_settings->getSettings()["soundvolume"].value().toNumber(), 0.25);
+    EXPECT_EQ(m_settings->getSettings()["usehints"].value().type(), LUA_TBOOLEAN);
+    // Nothing reaches the store before a save.
+    EXPECT_TRUE(userValues().empty());
+}
+
+struct ReadCase
+{
+    const char* name;
+    const char* stored; // a Lua expression
+    float volume;
+    bool useHints;
+};
+
+class CareGameSettingsReadTest : public CareGameSettingsTest, public testing::WithParamInterface<ReadCase>
+{
+};
+
+// Scripts may leave any value in the table: the volumes read numbers, numeric strings and booleans,
+// the hint switch true, non-zero numbers and the exact string "true".
+TEST_P(CareGameSettingsReadTest, ReadsTheValueByItsRule)
+{
+    const ReadCase& c = GetParam();
+    setField("soundvolume", c.stored);
+    setField("musicvolume", c.stored);
+    setField("usehints", c.stored);
+
+    EXPECT_FLOAT_EQ(m_settings->getSoundVolume(), c.volume);
+    EXPECT_FLOAT_EQ(m_settings->getMusicVolume(), c.volume);
+    EXPECT_EQ(m_settings->getUseHints(), c.useHints);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CareGameSettingsReadTest,
+    testing::Values(ReadCase{"Number", "0.5", 0.5f, true}, ReadCase{"Zero", "0", 0.0f, false},
+                    ReadCase{"NegativeNumber", "-2", -2.0f, true},
+                    ReadCase{"NumericString", "'0.75'", 0.75f, false},
+                    ReadCase{"True", "true", 1.0f, true}, ReadCase{"False", "false", 0.0f, false},
+                    ReadCase{"TrueString", "'true'", 0.0f, true},
+                    ReadCase{"CapitalisedTrueString", "'True'", 0.0f, false},
+                    ReadCase{"OneString", "'1'", 1.0f, false}, ReadCase{"OtherString", "'loud'", 0.0f, false},
+                    ReadCase{"Nil", "nil", 0.0f, false}, ReadCase{"Table", "{}", 0.0f, false}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+} // namespace
