@@ -29,6 +29,7 @@ CareApp::~CareApp()
     withdrawGameServices();
 }
 
+// The level layer's context joins here, installed with installService and withdrawn in reverse.
 void CareApp::installGameServices() {}
 
 void CareApp::withdrawGameServices() {}
