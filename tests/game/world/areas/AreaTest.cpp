@@ -38,15 +38,21 @@ TEST_F(AreaTest, MadeByClassNameInvisibleAndOnTheSpriteClass)
 
 TEST_F(AreaTest, PointsOnTheLeftAndTopEdgesBelongRightAndBottomDoNot)
 {
-    Area* room = area("{class = 'Area', areas = {{x = 10, y = 20, width = 30, height = 40}, {100, 100, 0, 5}}}");
+    Area* room =
+        area("{class = 'Area', areas = {{x = 10, y = 20, width = 30, height = 40}, {100, 100, 0, 5}}}");
     ASSERT_NE(room, nullptr);
     struct Case
     {
         float x, y;
         bool inside;
     } cases[] = {
-        {10.0f, 20.0f, true},   {39.99f, 59.99f, true}, {40.0f, 20.0f, false}, {10.0f, 60.0f, false},
-        {9.99f, 30.0f, false},  {25.0f, 19.99f, false}, {25.0f, 30.0f, true},
+        {10.0f, 20.0f, true},
+        {39.99f, 59.99f, true},
+        {40.0f, 20.0f, false},
+        {10.0f, 60.0f, false},
+        {9.99f, 30.0f, false},
+        {25.0f, 19.99f, false},
+        {25.0f, 30.0f, true},
         // A rectangle without width contains nothing.
         {100.0f, 101.0f, false},
     };

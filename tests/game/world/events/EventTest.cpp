@@ -137,7 +137,8 @@ TEST_F(EventTest, StartsAtOnceWithoutPreconditionsOrStartAnimation)
     {
         SCOPED_TRACE(c.extra);
         run("starts = nil");
-        Event& e = event(std::string("{class = 'Event', onStart = function(self) starts = self end, ") + c.extra + "}");
+        Event& e = event(std::string("{class = 'Event', onStart = function(self) starts = self end, ") +
+                         c.extra + "}");
         EXPECT_TRUE(e.handleTrigger("startEvent", Tovan2::LuaVar()));
         EXPECT_TRUE(truth("starts == event"));
         EXPECT_FALSE(e.isStartPending());
@@ -175,7 +176,8 @@ TEST_F(EventTest, TriggersByName)
         const char* name;
         bool handled;
         bool stepped;
-    } cases[] = {{"step", true, true}, {"startEvent", true, false}, {"stop", false, false}, {"", false, false}};
+    } cases[] = {
+        {"step", true, true}, {"startEvent", true, false}, {"stop", false, false}, {"", false, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);

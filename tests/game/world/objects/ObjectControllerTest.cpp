@@ -86,7 +86,8 @@ TEST_F(ObjectControllerTest, FlagsAndCancelReachEveryMember)
 
 TEST_F(ObjectControllerTest, TheFirstMembersHandlerAnswersForAnyMember)
 {
-    Object* first = object("first", "{class = 'Object', onClick = function(self) clickedBy = self; return true end}");
+    Object* first =
+        object("first", "{class = 'Object', onClick = function(self) clickedBy = self; return true end}");
     Object* second = object("second", "{class = 'Object'}");
     ASSERT_TRUE(first && second);
     second->setController(first->getController());
@@ -113,8 +114,8 @@ TEST_F(ObjectControllerTest, CallbackResultsCountByLuaTruth)
     {
         SCOPED_TRACE(test.handler);
         const std::string handler = test.handler;
-        Object* made = object("made", "{class = 'Object', onMouseDown = " + handler + ", onMouseUp = " + handler +
-                                          ", onClick = " + handler + "}");
+        Object* made = object("made", "{class = 'Object', onMouseDown = " + handler +
+                                          ", onMouseUp = " + handler + ", onClick = " + handler + "}");
         ASSERT_NE(made, nullptr);
         std::shared_ptr<ObjectController> group = made->getController();
         EXPECT_EQ(group->onMouseDown(), test.taken);
@@ -204,7 +205,8 @@ TEST_F(ObjectControllerTest, AHandlerThatEndsALaterMemberStopsNothing)
         L,
         [](lua_State* state) -> int
         {
-            auto* reference = static_cast<Tovan2::SmartPtr<Object>*>(lua_touserdata(state, lua_upvalueindex(1)));
+            auto* reference =
+                static_cast<Tovan2::SmartPtr<Object>*>(lua_touserdata(state, lua_upvalueindex(1)));
             *reference = nullptr;
             return 0;
         },

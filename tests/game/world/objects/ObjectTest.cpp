@@ -88,7 +88,8 @@ TEST_F(ObjectTest, PointsFromTheDescription)
         EXPECT_FALSE(made->showsClock());
     }
 
-    Object* station = object("station", "{class = 'Object', checkBoxPos = {3, 4}, clockPos = {x = 5, y = 6}}");
+    Object* station =
+        object("station", "{class = 'Object', checkBoxPos = {3, 4}, clockPos = {x = 5, y = 6}}");
     ASSERT_NE(station, nullptr);
     EXPECT_FLOAT_EQ(station->getCheckBoxPos().x, 3.0f);
     EXPECT_FLOAT_EQ(station->getCheckBoxPos().y, 4.0f);
@@ -196,7 +197,8 @@ protected:
             if (call.type != Tovan2::RecordedCall::TYPE_DRAW)
                 continue;
             for (size_t i = 0; i + 3 < call.vertices.size(); i += 4)
-                quads.push_back({call.blendMode, call.vertices[i].color, call.vertices[i].x, call.vertices[i].y});
+                quads.push_back(
+                    {call.blendMode, call.vertices[i].color, call.vertices[i].x, call.vertices[i].y});
         }
         return quads;
     }
@@ -349,9 +351,10 @@ TEST_F(ObjectTest, LuaMethodsReachTheNativeOverride)
     struct Case
     {
         const char* call;
-    } defaults[] = {{"plain:onMouseDown()"}, {"plain:onMouseUp()"},         {"plain:onClick()"},
-                    {"plain:acceptsDrop(bell)"}, {"plain:onObjectDrop(bell)"}, {"plain:onDragStart(1, 2)"},
-                    {"plain:onDragEnd(nil)"},    {"plain:onMessageClick('m', 'ok')"}};
+    } defaults[] = {{"plain:onMouseDown()"},      {"plain:onMouseUp()"},
+                    {"plain:onClick()"},          {"plain:acceptsDrop(bell)"},
+                    {"plain:onObjectDrop(bell)"}, {"plain:onDragStart(1, 2)"},
+                    {"plain:onDragEnd(nil)"},     {"plain:onMessageClick('m', 'ok')"}};
     for (const Case& c : defaults)
         EXPECT_TRUE(truth(std::string(c.call) + " == false")) << c.call;
     // The ones without a result run quietly.
@@ -361,7 +364,8 @@ TEST_F(ObjectTest, LuaMethodsReachTheNativeOverride)
 
 TEST_F(ObjectTest, CopyKeepsPointsFlagsAndSoundButNotTheGroup)
 {
-    Object* original = object("original", "{class = 'Object', workPos = {1, 2}, clockPos = {3, 4}, clickable = true}");
+    Object* original =
+        object("original", "{class = 'Object', workPos = {1, 2}, clockPos = {3, 4}, clickable = true}");
     ASSERT_NE(original, nullptr);
     original->setHighlightSound("SND_X");
     original->setHighlighted(Object::HIGHLIGHT_HOVERED);
