@@ -72,6 +72,9 @@ public:
             return SmartPtr<T>();
         return SmartPtr<T>(m_object);
     }
+    // The object while it lives, also before anything holds it (an object still being made),
+    // without taking a reference; null once it is gone.
+    T* peek() const { return (m_object && m_flag && !m_flag->dead) ? m_object : nullptr; }
 
 private:
     T* m_object = nullptr;

@@ -27,6 +27,9 @@ public:
     virtual void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) = 0;
     // The alpha every overhead balloon takes on each tick; 1 without a level.
     virtual float getOverheadAlpha() = 0;
+    // The alpha of the level's selection pulse, at which a selected object draws its glow; 0
+    // without a level.
+    virtual float getHighlightPulseAlpha() = 0;
     // True for the current level's game layer and shop layer, where world sprites keep floor order.
     virtual bool isFloorSortedLayer(const Tovan2::GameNode* node) = 0;
 };

@@ -37,6 +37,7 @@ public:
         hearts.push_back({count, x, y, gold, true});
     }
     float getOverheadAlpha() override { return overheadAlpha; }
+    float getHighlightPulseAlpha() override { return highlightPulseAlpha; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override
     {
         for (const Tovan2::GameNode* layer : sortedLayers)
@@ -49,6 +50,7 @@ public:
     std::function<float(const std::string&, float, SpriteExt*)> values;
     std::vector<Hearts> hearts;
     float overheadAlpha = 1.0f;
+    float highlightPulseAlpha = 0.5f;
     std::vector<const Tovan2::GameNode*> sortedLayers;
 
 private:
