@@ -626,7 +626,7 @@ void finishMethodFieldCall(LuaState& host, int base, int argumentCount)
     lua_settop(state, base);
 }
 
-LuaVar LuaState::pcall(int argumentCount)
+LuaVar LuaState::pcall(int argumentCount, bool firstOnly)
 {
     lua_State* state = m_state;
     if (!state)
@@ -637,7 +637,7 @@ LuaVar LuaState::pcall(int argumentCount)
     int base = function - 1;
     pushErrorHandler();
     lua_insert(state, function);
-    int status = lua_pcall(state, argumentCount, LUA_MULTRET, function);
+    int status = lua_pcall(state, argumentCount, firstOnly ? 1 : LUA_MULTRET, function);
     if (status != 0)
     {
         reportUnhandled(state, status, -1);

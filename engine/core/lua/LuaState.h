@@ -124,8 +124,9 @@ public:
     bool next(int tableIndex);
     // The caller has pushed a function and argumentCount arguments. Calls it in protected mode with
     // the error handler; consumes function and arguments and gives the results: nil for none or for a
-    // failed call, the value for one, a table {1 … k} of them for more.
-    LuaVar pcall(int argumentCount);
+    // failed call, the value for one, a table {1 … k} of them for more. With firstOnly the result is
+    // the first value alone (nil for none), as a callback's answer is read.
+    LuaVar pcall(int argumentCount, bool firstOnly = false);
     // [-0, +1] Pushes the string of a key that native code uses often, kept in the registry after
     // its first use: the text must stay valid and unchanged (a literal), since its address is
     // what is looked up.

@@ -549,9 +549,9 @@ bool LuaVar::beginCall() const
     return true;
 }
 
-LuaVar LuaVar::finishCall(int argumentCount) const
+LuaVar LuaVar::finishCall(int argumentCount, bool firstOnly) const
 {
-    return getHost()->pcall(argumentCount);
+    return getHost()->pcall(argumentCount, firstOnly);
 }
 
 void pushLuaArgument(LuaState& host, const LuaVar& value)

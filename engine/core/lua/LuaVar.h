@@ -209,6 +209,9 @@ public:
     // Calls the value in protected mode with the arguments (handles, fields, numbers, booleans,
     // texts, native objects). The result: nil (also after an error), one value, or a table of them.
     template <class... Args> LuaVar call(const Args&... args) const;
+    // As call, with the first result alone (nil for none): the answer of a callback, whose further
+    // results do not count.
+    template <class... Args> LuaVar callFirst(const Args&... args) const;
 
     enum class FieldCall
     {
@@ -230,7 +233,7 @@ private:
     // Pushes the value as a call's function; false (nothing pushed) without an interpreter.
     bool beginCall() const;
 
-    LuaVar finishCall(int argumentCount) const;
+    LuaVar finishCall(int argumentCount, bool firstOnly = false) const;
     LuaTableRef changingIndex(LuaVar key);
 
     // Switches to the host of the link, keeping the reference as it is.
@@ -291,6 +294,14 @@ template <class... Args> LuaVar LuaVar::call(const Args&... args) const
         return LuaVar();
     (pushLuaArgument(*getHost(), args), ...);
     return finishCall(static_cast<int>(sizeof...(Args)));
+}
+
+template <class... Args> LuaVar LuaVar::callFirst(const Args&... args) const
+{
+    if (!beginCall())
+        return LuaVar();
+    (pushLuaArgument(*getHost(), args), ...);
+    return finishCall(static_cast<int>(sizeof...(Args)), true);
 }
 
 } // namespace Tovan2

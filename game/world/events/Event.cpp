@@ -52,7 +52,7 @@ template <class... Args> Tovan2::LuaVar Event::callIfSet(const char* name, const
         return Tovan2::LuaVar();
     // Held here: the callback may drop the event.
     const Tovan2::LuaVar self = m_luaTable;
-    return callback.call(self, args...);
+    return callback.callFirst(self, args...);
 }
 
 void Event::onTick(int ms)
@@ -107,11 +107,11 @@ bool Event::startNow()
         return false;
     const Tovan2::LuaVar self = m_luaTable;
     const Tovan2::LuaVar check = self["checkPreconditions"];
-    if (check.isCallable() && !check.call(self).toBool())
+    if (check.isCallable() && !check.callFirst(self).toBool())
         return false;
     const Tovan2::LuaVar onStart = self["onStart"];
     // Called without a test: an event that has none is reported, then starts without waiting.
-    const Tovan2::LuaVar animation = Tovan2::LuaVar(self["onStartAnimation"]).call(self);
+    const Tovan2::LuaVar animation = Tovan2::LuaVar(self["onStartAnimation"]).callFirst(self);
     auto* waitFor = dynamic_cast<Tovan2::Modifier*>(animation.toInterface());
     std::shared_ptr<Tovan2::Modifier> modifier = waitFor ? waitFor->sharedAs<Tovan2::Modifier>() : nullptr;
     m_startPending = false;

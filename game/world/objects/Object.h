@@ -165,5 +165,5 @@ template <class... Args> bool Object::callLuaCallback(const char* name, const Ar
         return false;
     // Hold the table: the callback may end this object.
     const Tovan2::LuaVar self = table;
-    return callback.call(self, args...).toBool();
+    return callback.callFirst(self, args...).toBool();
 }

@@ -36,6 +36,33 @@ TEST_F(LuaTest, CallResultsAreCollected)
     }
 }
 
+// A callback's answer is its first result: "return false, 'why'" answers false, not a table.
+TEST_F(LuaTest, CallFirstKeepsTheFirstResultAlone)
+{
+    struct Case
+    {
+        const char* function;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"function() return false, 'why' end", "false"},
+        {"function() return 1, 2, 3 end", "1"},
+        {"function() return nil, 2 end", "<nil>"},
+        {"function() end", "<nil>"},
+        {"function() error('inside') end", "<nil>"},
+        {"function() return {7} end", "{\n\t\t1 = 7\n\t}"},
+    };
+    for (const Case& c : cases)
+    {
+        LuaVar function = host.doString(std::string("return ") + c.function);
+        testing::internal::CaptureStdout();
+        LuaVar result = function.callFirst();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result.toDebugString("\t"), c.result) << c.function;
+        EXPECT_EQ(lua_gettop(L), 0) << c.function;
+    }
+}
+
 TEST_F(LuaTest, ProtectedCallConsumesFunctionAndArguments)
 {
     lua_pushstring(L, "below");

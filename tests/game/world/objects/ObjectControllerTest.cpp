@@ -106,6 +106,9 @@ TEST_F(ObjectControllerTest, CallbackResultsCountByLuaTruth)
         {"function() return 1 end", true},
         {"function() return 'no' end", true},
         {"function() return false end", false},
+        // Only the first result answers.
+        {"function() return false, 'why' end", false},
+        {"function() return nil, true end", false},
         {"function() end", false},
         {"function() error('broken handler') end", false},
         {"nil", false},
