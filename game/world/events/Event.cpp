@@ -1,6 +1,21 @@
 #include "game/world/events/Event.h"
 
-#include "engine/core/object/Factory.h"
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/scene/modifiers/Modifier.h"
+#include "engine/scene/modifiers/kinds/ModifierLuaFunction.h"
+
+namespace
+{
+
+Tovan2::LuaState* contextLuaState()
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    return context ? context->getLuaState() : nullptr;
+}
+
+} // namespace
 
 Event::Event()
 {
@@ -13,15 +28,99 @@ Event::~Event()
     detachFromLua();
 }
 
-void Event::createLuaTable() {}
+void Event::createLuaTable()
+{
+    m_luaTable = makeLuaTable(contextLuaState());
+}
+
 void Event::loadFromProperties(const Tovan2::PropertyNode*) {}
-void Event::set(const Tovan2::LuaVar&) {}
-void Event::onTick(int) {}
-bool Event::onMouseMoved(float, float, bool) { return false; }
-bool Event::onMouseDown(float, float) { return false; }
-bool Event::onMouseUp(float, float) { return false; }
-bool Event::onClick(Tovan2::LuaObject*) { return false; }
-bool Event::handleTrigger(const std::string&, const Tovan2::LuaVar&) { return false; }
-bool Event::startNow() { return false; }
-void Event::registerLuaClass(Tovan2::LuaState&) {}
-std::shared_ptr<Tovan2::SharedFactory> Event::createFactory() { return nullptr; }
+
+void Event::set(const Tovan2::LuaVar& description)
+{
+    if (!description.isTable())
+        return;
+    callSetup(description);
+    copySetupTable(description);
+}
+
+template <class... Args> Tovan2::LuaVar Event::callIfSet(const char* name, const Args&... args)
+{
+    if (!m_luaTable.isTable())
+        return Tovan2::LuaVar();
+    const Tovan2::LuaVar callback = m_luaTable[name];
+    if (!callback.toBool())
+        return Tovan2::LuaVar();
+    // Held here: the callback may drop the event.
+    const Tovan2::LuaVar self = m_luaTable;
+    return callback.call(self, args...);
+}
+
+void Event::onTick(int ms)
+{
+    callIfSet("onTick", ms);
+    if (m_startPending)
+        handleTrigger("startEvent", Tovan2::LuaVar());
+}
+
+bool Event::onMouseMoved(float x, float y, bool buttonDown)
+{
+    return callIfSet("onMouseMoved", x, y, buttonDown).toBool();
+}
+
+bool Event::onMouseDown(float x, float y)
+{
+    return callIfSet("onMouseDown", x, y).toBool();
+}
+
+bool Event::onMouseUp(float x, float y)
+{
+    return callIfSet("onMouseUp", x, y).toBool();
+}
+
+bool Event::onClick(Tovan2::LuaObject* object)
+{
+    return callIfSet("onClick", object).toBool();
+}
+
+bool Event::handleTrigger(const std::string& name, const Tovan2::LuaVar&)
+{
+    if (name == "startEvent")
+    {
+        m_startPending = true;
+        return startNow();
+    }
+    if (name == "step")
+    {
+        if (m_luaTable.isTable())
+        {
+            const Tovan2::LuaVar self = m_luaTable;
+            Tovan2::LuaVar(m_luaTable["onStep"]).call(self);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Event::startNow()
+{
+    if (!m_luaTable.isTable())
+        return false;
+    const Tovan2::LuaVar self = m_luaTable;
+    const Tovan2::LuaVar check = self["checkPreconditions"];
+    if (check.isCallable() && !check.call(self).toBool())
+        return false;
+    const Tovan2::LuaVar onStart = self["onStart"];
+    // Called without a test: an event that has none is reported, then starts without waiting.
+    const Tovan2::LuaVar animation = Tovan2::LuaVar(self["onStartAnimation"]).call(self);
+    auto* waitFor = dynamic_cast<Tovan2::Modifier*>(animation.toInterface());
+    std::shared_ptr<Tovan2::Modifier> modifier = waitFor ? waitFor->sharedAs<Tovan2::Modifier>() : nullptr;
+    m_startPending = false;
+    if (onStart.isCallable())
+    {
+        if (modifier)
+            modifier->atEnd(std::make_shared<Tovan2::ModifierLuaFunction>(self, onStart));
+        else
+            onStart.call(self);
+    }
+    return true;
+}

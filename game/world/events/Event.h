@@ -52,7 +52,11 @@ public:
     static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
 private:
+    // Starts when the preconditions hold; false (the start stays pending) when they do not.
     bool startNow();
+    // The table's callback of the name, called with the event as self, only when the table holds a
+    // value other than nil and false there; its result, nil when none ran or it failed.
+    template <class... Args> Tovan2::LuaVar callIfSet(const char* name, const Args&... args);
 
     Tovan2::LuaVar m_luaTable;
     bool m_startPending = false;

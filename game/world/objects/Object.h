@@ -69,6 +69,9 @@ public:
     // Highlight 0, 1 or 2; entering 1 plays the highlight sound once.
     virtual void setHighlighted(int state);
     virtual void setSelected(bool selected);
+    // What scripts set: hovered or none, only when that changes the reading of isHighlighted;
+    // the look follows, no sound plays.
+    void setHighlightedQuietly(bool highlighted);
     // The bounding box of the object with its children in another node's space.
     virtual Tovan2::BoundingBox getBoundsIn(Tovan2::GameNode* node);
     // Opaque again, and the outline fades towards on (highlighted) or off.
@@ -122,11 +125,17 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    // The highlight sound, once, panned by the object's screen x.
+    virtual void playHighlightSound();
+
 private:
     // The fade made on first use: duration 0, from 0 to 0, no client node.
     Tovan2::ModifierAlpha& outlineFade();
     void readHandlers(const Tovan2::LuaVar& description);
-    void playHighlightSound();
+    void readPoints(const Tovan2::LuaVar& description);
+    // The object's message balloons go with it.
+    void dropMessageDialogs();
 
     std::shared_ptr<ObjectController> m_controller;
     Tovan2::Point_t<float> m_workPos{0.0f, 0.0f};

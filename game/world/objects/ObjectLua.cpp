@@ -1,0 +1,118 @@
+// The Lua class "Object": the flags and points scripts read and write, the group-wide setters, and
+// the callbacks as methods that reach the native virtuals (so a native subclass's override answers).
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "game/world/objects/Object.h"
+#include "game/world/objects/ObjectController.h"
+
+namespace
+{
+
+using Tovan2::LuaVar;
+
+LuaVar pointTable(Object* self, const Tovan2::Point_t<float>& point)
+{
+    LuaVar table = LuaVar::newTable(self->getLuaTable().getHost());
+    table.writePoint(point);
+    return table;
+}
+
+// A point from "x" else [1], "y" else [2]; other values change nothing.
+template <class Set> void setPoint(Object* self, const LuaVar& value, Tovan2::Point_t<float> point, Set set)
+{
+    if (!value.isTable())
+    {
+        Tovan2::LuaWrapperBase::argumentError(Tovan2::LuaWrapperBase::UnusableArguments);
+        return;
+    }
+    value.readPoint(point);
+    (self->*set)(point);
+}
+
+void setWorkPos(Object* self, LuaVar value)
+{
+    setPoint(self, value, self->getWorkPos(), &Object::setWorkPos);
+}
+
+void setCheckBoxPos(Object* self, LuaVar value)
+{
+    setPoint(self, value, self->getCheckBoxPos(), &Object::setCheckBoxPos);
+}
+
+void setClockPos(Object* self, LuaVar value)
+{
+    setPoint(self, value, self->getClockPos(), &Object::setClockPos);
+}
+
+// The object's own hit test: kept raw in its table, where the world sprite's hit test finds it.
+void setIsInside(Object* self, LuaVar function)
+{
+    const LuaVar& table = self->getLuaTable();
+    if (table.isTable())
+        table.rawSetField("isInside", function);
+}
+
+void registerProperties(const LuaVar& objectClass)
+{
+    bindGetter(objectClass, "isDragging", "dragging", &Object::isDragging);
+    bindGetter(objectClass, "getWorkPos", "workPos",
+               [](Object* self) { return pointTable(self, self->getWorkPos()); });
+    bindGetter(objectClass, "isSelected", "selected", &Object::isSelected);
+    bindGetter(objectClass, "isClickable", "clickable", &Object::isClickable);
+    bindGetter(objectClass, "getDrawOutline", "drawOutline", &Object::getDrawOutline);
+    bindGetter(objectClass, "isHighlighted", "highlighted", &Object::isHighlighted);
+
+    bindSetter(objectClass, "setSelected", "selected",
+               [](Object* self, bool flag) { self->getController()->setSelected(flag); });
+    bindSetter(objectClass, "setClickable", "clickable",
+               [](Object* self, bool flag) { self->getController()->setClickable(flag); });
+    bindSetter(objectClass, "setDraggable", "draggable",
+               [](Object* self, bool flag) { self->getController()->setDraggable(flag); });
+    bindSetter(objectClass, "setGroupDrawOutline", "groupDrawOutline",
+               [](Object* self, bool flag) { self->getController()->setGroupDrawOutline(flag); });
+    bindSetter(objectClass, "setDrawOutline", "drawOutline", &Object::setDrawOutline);
+    bindSetter(objectClass, "setHighlighted", "highlighted", &Object::setHighlightedQuietly);
+    bindSetter(objectClass, "setHighlightSound", "highlightSound",
+               [](Object* self, std::string id) { self->setHighlightSound(id); });
+    bindSetter(objectClass, "setClockInLevel", "clockInLevel", &Object::setClockInLevel);
+    bindSetter(objectClass, "setWorkPos", "workPos", &setWorkPos);
+    bindSetter(objectClass, "setCheckBoxPos", "checkBoxPos", &setCheckBoxPos);
+    bindSetter(objectClass, "setClockPos", "clockPos", &setClockPos);
+    bindSetter(objectClass, "setIsInside", "isInside", &setIsInside);
+}
+
+void registerCallbacks(const LuaVar& objectClass)
+{
+    bindMethod(objectClass, "onCreate", &Object::onCreate);
+    bindMethod(objectClass, "onLink", &Object::onLink);
+    bindMethod(objectClass, "onMouseDown", &Object::onMouseDown);
+    bindMethod(objectClass, "onMouseUp", &Object::onMouseUp);
+    bindMethod(objectClass, "onMouseEnter", &Object::onMouseEnter);
+    bindMethod(objectClass, "onMouseLeave", &Object::onMouseLeave);
+    bindMethod(objectClass, "onClick", &Object::onClick);
+    bindMethod(objectClass, "onMessageClick",
+               [](Object* self, std::string message, std::string button)
+               { return self->onMessageClick(message, button); });
+    bindMethod(objectClass, "acceptsDrop", &Object::acceptsDrop);
+    bindMethod(objectClass, "onObjectDrop", &Object::onObjectDrop);
+    bindMethod(objectClass, "onDragStart", &Object::onDragStart);
+    bindMethod(objectClass, "onDragUpdate", &Object::onDragUpdate);
+    bindMethod(objectClass, "onDragEnd", &Object::onDragEnd);
+    bindMethod(objectClass, "handleTrigger",
+               [](Object* self, std::string name, LuaVar data) { self->handleTrigger(name, data); });
+}
+
+} // namespace
+
+void Object::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, "SpriteExt"))
+        SpriteExt::registerLuaClass(host);
+    LuaVar objectClass = Tovan2::createCppClass(host, "Object", "SpriteExt");
+    if (!objectClass.isTable())
+        return;
+    registerProperties(objectClass);
+    registerCallbacks(objectClass);
+}
