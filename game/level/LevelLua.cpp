@@ -9,8 +9,41 @@
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
 
+#include <lua.hpp>
+
+#include <utility>
+
 namespace
 {
+
+// A bound call reads nothing when it is given fewer values than it takes; scripts leave trailing
+// arguments out ("calcValue" without an object), so these closures first fill the missing ones
+// with nil. No C++ object lives in this frame: a Lua error may pass through it.
+int callWithEveryValue(lua_State* state)
+{
+    const int count = static_cast<int>(lua_tointeger(state, lua_upvalueindex(2)));
+    lua_settop(state, count);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, count, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// Replaces the class's bound method of the name by one that is always given count values.
+void padMissingValues(const Tovan2::LuaVar& levelClass, const char* name, int count)
+{
+    lua_State* state = levelClass.getInterpreter();
+    if (!state || !lua_checkstack(state, 4))
+        return;
+    levelClass.push();
+    lua_pushstring(state, name);
+    lua_pushstring(state, name);
+    lua_rawget(state, -3);
+    lua_pushinteger(state, count);
+    lua_pushcclosure(state, callWithEveryValue, 2);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+}
 
 using Tovan2::bindGetter;
 using Tovan2::bindMethod;
@@ -70,6 +103,17 @@ void bindValues(const LuaVar& levelClass)
                { return self->calcValueI(name, defaultValue, object); });
 }
 
+// The members whose trailing arguments scripts may leave out, with the number of values each takes.
+void padOptionalArguments(const LuaVar& levelClass)
+{
+    const std::pair<const char*, int> members[] = {
+        {"calcValue", 4},   {"calcValueI", 4},   {"onMouseDown", 2},    {"onMouseUp", 2},
+        {"onClick", 2},     {"onObjectDrop", 3}, {"onMessageClick", 4}, {"handleTrigger", 3},
+    };
+    for (const auto& member : members)
+        padMissingValues(levelClass, member.first, member.second);
+}
+
 } // namespace
 
 void Level::registerLuaClass(Tovan2::LuaState& host)
@@ -83,6 +127,7 @@ void Level::registerLuaClass(Tovan2::LuaState& host)
     bindHooks(levelClass);
     bindObjects(levelClass);
     bindValues(levelClass);
+    padOptionalArguments(levelClass);
 }
 
 std::shared_ptr<Tovan2::Factory> Level::createFactory()

@@ -78,6 +78,10 @@ Area* Level::createArea(const Tovan2::LuaVar& description)
         Tovan2::logPrintf("Level: an area description makes no Area; the entry is skipped\n");
         return nullptr;
     }
+    // The level keys areas by id; the description gives it.
+    int id = 0;
+    if (description.readInt("id", id))
+        area->setId(id);
     m_areas[area->getId()] = area;
     return area.get();
 }

@@ -119,7 +119,8 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     ASSERT_NE(hero, nullptr);
     made->setHero(hero);
     EXPECT_EQ(made->getHero(), hero);
-    EXPECT_EQ(text("hero.name"), "nurse");
+    publish("nurse", hero);
+    EXPECT_TRUE(truth("hero == nurse"));
     hero->setObsolete(true);
     step(10);
     EXPECT_EQ(made->getHero(), nullptr);

@@ -15,7 +15,7 @@ protected:
         LevelTest::SetUp();
         run("upgrades = {ups = {{ojectId = 'bed', levels = {{level = 0}, {level = 1}, {level = 2}}},"
             "                   {ojectId = 'chair', levels = {{level = 1}, {level = 2}}}}}");
-        run("One = class('One', 'Object'); Two = class('Two', 'Object')");
+        run("One = class('One', 'SpriteExt'); Two = class('Two', 'SpriteExt')");
         made = makeStandardLevel("{class = 'Level', layoutId = 1, levelId = 12, upgrades = upgrades}");
         ASSERT_NE(made, nullptr);
     }
@@ -79,9 +79,9 @@ TEST_F(LevelObjectsTest, UpgradesDecideWhichObjectsExist)
 
 TEST_F(LevelObjectsTest, AnObjectIsCreatedThenLinkedInTheGameLayer)
 {
-    run("calls = {}"
-        "Cot = class('Cot', 'Object')"
-        "function Cot:onCreate() table.insert(calls, 'create:' .. tostring(level:getObject(self.name) ~= nil)) end"
+    run("calls = {}\n"
+        "Cot = class('Cot', 'Object')\n"
+        "function Cot:onCreate() table.insert(calls, 'create:' .. tostring(level:getObject(self.name) ~= nil)) end\n"
         "function Cot:onLink() table.insert(calls, 'link:' .. tostring(level:getObject(self.name) ~= nil)) end");
     ASSERT_TRUE(truth("level:add({class = 'Cot', name = 'cot'}) ~= nil"));
     EXPECT_EQ(text("table.concat(calls, ',')"), "create:false,link:true");
@@ -124,7 +124,7 @@ TEST_F(LevelObjectsTest, LookupsWithoutAGameLayerFindNothing)
 
 TEST_F(LevelObjectsTest, NamesByScriptClass)
 {
-    run("Cot = class('Cot', 'Object'); Lamp = class('Lamp', 'SpriteExt')"
+    run("Cot = class('Cot', 'Object'); Lamp = class('Lamp', 'SpriteExt');"
         "level:add({class = 'Cot', name = 'a'}); level:add({class = 'Lamp', name = 'b'});"
         "level:add({class = 'Cot', name = 'c'})");
     EXPECT_EQ(text("table.concat(level:getCurrentObjectNamesByType('Cot'), ',')"), "a,c");

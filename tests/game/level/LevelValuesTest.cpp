@@ -93,6 +93,8 @@ TEST_F(LevelValuesTest, ScriptsAskTheLevelAndTheWorldAsksThroughTheContext)
     EXPECT_DOUBLE_EQ(number("level:calcValue('other', 1.5)"), 1.5);
     run("level.values = {speed = 2.9}");
     EXPECT_DOUBLE_EQ(number("level:calcValueI('speed', 0)"), 2);
+    EXPECT_DOUBLE_EQ(number("level:calcValueI('speed')"), 2);
+    EXPECT_TRUE(truth("level:onClick() == false and level:handleTrigger('go') == false"));
     // The world sprite's own operation reaches the current level through the installed context.
     EXPECT_FLOAT_EQ(lamp->calcValue("speed", 1), 5.8f);
 }
