@@ -9,6 +9,7 @@
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
+#include "game/world/objects/ObjectController.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/support/game/TestPlayerQueries.h"
 
