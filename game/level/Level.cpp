@@ -98,6 +98,12 @@ void Level::releaseCurrent()
         context->releaseCurrent();
 }
 
+Object* Level::getCurrentHero()
+{
+    Level* current = getCurrent();
+    return current ? current->getHero() : nullptr;
+}
+
 void Level::draw(Tovan2::Graphics& /*graphics*/)
 {
 }

@@ -70,6 +70,8 @@ public:
     static Level* getCurrent();
     // Shuts the current level down, marks it obsolete and lets it go; nothing without one.
     static void releaseCurrent();
+    // The current level's hero; null without a current level or hero.
+    static Object* getCurrentHero();
 
     // ---- node face ----
 

@@ -1,6 +1,7 @@
 // One level is current at a time: the level layer's context holds it, a new level takes its place,
 // and the world reaches it through the level services.
 #include "engine/core/object/NodeFactory.h"
+#include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "tests/support/game/LevelTest.h"
 
 namespace gametest
@@ -117,8 +118,10 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     ASSERT_NE(made, nullptr);
     auto* hero = static_cast<Object*>(made->add(run("return {class = 'Object', name = 'nurse'}")));
     ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(Level::getCurrentHero(), nullptr);
     made->setHero(hero);
     EXPECT_EQ(made->getHero(), hero);
+    EXPECT_EQ(Level::getCurrentHero(), hero);
     publish("nurse", hero);
     EXPECT_TRUE(truth("hero == nurse"));
     hero->setObsolete(true);
@@ -126,6 +129,41 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     EXPECT_EQ(made->getHero(), nullptr);
     made->setHero(nullptr);
     EXPECT_TRUE(truth("hero == nil"));
+}
+
+TEST_F(LevelCurrentTest, TheHighlightPulseAdvancesWithTheLevel)
+{
+    Level* made = makeLevel();
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(levels->context.getHighlightPulseAlpha(), 0);
+    std::shared_ptr<Tovan2::ModifierBlink> pulse = made->createHighlightPulse();
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_FLOAT_EQ(pulse->getCurrentAlpha(), 0);
+    // Halfway up, at the top, and back down again: 300 ms each way, for ever.
+    const float expected[] = {175.0f / 255.0f / 2, 175.0f / 255.0f, 175.0f / 255.0f / 2, 0, 175.0f / 255.0f / 2};
+    for (float alpha : expected)
+    {
+        step(150);
+        EXPECT_NEAR(levels->context.getHighlightPulseAlpha(), alpha, 0.01f);
+    }
+    // A new pulse replaces the old one.
+    EXPECT_NE(made->createHighlightPulse(), pulse);
+}
+
+TEST_F(LevelCurrentTest, TheGuiJoinsTheGuiLayerAndIsReplacedWhole)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    Tovan2::GameNode* first = made->createGui(run("return {class = 'GameNode', name = 'hud'}"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getParent(), made->getGuiLayer());
+    Tovan2::SmartPtr<Tovan2::GameNode> held(first);
+    Tovan2::GameNode* second = made->createGui(run("return {class = 'Sprite', name = 'hud2'}"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isObsolete());
+    EXPECT_EQ(made->getGui(), second);
+    EXPECT_EQ(made->createGui(run("return {class = 'NoSuchClass'}")), nullptr);
+    EXPECT_TRUE(second->isObsolete());
 }
 
 } // namespace
