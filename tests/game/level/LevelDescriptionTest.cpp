@@ -92,5 +92,22 @@ TEST_F(LevelDescriptionTest, RecommendationsOfThePlayersShift)
     }
 }
 
+TEST_F(LevelDescriptionTest, ScriptsReadAndWriteTheLevelsProperties)
+{
+    Level* made = makeLevel("{class = 'Level', isGamePlayLevel = false}");
+    ASSERT_NE(made, nullptr);
+    // The description's key went through the property's setter.
+    EXPECT_FALSE(made->isGamePlayLevel());
+    run("level.isGamePlayLevel = true");
+    EXPECT_TRUE(made->isGamePlayLevel());
+    EXPECT_TRUE(truth("level.isGamePlayLevel == true"));
+    EXPECT_DOUBLE_EQ(number("level.elapsedTime"), 0);
+    EXPECT_DOUBLE_EQ(number("level.storyFadeAlpha"), 1);
+    EXPECT_TRUE(truth("level.event == nil and level.selectedObject == nil"));
+    made->createEvent(run("return {class = 'Event', name = 'intro'}"));
+    ASSERT_NE(made->getEvent(), nullptr);
+    EXPECT_TRUE(truth("level.event ~= nil and level.event.name == 'intro'"));
+}
+
 } // namespace
 } // namespace gametest
