@@ -2,19 +2,19 @@
 // tick, and the parts it makes from its description.
 #include "game/level/Level.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/core/context/EngineContext.h"
 #include "engine/core/system/Log.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/gui/iGuiMethod.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/scenes/Scene.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
+#include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
 #include "game/level/View.h"
 #include "game/world/areas/Area.h"
@@ -104,9 +104,7 @@ Object* Level::getCurrentHero()
     return current ? current->getHero() : nullptr;
 }
 
-void Level::draw(Tovan2::Graphics& /*graphics*/)
-{
-}
+void Level::draw(Tovan2::Graphics& /*graphics*/) {}
 
 void Level::tick(int ms)
 {
@@ -126,8 +124,8 @@ View* Level::createView(const Tovan2::LuaVar& description)
 
 std::shared_ptr<Tovan2::ModifierBlink> Level::createHighlightPulse()
 {
-    m_highlightPulse =
-        std::make_shared<Tovan2::ModifierBlink>(kPulseLowAlpha, kPulseHighAlpha, kPulseChangeMs, kPulseChangeMs, 0, 0, -1);
+    m_highlightPulse = std::make_shared<Tovan2::ModifierBlink>(kPulseLowAlpha, kPulseHighAlpha,
+                                                               kPulseChangeMs, kPulseChangeMs, 0, 0, -1);
     return m_highlightPulse;
 }
 

@@ -17,7 +17,6 @@
 #include "game/level/Layer.h"
 #include "game/level/Upgrade.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -214,7 +213,8 @@ public:
     virtual bool onClick(Object* /*object*/) { return false; }
     virtual bool onObjectDrop(Object* /*object*/, Object* /*target*/) { return false; }
     virtual bool handleTrigger(const std::string& /*name*/, const Tovan2::LuaVar& /*value*/) { return false; }
-    virtual bool onMessageClick(const std::string& /*message*/, const std::string& /*button*/, Object* /*object*/)
+    virtual bool onMessageClick(const std::string& /*message*/, const std::string& /*button*/,
+                                Object* /*object*/)
     {
         return false;
     }
@@ -269,7 +269,8 @@ private:
     // Reverse draw order search below the game layer for a pointer target.
     Object* findHoverCandidate(float x, float y);
     void rememberPointer(const Tovan2::MouseMessageData* data);
-    void applyModifiers(const std::string& objectId, const Tovan2::LuaVar& list, const char* table, bool multiply);
+    void applyModifiers(const std::string& objectId, const Tovan2::LuaVar& list, const char* table,
+                        bool multiply);
     // The description's element for the bought level, or the description itself; none when the
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);

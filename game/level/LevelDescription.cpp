@@ -14,7 +14,8 @@ namespace
 {
 
 // The script callbacks a description may give the level, as functions or as expression texts.
-constexpr const char* kCallbackKeys[] = {"onMouseDown", "onMouseUp", "onClick", "onObjectDrop", "handleTrigger"};
+constexpr const char* kCallbackKeys[] = {"onMouseDown", "onMouseUp", "onClick", "onObjectDrop",
+                                         "handleTrigger"};
 
 // A function is stored as it is; a text is the expression whose value is stored (nil, when it
 // fails or gives nil, lets the class's method answer). An absent key leaves the field alone.

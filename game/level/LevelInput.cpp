@@ -14,11 +14,6 @@
 namespace
 {
 
-// The state shown while the pointer is over a group, and while the left button is down on it.
-constexpr int kHighlightNone = 0;
-constexpr int kHighlightHovered = 1;
-constexpr int kHighlightPressed = 2;
-
 // table[key](table, args...) by Lua truth; false when the field is nil or false.
 template <class... Args> bool callByTruth(Tovan2::LuaVar& table, const char* key, const Args&... args)
 {
@@ -133,14 +128,14 @@ void Level::setHoveredObject(Object* candidate)
     {
         std::shared_ptr<ObjectController> group = hovered->getController();
         group->onMouseLeave(nullptr);
-        group->setHighlighted(kHighlightNone);
+        group->setHighlighted(Object::HIGHLIGHT_NONE);
     }
     m_hoveredObject = candidate;
     if (candidate)
     {
         std::shared_ptr<ObjectController> group = candidate->getController();
         group->onMouseEnter(nullptr);
-        group->setHighlighted(kHighlightHovered);
+        group->setHighlighted(Object::HIGHLIGHT_HOVERED);
     }
 }
 
@@ -196,7 +191,7 @@ bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
         {
             std::shared_ptr<ObjectController> group = first->getController();
             handled = group->onMouseDown();
-            group->setHighlighted(kHighlightPressed);
+            group->setHighlighted(Object::HIGHLIGHT_PRESSED);
         }
     }
     return handled;
@@ -251,7 +246,8 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     if (wasPressed)
     {
         const bool stillOver = sameGroup(wasPressed.get(), getHoveredObject());
-        wasPressed->getController()->setHighlighted(stillOver ? kHighlightHovered : kHighlightNone);
+        wasPressed->getController()->setHighlighted(stillOver ? Object::HIGHLIGHT_HOVERED
+                                                              : Object::HIGHLIGHT_NONE);
     }
     return handled;
 }

@@ -7,8 +7,8 @@ namespace
 
 // The names of the standard set, by index.
 constexpr const char* kStandardLayerNames[Level::STANDARD_LAYER_COUNT] = {
-    "Game layer",   "Area layer",  "Grid layer",  "GUI layer",       "Floater layer", "Drag layer",
-    "System layer", "Shop layer",  "Balloon layer", "Mini game layer", "Top layer",
+    "Game layer",   "Area layer", "Grid layer",    "GUI layer",       "Floater layer", "Drag layer",
+    "System layer", "Shop layer", "Balloon layer", "Mini game layer", "Top layer",
 };
 
 } // namespace

@@ -56,14 +56,18 @@ void bindProperties(const LuaVar& levelClass)
     bindGetter(levelClass, "getDragLayer", "dragLayer", [](Level* self) { return self->getDragLayer(); });
     bindGetter(levelClass, "getTopLayer", "topLayer", [](Level* self) { return self->getTopLayer(); });
     bindGetter(levelClass, "getEvent", "event", [](Level* self) { return self->getEvent().get(); });
-    bindGetter(levelClass, "getIsGamePlayLevel", "isGamePlayLevel", [](Level* self) { return self->isGamePlayLevel(); });
+    bindGetter(levelClass, "getIsGamePlayLevel", "isGamePlayLevel",
+               [](Level* self) { return self->isGamePlayLevel(); });
     bindSetter(levelClass, "setIsGamePlayLevel", "isGamePlayLevel",
                [](Level* self, bool gamePlay) { self->setGamePlayLevel(gamePlay); });
-    bindGetter(levelClass, "getSelectedObject", "selectedObject", [](Level* self) { return self->getSelectedObject(); });
+    bindGetter(levelClass, "getSelectedObject", "selectedObject",
+               [](Level* self) { return self->getSelectedObject(); });
     bindSetter(levelClass, "setSelectedObject", "selectedObject",
                [](Level* self, Object* object) { self->setSelectedObject(object); });
-    bindGetter(levelClass, "getElapsedTime", "elapsedTime", [](Level* self) { return self->getElapsedTime(); });
-    bindGetter(levelClass, "getStoryFadeAlpha", "storyFadeAlpha", [](Level* self) { return self->getStoryFadeAlpha(); });
+    bindGetter(levelClass, "getElapsedTime", "elapsedTime",
+               [](Level* self) { return self->getElapsedTime(); });
+    bindGetter(levelClass, "getStoryFadeAlpha", "storyFadeAlpha",
+               [](Level* self) { return self->getStoryFadeAlpha(); });
     // One closure for the method and the property; read as a property it has no type and lists nothing.
     bindGetter(levelClass, "getCurrentObjectNamesByType", "currentObjectNamesByType",
                [](Level* self, std::string type) { return self->getCurrentObjectNamesByType(type); });
@@ -71,18 +75,23 @@ void bindProperties(const LuaVar& levelClass)
 
 void bindHooks(const LuaVar& levelClass)
 {
-    bindMethod(levelClass, "onMouseDown", [](Level* self, Object* object) { return self->onMouseDown(object); });
+    bindMethod(levelClass, "onMouseDown",
+               [](Level* self, Object* object) { return self->onMouseDown(object); });
     bindMethod(levelClass, "onMouseUp", [](Level* self, Object* object) { return self->onMouseUp(object); });
     bindMethod(levelClass, "onClick", [](Level* self, Object* object) { return self->onClick(object); });
     bindMethod(levelClass, "onObjectDrop",
-               [](Level* self, Object* object, Object* target) { return self->onObjectDrop(object, target); });
-    bindMethod(levelClass, "onMessageClick", [](Level* self, std::string message, std::string button, Object* object)
+               [](Level* self, Object* object, Object* target)
+               { return self->onObjectDrop(object, target); });
+    bindMethod(levelClass, "onMessageClick",
+               [](Level* self, std::string message, std::string button, Object* object)
                { return self->onMessageClick(message, button, object); });
     bindMethod(levelClass, "handleTrigger",
                [](Level* self, std::string name, LuaVar value) { return self->handleTrigger(name, value); });
-    bindMethod(levelClass, "heartsToBar", [](Level* self, int hearts, float x, float y, bool golden)
+    bindMethod(levelClass, "heartsToBar",
+               [](Level* self, int hearts, float x, float y, bool golden)
                { self->heartsToBar(hearts, x, y, golden); });
-    bindMethod(levelClass, "addHeartsWithFloater", [](Level* self, int hearts, float x, float y, bool golden)
+    bindMethod(levelClass, "addHeartsWithFloater",
+               [](Level* self, int hearts, float x, float y, bool golden)
                { self->addHeartsWithFloater(hearts, x, y, golden); });
 }
 
@@ -91,15 +100,18 @@ void bindObjects(const LuaVar& levelClass)
     bindMethod(levelClass, "resetSelectedObject", [](Level* self) { self->resetSelectedObject(); });
     bindMethod(levelClass, "cancelSelectedObject", [](Level* self) { self->cancelSelectedObject(); });
     bindMethod(levelClass, "getObject", [](Level* self, std::string name) { return self->findObject(name); });
-    bindMethod(levelClass, "getSpriteExt", [](Level* self, std::string name) { return self->findSpriteExt(name); });
+    bindMethod(levelClass, "getSpriteExt",
+               [](Level* self, std::string name) { return self->findSpriteExt(name); });
     bindMethod(levelClass, "add", [](Level* self, LuaVar description) { return self->add(description); });
 }
 
 void bindValues(const LuaVar& levelClass)
 {
-    bindMethod(levelClass, "calcValue", [](Level* self, std::string name, float defaultValue, SpriteExt* object)
+    bindMethod(levelClass, "calcValue",
+               [](Level* self, std::string name, float defaultValue, SpriteExt* object)
                { return self->calcValue(name, defaultValue, object); });
-    bindMethod(levelClass, "calcValueI", [](Level* self, std::string name, int defaultValue, SpriteExt* object)
+    bindMethod(levelClass, "calcValueI",
+               [](Level* self, std::string name, int defaultValue, SpriteExt* object)
                { return self->calcValueI(name, defaultValue, object); });
 }
 
@@ -107,8 +119,8 @@ void bindValues(const LuaVar& levelClass)
 void padOptionalArguments(const LuaVar& levelClass)
 {
     const std::pair<const char*, int> members[] = {
-        {"calcValue", 4},   {"calcValueI", 4},   {"onMouseDown", 2},    {"onMouseUp", 2},
-        {"onClick", 2},     {"onObjectDrop", 3}, {"onMessageClick", 4}, {"handleTrigger", 3},
+        {"calcValue", 4}, {"calcValueI", 4},   {"onMouseDown", 2},    {"onMouseUp", 2},
+        {"onClick", 2},   {"onObjectDrop", 3}, {"onMessageClick", 4}, {"handleTrigger", 3},
     };
     for (const auto& member : members)
         padMissingValues(levelClass, member.first, member.second);

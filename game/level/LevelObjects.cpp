@@ -111,7 +111,8 @@ Area* Level::findAreaByName(const std::string& name) const
     return nullptr;
 }
 
-bool Level::pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name)
+bool Level::pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen,
+                                  std::string& name)
 {
     chosen = description;
     if (!description.readString("name", name))

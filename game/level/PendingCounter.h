@@ -8,7 +8,10 @@ class PendingCounter
 {
 public:
     PendingCounter() = default;
-    PendingCounter(int minimum, int maximum, bool clamped) : m_min(minimum), m_max(maximum), m_clamped(clamped) {}
+    PendingCounter(int minimum, int maximum, bool clamped)
+        : m_min(minimum), m_max(maximum), m_clamped(clamped)
+    {
+    }
 
     // The target grows by the amount (clamped); the amount is in flight until committed.
     void add(int amount);

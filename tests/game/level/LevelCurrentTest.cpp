@@ -104,7 +104,9 @@ TEST_F(LevelCurrentTest, TheWorldAsksTheCurrentLevel)
         int index;
         bool sorted;
     };
-    const Case cases[] = {{Level::GAME_LAYER, true}, {Level::SHOP_LAYER, true}, {Level::AREA_LAYER, false},
+    const Case cases[] = {{Level::GAME_LAYER, true},
+                          {Level::SHOP_LAYER, true},
+                          {Level::AREA_LAYER, false},
                           {Level::TOP_LAYER, false}};
     for (const Case& c : cases)
         EXPECT_EQ(services->isFloorSortedLayer(made->getLayer(c.index)), c.sorted) << c.index;
@@ -140,7 +142,8 @@ TEST_F(LevelCurrentTest, TheHighlightPulseAdvancesWithTheLevel)
     ASSERT_NE(pulse, nullptr);
     EXPECT_FLOAT_EQ(pulse->getCurrentAlpha(), 0);
     // Halfway up, at the top, and back down again: 300 ms each way, for ever.
-    const float expected[] = {175.0f / 255.0f / 2, 175.0f / 255.0f, 175.0f / 255.0f / 2, 0, 175.0f / 255.0f / 2};
+    const float expected[] = {175.0f / 255.0f / 2, 175.0f / 255.0f, 175.0f / 255.0f / 2, 0,
+                              175.0f / 255.0f / 2};
     for (float alpha : expected)
     {
         step(150);

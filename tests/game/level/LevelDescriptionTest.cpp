@@ -21,7 +21,8 @@ TEST_F(LevelDescriptionTest, ScriptsReadTheDescriptionThroughTheLevel)
 TEST_F(LevelDescriptionTest, CallbacksMayBeFunctionsOrExpressionTexts)
 {
     Level* made = makeLevel("{class = 'Level', onClick = function(self, o) return 'function' end,"
-                            " onMouseUp = 'function(self, o) return \"text\" end', handleTrigger = 'nil', onObjectDrop = 'this is no Lua'}");
+                            " onMouseUp = 'function(self, o) return \"text\" end', handleTrigger = 'nil', "
+                            "onObjectDrop = 'this is no Lua'}");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(text("level:onClick(nil)"), "function");
     EXPECT_EQ(text("level:onMouseUp(nil)"), "text");
@@ -76,11 +77,7 @@ TEST_F(LevelDescriptionTest, RecommendationsOfThePlayersShift)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {true, 1, {"bed", "3"}},
-        {true, 2, {"lamp"}},
-        {true, 3, {}},
-        {true, 4, {}},
-        {false, 1, {}},
+        {true, 1, {"bed", "3"}}, {true, 2, {"lamp"}}, {true, 3, {}}, {true, 4, {}}, {false, 1, {}},
     };
     for (const Case& c : cases)
     {

@@ -33,15 +33,16 @@ protected:
 
     Object* addBox(const std::string& name, float x, float y, const std::string& extra = "")
     {
-        return static_cast<Object*>(made->add(run("return {class = 'Box', name = '" + name + "', x = " +
-                                                  std::to_string(x) + ", y = " + std::to_string(y) +
-                                                  ", width = 40, height = 40, clickable = true" + extra + "}")));
+        return static_cast<Object*>(made->add(
+            run("return {class = 'Box', name = '" + name + "', x = " + std::to_string(x) +
+                ", y = " + std::to_string(y) + ", width = 40, height = 40, clickable = true" + extra + "}")));
     }
 
     // The script's callbacks on the level and on an event, each recording itself.
     void scriptEverything()
     {
-        run("level.onMouseDown = function(self, o) return record('level down ' .. (o and o.name or 'nil')) end\n"
+        run("level.onMouseDown = function(self, o) return record('level down ' .. (o and o.name or 'nil')) "
+            "end\n"
             "level.onMouseUp = function(self, o) return record('level up ' .. (o and o.name or 'nil')) end\n"
             "level.onClick = function(self, o) return record('level click ' .. o.name) end\n");
         made->createEvent(run("return {class = 'Event',"
@@ -108,7 +109,8 @@ TEST_F(LevelInputTest, TheFrontMostPickableObjectIsHovered)
 
 TEST_F(LevelInputTest, AChildIsPickedBeforeItsParent)
 {
-    Object* pillow = create<Object>("{class = 'Box', name = 'pillow', width = 40, height = 40, clickable = true}");
+    Object* pillow =
+        create<Object>("{class = 'Box', name = 'pillow', width = 40, height = 40, clickable = true}");
     ASSERT_NE(pillow, nullptr);
     bed->addChild(pillow);
     moveTo(made, 105, 105);
@@ -143,8 +145,9 @@ TEST_F(LevelInputTest, TheGroupsFirstObjectAnswersForAMember)
     EXPECT_EQ(made->getPressedObject(), bed);
     EXPECT_EQ(calls(), "event down, enter bed, level down bed, object down bed");
     release(made, 305, 105);
-    EXPECT_EQ(calls(), "event up, event click bed, level click bed, object click bed, level up bed, object up bed, "
-                       "event up");
+    EXPECT_EQ(calls(),
+              "event up, event click bed, level click bed, object click bed, level up bed, object up bed, "
+              "event up");
     // Released over another member, the group stays lit.
     EXPECT_EQ(sink->getHighlight(), Object::HIGHLIGHT_HOVERED);
 }
@@ -168,8 +171,9 @@ TEST_F(LevelInputTest, PressAndReleaseGoThroughEveryListenerInOrder)
     EXPECT_EQ(made->getPressedObject(), bed);
     EXPECT_FALSE(release(made, 105, 105));
     // With nothing taking the release the event hears it twice.
-    EXPECT_EQ(calls(), "event up, event click bed, level click bed, object click bed, level up bed, object up bed, "
-                       "event up");
+    EXPECT_EQ(calls(),
+              "event up, event click bed, level click bed, object click bed, level up bed, object up bed, "
+              "event up");
     EXPECT_EQ(made->getPressedObject(), nullptr);
     EXPECT_EQ(bed->getHighlight(), Object::HIGHLIGHT_HOVERED);
 }
@@ -185,7 +189,8 @@ TEST_F(LevelInputTest, TheFirstListenerToAnswerTakesThePress)
     const Case cases[] = {
         {"event down", "event down", Object::HIGHLIGHT_NONE},
         {"level down bed", "event down, enter bed, level down bed", Object::HIGHLIGHT_HOVERED},
-        {"object down bed", "event down, enter bed, level down bed, object down bed", Object::HIGHLIGHT_PRESSED},
+        {"object down bed", "event down, enter bed, level down bed, object down bed",
+         Object::HIGHLIGHT_PRESSED},
     };
     for (const Case& c : cases)
     {

@@ -20,10 +20,10 @@ TEST_F(LevelLayersTest, StandardSetNamesTagsAndReferences)
         Layer* named;
     };
     const Case cases[] = {
-        {0, "Game layer", made->getGameLayer()},     {1, "Area layer", nullptr},
-        {2, "Grid layer", made->getGridLayer()},     {3, "GUI layer", made->getGuiLayer()},
+        {0, "Game layer", made->getGameLayer()},       {1, "Area layer", nullptr},
+        {2, "Grid layer", made->getGridLayer()},       {3, "GUI layer", made->getGuiLayer()},
         {4, "Floater layer", made->getFloaterLayer()}, {5, "Drag layer", made->getDragLayer()},
-        {6, "System layer", made->getSystemLayer()}, {7, "Shop layer", made->getShopLayer()},
+        {6, "System layer", made->getSystemLayer()},   {7, "Shop layer", made->getShopLayer()},
         {8, "Balloon layer", made->getBalloonLayer()}, {9, "Mini game layer", nullptr},
         {10, "Top layer", made->getTopLayer()},
     };
@@ -57,9 +57,9 @@ TEST_F(LevelLayersTest, NoLayersForACountBelowOne)
         made->createLayers(count);
         EXPECT_EQ(made->getLayerCount(), 0) << count;
         EXPECT_TRUE(old->isObsolete());
-        const Layer* named[] = {made->getGameLayer(),   made->getGridLayer(),   made->getGuiLayer(),
-                                made->getDragLayer(),   made->getFloaterLayer(), made->getSystemLayer(),
-                                made->getBalloonLayer(), made->getShopLayer(),   made->getTopLayer()};
+        const Layer* named[] = {made->getGameLayer(),    made->getGridLayer(),    made->getGuiLayer(),
+                                made->getDragLayer(),    made->getFloaterLayer(), made->getSystemLayer(),
+                                made->getBalloonLayer(), made->getShopLayer(),    made->getTopLayer()};
         for (const Layer* layer : named)
             EXPECT_EQ(layer, nullptr) << count;
     }

@@ -60,6 +60,7 @@ TEST_F(LevelObjectsTest, UpgradesDecideWhichObjectsExist)
         {true, 2, "{name = 'bed', {class = 'One'}, {class = 'Two'}}", "bed:Two"},
         {true, 3, "{name = 'bed', {class = 'One'}, {class = 'Two'}}", "none"},
         {false, 0, "{name = 'chair', {class = 'One'}, {class = 'Two'}}", "chair:One"},
+        {true, 0, "{name = 'chair', {class = 'One'}, {class = 'Two'}}", "chair:One"},
         {true, 1, "{name = 'bed', {class = 'One', createItem = false}}", "none"},
         {true, 1, "{name = 'bed', {class = 'One', levelId = 11}}", "none"},
         {true, 1, "{name = 'bed', {class = 'One', levelId = 12}}", "bed:One"},
@@ -73,7 +74,8 @@ TEST_F(LevelObjectsTest, UpgradesDecideWhichObjectsExist)
     {
         player->current = c.hasPlayer;
         player->buy("bed", c.bedBought, 1);
-        EXPECT_EQ(added(c.description), c.expected) << c.description << (c.hasPlayer ? "" : " without a player");
+        EXPECT_EQ(added(c.description), c.expected)
+            << c.description << (c.hasPlayer ? "" : " without a player");
     }
 }
 
@@ -81,8 +83,10 @@ TEST_F(LevelObjectsTest, AnObjectIsCreatedThenLinkedInTheGameLayer)
 {
     run("calls = {}\n"
         "Cot = class('Cot', 'Object')\n"
-        "function Cot:onCreate() table.insert(calls, 'create:' .. tostring(level:getObject(self.name) ~= nil)) end\n"
-        "function Cot:onLink() table.insert(calls, 'link:' .. tostring(level:getObject(self.name) ~= nil)) end");
+        "function Cot:onCreate() table.insert(calls, 'create:' .. tostring(level:getObject(self.name) ~= "
+        "nil)) end\n"
+        "function Cot:onLink() table.insert(calls, 'link:' .. tostring(level:getObject(self.name) ~= nil)) "
+        "end");
     ASSERT_TRUE(truth("level:add({class = 'Cot', name = 'cot'}) ~= nil"));
     EXPECT_EQ(text("table.concat(calls, ',')"), "create:false,link:true");
 }
@@ -102,10 +106,10 @@ TEST_F(LevelObjectsTest, LookupsByNameAndClass)
         const char* expected;
     };
     const Case cases[] = {
-        {"level:getObject('desk')", "desk"},     {"level:getObject('rug')", "nil"},
-        {"level:getSpriteExt('rug')", "rug"},    {"level:getSpriteExt('desk')", "desk"},
-        {"level:getSpriteExt('tray')", "tray"},  {"level:getObject('shy')", "shy"},
-        {"level:getObject('nobody')", "nil"},    {"level:getObject('Desk')", "nil"},
+        {"level:getObject('desk')", "desk"},    {"level:getObject('rug')", "nil"},
+        {"level:getSpriteExt('rug')", "rug"},   {"level:getSpriteExt('desk')", "desk"},
+        {"level:getSpriteExt('tray')", "tray"}, {"level:getObject('shy')", "shy"},
+        {"level:getObject('nobody')", "nil"},   {"level:getObject('Desk')", "nil"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text(std::string("(") + c.lookup + " or {name = 'nil'}).name"), c.expected) << c.lookup;
@@ -136,8 +140,9 @@ TEST_F(LevelObjectsTest, NamesByScriptClass)
 
 TEST_F(LevelObjectsTest, AreasByIdIndexAndName)
 {
-    made->createAreas(run("return {{class = 'Area', name = 'ward', id = 3}, {class = 'Area', name = 'hall', id = 1},"
-                          "        {class = 'Sprite', name = 'no area', id = 4}, {class = 'Area', name = 'lobby', id = 3}}"));
+    made->createAreas(run(
+        "return {{class = 'Area', name = 'ward', id = 3}, {class = 'Area', name = 'hall', id = 1},"
+        "        {class = 'Sprite', name = 'no area', id = 4}, {class = 'Area', name = 'lobby', id = 3}}"));
     EXPECT_EQ(made->getAreaCount(), 2);
     ASSERT_NE(made->getAreaById(3), nullptr);
     // The later area of an id replaces the earlier one.

@@ -42,10 +42,12 @@ TEST_F(LevelValuesTest, ObjectAndLevelTablesCombine)
         {"", true, 1.5f},
         {"level.values = {speed = 'fast'}", true, 1.5f},
         // Multipliers before adders, the object's before the level's.
-        {"level.values = {speed = 2}; level.valueAdders = {speed = 1}; level.valueMultipliers = {speed = 10}", false, 21},
+        {"level.values = {speed = 2}; level.valueAdders = {speed = 1}; level.valueMultipliers = {speed = 10}",
+         false, 21},
         // A multiplier of false is skipped, one of 0 zeroes the result before the adders.
         {"level.values = {speed = 4}; level.valueMultipliers = {speed = false}", false, 4},
-        {"level.values = {speed = 4}; level.valueMultipliers = {speed = 0}; level.valueAdders = {speed = 3}", false, 3},
+        {"level.values = {speed = 4}; level.valueMultipliers = {speed = 0}; level.valueAdders = {speed = 3}",
+         false, 3},
         // Texts that read as numbers count; other texts are 0.
         {"level.values = {speed = 4}; level.valueMultipliers = {speed = '2.5'}", false, 10},
         {"level.values = {speed = 4}; level.valueAdders = {speed = 'much'}", false, 4},

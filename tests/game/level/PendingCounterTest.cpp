@@ -35,8 +35,7 @@ TEST(PendingCounterTest, ClampingKeepsBothValuesInRange)
         int expected;
     };
     const Case cases[] = {
-        {true, -5, 0},  {true, 15, 10},  {true, 10, 10}, {true, 4, 4},
-        {false, -5, -5}, {false, 15, 15},
+        {true, -5, 0}, {true, 15, 10}, {true, 10, 10}, {true, 4, 4}, {false, -5, -5}, {false, 15, 15},
     };
     for (const Case& c : cases)
     {

@@ -66,8 +66,10 @@ TEST_F(ViewTest, CentringMovesTheNodesWithinTheBounds)
         View* view = makeView(c.bounds, c.scale);
         ASSERT_NE(view, nullptr);
         view->setCenter(c.x, c.y);
-        EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), c.expectedX) << c.x << ", " << c.y << " scale " << c.scale;
-        EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), c.expectedY) << c.x << ", " << c.y << " scale " << c.scale;
+        EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), c.expectedX)
+            << c.x << ", " << c.y << " scale " << c.scale;
+        EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), c.expectedY)
+            << c.x << ", " << c.y << " scale " << c.scale;
     }
 }
 

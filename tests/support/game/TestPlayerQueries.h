@@ -1,7 +1,10 @@
 #pragma once
 // A player stand-in for the level's tests: installed while it lives, it answers bought upgrade
 // levels from a table the test fills (a room of -1 in the key matches any room) and the shift id.
+// For an upgrade it holds nothing of it answers as a profile does: 0 when the current level's
+// upgrade of that id starts at level 0, else 1.
 #include "engine/core/context/Services.h"
+#include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
 
 #include <map>
@@ -23,7 +26,10 @@ public:
         if (exact != bought.end())
             return exact->second;
         auto anyRoom = bought.find({name, -1});
-        return anyRoom != bought.end() ? anyRoom->second : notBought;
+        if (anyRoom != bought.end())
+            return anyRoom->second;
+        Level* level = Level::getCurrent();
+        return level && level->hasUpgrade(name) ? 0 : 1;
     }
     int getShiftId() const override { return shiftId; }
 
@@ -32,8 +38,6 @@ public:
 
     bool current = true;
     int shiftId = 1;
-    // The answer for an upgrade the table does not hold.
-    int notBought = 0;
     std::map<std::pair<std::string, int>, int> bought;
 
 private:
