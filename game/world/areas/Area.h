@@ -23,7 +23,10 @@ public:
     ~Area() override;
 
     virtual Tovan2::Point_t<float> getCenter() const { return m_center; }
-    virtual bool containsPoint(const Tovan2::Point_t<float>& point) { return containsPoint(point.x, point.y); }
+    virtual bool containsPoint(const Tovan2::Point_t<float>& point)
+    {
+        return containsPoint(point.x, point.y);
+    }
     // Left and top edges belong to a rectangle, right and bottom edges do not.
     virtual bool containsPoint(float x, float y);
     virtual void setCenter(float x, float y) { m_center = Tovan2::Point_t<float>(x, y); }

@@ -14,6 +14,15 @@ using Tovan2::LuaVar;
 
 void doNothing(Event*) {}
 
+// Bound with one value so that the data may be left out: the binding hands a lone name over as
+// it is, and several values as the list {name, data}.
+bool handleTriggerFromLua(Event* self, LuaVar arguments)
+{
+    if (!arguments.isTable())
+        return self->handleTrigger(arguments.asStdString(), LuaVar(arguments.getHost()));
+    return self->handleTrigger(arguments.getAt(1).asStdString(), arguments.getAt(2));
+}
+
 class EventFactory : public Tovan2::SharedFactory
 {
 public:
@@ -49,8 +58,7 @@ void Event::registerLuaClass(Tovan2::LuaState& host)
     bindMethod(eventClass, "onShiftPendingFinish", &doNothing);
     bindMethod(eventClass, "onStep", &doNothing);
     bindMethod(eventClass, "onClick", [](Event*, LuaVar) { return false; });
-    bindMethod(eventClass, "handleTrigger",
-               [](Event* self, std::string name, LuaVar data) { return self->handleTrigger(name, data); });
+    bindMethod(eventClass, "handleTrigger", &handleTriggerFromLua);
 }
 
 std::shared_ptr<Tovan2::SharedFactory> Event::createFactory()

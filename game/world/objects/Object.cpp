@@ -4,27 +4,33 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/node/BoundingBox.h"
 #include "engine/core/object/NodeFactory.h"
-#include "engine/media/sound/SoundValues.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/objects/ObjectController.h"
+#include "game/world/objects/SoundPanned.h"
 
 namespace
 {
 
 // The handlers a description may give an object, copied in this order.
 const char* const kHandlerKeys[] = {
-    "onMouseDown", "onMouseUp",    "onMouseEnter", "onMouseLeave", "onClick",      "onDragStart",  "onDragUpdate",
-    "onDragEnd",   "onWorkStart", "onWorkUpdate", "onWorkFinish", "onWorkClick", "onTaskStart", "onTaskFinish",
+    "onMouseDown",  "onMouseUp",    "onMouseEnter", "onMouseLeave", "onClick",
+    "onDragStart",  "onDragUpdate", "onDragEnd",    "onWorkStart",  "onWorkUpdate",
+    "onWorkFinish", "onWorkClick",  "onTaskStart",  "onTaskFinish",
 };
 
 // The eight outline copies sit this far around the sprite.
 constexpr float kOutlineOffset = 2.5f;
 const float kOutlineOffsets[8][2] = {
-    {-kOutlineOffset, -kOutlineOffset}, {kOutlineOffset, -kOutlineOffset}, {-kOutlineOffset, kOutlineOffset},
-    {kOutlineOffset, kOutlineOffset},   {-kOutlineOffset, 0.0f},           {kOutlineOffset, 0.0f},
-    {0.0f, -kOutlineOffset},            {0.0f, kOutlineOffset},
+    {-kOutlineOffset, -kOutlineOffset},
+    {kOutlineOffset, -kOutlineOffset},
+    {-kOutlineOffset, kOutlineOffset},
+    {kOutlineOffset, kOutlineOffset},
+    {-kOutlineOffset, 0.0f},
+    {kOutlineOffset, 0.0f},
+    {0.0f, -kOutlineOffset},
+    {0.0f, kOutlineOffset},
 };
 // The glow of a highlighted, unselected object, relative to the outline strength.
 constexpr float kHighlightGlow = 0.1f;
@@ -208,7 +214,7 @@ void Object::setHighlightedQuietly(bool highlighted)
 
 void Object::playHighlightSound()
 {
-    Tovan2::playPannedSound(m_highlightSound, localToGlobal(0.0f, 0.0f).x);
+    playSoundPanned(this, m_highlightSound, 1.0f, 1.0f);
 }
 
 void Object::setSelected(bool selected)

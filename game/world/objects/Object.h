@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Tovan2
 {
@@ -64,7 +63,10 @@ public:
     virtual void onDragUpdate(float /*x*/, float /*y*/) {}
     virtual bool onDragEnd(Object* /*target*/) { return false; }
     virtual void handleTrigger(const std::string& /*name*/, const Tovan2::LuaVar& /*data*/) {}
-    virtual bool onMessageClick(const std::string& /*message*/, const std::string& /*button*/) { return false; }
+    virtual bool onMessageClick(const std::string& /*message*/, const std::string& /*button*/)
+    {
+        return false;
+    }
 
     // Highlight 0, 1 or 2; entering 1 plays the highlight sound once.
     virtual void setHighlighted(int state);

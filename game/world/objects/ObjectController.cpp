@@ -49,7 +49,8 @@ std::vector<Object*> ObjectController::getMembers() const
 
 // Each member is looked up again before its turn: a callback of an earlier member may have ended
 // a later one.
-template <class Apply> static void forEachMember(const std::vector<Tovan2::WeakRef<Object>>& members, Apply apply)
+template <class Apply>
+static void forEachMember(const std::vector<Tovan2::WeakRef<Object>>& members, Apply apply)
 {
     const std::vector<Tovan2::WeakRef<Object>> snapshot = members;
     for (const auto& member : snapshot)

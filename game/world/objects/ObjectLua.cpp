@@ -54,6 +54,16 @@ void setIsInside(Object* self, LuaVar function)
         table.rawSetField("isInside", function);
 }
 
+// Bound with one value so that the data may be left out: the binding hands a lone name over as
+// it is, and several values as the list {name, data}.
+void handleTriggerFromLua(Object* self, LuaVar arguments)
+{
+    if (!arguments.isTable())
+        self->handleTrigger(arguments.asStdString(), LuaVar(arguments.getHost()));
+    else
+        self->handleTrigger(arguments.getAt(1).asStdString(), arguments.getAt(2));
+}
+
 void registerProperties(const LuaVar& objectClass)
 {
     bindGetter(objectClass, "isDragging", "dragging", &Object::isDragging);
@@ -100,8 +110,7 @@ void registerCallbacks(const LuaVar& objectClass)
     bindMethod(objectClass, "onDragStart", &Object::onDragStart);
     bindMethod(objectClass, "onDragUpdate", &Object::onDragUpdate);
     bindMethod(objectClass, "onDragEnd", &Object::onDragEnd);
-    bindMethod(objectClass, "handleTrigger",
-               [](Object* self, std::string name, LuaVar data) { self->handleTrigger(name, data); });
+    bindMethod(objectClass, "handleTrigger", &handleTriggerFromLua);
 }
 
 } // namespace

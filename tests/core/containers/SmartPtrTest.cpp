@@ -143,6 +143,25 @@ TEST_F(RefCountTest, WeakRefLock)
     EXPECT_FALSE(copy.lock());
 }
 
+// Peeking reaches an object nothing holds yet, takes no count, and finds nothing once it is gone.
+TEST_F(RefCountTest, WeakRefPeek)
+{
+    EXPECT_EQ(WeakRef<Node>().peek(), nullptr);
+    Node* unowned = new Node('u');
+    WeakRef<Node> toUnowned(unowned);
+    EXPECT_EQ(toUnowned.peek(), unowned);
+    EXPECT_EQ(unowned->refCount(), 0);
+    delete unowned;
+    EXPECT_EQ(toUnowned.peek(), nullptr);
+
+    SmartPtr<Node> p(new Node('a'));
+    WeakRef<Node> w(p);
+    EXPECT_EQ(w.peek(), p.get());
+    EXPECT_EQ(p->refCount(), 1);
+    p.reset();
+    EXPECT_EQ(w.peek(), nullptr);
+}
+
 // Weak blocks are shared and freed exactly once whichever side lets go last (checked by the sanitizers).
 TEST_F(RefCountTest, WeakRefReassignment)
 {
