@@ -1,0 +1,3 @@
+#include "game/level/Layer.h"
+
+Layer::~Layer() = default;

@@ -1,0 +1,308 @@
+#pragma once
+// The playing field of a shift: the node under which a ward is built and played. It owns the layer
+// stack, the areas and the camera, reads the Lua level description, builds the world objects it
+// lists (as far as the player bought them), finds them by name and type, routes the mouse to the
+// level's event, its script and the objects' groups, and answers the tunable values of the game.
+//
+// One level at a time is current: the level layer's context (LevelContext) holds it, and a new
+// level becomes current when it is constructed. Scripts see the level as the Lua global "level".
+// Every node the level keeps past a frame and does not own (the hero, the hovered, pressed and
+// selected objects) is held weakly: a node that is gone reads as none.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
+#include "engine/core/geometry/Point.h"
+#include "engine/core/geometry/Rectangle.h"
+#include "engine/scene/input/iInputListener.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "game/level/Layer.h"
+#include "game/level/Upgrade.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tovan2
+{
+class Factory;
+class Image;
+class LuaState;
+class ModifierBlink;
+} // namespace Tovan2
+
+class Area;
+class Event;
+class Object;
+class SpriteExt;
+class View;
+
+class Level : public Tovan2::Sprite, public Tovan2::iInputListener
+{
+public:
+    // The index of each layer of the standard set.
+    enum eLayer : int
+    {
+        GAME_LAYER = 0,
+        AREA_LAYER = 1,
+        GRID_LAYER = 2,
+        GUI_LAYER = 3,
+        FLOATER_LAYER = 4,
+        DRAG_LAYER = 5,
+        SYSTEM_LAYER = 6,
+        SHOP_LAYER = 7,
+        BALLOON_LAYER = 8,
+        MINI_GAME_LAYER = 9,
+        TOP_LAYER = 10,
+        STANDARD_LAYER_COUNT = 11,
+    };
+
+    // At (0, 0) without an image; becomes the current level (the one before is shut down) and
+    // the Lua global "level".
+    Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+    ~Level() override;
+
+    // ---- the current level ----
+
+    // The level the installed level context holds; null without one or when none is current.
+    static Level* getCurrent();
+    // Shuts the current level down, marks it obsolete and lets it go; nothing without one.
+    static void releaseCurrent();
+    // The current level's hero; null without a current level or hero.
+    static Object* getCurrentHero();
+
+    // ---- node face ----
+
+    // The sprite's keys, the description copied into the level's table, the callbacks, images,
+    // ids, recommended upgrades and the upgrade list (see LevelDescription.cpp).
+    void set(const Tovan2::LuaVar& description) override;
+    // The level paints nothing of its own; its layers do.
+    void draw(Tovan2::Graphics& graphics) override;
+    // The highlight pulse and the hover update.
+    void tick(int ms) override;
+    bool isInputListener() const override { return true; }
+    bool isInside(float x, float y) override { return Sprite::isInside(x, y); }
+    void saveToLua(Tovan2::LuaVar& table) override { Sprite::saveToLua(table); }
+
+    // ---- life as the current level ----
+
+    // Called when the level stops being current; nothing in the base.
+    virtual void shutdown() {}
+    virtual bool isEnabled() { return true; }
+    virtual void addWalkedDistance(float /*distance*/) {}
+    virtual void setLevelId(int id) { m_levelId = id; }
+    int getLevelId() const { return m_levelId; }
+    int getLayoutId() const { return m_layoutId; }
+
+    // ---- layers (LevelLayers.cpp) ----
+
+    // Marks every layer obsolete and lets go of the list and the named layers.
+    virtual void clearLayers();
+    // Clears the layers, then makes count layers: layer i has tag i and is added as a child.
+    virtual void createLayers(int count);
+    // A plain layer, whatever the index; a subclass may make its own kinds.
+    virtual Tovan2::SmartPtr<Layer> createLayer(int index);
+    virtual void setGameLayer(const Tovan2::SmartPtr<Layer>& layer) { m_gameLayer = layer; }
+    virtual void setGridLayer(const Tovan2::SmartPtr<Layer>& layer) { m_gridLayer = layer; }
+    virtual void setGuiLayer(const Tovan2::SmartPtr<Layer>& layer) { m_guiLayer = layer; }
+    virtual void setDragLayer(const Tovan2::SmartPtr<Layer>& layer) { m_dragLayer = layer; }
+    virtual void setFloaterLayer(const Tovan2::SmartPtr<Layer>& layer) { m_floaterLayer = layer; }
+    virtual void setSystemLayer(const Tovan2::SmartPtr<Layer>& layer) { m_systemLayer = layer; }
+    virtual void setBalloonLayer(const Tovan2::SmartPtr<Layer>& layer) { m_balloonLayer = layer; }
+    virtual void setShopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_shopLayer = layer; }
+    virtual void setTopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_topLayer = layer; }
+    // The standard eleven layers, named, with the nine named references set.
+    void createStandardLayers();
+
+    // Null for an index outside the list.
+    Layer* getLayer(int index) const;
+    int getLayerCount() const { return static_cast<int>(m_layers.size()); }
+    Layer* getGameLayer() const { return m_gameLayer.get(); }
+    Layer* getGridLayer() const { return m_gridLayer.get(); }
+    Layer* getGuiLayer() const { return m_guiLayer.get(); }
+    Layer* getDragLayer() const { return m_dragLayer.get(); }
+    Layer* getFloaterLayer() const { return m_floaterLayer.get(); }
+    Layer* getSystemLayer() const { return m_systemLayer.get(); }
+    Layer* getBalloonLayer() const { return m_balloonLayer.get(); }
+    Layer* getShopLayer() const { return m_shopLayer.get(); }
+    Layer* getTopLayer() const { return m_topLayer.get(); }
+
+    // ---- parts made from the description (LevelDescription.cpp) ----
+
+    // A view made by the object factory (the old one let go); none when the description makes no
+    // view. It joins no layer.
+    virtual View* createView(const Tovan2::LuaVar& description);
+    View* getView() const { return m_view.get(); }
+    // A new endless pulse between alphas 0 and 175/255 that the tick advances; world objects read
+    // it for their highlight.
+    virtual std::shared_ptr<Tovan2::ModifierBlink> createHighlightPulse();
+    const std::shared_ptr<Tovan2::ModifierBlink>& getHighlightPulse() const { return m_highlightPulse; }
+    // The event made by the object factory; none when the description makes no event.
+    virtual std::shared_ptr<Event> createEvent(const Tovan2::LuaVar& description);
+    const std::shared_ptr<Event>& getEvent() const { return m_event; }
+    // Any node the factory makes, added to the GUI layer; its widgets without a handler report to
+    // the current scene. The earlier tree is marked obsolete first.
+    virtual Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
+    Tovan2::GameNode* getGui() const { return m_gui.get(); }
+    // The object the tasks are given to; the Lua global "hero" names it (nil for none).
+    virtual void setHero(Object* hero);
+    Object* getHero() const;
+
+    const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
+    void setBounds(const Tovan2::Rectangle_t<float>& bounds) { m_bounds = bounds; }
+    const std::shared_ptr<Tovan2::Image>& getStockImage() const { return m_stockImage; }
+    const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }
+    bool isGamePlayLevel() const { return m_isGamePlayLevel; }
+    void setGamePlayLevel(bool gamePlay) { m_isGamePlayLevel = gamePlay; }
+    float getElapsedTime() const { return m_elapsedTime; }
+    // The story fade the overhead balloons follow; 1 in the base.
+    virtual float getStoryFadeAlpha() { return 1.0f; }
+
+    // ---- areas and world objects (LevelObjects.cpp) ----
+
+    // Every area marked obsolete and forgotten.
+    virtual void clearAreas();
+    // One createArea per entry, in the table's order.
+    virtual void createAreas(const Tovan2::LuaVar& list);
+    // The factory's area for the description, under its id (replacing an earlier one); none, with
+    // a log line, when the description makes no area.
+    virtual Area* createArea(const Tovan2::LuaVar& description);
+    Area* getAreaById(int id) const;
+    // The n-th area in id order; null when n is outside.
+    Area* getAreaByIndex(int n) const;
+    Area* findAreaByName(const std::string& name) const;
+    int getAreaCount() const { return static_cast<int>(m_areas.size()); }
+
+    // Builds one world object from its description, as far as the player bought it.
+    virtual SpriteExt* add(const Tovan2::LuaVar& description);
+    // add for every value of the list.
+    virtual void addObjects(const Tovan2::LuaVar& list);
+    // Appends the node to the game layer; the node back.
+    virtual Tovan2::GameNode* addToGameLayer(Tovan2::GameNode* node);
+    // A new list of the names of the game layer's children whose "classname" is the type.
+    virtual Tovan2::LuaVar getCurrentObjectNamesByType(const std::string& type);
+
+    // The first node of the name and class in the game layer's subtree, depth first; obsolete
+    // nodes are skipped with their subtrees, hidden ones are searched.
+    SpriteExt* findSpriteExt(const std::string& name) const;
+    Object* findObject(const std::string& name) const;
+
+    // ---- selection and input (LevelInput.cpp) ----
+
+    Object* getSelectedObject() const;
+    // Stored without telling the object.
+    void setSelectedObject(Object* object);
+    // The selected group hears it is no longer selected; the selection is cleared.
+    void resetSelectedObject();
+    // The same, and the group becomes clickable again.
+    void cancelSelectedObject();
+    Object* getHoveredObject() const;
+    Object* getPressedObject() const;
+    virtual bool isDragging() { return false; }
+    // Gates the hover search; true in the base.
+    virtual bool isInputEnabled() { return true; }
+    // The hover search under the pointer as the level last heard it, then setHoveredObject.
+    void updateHoveredObject();
+    // Moves the hover to the candidate; a candidate of the hovered object's group changes nothing.
+    void setHoveredObject(Object* candidate);
+
+    // Hooks behind the level script's callbacks; false in the base.
+    virtual bool onMouseDown(Object* /*object*/) { return false; }
+    virtual bool onMouseUp(Object* /*object*/) { return false; }
+    virtual bool onClick(Object* /*object*/) { return false; }
+    virtual bool onObjectDrop(Object* /*object*/, Object* /*target*/) { return false; }
+    virtual bool handleTrigger(const std::string& /*name*/, const Tovan2::LuaVar& /*value*/) { return false; }
+    virtual bool onMessageClick(const std::string& /*message*/, const std::string& /*button*/,
+                                Object* /*object*/)
+    {
+        return false;
+    }
+    // Hooks of the heart score; nothing in the base.
+    virtual void addHeartsWithFloater(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
+    virtual void heartsToBar(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
+
+    // The input listener's four kinds, each answering whether it handled the input.
+    bool onMouseMove(const Tovan2::MouseMessageData* data) override;
+    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
+    bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
+    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
+
+    // ---- upgrades and values (LevelUpgrades.cpp) ----
+
+    // The description's "upgrades" into the upgrade list.
+    void readUpgrades(const Tovan2::LuaVar& description);
+    const std::vector<Upgrade>& getUpgrades() const { return m_upgrades; }
+    const std::vector<std::string>& getRecommendedUpgrades() const { return m_recommendedUpgrades; }
+    // Whether the first upgrade of the id has a level 0 (its object waits to be bought).
+    bool hasUpgrade(const std::string& objectId) const;
+    // The last level of the first upgrade of the id; 0 when none has it.
+    int getMaxUpgradeLevel(const std::string& objectId) const;
+    // The level of the id the player bought, else the upgrade's first; for an unknown id the first
+    // upgrade's level 0, else its first level. Null when there is nothing to answer with.
+    const UpgradeLevel* findUpgradeLevel(const std::string& objectId) const;
+    // The bought levels' modifiers (every level below the bought one), then "objectValues".
+    void applyUpgrades(const Tovan2::LuaVar& description);
+    void applyValueMultipliers(const std::string& objectId, const Tovan2::LuaVar& list);
+    void applyValueAdders(const std::string& objectId, const Tovan2::LuaVar& list);
+    // The base value (the object's, the level's, else the default) times the multipliers plus the
+    // adders, the object's before the level's.
+    float calcValue(const std::string& name, float defaultValue, SpriteExt* object);
+    // calcValue truncated toward zero.
+    virtual int calcValueI(const std::string& name, int defaultValue, SpriteExt* object);
+    virtual int calcValueI(const std::string& name, SpriteExt* object) { return calcValueI(name, 0, object); }
+
+    // The bought level of the upgrade id in the level's room; 0 without a current player.
+    int boughtUpgradeLevel(const std::string& objectId) const;
+
+    // ---- Lua (LevelLua.cpp) ----
+
+    // The class "Level" on "Sprite" (registered first when missing) with its members.
+    static void registerLuaClass(Tovan2::LuaState& host);
+    static std::shared_ptr<Tovan2::Factory> createFactory();
+
+private:
+    // The named references the standard set gives its layers, in setting order.
+    void setStandardLayerReferences();
+    // The level's Lua "name" callback with the object (nil for none), by Lua truth.
+    bool callLevelCallback(const char* name, Object* object);
+    // Reverse draw order search below the game layer for a pointer target.
+    Object* findHoverCandidate(float x, float y);
+    void rememberPointer(const Tovan2::MouseMessageData* data);
+    void applyModifiers(const std::string& objectId, const Tovan2::LuaVar& list, const char* table,
+                        bool multiply);
+    // The description's element for the bought level, or the description itself; none when the
+    // object is not to be built.
+    bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
+
+    std::vector<Tovan2::SmartPtr<Layer>> m_layers;
+    std::map<int, Tovan2::SmartPtr<Area>> m_areas;
+    std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
+    std::shared_ptr<Event> m_event;
+    Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
+    Tovan2::SmartPtr<View> m_view;
+    Tovan2::Rectangle_t<float> m_bounds;
+    std::shared_ptr<Tovan2::Image> m_stockImage;
+    std::shared_ptr<Tovan2::Image> m_checkImage;
+    int m_levelId = 0;
+    int m_layoutId = -1;
+    Tovan2::WeakRef<Object> m_hero;
+    Tovan2::SmartPtr<Layer> m_gameLayer;
+    Tovan2::SmartPtr<Layer> m_gridLayer;
+    Tovan2::SmartPtr<Layer> m_guiLayer;
+    Tovan2::SmartPtr<Layer> m_dragLayer;
+    Tovan2::SmartPtr<Layer> m_floaterLayer;
+    Tovan2::SmartPtr<Layer> m_systemLayer;
+    Tovan2::SmartPtr<Layer> m_balloonLayer;
+    Tovan2::SmartPtr<Layer> m_shopLayer;
+    Tovan2::SmartPtr<Layer> m_topLayer;
+    Tovan2::WeakRef<Object> m_hoveredObject;
+    Tovan2::WeakRef<Object> m_pressedObject;
+    Tovan2::WeakRef<Object> m_selectedObject;
+    std::vector<Upgrade> m_upgrades;
+    std::vector<std::string> m_recommendedUpgrades;
+    float m_elapsedTime = 0.0f;
+    bool m_isGamePlayLevel = true;
+    // The pointer as the last mouse message gave it, in view coordinates.
+    Tovan2::Point_t<float> m_pointer;
+};

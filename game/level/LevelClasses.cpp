@@ -1,0 +1,11 @@
+#include "game/level/LevelClasses.h"
+
+#include "engine/core/object/ObjectFactory.h"
+#include "game/level/Level.h"
+#include "game/level/View.h"
+
+void registerLevelClasses(Tovan2::ObjectFactory& factory)
+{
+    factory.addFactory("Level", Level::createFactory());
+    factory.addFactory("View", View::createFactory());
+}

@@ -1,0 +1,64 @@
+#include "game/level/LevelContext.h"
+
+#include "engine/scene/modifiers/kinds/ModifierBlink.h"
+#include "game/level/Level.h"
+
+LevelContext::~LevelContext()
+{
+    releaseCurrent();
+}
+
+void LevelContext::makeCurrent(Level* level)
+{
+    // Held across the release, in case the old level's shutdown drops the last other reference.
+    if (level == m_current.get())
+        return;
+    Tovan2::SmartPtr<Level> keep(level);
+    releaseCurrent();
+    m_current = level;
+}
+
+void LevelContext::releaseCurrent()
+{
+    Tovan2::SmartPtr<Level> leaving = m_current;
+    if (!leaving)
+        return;
+    leaving->shutdown();
+    leaving->setObsolete(true);
+    m_current = nullptr;
+}
+
+float LevelContext::calcValue(const std::string& name, float defaultValue, SpriteExt* object)
+{
+    return m_current ? m_current->calcValue(name, defaultValue, object) : defaultValue;
+}
+
+void LevelContext::heartsToBar(int count, float screenX, float screenY, bool gold)
+{
+    if (m_current)
+        m_current->heartsToBar(count, screenX, screenY, gold);
+}
+
+void LevelContext::addHeartsWithFloater(int count, float screenX, float screenY, bool gold)
+{
+    if (m_current)
+        m_current->addHeartsWithFloater(count, screenX, screenY, gold);
+}
+
+float LevelContext::getOverheadAlpha()
+{
+    return m_current ? m_current->getStoryFadeAlpha() : 1.0f;
+}
+
+float LevelContext::getHighlightPulseAlpha()
+{
+    const Level* level = m_current.get();
+    return level && level->getHighlightPulse() ? level->getHighlightPulse()->getCurrentAlpha() : 0.0f;
+}
+
+bool LevelContext::isFloorSortedLayer(const Tovan2::GameNode* node)
+{
+    if (!m_current || !node)
+        return false;
+    return node == m_current->getGameLayer() || node == m_current->getShopLayer();
+}

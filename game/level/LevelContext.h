@@ -1,0 +1,36 @@
+#pragma once
+// The level layer's context: it holds the current level and answers, from it, what the ward's
+// world asks of the level. The game application owns one and installs it under both its own type
+// and iLevelServices (a test installs its own); nothing of it is process-wide.
+#include "engine/core/containers/SmartPtr.h"
+#include "game/world/context/LevelServices.h"
+
+class Level;
+
+class LevelContext : public iLevelServices
+{
+public:
+    LevelContext() = default;
+    LevelContext(const LevelContext&) = delete;
+    LevelContext& operator=(const LevelContext&) = delete;
+    // The level still current is released (shut down and marked obsolete).
+    ~LevelContext() override;
+
+    Level* getCurrent() const { return m_current.get(); }
+    // The level becomes current, holding it; the level current before is released first.
+    void makeCurrent(Level* level);
+    // The current level's shutdown, then it is marked obsolete and let go; nothing without one.
+    void releaseCurrent();
+
+    // iLevelServices, from the current level.
+    bool hasCurrentLevel() const override { return m_current != nullptr; }
+    float calcValue(const std::string& name, float defaultValue, SpriteExt* object) override;
+    void heartsToBar(int count, float screenX, float screenY, bool gold) override;
+    void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) override;
+    float getOverheadAlpha() override;
+    float getHighlightPulseAlpha() override;
+    bool isFloorSortedLayer(const Tovan2::GameNode* node) override;
+
+private:
+    Tovan2::SmartPtr<Level> m_current;
+};

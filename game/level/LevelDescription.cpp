@@ -1,0 +1,87 @@
+// The level's own keys of its Lua description. The layers, objects, areas, view and the rest are
+// built by the level's owner (the shift controller) through the creation operations.
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/sprite/ImageByName.h"
+#include "game/level/Level.h"
+#include "game/level/View.h"
+#include "game/progress/PlayerQueries.h"
+
+namespace
+{
+
+// The script callbacks a description may give the level, as functions or as expression texts.
+constexpr const char* kCallbackKeys[] = {"onMouseDown", "onMouseUp", "onClick", "onObjectDrop",
+                                         "handleTrigger"};
+
+// A function is stored as it is; a text is the expression whose value is stored (nil, when it
+// fails or gives nil, lets the class's method answer). An absent key leaves the field alone.
+void readCallback(const Tovan2::LuaVar& description, const Tovan2::LuaVar& table, const char* key)
+{
+    Tovan2::LuaVar value = description[key];
+    Tovan2::LuaState* host = table.getHost();
+    if (value.isString() && host)
+        table.rawSetField(key, host->doString("return " + value.toString()));
+    else if (!value.isNil())
+        table.rawSetField(key, value);
+}
+
+// The image of the name in any section; none for an empty or unknown name (logged).
+std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, const char* key)
+{
+    std::string name;
+    if (!description.readString(key, name) || name.empty())
+        return nullptr;
+    std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(name);
+    if (!image)
+        Tovan2::logPrintf("Level: the %s \"%s\" names no image\n", key, name.c_str());
+    return image;
+}
+
+// A recommendation as text: numbers as Lua writes them, other values empty.
+std::string recommendationText(const Tovan2::LuaVar& value)
+{
+    if (value.isString() || value.isNumber())
+        return value.toString();
+    return std::string();
+}
+
+} // namespace
+
+void Level::set(const Tovan2::LuaVar& description)
+{
+    Sprite::set(description);
+    Tovan2::LuaVar& table = getLuaTable();
+    copySetupTable(description);
+    for (const char* key : kCallbackKeys)
+        readCallback(description, table, key);
+
+    m_stockImage = readImage(description, "stockImage");
+    m_checkImage = readImage(description, "checkImage");
+    description.readInt("levelId", m_levelId);
+    description.readInt("layoutId", m_layoutId);
+    if (m_view)
+        m_view->setCenter(0.0f, 0.0f);
+
+    Tovan2::LuaVar recommended = description["recommendedUpgrades"];
+    if (recommended.isTable())
+    {
+        iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+        if (player && player->hasCurrentPlayer())
+        {
+            Tovan2::LuaVar forShift = recommended.getAt(player->getShiftId());
+            for (Tovan2::LuaTableIterator it(forShift); !it.atEnd(); ++it)
+                m_recommendedUpgrades.push_back(recommendationText(it.value()));
+        }
+        else
+        {
+            Tovan2::logPrintf("Level: no current player; the recommended upgrades are not read\n");
+        }
+    }
+
+    readUpgrades(description);
+    m_elapsedTime = 0.0f;
+}

@@ -1,0 +1,263 @@
+// The script's selection and the mouse on the level: each input goes first to the level's event,
+// then to the level script's callbacks (which fall through to the native hooks), then to the
+// controller group of the object under the pointer, whose first object answers for the group.
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/message/InputMessageData.h"
+#include "game/level/Level.h"
+#include "game/world/events/Event.h"
+#include "game/world/objects/Object.h"
+#include "game/world/objects/ObjectController.h"
+
+#include <vector>
+
+namespace
+{
+
+// table[key](table, args...) by Lua truth; false when the field is nil or false.
+template <class... Args> bool callByTruth(Tovan2::LuaVar& table, const char* key, const Args&... args)
+{
+    Tovan2::LuaVar function = table[key];
+    if (!function.toBool())
+        return false;
+    return function.call(table, args...).toBool();
+}
+
+// The object that answers for the object's group.
+Object* firstOfGroup(Object* object)
+{
+    Object* first = object ? object->getController()->getFirstObject() : nullptr;
+    return first ? first : object;
+}
+
+bool sameGroup(Object* a, Object* b)
+{
+    return a && b && a->getController() == b->getController();
+}
+
+// Whether the pointer may pick the object: it takes clicks or drags, is not being dragged, and the
+// point is on it.
+bool isPointerTarget(Tovan2::GameNode* node, float x, float y)
+{
+    auto* object = dynamic_cast<Object*>(node);
+    return object && (object->isClickable() || object->isDraggable()) && !object->isDragging() &&
+           object->isInside(x, y);
+}
+
+// Reverse draw order from the first of a sibling chain: later siblings first, within a node its
+// children before itself; hidden and obsolete nodes are skipped with their subtrees.
+Tovan2::GameNode* searchFrontFirst(Tovan2::GameNode* first, float x, float y)
+{
+    std::vector<Tovan2::GameNode*> siblings;
+    for (Tovan2::GameNode* node = first; node; node = node->getSibling())
+        siblings.push_back(node);
+    for (auto node = siblings.rbegin(); node != siblings.rend(); ++node)
+    {
+        if (!(*node)->isVisible() || (*node)->isObsolete())
+            continue;
+        if (Tovan2::GameNode* below = searchFrontFirst((*node)->firstChild(), x, y))
+            return below;
+        if (isPointerTarget(*node, x, y))
+            return *node;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Object* Level::getSelectedObject() const
+{
+    return m_selectedObject.lock().get();
+}
+
+void Level::setSelectedObject(Object* object)
+{
+    m_selectedObject = object;
+}
+
+void Level::resetSelectedObject()
+{
+    Tovan2::SmartPtr<Object> selected = m_selectedObject.lock();
+    if (selected)
+        selected->getController()->setSelected(false);
+    m_selectedObject = nullptr;
+}
+
+void Level::cancelSelectedObject()
+{
+    Tovan2::SmartPtr<Object> selected = m_selectedObject.lock();
+    if (selected)
+    {
+        std::shared_ptr<ObjectController> group = selected->getController();
+        group->setSelected(false);
+        group->setClickable(true);
+    }
+    m_selectedObject = nullptr;
+}
+
+Object* Level::getHoveredObject() const
+{
+    return m_hoveredObject.lock().get();
+}
+
+Object* Level::getPressedObject() const
+{
+    return m_pressedObject.lock().get();
+}
+
+Object* Level::findHoverCandidate(float x, float y)
+{
+    if (!isInputEnabled() || !m_gameLayer || !m_gameLayer->isVisible() || !m_gameLayer->firstChild())
+        return nullptr;
+    return static_cast<Object*>(searchFrontFirst(m_gameLayer->firstChild(), x, y));
+}
+
+void Level::updateHoveredObject()
+{
+    setHoveredObject(findHoverCandidate(m_pointer.x, m_pointer.y));
+}
+
+void Level::setHoveredObject(Object* candidate)
+{
+    Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
+    if (candidate == hovered.get())
+        return;
+    if (sameGroup(candidate, hovered.get()))
+        return;
+    if (hovered)
+    {
+        std::shared_ptr<ObjectController> group = hovered->getController();
+        group->onMouseLeave(nullptr);
+        group->setHighlighted(Object::HIGHLIGHT_NONE);
+    }
+    m_hoveredObject = candidate;
+    if (candidate)
+    {
+        std::shared_ptr<ObjectController> group = candidate->getController();
+        group->onMouseEnter(nullptr);
+        group->setHighlighted(Object::HIGHLIGHT_HOVERED);
+    }
+}
+
+bool Level::callLevelCallback(const char* name, Object* object)
+{
+    return callByTruth(getLuaTable(), name, object);
+}
+
+void Level::rememberPointer(const Tovan2::MouseMessageData* data)
+{
+    if (data)
+        m_pointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
+}
+
+bool Level::onMouseMove(const Tovan2::MouseMessageData* data)
+{
+    if (!m_gameLayer || !m_gameLayer->isVisible())
+        return false;
+    rememberPointer(data);
+    updateHoveredObject();
+    Tovan2::LuaVar& table = getLuaTable();
+    Tovan2::LuaVar moved = table["onMouseMoved"];
+    if (moved.toBool())
+        moved.call(table, static_cast<double>(m_pointer.x), static_cast<double>(m_pointer.y));
+    if (!m_event)
+        return false;
+    const bool leftHeld = data && (data->buttons & Tovan2::MouseMessageData::ButtonLeft) != 0;
+    return m_event->onMouseMoved(m_pointer.x, m_pointer.y, leftHeld);
+}
+
+bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
+{
+    if (!m_gameLayer || !m_gameLayer->isVisible())
+        return false;
+    rememberPointer(data);
+    // Held for the call: a callback may end the event.
+    std::shared_ptr<Event> event = m_event;
+    bool handled = event && event->onMouseDown(m_pointer.x, m_pointer.y);
+    if (!handled)
+    {
+        updateHoveredObject();
+        m_pressedObject = nullptr;
+    }
+    Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
+    if (!hovered)
+        return handled ? true : callLevelCallback("onMouseDown", nullptr);
+    Tovan2::SmartPtr<Object> first(firstOfGroup(hovered.get()));
+    m_pressedObject = first.get();
+    if (!handled)
+    {
+        handled = callLevelCallback("onMouseDown", first.get());
+        if (!handled)
+        {
+            std::shared_ptr<ObjectController> group = first->getController();
+            handled = group->onMouseDown();
+            group->setHighlighted(Object::HIGHLIGHT_PRESSED);
+        }
+    }
+    return handled;
+}
+
+bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
+{
+    if (!m_gameLayer || !m_gameLayer->isVisible())
+        return false;
+    rememberPointer(data);
+    std::shared_ptr<Event> event = m_event;
+    bool handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
+    if (!handled)
+    {
+        Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
+        Tovan2::SmartPtr<Object> pressed = m_pressedObject.lock();
+        if (!pressed && hovered)
+        {
+            pressed = firstOfGroup(hovered.get());
+            m_pressedObject = pressed.get();
+        }
+        if (pressed && pressed->isClickable())
+        {
+            if (event)
+                handled = event->onClick(pressed.get());
+            if (!handled)
+                handled = callLevelCallback("onClick", pressed.get());
+            if (!handled)
+                handled = pressed->getController()->onClick();
+        }
+        if (hovered)
+        {
+            Tovan2::SmartPtr<Object> first(firstOfGroup(hovered.get()));
+            if (!handled)
+                handled = callLevelCallback("onMouseUp", first.get());
+            if (!handled)
+                handled = first->getController()->onMouseUp();
+        }
+        else if (!handled)
+        {
+            handled = callLevelCallback("onMouseUp", nullptr);
+        }
+        // The event hears the release again when nothing took it.
+        if (!handled)
+            handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
+    }
+
+    Tovan2::SmartPtr<Object> wasPressed = m_pressedObject.lock();
+    m_pressedObject = nullptr;
+    updateHoveredObject();
+    // A group still under the pointer stays lit, whichever of its members the pointer is on.
+    if (wasPressed)
+    {
+        const bool stillOver = sameGroup(wasPressed.get(), getHoveredObject());
+        wasPressed->getController()->setHighlighted(stillOver ? Object::HIGHLIGHT_HOVERED
+                                                              : Object::HIGHLIGHT_NONE);
+    }
+    return handled;
+}
+
+bool Level::onMouseRightDown(const Tovan2::MouseMessageData* data)
+{
+    if (m_gameLayer && m_gameLayer->isVisible())
+    {
+        rememberPointer(data);
+        updateHoveredObject();
+    }
+    return false;
+}

@@ -1,0 +1,215 @@
+// What lives in a level: its areas by id, and the world objects, which are the game layer's
+// children (their order is their draw order), built from descriptions and found by name.
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "game/level/Level.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/world/areas/Area.h"
+#include "game/world/objects/Object.h"
+#include "game/world/sprite/SpriteExt.h"
+
+namespace
+{
+
+Tovan2::SmartPtr<Tovan2::FactoryNode> createNode(const Tovan2::LuaVar& description)
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+    if (!factory || !description.isTable())
+        return nullptr;
+    return factory->createFromLua(description);
+}
+
+// A table whose "class" is a text: one buildable description.
+bool isClassDescription(const Tovan2::LuaVar& value)
+{
+    return value.isTable() && Tovan2::LuaVar(value["class"]).isString();
+}
+
+// Depth first below the node: the first descendant of the name that the test accepts; obsolete
+// nodes are skipped with their subtrees, hidden ones searched.
+template <class T> T* findByName(Tovan2::GameNode* parent, const std::string& name)
+{
+    if (!parent)
+        return nullptr;
+    for (Tovan2::GameNode* child = parent->firstChild(); child; child = child->getSibling())
+    {
+        if (child->isObsolete())
+            continue;
+        if (child->getName() == name)
+        {
+            if (T* found = dynamic_cast<T*>(child))
+                return found;
+        }
+        if (T* below = findByName<T>(child, name))
+            return below;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void Level::clearAreas()
+{
+    for (auto& entry : m_areas)
+    {
+        if (entry.second)
+            entry.second->setObsolete(true);
+    }
+    m_areas.clear();
+}
+
+void Level::createAreas(const Tovan2::LuaVar& list)
+{
+    for (Tovan2::LuaTableIterator entry(list); !entry.atEnd(); ++entry)
+        createArea(entry.value());
+}
+
+Area* Level::createArea(const Tovan2::LuaVar& description)
+{
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = createNode(description);
+    Tovan2::SmartPtr<Area> area(dynamic_cast<Area*>(made.get()));
+    if (!area)
+    {
+        Tovan2::logPrintf("Level: an area description makes no Area; the entry is skipped\n");
+        return nullptr;
+    }
+    // The level keys areas by id; the description gives it.
+    int id = 0;
+    if (description.readInt("id", id))
+        area->setId(id);
+    m_areas[area->getId()] = area;
+    return area.get();
+}
+
+Area* Level::getAreaById(int id) const
+{
+    auto found = m_areas.find(id);
+    return found == m_areas.end() ? nullptr : found->second.get();
+}
+
+Area* Level::getAreaByIndex(int n) const
+{
+    if (n < 0 || n >= getAreaCount())
+        return nullptr;
+    auto entry = m_areas.begin();
+    std::advance(entry, n);
+    return entry->second.get();
+}
+
+Area* Level::findAreaByName(const std::string& name) const
+{
+    for (const auto& entry : m_areas)
+    {
+        if (entry.second && entry.second->getName() == name)
+            return entry.second.get();
+    }
+    return nullptr;
+}
+
+bool Level::pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen,
+                                  std::string& name)
+{
+    chosen = description;
+    if (!description.readString("name", name))
+        return true;
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    const bool hasPlayer = player && player->hasCurrentPlayer();
+    // An object whose upgrade starts at level 0 exists only once the player bought level 1.
+    if (hasUpgrade(name) && (!hasPlayer || boughtUpgradeLevel(name) < 1))
+        return false;
+    const int bought = hasPlayer ? boughtUpgradeLevel(name) : 1;
+    // A list of descriptions, one per upgrade level.
+    if (isClassDescription(description.getAt(1)) && !isClassDescription(description.getAt(bought)))
+        return false;
+    Tovan2::LuaVar perLevel = description.getAt(bought);
+    if (!isClassDescription(perLevel))
+        return true;
+    int levelId = 0;
+    bool createItem = true;
+    perLevel.readInt("levelId", levelId);
+    perLevel.readBool("createItem", createItem);
+    if (!createItem || (levelId != 0 && levelId != m_levelId))
+        return false;
+    chosen = perLevel;
+    return true;
+}
+
+SpriteExt* Level::add(const Tovan2::LuaVar& description)
+{
+    Tovan2::LuaVar chosen;
+    std::string name;
+    if (!description.isTable() || !pickObjectDescription(description, chosen, name))
+        return nullptr;
+    Tovan2::SmartPtr<SpriteExt> sprite;
+    {
+        Tovan2::SmartPtr<Tovan2::FactoryNode> made = createNode(chosen);
+        sprite = dynamic_cast<SpriteExt*>(made.get());
+    }
+    if (!sprite)
+    {
+        Tovan2::logPrintf("Level: an object description makes no world sprite; nothing is added\n");
+        return nullptr;
+    }
+    if (chosen != description)
+        sprite->setName(name);
+    if (auto* object = dynamic_cast<Object*>(sprite.get()))
+    {
+        object->callLuaCallback("onCreate");
+        addToGameLayer(object);
+        object->callLuaCallback("onLink");
+    }
+    else
+    {
+        addToGameLayer(sprite.get());
+    }
+    // Nothing took the node (no game layer): it goes with this reference.
+    if (sprite->refCount() <= 1)
+        return nullptr;
+    return sprite.get();
+}
+
+void Level::addObjects(const Tovan2::LuaVar& list)
+{
+    for (Tovan2::LuaTableIterator entry(list); !entry.atEnd(); ++entry)
+        add(entry.value());
+}
+
+Tovan2::GameNode* Level::addToGameLayer(Tovan2::GameNode* node)
+{
+    if (m_gameLayer && node)
+        m_gameLayer->addChild(node);
+    else if (node)
+        Tovan2::logPrintf("Level: there is no game layer for \"%s\"\n", node->getName().c_str());
+    return node;
+}
+
+Tovan2::LuaVar Level::getCurrentObjectNamesByType(const std::string& type)
+{
+    Tovan2::LuaVar names = Tovan2::LuaVar::newTable(getLuaTable().getHost());
+    if (!m_gameLayer)
+        return names;
+    Tovan2::LuaVar wanted(getLuaTable().getHost(), type);
+    int next = 1;
+    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    {
+        Tovan2::LuaVar classname = child->getLuaTable()["classname"];
+        if (classname == wanted)
+            names[next++] = child->getName();
+    }
+    return names;
+}
+
+SpriteExt* Level::findSpriteExt(const std::string& name) const
+{
+    return findByName<SpriteExt>(m_gameLayer.get(), name);
+}
+
+Object* Level::findObject(const std::string& name) const
+{
+    return findByName<Object>(m_gameLayer.get(), name);
+}
