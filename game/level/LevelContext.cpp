@@ -3,6 +3,8 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "game/level/Level.h"
 
+LevelContext::LevelContext() = default;
+
 LevelContext::~LevelContext()
 {
     releaseCurrent();

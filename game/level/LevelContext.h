@@ -10,7 +10,7 @@ class Level;
 class LevelContext : public iLevelServices
 {
 public:
-    LevelContext() = default;
+    LevelContext();
     LevelContext(const LevelContext&) = delete;
     LevelContext& operator=(const LevelContext&) = delete;
     // The level still current is released (shut down and marked obsolete).

@@ -1,11 +1,13 @@
 #include "game/shell/CareApp.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "game/level/LevelContext.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
 
@@ -29,10 +31,19 @@ CareApp::~CareApp()
     withdrawGameServices();
 }
 
-// The level layer's context joins here, installed with installService and withdrawn in reverse.
-void CareApp::installGameServices() {}
+void CareApp::installGameServices()
+{
+    m_levelContext = std::make_unique<LevelContext>();
+    Tovan2::installService<LevelContext>(m_levelContext.get());
+    Tovan2::installService<iLevelServices>(m_levelContext.get());
+}
 
-void CareApp::withdrawGameServices() {}
+void CareApp::withdrawGameServices()
+{
+    Tovan2::installService<iLevelServices>(nullptr);
+    Tovan2::installService<LevelContext>(nullptr);
+    m_levelContext.reset();
+}
 
 void CareApp::registerClasses()
 {
@@ -83,7 +94,10 @@ void CareApp::makeFirstScenePending()
 
 void CareApp::destroyManagers()
 {
-    // The game's own managers leave here, before the engine's that they use.
+    // The game's own managers leave here, before the engine's that they use: the current level
+    // holds Lua tables and nodes of the scene.
+    if (m_levelContext)
+        m_levelContext->releaseCurrent();
     Application::destroyManagers();
 }
 

@@ -6,7 +6,10 @@
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
 
+#include <memory>
+
 class CareGameSettings;
+class LevelContext;
 
 class CareApp : public Tovan2::Application
 {
@@ -36,6 +39,8 @@ public:
 
     // The settings object as the game's; null before the "settingsmanager" command.
     CareGameSettings* getCareGameSettings() const;
+    // The holder of the current level; lives as long as the application.
+    LevelContext& getLevelContext() const { return *m_levelContext; }
 
 private:
     // The game's context objects, which the layers below reach through their service interfaces,
@@ -44,4 +49,6 @@ private:
     void withdrawGameServices();
 
     void makeFirstScenePending();
+
+    std::unique_ptr<LevelContext> m_levelContext;
 };

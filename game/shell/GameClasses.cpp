@@ -1,9 +1,11 @@
 #include "game/shell/GameClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
-#include "game/world/sprite/SpriteExt.h"
+#include "game/level/LevelClasses.h"
+#include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
 {
-    factory.addFactory("SpriteExt", SpriteExt::createFactory());
+    registerWorldClasses(factory);
+    registerLevelClasses(factory);
 }

@@ -2,11 +2,14 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameEntry.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
+#include "game/level/Level.h"
+#include "game/level/LevelContext.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +49,14 @@ public:
     {
         m_log.push_back("destroyManagers");
         CareApp::destroyManagers();
+        if (atTeardown)
+            atTeardown();
+        atTeardown = nullptr;
     }
 
     std::function<void(ProbeCareApp&)> atMainLoop;
+    // Runs once, right after the first teardown.
+    std::function<void()> atTeardown;
 
 private:
     EventLog& m_log;
@@ -222,6 +230,30 @@ TEST_F(CareAppTest, GameClassesAreRegisteredAfterTheEngines)
     EXPECT_TRUE(sprite);
     EXPECT_TRUE(spriteExt);
     EXPECT_TRUE(luaClass);
+}
+
+// The current level is held by the application's level context, which the world reaches as its
+// level service; the level goes before the engine's managers, and the services with the application.
+TEST_F(CareAppTest, TheCurrentLevelLivesInTheApplicationsLevelContext)
+{
+    writeDataFolder("");
+    bool contextInstalled = false;
+    bool madeCurrent = false;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            contextInstalled = Tovan2::findService<iLevelServices>() == &self.getLevelContext() &&
+                               Tovan2::findService<LevelContext>() == &self.getLevelContext();
+            Tovan2::LuaVar description = self.getLuaState()->doString("return {class = 'Level'}");
+            Tovan2::SmartPtr<Tovan2::FactoryNode> made = self.getObjectFactory()->createFromLua(description);
+            madeCurrent = made && Level::getCurrent() == dynamic_cast<Level*>(made.get()) &&
+                          self.getLevelContext().hasCurrentLevel();
+            self.atTeardown = [&self] { EXPECT_EQ(self.getLevelContext().getCurrent(), nullptr); };
+        });
+    EXPECT_TRUE(contextInstalled);
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_EQ(Tovan2::findService<iLevelServices>(), nullptr);
+    EXPECT_EQ(Level::getCurrent(), nullptr);
 }
 
 TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)

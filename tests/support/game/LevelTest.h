@@ -6,6 +6,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelClasses.h"
 #include "game/level/LevelContext.h"
+#include "game/world/WorldClasses.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
@@ -47,11 +48,8 @@ protected:
 
     void registerClasses(Tovan2::ObjectFactory& objectFactory) override
     {
-        GameTest::registerClasses(objectFactory);
+        registerWorldClasses(objectFactory);
         registerLevelClasses(objectFactory);
-        objectFactory.addFactory("Object", Object::createFactory());
-        objectFactory.addFactory("Area", Area::createFactory());
-        objectFactory.addSharedFactory("Event", Event::createFactory());
     }
 
     // A level made by the factory from the description, below the root and current.

@@ -1,0 +1,16 @@
+#include "game/world/WorldClasses.h"
+
+#include "engine/core/object/ObjectFactory.h"
+#include "game/world/areas/Area.h"
+#include "game/world/events/Event.h"
+#include "game/world/objects/Object.h"
+#include "game/world/sprite/SpriteExt.h"
+
+void registerWorldClasses(Tovan2::ObjectFactory& factory)
+{
+    // Bases before the classes built on them.
+    factory.addFactory("SpriteExt", SpriteExt::createFactory());
+    factory.addFactory("Object", Object::createFactory());
+    factory.addFactory("Area", Area::createFactory());
+    factory.addSharedFactory("Event", Event::createFactory());
+}
