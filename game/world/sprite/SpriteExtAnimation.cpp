@@ -101,9 +101,10 @@ std::string SpriteExt::resolveImageName(const std::string& imageName)
     int bestCount = -1;
     do
     {
+        // Without the base in front the parts alone are joined: no name starts with "_".
         std::string candidate = beginning;
         for (const std::string& part : parts)
-            candidate += "_" + part;
+            candidate += candidate.empty() ? part : "_" + part;
         bool exists = imageExists(candidate);
         while (!exists)
         {
