@@ -161,6 +161,9 @@ void SpriteExt::set(const Tovan2::LuaVar& description)
 
     setEffectFrom(description);
     copySetupTable(description);
+    // The copy just put the description's text back; the compiled function is what callers get.
+    if (calc.isCallable())
+        getLuaTable().rawSetField("calcImageName", calc);
 
     if (!description.getFieldByNames("hitmask|hitMask").isNil())
     {

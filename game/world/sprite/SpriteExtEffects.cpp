@@ -109,13 +109,13 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value)
         return;
     bool autoPlay = true;
     bool removeOnFinish = false;
+    int initialTime = 0;
+    bool hasInitialTime = false;
     if (isTable)
     {
         value.readBool("autoPlayEffect", autoPlay);
         value.readBool("removeEffectOnFinish", removeOnFinish);
-        int initialTime = 0;
-        if (value.readInt("initialTime", initialTime))
-            m_effect->addInitialTime(initialTime);
+        hasInitialTime = value.readInt("initialTime", initialTime);
         Tovan2::LuaVar position = value["effectPos"];
         if (position.isTable())
         {
@@ -126,6 +126,9 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value)
     }
     if (autoPlay || !isTable)
         m_effect->start();
+    // After the start, which would begin the effect's time anew.
+    if (hasInitialTime)
+        m_effect->addInitialTime(initialTime);
     m_effect->setRemoveWhenFinished(removeOnFinish);
     addChild(m_effect.get());
 }
