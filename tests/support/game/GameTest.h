@@ -1,8 +1,9 @@
 #pragma once
 // Fixture of the game's tests: a Lua state that ran the real "engine/core.lua", an object factory
-// with the node, sprite and world classes, a root node, an animation tree with a scene group, the
-// recording null renderer, a synchronous resource manager with images made on the spot, and a
-// level stand-in that records what the world asks of the level. Everything is headless and steps
+// with the node, sprite and world classes, a root node, an animation tree with a scene group that
+// is also the current scene (its new animation groups are listed), the recording null renderer, a
+// synchronous resource manager with images and masks made on the spot (the level lists them), and
+// a level stand-in that records what the world asks of the level. Everything is headless and steps
 // by fixed milliseconds.
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/containers/Random.h"
