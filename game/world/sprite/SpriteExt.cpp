@@ -150,16 +150,20 @@ void SpriteExt::set(const Tovan2::LuaVar& description)
 
     int cycles = 0;
     description.readInt("cycles", cycles);
-    if (!m_defaultAnimation.empty())
-        playAnimationByName(m_defaultAnimation, cycles, -1, -1);
-    else if (!getBaseAnimation().empty())
-        playAnimationByName(getBaseAnimation(), cycles, -1, -1);
+    const std::string first = !m_defaultAnimation.empty() ? m_defaultAnimation : getBaseAnimation();
+    if (!first.empty())
+    {
+        playAnimationByName(first, cycles, -1, -1);
+        if (m_currentImageName.empty())
+            Tovan2::logPrintf("SpriteExt \"%s\": no image for the animation \"%s\"\n", getName().c_str(),
+                              first.c_str());
+    }
 
     bool visible = true;
     if (description.readBool("initialVisible", visible))
         setVisible(visible);
 
-    setEffectFrom(description);
+    setEffectFrom(description, true);
     copySetupTable(description);
     // The copy just put the description's text back; the compiled function is what callers get.
     if (calc.isCallable())
@@ -170,6 +174,9 @@ void SpriteExt::set(const Tovan2::LuaVar& description)
         Tovan2::iEngineContext* context = Tovan2::getEngineContext();
         iHitMask::loadFromLua(description, context ? context->getResources() : nullptr);
         m_baseMask = getMask();
+        if (!m_baseMask)
+            Tovan2::logPrintf("SpriteExt \"%s\": no hit mask \"%s\"\n", getName().c_str(),
+                              description.getFieldByNames("hitmask|hitMask").toString().c_str());
     }
     else
         iHitMask::loadFromLua(description, nullptr);

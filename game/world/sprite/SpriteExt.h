@@ -171,8 +171,9 @@ public:
     Tovan2::Point_t<float> getHintArrowPosition();
     Tovan2::Point_t<float> getHintDialogPosition();
 
-    // The particle effect from a text, a table or a whole description; the old one goes.
-    void setEffectFrom(const Tovan2::LuaVar& value);
+    // The particle effect from a text, a table or a whole description; the old one goes. A
+    // description reports a library it names that is missing; the scripts' property does not.
+    void setEffectFrom(const Tovan2::LuaVar& value, bool reportMissing = false);
     void setEffectEnabled(bool enabled);
     void startEffect();
     void stopEffect();

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/media/sound/Sound.h"
@@ -73,7 +74,7 @@ void SpriteExt::dropEffect()
     m_effect = nullptr;
 }
 
-void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value)
+void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value, bool reportMissing)
 {
     dropEffect();
     const bool isTable = value.isTable();
@@ -88,7 +89,11 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value)
         std::shared_ptr<Tovan2::ParticleLibrary> library =
             resources ? resources->getContentAs<Tovan2::ParticleLibrary>(id) : nullptr;
         if (!library)
+        {
+            if (reportMissing)
+                Tovan2::logPrintf("SpriteExt \"%s\": no particle library \"%s\"\n", getName().c_str(), id.c_str());
             return;
+        }
         int index = 0;
         std::string name;
         if (isTable && value.readInt("effectIdx", index))

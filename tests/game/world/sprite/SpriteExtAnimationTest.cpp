@@ -183,10 +183,9 @@ TEST_F(SpriteExtAnimationTest, ALevelListingAnImageItsResourcesLackIsLoggedAndKe
     image("CAT");
     SpriteExt* cat = sprite("CAT");
     level.addResourceEntry("objects", "CAT_GHOST");
-    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     cat->playAnimationByName("GHOST", -1, -1, -1);
-    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string logged = testing::internal::GetCapturedStderr();
     EXPECT_NE(logged.find("CAT_GHOST"), std::string::npos) << logged;
     EXPECT_EQ(cat->getCurrentImageName(), "CAT");
     EXPECT_NE(cat->getImage(), nullptr);

@@ -281,5 +281,28 @@ TEST_F(SpriteExtEffectsTest, TheDescriptionSetsTheWorldSpritesKeys)
     EXPECT_EQ(number("bed.defaultFrameTime"), 80.0);
 }
 
+TEST_F(SpriteExtEffectsTest, ADescriptionNamingMissingResourcesLogsEachAndGoesOn)
+{
+    testing::internal::CaptureStderr();
+    SpriteExt* ghost = create<SpriteExt>("{class = 'SpriteExt', name = 'ghost', baseAnimation = 'GHOST', "
+                                         "overheadId = 'NO_BALLOON', effectId = 'NO_SPARKS', "
+                                         "hitmask = 'NO_MASK', floor = 9, levelId = 3}");
+    const std::string logged = testing::internal::GetCapturedStderr() + lastOutput;
+    ASSERT_NE(ghost, nullptr);
+    for (const char* name : {"GHOST", "NO_BALLOON", "NO_SPARKS", "NO_MASK"})
+        EXPECT_NE(logged.find(name), std::string::npos) << name << " in: " << logged;
+    EXPECT_EQ(ghost->getImage(), nullptr);
+    EXPECT_EQ(ghost->getOverhead(), nullptr);
+    EXPECT_EQ(ghost->getEffect(), nullptr);
+    EXPECT_FLOAT_EQ(ghost->getFloor(), 9.0f);
+    EXPECT_EQ(ghost->getLevelId(), 3);
+    // The scripts' effect property stays quiet about a missing library.
+    publish("ghost", ghost);
+    testing::internal::CaptureStderr();
+    run("ghost.effect = 'NO_SPARKS'");
+    const std::string quiet = testing::internal::GetCapturedStderr() + lastOutput;
+    EXPECT_EQ(quiet.find("NO_SPARKS"), std::string::npos) << quiet;
+}
+
 } // namespace
 } // namespace gametest
