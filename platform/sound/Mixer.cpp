@@ -85,6 +85,28 @@ const Mixer::Voice* Mixer::find(int channel) const
     return voice.active && voice.generation == generation ? &voice : nullptr;
 }
 
+std::vector<Mixer::ChannelState> Mixer::getBusyChannels() const
+{
+    std::vector<ChannelState> busy;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (size_t i = 0; i < m_voices.size(); ++i)
+    {
+        const Voice& voice = m_voices[i];
+        if (!voice.active)
+            continue;
+        ChannelState state;
+        state.channel = static_cast<int>(voice.generation << INDEX_BITS) | static_cast<int>(i);
+        state.tag = voice.tag;
+        state.volume = voice.volume;
+        state.pan = voice.pan;
+        state.frequency = voice.frequency;
+        state.loop = voice.loop;
+        state.paused = voice.paused;
+        busy.push_back(state);
+    }
+    return busy;
+}
+
 int Mixer::claim(std::shared_ptr<const PcmBuffer>& oldPcm, std::shared_ptr<MixerStream>& oldStream)
 {
     for (size_t i = 0; i < m_voices.size(); ++i)

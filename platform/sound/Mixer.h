@@ -89,6 +89,20 @@ public:
     int getOutputRate() const { return m_outputRate; }
     int getChannelCount() const { return static_cast<int>(m_voices.size()); }
 
+    // What one busy channel plays, for tests and diagnostics.
+    struct ChannelState
+    {
+        int channel = NO_CHANNEL;
+        int tag = 0;
+        int volume = 0;
+        int pan = 0;
+        int frequency = 0;
+        bool loop = false;
+        bool paused = false;
+    };
+    // The busy channels in channel order.
+    std::vector<ChannelState> getBusyChannels() const;
+
 private:
     static constexpr int INDEX_BITS = 6;
 

@@ -32,4 +32,13 @@ public:
     virtual float getHighlightPulseAlpha() = 0;
     // True for the current level's game layer and shop layer, where world sprites keep floor order.
     virtual bool isFloorSortedLayer(const Tovan2::GameNode* node) = 0;
+    // True for the current level's game layer, where summed world coordinates stop.
+    virtual bool isGameLayer(const Tovan2::GameNode* node) = 0;
+    // Whether the level's resource table lists the name under the group (the image names the
+    // world sprites may play); false without a level.
+    virtual bool hasResourceEntry(const std::string& group, const std::string& name) = 0;
+    // "level" and the number of the current player's level: the section of sprites without one.
+    virtual std::string getPlayerLevelName() = 0;
+    // Adds the sprite to the level's world (the game layer); nothing without a level.
+    virtual void addToWorld(SpriteExt* sprite) = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // Fixture of the game's tests: a Lua state that ran the real "engine/core.lua", an object factory
-// with the node, sprite and world classes, a root node, an animation tree with a scene group, the
-// recording null renderer, a synchronous resource manager with images made on the spot, and a
-// level stand-in that records what the world asks of the level. Everything is headless and steps
+// with the node, sprite and world classes, a root node, an animation tree with a scene group that
+// is also the current scene (its new animation groups are listed), the recording null renderer, a
+// synchronous resource manager with images and masks made on the spot (the level lists them), and
+// a level stand-in that records what the world asks of the level. Everything is headless and steps
 // by fixed milliseconds.
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/containers/Random.h"
@@ -16,7 +17,9 @@
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
+#include "engine/render/masks/Mask.h"
 #include "engine/scene/modifiers/AnimTree.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierRoot.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
@@ -40,6 +43,24 @@
 
 namespace gametest
 {
+
+// The current scene of the game tests: its animation groups go under the fixture's scene root.
+class SceneGroups : public Tovan2::iAnimationGroupHost
+{
+public:
+    std::shared_ptr<Tovan2::ModifierGroup> addAnimationGroup(const std::string& name) override
+    {
+        if (!root)
+            return nullptr;
+        std::shared_ptr<Tovan2::ModifierGroup> group = root->addGroup(name);
+        groups.push_back(group);
+        return group;
+    }
+
+    std::shared_ptr<Tovan2::ModifierRoot> root;
+    // Every group handed out, for tests that look at what started.
+    std::vector<std::shared_ptr<Tovan2::ModifierGroup>> groups;
+};
 
 // The scene context of the game tests, lending the fixture's resource manager.
 class GameContext : public testsupport::TestSceneContext
@@ -78,9 +99,12 @@ protected:
         };
         sceneRoot = std::make_shared<Tovan2::ModifierRoot>("Game test");
         tree->atEnd(sceneRoot);
+        sceneGroups.root = sceneRoot;
+        context->currentScene = &sceneGroups;
         factory->addFactory("GameNode", Tovan2::GameNode::createFactory());
         factory->addFactory("Sprite", Tovan2::Sprite::createFactory());
         registerClasses(*factory);
+        registerLuaClasses(*host);
         root = Tovan2::SmartPtr<Tovan2::GameNode>(new Tovan2::GameNode("root"));
         publish("root", root.get());
         ASSERT_EQ(lua_gettop(L), 0);
@@ -92,6 +116,10 @@ protected:
         run("root = nil; collectgarbage()");
         nodes.clear();
         root = nullptr;
+        sceneGroups.groups.clear();
+        sceneGroups.root.reset();
+        if (context)
+            context->currentScene = nullptr;
         sceneRoot.reset();
         tree.reset();
         if (context)
@@ -106,6 +134,9 @@ protected:
     {
         objectFactory.addFactory("SpriteExt", SpriteExt::createFactory());
     }
+
+    // The Lua classes of the game classes the test needs; the default declares the world sprite's.
+    virtual void registerLuaClasses(Tovan2::LuaState& luaState) { SpriteExt::registerLuaClass(luaState); }
 
     // Runs a chunk; what it prints goes to lastOutput.
     Tovan2::LuaVar run(const std::string& code)
@@ -158,8 +189,39 @@ protected:
         if (!known)
             known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(section));
         known->store(name, resource);
+        // The level lists every image a test adds, so world sprites may play it.
+        level.addResourceEntry(section, name);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, section);
         return loaded ? loaded->getImage() : nullptr;
+    }
+
+    // A hit mask "name" in the section, listed by the level: a pixel of a width × height frame
+    // counts as a hit where solid(x, y) is true.
+    std::shared_ptr<Tovan2::Mask> addMask(const std::string& section, const std::string& name, int width,
+                                          int height, const std::function<bool(int, int)>& solid)
+    {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = solid(x, y) ? 0xFFFFFFFFu : 0x00000000u;
+        const std::string file = name + "_" + section + "_mask.png";
+        filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height, pixels));
+        auto picture = std::make_shared<Tovan2::ResourceImage>(&drawing.renderer, file, "", 1, 0);
+        Tovan2::ResourceSectionPtr scratch = resources.getSection("mask pictures");
+        if (!scratch)
+            scratch = resources.addSection(std::make_shared<Tovan2::ResourceSection>("mask pictures"));
+        scratch->store(name, picture);
+        auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, "mask pictures");
+        if (!loaded || !loaded->getImage() || !loaded->getImage()->getFirstFrame())
+            return nullptr;
+        auto mask = std::make_shared<Tovan2::Mask>(*loaded->getImage()->getFirstFrame(), Tovan2::Mask::KIND_BITS, 0.5f);
+        mask->markLoaded();
+        Tovan2::ResourceSectionPtr known = resources.getSection(section);
+        if (!known)
+            known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(section));
+        known->store(name, mask);
+        level.addResourceEntry(section, name);
+        return mask;
     }
 
     // One frame as the game runs it: the tick of the node tree below the root, one pass of the
@@ -183,6 +245,7 @@ protected:
     std::unique_ptr<GameContext> context;
     std::shared_ptr<Tovan2::AnimTree> tree;
     std::shared_ptr<Tovan2::ModifierRoot> sceneRoot;
+    SceneGroups sceneGroups;
     Tovan2::SmartPtr<Tovan2::GameNode> root;
     std::vector<Tovan2::SmartPtr<Tovan2::GameNode>> nodes;
     std::string lastOutput;

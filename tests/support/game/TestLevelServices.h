@@ -1,11 +1,14 @@
 #pragma once
 // A level stand-in for the world's tests: installed while it lives, it answers values through a
-// function the test sets and records the hearts it is given.
+// function the test sets, lists the image names it is given and records the hearts it is given.
 #include "engine/core/context/Services.h"
 #include "engine/core/node/GameNode.h"
 #include "game/world/context/LevelServices.h"
+#include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,12 +49,32 @@ public:
         return false;
     }
 
+    bool isGameLayer(const Tovan2::GameNode* node) override { return node && node == gameLayer; }
+    bool hasResourceEntry(const std::string& group, const std::string& name) override
+    {
+        return current && entries.count({group, name}) != 0;
+    }
+    std::string getPlayerLevelName() override { return playerLevelName; }
+    // Into the game layer when the test names one; the stand-in keeps every sprite it was given.
+    void addToWorld(SpriteExt* sprite) override
+    {
+        added.push_back(sprite);
+        if (gameLayer && sprite)
+            gameLayer->addChild(sprite);
+    }
+    void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
+
     bool current = true;
     std::function<float(const std::string&, float, SpriteExt*)> values;
     std::vector<Hearts> hearts;
     float overheadAlpha = 1.0f;
     float highlightPulseAlpha = 0.5f;
     std::vector<const Tovan2::GameNode*> sortedLayers;
+    // The game layer: floor-sorted too when the test lists it in sortedLayers.
+    Tovan2::GameNode* gameLayer = nullptr;
+    std::set<std::pair<std::string, std::string>> entries;
+    std::string playerLevelName = "level1";
+    std::vector<SpriteExt*> added;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;

@@ -13,6 +13,8 @@ TEST_F(SpriteExtTest, MadeByClassNameWithItsLuaClass)
     SpriteExt* sprite = create<SpriteExt>("{class = 'SpriteExt', name = 'bed', x = 10, y = 20}");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getName(), "bed");
+    EXPECT_FLOAT_EQ(sprite->getOwnWorldX(), 10.0f) << "the description's place is the world position";
+    EXPECT_FLOAT_EQ(sprite->getOwnWorldY(), 20.0f);
     publish("bed", sprite);
     EXPECT_TRUE(truth("getmetatable(bed) == getClass('SpriteExt')"));
 }
