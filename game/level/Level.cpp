@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/context/SceneContext.h"
@@ -76,6 +77,15 @@ void attachWidgetsTo(Tovan2::GameNode* node, Tovan2::BaseObject* scene)
 
 Level::Level()
 {
+    // The resources the level's sprites may play, indexed once: the sections known now.
+    if (Tovan2::iEngineContext* engine = Tovan2::getEngineContext())
+        if (Tovan2::ResourceManagerBase* resources = engine->getResources())
+            for (const Tovan2::ResourceSectionPtr& section : resources->getSections())
+            {
+                std::set<std::string>& names = m_resourceIndex[section->getName()];
+                for (const auto& resource : section->getResources())
+                    names.insert(resource.first);
+            }
     setLuaClass("Level");
     if (LevelContext* context = Tovan2::findService<LevelContext>())
         context->makeCurrent(this);
@@ -85,6 +95,12 @@ Level::Level()
 }
 
 Level::~Level() = default;
+
+bool Level::hasResourceEntry(const std::string& group, const std::string& name) const
+{
+    const auto section = m_resourceIndex.find(group);
+    return section != m_resourceIndex.end() && section->second.count(name) != 0;
+}
 
 Level* Level::getCurrent()
 {

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,8 @@ public:
     bool isGamePlayLevel() const { return m_isGamePlayLevel; }
     void setGamePlayLevel(bool gamePlay) { m_isGamePlayLevel = gamePlay; }
     float getElapsedTime() const { return m_elapsedTime; }
+    // Whether the resources known when the level was made list the name in the section (group).
+    bool hasResourceEntry(const std::string& group, const std::string& name) const;
     // The story fade the overhead balloons follow; 1 in the base.
     virtual float getStoryFadeAlpha() { return 1.0f; }
 
@@ -305,4 +308,6 @@ private:
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;
+    // Section name → names of its resources, as the resource manager knew them at construction.
+    std::map<std::string, std::set<std::string>> m_resourceIndex;
 };

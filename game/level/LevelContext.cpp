@@ -1,7 +1,10 @@
 #include "game/level/LevelContext.h"
 
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
+#include "engine/core/context/Services.h"
 #include "game/level/Level.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/world/sprite/SpriteExt.h"
 
 LevelContext::LevelContext() = default;
 
@@ -63,4 +66,26 @@ bool LevelContext::isFloorSortedLayer(const Tovan2::GameNode* node)
     if (!m_current || !node)
         return false;
     return node == m_current->getGameLayer() || node == m_current->getShopLayer();
+}
+
+bool LevelContext::isGameLayer(const Tovan2::GameNode* node)
+{
+    return m_current && node && node == m_current->getGameLayer();
+}
+
+bool LevelContext::hasResourceEntry(const std::string& group, const std::string& name)
+{
+    return m_current && m_current->hasResourceEntry(group, name);
+}
+
+std::string LevelContext::getPlayerLevelName()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return player && player->hasCurrentPlayer() ? player->getLevelName() : std::string();
+}
+
+void LevelContext::addToWorld(SpriteExt* sprite)
+{
+    if (m_current && sprite)
+        m_current->addToGameLayer(sprite);
 }

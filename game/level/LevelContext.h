@@ -30,6 +30,11 @@ public:
     float getOverheadAlpha() override;
     float getHighlightPulseAlpha() override;
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override;
+    bool isGameLayer(const Tovan2::GameNode* node) override;
+    bool hasResourceEntry(const std::string& group, const std::string& name) override;
+    // The current player's level name; empty without a player.
+    std::string getPlayerLevelName() override;
+    void addToWorld(SpriteExt* sprite) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

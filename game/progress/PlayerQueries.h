@@ -14,4 +14,6 @@ public:
     virtual int upgradeLevel(const std::string& name, int room) = 0;
     // The profile's "shiftId": the shift being played, used as a Lua index.
     virtual int getShiftId() const = 0;
+    // "level" followed by the number of the player's current level.
+    virtual std::string getLevelName() const = 0;
 };

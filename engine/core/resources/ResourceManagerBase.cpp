@@ -194,6 +194,16 @@ ResourceSectionPtr ResourceManagerBase::getSection(const std::string& name)
     return lookupSection(name);
 }
 
+std::vector<ResourceSectionPtr> ResourceManagerBase::getSections()
+{
+    CallerLock lock(*this);
+    std::vector<ResourceSectionPtr> sections;
+    sections.reserve(m_sections.size());
+    for (const auto& entry : m_sections)
+        sections.push_back(entry.second);
+    return sections;
+}
+
 bool ResourceManagerBase::hasResource(const std::string& name, const std::string& sectionName)
 {
     CallerLock lock(*this);

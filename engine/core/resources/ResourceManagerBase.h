@@ -69,6 +69,8 @@ public:
     void unloadSection(const std::string& name);
 
     ResourceSectionPtr getSection(const std::string& name);
+    // Every known section, in table order.
+    std::vector<ResourceSectionPtr> getSections();
     bool hasResource(const std::string& name, const std::string& sectionName);
     // In every section (the last in table order that has it wins), else as "name:section".
     ResourcePtr findResource(const std::string& name);

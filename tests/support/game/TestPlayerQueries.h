@@ -32,12 +32,14 @@ public:
         return level && level->hasUpgrade(name) ? 0 : 1;
     }
     int getShiftId() const override { return shiftId; }
+    std::string getLevelName() const override { return "level" + std::to_string(levelNumber); }
 
     // Bought level of (upgrade name, room).
     void buy(const std::string& name, int level, int room = -1) { bought[{name, room}] = level; }
 
     bool current = true;
     int shiftId = 1;
+    int levelNumber = 1;
     std::map<std::pair<std::string, int>, int> bought;
 
 private:
