@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageDataMemory.h"
 #include "engine/render/image/ImageFrame.h"
@@ -47,7 +48,7 @@ bool readLuaCount(const LuaVar& table, const char* key, int& out)
     const LuaVar value = table[key];
     if (!value.isNumber())
         return false;
-    out = static_cast<int>(std::trunc(value.toNumber()));
+    out = checkedFloatToInt<int>(value.toNumber());
     return true;
 }
 
