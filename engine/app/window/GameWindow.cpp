@@ -173,14 +173,15 @@ void GameWindow::updateCursor()
         {
             m_currentCursorId = id;
             send(MessageId::CursorChanged);
+            // A newly chosen image cursor starts on its first frame. The one already shown keeps
+            // going: this runs every frame, and a restart there would hold it on frame 0.
+            if (CustomCursor* cursor = currentCustomCursor())
+            {
+                cursor->elapsed = 0;
+                cursor->frame = 0;
+            }
         }
         m_classCursor = systemShapeOf(id);
-        // An image cursor starts over whenever the cursor is chosen; see animateCursor.
-        if (CustomCursor* cursor = currentCustomCursor())
-        {
-            cursor->elapsed = 0;
-            cursor->frame = 0;
-        }
     }
     applyCursor();
 }
