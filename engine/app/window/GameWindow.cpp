@@ -2,6 +2,7 @@
 
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/render/images/Image.h"
 
@@ -71,6 +72,7 @@ void GameWindow::setFullscreen(bool on)
     {
         if (!create())
         {
+            logPrintf("Full screen was not granted; the game runs in a window\n");
             setFullscreenFlag(false);
             create();
         }
