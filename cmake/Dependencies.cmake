@@ -7,6 +7,8 @@ add_library(dep::lua ALIAS PkgConfig::LUA51)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(dep::sdl2 ALIAS PkgConfig::SDL2)
+# Optional: Xlib tells the game window whether a window manager runs (SDL does not say).
+pkg_check_modules(X11 IMPORTED_TARGET x11)
 
 # OpenGL 1.x and GLU from Mesa, extensions through GLEW: the OpenGL renderer's platform.
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)

@@ -6,7 +6,9 @@
 local TitleScene = class("TitleScene", "Scene")
 
 function TitleScene:handleCommand(command)
-    if command == "BUTTON_WIDGETS" then
+    -- Two clicks (or fire keys) within one frame both arrive here; a second demo stacked on the
+    -- first would split its radio group between them.
+    if command == "BUTTON_WIDGETS" and not self:findDialog("widgets") then
         self:openDialog(self:createDialog("widgets"))
         logLine("Widget demo opened")
     end

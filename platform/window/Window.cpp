@@ -1,9 +1,50 @@
 #include "platform/window/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(LARKSPUR_HAS_X11)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace platform::window
 {
+
+namespace
+{
+
+// Full screen on X11 is granted by the window manager. Without one (a bare X server) the window
+// keeps its size while SDL reports the screen's, and the picture made for the screen is cropped.
+bool fullScreenGrantable(SDL_Window* window)
+{
+#if defined(LARKSPUR_HAS_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    // A running manager names its check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && type == XA_WINDOW && count == 1;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+} // namespace
 
 Window::Window() = default;
 
@@ -59,12 +100,19 @@ bool Window::create(const std::string& title, const Rect& client, bool fullscree
     const int width = client.width > 0 ? client.width : 1;
     const int height = client.height > 0 ? client.height : 1;
     if (m_openGl)
-        m_window = SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags | SDL_WINDOW_OPENGL);
+        m_window =
+            SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags | SDL_WINDOW_OPENGL);
     if (!m_window)
         m_window = SDL_CreateWindow(title.c_str(), client.x, client.y, width, height, flags);
     if (!m_window)
     {
         m_error = SDL_GetError();
+        return false;
+    }
+    if (fullscreen && !fullScreenGrantable(m_window))
+    {
+        destroy();
+        m_error = "full screen is not granted: no window manager runs on this display";
         return false;
     }
     // Typed text arrives as text events, in every script the input method offers.
@@ -129,6 +177,14 @@ bool Window::clientRect(Rect& out) const
         return false;
     SDL_GetWindowPosition(m_window, &out.x, &out.y);
     SDL_GetWindowSize(m_window, &out.width, &out.height);
+    return true;
+}
+
+bool Window::drawableSize(int& width, int& height) const
+{
+    if (!m_window)
+        return false;
+    SDL_GetWindowSizeInPixels(m_window, &width, &height);
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
 
     // A hidden window whose client area lies at the rectangle (full screen: covering the screen
     // at the desktop's mode). Made for OpenGL when asked and the driver can, otherwise without.
-    // Not resizable. Any earlier window is destroyed first. False, with no window, on failure.
+    // Not resizable. Any earlier window is destroyed first. False, with no window, on failure,
+    // also when full screen cannot be granted (X11 without a window manager).
     bool create(const std::string& title, const Rect& client, bool fullscreen, bool maximizable);
     // Whether later windows are made for OpenGL. Off by default: an OpenGL window loads the GL
     // driver, which a window drawn by software does not need.
@@ -72,6 +73,8 @@ public:
     void moveTo(const Rect& client);
     // The client area on the screen; false without a window.
     bool clientRect(Rect& out) const;
+    // The window's size in pixels, what a picture is drawn into; false without a window.
+    bool drawableSize(int& width, int& height) const;
 
     // Mouse capture: the window keeps receiving mouse input while a button is held outside it.
     void captureMouse(bool on);

@@ -1,14 +1,17 @@
 // The engine's manifest commands run through a real application on a manifest written by the test.
 #include "tests/app/ApplicationTestSupport.h"
-#include "tests/support/ScopedEnv.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ScopedEnv.h"
 
 #include "engine/core/containers/Random.h"
 #include "engine/scene/modifiers/AnimTree.h"
 
+#include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace Tovan2::test
 {
@@ -215,9 +218,8 @@ TEST_F(ManifestCommandsTest, DataManagerWithoutFilesIsReportedNotFatal)
 
 TEST_F(ManifestCommandsTest, ActivatingAnUnknownSceneIsLoggedAndShowsNoScene)
 {
-    const std::string output =
-        run(command("datamanager") + command("taskmanager") + command("scenemanager") +
-            command("activatescene", "scene=\"nowhere\""));
+    const std::string output = run(command("datamanager") + command("taskmanager") + command("scenemanager") +
+                                   command("activatescene", "scene=\"nowhere\""));
     ASSERT_NE(m_app->getSceneManager(), nullptr);
     EXPECT_NE(output.find("activatescene: there is no scene \"nowhere\""), std::string::npos) << output;
     EXPECT_EQ(m_app->getSceneManager()->currentScene(), nullptr);
@@ -230,6 +232,108 @@ TEST_F(ManifestCommandsTest, ResourceManagerWithoutPreloadReturnsOnceTheLoaderIs
         "</Vector></Command>\n");
     ASSERT_NE(m_app->getResourceManager(), nullptr);
     EXPECT_TRUE(m_app->getResourceManager()->isLoadingDone());
+}
+
+// A command that builds a manager, repeated after something took the first one: the repeat is
+// refused with a logged error, and whoever holds the first one can still use it.
+struct RepeatCase
+{
+    const char* name;
+    std::string commands;
+    const char* repeated;
+    // What the manager's users still hold, checked after the run.
+    std::function<void(Application&)> check;
+};
+
+class RepeatedCommandTest : public ManifestCommandsTest, public testing::WithParamInterface<RepeatCase>
+{
+};
+
+TEST_P(RepeatedCommandTest, IsRefusedAndTheFirstManagerStaysWithItsUsers)
+{
+    const RepeatCase& c = GetParam();
+    const std::string output = run(c.commands + command(c.repeated, "width=\"320\" height=\"200\""));
+    EXPECT_NE(output.find("manifest command \"" + std::string(c.repeated) + "\" is repeated and skipped"),
+              std::string::npos)
+        << output;
+    c.check(*m_app);
+}
+
+const std::string kWindow = command("gamewindow", "width=\"320\" height=\"200\" fullscreen=\"false\"");
+
+INSTANTIATE_TEST_SUITE_P(
+    Managers, RepeatedCommandTest,
+    testing::Values(
+        RepeatCase{"WindowAfterInputHandler", kWindow + command("gametree") + command("inputhandler"),
+                   "gamewindow",
+                   [](Application& app)
+                   {
+                       ASSERT_NE(app.getInputHandler(), nullptr);
+                       EXPECT_EQ(app.getInputHandler()->getWindow(), app.getGameWindow());
+                       // A frame of input reads the window's cursor.
+                       app.getInputHandler()->update(16);
+                   }},
+        RepeatCase{"ImageManagerAfterRenderer",
+                   command("taskmanager") + command("imagemanager") + kWindow + command("renderer"),
+                   "imagemanager",
+                   [](Application& app)
+                   {
+                       if (!app.getRenderer())
+                           GTEST_SKIP() << "no renderer on this display";
+                       EXPECT_EQ(app.getRenderer()->getImageManager(), app.getImageManager());
+                   }},
+        RepeatCase{"TaskManagerAfterImageManager", command("taskmanager") + command("imagemanager"),
+                   "taskmanager",
+                   [](Application& app)
+                   {
+                       ASSERT_NE(app.getImageManager(), nullptr);
+                       EXPECT_EQ(app.getImageManager()->getClock(), app.getTaskManager());
+                   }},
+        RepeatCase{"RendererAfterParticleManager",
+                   command("imagemanager") + kWindow + command("renderer") + command("particlemanager"),
+                   "renderer",
+                   [](Application& app)
+                   {
+                       if (!app.getRenderer())
+                           GTEST_SKIP() << "no renderer on this display";
+                       EXPECT_NE(app.getParticleManager(), nullptr);
+                   }},
+        RepeatCase{"InputHandlerAfterCheatManager",
+                   kWindow + command("gametree") + command("inputhandler") + command("cheatmanager"),
+                   "inputhandler",
+                   [](Application& app)
+                   {
+                       ASSERT_NE(app.getInputHandler(), nullptr);
+                       // The cheat manager listens to the first handler, which must still run.
+                       app.getInputHandler()->update(16);
+                   }},
+        RepeatCase{"TreeAfterSceneManager",
+                   command("gametree") + command("animtree") + command("scenemanager"), "gametree",
+                   [](Application& app) { EXPECT_NE(app.getGameTree().get(), nullptr); }}),
+    [](const testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+// Every command that builds a manager refuses a second run, also from a later manifest; the
+// commands that build nothing run again.
+TEST_F(ManifestCommandsTest, EveryManagerCommandRunsOnceAndTheOthersRepeat)
+{
+    const char* const once[] = {"basicproperties", "gametree",        "animtree",         "imagemanager",
+                                "random",          "settingsmanager", "highscoremanager", "playermanager",
+                                "taskmanager",     "filearchive",     "soundmanager",     "scenemanager"};
+    std::string commands;
+    for (const char* name : once)
+        commands += command(name);
+    run(commands);
+    testing::internal::CaptureStderr();
+    m_app->executeManifest();
+    const std::string repeated = testing::internal::GetCapturedStderr();
+    for (const char* name : once)
+        EXPECT_NE(repeated.find("\"" + std::string(name) + "\" is repeated and skipped"), std::string::npos)
+            << name;
+
+    const std::string output = run(command("gameid", "gameid=\"a\"") + command("gameid", "gameid=\"b\"") +
+                                   command("lua") + command("lua"));
+    EXPECT_EQ(output.find("is repeated"), std::string::npos) << output;
+    EXPECT_EQ(m_app->getGameId(), "b");
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program run of the game on a display (start it under tests/render/opengl/run-under-xvfb.sh):
 #   run_game.sh <larkspur> <datapack> <source folder>
-# Starts the game on the data folder, waits for its window and for its first scene to match the
-# reference picture, clicks the scene's button and waits for the game to log the click, asks the
+# Starts the game on the data folder with its default settings (full screen, which a bare X server
+# cannot grant), waits for its window and for its first scene to match the reference picture,
+# clicks the scene's button and waits for the game to log the click, asks the
 # window to close, and checks the exit code, the saved settings and the log; then the same again
 # (reading what the first run saved), from a packed and from a packed, scrambled "data.dat". Every
 # wait is on a condition (wait.sh). LARKSPUR_UPDATE_GOLDEN=1 rewrites the reference. Prints SKIP
@@ -33,10 +34,6 @@ export SDL_AUDIODRIVER=dummy
 # SDL keeps its D-Bus connection until the process ends, and the system libraries' leaks below it
 # carry no stack to suppress them by: leaks are the unit tests' business, not this run's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-# Windowed, as a player who chose it: a virtual X server has no window manager to go full screen.
-mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
-printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
-    >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
 log_tag="Widget demo"
 
 # run_once <label> <folder holding "data">
@@ -58,6 +55,11 @@ run_once() {
     local reference=$references/title.png
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$label" != plain ] && reference=$work/title_not_kept.png
     step_limit=$start_limit await_picture "$work/$label.png" "" "$reference"
+    # The window that shows the scene is the game's size, wherever it was asked to go.
+    find_window
+    local size
+    size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p')
+    [ "$size" = 1024x768 ] || fail "$label" "the window is $size, not 1024x768"
     # A click on the title scene's button, which the game logs when it has handled it.
     xdotool mousemove --window "$window" 512 718 click 1
     expect_log "Widget demo opened"
@@ -74,6 +76,17 @@ run_once() {
         fail "$label" "the settings were not saved"
 }
 
+# The first start has the default settings, full screen. A virtual X server has no window manager
+# to grant it: the game must fall back to its window, where the picture and the click land.
+run_once fullscreen "$source"
+grep -q "Full screen was not granted" "$work/fullscreen.err" ||
+    fail fullscreen "the game did not say that it fell back to a window"
+
+# Windowed, as a player who chose it.
+rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
+mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
+printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
+    >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
 run_once plain "$source"
 # The second start reads what the first saved.
 run_once again "$source"

@@ -193,10 +193,9 @@ typed "Dr Whoo" "Dr Whoo"
 xdotool key BackSpace
 expect_status "Name: Dr Who"
 typed " 医生é" "Dr Who 医生"
-# The game asks whether Shift is down when it handles a key, a frame after the key arrived, so
-# Shift goes down only once a logged event shows the keys before it handled, and stays down until
-# one shows the keys with it handled. Two characters back a letter lands there, and goes again;
-# then Shift+Left four times, and the first letter typed over the selection is a capital.
+# Each key carries the modifiers held when it was pressed. Two characters back a letter lands
+# there, and goes again; then Shift+Left four times, and the first letter typed over the selection
+# is a capital.
 xdotool key Left Left
 typed "x" "Dr Who x医生"
 xdotool key BackSpace
@@ -222,6 +221,13 @@ xdotool keyup ctrl
 seed_clipboard "病人"
 xdotool keydown ctrl key v
 expect_status "Name: Dr Kim 医生Dr Kim 医生病人"
+xdotool keyup ctrl
+# Within the 24 characters but past the field's edge: refused whole too (the picture below shows
+# the text unchanged).
+seed_clipboard "病人医生"
+asked=$(clipboard_requests)
+xdotool keydown ctrl key v
+await "$step_limit" "the game to ask xclip for the clipboard" clipboard_asked_since "$asked" || give_up
 xdotool keyup ctrl
 kill "$clip_pid" 2>/dev/null
 clip_pid=""
@@ -250,6 +256,15 @@ click 512 718
 expect_log "Widget demo opened" || give_up
 shot open
 step=escape
+xdotool key Escape
+expect_log "Widget demo closed" || give_up
+title_shot
+# The button's fire key twice in quick succession opens one demo (a second "opened" would be left
+# over for the end of the log), which one Escape closes.
+step=twice
+xdotool key w w
+expect_log "Widget demo opened" || give_up
+shot open
 xdotool key Escape
 expect_log "Widget demo closed" || give_up
 title_shot

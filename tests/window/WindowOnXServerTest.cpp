@@ -197,20 +197,22 @@ TEST_F(WindowOnXServer, TextOfAnyScriptArrivesAsCharacters)
         << testing::PrintToString(recorder.events);
 }
 
-TEST_F(WindowOnXServer, FullScreenAndBack)
+TEST_F(WindowOnXServer, FullScreenWithoutAWindowManagerFallsBackToAWindow)
 {
+    // Xvfb runs no window manager: nothing would make the window cover the screen, while SDL
+    // would report it did.
     window->setFullscreen(true);
-    pumpFor(200);
-    ASSERT_TRUE(window->isFullscreen());
-    EXPECT_NE(SDL_GetWindowFlags(window->getPlatformWindow().handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-
-    window->setFullscreen(false);
     pumpFor(200);
     EXPECT_FALSE(window->isFullscreen());
     EXPECT_EQ(SDL_GetWindowFlags(window->getPlatformWindow().handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     Rectangle_t<int> client = window->clientRect();
     EXPECT_EQ(client.width, 320);
     EXPECT_EQ(client.height, 240);
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(window->getDrawableSize(width, height));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
 
     // The new window takes input as the first did.
     ASSERT_TRUE(focus());

@@ -74,6 +74,13 @@ void Application::executeCommand(const PropertyNode& command)
     std::string name;
     if (!readRequiredText(command, kNameKey, name))
         return;
+    if (manifestCommandWouldReplace(*this, name))
+    {
+        // Replacing a manager would free it under everything that holds it; the first one stays.
+        logPrintf("Error: manifest command \"%s\" is repeated and skipped: what it made before is in use\n",
+                  name.c_str());
+        return;
+    }
     // Any other name is ignored without a message.
     if (!executeWindowCommand(name, command))
         runManifestCommand(*this, name, command);

@@ -11,9 +11,9 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
-#include "engine/core/system/Log.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/text/TextFormat.h"
@@ -344,7 +344,41 @@ const std::unordered_map<std::string, Handler>& handlers()
     return table;
 }
 
+using Holds = bool (*)(const Application&);
+
+const std::unordered_map<std::string, Holds>& builtManagers()
+{
+    static const std::unordered_map<std::string, Holds> table = {
+        {"gamewindow", [](const Application& a) { return a.getGameWindow() != nullptr; }},
+        {"inputhandler", [](const Application& a) { return a.getInputHandler() != nullptr; }},
+        {"cheatmanager", [](const Application& a) { return a.getCheatManager() != nullptr; }},
+        {"basicproperties", [](const Application& a) { return a.getBasicProperties() != nullptr; }},
+        {"gametree", [](const Application& a) { return a.getGameTree().get() != nullptr; }},
+        {"animtree", [](const Application& a) { return a.getAnimTree() != nullptr; }},
+        {"imagemanager", [](const Application& a) { return a.getImageManager() != nullptr; }},
+        {"random", [](const Application& a) { return a.getRandom() != nullptr; }},
+        {"settingsmanager", [](const Application& a) { return a.getGameSettings() != nullptr; }},
+        {"highscoremanager", [](const Application& a) { return a.getHighScoreManager() != nullptr; }},
+        {"playermanager", [](const Application& a) { return a.getPlayerManager() != nullptr; }},
+        {"taskmanager", [](const Application& a) { return a.getTaskManager() != nullptr; }},
+        {"filearchive", [](const Application& a) { return a.getFileArchive() != nullptr; }},
+        {"datamanager", [](const Application& a) { return a.getDataManager() != nullptr; }},
+        {"resourcemanager", [](const Application& a) { return a.getResourceManager() != nullptr; }},
+        {"soundmanager", [](const Application& a) { return a.getSoundManager() != nullptr; }},
+        {"scenemanager", [](const Application& a) { return a.getSceneManager() != nullptr; }},
+        {"renderer", [](const Application& a) { return a.getRenderer() != nullptr; }},
+        {"particlemanager", [](const Application& a) { return a.getParticleManager() != nullptr; }},
+    };
+    return table;
+}
+
 } // namespace
+
+bool manifestCommandWouldReplace(const Application& app, const std::string& name)
+{
+    auto found = builtManagers().find(name);
+    return found != builtManagers().end() && found->second(app);
+}
 
 bool runManifestCommand(Application& app, const std::string& name, const PropertyNode& command)
 {

@@ -14,4 +14,9 @@ class PropertyNode;
 // engine's (the caller ignores it without a message).
 bool runManifestCommand(Application& app, const std::string& name, const PropertyNode& command);
 
+// True when the command builds a manager the application already holds. The one held is in use
+// (the renderer draws with the image manager, the input handler reads the window, the image
+// manager runs on the task manager), so a repeat must not replace it.
+bool manifestCommandWouldReplace(const Application& app, const std::string& name);
+
 } // namespace Tovan2

@@ -3,7 +3,6 @@
 #include "engine/app/input/InputHandler.h"
 #include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/system/KeyCodes.h"
-#include "engine/core/system/PlatformHelpers.h"
 
 namespace Tovan2
 {
@@ -27,7 +26,7 @@ CheatManager::~CheatManager() = default;
 bool CheatManager::onKeyDown(const KeyboardMessageData* data)
 {
     const int engineKey = data ? data->key.engineKey : key::None;
-    if (engineKey == kToggleKey && isKeyDown(key::Ctrl))
+    if (engineKey == kToggleKey && data->control)
     {
         m_typed.clear();
         m_state = m_state == STATE_OFF ? STATE_ON : STATE_OFF;

@@ -31,6 +31,11 @@ uint32_t GameRenderWindow::getPlatformWindowId() const
     return m_window ? m_window->platformWindowId() : 0;
 }
 
+bool GameRenderWindow::getDrawableSize(int& width, int& height) const
+{
+    return m_window && m_window->getDrawableSize(width, height);
+}
+
 void GameRenderWindow::setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY)
 {
     ViewMapping mapping;

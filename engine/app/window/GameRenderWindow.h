@@ -23,6 +23,7 @@ public:
     bool isFullScreen() const override;
     bool isMinimized() const override;
     uint32_t getPlatformWindowId() const override;
+    bool getDrawableSize(int& width, int& height) const override;
     void setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY) override;
     // The current frame of the image cursor while one is shown.
     bool getCustomCursor(std::shared_ptr<ImageFrame>& frame, Point_t<int>& hotSpot) const override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/render/images/Image.h"
 
@@ -71,6 +72,7 @@ void GameWindow::setFullscreen(bool on)
     {
         if (!create())
         {
+            logPrintf("Full screen was not granted; the game runs in a window\n");
             setFullscreenFlag(false);
             create();
         }
@@ -173,14 +175,15 @@ void GameWindow::updateCursor()
         {
             m_currentCursorId = id;
             send(MessageId::CursorChanged);
+            // A newly chosen image cursor starts on its first frame. The one already shown keeps
+            // going: this runs every frame, and a restart there would hold it on frame 0.
+            if (CustomCursor* cursor = currentCustomCursor())
+            {
+                cursor->elapsed = 0;
+                cursor->frame = 0;
+            }
         }
         m_classCursor = systemShapeOf(id);
-        // An image cursor starts over whenever the cursor is chosen; see animateCursor.
-        if (CustomCursor* cursor = currentCustomCursor())
-        {
-            cursor->elapsed = 0;
-            cursor->frame = 0;
-        }
     }
     applyCursor();
 }

@@ -128,6 +128,8 @@ public:
     void setFullscreen(bool on) override;
     // Where the view lies in the window (the renderer's letterbox when full screen).
     void setViewMapping(const ViewMapping& mapping);
+    // The pixels the system window has to draw into; false without a system window.
+    virtual bool getDrawableSize(int& /*width*/, int& /*height*/) const { return false; }
 
     int getX() const { return m_x; }
     int getY() const { return m_y; }

@@ -44,6 +44,10 @@ public:
     Rectangle_t<int> frameRect() const override;
     bool dispatchNextMessage() override;
     platform::os::WindowId platformWindowId() const override { return m_window.id(); }
+    bool getDrawableSize(int& width, int& height) const override
+    {
+        return m_window.drawableSize(width, height);
+    }
 
     platform::os::iDesktop* getDesktop() override { return &m_desktop; }
     const platform::window::Window& getPlatformWindow() const { return m_window; }

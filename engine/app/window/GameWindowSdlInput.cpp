@@ -155,6 +155,8 @@ bool GameWindowSdl::translateKeyboard(const Event& event)
         {
             auto data = std::make_shared<KeyboardMessageData>(KeyStroke(typed), event.repeat,
                                                               KeyboardMessageData::LocationNone, 0);
+            data->shift = event.shift;
+            data->control = event.control;
             send(MessageId::Char, data);
         }
     }
@@ -174,8 +176,11 @@ void GameWindowSdl::sendKey(int32_t id, const Event& event)
         location =
             isRightSide(sided) ? KeyboardMessageData::LocationRight : KeyboardMessageData::LocationLeft;
     }
-    send(id,
-         std::make_shared<KeyboardMessageData>(KeyStroke(code, engineKey), event.repeat, location, specific));
+    auto data =
+        std::make_shared<KeyboardMessageData>(KeyStroke(code, engineKey), event.repeat, location, specific);
+    data->shift = event.shift;
+    data->control = event.control;
+    send(id, data);
 }
 
 void GameWindowSdl::sendCharacters(const std::string& utf8)

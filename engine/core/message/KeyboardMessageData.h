@@ -48,6 +48,10 @@ public:
     int32_t location = LocationNone;
     // For Shift, Ctrl, Alt and Windows the side-specific engine key; otherwise the engine key.
     int32_t specificKey = 0;
+    // Shift and Ctrl as held when the key went down or up. A shortcut reads these, not the
+    // keyboard's state when the frame runs: a quick Ctrl+C is over by then.
+    bool shift = false;
+    bool control = false;
 };
 
 } // namespace Tovan2

@@ -1,6 +1,7 @@
 #include "engine/core/system/PlatformHelpers.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/KeyCodes.h"
 #include "engine/core/system/PlatformWindow.h"
 #include "engine/core/system/TextConversion.h"
@@ -15,14 +16,6 @@ namespace Tovan2
 
 namespace
 {
-
-int truncateToInt(float value)
-{
-    // Far outside any screen; keeps the conversion defined.
-    if (!(value > static_cast<float>(INT_MIN) && value < static_cast<float>(INT_MAX)))
-        return value > 0 ? INT_MAX : (value < 0 ? INT_MIN : 0);
-    return static_cast<int>(value);
-}
 
 platform::os::iDesktop* currentDesktop()
 {
@@ -63,8 +56,9 @@ void getMousePosition(const iPlatformWindow* window, int& x, int& y)
         return;
     }
     ViewMapping mapping = window->viewMapping();
-    x = truncateToInt(static_cast<float>(px) * mapping.scaleX - mapping.offsetX);
-    y = truncateToInt(static_cast<float>(py) * mapping.scaleY - mapping.offsetY);
+    // Far outside any screen the ends of the range stand in.
+    x = checkedFloatToInt<int>(static_cast<float>(px) * mapping.scaleX - mapping.offsetX);
+    y = checkedFloatToInt<int>(static_cast<float>(py) * mapping.scaleY - mapping.offsetY);
 }
 
 std::string getClipboardTextBytes(const iPlatformWindow* /*window*/)

@@ -1,5 +1,6 @@
 #include "engine/media/particles/ParticleEffect.h"
 
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
 
 #include "engine/core/containers/SmartPtr.h"
@@ -112,7 +113,7 @@ void ParticleEffect::set(const LuaVar& description)
         if (emitter.isString())
             selectEmitter(emitter.asStdString());
         else if (emitter.isNumber())
-            selectEmitter(static_cast<int>(emitter.toNumber()));
+            selectEmitter(checkedFloatToInt<int>(emitter.toNumber()));
         else
             selectEmitter(0);
     }
@@ -189,8 +190,10 @@ void ParticleEffect::tick(int ms)
     update(seconds);
     if (m_emitter->hasParticles())
         return;
-    const int linger = static_cast<int>(static_cast<int>(m_lingerTime * 1000.0f) * m_speed);
-    if (m_lastAliveTime >= 0.0f && linger < static_cast<int>((m_time - m_lastAliveTime) * 1000.0f))
+    // A script's speed or linger time may be anything, infinities and NaN too.
+    const int linger =
+        checkedFloatToInt<int>(checkedFloatToInt<int>(m_lingerTime * 1000.0f) * double(m_speed));
+    if (m_lastAliveTime >= 0.0f && linger < checkedFloatToInt<int>((m_time - m_lastAliveTime) * 1000.0f))
     {
         stop();
         // The callback may drop the effect's last outside reference: keep it alive through it.

@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundValues.h"
@@ -111,7 +112,7 @@ void SoundNode::set(const LuaVar& description)
     description.readInt("maxUsers", m_maxUsers);
     float interval = 0.0f;
     if (description.readNumber("minStartInterval", interval))
-        m_minStartInterval = static_cast<int>(interval);
+        m_minStartInterval = checkedFloatToInt<int>(interval);
 }
 
 int SoundNode::play(float volume, float pan, float pitchFactor, bool loop)

@@ -1,6 +1,8 @@
 #pragma once
 // How the engine's volumes, pans and pitches become the sound kit's numbers, and where on the
 // screen a sound sits in the stereo field.
+#include "engine/core/system/FloatToInt.h"
+
 #include <cstdint>
 #include <string>
 
@@ -10,13 +12,15 @@ namespace Tovan2
 // 0..1 → 0..255: truncated, low 8 bits.
 inline int soundVolumeByte(float volume)
 {
-    return static_cast<int>(static_cast<int64_t>(volume * 255.0f) & 0xFF);
+    // NaN is silence; an infinity the nearest end of the 64-bit range, as before its low bits.
+    return static_cast<int>(checkedFloatToInt<int64_t>(volume * 255.0f) & 0xFF);
 }
 
 // -1 (left) .. 1 (right) → pan × 127 + 128, truncated, low 8 bits: -1 gives 1, 0 gives 128, 1 gives 255.
 inline int soundPanByte(float pan)
 {
-    return static_cast<int>(static_cast<int64_t>(pan * 127.0f + 128.0f) & 0xFF);
+    // NaN is the centre.
+    return static_cast<int>(checkedFloatToInt<int64_t>(pan * 127.0f + 128.0f, 128) & 0xFF);
 }
 
 // The channel frequency for a default frequency and a pitch factor: truncated, then 100 at or

@@ -1,6 +1,7 @@
 #include "engine/media/video/TheoraData.h"
 
 #include "engine/core/files/FileSystem.h"
+#include "engine/media/sound/SoundValues.h"
 #include "engine/media/video/VideoAudio.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
@@ -426,7 +427,7 @@ bool TheoraData::isFrameShown() const
 void TheoraData::applyVolume(float effectVolume)
 {
     if (m_kit && m_channel != platform::sound::NO_CHANNEL)
-        m_kit->setVolumeAbsolute(m_channel, static_cast<int>(volume * effectVolume * 255.0f) & 0xff);
+        m_kit->setVolumeAbsolute(m_channel, soundVolumeByte(volume * effectVolume));
 }
 
 bool TheoraData::stepAudio()

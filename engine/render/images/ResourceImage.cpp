@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageDataMemory.h"
 #include "engine/render/image/ImageFrame.h"
@@ -14,7 +15,10 @@
 #include "engine/render/masks/Mask.h"
 #include "engine/render/renderer/Renderer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Tovan2
@@ -47,11 +51,17 @@ bool readLuaCount(const LuaVar& table, const char* key, int& out)
     const LuaVar value = table[key];
     if (!value.isNumber())
         return false;
-    out = static_cast<int>(std::trunc(value.toNumber()));
+    out = checkedFloatToInt<int>(value.toNumber());
     return true;
 }
 
 // A value of the table by the key names, else by position; 0 when neither is a number.
+// Sums and products of counts and coordinates from data, held at the ends of the int range.
+int clampedInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
 int readRectValue(const LuaVar& table, const char* names, int index)
 {
     int value = 0;
@@ -82,10 +92,10 @@ void ResourceImage::applyCounts(bool hasColumns, int columns, bool hasFrames, in
     {
         m_frameCount = frames;
         if (hasRows && rows > 0)
-            m_columnCount = (m_frameCount + rows - 1) / rows;
+            m_columnCount = clampedInt((int64_t{m_frameCount} + rows - 1) / rows);
     }
     else if (hasRows)
-        m_frameCount = rows * m_columnCount;
+        m_frameCount = clampedInt(int64_t{rows} * m_columnCount);
 }
 
 void ResourceImage::loadFromProperties(const PropertyNode& node)
@@ -139,14 +149,16 @@ void ResourceImage::loadFromLua(const LuaVar& table)
         m_sourceRect.width = readRectValue(rect, "width|w", 3);
         m_sourceRect.height = readRectValue(rect, "height|h", 4);
         int value = 0;
+        const int64_t width = m_sourceRect.width;
+        const int64_t height = m_sourceRect.height;
         if (rect.readInt("minX", value))
-            m_sourceRect.x = value + (m_sourceRect.width < 0 ? std::abs(m_sourceRect.width) : 0);
+            m_sourceRect.x = clampedInt(value + (width < 0 ? -width : 0));
         if (rect.readInt("minY", value))
-            m_sourceRect.y = value + (m_sourceRect.height < 0 ? std::abs(m_sourceRect.height) : 0);
+            m_sourceRect.y = clampedInt(value + (height < 0 ? -height : 0));
         if (rect.readInt("maxX", value))
-            m_sourceRect.x = m_sourceRect.width >= 0 ? value - m_sourceRect.width : value;
+            m_sourceRect.x = clampedInt(width >= 0 ? value - width : value);
         if (rect.readInt("maxY", value))
-            m_sourceRect.y = m_sourceRect.height >= 0 ? value - m_sourceRect.height : value;
+            m_sourceRect.y = clampedInt(height >= 0 ? value - height : value);
     }
     else
     {

@@ -5,9 +5,11 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/masks/Mask.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tovan2
@@ -96,8 +98,14 @@ void iHitMask::setFrame(int frame)
 
 int iHitMask::hitTest(const Point_t<float>& point)
 {
-    const int x = static_cast<int>(point.x), y = static_cast<int>(point.y);
-    const int t = m_tolerance;
+    // A script may ask about any point, NaN too, with any tolerance. Far outside any mask they are
+    // held where the sums below cannot overflow, the point beyond the tolerance's reach; NaN lies
+    // far outside.
+    constexpr int farPoint = 1 << 26;
+    constexpr int farTolerance = 1 << 24;
+    const int x = checkedFloatToInt<int>(std::clamp(point.x, -float(farPoint), float(farPoint)), -farPoint);
+    const int y = checkedFloatToInt<int>(std::clamp(point.y, -float(farPoint), float(farPoint)), -farPoint);
+    const int t = std::clamp(m_tolerance, -farTolerance, farTolerance);
     if (x + t < 0 || y + t < 0)
         return MISS;
     const std::shared_ptr<ImageFrame> frame = getImageFrame();
@@ -132,9 +140,12 @@ int iHitMask::hitTest(const Point_t<float>& point)
         return UNDECIDED;
     const int frameHeight = m_mask->getFrameHeight();
     const int g = frameHeight * m_frame;
-    for (int i = x - t; i <= x + t; ++i)
-        for (int j = g + y - t; j <= g + y + t; ++j)
-            if (i >= 0 && i < data->getWidth() && j >= 0 && j < g + frameHeight && m_mask->getPixel(i, j))
+    // Only the square's part inside the mask is read: a wide tolerance costs no more than the mask.
+    const int lastColumn = std::min(x + t, data->getWidth() - 1);
+    const int lastRow = std::min(g + y + t, g + frameHeight - 1);
+    for (int i = std::max(x - t, 0); i <= lastColumn; ++i)
+        for (int j = std::max(g + y - t, 0); j <= lastRow; ++j)
+            if (m_mask->getPixel(i, j))
                 return HIT;
     return MISS;
 }

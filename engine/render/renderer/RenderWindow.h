@@ -25,6 +25,9 @@ public:
     // A full-screen window of its own size, centred on the screen as an ordinary window; false
     // when there is none.
     virtual bool getEmulatedFullScreenSize(int& /*width*/, int& /*height*/) const { return false; }
+    // The pixels the system window really has to draw into, which a full-screen window that was
+    // not granted the screen does not; false when unknown.
+    virtual bool getDrawableSize(int& /*width*/, int& /*height*/) const { return false; }
     // The window layer's id of the window; 0 while there is none.
     virtual uint32_t getPlatformWindowId() const { return 0; }
     // Where the letterboxed view lies: window pixels map to game units as pixel × scale − offset.

@@ -42,6 +42,10 @@ void Scene::registerLuaClass(LuaState& host)
                    self->keepDialog(dialog.get());
                    return dialog.get();
                });
+    // The kept dialog of that name, or nil: lets a script open a dialog at most once.
+    bindMethod(sceneClass, "findDialog",
+               [](Scene* self, LuaVar name) -> Dialog*
+               { return name.isString() ? self->findDialog(name.toString()) : nullptr; });
     bindMethod(sceneClass, "openDialog",
                [](Scene* self, LuaVar nameOrDialog)
                {

@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
@@ -27,7 +28,7 @@ void readNumber(const LuaVar& description, const char* key, int& out)
 {
     float value = 0.0f;
     if (description.readNumber(key, value))
-        out = static_cast<int>(value);
+        out = checkedFloatToInt<int>(value);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/scene/sprite/Sprite.h"
 
 #include "engine/core/geometry/Quad.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/clip/Fans.h"
 #include "engine/render/graphics/Graphics.h"
@@ -30,9 +31,7 @@ bool isWholeInt(float value)
 // Sizes print truncated; beyond the int range they are held at its ends.
 int truncatedSize(float value)
 {
-    if (!(std::fabs(value) < 2147483520.0f))
-        return value > 0.0f ? INT_MAX : (value < 0.0f ? INT_MIN : 0);
-    return static_cast<int>(value);
+    return checkedFloatToInt<int>(value);
 }
 
 bool isAlignment(int type)

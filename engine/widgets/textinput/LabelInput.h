@@ -155,7 +155,7 @@ private:
     void updateSelection();
     void collapseSelection();
     // Left, Right or Delete held: one step per key-down message.
-    void stepHeldKey();
+    void stepHeldKey(bool shift);
     void copySelection();
     void wantCursor(bool wanted);
     void releaseCursorShape() { wantCursor(false); }

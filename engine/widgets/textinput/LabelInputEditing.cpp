@@ -280,9 +280,8 @@ void LabelInput::copySelection()
 
 // ---- keys ----
 
-void LabelInput::stepHeldKey()
+void LabelInput::stepHeldKey(bool shift)
 {
-    const bool shift = isKeyDown(key::Shift);
     if (m_leftHeld)
         moveCursor(m_cursorIndex - 1, shift, true);
     else if (m_rightHeld)
@@ -309,7 +308,7 @@ bool LabelInput::onKeyDown(const KeyboardMessageData* data)
         default:
             break;
         }
-        if (isKeyDown(key::Ctrl))
+        if (data->control)
         {
             switch (data->key.code)
             {
@@ -341,7 +340,7 @@ bool LabelInput::onKeyDown(const KeyboardMessageData* data)
             }
         }
     }
-    stepHeldKey();
+    stepHeldKey(data && data->shift);
     return m_focused;
 }
 
@@ -349,7 +348,7 @@ bool LabelInput::onKeyUp(const KeyboardMessageData* data)
 {
     if (!m_focused || !data)
         return false;
-    const bool shift = isKeyDown(key::Shift);
+    const bool shift = data->shift;
     switch (data->key.engineKey)
     {
     case key::Backspace:
@@ -417,7 +416,7 @@ bool LabelInput::onMouseLeftDown(const MouseMessageData* data)
         }
         else
         {
-            moveCursor(characterIndexAt(x, y), isKeyDown(key::Shift), true);
+            moveCursor(characterIndexAt(x, y), (data->buttons & MouseMessageData::ModifierShift) != 0, true);
             m_mouseSelecting = true;
         }
     }

@@ -49,18 +49,15 @@ protected:
         sender.addListener(&handler);
     }
 
-    void key(int32_t id, int engineKey, int32_t code = 0)
+    void key(int32_t id, int engineKey, int32_t code = 0, bool control = false)
     {
-        sender.send(Message(
-            id, std::make_shared<KeyboardMessageData>(KeyStroke(code, engineKey), false, 0, engineKey)));
+        auto data = std::make_shared<KeyboardMessageData>(KeyStroke(code, engineKey), false, 0, engineKey);
+        data->control = control;
+        sender.send(Message(id, data));
     }
     void press(int engineKey, int32_t code = 0) { key(MessageId::KeyDown, engineKey, code); }
-    // Ctrl stays held until the next frame has read it.
-    void ctrlF8()
-    {
-        desktop.keysDown.insert(platform::os::vk::Control);
-        press(kF8);
-    }
+    // The key message says Ctrl was held; by the frame it is released again.
+    void ctrlF8() { key(MessageId::KeyDown, kF8, 0, true); }
     std::vector<std::string> frame()
     {
         node->log.clear();
@@ -94,6 +91,22 @@ TEST_F(CheatManagerTest, F8WithoutCtrlIsAnOrdinaryKey)
 {
     press(kF8);
     EXPECT_EQ(frame(), std::vector<std::string>{"down:60"});
+    EXPECT_EQ(cheats.getState(), CheatManager::STATE_OFF);
+}
+
+TEST_F(CheatManagerTest, CtrlIsReadFromTheKeyMessageNotFromTheKeyboardAtFrameTime)
+{
+    // Ctrl+F8 pressed and let go within one frame toggles.
+    ctrlF8();
+    frame();
+    EXPECT_EQ(cheats.getState(), CheatManager::STATE_ON);
+    ctrlF8();
+    frame();
+    ASSERT_EQ(cheats.getState(), CheatManager::STATE_OFF);
+    // F8 alone, with Ctrl pressed only after it, does not.
+    press(kF8);
+    desktop.keysDown.insert(platform::os::vk::Control);
+    frame();
     EXPECT_EQ(cheats.getState(), CheatManager::STATE_OFF);
 }
 

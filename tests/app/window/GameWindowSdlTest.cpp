@@ -185,6 +185,23 @@ TEST_F(GameWindowSdlTest, ShiftAndCtrlHeldAreInTheMouseButtons)
                                     MouseMessageData::ModifierControl, 0}));
 }
 
+TEST_F(GameWindowSdlTest, KeyMessagesCarryTheModifiersHeldAtTheirEvent)
+{
+    // Ctrl+C and Shift+Home, each let go before any frame reads the keyboard.
+    feed({keyEvent(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL), keyEvent(true, SDLK_c, SDL_SCANCODE_C),
+          keyEvent(false, SDLK_c, SDL_SCANCODE_C), keyEvent(false, SDLK_LCTRL, SDL_SCANCODE_LCTRL),
+          keyEvent(true, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT), keyEvent(true, SDLK_HOME, SDL_SCANCODE_HOME),
+          keyEvent(false, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT), keyEvent(false, SDLK_HOME, SDL_SCANCODE_HOME),
+          keyEvent(true, SDLK_RETURN, SDL_SCANCODE_RETURN)});
+    std::vector<std::string> seen;
+    for (const Message& message : recorder.messages)
+        if (auto* data = message.getDataAs<KeyboardMessageData>())
+            seen.push_back(std::string(data->control ? "ctrl" : "") + (data->shift ? "shift" : ""));
+    // Ctrl down, C down and up, Ctrl up; Shift down, Home down, Shift up, Home up; Return and its
+    // character.
+    EXPECT_EQ(seen, (std::vector<std::string>{"ctrl", "ctrl", "ctrl", "", "shift", "shift", "", "", "", ""}));
+}
+
 TEST_F(GameWindowSdlTest, EverySecondClickOfASeriesIsADoubleClick)
 {
     feed({button(true, SDL_BUTTON_LEFT, 1, 1, 1), button(false, SDL_BUTTON_LEFT, 1, 1),

@@ -169,14 +169,36 @@ TEST_F(GameWindowTest, AnimationStepsWholeFramesWrapsAndSignalsOnce)
     EXPECT_TRUE(recorder.ids().empty());
 }
 
-TEST_F(GameWindowTest, ChoosingTheCursorAgainRestartsItsAnimation)
+TEST_F(GameWindowTest, TheCursorShownKeepsAnimatingThroughFramesShorterThanItsFrameTime)
 {
+    // As the input handler runs it: the cursor chosen, then animated, every 16 ms frame.
     window.registerCursor(1001, imageWithFrames(4), Point_t<int>(), 100);
+    window.addCursorOwner(1001, &owner);
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        window.updateCursor();
+        window.animateCursor(16);
+    }
+    EXPECT_EQ(window.currentCustomCursor()->frame, 1);
+    EXPECT_EQ(window.currentCustomCursor()->elapsed, 60);
+}
+
+TEST_F(GameWindowTest, ChoosingAnotherImageCursorStartsItOnItsFirstFrame)
+{
+    int other = 0;
+    window.registerCursor(1001, imageWithFrames(4), Point_t<int>(), 100);
+    window.registerCursor(1002, imageWithFrames(4), Point_t<int>(), 100);
     window.addCursorOwner(1001, &owner);
     window.updateCursor();
     window.animateCursor(150);
-    ASSERT_EQ(window.currentCustomCursor()->frame, 1);
+    window.addCursorOwner(1002, &other);
     window.updateCursor();
+    window.animateCursor(250);
+    ASSERT_EQ(window.currentCustomCursor()->frame, 2);
+    // Back to the first: it starts over too.
+    window.removeCursorOwner(1002, &other);
+    window.updateCursor();
+    EXPECT_EQ(window.getCurrentCursorId(), 1001);
     EXPECT_EQ(window.currentCustomCursor()->frame, 0);
     EXPECT_EQ(window.currentCustomCursor()->elapsed, 0);
 }

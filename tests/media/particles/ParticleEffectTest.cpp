@@ -176,6 +176,23 @@ TEST_F(ParticleEffectTest, EmittersAreChosenByNameOrIndex)
     EXPECT_EQ(bare->getEmitter(), nullptr);
 }
 
+TEST_F(ParticleEffectTest, AnEmitterIndexThatIsNoNumberOrHugeChoosesNone)
+{
+    LuaState host;
+    ASSERT_TRUE(testsupport::runCoreLuaScript(host));
+    context.luaState = &host;
+    for (const char* index : {"0/0", "1/0", "-1/0", "1e30", "-1e30"})
+    {
+        SCOPED_TRACE(index);
+        ParticleEffect* effect = newEffect("second");
+        effect->set(host.doString(std::string("return { library = 'nowhere', emitter = ") + index + " }"));
+        effect->start();
+        EXPECT_EQ(effect->getEmitter(), nullptr);
+    }
+    nodes.clear();
+    context.luaState = nullptr;
+}
+
 TEST_F(ParticleEffectTest, ALibraryLoadsOnceAndRefusesWhatTheKitRefuses)
 {
     std::shared_ptr<BaseObject> made = manager.createLibrary();

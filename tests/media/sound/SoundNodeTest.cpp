@@ -1,5 +1,7 @@
 #include "engine/media/sound/SoundNode.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
 #include "tests/media/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,27 @@ TEST_F(SoundNodeTest, AShortRestartServesTheNewUserAndALaterOneStartsAgain)
     EXPECT_NE(again, first);
     EXPECT_EQ(node->getUsers(), 3);
     EXPECT_EQ(node->getRemaining(), 1000);
+}
+
+TEST_F(SoundNodeTest, ADescriptionWithNumbersThatAreNoneOrHugePlaysWithDefinedSettings)
+{
+    LuaState host;
+    for (const char* value : {"0/0", "1/0", "-1/0", "1e30", "-1e30"})
+    {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        auto node = makeNode(1000);
+        node->set(host.doString("return { minStartInterval = " + v + ", volume = " + v + ", panning = " + v +
+                                ", pitch = " + v + " }"));
+        const int channel = node->play(1, 0, 1, false);
+        ASSERT_NE(channel, -1);
+        node->setVolume(1.0f);
+        node->setPanning(1.0f);
+        EXPECT_GE(kit->getVolume(channel), 0);
+        EXPECT_LE(kit->getVolume(channel), 255);
+        node->play(1, 0, 1, false);
+        node->stop(true);
+    }
 }
 
 TEST_F(SoundNodeTest, ForcedRestartStartsEveryPlay)

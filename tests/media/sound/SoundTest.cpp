@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -42,6 +45,34 @@ TEST(Sound, PlayTurnsVolumePanAndPitchIntoTheKitsNumbers)
         EXPECT_EQ(kit->getPan(channel), c.kitPan);
         EXPECT_EQ(kit->getFrequency(channel), c.frequency);
         EXPECT_FALSE(kit->getPaused(channel));
+        kit->stopSound(channel);
+    }
+}
+
+TEST(Sound, VolumePanAndPitchThatAreNoNumbersOrHugePlayWithDefinedSettings)
+{
+    testsupport::TestSoundContext context;
+    auto kit = soundtest::makeKit();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        int kitVolume, kitPan, frequency;
+    } cases[] = {
+        // NaN: silent, centred, at the lowest frequency. The others are clamped before the bytes.
+        {std::nanf(""), 0, 128, 100}, {inf, 255, 255, 705600}, {-inf, 0, 1, 100},
+        {1e30f, 255, 255, 705600},    {-1e30f, 0, 1, 100},
+    };
+    auto sound = soundtest::makeSound(kit, 1000, 44100);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const int channel = sound->play(c.value, c.value, c.value, false);
+        ASSERT_NE(channel, -1);
+        // A negative volume asks for the music volume, 1 without a sound manager.
+        EXPECT_EQ(kit->getVolume(channel), c.value < 0 ? 255 : c.kitVolume);
+        EXPECT_EQ(kit->getPan(channel), c.kitPan);
+        EXPECT_EQ(kit->getFrequency(channel), c.frequency);
         kit->stopSound(channel);
     }
 }

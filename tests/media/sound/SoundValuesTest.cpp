@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 
@@ -29,6 +32,26 @@ TEST(SoundValues, PanByteCentresAt128)
     } cases[] = {{-1.0f, 1}, {0.0f, 128}, {1.0f, 255}, {-0.5f, 64}, {0.5f, 191}, {-0.85f, 20}, {0.85f, 235}};
     for (const auto& c : cases)
         EXPECT_EQ(soundPanByte(c.pan), c.byte) << c.pan;
+}
+
+TEST(SoundValues, NumbersThatAreNoneOrHugeGiveDefinedBytes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float value;
+        int volume, pan, frequency;
+    } cases[] = {
+        // NaN: silent, centred, the lowest frequency; beyond the range the nearest end of it.
+        {std::nanf(""), 0, 128, 100}, {inf, 255, 255, 705600}, {-inf, 0, 0, 100},
+        {1e30f, 255, 255, 705600},    {-1e30f, 0, 0, 100},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(soundVolumeByte(c.value), c.volume) << c.value;
+        EXPECT_EQ(soundPanByte(c.value), c.pan) << c.value;
+        EXPECT_EQ(soundFrequency(44100, c.value), c.frequency) << c.value;
+    }
 }
 
 TEST(SoundValues, FrequencyIsTruncatedAndKeptWithinTheKitsLimits)

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace VideoTesting
@@ -131,6 +132,30 @@ TEST_F(VideoDisk, TheVolumeReachesTheChannel)
     EXPECT_TRUE(kit->getPaused(channel));
     video->stop();
     EXPECT_FALSE(kit->isPlaying(channel));
+}
+
+TEST_F(VideoDisk, AVolumeThatIsNoNumberOrHugeGivesADefinedChannelVolume)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float volume;
+        int channelVolume;
+    } cases[] = {{std::nanf(""), 0}, {inf, 255}, {-inf, 0}, {1e30f, 255}, {-1e30f, 0}};
+    videoenc::VideoSpec spec;
+    spec.audioChannels = 2;
+    auto* video = new TheoraVideo();
+    nodes.push_back(SmartPtr<GameNode>(video));
+    ASSERT_TRUE(video->open(writeFile("hostile.ogv", encode(spec))));
+    const int channel = video->getData()->getChannel();
+    ASSERT_NE(channel, platform::sound::NO_CHANNEL);
+    video->play();
+    for (const auto& c : cases)
+    {
+        video->setVolume(c.volume);
+        video->tick(1);
+        EXPECT_EQ(kit->getVolume(channel), c.channelVolume) << c.volume;
+    }
 }
 
 } // namespace

@@ -89,6 +89,12 @@ public:
     using RenderWindowFixed::RenderWindowFixed;
 
     bool isMinimized() const override { return minimised; }
+    bool getDrawableSize(int& width, int& height) const override
+    {
+        width = drawableWidth;
+        height = drawableHeight;
+        return drawableWidth > 0;
+    }
 
     void setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY) override
     {
@@ -102,6 +108,9 @@ public:
     float mapping[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     int mappings = 0;
     bool minimised = false;
+    // 0: the window does not say.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
 };
 
 class D3DSetup

@@ -141,6 +141,22 @@ TEST_F(FullScreenDesktop, GivesTheWindowItsMouseMappingAndTheBackBufferItsOffset
     EXPECT_EQ(setup.renderer->getBackBuffer()->getViewOffsetY(), 0);
 }
 
+TEST_F(FullScreenDesktop, TheLetterboxFitsThePixelsTheWindowReallyHas)
+{
+    // Full screen, but the window got 1000 × 700 of the 1920 × 1080 screen.
+    setup.window.drawableWidth = 1000;
+    setup.window.drawableHeight = 700;
+    ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
+    EXPECT_EQ(setup.renderer->getPresentParameters().backBufferWidth, 1000u);
+    EXPECT_EQ(setup.renderer->getPresentParameters().backBufferHeight, 700u);
+    const LetterboxD3D expected = LetterboxD3D::compute(1000, 700, 800, 600);
+    ASSERT_NE(expected.scaleY, LetterboxD3D::compute(1920, 1080, 800, 600).scaleY);
+    EXPECT_FLOAT_EQ(setup.window.mapping[0], expected.offsetX);
+    EXPECT_FLOAT_EQ(setup.window.mapping[1], expected.offsetY);
+    EXPECT_FLOAT_EQ(setup.window.mapping[2], expected.scaleX);
+    EXPECT_FLOAT_EQ(setup.window.mapping[3], expected.scaleY);
+}
+
 TEST_F(FullScreenDesktop, WideScreenContentLeavesTheBackBufferUnshifted)
 {
     setup.renderer->setWideScreenContent(true);

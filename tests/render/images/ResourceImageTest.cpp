@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
@@ -336,6 +337,34 @@ TEST_F(ResourceImageTest, LuaDescriptionsReadCountsRectanglesAndOffsets)
     EXPECT_EQ(image.getSourceRect(), Tovan2::Rectangle_t<int>(70, 2, 30, 40));
     EXPECT_EQ(image.getOffset().x, 3);
     EXPECT_EQ(image.getOffset().y, 4);
+}
+
+TEST_F(ResourceImageTest, LuaDescriptionsWithNumbersThatAreNoneOrHugeReadDefinedCounts)
+{
+    Tovan2::LuaState host;
+    const struct
+    {
+        const char* value;
+        int count;
+    } cases[] = {{"0/0", 0}, {"1/0", INT_MAX}, {"-1/0", INT_MIN}, {"1e30", INT_MAX}, {"-1e30", INT_MIN}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const std::string v = c.value;
+        for (const std::string& fields :
+             {"frameCount = " + v + ", rowCount = " + v, "columnCount = " + v + ", rowCount = " + v,
+              "frameCount = " + v + ", rowCount = 3",
+              "sourceRect = {w = " + v + ", h = " + v + ", minX = " + v + ", minY = " + v + "}",
+              "sourceRect = {w = " + v + ", h = " + v + ", maxX = " + v + ", maxY = " + v + "}"})
+        {
+            ResourceImage image(&setup.renderer);
+            image.loadFromLua(host.doString("return {file = 'a.png', " + fields + "}"));
+            if (fields.rfind("frameCount", 0) == 0)
+            {
+                EXPECT_EQ(image.getFrameCount(), c.count) << fields;
+            }
+        }
+    }
 }
 
 TEST(RendererImages, CreateImageAndRenderImageMakeOneFrame)

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +227,24 @@ TEST_F(HitMaskTest, ToleranceWidensTheTest)
     EXPECT_EQ(hit.hitTest({3, 0}), TestHitMask::HIT);
     EXPECT_EQ(hit.hitTest({2, 0}), TestHitMask::MISS);
     EXPECT_EQ(hit.hitTest({-1.5f, -1.5f}), TestHitMask::MISS);
+}
+
+TEST_F(HitMaskTest, PointsThatAreNoNumbersOrFarAwayMiss)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int tolerance : {0, 2, INT_MAX, INT_MIN})
+    {
+        TestHitMask hit;
+        hit.setThreshold(0.5f);
+        hit.setTolerance(tolerance);
+        hit.frame = frameOf({"##", "##"});
+        for (float value : {std::nanf(""), inf, -inf, 1e30f, -1e30f})
+        {
+            SCOPED_TRACE(testing::Message() << value << " with tolerance " << tolerance);
+            EXPECT_EQ(hit.hitTest({value, 0.0f}), TestHitMask::MISS);
+            EXPECT_EQ(hit.hitTest({0.0f, value}), TestHitMask::MISS);
+        }
+    }
 }
 
 TEST_F(HitMaskTest, AFrameOfAMultiFrameMaskTestsOnlyItsRows)

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/image/IndexBuffer.h"
 #include "engine/render/image/RenderTarget.h"
@@ -127,6 +128,58 @@ TEST_F(GlInit, DrawsIntoTheGameWindowWhenItHasOne)
     ASSERT_EQ(renderer.init(), 0) << renderer.getInitErrorDetail();
     EXPECT_EQ(renderer.getContext()->getWindow(), game.get());
     EXPECT_FALSE(renderer.getContext()->ownsWindow());
+}
+
+// A game window larger than the game's view (full screen): the view is scaled into its middle with
+// black bars beside it, and the mouse is mapped back through the same letterbox.
+class MappedWindow : public IdWindow
+{
+public:
+    using IdWindow::IdWindow;
+    void setViewMapping(float offsetX, float offsetY, float scaleX, float scaleY) override
+    {
+        mapping = {offsetX, offsetY, scaleX, scaleY};
+    }
+    std::vector<float> mapping;
+};
+
+TEST_F(GlInit, ALargerWindowShowsTheViewLetterboxedAndMapsTheMouseThroughIt)
+{
+    SdlWindow game(400, 200, SDL_WINDOW_OPENGL);
+    ASSERT_NE(game.get(), nullptr) << SDL_GetError();
+    MappedWindow window(200, 150, game.id());
+    RendererOpenGL renderer(nullptr, &window);
+    ASSERT_EQ(renderer.init(), 0) << renderer.getInitErrorDetail();
+    Tovan2::Graphics& g = *renderer.getMainContext();
+    ASSERT_TRUE(g.beginFrame());
+    g.reset();
+    g.setColorWithAlpha(Tovan2::Color(1.0f, 0.0f, 0.0f));
+    g.clear();
+    gltest::TestSprite view(0.0f, 0.0f, 200.0f, 150.0f);
+    view.setDrawMode(Tovan2::GraphicsSettings::DrawColor);
+    view.setColorWithAlpha(Tovan2::Color(1.0f, 1.0f, 1.0f));
+    view.drawInto(g);
+    ASSERT_TRUE(g.endFrame());
+
+    const Tovan2::LetterboxD3D expected = Tovan2::LetterboxD3D::compute(400, 200, 200, 150);
+    ASSERT_GT(expected.offsetX, 1.0f);
+    EXPECT_EQ(window.mapping,
+              (std::vector<float>{expected.offsetX, expected.offsetY, expected.scaleX, expected.scaleY}));
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(renderer.readBackBuffer(pixels, width, height));
+    ASSERT_EQ(width, 400);
+    ASSERT_EQ(height, 200);
+    // The view's left edge lies offset / scale pixels in.
+    const int left = int(expected.offsetX / expected.scaleX + 0.5f);
+    for (int y : {0, 100, 199})
+    {
+        for (int x : {0, left - 2, 400 - left + 1, 399})
+            EXPECT_EQ(pixels[size_t(y) * 400 + size_t(x)] & 0xFFFFFFu, 0u) << x << "," << y;
+        for (int x : {left + 1, 200, 400 - left - 2})
+            EXPECT_EQ(pixels[size_t(y) * 400 + size_t(x)] & 0xFFFFFFu, 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 TEST_F(GlInit, GivesTheBuffersTheBackBufferAndTheMainContext)

@@ -216,6 +216,24 @@ INSTANTIATE_TEST_SUITE_P(Delays, FadeLabelTest,
                          [](const testing::TestParamInfo<LabelCase>& info)
                          { return std::string(info.param.name); });
 
+TEST_F(SceneManagerTest, AFadeWithTimesThatAreNoNumbersOrHugeIsMadeAndRuns)
+{
+    luaScene("from");
+    manager->gotoScene("from");
+    frame(16);
+    int made = 0;
+    for (const char* value : {"0/0", "1/0", "-1/0", "1e30", "-1e30"})
+    {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const std::string name = "fade" + std::to_string(++made);
+        run("scenes['" + name + "'] = { class = 'SceneTransitionFadeBlack', time = " + v +
+            ", showdelay = " + v + ", showtime = " + v + " }");
+        SmartPtr<Scene> fade(manager->createScene(name, ""));
+        ASSERT_NE(fade.get(), nullptr);
+    }
+}
+
 TEST_F(SceneManagerTest, LuaFunctionsOutliveTheManagerSafely)
 {
     luaScene("menu");

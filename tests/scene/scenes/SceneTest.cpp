@@ -3,6 +3,7 @@
 #include "tests/scene/scenes/SceneFixture.h"
 
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "tests/support/SourceFiles.h"
 
 namespace scenetest
 {
@@ -126,6 +127,42 @@ TEST_F(SceneTest, CreateDialogTwiceKeepsTwoAndOpenDialogOpensTheFirst)
     // Neither a name it does not hold nor an object that is no dialog does anything.
     run("s:openDialog('nothing'); s:closeDialog({}); s:removeDialog(42)");
     EXPECT_EQ(scene->getDialogs().size(), 1u);
+}
+
+TEST_F(SceneTest, FindDialogNamesAKeptDialogUntilItIsRemoved)
+{
+    run("dialogs = { options = { class = 'Dialog' } }");
+    Scene* scene = luaScene("menu");
+    host->getGlobals()["s"] = scene->getLuaTable();
+    EXPECT_EQ(global("s:findDialog('options')"), "nil");
+    run("made = s:createDialog('options')");
+    EXPECT_EQ(global("s:findDialog('options') == made"), "true");
+    EXPECT_EQ(global("s:findDialog(7)"), "nil");
+    run("s:removeDialog(made)");
+    EXPECT_EQ(global("s:findDialog('options')"), "nil");
+}
+
+// The title scene of the data folder's scripts opens its widget demo once, however many clicks
+// reach it before the demo is shown.
+TEST_F(SceneTest, TheTitleOpensOneWidgetDemoForTwoQuickClicks)
+{
+    const std::string script = testsupport::readSourceFile("data/script/Scenes.lua");
+    ASSERT_FALSE(script.empty());
+    run("opened = 0; function logLine(text) if text == 'Widget demo opened' then opened = opened + 1 end "
+        "end");
+    run(script);
+    run("dialogs = { widgets = { class = 'WidgetsDialog' } }; scenes = { title = { class = 'TitleScene' } }");
+    Scene* scene = manager->createScene("title", "");
+    ASSERT_NE(scene, nullptr);
+    scene->activate();
+    host->getGlobals()["s"] = scene->getLuaTable();
+    run("s:handleCommand('BUTTON_WIDGETS'); s:handleCommand('BUTTON_WIDGETS')");
+    EXPECT_EQ(scene->getDialogs().size(), 1u);
+    EXPECT_EQ(global("opened"), "1");
+    // Closed, it opens again.
+    run("s:removeDialog('widgets'); s:handleCommand('BUTTON_WIDGETS')");
+    EXPECT_EQ(scene->getDialogs().size(), 1u);
+    EXPECT_EQ(global("opened"), "2");
 }
 
 TEST_F(SceneTest, AnimationGroupsHangBelowTheScenesOwnRoot)

@@ -130,6 +130,26 @@ TEST_F(TextInputClipboard, AnUnreadableClipboardPastesNothingButStillReplacesThe
     EXPECT_EQ(input->getCursorIndex(), 1);
 }
 
+TEST_F(TextInputClipboard, ModifiersAreTheKeyMessagesNotTheKeyboardsWhenTheFrameRuns)
+{
+    start("abc");
+    desktop.clipboard = "xyz";
+    // Ctrl+V let go before the frame delivered it: still a paste.
+    control('V');
+    EXPECT_EQ(text(), "abcxyz");
+    // A V typed before Ctrl went down: a plain key, though Ctrl is down by the frame.
+    desktop.keysDown.insert(platform::os::vk::Control);
+    keyDown(0, 'V');
+    EXPECT_EQ(text(), "abcxyz");
+    // Shift+End the same: the message's Shift selects.
+    input->moveCursor(0, false, true);
+    holdShift(true);
+    keyDown(key::End);
+    keyUp(key::End);
+    holdShift(false);
+    EXPECT_EQ(selection(), std::make_pair(0, 6));
+}
+
 TEST_F(TextInputClipboard, ControlLettersNeedTheFocusAndTheControlKey)
 {
     start("abc");

@@ -95,16 +95,23 @@ public:
         input->moveCursor(input->getText().length(), false, true);
     }
 
-    bool keyDown(int engineKey, int32_t code = 0)
+    // Key messages carry the modifiers held, as the window makes them.
+    KeyboardMessageData keyMessage(int engineKey, int32_t code) const
     {
         KeyboardMessageData data(KeyStroke(code, engineKey), false, KeyboardMessageData::LocationNone,
                                  engineKey);
+        data.shift = shiftHeld;
+        data.control = controlHeld;
+        return data;
+    }
+    bool keyDown(int engineKey, int32_t code = 0)
+    {
+        KeyboardMessageData data = keyMessage(engineKey, code);
         return input->onKeyDown(&data);
     }
     bool keyUp(int engineKey, int32_t code = 0)
     {
-        KeyboardMessageData data(KeyStroke(code, engineKey), false, KeyboardMessageData::LocationNone,
-                                 engineKey);
+        KeyboardMessageData data = keyMessage(engineKey, code);
         return input->onKeyUp(&data);
     }
     // A key pressed and released.
@@ -127,24 +134,19 @@ public:
     // Control with a letter, as the window reports it: the upper-case character code.
     void control(char letter)
     {
-        desktop.keysDown.insert(platform::os::vk::Control);
+        controlHeld = true;
         keyDown(0, letter);
         keyUp(0, letter);
-        desktop.keysDown.erase(platform::os::vk::Control);
+        controlHeld = false;
     }
-    void holdShift(bool held)
-    {
-        if (held)
-            desktop.keysDown.insert(platform::os::vk::Shift);
-        else
-            desktop.keysDown.erase(platform::os::vk::Shift);
-    }
+    void holdShift(bool held) { shiftHeld = held; }
 
     // Mouse messages at x pixels right of the label's origin, in the middle of the line.
-    static MouseMessageData at(float localX, bool doubleClick = false)
+    MouseMessageData at(float localX, bool doubleClick = false) const
     {
-        return MouseMessageData(PointF(INPUT_X + localX, INPUT_Y + 10.0f), MouseMessageData::ButtonLeft,
-                                doubleClick);
+        const int32_t buttons =
+            MouseMessageData::ButtonLeft | (shiftHeld ? MouseMessageData::ModifierShift : 0);
+        return MouseMessageData(PointF(INPUT_X + localX, INPUT_Y + 10.0f), buttons, doubleClick);
     }
     void mouseDown(float localX, bool doubleClick = false)
     {
@@ -170,6 +172,9 @@ public:
     LuaVar lua(const std::string& code) { return host->doString(code); }
 
     testsupport::FakeDesktop desktop;
+    // The modifiers the next messages carry.
+    bool shiftHeld = false;
+    bool controlHeld = false;
     MessageSender bus;
     MessageLog messages;
     std::shared_ptr<BitmapFont> font;

@@ -17,15 +17,8 @@ int toInt(LuaState& host, int index)
 
 long long toLongLong(LuaState& host, int index)
 {
-    double value = toNumber(host, index);
     // Truncation toward zero, defined for NaN and for numbers beyond the 64-bit range.
-    if (!(value == value))
-        return 0;
-    if (value >= 9.2e18)
-        return 9200000000000000000LL;
-    if (value <= -9.2e18)
-        return -9200000000000000000LL;
-    return static_cast<long long>(value);
+    return checkedFloatToInt<long long>(toNumber(host, index));
 }
 
 std::string toString(LuaState& host, int index)

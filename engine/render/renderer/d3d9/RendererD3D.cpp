@@ -171,6 +171,17 @@ int RendererD3D::resetDevice()
     return ERROR_NONE;
 }
 
+void RendererD3D::fullScreenSize(int& width, int& height) const
+{
+    // The window's real pixels when it knows them: the picture must fit what is drawn into, and
+    // the window manager may have given the window less than the mode.
+    const iRenderWindow* window = getWindow();
+    if (window && window->getDrawableSize(width, height) && width > 0 && height > 0)
+        return;
+    width = m_chosenMode.width;
+    height = m_chosenMode.height;
+}
+
 bool RendererD3D::isFullScreenShown() const
 {
     const iRenderWindow* window = getWindow();
@@ -242,7 +253,12 @@ int RendererD3D::selectAdapterAndMode()
 
     m_letterbox = LetterboxD3D();
     if (isFullScreenShown())
-        m_letterbox = LetterboxD3D::compute(m_chosenMode.width, m_chosenMode.height, gameWidth, gameHeight);
+    {
+        int width = 0;
+        int height = 0;
+        fullScreenSize(width, height);
+        m_letterbox = LetterboxD3D::compute(width, height, gameWidth, gameHeight);
+    }
     if (iRenderWindow* window = getWindow())
         window->setViewMapping(m_letterbox.offsetX, m_letterbox.offsetY, m_letterbox.scaleX,
                                m_letterbox.scaleY);
@@ -262,10 +278,13 @@ int RendererD3D::makePresentParameters()
     int emulatedWidth = 0, emulatedHeight = 0;
     const bool emulated = window->getEmulatedFullScreenSize(emulatedWidth, emulatedHeight);
 
+    int fullWidth = 0;
+    int fullHeight = 0;
+    fullScreenSize(fullWidth, fullHeight);
     d3d::PresentParameters& pp = m_presentParameters;
     pp = d3d::PresentParameters();
-    pp.backBufferWidth = uint32_t(std::max(fullScreen ? m_chosenMode.width : window->getViewWidth(), 0));
-    pp.backBufferHeight = uint32_t(std::max(fullScreen ? m_chosenMode.height : window->getViewHeight(), 0));
+    pp.backBufferWidth = uint32_t(std::max(fullScreen ? fullWidth : window->getViewWidth(), 0));
+    pp.backBufferHeight = uint32_t(std::max(fullScreen ? fullHeight : window->getViewHeight(), 0));
     pp.backBufferFormat = current.format;
     pp.backBufferCount = 1;
     pp.multiSampleType = 0;

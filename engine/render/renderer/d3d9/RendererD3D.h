@@ -106,6 +106,8 @@ private:
     void releaseAll();
     int selectAdapterAndMode();
     int makePresentParameters();
+    // The size a full-screen picture is made for: the window's drawable size, else the mode's.
+    void fullScreenSize(int& width, int& height) const;
     // The window is shown full screen (and not minimised): the mode's size, letterboxed.
     bool isFullScreenShown() const;
     void createDeviceResources();

@@ -185,30 +185,92 @@ bool RendererOpenGL::beginScene()
 
     const int width = getViewWidth();
     const int height = getViewHeight();
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, double(width), 0.0, double(height));
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // y grows downwards from the top-left corner, with the half-pixel step that puts the drawing
-    // context's pixel centres on OpenGL's. An image keeps row 0 at its texture's first row.
     if (m_drawingImage)
     {
+        glViewport(0, 0, width, height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0.0, double(width), 0.0, double(height));
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        // The half-pixel step puts the drawing context's pixel centres on OpenGL's. An image keeps
+        // row 0 at its texture's first row.
         glTranslatef(0.5f, 0.5f, 0.0f);
     }
     else
     {
+        updateLetterbox(width, height);
+        // The whole window shows game units from -offset on, scale of them per window pixel.
+        const float shownWidth = m_letterbox.scaleX * float(m_drawableWidth);
+        const float shownHeight = m_letterbox.scaleY * float(m_drawableHeight);
+        glViewport(0, 0, m_drawableWidth, m_drawableHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluOrtho2D(0.0, double(shownWidth), 0.0, double(shownHeight));
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        // y grows downwards from the top-left corner, with the half-pixel step.
         glScalef(1.0f, -1.0f, 1.0f);
-        glTranslatef(0.5f, 0.5f - float(height), 0.0f);
+        glTranslatef(0.5f * m_letterbox.scaleX + m_letterbox.offsetX,
+                     0.5f * m_letterbox.scaleY + m_letterbox.offsetY - shownHeight, 0.0f);
     }
     clear(Color(0.0f, 0.0f, 0.0f, 1.0f), CLEAR_DEPTH);
     return true;
 }
 
+void RendererOpenGL::updateLetterbox(int viewWidth, int viewHeight)
+{
+    int width = 0;
+    int height = 0;
+    m_context->getDrawableSize(width, height);
+    // A full-screen window larger than the game's view: the view is letterboxed in it, as the
+    // Direct3D back end does. A fixed view size (a test's) draws 1:1 from the corner.
+    LetterboxD3D box;
+    if (m_fixedView || width <= 0 || height <= 0)
+    {
+        width = viewWidth;
+        height = viewHeight;
+    }
+    else
+    {
+        box = LetterboxD3D::compute(width, height, viewWidth, viewHeight);
+    }
+    m_drawableWidth = width;
+    m_drawableHeight = height;
+    const bool changed = box.offsetX != m_letterbox.offsetX || box.offsetY != m_letterbox.offsetY ||
+                         box.scaleX != m_letterbox.scaleX || box.scaleY != m_letterbox.scaleY;
+    m_letterbox = box;
+    if ((changed || !m_mappingSent) && getWindow())
+    {
+        getWindow()->setViewMapping(box.offsetX, box.offsetY, box.scaleX, box.scaleY);
+        m_mappingSent = true;
+    }
+}
+
 bool RendererOpenGL::endScene()
 {
-    return m_initialised;
+    if (!m_initialised)
+        return false;
+    if (!m_drawingImage)
+    {
+        // Whatever the frame drew outside the view is covered by the black bars.
+        LetterboxBar bars[4];
+        const int count = computeLetterboxBars(m_letterbox, m_drawableWidth, m_drawableHeight, bars);
+        if (count > 0)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            for (int i = 0; i < count; ++i)
+            {
+                // OpenGL counts rows from the bottom.
+                glScissor(bars[i].left, m_drawableHeight - bars[i].bottom, bars[i].right - bars[i].left,
+                          bars[i].bottom - bars[i].top);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    return true;
 }
 
 void RendererOpenGL::present()

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/render/renderer/Renderer.h"
+// The letterbox arithmetic is the Direct3D back end's, so that both place the view alike.
+#include "engine/render/renderer/d3d9/LetterboxD3D.h"
 #include "engine/render/renderer/opengl/VertexOpenGL.h"
 
 namespace platform::gl
@@ -71,6 +73,8 @@ public:
     bool canRenderToImages() const { return m_framebufferApi != FRAMEBUFFER_NONE; }
     platform::gl::Context* getContext() const { return m_context.get(); }
     const std::shared_ptr<ContextLinkOpenGL>& getContextLink() const { return m_link; }
+    // Where the view lay in the window in the last frame drawn to the window.
+    const LetterboxD3D& getLetterbox() const { return m_letterbox; }
 
     // Counts since init: primitives drawn and texture uploads.
     long getDrawCallCount() const { return m_drawCalls; }
@@ -98,6 +102,9 @@ private:
     };
 
     int fail(int code);
+    // The letterbox of the view in the window's drawable pixels; sends the window its mouse
+    // mapping when it changed.
+    void updateLetterbox(int viewWidth, int viewHeight);
     bool checkCapabilities();
     // Deletes what image data dropped since (on the context's thread).
     void deletePendingObjects();
@@ -118,6 +125,10 @@ private:
     std::string m_initErrorDetail;
     eFramebufferApi m_framebufferApi = FRAMEBUFFER_NONE;
 
+    LetterboxD3D m_letterbox;
+    int m_drawableWidth = 0;
+    int m_drawableHeight = 0;
+    bool m_mappingSent = false;
     bool m_fixedView = false;
     int m_fixedWidth = 0;
     int m_fixedHeight = 0;

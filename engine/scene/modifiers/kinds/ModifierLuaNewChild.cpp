@@ -3,6 +3,7 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/text/TextFormat.h"
 
 namespace Tovan2
@@ -35,7 +36,7 @@ void ModifierLuaNewChild::finish()
 std::string ModifierLuaNewChild::toString() const
 {
     return Modifier::toString() +
-           formatString("%X; ", static_cast<unsigned>(static_cast<int64_t>(m_description.toNumber())));
+           formatString("%X; ", static_cast<unsigned>(checkedFloatToInt<int64_t>(m_description.toNumber())));
 }
 
 } // namespace Tovan2
