@@ -20,7 +20,7 @@ template <class... Args> bool callByTruth(Tovan2::LuaVar& table, const char* key
     Tovan2::LuaVar function = table[key];
     if (!function.toBool())
         return false;
-    return function.call(table, args...).toBool();
+    return function.callFirst(table, args...).toBool();
 }
 
 // The object that answers for the object's group.

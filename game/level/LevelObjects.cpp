@@ -145,6 +145,11 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     std::string name;
     if (!description.isTable() || !pickObjectDescription(description, chosen, name))
         return nullptr;
+    if (!getGameLayer())
+    {
+        Tovan2::logPrintf("Level: no game layer to add an object to; nothing is added\n");
+        return nullptr;
+    }
     Tovan2::SmartPtr<SpriteExt> sprite;
     {
         Tovan2::SmartPtr<Tovan2::FactoryNode> made = createNode(chosen);

@@ -5,6 +5,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
 
 #include <algorithm>
@@ -92,7 +93,8 @@ void Area::registerLuaClass(Tovan2::LuaState& host)
     if (!areaClass.isTable())
         return;
     bindGetter(areaClass, "getId", "id", &Area::getId);
-    bindSetter(areaClass, "setId", "id", [](Area* self, double id) { self->setId(static_cast<int>(id)); });
+    bindSetter(areaClass, "setId", "id",
+               [](Area* self, double id) { self->setId(Tovan2::checkedFloatToInt<int>(id, -1)); });
     bindGetter(areaClass, "getName", "name", [](Area* self) { return self->getName(); });
     bindSetter(areaClass, "setName", "name", [](Area* self, std::string name) { self->setName(name); });
     bindGetter(areaClass, "getCenter", "center",

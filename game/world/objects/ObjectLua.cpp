@@ -52,6 +52,7 @@ void setIsInside(Object* self, LuaVar function)
     const LuaVar& table = self->getLuaTable();
     if (table.isTable())
         table.rawSetField("isInside", function);
+    self->setUseLuaIsInside(true);
 }
 
 // Bound with one value so that the data may be left out: the binding hands a lone name over as

@@ -217,6 +217,8 @@ public:
     int getLevelId() const { return m_levelId; }
     void setLevelId(int id) { m_levelId = id; }
     bool getUseLuaIsInside() const { return m_useLuaIsInside; }
+    // A script hands the sprite a new hit test: it is tried again.
+    void setUseLuaIsInside(bool use) { m_useLuaIsInside = use; }
 
     // The class "SpriteExt" on "Sprite" (registered first when missing).
     static void registerLuaClass(Tovan2::LuaState& host);
@@ -252,6 +254,7 @@ private:
     int m_cycles = 0;
     int m_whenFinished = FinishDefault;
     bool m_useLuaIsInside = true;
+    bool m_inLuaIsInside = false;
     bool m_mirrorLeft = false;
     std::string m_baseAnimation;
     std::string m_currentAnimation;

@@ -4,7 +4,6 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
-#include "game/world/sound/WorldSound.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/scene/context/SceneContext.h"
@@ -15,6 +14,7 @@
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/context/ShellServices.h"
+#include "game/world/sound/WorldSound.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <algorithm>
@@ -50,8 +50,8 @@ void SpriteExt::updateShadow()
 {
     // Through the table, so that a script's own value or getter wins over the native one.
     Tovan2::LuaVar table = getLuaTable();
-    const std::string name = table.isTable() ? Tovan2::LuaVar(table["shadowResource"]).toString()
-                                             : getShadowResource();
+    const std::string name =
+        table.isTable() ? Tovan2::LuaVar(table["shadowResource"]).toString() : getShadowResource();
     if (!imageExists(name))
     {
         if (m_shadow)
@@ -97,7 +97,8 @@ void SpriteExt::updateMask()
         if (resources)
             mask = resources->getContentAs<Tovan2::Mask>(name, getLookupSection());
         if (!mask)
-            Tovan2::logPrintf("SpriteExt \"%s\": the mask \"%s\" is missing\n", getName().c_str(), name.c_str());
+            Tovan2::logPrintf("SpriteExt \"%s\": the mask \"%s\" is missing\n", getName().c_str(),
+                              name.c_str());
     }
     if (!m_baseMask && mask != getMask())
         iHitMask::setMask(mask);
@@ -114,11 +115,21 @@ void SpriteExt::setBaseMask(const std::shared_ptr<Tovan2::Mask>& mask)
 bool SpriteExt::isInside(float x, float y)
 {
     Tovan2::LuaVar table = getLuaTable();
-    if (m_useLuaIsInside && table.isTable())
+    // The class lookup also finds the node's own bound "isInside", which would call back here for
+    // ever; only a script's function counts. A script that asks its node's "isInside" from inside
+    // its own hit test gets the default test.
+    if (m_useLuaIsInside && !m_inLuaIsInside && table.isTable())
     {
         Tovan2::LuaVar function = table["isInside"];
-        if (function.isCallable())
-            return function.call(table, static_cast<double>(x), static_cast<double>(y)).toBool();
+        if (function.isCallable() && !function.isCFunction())
+        {
+            Tovan2::SmartPtr<SpriteExt> keepAlive(this);
+            m_inLuaIsInside = true;
+            const bool inside =
+                function.callFirst(table, static_cast<double>(x), static_cast<double>(y)).toBool();
+            m_inLuaIsInside = false;
+            return inside;
+        }
         m_useLuaIsInside = false;
     }
     return def_isInside(x, y);
@@ -216,8 +227,8 @@ void SpriteExt::removeOverhead(bool doPop)
     if (std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree())
         tree->clientDestroyed(m_overhead.get());
     SpriteExt* overhead = m_overhead.get();
-    const bool shown = overhead->isVisible() && overhead->getAlpha() != 0.0f && overhead->getScaleX() != 0.0f &&
-                       overhead->getScaleY() != 0.0f;
+    const bool shown = overhead->isVisible() && overhead->getAlpha() != 0.0f &&
+                       overhead->getScaleX() != 0.0f && overhead->getScaleY() != 0.0f;
     iShellServices* shell = Tovan2::findService<iShellServices>();
     if (shown && doPop && shell)
         shell->popNode(overhead, 0, true, false);

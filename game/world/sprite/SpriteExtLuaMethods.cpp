@@ -23,7 +23,7 @@ void readHearts(const Tovan2::LuaVar& value, int& count, bool& gold)
         value.readBoolAt(2, gold);
     }
     else
-        count = static_cast<int>(value.toNumber());
+        count = value.toInt();
 }
 
 void heartsToBar(SpriteExt* self, Tovan2::LuaVar value)

@@ -122,7 +122,12 @@ TEST_F(LevelObjectsTest, LookupsWithoutAGameLayerFindNothing)
     Level* bare = makeLevel();
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->findObject("desk"), nullptr);
+    run("created = false\n"
+        "Cot = class('Cot', 'Object')\n"
+        "function Cot:onCreate() created = true end");
     EXPECT_EQ(bare->add(run("return {class = 'Object', name = 'desk'}")), nullptr);
+    EXPECT_EQ(bare->add(run("return {class = 'Cot', name = 'cot'}")), nullptr);
+    EXPECT_FALSE(truth("created")) << "an object with nowhere to go is not made";
     EXPECT_EQ(number("#level:getCurrentObjectNamesByType('Object')"), 0);
 }
 

@@ -123,6 +123,12 @@ TEST_F(AreaTest, LuaProperties)
     run("area.id = 7.9");
     EXPECT_EQ(room->getId(), 7);
     EXPECT_EQ(number("area.id"), 7.0);
+    // Numbers no id can hold stop at the int range; NaN is no id.
+    run("area.id = 1e20");
+    EXPECT_EQ(room->getId(), 2147483647);
+    run("area.id = 0/0");
+    EXPECT_EQ(room->getId(), -1);
+    run("area.id = 7");
     run("area.name = 'theatre'");
     EXPECT_EQ(room->getName(), "theatre");
     EXPECT_EQ(text("area.name"), "theatre");

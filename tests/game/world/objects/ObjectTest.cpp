@@ -308,8 +308,13 @@ TEST_F(ObjectTest, LuaPropertiesReadAndWrite)
     run("desk.dragging = true");
     EXPECT_FALSE(desk->isDragging());
 
+    // A hit test tried before (and found wanting) is switched back on by a new one.
+    desk->setSize(10.0f, 10.0f);
+    EXPECT_FALSE(desk->isInside(500.0f, 500.0f));
+    EXPECT_FALSE(desk->getUseLuaIsInside());
     run("desk.isInside = function() return true end");
     EXPECT_TRUE(truth("type(rawget(desk, 'isInside')) == 'function'"));
+    EXPECT_TRUE(desk->isInside(500.0f, 500.0f));
 }
 
 TEST_F(ObjectTest, GroupPropertiesReachEveryMemberButOutlineOnlyItself)

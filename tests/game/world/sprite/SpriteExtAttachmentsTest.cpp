@@ -167,6 +167,30 @@ TEST_F(SpriteExtAttachmentsTest, TheScriptsHitTestIsTriedWhileItIsAFunction)
     EXPECT_FALSE(truth("plant:def_isInside(50, 5)"));
 }
 
+TEST_F(SpriteExtAttachmentsTest, TheNodesOwnBoundHitTestIsNoScriptHitTest)
+{
+    image("PLANT", 1, 10, 10);
+    SpriteExt* plant = sprite("PLANT");
+    global("plant", plant);
+    // The class lookup finds the node's bound "isInside", which must not call back into this test.
+    EXPECT_TRUE(plant->isInside(5.0f, 5.0f));
+    EXPECT_FALSE(plant->isInside(50.0f, 5.0f));
+    EXPECT_FALSE(plant->getUseLuaIsInside());
+    EXPECT_TRUE(truth("plant:isInside(5, 5)"));
+
+    // A script's test that asks the node's own answer gets the default test from it.
+    SpriteExt* pot = sprite("PLANT");
+    global("pot", pot);
+    run("pot.isInside = function(self, x, y) return x > 100 or getmetatable(self).isInside(self, x, y) end");
+    EXPECT_TRUE(pot->isInside(150.0f, 5.0f));
+    EXPECT_TRUE(pot->isInside(5.0f, 5.0f));
+    EXPECT_FALSE(pot->isInside(50.0f, 5.0f));
+    EXPECT_TRUE(pot->getUseLuaIsInside());
+    // Only the first result counts.
+    run("pot.isInside = function() return false, 'why' end");
+    EXPECT_FALSE(pot->isInside(5.0f, 5.0f));
+}
+
 TEST_F(SpriteExtAttachmentsTest, TheOverheadSitsAboveAndPopsInAndOut)
 {
     RecordingShell shell;
@@ -289,7 +313,8 @@ TEST_F(SpriteExtAttachmentsTest, AnOverheadParentTakesTheBalloon)
     SpriteExt* balloons = sprite(std::string(), "Balloon layer");
     global("patient", patient);
     global("balloons", balloons);
-    run("patient.overheadParent = balloons; patient:createOverhead{id = 'BALLOON', playSample = false, doPop = false}");
+    run("patient.overheadParent = balloons; patient:createOverhead{id = 'BALLOON', playSample = false, doPop "
+        "= false}");
     ASSERT_NE(patient->getOverhead(), nullptr);
     EXPECT_EQ(patient->getOverhead()->getParent(), balloons);
 }
@@ -302,13 +327,15 @@ TEST_F(SpriteExtAttachmentsTest, AnchorPointsFallBackToTheQuad)
     EXPECT_EQ(cabinet->getArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
     EXPECT_EQ(cabinet->getRecommendedPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
     EXPECT_EQ(cabinet->getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
-    SpriteExt* described = create<SpriteExt>("{class = 'SpriteExt', baseAnimation = 'CABINET', "
-                                             "arrowPosition = {3, 4}, hintDialogPosition = {x = 0, y = 9}, "
-                                             "hintArrowPosition = {0, 0}, floaterPosition = {x = 5, y = -7}}");
+    SpriteExt* described =
+        create<SpriteExt>("{class = 'SpriteExt', baseAnimation = 'CABINET', "
+                          "arrowPosition = {3, 4}, hintDialogPosition = {x = 0, y = 9}, "
+                          "hintArrowPosition = {0, 0}, floaterPosition = {x = 5, y = -7}}");
     ASSERT_NE(described, nullptr);
     EXPECT_EQ(described->getArrowPosition(), Tovan2::Point_t<float>(3.0f, 4.0f));
     EXPECT_EQ(described->getHintDialogPosition(), Tovan2::Point_t<float>(0.0f, 9.0f));
-    EXPECT_EQ(described->getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f)) << "(0, 0) counts as unset";
+    EXPECT_EQ(described->getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f))
+        << "(0, 0) counts as unset";
     root->addChild(described);
     described->setLocation(100.0f, 50.0f);
     EXPECT_EQ(described->getFloaterWorldPosition(), Tovan2::Point_t<float>(105.0f, 43.0f));

@@ -123,8 +123,8 @@ TEST_F(SpriteExtEffectsTest, SamplesArePannedByTheScreenX)
     const std::vector<SampleCase> cases = {
         {"left:playSample('SND_DING:sound')", "SND_DING:sound", 1.0f, -0.85f, 1.0f},
         {"right:playSample{'SND_DING:sound', 0.5}", "SND_DING:sound", 0.5f, 0.425f, 1.0f},
-        {"right:playSample{sound = 'SND_HUM', volume = 0.25, pan = -1, pitch = 2}", "SND_HUM:sound", 0.25f, -1.0f,
-         2.0f},
+        {"right:playSample{sound = 'SND_HUM', volume = 0.25, pan = -1, pitch = 2}", "SND_HUM:sound", 0.25f,
+         -1.0f, 2.0f},
         {"left:playSample{'SND_HUM', 1, 0.5, 0.5}", "SND_HUM:sound", 1.0f, 0.5f, 0.5f},
     };
     SpriteExt* left = sprite(std::string(), "left");
@@ -164,7 +164,8 @@ TEST_F(SpriteExtEffectsTest, OneLoopPerNameUntilItIsStopped)
     EXPECT_EQ(sounds.sounding().size(), 2u);
     run("fridge:stopLoopSample{'SND_HUM', 'hum'}");
     EXPECT_EQ(sounds.sounding().size(), 1u);
-    run("fridge:loopSample{'SND_NOTHING', 'x'}; fridge:loopSample('SND_HUM'); fridge:stopLoopSample{'SND_NOTHING', 'buzz'}");
+    run("fridge:loopSample{'SND_NOTHING', 'x'}; fridge:loopSample('SND_HUM'); "
+        "fridge:stopLoopSample{'SND_NOTHING', 'buzz'}");
     EXPECT_EQ(sounds.sounding().size(), 1u);
     run("fridge:stopLoopSample{sound = 'SND_HUM', loop = 'buzz'}");
     EXPECT_TRUE(sounds.sounding().empty());
@@ -184,6 +185,8 @@ TEST_F(SpriteExtEffectsTest, HeartsLeaveFromTheSpritesScreenPoint)
         {"bed:heartsToBar(2.7)", 2, false, false},
         {"bed:heartsToBar{3, true}", 3, true, false},
         {"bed:heartsToBar{}", 1, false, false},
+        {"bed:heartsToBar(1e20)", 2147483647, false, false},
+        {"bed:heartsToBar(0/0)", 0, false, false},
         {"bed:addHeartsWithFloater(-1)", -1, false, true},
         {"bed:addHeartsWithFloater{4, true}", 4, true, true},
     };
@@ -217,12 +220,9 @@ TEST_F(SpriteExtEffectsTest, CalcValueTakesTextsAndTables)
     level.values = [desk](const std::string& name, float defaultValue, SpriteExt* object)
     { return object == desk && name == "speed" ? 3.0f : defaultValue * 10.0f; };
     const std::vector<ValueCase> cases = {
-        {"desk:calcValue('speed')", 3.0},
-        {"desk:calcValue('other')", 0.0},
-        {"desk:calcValue{'other'}", 10.0},
-        {"desk:calcValue{id = 'other', default = 5}", 50.0},
-        {"desk:calcValue{'other', 2}", 20.0},
-        {"desk:calcValue{default = 5}", 0.0},
+        {"desk:calcValue('speed')", 3.0},     {"desk:calcValue('other')", 0.0},
+        {"desk:calcValue{'other'}", 10.0},    {"desk:calcValue{id = 'other', default = 5}", 50.0},
+        {"desk:calcValue{'other', 2}", 20.0}, {"desk:calcValue{default = 5}", 0.0},
         {"desk:calcValue(12)", 0.0},
     };
     for (const ValueCase& c : cases)
