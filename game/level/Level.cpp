@@ -122,13 +122,6 @@ Object* Level::getCurrentHero()
 
 void Level::draw(Tovan2::Graphics& /*graphics*/) {}
 
-void Level::tick(int ms)
-{
-    if (m_highlightPulse)
-        m_highlightPulse->tick(ms);
-    updateHoveredObject();
-}
-
 View* Level::createView(const Tovan2::LuaVar& description)
 {
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(description);
