@@ -1,5 +1,5 @@
-// The level's life: construction as the current level, the current level's release, the frame's
-// tick, and the parts it makes from its description.
+// The level's life: construction as the current level, the current level's release, and the parts
+// it makes from its description.
 #include "game/level/Level.h"
 
 #include "engine/core/context/EngineContext.h"
@@ -121,13 +121,6 @@ Object* Level::getCurrentHero()
 }
 
 void Level::draw(Tovan2::Graphics& /*graphics*/) {}
-
-void Level::tick(int ms)
-{
-    if (m_highlightPulse)
-        m_highlightPulse->tick(ms);
-    updateHoveredObject();
-}
 
 View* Level::createView(const Tovan2::LuaVar& description)
 {

@@ -12,9 +12,11 @@
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
+#include "game/level/PendingCounter.h"
 #include "game/level/Upgrade.h"
 
 #include <map>
@@ -80,7 +82,8 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The level paints nothing of its own; its layers do.
     void draw(Tovan2::Graphics& graphics) override;
-    // The highlight pulse and the hover update.
+    // The highlight pulse, the level clock and the event while the shift runs, the hover update and
+    // the music choice (LevelClock.cpp).
     void tick(int ms) override;
     bool isInputListener() const override { return true; }
     bool isInside(float x, float y) override { return Sprite::isInside(x, y); }
@@ -258,6 +261,66 @@ public:
     // The bought level of the upgrade id in the level's room; 0 without a current player.
     int boughtUpgradeLevel(const std::string& objectId) const;
 
+    // ---- clock, pause, story and heart score (LevelClock.cpp) ----
+
+    // Whether the level clock runs this tick; the shift's answer in a subclass.
+    virtual bool needsToAddLevelTime() { return isShiftActive(); }
+    // No story runs, in the base.
+    virtual bool isShiftActive() { return m_storyCounter < 1; }
+    int getLevelDuration() const { return m_levelDuration; }
+    bool isTimerActive() const { return m_timerActive; }
+    void setTimerActive(bool active) { m_timerActive = active; }
+    // The level's duration: the close delay (at least 1 ms).
+    void updateCloseDelay();
+    // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
+    Tovan2::LuaVar getDifficultySetting(const std::string& name);
+
+    // A pause is counted: the level stays suspended while any pause is held.
+    void incPaused();
+    // Gives a pause back; more give-backs than pauses change nothing.
+    void decPaused();
+    int getPauseCounter() const { return m_pauseCounter; }
+    // Runs after every pause; nothing in the base.
+    virtual void onPaused() {}
+
+    virtual void startStory();
+    // More ends than starts change nothing.
+    virtual void endStory();
+    bool isInStoryMode() const { return m_storyCounter > 0; }
+    int getStoryCounter() const { return m_storyCounter; }
+    bool isSkipStoryAllowed() const { return m_allowSkipStory; }
+    void setAllowSkipStory(bool allowed) { m_allowSkipStory = allowed; }
+    // Nothing in the base; the shift goes on after its results.
+    virtual void onLevelEndContinue() {}
+
+    // Adds to the heart score's target; immediate also shows it at once.
+    void addHeartScore(int amount, bool immediate);
+    // Shows an amount added before (a flying heart arrived).
+    void commitHeartScore(int amount);
+    const PendingCounter& getHeartScore() const { return m_heartScore; }
+
+    // ---- music (LevelMusic.cpp) ----
+
+    // Writing records the wish; the next tick starts the change.
+    const std::string& getMusic() const { return m_music; }
+    void setMusic(const std::string& music) { m_music = music; }
+    const std::string& getMusicMood() const { return m_musicMood; }
+    void setMusicMood(const std::string& mood) { m_musicMood = mood; }
+    bool isQuickFade() const { return m_quickFade; }
+    void setQuickFade(bool quick) { m_quickFade = quick; }
+    // A text sets the mood; a table sets music, mood and quickFade by name or position.
+    void setMusicAndMood(const Tovan2::LuaVar& value);
+    // Fades the music playing to {volume, duration} (by position or name).
+    void fadeMusic(const Tovan2::LuaVar& settings);
+    // Cross-fades to the track of the music name, mood and room when the wish changed.
+    void updateMusic();
+    const std::string& getPlayingMusic() const { return m_playingMusic; }
+    const std::string& getPlayingMood() const { return m_playingMood; }
+
+    // A random point of the named hit mask where its bit is set, as {x, y}; nil when there is no
+    // such mask or a thousand tries miss.
+    Tovan2::LuaVar getPointInMask(const std::string& maskName);
+
     // ---- Lua (LevelLua.cpp) ----
 
     // The class "Level" on "Sprite" (registered first when missing) with its members.
@@ -305,6 +368,19 @@ private:
     std::vector<Upgrade> m_upgrades;
     std::vector<std::string> m_recommendedUpgrades;
     float m_elapsedTime = 0.0f;
+    int m_levelDuration = 0;
+    bool m_timerActive = true;
+    // Bad clock speeds are logged once per level.
+    bool m_badTimeSpeedLogged = false;
+    int m_storyCounter = 0;
+    bool m_allowSkipStory = true;
+    int m_pauseCounter = 0;
+    PendingCounter m_heartScore{0, INT_MAX, true};
+    std::string m_music = "GAME";
+    std::string m_musicMood;
+    bool m_quickFade = false;
+    std::string m_playingMusic;
+    std::string m_playingMood;
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;

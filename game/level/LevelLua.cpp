@@ -5,6 +5,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "game/level/Level.h"
+#include "game/level/LevelLuaTime.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -119,8 +120,9 @@ void bindValues(const LuaVar& levelClass)
 void padOptionalArguments(const LuaVar& levelClass)
 {
     const std::pair<const char*, int> members[] = {
-        {"calcValue", 4}, {"calcValueI", 4},   {"onMouseDown", 2},    {"onMouseUp", 2},
-        {"onClick", 2},   {"onObjectDrop", 3}, {"onMessageClick", 4}, {"handleTrigger", 3},
+        {"calcValue", 4},      {"calcValueI", 4},    {"onMouseDown", 2},
+        {"onMouseUp", 2},      {"onClick", 2},       {"onObjectDrop", 3},
+        {"onMessageClick", 4}, {"handleTrigger", 3}, {"addHeartScore", 3},
     };
     for (const auto& member : members)
         padMissingValues(levelClass, member.first, member.second);
@@ -139,6 +141,7 @@ void Level::registerLuaClass(Tovan2::LuaState& host)
     bindHooks(levelClass);
     bindObjects(levelClass);
     bindValues(levelClass);
+    bindLevelTimeMembers(levelClass);
     padOptionalArguments(levelClass);
 }
 

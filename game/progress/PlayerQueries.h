@@ -1,5 +1,6 @@
 #pragma once
-// What the level asks of the current player: the bought upgrade levels and the shift being played.
+// What the level asks of the current player: the bought upgrade levels, the room and shift being
+// played and the difficulty.
 // The player profile answers through this service; without one installed there is no current
 // player.
 #include <string>
@@ -14,6 +15,10 @@ public:
     virtual int upgradeLevel(const std::string& name, int room) = 0;
     // The profile's "shiftId": the shift being played, used as a Lua index.
     virtual int getShiftId() const = 0;
+    // The profile's "difficulty", from 0.
+    virtual int getDifficulty() const = 0;
+    // The profile's "roomId": the room being played, 1 to 5.
+    virtual int getRoomId() const = 0;
     // "level" followed by the number of the player's current level.
     virtual std::string getLevelName() const = 0;
 };

@@ -73,6 +73,28 @@ TEST_F(ViewTest, CentringMovesTheNodesWithinTheBounds)
     }
 }
 
+TEST_F(ViewTest, EachAxisTakesItsOwnScale)
+{
+    View* view = makeView({0, 0, 1600, 1200});
+    ASSERT_NE(view, nullptr);
+    made->getGameLayer()->setScaleX(2.0f);
+    view->setCenter(1600, 1200);
+    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), -2400);
+    EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), -600);
+    EXPECT_EQ(view->getCenter(), (Tovan2::Point_t<float>(1400, 900)));
+}
+
+TEST_F(ViewTest, TheBoundsAreReadAtEveryCentring)
+{
+    View* view = makeView({0, 0, 1600, 1200});
+    ASSERT_NE(view, nullptr);
+    view->setCenter(1600, 1200);
+    made->setBounds({0, 0, 1000, 800});
+    view->setCenter(1600, 1200);
+    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), -200);
+    EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), -200);
+}
+
 TEST_F(ViewTest, TheCentreIsKeptClamped)
 {
     View* view = makeView({0, 0, 1600, 1200});

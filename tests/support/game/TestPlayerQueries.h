@@ -1,6 +1,7 @@
 #pragma once
 // A player stand-in for the level's tests: installed while it lives, it answers bought upgrade
-// levels from a table the test fills (a room of -1 in the key matches any room) and the shift id.
+// levels from a table the test fills (a room of -1 in the key matches any room), the room and
+// shift ids and the difficulty.
 // For an upgrade it holds nothing of it answers as a profile does: 0 when the current level's
 // upgrade of that id starts at level 0, else 1.
 #include "engine/core/context/Services.h"
@@ -32,6 +33,8 @@ public:
         return level && level->hasUpgrade(name) ? 0 : 1;
     }
     int getShiftId() const override { return shiftId; }
+    int getDifficulty() const override { return difficulty; }
+    int getRoomId() const override { return roomId; }
     std::string getLevelName() const override { return "level" + std::to_string(levelNumber); }
 
     // Bought level of (upgrade name, room).
@@ -39,6 +42,8 @@ public:
 
     bool current = true;
     int shiftId = 1;
+    int difficulty = 0;
+    int roomId = 1;
     int levelNumber = 1;
     std::map<std::pair<std::string, int>, int> bought;
 

@@ -2,12 +2,16 @@
 // Sounds for the game's tests without a sound device: a sound kit over the null output, whose
 // channels are never mixed, so every play stays on its channel until it is stopped. sounding()
 // reads back what each busy channel plays: the sound's id, volume, pan, pitch and loop flag.
-// Installed as the sound services while it lives (a game window 800 pixels wide).
+// Installed as the sound services while it lives (a game window 800 pixels wide). A test that
+// plays music starts the sound manager over the same kit and adds music streams (files in the
+// current folder).
 #include "engine/core/containers/MemoryBuffer.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/media/sound/Sound.h"
+#include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundServices.h"
+#include "engine/media/sound/SoundStream.h"
 #include "platform/sound/AudioDevice.h"
 #include "platform/sound/Mixer.h"
 #include "platform/sound/SoundKit.h"
@@ -38,14 +42,15 @@ public:
     };
 
     explicit TestSounds(Tovan2::ResourceManagerBase& resources)
-        : m_resources(resources),
-          m_kit(std::make_shared<platform::sound::SoundKit>(std::make_unique<platform::sound::NullAudioDevice>())),
+        : m_resources(resources), m_kit(std::make_shared<platform::sound::SoundKit>(
+                                      std::make_unique<platform::sound::NullAudioDevice>())),
           m_installed(this)
     {
         m_kit->init();
     }
     ~TestSounds() override
     {
+        m_manager.reset();
         for (const auto& entry : m_sounds)
             m_kit->freeSample(entry.first);
         m_kit->turnOff();
@@ -54,6 +59,28 @@ public:
     TestSounds& operator=(const TestSounds&) = delete;
 
     int getGameWindowWidth() const override { return windowWidth; }
+    Tovan2::SoundManager* getSoundManager() const override { return m_manager.get(); }
+
+    // The sound manager over the test's kit, made on first use.
+    Tovan2::SoundManager& startManager()
+    {
+        if (!m_manager)
+            m_manager = std::make_unique<Tovan2::SoundManager>(nullptr, m_kit);
+        return *m_manager;
+    }
+
+    // A music stream stored as the resource "name" of the section, over a short file of its own.
+    std::shared_ptr<Tovan2::SoundStream> addStream(const std::string& section, const std::string& name)
+    {
+        const std::string file = name + "_" + section + ".wav";
+        if (!testsupport::writeBytes(
+                file, testsupport::makeWav16(1, RATE, testsupport::constantSamples(RATE, 1000))))
+            return nullptr;
+        auto stream = std::make_shared<Tovan2::SoundStream>(m_kit);
+        stream->fileName = file;
+        HeldResource::store(m_resources, section, name, stream);
+        return stream;
+    }
 
     // A short sound stored as the resource "name" of the section; its id is "name:section".
     std::shared_ptr<Tovan2::Sound> add(const std::string& section, const std::string& name)
@@ -99,6 +126,7 @@ private:
     std::shared_ptr<platform::sound::SoundKit> m_kit;
     // Sample handle → "name:section".
     std::map<int, std::string> m_sounds;
+    std::unique_ptr<Tovan2::SoundManager> m_manager;
     Tovan2::ScopedService<Tovan2::iSoundServices> m_installed;
 };
 

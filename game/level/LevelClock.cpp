@@ -1,0 +1,117 @@
+// The level over time: the frame's tick, the level clock at the difficulty's speed, the counted
+// pause and story mode, and the heart score with its amounts in flight.
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/modifiers/kinds/ModifierBlink.h"
+#include "game/level/Level.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/world/events/Event.h"
+
+#include <climits>
+#include <cmath>
+
+namespace
+{
+
+iPlayerQueries* currentPlayer()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return player && player->hasCurrentPlayer() ? player : nullptr;
+}
+
+} // namespace
+
+void Level::tick(int ms)
+{
+    if (m_highlightPulse)
+        m_highlightPulse->tick(ms);
+    if (needsToAddLevelTime())
+    {
+        if (m_timerActive && currentPlayer())
+        {
+            // A missing or non-numeric setting reads as 0: the clock stands still.
+            float speed = static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber());
+            // The clock only goes forward: a speed from the script that would take it back or
+            // make it unreadable stops it instead.
+            if (!std::isfinite(speed) || speed < 0.0f)
+            {
+                if (!m_badTimeSpeedLogged)
+                    Tovan2::logPrintf(
+                        "Level: the timeSpeedMultiplier %g is no usable speed; the clock stands\n",
+                        static_cast<double>(speed));
+                m_badTimeSpeedLogged = true;
+                speed = 0.0f;
+            }
+            m_elapsedTime += static_cast<float>(ms) * speed;
+        }
+        if (m_event)
+            m_event->onTick(ms);
+    }
+    updateHoveredObject();
+    updateMusic();
+}
+
+void Level::updateCloseDelay()
+{
+    m_levelDuration = calcValueI("closeDelay", 0, nullptr);
+    if (m_levelDuration < 1)
+        m_levelDuration = 1;
+}
+
+Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)
+{
+    Tovan2::LuaVar& table = getLuaTable();
+    Tovan2::LuaVar setting(table.getHost());
+    iPlayerQueries* player = currentPlayer();
+    if (!player)
+        return setting;
+    const Tovan2::LuaVar settings = table["difficultySettings"];
+    const int difficulty = player->getDifficulty();
+    if (!settings.isTable() || difficulty == INT_MAX)
+        return setting;
+    const Tovan2::LuaVar forDifficulty = settings.getAt(difficulty + 1);
+    if (forDifficulty.isTable())
+        setting = forDifficulty[name];
+    return setting;
+}
+
+void Level::incPaused()
+{
+    if (m_pauseCounter < INT_MAX)
+        ++m_pauseCounter;
+    setSuspended(true);
+    onPaused();
+}
+
+void Level::decPaused()
+{
+    if (m_pauseCounter > 0)
+        --m_pauseCounter;
+    setSuspended(m_pauseCounter > 0);
+}
+
+void Level::startStory()
+{
+    if (m_storyCounter < INT_MAX)
+        ++m_storyCounter;
+    updateHoveredObject();
+}
+
+void Level::endStory()
+{
+    if (m_storyCounter > 0)
+        --m_storyCounter;
+}
+
+void Level::addHeartScore(int amount, bool immediate)
+{
+    m_heartScore.add(amount);
+    if (immediate)
+        m_heartScore.commit(amount);
+}
+
+void Level::commitHeartScore(int amount)
+{
+    m_heartScore.commit(amount);
+}

@@ -1,0 +1,71 @@
+#include "game/level/LevelLuaTime.h"
+
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "game/level/Level.h"
+
+#include <string>
+
+namespace
+{
+
+using Tovan2::bindGetter;
+using Tovan2::bindMethod;
+using Tovan2::bindSetter;
+using Tovan2::LuaVar;
+
+void bindClock(const LuaVar& levelClass)
+{
+    bindGetter(levelClass, "getLevelDuration", "levelDuration",
+               [](Level* self) { return self->getLevelDuration(); });
+    bindGetter(levelClass, "getNeedsToAddLevelTime", "needsToAddLevelTime",
+               [](Level* self) { return self->needsToAddLevelTime(); });
+    bindSetter(levelClass, "setTimerActive", "timerActive",
+               [](Level* self, bool active) { self->setTimerActive(active); });
+    bindMethod(levelClass, "incPaused", [](Level* self) { self->incPaused(); });
+    bindMethod(levelClass, "decPaused", [](Level* self) { self->decPaused(); });
+    bindMethod(levelClass, "onLevelEndContinue", [](Level* self) { self->onLevelEndContinue(); });
+}
+
+void bindStory(const LuaVar& levelClass)
+{
+    bindGetter(levelClass, "getInStoryMode", "inStoryMode",
+               [](Level* self) { return self->isInStoryMode(); });
+    bindSetter(levelClass, "setAllowSkipStory", "allowSkipStory",
+               [](Level* self, bool allowed) { self->setAllowSkipStory(allowed); });
+    bindMethod(levelClass, "startStory", [](Level* self) { self->startStory(); });
+    bindMethod(levelClass, "endStory", [](Level* self) { self->endStory(); });
+}
+
+void bindHeartScore(const LuaVar& levelClass)
+{
+    bindMethod(levelClass, "addHeartScore",
+               [](Level* self, int amount, bool immediate) { self->addHeartScore(amount, immediate); });
+}
+
+void bindMusic(const LuaVar& levelClass)
+{
+    bindGetter(levelClass, "getMusic", "music", [](Level* self) { return self->getMusic(); });
+    bindSetter(levelClass, "setMusic", "music",
+               [](Level* self, std::string music) { self->setMusic(music); });
+    bindGetter(levelClass, "getMusicMood", "musicMood", [](Level* self) { return self->getMusicMood(); });
+    bindSetter(levelClass, "setMusicMood", "musicMood",
+               [](Level* self, std::string mood) { self->setMusicMood(mood); });
+    bindGetter(levelClass, "getQuickFade", "quickFade", [](Level* self) { return self->isQuickFade(); });
+    bindSetter(levelClass, "setQuickFade", "quickFade",
+               [](Level* self, bool quick) { self->setQuickFade(quick); });
+    bindMethod(levelClass, "setMusicAndMood",
+               [](Level* self, LuaVar value) { self->setMusicAndMood(value); });
+    bindMethod(levelClass, "fadeMusic", [](Level* self, LuaVar settings) { self->fadeMusic(settings); });
+}
+
+} // namespace
+
+void bindLevelTimeMembers(const LuaVar& levelClass)
+{
+    bindClock(levelClass);
+    bindStory(levelClass);
+    bindHeartScore(levelClass);
+    bindMusic(levelClass);
+    bindMethod(levelClass, "getPointInMask",
+               [](Level* self, std::string maskName) { return self->getPointInMask(maskName); });
+}
