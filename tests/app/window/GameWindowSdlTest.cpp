@@ -380,6 +380,24 @@ TEST_F(GameWindowSdlTest, EscapeLeavesFullScreenFirstAndIsStillDelivered)
     EXPECT_EQ(keyData(2).key.code, 27);
 }
 
+// A view as wide as the screen has no window to go back to: Escape is only a key then.
+TEST_F(GameWindowSdlTest, EscapeKeepsFullScreenWhenTheWindowWouldNotFitTheScreen)
+{
+    window.reset();
+    window = std::make_unique<GameWindowSdl>(&sender, "larkspur.test");
+    ASSERT_GT(window->getScreenWidth(), 0);
+    if (!window->open("Test", window->getScreenWidth(), 300))
+        GTEST_SKIP() << "no window: " << window->getPlatformWindow().errorText();
+    ASSERT_FALSE(window->fitsOnScreen());
+    window->setFullscreen(true);
+    pumpAll();
+    ASSERT_TRUE(window->isFullscreen());
+    EXPECT_EQ(feed({keyEvent(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}),
+              (std::vector<int32_t>{MessageId::KeyDown, MessageId::Char}));
+    EXPECT_TRUE(window->isFullscreen());
+    EXPECT_EQ(keyData(0).key.engineKey, key::Escape);
+}
+
 TEST_F(GameWindowSdlTest, FullScreenSwitchMakesANewWindowAndBack)
 {
     const auto firstId = window->platformWindowId();

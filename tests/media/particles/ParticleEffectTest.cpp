@@ -83,6 +83,37 @@ TEST_F(ParticleEffectTest, InitialTimeRunsInStepsOfTwentyMilliseconds)
     EXPECT_FLOAT_EQ(effect->getLastAliveTime(), 0.05f);
 }
 
+// The burst comes with the first step and ages only in the later ones, so how long it lives through
+// a pre-run shows the steps: 50 ms run as 20, 20 and 10 age it by 30 ms; one step, or steps of 50 ms,
+// leave it new.
+TEST_F(ParticleEffectTest, APreRunAgesTheBurstByEveryStepAfterTheFirst)
+{
+    struct Case
+    {
+        float life;
+        int preRunMs;
+        int particlesLeft;
+        float lastAliveTime;
+    };
+    const Case cases[] = {
+        {0.025f, 50, 0, 0.04f}, // gone in the 10 ms step, alive at the end of the second
+        {0.035f, 50, 8, 0.05f},
+        {0.07f, 100, 0, 0.08f}, // five steps: 80 ms old at the end
+        {0.09f, 100, 8, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        library = loadLibrary({particletest::burstEmitter("short", 8, c.life)});
+        ASSERT_NE(library, nullptr);
+        ParticleEffect* effect = newEffect("short");
+        effect->start();
+        ASSERT_NE(effect->getEmitter(), nullptr);
+        effect->addInitialTime(c.preRunMs);
+        EXPECT_EQ(effect->getParticleCount(), c.particlesLeft) << c.life << " s, " << c.preRunMs << " ms";
+        EXPECT_NEAR(effect->getLastAliveTime(), c.lastAliveTime, 1e-4f) << c.life << " s, " << c.preRunMs << " ms";
+    }
+}
+
 TEST_F(ParticleEffectTest, APreRunIsCutToOneMinute)
 {
     ParticleEffect* effect = newEffect();

@@ -269,6 +269,33 @@ TEST(ImageLoader, AHeaderBeyondTheLimitsIsTooLargeNotBroken)
     }
 }
 
+// At most 2^24 pixels, whatever the shape; opening reads the header only, so the largest allowed
+// pictures cost nothing here.
+TEST(ImageLoader, PicturesUpToTwoToTheTwentyFourPixelsOpen)
+{
+    struct Case
+    {
+        uint32_t width;
+        uint32_t height;
+        bool opens;
+    };
+    const Case cases[] = {
+        {4096, 4096, true},
+        {4096, 4097, false},
+        {16384, 1024, true},
+        {16384, 1025, false},
+        {1024, 16384, true},
+        {1025, 16384, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string bytes = pngClaiming(c.width, c.height);
+        ImageLoader loader("claimed.png", bytesOf(bytes), bytes.size());
+        EXPECT_EQ(loader.open(), c.opens) << c.width << " x " << c.height;
+        EXPECT_EQ(loader.isTooLarge(), !c.opens) << c.width << " x " << c.height;
+    }
+}
+
 TEST(ImageLoader, CopiesBlocksReportsAlphaAndRefusesBlocksOutside)
 {
     auto pixels = picturetest::patternPixels(4, 2, [](int, int) { return 255; });

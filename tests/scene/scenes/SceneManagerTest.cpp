@@ -63,6 +63,27 @@ TEST_F(SceneManagerTest, GoingToTheCurrentSceneChangesNothing)
     EXPECT_EQ(global("left"), "nil");
 }
 
+TEST_F(SceneManagerTest, ACurrentSceneThatIsNotActiveHoldsBackTheSwitch)
+{
+    Scene* menu = luaScene("menu");
+    Scene* ward = luaScene("ward");
+    manager->gotoScene("menu");
+    frame(16);
+    ASSERT_EQ(manager->getCurrent(), menu);
+    menu->deactivate();
+    manager->gotoScene("ward");
+    frame(16);
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), menu);
+    EXPECT_EQ(manager->getNext(), ward);
+    EXPECT_EQ(ward->getState(), Scene::STATE_NEW);
+    menu->activate();
+    frame(16);
+    EXPECT_EQ(manager->getCurrent(), ward);
+    EXPECT_EQ(ward->getState(), Scene::STATE_ACTIVE);
+    EXPECT_EQ(global("scene == getScene('ward')"), "true");
+}
+
 TEST_F(SceneManagerTest, DefinitionIsPreferredToTheLuaTable)
 {
     auto definition = std::make_shared<PropertyNode>("menu", "Scene");

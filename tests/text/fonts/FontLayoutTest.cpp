@@ -130,6 +130,39 @@ TEST(FontLayout, LayoutsAppendAndKeepRaisingTheirMaxima)
     EXPECT_FLOAT_EQ(many.maxAdvance, 2.0f + 40 * 10.0f);
 }
 
+// Kerning moves the pen by the amount stored for the next character as the text has it, before
+// any lookalike stands in for it: a right quotation mark the font lacks is drawn with the
+// apostrophe's glyph but kerns as itself.
+TEST(FontLayout, KerningFollowsTheNextCharacterAsWrittenInEitherDirection)
+{
+    const std::string glyphs =
+        fonttest::glyph("A", 10, 10, 10) + fonttest::glyph("V", 10, 10, 10) + fonttest::glyph("'", 10, 10, 10);
+    auto font = fonttest::parseFont(fonttest::fontFile(
+        "", glyphs,
+        fonttest::vector("newkerning", "<Kerning chars=\"AV\" width=\"3\"/><Kerning chars=\"A'\" width=\"-2\"/>"
+                                       "<Kerning chars=\"A#2019;\" width=\"5\"/>")));
+    ASSERT_NE(font, nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        float secondLeft;
+    };
+    const Case cases[] = {
+        {"a positive amount pushes apart", "AV", 13.0f},
+        {"a negative amount pulls together", "A'", 8.0f},
+        {"the lacking character's own amount", "A\xE2\x80\x99", 15.0f},
+        {"no amount of its own, whatever its stand-in has", "A\xE2\x80\x98", 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        const TextLayout out = layoutOf(*font, c.text);
+        ASSERT_EQ(out.placements.size(), 2) << c.name;
+        EXPECT_FLOAT_EQ(out.placements[1].left, c.secondLeft) << c.name;
+        EXPECT_FLOAT_EQ(out.maxAdvance, c.secondLeft + 10.0f) << c.name;
+    }
+}
+
 TEST(FontLayout, MissingCharactersTakeTheDefaultGlyph)
 {
     auto font = makeFont();

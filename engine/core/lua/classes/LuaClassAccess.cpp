@@ -241,7 +241,6 @@ void store(lua_State* state, int key, int value)
 int readSlow(lua_State* state)
 {
     lua_settop(state, 2);
-    checkAccessors(state);
     lua_pushvalue(state, 2);
     lua_gettable(state, up(kClass)); // 3: the class and its bases
     if (!lua_isnil(state, 3))
@@ -278,6 +277,8 @@ int readSlow(lua_State* state)
 int readObject(lua_State* state)
 {
     lua_settop(state, 2);
+    // Assigning the class's existing "__getters" field passes no metamethod: every read looks.
+    checkAccessors(state);
     lua_pushvalue(state, 2);
     lua_rawget(state, kCache); // 3: what the key turned out to be
     switch (lua_type(state, 3))

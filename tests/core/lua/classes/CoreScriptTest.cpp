@@ -141,6 +141,58 @@ TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
     }
 }
 
+// Assigning a class's "__getters" field replaces an existing key, which no metatable hears of: the
+// next read must still go to the new table, for keys read before as well as for keys found absent.
+TEST_F(ClassBridgeTest, AReplacedGettersTableServesTheNextRead)
+{
+    run(R"(
+        local Plain = class('PlainScripted')
+        assert(debug.getinfo(Plain.__index, 'S').what == 'C', 'the native reader serves the class')
+        Plain.__getters.size = function() return 1 end
+        Plain.__getters.colour = function() return 'red' end
+        local object = setmetatable({}, Plain)
+        for i = 1, 2 do
+            assert(object.size == 1 and object.colour == 'red' and object.weight == nil)
+        end
+        Plain.__getters = { size = function() return 2 end, weight = function() return 5 end }
+        for i = 1, 2 do
+            assert(object.size == 2, 'a key read before takes the new getter')
+            assert(object.colour == nil, 'a getter the new table lacks is gone')
+            assert(object.weight == 5, 'a key found absent before takes the new getter')
+        end
+    )");
+}
+
+// A key found nowhere is remembered as absent only while every table its lookup passed through
+// reports new keys; a table linked in by hand, or a getters table put in place by hand, does not.
+TEST_F(ClassBridgeTest, AbsentKeysAreNotRememberedThroughTablesThatReportNoNewKeys)
+{
+    struct Case
+    {
+        const char* name;
+        const char* link;
+        const char* late;
+    };
+    const Case cases[] = {
+        {"getters inheriting from a plain table", "setmetatable(Class.__getters, {__index = plain})",
+         "plain.late = function() return 'late' end"},
+        {"a class inheriting from a plain table", "setmetatable(Class, {__index = plain})", "plain.late = 'late'"},
+        {"getters replaced by a plain table", "Class.__getters = plain", "plain.late = function() return 'late' end"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        run("Class = class('Unwatched" + std::to_string(++index) + "') plain = {} " + c.link + R"(
+            object = setmetatable({}, Class)
+            for i = 1, 2 do assert(object.late == nil) end
+        )");
+        run(std::string(c.late) + R"(
+            for i = 1, 2 do assert(object.late == 'late', 'the key added later is found') end
+        )");
+    }
+}
+
 // Scripts can call the accessors themselves with anything, and with the debug library put anything
 // into a class reader's upvalues and environment: the calls then fail or answer wrongly, but never
 // touch memory that is not a table.
