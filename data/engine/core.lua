@@ -53,7 +53,7 @@ end
 local declared, native, pending, common = registry.declared, registry.native, registry.pending, registry.common
 local rawToString = registry.tostring
 
--- Cyclic "setup" chains must not recurse forever.
+-- Setup chains deeper than this are cut; the native setup pass cuts them at the same depth.
 local maxSetupDepth = 32
 
 -- Used on every access of an object, so kept in locals.
@@ -272,11 +272,14 @@ function class(name, baseName)
     return newClass
 end
 
-local function copyFields(object, setup, depth)
-    if type(setup) ~= "table" or depth > maxSetupDepth then
+-- A setup already on the chain is left out: copying it again would run its setters again. The
+-- native setup pass over the same description reports the cycle.
+local function copyFields(object, setup, depth, chain)
+    if type(setup) ~= "table" or depth > maxSetupDepth or chain[setup] then
         return
     end
-    copyFields(object, setup.setup, depth + 1)
+    chain[setup] = true
+    copyFields(object, setup.setup, depth + 1, chain)
     for key, value in pairs(setup) do
         local reserved = key == "class" or key == "setup" or key == "init"
             or (type(key) == "string" and string.sub(key, 1, 2) == "__")
@@ -290,7 +293,7 @@ end
 -- table's fields win. Properties go through their setters. "class", "setup", "init" and the
 -- system's "__" fields are left out; the engine handles "init" itself.
 function common.copySetupTable(object, setup)
-    copyFields(object, setup, 1)
+    copyFields(object, setup, 1, {})
 end
 
 -- The table of a dead native object has lost its class; it still prints as "<deleted>".

@@ -117,6 +117,9 @@ SmartPtr<FactoryNode> ObjectFactory::createNode(const std::shared_ptr<AbstractPr
 
 SmartPtr<FactoryNode> ObjectFactory::createFromLua(const LuaVar& description)
 {
+    LuaDescriptionGuard::Entry entry(m_descriptionGuard, description);
+    if (!entry.isAdmitted())
+        return nullptr;
     LuaVar classValue = description["class"];
     std::string className = classValue.isString() ? classValue.toString() : std::string(kDefaultNodeClass);
     bool fallBack = false;
@@ -151,6 +154,9 @@ std::shared_ptr<BaseObject> ObjectFactory::createObject(const std::shared_ptr<Ab
 
 std::shared_ptr<BaseObject> ObjectFactory::createObjectFromLua(const LuaVar& description)
 {
+    LuaDescriptionGuard::Entry entry(m_descriptionGuard, description);
+    if (!entry.isAdmitted())
+        return nullptr;
     LuaVar classValue = description["class"];
     if (!classValue.isString())
         return nullptr;

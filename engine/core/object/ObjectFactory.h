@@ -3,6 +3,7 @@
 // the factories registered under the names. A class that exists only in Lua is created by the
 // factory of its nearest native base class and then given its own Lua class.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaDescriptionGuard.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/Factory.h"
 
@@ -35,11 +36,13 @@ public:
     // (reported in a message box) or for a null property.
     SmartPtr<FactoryNode> createNode(const std::shared_ptr<AbstractProperty>& node);
     // A node of the class named by the description's string "class" ("Sprite" when there is
-    // none); null when there is no such class (reported).
+    // none); null when there is no such class (reported). Also null, with a logged error, for a
+    // description that is already being created further up (it contains itself) or that lies
+    // deeper than the guard's limit of nested creations.
     SmartPtr<FactoryNode> createFromLua(const LuaVar& description);
     // The same for the shared objects.
     std::shared_ptr<BaseObject> createObject(const std::shared_ptr<AbstractProperty>& node);
-    // Empty, without a report, when "class" is not a string.
+    // Empty, without a report, when "class" is not a string; guarded as createFromLua.
     std::shared_ptr<BaseObject> createObjectFromLua(const LuaVar& description);
 
     // A new table with every registered class name (of both kinds) as key and true as value.
@@ -67,6 +70,9 @@ private:
     // Shared with the engine table's "getCppClassNames", and cleared when the factory dies, since
     // scripts may outlive it.
     std::shared_ptr<ObjectFactory*> m_scriptLink;
+    // Objects made from descriptions make their parts through this factory again, so one guard
+    // here covers every nesting of descriptions, whichever class reads it.
+    LuaDescriptionGuard m_descriptionGuard;
 };
 
 } // namespace Tovan2

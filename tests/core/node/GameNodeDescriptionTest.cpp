@@ -118,6 +118,19 @@ TEST_F(GameNodeDescriptionTest, PropertyChildrenReplaceAndLuaChildrenAdd)
     EXPECT_EQ(childNames(root.get()), "p1 p2 l1 l2");
 }
 
+TEST_F(GameNodeDescriptionTest, ChildDescriptionThatContainsItsParentIsLeftOut)
+{
+    testing::internal::CaptureStderr();
+    root = nodeFromLua("local loop = {class = 'GameNode', name = 'loop'}; "
+                       "loop.children = {{name = 'first'}, loop, {name = 'last', children = {loop}}}; return loop");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(childNames(root.get()), "first last");
+    EXPECT_EQ(root->findChild("last", false)->firstChild(), nullptr);
+    EXPECT_NE(log.find("Error: the Lua description 'loop' of class GameNode contains itself"), std::string::npos)
+        << log;
+}
+
 TEST_F(GameNodeDescriptionTest, DescriptionKeysOfTheWrongTypeAreSkipped)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "engine/core/lua/classes/LuaObject.h"
 
+#include "engine/core/lua/LuaDescriptionGuard.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/classes/LuaClass.h"
@@ -15,7 +16,7 @@ namespace
 
 const char* const kDeleted = "<deleted>";
 
-// A "setup" that names itself, directly or further down, must not recurse without end.
+// Setup chains are short; the Lua side copies the same number of levels.
 const int kMaxSetupDepth = 32;
 
 // table[key] = value without metamethods. The table must be a table of a host with an interpreter.
@@ -136,17 +137,21 @@ void LuaObject::detachFromLua()
 
 void LuaObject::callSetup(const LuaVar& description)
 {
-    applySetup(description, 0);
+    LuaDescriptionGuard guard("setup", kMaxSetupDepth);
+    applySetup(description, guard);
 }
 
-void LuaObject::applySetup(const LuaVar& description, int depth)
+void LuaObject::applySetup(const LuaVar& description, LuaDescriptionGuard& guard)
 {
     const LuaVar& table = getLuaTable();
     if (!table.isTable() || !description.isTable())
         return;
+    LuaDescriptionGuard::Entry entry(guard, description);
+    if (!entry.isAdmitted())
+        return;
     LuaVar setup = description["setup"];
-    if (setup.isTable() && depth < kMaxSetupDepth)
-        applySetup(setup, depth + 1);
+    if (setup.isTable())
+        applySetup(setup, guard);
     LuaVar init = description["init"];
     if (init.isCallable())
         rawSetField(table, "init", init);

@@ -11,6 +11,7 @@
 namespace Tovan2
 {
 
+class LuaDescriptionGuard;
 class LuaState;
 
 class LuaObject : public Interface
@@ -35,7 +36,9 @@ public:
     // nothing from now on, wherever a script kept it.
     void detachFromLua();
     // Stores the callable "init" of the description as the table's "init"; a "setup" table of the
-    // description is processed first the same way, so nested setups run innermost first.
+    // description is processed first the same way, so nested setups run innermost first. A setup
+    // that comes back to a table of its own chain, or a chain deeper than a fixed limit, is
+    // reported and cut there.
     void callSetup(const LuaVar& description);
     // Calls the table's method "copySetupTable" with the setup table (protected).
     void copySetupTable(const LuaVar& setup);
@@ -56,7 +59,7 @@ protected:
     LuaVar makeLuaTable(LuaState* host);
 
 private:
-    void applySetup(const LuaVar& description, int depth);
+    void applySetup(const LuaVar& description, LuaDescriptionGuard& guard);
     // The object's name in the host, given on first use and kept until the object's end.
     void* nameIn(LuaState& host);
     void releaseName();

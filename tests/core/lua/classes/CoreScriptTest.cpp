@@ -352,4 +352,37 @@ TEST_F(ClassBridgeTest, CyclicSetupChainsEnd)
     run("assert(object.x == 1 and type(rawget(object, 'init')) == 'function')");
 }
 
+TEST_F(ClassBridgeTest, SetupChainsThatComeBackOrRunTooDeepAreReported)
+{
+    registerAll();
+    // Counts how often the copy of the fields sets "label".
+    run("getClass('Button').__setters.label = function(self) labels = (labels or 0) + 1 end");
+    struct Case
+    {
+        const char* chunk;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"local loop = {name = 'loop', label = 'x'}; loop.setup = {setup = loop}; "
+         "return {class = 'Button', setup = loop}",
+         "Lua setup 'loop' contains itself"},
+        {"local loop = {class = 'Button', name = 'self', label = 'x'}; loop.setup = loop; return loop",
+         "Lua setup 'self' of class Button contains itself"},
+        {"local top = {name = 's1'}; local d = top; for i = 2, 10000 do local s = {name = 's' .. i}; "
+         "d.setup = s; d = s end; d.init = function() end; return {class = 'Button', label = 'x', setup = top}",
+         "Lua setup 's32' lies more than 32 levels deep"},
+    };
+    for (const Case& c : cases)
+    {
+        run("labels = 0");
+        LuaVar description = host.doString(c.chunk);
+        testing::internal::CaptureStderr();
+        auto node = factory->createFromLua(description);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(node) << c.chunk;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.chunk << "\n" << log;
+        EXPECT_EQ(host.doString("return labels").toInt(), 1) << c.chunk;
+    }
+}
+
 } // namespace
