@@ -205,14 +205,6 @@ bool LuaState::setup()
     return true;
 }
 
-Interface* LuaState::findObject(void* pointer) const
-{
-    if (!LuaObjectHandles::isName(pointer))
-        return static_cast<Interface*>(pointer);
-    LuaObject* object = m_objects.find(pointer);
-    return object ? static_cast<Interface*>(object) : nullptr;
-}
-
 LuaVar LuaState::doFile(const std::string& name, int remember)
 {
     if (remember == 1)

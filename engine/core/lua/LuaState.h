@@ -4,6 +4,7 @@
 // under the host's error handler, and a failed call yields nil while the caller goes on.
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaNativePointers.h"
 #include "engine/core/lua/classes/LuaObjectHandles.h"
 
 #include <string>
@@ -16,6 +17,7 @@ namespace Tovan2
 {
 
 class Interface;
+class LuaObject;
 
 class LuaState
 {
@@ -61,9 +63,23 @@ public:
     // [-0, +1] Pushes the string "__cpp", the key of an object table's native object.
     void pushCppKey() const;
 
-    // The native object behind a light userdata of this host: the object of a live name, null for
-    // a dead name, and an address that native code stored as it stands.
-    Interface* findObject(void* pointer) const;
+    // The addresses of native values handed to the scripts of this host (see LuaNativePointers).
+    LuaNativePointers& getNativePointers() { return m_pointers; }
+    const LuaNativePointers& getNativePointers() const { return m_pointers; }
+
+    // The one check of a light userdata that a script hands to native code, before anything
+    // behind it is touched: a name is looked up among the names of living objects (face), an
+    // address among the recorded ones (object, null for a live value that is no Interface). A
+    // name or address whose object is gone, and an address never handed out, are logged and give
+    // false with neither set; the null pointer gives true with neither.
+    bool checkObject(const void* pointer, LuaObject*& face, Interface*& object) const;
+    // The same as one pointer: the object, or null.
+    Interface* findObject(const void* pointer) const;
+    // [-0, +1] Pushes the object as a light userdata: a Lua-visible object's name, or the address
+    // of an object owned by shared pointers, recorded, so that checkObject finds it while it lives.
+    // Any other object's address is not recorded, since nothing tells when it ends: checkObject
+    // refuses it. Nil for null.
+    void pushNativePointer(Interface* object);
 
     // Runs a script file; records it for doFiles first when remember is 1. The first result, or nil.
     LuaVar doFile(const std::string& name, int remember);
@@ -171,6 +187,7 @@ private:
     lua_State* m_state = nullptr;
     LuaHostLink* m_link;
     LuaObjectHandles m_objects;
+    LuaNativePointers m_pointers;
     ROVodiru<ScriptEntry> m_scripts;
     // Registry references of native helpers that are pushed often.
     int m_errorHandlerRef = -2;

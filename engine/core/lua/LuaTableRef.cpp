@@ -169,10 +169,7 @@ LuaTableRef& LuaTableRef::operator=(Interface* object)
     if (!state)
         return *this;
     LuaStackGuard guard(m_table.getHost());
-    if (object)
-        lua_pushlightuserdata(state, object);
-    else
-        lua_pushnil(state);
+    m_table.getHost()->pushNativePointer(object);
     storeTop();
     return *this;
 }

@@ -38,7 +38,8 @@ public:
     LuaTableIterator begin() const;
 
     // Assignments store into the field. A handle without an interpreter stores nil; another field
-    // stores that field's value; a native pointer a light userdata (nil for null).
+    // stores that field's value; a native pointer a light userdata that the host checks when it
+    // comes back (LuaState::pushNativePointer; nil for null).
     LuaTableRef& operator=(const LuaVar& value);
     LuaTableRef& operator=(const LuaTableRef& other);
     LuaTableRef& operator=(bool value);

@@ -106,8 +106,9 @@ public:
     std::string asStdString() const;
     // The index of the string value in a list of names ending with a null entry; -1 when absent.
     int toEnum(const char* const* names) const;
-    // The native object behind a table's "__cpp" field, or behind a light userdata value: null for
-    // an object that has died, and for a full userdata (a library's or the binding's).
+    // The native object behind a table's "__cpp" field, or behind a light userdata value, checked
+    // first (LuaState::checkObject): null for an object that has died, for an address never handed
+    // out, and for a full userdata (a library's or the binding's).
     Interface* toInterface() const;
     // The binding object behind a bound function, or behind a userdata value.
     LuaWrapperBase* toWrapper() const;

@@ -1,8 +1,8 @@
 #include "engine/scene/dialog/Dialog.h"
 
-#include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
@@ -16,8 +16,6 @@
 #include "engine/scene/dialog/iDialogHost.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/sprite/ImageByName.h"
-
-#include <lua.hpp>
 
 #include <cmath>
 
@@ -43,23 +41,6 @@ void attachHandlersIn(GameNode* node, Dialog* dialog)
     }
     for (GameNode* child = node->firstChild(); child; child = child->getSibling())
         attachHandlersIn(child, dialog);
-}
-
-// The Lua value a component travels as: its table, or a light userdata without one.
-LuaVar componentValue(LuaState& host, BaseObject* component)
-{
-    if (auto* object = dynamic_cast<LuaObject*>(component))
-    {
-        const LuaVar& table = object->getLuaTable();
-        if (table.isTable())
-            return table;
-    }
-    LuaStackGuard guard(&host);
-    if (component)
-        lua_pushlightuserdata(host.getInterpreter(), component);
-    else
-        lua_pushnil(host.getInterpreter());
-    return LuaVar::popFromStack(&host);
 }
 
 } // namespace
@@ -293,7 +274,7 @@ void Dialog::handleComponentCommand(BaseObject* component)
     {
         const LuaVar handler = table["handleCommand"];
         if (handler.isCallable())
-            handler.call(table, command, componentValue(*host, component));
+            handler.call(table, command, LuaObject::toLua(*host, component));
     }
     onCommand(command, node);
 }

@@ -1,35 +1,11 @@
 #include "engine/scene/gui/iGuiMethod.h"
 
-#include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaObject.h"
 
-#include <lua.hpp>
-
 namespace Tovan2
 {
-
-namespace
-{
-
-// The Lua value an object travels as: its table, a light userdata without one, nil for null.
-LuaVar objectValue(LuaState& host, BaseObject* object)
-{
-    if (!object)
-        return LuaVar(&host);
-    if (auto* luaObject = dynamic_cast<LuaObject*>(object))
-    {
-        const LuaVar& table = luaObject->getLuaTable();
-        if (table.isTable())
-            return table;
-    }
-    LuaStackGuard guard(&host);
-    lua_pushlightuserdata(host.getInterpreter(), object);
-    return LuaVar::popFromStack(&host);
-}
-
-} // namespace
 
 iGuiMethod::~iGuiMethod() = default;
 
@@ -76,7 +52,7 @@ void iGuiMethod::invokeLua(const LuaVar& value, BaseObject* argument)
     LuaState* host = value.getHost();
     if (!host || !host->getInterpreter() || !value.isCallable())
         return;
-    value.call(objectValue(*host, argument), objectValue(*host, getTarget()));
+    value.call(LuaObject::toLua(*host, argument), LuaObject::toLua(*host, getTarget()));
 }
 
 } // namespace Tovan2

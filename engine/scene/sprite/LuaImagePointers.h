@@ -1,9 +1,8 @@
 #pragma once
-// Images and image frames reach scripts as their bare addresses (light userdata), which hold no
-// reference: a script may keep one after the object is gone, or hand back an address of something
-// else. Every address handed out is recorded here with a weak reference, and an address coming
-// back is looked up before anything behind it is touched, so a stale or foreign address is found
-// out instead of dereferenced. Main thread only, as sprites and Lua are.
+// Images and image frames reach scripts as their bare addresses (light userdata), recorded in the
+// host with a weak reference (LuaNativePointers); an address coming back is checked by the host
+// before anything behind it is touched, so a stale or foreign address is found out instead of
+// dereferenced.
 #include "engine/core/lua/LuaVar.h"
 
 #include <memory>
@@ -35,9 +34,6 @@ public:
     static eLookup findImage(const LuaVar& value, std::shared_ptr<Image>& out);
     // The frame behind a light userdata.
     static eLookup findImageFrame(const LuaVar& value, std::shared_ptr<ImageFrame>& out);
-
-    // Recorded addresses, dead ones included until the next sweep.
-    static size_t recordedCount();
 };
 
 } // namespace Tovan2

@@ -1,5 +1,7 @@
 #include "tests/core/lua/LuaTestSupport.h"
 
+#include "engine/core/object/BaseObject.h"
+
 #include <set>
 #include <string>
 
@@ -38,13 +40,13 @@ TEST_F(LuaTest, ReadingIndexChangesNothing)
 TEST_F(LuaTest, FieldAssignments)
 {
     LuaVar table = LuaVar::newTable(&host);
-    int object = 0;
+    Tovan2::BaseObject object;
     table["b"] = true;
     table["i"] = 3;
     table["d"] = 2.5;
     table["s"] = "text";
     table["str"] = std::string("a\0b", 3);
-    table["p"] = reinterpret_cast<Tovan2::Interface*>(&object);
+    table["p"] = static_cast<Tovan2::Interface*>(&object);
     table["null"] = static_cast<Tovan2::Interface*>(nullptr);
     table["h"] = LuaVar(&host, "handle");
     table["none"] = LuaVar();

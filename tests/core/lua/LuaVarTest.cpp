@@ -1,8 +1,10 @@
 #include "tests/core/lua/LuaTestSupport.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/object/BaseObject.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -352,7 +354,8 @@ TEST_F(LuaTest, Equality)
     EXPECT_FALSE(LuaVar() == LuaVar());
 }
 
-struct Native
+// Owned by a shared pointer, so that the host can tell when it ends.
+struct Native : Tovan2::BaseObject
 {
     int value = 0;
 };
@@ -364,11 +367,11 @@ int nativeFunction(lua_State*)
 
 TEST_F(LuaTest, NativeObjectBehindValues)
 {
-    Native object;
-    void* address = &object;
+    auto object = std::make_shared<Native>();
+    void* address = static_cast<Tovan2::Interface*>(object.get());
     LuaVar table = LuaVar::newTable(&host);
     EXPECT_EQ(table.toInterface(), nullptr);
-    table["__cpp"] = static_cast<Tovan2::Interface*>(address);
+    table["__cpp"] = object.get();
     EXPECT_EQ(static_cast<void*>(table.toInterface()), address);
     EXPECT_TRUE(table.getCpp().isLightUserdata());
 

@@ -4,7 +4,6 @@
 
 #include "engine/core/node/ChildList.h"
 #include "engine/render/clip/Fans.h"
-#include "engine/scene/sprite/LuaImagePointers.h"
 
 #include <lua.hpp>
 
@@ -259,7 +258,7 @@ TEST_F(SpriteLuaTest, AddressesOfGoneImagesDoNotPileUp)
         s->setImage(makeImage(1, 1, 1));
         script("kept = s.image kept = s.imageFrame");
     }
-    EXPECT_LT(LuaImagePointers::recordedCount(), 500u);
+    EXPECT_LT(host->getNativePointers().size(), 500u);
 }
 
 TEST_F(SpriteLuaTest, DeadObjectNamesAreRefusedToo)

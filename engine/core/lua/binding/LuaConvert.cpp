@@ -77,10 +77,7 @@ void toObjectByField(LuaState& host, int index, LuaObject*& face, Interface*& ra
         // A full userdata belongs to a library or to the binding, never an object.
         return;
     }
-    if (LuaObjectHandles::isName(pointer))
-        face = host.getObjectHandles().find(pointer);
-    else
-        raw = static_cast<Interface*>(pointer);
+    host.checkObject(pointer, face, raw);
 }
 
 Interface* toInterface(LuaState& host, int index)

@@ -46,14 +46,18 @@ LuaVar toLuaVar(LuaState& host, int index);
 // As LuaVar::toInterface: the object behind a table's "__cpp" field or behind a light userdata;
 // null for an object that has died and for any full userdata.
 Interface* toInterface(LuaState& host, int index);
-// The same, told apart: face is the living object that a name of this host names, raw an address
-// that native code stored; at most one of them is set.
+// The same, told apart: face is the living object that a name of this host names, raw the living
+// object at an address that native code handed out (LuaState::checkObject); at most one is set.
 void toObjectByField(LuaState& host, int index, LuaObject*& face, Interface*& raw);
 inline void toObject(LuaState& host, int index, LuaObject*& face, Interface*& raw)
 {
-    // The face of a living object is known by its address (only tables are entered).
+    // The face of a living object is known by its address. Only a table is looked up: a light
+    // userdata's pointer could equal the address of a face and must pass the host's check.
     raw = nullptr;
-    face = host.getObjectHandles().findFace(lua_topointer(host.getInterpreter(), index));
+    lua_State* state = host.getInterpreter();
+    face = nullptr;
+    if (lua_type(state, index) == LUA_TTABLE)
+        face = host.getObjectHandles().findFace(lua_topointer(state, index));
     if (!face)
         toObjectByField(host, index, face, raw);
 }

@@ -66,6 +66,13 @@ void* LuaObject::nameIn(LuaState& host)
     return m_name;
 }
 
+void* LuaObject::getLuaName(LuaState& host)
+{
+    if (m_nameHost && m_nameHost->host() && m_nameHost->host() != &host)
+        return nullptr;
+    return nameIn(host);
+}
+
 void LuaObject::releaseName()
 {
     if (!m_nameHost)
@@ -163,6 +170,21 @@ void LuaObject::copySetupTable(const LuaVar& setup)
     if (!table.isTable())
         return;
     table["copySetupTable"].callSelf(setup);
+}
+
+LuaVar LuaObject::toLua(LuaState& host, Interface* object)
+{
+    if (auto* luaObject = dynamic_cast<LuaObject*>(object))
+    {
+        const LuaVar& table = luaObject->getLuaTable();
+        if (table.getHost() == &host && table.isTable())
+            return table;
+    }
+    if (!host.getInterpreter())
+        return LuaVar();
+    LuaStackGuard guard(&host);
+    host.pushNativePointer(object);
+    return LuaVar::popFromStack(&host);
 }
 
 std::string LuaObject::toString(const LuaVar& value)

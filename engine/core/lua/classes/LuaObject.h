@@ -25,6 +25,10 @@ public:
     // Creates the object's table.
     virtual void createLuaTable() = 0;
 
+    // The light userdata that names the object to the scripts of the host (see LuaObjectHandles),
+    // given on first use; null while the object is named in another host that is still open.
+    void* getLuaName(LuaState& host);
+
     // Declares the root class "LuaObject", which has no base.
     static void registerLuaClass(LuaState& host);
 
@@ -42,6 +46,10 @@ public:
     void callSetup(const LuaVar& description);
     // Calls the table's method "copySetupTable" with the setup table (protected).
     void copySetupTable(const LuaVar& setup);
+
+    // The value an object travels to scripts as: its table when it has one in the host, otherwise
+    // a light userdata the host checks when it comes back (LuaState::pushNativePointer); nil for null.
+    static LuaVar toLua(LuaState& host, Interface* object);
 
     // The text of a Lua value: for a table its "__cpp" is described, "<deleted>" for a dead object;
     // a native object that is a ToStringable gives its toString; anything else its engine text.

@@ -3,8 +3,8 @@
 // "__cpp". A name holds a slot number and a generation, with the lowest bit set so that it is never
 // the address of an object. Its slot points to the object while the object lives and is emptied
 // when it dies, so a name that a script kept past the object's end finds nothing instead of freed
-// memory. A light userdata with the lowest bit clear is an address that native code stored itself
-// (scripts cannot make light userdata) and is taken as it stands.
+// memory. A light userdata with the lowest bit clear is an address that native code handed out,
+// looked up among the recorded ones before use (LuaNativePointers).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

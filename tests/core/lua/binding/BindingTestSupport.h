@@ -1,19 +1,21 @@
 #pragma once
 // Shared pieces of the binding tests: native test classes with a Lua face made by hand (a table
-// whose "__cpp" is the object), and a compact text form of Lua values for tables of cases.
+// whose "__cpp" is the object), owned by the test through shared pointers so that the host can
+// tell when they end, and a compact text form of Lua values for tables of cases.
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
-#include "engine/core/object/Interface.h"
+#include "engine/core/object/BaseObject.h"
 #include "tests/core/lua/LuaTestSupport.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace BindingTesting
 {
 
-class Node : public Tovan2::Interface
+class Node : public Tovan2::BaseObject
 {
 public:
     void setX(float value) { x = value; }
@@ -31,7 +33,7 @@ public:
     std::string name = "node";
 };
 
-class Other : public Tovan2::Interface
+class Other : public Tovan2::BaseObject
 {
 };
 
@@ -77,6 +79,14 @@ protected:
     }
     void setGlobal(const std::string& name, const Tovan2::LuaVar& value) { host.getGlobals()[name] = value; }
 
+    // A new object that the test owns until it ends.
+    template <class T> T& owned()
+    {
+        auto object = std::make_shared<T>();
+        m_owned.push_back(object);
+        return *object;
+    }
+
     // Runs the chunk with the standard output captured; true when it wrote a traceback.
     bool runReportsError(const std::string& code, Tovan2::LuaVar* result = nullptr)
     {
@@ -87,6 +97,9 @@ protected:
             *result = value;
         return output.find("stack traceback") != std::string::npos;
     }
+
+private:
+    std::vector<std::shared_ptr<Tovan2::BaseObject>> m_owned;
 };
 
 } // namespace BindingTesting

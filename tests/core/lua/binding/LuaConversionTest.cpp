@@ -84,8 +84,8 @@ TEST_F(ConversionTest, ArgumentsConvertWithoutFailing)
 
 TEST_F(ConversionTest, NativeObjectsByClass)
 {
-    Node node;
-    Other other;
+    Node& node = owned<Node>();
+    Other& other = owned<Other>();
     setGlobal("node", objectTable(&node, "node"));
     setGlobal("other", objectTable(&other, "other"));
     lua_pushlightuserdata(L, static_cast<Interface*>(&node));

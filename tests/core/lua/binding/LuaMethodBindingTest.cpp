@@ -40,8 +40,8 @@ protected:
     }
 
     LuaVar nodeClass;
-    Node node;
-    Other other;
+    Node& node = owned<Node>();
+    Other& other = owned<Other>();
 };
 
 TEST_F(MethodBindingTest, MethodsGettersAndSettersReachTheObject)

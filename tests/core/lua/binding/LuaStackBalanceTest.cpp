@@ -48,7 +48,7 @@ protected:
     }
 
     LuaVar probe;
-    Node node;
+    Node& node = owned<Node>();
 };
 
 TEST_F(StackBalanceTest, UnbalancedCallsAreReportedByName)
