@@ -5,6 +5,7 @@
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/timer/Timer.h"
 
 void registerWorldClasses(Tovan2::ObjectFactory& factory)
 {
@@ -13,4 +14,5 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
+    factory.addSharedFactory("Timer", Timer::createFactory());
 }
