@@ -18,6 +18,8 @@
 #include "game/level/Layer.h"
 #include "game/level/PendingCounter.h"
 #include "game/level/Upgrade.h"
+#include "game/world/grid/Grid.h"
+#include "game/world/grid/GridNodeLock.h"
 
 #include <map>
 #include <memory>
@@ -108,7 +110,8 @@ public:
     // A plain layer, whatever the index; a subclass may make its own kinds.
     virtual Tovan2::SmartPtr<Layer> createLayer(int index);
     virtual void setGameLayer(const Tovan2::SmartPtr<Layer>& layer) { m_gameLayer = layer; }
-    virtual void setGridLayer(const Tovan2::SmartPtr<Layer>& layer) { m_gridLayer = layer; }
+    // Stores the layer, then attaches the grid to it (LevelGrid.cpp).
+    virtual void setGridLayer(const Tovan2::SmartPtr<Layer>& layer);
     virtual void setGuiLayer(const Tovan2::SmartPtr<Layer>& layer) { m_guiLayer = layer; }
     virtual void setDragLayer(const Tovan2::SmartPtr<Layer>& layer) { m_dragLayer = layer; }
     virtual void setFloaterLayer(const Tovan2::SmartPtr<Layer>& layer) { m_floaterLayer = layer; }
@@ -164,6 +167,19 @@ public:
     bool hasResourceEntry(const std::string& group, const std::string& name) const;
     // The story fade the overhead balloons follow; 1 in the base.
     virtual float getStoryFadeAlpha() { return 1.0f; }
+
+    // ---- the walk grid (LevelGrid.cpp) ----
+
+    // The grid made by the object factory from the description (the old one let go first), joined
+    // to the grid layer. "cells" rows widen a smaller or missing "gridWidth" and "gridHeight" in the
+    // description; then '#' and 'X' block their cells for the level's life and 'O' gives a cell
+    // without an area the area id 0. None, logged, when the description makes no Grid.
+    virtual Grid* createGrid(const Tovan2::LuaVar& description);
+    // Marks the grid obsolete and lets it go; the cells' locks go with it.
+    virtual void destroyGrid();
+    // The grid becomes a child of the grid layer; nothing without either.
+    virtual void attachGrid();
+    Grid* getGrid() const { return m_grid.get(); }
 
     // ---- areas and world objects (LevelObjects.cpp) ----
 
@@ -343,6 +359,9 @@ private:
 
     std::vector<Tovan2::SmartPtr<Layer>> m_layers;
     std::map<int, Tovan2::SmartPtr<Area>> m_areas;
+    Tovan2::SmartPtr<Grid> m_grid;
+    // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
+    std::vector<GridNodeLock> m_gridLocks;
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
     Tovan2::SmartPtr<Tovan2::GameNode> m_gui;

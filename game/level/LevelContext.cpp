@@ -89,3 +89,8 @@ void LevelContext::addToWorld(SpriteExt* sprite)
     if (m_current && sprite)
         m_current->addToGameLayer(sprite);
 }
+
+Grid* LevelContext::getLevelGrid()
+{
+    return m_current ? m_current->getGrid() : nullptr;
+}

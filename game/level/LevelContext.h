@@ -35,6 +35,7 @@ public:
     // The current player's level name; empty without a player.
     std::string getPlayerLevelName() override;
     void addToWorld(SpriteExt* sprite) override;
+    Grid* getLevelGrid() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -3,8 +3,10 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
+#include "game/world/grid/Grid.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/timer/Timer.h"
 
 void registerWorldClasses(Tovan2::ObjectFactory& factory)
 {
@@ -12,5 +14,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("SpriteExt", SpriteExt::createFactory());
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
+    factory.addFactory("Grid", Grid::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
+    factory.addSharedFactory("Timer", Timer::createFactory());
 }

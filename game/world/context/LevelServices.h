@@ -1,8 +1,8 @@
 #pragma once
-// What the ward's world asks of the level it stands on: values, hearts, the overhead fade and the
-// floor-sorted layers. The world sits below the level, so it declares this interface and the level
-// layer installs the implementation (findService<iLevelServices>()); without one installed, world
-// objects behave as they do between levels.
+// What the ward's world asks of the level it stands on: values, hearts, the overhead fade, the
+// floor-sorted layers and the walk grid. The world sits below the level, so it declares this
+// interface and the level layer installs the implementation (findService<iLevelServices>());
+// without one installed, world objects behave as they do between levels.
 #include <string>
 
 namespace Tovan2
@@ -11,6 +11,7 @@ class GameNode;
 class LuaVar;
 } // namespace Tovan2
 
+class Grid;
 class SpriteExt;
 
 class iLevelServices
@@ -41,4 +42,6 @@ public:
     virtual std::string getPlayerLevelName() = 0;
     // Adds the sprite to the level's world (the game layer); nothing without a level.
     virtual void addToWorld(SpriteExt* sprite) = 0;
+    // The current level's walk grid; null without a level or when the level has none.
+    virtual Grid* getLevelGrid() = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/node/GameNode.h"
 #include "game/world/context/LevelServices.h"
+#include "game/world/grid/Grid.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
@@ -62,6 +63,7 @@ public:
         if (gameLayer && sprite)
             gameLayer->addChild(sprite);
     }
+    Grid* getLevelGrid() override { return current ? grid : nullptr; }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -75,6 +77,8 @@ public:
     std::set<std::pair<std::string, std::string>> entries;
     std::string playerLevelName = "level1";
     std::vector<SpriteExt*> added;
+    // The walk grid the test lends the level; the test owns it.
+    Grid* grid = nullptr;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;

@@ -117,6 +117,14 @@ LuaVar LuaObject::makeLuaTable(LuaState* host)
     return table;
 }
 
+LuaVar LuaObject::makeLuaName(LuaState* host)
+{
+    if (!host || !host->getInterpreter())
+        return LuaVar();
+    lua_pushlightuserdata(host->getInterpreter(), nameIn(*host));
+    return LuaVar::popFromStack(host);
+}
+
 void LuaObject::setLuaClass(const std::string& className)
 {
     LuaVar& table = getLuaTable();

@@ -65,6 +65,9 @@ protected:
     // A new table in the host whose "__cpp" names this object (see LuaObjectHandles); "no value"
     // without a host or interpreter. For createLuaTable implementations.
     LuaVar makeLuaTable(LuaState* host);
+    // The object's name in the host as a light userdata value, for an object that scripts see
+    // without a table of its own; "no value" without a host or interpreter.
+    LuaVar makeLuaName(LuaState* host);
 
 private:
     void applySetup(const LuaVar& description, LuaDescriptionGuard& guard);

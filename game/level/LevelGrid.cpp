@@ -1,0 +1,113 @@
+// The level's walk grid: made from the description's "grid" entry, its "cells" rows turned into
+// blocked cells and area marks, and kept in the grid layer.
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "game/level/Level.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The texts of the "cells" list, in order; other entries are no rows.
+std::vector<std::string> readRows(const Tovan2::LuaVar& cells)
+{
+    std::vector<std::string> rows;
+    const int count = cells.length();
+    for (int i = 1; i <= count; ++i)
+    {
+        const Tovan2::LuaVar row = cells.getAt(i);
+        if (row.isString())
+            rows.push_back(row.toString());
+    }
+    return rows;
+}
+
+// A missing size, or a number below what the rows need, becomes what they need; anything else stays.
+void widenTo(Tovan2::LuaVar& description, const char* key, int needed)
+{
+    const Tovan2::LuaVar value = description[key];
+    if (value.isNil() || (value.isNumber() && value.toNumber() < needed))
+        description[key] = needed;
+}
+
+} // namespace
+
+Grid* Level::createGrid(const Tovan2::LuaVar& description)
+{
+    destroyGrid();
+    // The same table: the widened sizes are what the grid reads, and what scripts see afterwards.
+    Tovan2::LuaVar table = description;
+    const Tovan2::LuaVar cells = description.isTable() ? description["cells"] : Tovan2::LuaVar();
+    std::vector<std::string> rows;
+    if (cells.isTable())
+    {
+        rows = readRows(cells);
+        size_t longest = 0;
+        for (const std::string& row : rows)
+            longest = std::max(longest, row.size());
+        widenTo(table, "gridWidth", static_cast<int>(std::min<size_t>(longest, INT32_MAX)));
+        widenTo(table, "gridHeight", static_cast<int>(rows.size()));
+    }
+
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made =
+        factory && description.isTable() ? factory->createFromLua(description) : nullptr;
+    m_grid = dynamic_cast<Grid*>(made.get());
+    if (!m_grid)
+    {
+        Tovan2::logPrintf("Level: the grid description makes no Grid; the level has no grid\n");
+        return nullptr;
+    }
+    attachGrid();
+
+    const int32_t height = std::min<int32_t>(m_grid->getGridHeight(), static_cast<int32_t>(rows.size()));
+    for (int32_t row = 0; row < height; ++row)
+    {
+        const std::string& text = rows[static_cast<size_t>(row)];
+        const int32_t width =
+            static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(m_grid->getGridWidth()), text.size()));
+        for (int32_t column = 0; column < width; ++column)
+        {
+            const char cell = text[static_cast<size_t>(column)];
+            if (cell == '#' || cell == 'X')
+            {
+                m_gridLocks.emplace_back(m_grid.get(), GridNodeLock::BLOCKING, column, row);
+            }
+            else if (cell == 'O')
+            {
+                GridNode* node = m_grid->getNode(column, row);
+                if (node->getAreaId() < 0)
+                    node->setAreaId(0);
+            }
+        }
+    }
+    return m_grid.get();
+}
+
+void Level::destroyGrid()
+{
+    // The locks count on this grid only; they would count on nothing once it is gone.
+    m_gridLocks.clear();
+    if (!m_grid)
+        return;
+    m_grid->setObsolete(true);
+    m_grid = nullptr;
+}
+
+void Level::attachGrid()
+{
+    if (m_grid && m_gridLayer)
+        m_gridLayer->addChild(m_grid.get());
+}
+
+void Level::setGridLayer(const Tovan2::SmartPtr<Layer>& layer)
+{
+    m_gridLayer = layer;
+    attachGrid();
+}

@@ -1,0 +1,176 @@
+// The level's walk grid: made from the description's "grid" entry with its "cells" rows, kept in
+// the grid layer, and reached by the world through the level services.
+#include "game/world/grid/Grid.h"
+#include "game/world/grid/GridNodeLock.h"
+#include "tests/support/game/LevelTest.h"
+
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+class LevelGridTest : public LevelTest
+{
+protected:
+    // The level's grid made from the description, which stays reachable as the global "gridDesc".
+    Grid* levelGrid(Level* made, const std::string& description)
+    {
+        run("gridDesc = " + description);
+        return made->createGrid(host->getGlobal("gridDesc"));
+    }
+
+    // -99 for a cell the grid does not have.
+    static int blocked(const Grid* grid, int column, int row)
+    {
+        const GridNode* node = grid->getNode(column, row);
+        return node ? node->getBlocked() : -99;
+    }
+    static int area(const Grid* grid, int column, int row)
+    {
+        const GridNode* node = grid->getNode(column, row);
+        return node ? node->getAreaId() : -99;
+    }
+};
+
+TEST_F(LevelGridTest, CellsRowsSizeTheGridBlockCellsAndMarkTheFloor)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    Grid* grid = levelGrid(made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'..#', 'X.O'}}");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getGridWidth(), 3);
+    EXPECT_EQ(grid->getGridHeight(), 2);
+    // The widened sizes stay in the description.
+    EXPECT_EQ(number("gridDesc.gridWidth"), 3.0);
+    EXPECT_EQ(number("gridDesc.gridHeight"), 2.0);
+    const int expectedBlocked[2][3] = {{0, 0, 1}, {1, 0, 0}};
+    const int expectedArea[2][3] = {{-1, -1, -1}, {-1, -1, 0}};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(blocked(grid, column, row), expectedBlocked[row][column]) << column << "," << row;
+            EXPECT_EQ(area(grid, column, row), expectedArea[row][column]) << column << "," << row;
+        }
+    // The blocked cells stay blocked while the level lives.
+    step(100);
+    EXPECT_EQ(blocked(grid, 2, 0), 1);
+    EXPECT_EQ(made->getGrid(), grid);
+}
+
+TEST_F(LevelGridTest, RowsWidenOnlyAMissingOrSmallerSize)
+{
+    struct Case
+    {
+        const char* sizes;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"", 3, 2},
+        {"gridWidth = 5,", 5, 2},
+        {"gridWidth = 2,", 3, 2},
+        {"gridHeight = 1,", 3, 2},
+        {"gridHeight = 4, gridWidth = 2.5,", 3, 4},
+    };
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    for (const Case& c : cases)
+    {
+        Grid* grid = levelGrid(made, std::string("{class = 'Grid', ") + c.sizes +
+                                         " cellWidth = 10, cellHeight = 10, cells = {'..#', 'X.O'}}");
+        ASSERT_NE(grid, nullptr) << c.sizes;
+        EXPECT_EQ(grid->getGridWidth(), c.width) << c.sizes;
+        EXPECT_EQ(grid->getGridHeight(), c.height) << c.sizes;
+        EXPECT_EQ(blocked(grid, 2, 0), 1) << c.sizes;
+        EXPECT_EQ(blocked(grid, 0, 1), 1) << c.sizes;
+        EXPECT_EQ(area(grid, 2, 1), 0) << c.sizes;
+    }
+}
+
+TEST_F(LevelGridTest, OnlyTextsAreRows)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    Grid* grid =
+        levelGrid(made, "{class = 'Grid', cellWidth = 10, cellHeight = 10, cells = {'#.', 7, {}, '.#'}}");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getGridHeight(), 2);
+    EXPECT_EQ(blocked(grid, 0, 0), 1);
+    EXPECT_EQ(blocked(grid, 1, 1), 1);
+    EXPECT_EQ(blocked(grid, 1, 0) + blocked(grid, 0, 1), 0);
+}
+
+TEST_F(LevelGridTest, TheWorldReachesTheCurrentLevelsGrid)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    iLevelServices* services = Tovan2::findService<iLevelServices>();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->getLevelGrid(), nullptr);
+    Grid* grid =
+        levelGrid(made, "{class = 'Grid', gridWidth = 4, gridHeight = 4, cellWidth = 10, cellHeight = 10}");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(services->getLevelGrid(), grid);
+    {
+        // A world object's lock lands on the level's grid.
+        const GridNodeLock lock(GridNodeLock::RESERVING, 3, 3);
+        EXPECT_EQ(grid->getNode(3, 3)->getReserved(), 1);
+    }
+    EXPECT_EQ(grid->getNode(3, 3)->getReserved(), 0);
+    levels->context.releaseCurrent();
+    EXPECT_EQ(services->getLevelGrid(), nullptr);
+}
+
+TEST_F(LevelGridTest, TheGridJoinsTheGridLayerWhicheverComesFirst)
+{
+    Level* early = makeLevel();
+    ASSERT_NE(early, nullptr);
+    Grid* grid =
+        levelGrid(early, "{class = 'Grid', gridWidth = 2, gridHeight = 2, cellWidth = 10, cellHeight = 10}");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getParent(), nullptr);
+    early->createStandardLayers();
+    EXPECT_EQ(grid->getParent(), early->getGridLayer());
+
+    Level* late = makeStandardLevel();
+    ASSERT_NE(late, nullptr);
+    grid =
+        levelGrid(late, "{class = 'Grid', gridWidth = 2, gridHeight = 2, cellWidth = 10, cellHeight = 10}");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->getParent(), late->getGridLayer());
+}
+
+TEST_F(LevelGridTest, ANewGridReplacesTheOldOneWithItsOwnCells)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    Tovan2::SmartPtr<Grid> first(
+        levelGrid(made, "{class = 'Grid', cellWidth = 10, cellHeight = 10, cells = {'##'}}"));
+    ASSERT_NE(first, nullptr);
+    Grid* second = levelGrid(made, "{class = 'Grid', cellWidth = 10, cellHeight = 10, cells = {'.#'}}");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->isObsolete());
+    EXPECT_EQ(blocked(second, 0, 0), 0);
+    EXPECT_EQ(blocked(second, 1, 0), 1);
+    EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), second);
+}
+
+TEST_F(LevelGridTest, ADescriptionThatMakesNoGridLeavesTheLevelWithoutOne)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    for (const char* description : {"{class = 'Sprite', cells = {'#'}}", "{cells = {'#'}}", "'grid'"})
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(levelGrid(made, description), nullptr) << description;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("makes no Grid"), std::string::npos) << description << ": " << log;
+        EXPECT_EQ(made->getGrid(), nullptr);
+        EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
+    }
+}
+
+} // namespace
+} // namespace gametest
