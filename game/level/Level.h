@@ -20,6 +20,7 @@
 #include "game/level/Upgrade.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/timer/Timer.h"
 
 #include <map>
 #include <memory>
@@ -314,6 +315,8 @@ public:
     // Shows an amount added before (a flying heart arrived).
     void commitHeartScore(int amount);
     const PendingCounter& getHeartScore() const { return m_heartScore; }
+    // Restarted at 1000 ms by every heart-score change; the shift ends only once it has run out.
+    Timer& getScoreChangeTimer() { return m_scoreChangeTimer; }
 
     // ---- music (LevelMusic.cpp) ----
 
@@ -395,6 +398,7 @@ private:
     bool m_allowSkipStory = true;
     int m_pauseCounter = 0;
     PendingCounter m_heartScore{0, INT_MAX, true};
+    Timer m_scoreChangeTimer{1000, 0};
     std::string m_music = "GAME";
     std::string m_musicMood;
     bool m_quickFade = false;

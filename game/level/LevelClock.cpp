@@ -20,6 +20,12 @@ iPlayerQueries* currentPlayer()
     return player && player->hasCurrentPlayer() ? player : nullptr;
 }
 
+void restartScoreChange(Timer& timer)
+{
+    timer.setDuration(1000);
+    timer.reset();
+}
+
 } // namespace
 
 void Level::tick(int ms)
@@ -109,9 +115,11 @@ void Level::addHeartScore(int amount, bool immediate)
     m_heartScore.add(amount);
     if (immediate)
         m_heartScore.commit(amount);
+    restartScoreChange(m_scoreChangeTimer);
 }
 
 void Level::commitHeartScore(int amount)
 {
     m_heartScore.commit(amount);
+    restartScoreChange(m_scoreChangeTimer);
 }

@@ -50,6 +50,22 @@ TEST_F(LevelHeartScoreTest, ACommitNeverAddedStillShows)
     EXPECT_EQ(made->getHeartScore().getPending(), std::vector<int>{4});
 }
 
+TEST_F(LevelHeartScoreTest, EveryChangeRestartsTheScoreChangeTimer)
+{
+    Timer& timer = made->getScoreChangeTimer();
+    EXPECT_EQ(timer.getDuration(), 1000);
+    timer.update(1500);
+    ASSERT_TRUE(timer.isExpired());
+    made->addHeartScore(1, false);
+    EXPECT_EQ(timer.getTime(), 0);
+    timer.setInfinite();
+    timer.update(400);
+    made->commitHeartScore(1);
+    EXPECT_EQ(timer.getDuration(), 1000);
+    EXPECT_EQ(timer.getTime(), 0);
+    EXPECT_FALSE(timer.isExpired());
+}
+
 TEST_F(LevelHeartScoreTest, ScriptsAddHeartsShownAtOnceOrLater)
 {
     run("level:addHeartScore(7, true)");
