@@ -9,7 +9,7 @@
 #include "game/world/grid/GridNodeLock.h"
 #include "game/world/path/Path.h"
 #include "game/world/path/PathFinderAStar.h"
-#include "support/TextbookAStar.h"
+#include "bench/support/TextbookAStar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -30,7 +30,6 @@ public:
     void addHeartsWithFloater(int, float, float, bool) override {}
     float getHighlightPulseAlpha() override { return 0.0f; }
     float getOverheadAlpha() override { return 1.0f; }
-    float getHighlightPulseAlpha() override { return 0.0f; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
     bool isGameLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
     bool hasResourceEntry(const std::string&, const std::string& name) override { return names.count(name) != 0; }
