@@ -181,7 +181,8 @@ public:
     // The grid becomes a child of the grid layer; nothing without either.
     virtual void attachGrid();
     Grid* getGrid() const { return m_grid.get(); }
-    // Whether a walk leads over the grid from the position of one target to that of the other.
+    // Whether a walk leads over the grid from the position of one target to that of the other;
+    // false when either names nothing.
     bool canWalkFromTo(const Target& from, const Target& to);
     // canWalkFromTo from the target the level's Lua field "validPosition" names.
     bool canWalkTo(const Target& to);

@@ -119,6 +119,9 @@ void Level::setGridLayer(const Tovan2::SmartPtr<Layer>& layer)
 
 bool Level::canWalkFromTo(const Target& from, const Target& to)
 {
+    // A target that names nothing has the origin as its position; no walk starts or ends there.
+    if (!from.isValid() || !to.isValid())
+        return false;
     // A fresh finder and path: the question leaves nothing behind.
     Path path;
     PathFinderAStar finder;
