@@ -28,7 +28,6 @@ public:
     float calcValue(const std::string&, float defaultValue, SpriteExt*) override { return defaultValue; }
     void heartsToBar(int, float, float, bool) override {}
     void addHeartsWithFloater(int, float, float, bool) override {}
-    float getHighlightPulseAlpha() override { return 0.0f; }
     float getOverheadAlpha() override { return 1.0f; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
     bool isGameLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
@@ -36,6 +35,8 @@ public:
     std::string getPlayerLevelName() override { return "level1"; }
     void addToWorld(SpriteExt*) override {}
     Grid* getLevelGrid() override { return nullptr; }
+    SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
+    Area* getAreaById(int) override { return nullptr; }
 
     std::unordered_set<std::string> names;
 

@@ -40,6 +40,7 @@ class Area;
 class Event;
 class Object;
 class SpriteExt;
+class Target;
 class View;
 
 class Level : public Tovan2::Sprite, public Tovan2::iInputListener
@@ -172,7 +173,7 @@ public:
     // ---- the walk grid (LevelGrid.cpp) ----
 
     // The grid made by the object factory from the description (the old one let go first), joined
-    // to the grid layer. "cells" rows widen a smaller or missing "gridWidth" and "gridHeight" in the
+    // to the grid layer, and the areas mark its cells. "cells" rows widen a smaller or missing "gridWidth" and "gridHeight" in the
     // description; then '#' and 'X' block their cells for the level's life and 'O' gives a cell
     // without an area the area id 0. None, logged, when the description makes no Grid.
     virtual Grid* createGrid(const Tovan2::LuaVar& description);
@@ -181,13 +182,20 @@ public:
     // The grid becomes a child of the grid layer; nothing without either.
     virtual void attachGrid();
     Grid* getGrid() const { return m_grid.get(); }
+    // Whether a walk leads over the grid from the position of one target to that of the other;
+    // false when either names nothing.
+    bool canWalkFromTo(const Target& from, const Target& to);
+    // canWalkFromTo from the target the level's Lua field "validPosition" names.
+    bool canWalkTo(const Target& to);
 
     // ---- areas and world objects (LevelObjects.cpp) ----
 
-    // Every area marked obsolete and forgotten.
+    // Every grid cell back to no area (-1), every area marked obsolete and forgotten.
     virtual void clearAreas();
-    // One createArea per entry, in the table's order.
+    // One createArea per entry, in the table's order, then linkAreasToGrid.
     virtual void createAreas(const Tovan2::LuaVar& list);
+    // Every area stamps its id into the grid cells it covers; nothing without a grid.
+    virtual void linkAreasToGrid();
     // The factory's area for the description, under its id (replacing an earlier one); none, with
     // a log line, when the description makes no area.
     virtual Area* createArea(const Tovan2::LuaVar& description);

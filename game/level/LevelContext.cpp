@@ -94,3 +94,13 @@ Grid* LevelContext::getLevelGrid()
 {
     return m_current ? m_current->getGrid() : nullptr;
 }
+
+SpriteExt* LevelContext::findSpriteExt(const std::string& name)
+{
+    return m_current ? m_current->findSpriteExt(name) : nullptr;
+}
+
+Area* LevelContext::getAreaById(int id)
+{
+    return m_current ? m_current->getAreaById(id) : nullptr;
+}

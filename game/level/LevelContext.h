@@ -36,6 +36,8 @@ public:
     std::string getPlayerLevelName() override;
     void addToWorld(SpriteExt* sprite) override;
     Grid* getLevelGrid() override;
+    SpriteExt* findSpriteExt(const std::string& name) override;
+    Area* getAreaById(int id) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -1,10 +1,14 @@
 // The level's walk grid: made from the description's "grid" entry, its "cells" rows turned into
-// blocked cells and area marks, and kept in the grid layer.
+// blocked cells and area marks, and kept in the grid layer; and whether a walk leads across it.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/context/Services.h"
 #include "game/level/Level.h"
+#include "game/world/path/Path.h"
+#include "game/world/path/PathFinderAStar.h"
+#include "game/world/target/Target.h"
 
 #include <algorithm>
 #include <string>
@@ -65,6 +69,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
         return nullptr;
     }
     attachGrid();
+    linkAreasToGrid();
 
     const int32_t height = std::min<int32_t>(m_grid->getGridHeight(), static_cast<int32_t>(rows.size()));
     for (int32_t row = 0; row < height; ++row)
@@ -110,4 +115,21 @@ void Level::setGridLayer(const Tovan2::SmartPtr<Layer>& layer)
 {
     m_gridLayer = layer;
     attachGrid();
+}
+
+bool Level::canWalkFromTo(const Target& from, const Target& to)
+{
+    // A target that names nothing has the origin as its position; no walk starts or ends there.
+    if (!from.isValid() || !to.isValid())
+        return false;
+    // A fresh finder and path: the question leaves nothing behind.
+    Path path;
+    PathFinderAStar finder;
+    return Path::calculate(path, finder, Tovan2::findService<iLevelServices>(), Target::atPoint(from.getPosition()),
+                           Target::atPoint(to.getPosition()));
+}
+
+bool Level::canWalkTo(const Target& to)
+{
+    return canWalkFromTo(Target(Tovan2::LuaVar(getLuaTable()["validPosition"])), to);
 }

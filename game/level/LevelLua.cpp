@@ -9,6 +9,7 @@
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/target/Target.h"
 
 #include <lua.hpp>
 
@@ -104,6 +105,9 @@ void bindObjects(const LuaVar& levelClass)
     bindMethod(levelClass, "getSpriteExt",
                [](Level* self, std::string name) { return self->findSpriteExt(name); });
     bindMethod(levelClass, "add", [](Level* self, LuaVar description) { return self->add(description); });
+    bindMethod(levelClass, "canWalkFromTo",
+               [](Level* self, LuaVar from, LuaVar to) { return self->canWalkFromTo(Target(from), Target(to)); });
+    bindMethod(levelClass, "canWalkTo", [](Level* self, LuaVar to) { return self->canWalkTo(Target(to)); });
 }
 
 void bindValues(const LuaVar& levelClass)
@@ -123,6 +127,7 @@ void padOptionalArguments(const LuaVar& levelClass)
         {"calcValue", 4},      {"calcValueI", 4},    {"onMouseDown", 2},
         {"onMouseUp", 2},      {"onClick", 2},       {"onObjectDrop", 3},
         {"onMessageClick", 4}, {"handleTrigger", 3}, {"addHeartScore", 3},
+        {"canWalkFromTo", 3},  {"canWalkTo", 2},
     };
     for (const auto& member : members)
         padMissingValues(levelClass, member.first, member.second);

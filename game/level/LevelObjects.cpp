@@ -55,6 +55,11 @@ template <class T> T* findByName(Tovan2::GameNode* parent, const std::string& na
 
 void Level::clearAreas()
 {
+    if (m_grid)
+    {
+        for (int32_t i = 0; i < m_grid->getCount(); ++i)
+            m_grid->nodeByIndex(i).setAreaId(-1);
+    }
     for (auto& entry : m_areas)
     {
         if (entry.second)
@@ -67,6 +72,18 @@ void Level::createAreas(const Tovan2::LuaVar& list)
 {
     for (Tovan2::LuaTableIterator entry(list); !entry.atEnd(); ++entry)
         createArea(entry.value());
+    linkAreasToGrid();
+}
+
+void Level::linkAreasToGrid()
+{
+    if (!m_grid)
+        return;
+    for (auto& entry : m_areas)
+    {
+        if (entry.second)
+            entry.second->markGrid(*m_grid);
+    }
 }
 
 Area* Level::createArea(const Tovan2::LuaVar& description)

@@ -5,6 +5,7 @@
 #include "game/world/events/Event.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/objects/Object.h"
+#include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/timer/Timer.h"
 
@@ -17,4 +18,8 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Grid", Grid::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
+    factory.addSharedFactory("Queue", Queue::createFactory());
+    factory.addSharedFactory("QueueSpot", Queue::createSpotFactory());
+    // The name the game's descriptions use for a queue position.
+    factory.addSharedFactory("QueuePositiont", Queue::createPositionFactory());
 }

@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
+#include "game/world/grid/Grid.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -29,6 +30,52 @@ bool Area::containsPoint(float x, float y)
             return true;
     }
     return false;
+}
+
+namespace
+{
+
+// The cell column (or row) of a level coordinate, in single precision as the walk grid reads it.
+int32_t cellOf(float coordinate, int32_t cellSize, int32_t offset)
+{
+    const float cell = coordinate / static_cast<float>(cellSize) + static_cast<float>(offset);
+    return Tovan2::checkedFloatToInt<int32_t>(cell, 0);
+}
+
+// The cells first … last clamped into 0 … count − 1; false when the span lies wholly outside, which
+// clamping alone would turn into a mark on the edge cell.
+bool clampSpan(int32_t& first, int32_t& last, int32_t count)
+{
+    if (last < 0 || first > count - 1)
+        return false;
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    return true;
+}
+
+} // namespace
+
+void Area::markGrid(Grid& grid)
+{
+    if (grid.getCount() <= 0 || grid.getCellWidth() <= 0 || grid.getCellHeight() <= 0)
+        return;
+    for (int32_t i = 0; i < m_rectangles.size(); ++i)
+    {
+        const Tovan2::Rectangle_t<float>& rect = m_rectangles[i];
+        const float minX = std::min(rect.x, rect.x + rect.width);
+        const float maxX = std::max(rect.x, rect.x + rect.width);
+        const float minY = std::min(rect.y, rect.y + rect.height);
+        const float maxY = std::max(rect.y, rect.y + rect.height);
+        int32_t column0 = cellOf(minX, grid.getCellWidth(), grid.getOffsetX());
+        int32_t column1 = cellOf(maxX - 1.0f, grid.getCellWidth(), grid.getOffsetX());
+        int32_t row0 = cellOf(minY, grid.getCellHeight(), grid.getOffsetY());
+        int32_t row1 = cellOf(maxY - 1.0f, grid.getCellHeight(), grid.getOffsetY());
+        if (!clampSpan(column0, column1, grid.getGridWidth()) || !clampSpan(row0, row1, grid.getGridHeight()))
+            continue;
+        for (int32_t row = row0; row <= row1; ++row)
+            for (int32_t column = column0; column <= column1; ++column)
+                grid.getNode(column, row)->setAreaId(m_id);
+    }
 }
 
 void Area::set(const Tovan2::LuaVar& description)

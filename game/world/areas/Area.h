@@ -14,6 +14,8 @@ class Factory;
 class LuaState;
 } // namespace Tovan2
 
+class Grid;
+
 class Area : public Tovan2::Sprite
 {
 public:
@@ -23,6 +25,9 @@ public:
     ~Area() override;
 
     virtual Tovan2::Point_t<float> getCenter() const { return m_center; }
+    // Stamps the id into every cell the rectangles cover (clamped to the grid); a rectangle ending
+    // on a cell border leaves the cell beyond it. A cell marked twice keeps the last id.
+    virtual void markGrid(Grid& grid);
     virtual bool containsPoint(const Tovan2::Point_t<float>& point)
     {
         return containsPoint(point.x, point.y);

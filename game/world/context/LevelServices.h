@@ -1,7 +1,8 @@
 #pragma once
 // What the ward's world asks of the level it stands on: values, hearts, the overhead fade, the
-// floor-sorted layers and the walk grid. The world sits below the level, so it declares this
-// interface and the level layer installs the implementation (findService<iLevelServices>());
+// floor-sorted layers, the walk grid, its world sprites by name and its areas by id. The world
+// sits below the level, so it declares this interface and the level layer installs the
+// implementation (findService<iLevelServices>());
 // without one installed, world objects behave as they do between levels.
 #include <string>
 
@@ -11,6 +12,7 @@ class GameNode;
 class LuaVar;
 } // namespace Tovan2
 
+class Area;
 class Grid;
 class SpriteExt;
 
@@ -44,4 +46,8 @@ public:
     virtual void addToWorld(SpriteExt* sprite) = 0;
     // The current level's walk grid; null without a level or when the level has none.
     virtual Grid* getLevelGrid() = 0;
+    // The first world sprite of the name in the current level's game layer; null without one.
+    virtual SpriteExt* findSpriteExt(const std::string& name) = 0;
+    // The current level's area (or room) kept under the id; null without one.
+    virtual Area* getAreaById(int id) = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/target/Target.h"
 
 #include <memory>
 #include <string>
@@ -108,6 +109,9 @@ public:
     const std::string& getHighlightSound() const { return m_highlightSound; }
     void setHighlightSound(const std::string& id) { m_highlightSound = id; }
 
+    // Where others come to work at the object: a point target at its work position. Characters
+    // answer their own.
+    virtual Target getWorkTarget() { return Target::atPoint(m_workPos); }
     Tovan2::Point_t<float> getWorkPos() const { return m_workPos; }
     void setWorkPos(const Tovan2::Point_t<float>& point) { m_workPos = point; }
     Tovan2::Point_t<float> getCheckBoxPos() const { return m_checkBoxPos; }

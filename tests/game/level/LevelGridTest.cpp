@@ -172,5 +172,70 @@ TEST_F(LevelGridTest, ADescriptionThatMakesNoGridLeavesTheLevelWithoutOne)
     }
 }
 
+TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    run("areaList = {{class = 'Area', id = 1, areas = {{0, 0, 64, 64}}},"
+        "           {class = 'Area', id = 2, areas = {{-100, 96, 132, 200}, {500, 0, 10, 10}}},"
+        "           {class = 'Area', id = 3}}");
+    made->createAreas(host->getGlobal("areaList"));
+    // Areas made before the grid mark it when it comes.
+    Grid* grid = levelGrid(made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'....', '....', '....', '...O'}}");
+    ASSERT_NE(grid, nullptr);
+    // A rectangle ending on a cell border leaves the cell beyond; parts outside the grid are cut
+    // away, and a rectangle wholly beyond it marks nothing.
+    const int expected[4][4] = {{1, 1, -1, -1}, {1, 1, -1, -1}, {-1, -1, -1, -1}, {2, -1, -1, 0}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(area(grid, column, row), expected[row][column]) << column << "," << row;
+
+    made->clearAreas();
+    EXPECT_EQ(made->getAreaCount(), 0);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(area(grid, column, row), -1) << column << "," << row;
+    // Areas made after the grid mark it at once.
+    made->createAreas(host->getGlobal("areaList"));
+    EXPECT_EQ(area(grid, 1, 1), 1);
+}
+
+TEST_F(LevelGridTest, AreaMarksFollowTheGridOffsetAndTheLastAreaWins)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    Grid* grid = levelGrid(made, "{class = 'Grid', gridWidth = 4, gridHeight = 4, cellWidth = 32, cellHeight = 32,"
+                                 " offset = {1, 0}}");
+    ASSERT_NE(grid, nullptr);
+    run("areaList = {{class = 'Area', id = 5, areas = {{0, 0, 32, 32}}},"
+        "            {class = 'Area', id = 6, areas = {{0, 0, 64, 32}}}}");
+    made->createAreas(host->getGlobal("areaList"));
+    EXPECT_EQ(area(grid, 0, 0), -1);
+    EXPECT_EQ(area(grid, 1, 0), 6);
+    EXPECT_EQ(area(grid, 2, 0), 6);
+    EXPECT_EQ(area(grid, 3, 0), -1);
+}
+
+TEST_F(LevelGridTest, ScriptsAskWhetherAWalkLeadsBetweenTwoPlaces)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    publish("level", made);
+    ASSERT_NE(levelGrid(made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'..#..', '..#..', '..#..'}}"),
+              nullptr);
+    EXPECT_TRUE(truth("level:canWalkFromTo({10, 10}, {40, 80})"));
+    EXPECT_FALSE(truth("level:canWalkFromTo({10, 10}, {150, 10})"));
+    // Into a blocked cell, outside the grid, or from nothing known.
+    EXPECT_FALSE(truth("level:canWalkFromTo({10, 10}, {70, 10})"));
+    EXPECT_FALSE(truth("level:canWalkFromTo({10, 10}, {10, 500})"));
+    EXPECT_FALSE(truth("level:canWalkFromTo(7, {40, 80})"));
+    // From the level's valid position; without one nothing leads anywhere.
+    EXPECT_FALSE(truth("level:canWalkTo({40, 80})"));
+    run("level.validPosition = {10, 10}");
+    EXPECT_TRUE(truth("level:canWalkTo({40, 80})"));
+    EXPECT_FALSE(truth("level:canWalkTo({150, 80})"));
+    EXPECT_FALSE(truth("level:canWalkTo()"));
+}
+
 } // namespace
 } // namespace gametest

@@ -8,6 +8,7 @@
 #include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <utility>
 #include <string>
@@ -64,6 +65,16 @@ public:
             gameLayer->addChild(sprite);
     }
     Grid* getLevelGrid() override { return current ? grid : nullptr; }
+    SpriteExt* findSpriteExt(const std::string& name) override
+    {
+        auto found = sprites.find(name);
+        return current && found != sprites.end() ? found->second : nullptr;
+    }
+    Area* getAreaById(int id) override
+    {
+        auto found = areas.find(id);
+        return current && found != areas.end() ? found->second : nullptr;
+    }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -79,6 +90,9 @@ public:
     std::vector<SpriteExt*> added;
     // The walk grid the test lends the level; the test owns it.
     Grid* grid = nullptr;
+    // The world sprites and areas the level finds, by name and id; the test owns them.
+    std::map<std::string, SpriteExt*> sprites;
+    std::map<int, Area*> areas;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;
