@@ -28,6 +28,7 @@ public:
     float calcValue(const std::string&, float defaultValue, SpriteExt*) override { return defaultValue; }
     void heartsToBar(int, float, float, bool) override {}
     void addHeartsWithFloater(int, float, float, bool) override {}
+    float getHighlightPulseAlpha() override { return 0.0f; }
     float getOverheadAlpha() override { return 1.0f; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
     bool isGameLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
