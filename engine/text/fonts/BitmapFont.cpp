@@ -49,6 +49,8 @@ BitmapFont::BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> imag
     const float spaceWidth = getGlyph(0x20).width;
     m_defaultGlyph.sw = 2.0f * spaceWidth;
     m_defaultGlyph.width = 2.0f * spaceWidth;
+    for (uint32_t c = 0; c < 0x80; ++c)
+        m_asciiGlyphs[c] = &getGlyph(c);
 }
 
 BitmapFont::~BitmapFont() = default;
@@ -258,7 +260,13 @@ Color BitmapFont::getDefaultColor() const
 
 void BitmapFont::layout(const UTF8String& text, TextLayout& out, float extraSpacing, int start, int count)
 {
-    const std::vector<uint32_t> characters = decodeCharacters(text.str());
+    // Plain ASCII is its own code points; anything else is decoded.
+    const std::string& bytes = text.str();
+    std::vector<uint32_t> characters;
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        characters.assign(bytes.begin(), bytes.end());
+    else
+        characters = decodeCharacters(bytes);
     const int n = int(characters.size());
     start = std::max(start, 0);
     if (start >= n)
@@ -275,7 +283,7 @@ void BitmapFont::layout(const UTF8String& text, TextLayout& out, float extraSpac
     for (int i = start; i < start + count; ++i)
     {
         const uint32_t c = characters[size_t(i)];
-        const Glyph& glyph = getGlyph(c);
+        const Glyph& glyph = glyphFor(c);
         float w = glyph.sw;
         if (isBreakSpace(c))
             w = glyph.sw + (prevRight - pen);
@@ -299,7 +307,7 @@ void BitmapFont::layout(const UTF8String& text, TextLayout& out, float extraSpac
         out.maxTightRight = std::max(out.maxTightRight, placement.tightRight);
 
         pen += glyph.width + spacing;
-        if (!last)
+        if (!last && !glyph.kerning.empty())
             pen += getKerning(glyph, characters[size_t(i) + 1]);
         prevRight = left + glyph.sw;
     }

@@ -38,6 +38,9 @@ public:
     BitmapFont(const PropertyNode& fontNode, std::shared_ptr<Image> image,
                std::vector<std::string>* problems = nullptr, std::vector<std::string>* skipped = nullptr);
     ~BitmapFont() override;
+    // The ASCII table points into the font's own glyphs.
+    BitmapFont(const BitmapFont&) = delete;
+    BitmapFont& operator=(const BitmapFont&) = delete;
 
     void draw(Graphics& graphics, const TextLines& lines) override;
     float measure(const UTF8String& text, float extraSpacing, int which, int start, int count) override;
@@ -86,6 +89,8 @@ private:
     void readKerning(const PropertyNode& fontNode, const char* key, std::vector<std::string>& skipped);
     // The image a layer draws from: its own, else the main image.
     const std::shared_ptr<Image>& sourceImage(const FontLayer* layer) const;
+    // getGlyph without the look-ups for the ASCII characters most text is made of.
+    const Glyph& glyphFor(uint32_t c) const { return c < 0x80 ? *m_asciiGlyphs[c] : getGlyph(c); }
 
     std::shared_ptr<Image> m_image;
     ROVodiru<std::shared_ptr<FontLayer>> m_layers;
@@ -100,6 +105,8 @@ private:
     float m_maxPadding = 0.0f;
     Glyph m_defaultGlyph;
     std::shared_ptr<Quad> m_glyphQuad;
+    // getGlyph of each ASCII character, filled once the glyphs are read (they do not change after).
+    const Glyph* m_asciiGlyphs[0x80] = {};
 };
 
 } // namespace Tovan2

@@ -158,16 +158,18 @@ protected:
     float m_lineHeight = -1.0f;
 
 private:
-    void wrapParagraph(const std::vector<uint32_t>& paragraph);
+    struct EncodedParagraph;
+
+    void wrapParagraph(const EncodedParagraph& paragraph);
     void truncateParagraph(const std::vector<uint32_t>& paragraph, const std::vector<uint32_t>& ellipsis);
     float widthOf(const std::vector<uint32_t>& text, int count) const;
     // The widths of the rest of the text from `from` on, widths[i] for its first i characters, as far
     // as the first that is wider than the box (or the whole rest when it fits), measuring about
     // `guess` characters first. Gives that count.
-    int measureLinePrefixes(const std::vector<uint32_t>& text, size_t from, size_t guess,
+    int measureLinePrefixes(const EncodedParagraph& text, size_t from, size_t guess,
                             std::vector<float>& widths) const;
-    // A line of count characters from start; its width when wrapping already measured it (else NaN).
-    void addLine(const std::vector<uint32_t>& text, int start, int count, float width = NAN);
+    // A line of the text; its width when wrapping already measured it (else NaN).
+    void addLine(UTF8String text, float width = NAN);
 
     uint32_t m_layoutCount = 0;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -33,15 +35,6 @@ bool isTrimmed(uint32_t c)
     return c == 0x20 || c == 0x09 || c == 0x2002 || c == 0xA0;
 }
 
-std::vector<uint32_t> codepointsOf(const UTF8String& text)
-{
-    std::vector<uint32_t> out;
-    out.reserve(size_t(text.byteSize()));
-    for (UTF8String::Iterator it(text); !it.atEnd(); it.next())
-        out.push_back(it.codepoint());
-    return out;
-}
-
 UTF8String textOf(const std::vector<uint32_t>& text, size_t start, size_t count)
 {
     UTF8String out;
@@ -59,16 +52,63 @@ size_t leadingTrimmed(const std::vector<uint32_t>& text, size_t start)
 
 } // namespace
 
+// The characters of a paragraph and their UTF-8 bytes, encoded once: wrapping cuts every piece it
+// measures and every line it keeps out of these bytes instead of encoding characters again. Plain
+// ASCII (most text) encodes to itself, so it is cut straight out of the paragraph.
+struct Label::EncodedParagraph
+{
+    explicit EncodedParagraph(const UTF8String& text) : source(text.str())
+    {
+        codepoints.reserve(source.size());
+        if (isAscii(source))
+        {
+            codepoints.assign(source.begin(), source.end());
+            return;
+        }
+        starts.reserve(source.size() + 1);
+        bytes.reserve(source.size());
+        for (UTF8String::Iterator it(text); !it.atEnd(); it.next())
+        {
+            const uint32_t c = it.codepoint();
+            codepoints.push_back(c);
+            starts.push_back(uint32_t(bytes.size()));
+            bytes += UTF8String::encode(c);
+        }
+        starts.push_back(uint32_t(bytes.size()));
+    }
+
+    // Characters [start, start + count), clamped to the paragraph.
+    UTF8String slice(size_t start, size_t count) const
+    {
+        const size_t n = codepoints.size();
+        start = std::min(start, n);
+        const size_t end = std::min(n, start + count);
+        if (starts.empty())
+            return UTF8String(source.substr(start, end - start));
+        return UTF8String(bytes.substr(starts[start], starts[end] - starts[start]));
+    }
+
+    static bool isAscii(const std::string& text)
+    {
+        return std::all_of(text.begin(), text.end(),
+                           [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+    }
+
+    const std::string& source;
+    std::vector<uint32_t> codepoints;
+    // Beyond ASCII: the characters encoded again, and the byte start of each with the end after them.
+    std::string bytes;
+    std::vector<uint32_t> starts;
+};
+
 float Label::widthOf(const std::vector<uint32_t>& text, int count) const
 {
     return measureText(textOf(text, 0, size_t(count)), 0, count);
 }
 
-void Label::addLine(const std::vector<uint32_t>& text, int start, int count, float width)
+void Label::addLine(UTF8String text, float width)
 {
-    TextLine line;
-    line.text = textOf(text, size_t(start), size_t(count));
-    m_textLines.lines.pushBack(line);
+    m_textLines.lines.pushBack(TextLine())->text = std::move(text);
     m_knownLineWidths.resize(size_t(m_textLines.lines.size()) - 1, NAN);
     m_knownLineWidths.push_back(width);
 }
@@ -102,27 +142,28 @@ void Label::breakLines()
             m_textLines.lines.pushBack(line);
             continue;
         }
-        const std::vector<uint32_t> paragraph = codepointsOf(paragraphs[p]);
+        const EncodedParagraph paragraph(paragraphs[p]);
         if (m_wrapStyle == WrapWordWrap)
             wrapParagraph(paragraph);
         else
-            truncateParagraph(paragraph, ellipsis);
+            truncateParagraph(paragraph.codepoints, ellipsis);
     }
 }
 
-int Label::measureLinePrefixes(const std::vector<uint32_t>& text, size_t from, size_t guess,
+int Label::measureLinePrefixes(const EncodedParagraph& text, size_t from, size_t guess,
                                std::vector<float>& widths) const
 {
     // A character's right edge does not depend on what follows it, so one layout of a piece gives
     // the width of each of its prefixes as the running maximum. The piece starts at the guess and
     // doubles until it holds a prefix wider than the box, so a line costs a few times its own length
     // and wrapping stays linear in the text.
-    const size_t rest = text.size() - from;
+    const size_t rest = text.codepoints.size() - from;
     size_t piece = std::min(rest, std::max<size_t>(guess, 16));
     for (;;)
     {
         TextLayout layout;
-        m_font->layout(textOf(text, from, piece), layout, m_textLines.charSpacing, 0, int(piece));
+        layout.placements.reserve(int32_t(piece));
+        m_font->layout(text.slice(from, piece), layout, m_textLines.charSpacing, 0, int(piece));
         widths.assign(piece + 1, 0.0f);
         float running = 0.0f;
         for (int i = 0; i < layout.placements.size() && size_t(i) < piece; ++i)
@@ -136,11 +177,12 @@ int Label::measureLinePrefixes(const std::vector<uint32_t>& text, size_t from, s
     }
 }
 
-void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
+void Label::wrapParagraph(const EncodedParagraph& encoded)
 {
+    const std::vector<uint32_t>& paragraph = encoded.codepoints;
     if (paragraph.empty())
     {
-        addLine(paragraph, 0, 0);
+        addLine(UTF8String());
         return;
     }
     std::vector<float> widths;
@@ -148,10 +190,10 @@ void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
     size_t guess = 64;
     while (from < paragraph.size())
     {
-        const int measured = measureLinePrefixes(paragraph, from, guess, widths);
+        const int measured = measureLinePrefixes(encoded, from, guess, widths);
         if (widths[size_t(measured)] <= m_maxWidth)
         {
-            addLine(paragraph, int(from), measured, widths[size_t(measured)]);
+            addLine(encoded.slice(from, size_t(measured)), widths[size_t(measured)]);
             return; // the rest fits on one line
         }
         const int length = int(paragraph.size() - from);
@@ -187,7 +229,7 @@ void Label::wrapParagraph(const std::vector<uint32_t>& paragraph)
         }
         if (!found && !tooWide)
             breakAt = std::max(length - 1, 1);
-        addLine(paragraph, int(from), breakAt, widths[size_t(breakAt)]);
+        addLine(encoded.slice(from, size_t(breakAt)), widths[size_t(breakAt)]);
         // Lines of a text are about as long as each other: the next piece measured just overreaches.
         guess = size_t(breakAt) + size_t(breakAt) / 4 + 8;
         from = breakAt < length ? leadingTrimmed(paragraph, from + size_t(breakAt)) : paragraph.size();
@@ -199,7 +241,7 @@ void Label::truncateParagraph(const std::vector<uint32_t>& paragraph, const std:
     const int n = int(paragraph.size());
     if (n == 0 || widthOf(paragraph, n) <= m_maxWidth)
     {
-        addLine(paragraph, 0, n);
+        addLine(textOf(paragraph, 0, size_t(n)));
         return;
     }
     std::vector<uint32_t> best;
@@ -215,7 +257,7 @@ void Label::truncateParagraph(const std::vector<uint32_t>& paragraph, const std:
             break;
         best = std::move(candidate);
     }
-    addLine(best, 0, int(best.size()));
+    addLine(textOf(best, 0, best.size()));
 }
 
 void Label::placeLines()

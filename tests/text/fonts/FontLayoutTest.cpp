@@ -169,7 +169,9 @@ TEST(FontLayout, MissingCharactersTakeTheDefaultGlyph)
     ASSERT_NE(font, nullptr);
     // The default glyph: twice the space's advance, the mean bearing of the five records.
     const float bearing = (1.0f + 2.0f) / 5.0f;
-    EXPECT_FLOAT_EQ(font->measure("\xE4\xB8\xAD", 0.0f, Font::MeasureAdvance, 0, -1), 3.0f - bearing + 8.0f);
+    // A printable ASCII character and a control character the font lacks, and one beyond ASCII.
+    for (const char* text : {"!", "\x01", "\xE4\xB8\xAD"})
+        EXPECT_FLOAT_EQ(font->measure(text, 0.0f, Font::MeasureAdvance, 0, -1), 3.0f - bearing + 8.0f) << text;
     // Bytes that are not UTF-8 are characters of their own, not a crash.
     const float width = font->measure("\xFF\xFE\xC3", 0.0f, Font::MeasureAdvance, 0, -1);
     EXPECT_TRUE(std::isfinite(width));
