@@ -3,7 +3,8 @@
 // as the program starts it but headless. The manifest runs with a null renderer over a fixed-size
 // view in place of the window and its renderer, a seeded generator, and no instance lock; the
 // particle manager joins too, so particle effects have a kit. Frames are run by hand with a fixed
-// step, so no clock is read and nothing sleeps.
+// step, so no clock is read and nothing sleeps. The caller makes the data folder current while the
+// game starts and runs.
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/property/PropertyNode.h"
@@ -91,10 +92,9 @@ private:
     Tovan2::RendererNull* m_renderer = nullptr;
 };
 
-// Makes the data folder of the source tree the current folder, as the program does, and points
-// saved data and settings into a new temporary folder, headless. The temporary folder; empty when
-// it or the data folder is not there.
-inline std::string enterDataFolder(const char* sourceRoot)
+// Points saved data and settings into a new temporary folder, headless and without sound output;
+// the folder, empty when it cannot be made.
+inline std::string prepareHeadlessRun()
 {
     std::string home = (std::filesystem::temp_directory_path() / "script-fuzz-XXXXXX").string();
     if (!mkdtemp(home.data()))
@@ -104,36 +104,32 @@ inline std::string enterDataFolder(const char* sourceRoot)
     setenv("LARKSPUR_HEADLESS", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::error_code error;
-    std::filesystem::current_path(std::filesystem::path(sourceRoot) / "data", error);
-    return error ? std::string() : home;
+    return home;
 }
 
-// libFuzzer reads its command line after its initialise hook, which moves into the data folder:
-// the paths on it are made absolute against the folder the program started in, and findings are
-// written there (not into the data folder) unless an artifact prefix is given. Two defaults change
-// unless the command line sets them: the entropic schedule, whose bookkeeping of the game's tens of
-// thousands of features costs most of each run, and the per-input leak check, which would run every
-// input twice and scan the whole heap since the game keeps its caches and pools across inputs (the
-// test suites check for leaks at exit).
-inline void anchorFuzzerPaths(int* argc, char*** argv, const std::string& startFolder)
+// libFuzzer reads its command line after its initialise hook. The game runs with the data folder
+// current, so a finding written while an input runs would land there: the artifact prefix is made
+// absolute against the folder the program started in. Two defaults change unless the command line
+// sets them: the entropic schedule, whose bookkeeping of the game's hundred thousand features costs
+// most of each run, and the per-input leak check, which would run every input twice and scan the
+// whole heap since the game keeps its caches and pools across inputs (the test suites check for
+// leaks at exit). argv[0] stays as it is: libFuzzer refuses a changed one.
+inline void adjustFuzzerOptions(int* argc, char*** argv, const std::string& startFolder)
 {
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
-    auto anchored = [&startFolder](const std::string& path)
-    { return path.empty() || path[0] == '/' ? path : startFolder + "/" + path; };
     auto startsWith = [](const std::string& text, const std::string& prefix)
     { return text.compare(0, prefix.size(), prefix) == 0; };
-    std::vector<std::string> defaults = {"-artifact_prefix=" + startFolder + "/", "-entropic=0", "-detect_leaks=0"};
-    for (int i = 0; i < *argc; ++i)
+    std::vector<std::string> defaults = {"-artifact_prefix=./", "-entropic=0", "-detect_leaks=0"};
+    for (int i = 1; i < *argc; ++i)
     {
         std::string argument = (*argv)[i];
-        if (i == 0 || argument[0] != '-')
-            argument = i == 0 && argument.find('/') == std::string::npos ? argument : anchored(argument);
-        for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=",
-                                 "-features_dir=", "-mutation_graph_file="})
-            if (startsWith(argument, flag))
-                argument = flag + anchored(argument.substr(std::string(flag).size()));
+        for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path="})
+        {
+            const std::string path = startsWith(argument, flag) ? argument.substr(std::string(flag).size()) : "/";
+            if (path.empty() || path[0] != '/')
+                argument = flag + (startFolder + "/" + path);
+        }
         for (std::string& fallback : defaults)
             if (!fallback.empty() && startsWith(argument, fallback.substr(0, fallback.find('=') + 1)))
                 fallback.clear();
@@ -141,11 +137,13 @@ inline void anchorFuzzerPaths(int* argc, char*** argv, const std::string& startF
     }
     for (const std::string& fallback : defaults)
         if (!fallback.empty())
-            arguments.push_back(fallback);
+            arguments.push_back(startsWith(fallback, "-artifact_prefix=") ? "-artifact_prefix=" + startFolder + "/"
+                                                                          : fallback);
+    pointers.push_back((*argv)[0]);
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    *argc = static_cast<int>(arguments.size());
+    *argc = static_cast<int>(pointers.size() - 1);
     *argv = pointers.data();
 }
 

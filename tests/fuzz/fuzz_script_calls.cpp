@@ -11,6 +11,7 @@
 #include "tests/fuzz/ScriptFuzzGame.h"
 #include "tests/fuzz/ScriptFuzzInput.h"
 #include "tests/fuzz/ScriptFuzzValues.h"
+#include "tests/support/TempFolder.h"
 
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/core/lua/LuaState.h"
@@ -56,9 +57,10 @@ class ScriptFuzzer
 public:
     bool start()
     {
-        const std::string temporary = enterDataFolder(LARKSPUR_SOURCE_DIR);
+        const std::string temporary = prepareHeadlessRun();
         if (temporary.empty() || !writeSmallVideo(temporary + "/small.ogv"))
             return false;
+        testsupport::CurrentFolder inData(m_dataFolder);
         Tovan2::setApplication(&m_game);
         if (!m_game.start())
             return false;
@@ -81,6 +83,7 @@ public:
 
     void run(const uint8_t* data, size_t size)
     {
+        testsupport::CurrentFolder inData(m_dataFolder);
         const int base = lua_gettop(m_state);
         lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_objectsScript);
         if (!pushFreshScene())
@@ -266,6 +269,9 @@ private:
         }
     }
 
+    // The game finds its files from here, as the program does; libFuzzer finds its own from the
+    // folder it started in, current between inputs.
+    const std::string m_dataFolder = std::string(LARKSPUR_SOURCE_DIR) + "/data";
     HeadlessGame m_game;
     lua_State* m_state = nullptr;
     Catalogue m_catalogue{kExcludedCalls};
@@ -309,7 +315,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         std::fprintf(stderr, "fuzz_script_calls: the headless game did not start\n");
         std::abort();
     }
-    anchorFuzzerPaths(argc, argv, startFolder);
+    adjustFuzzerOptions(argc, argv, startFolder);
     return 0;
 }
 
