@@ -159,6 +159,7 @@ public:
     Object* getHero() const;
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
+    using Tovan2::Sprite::getBounds;
     void setBounds(const Tovan2::Rectangle_t<float>& bounds) { m_bounds = bounds; }
     const std::shared_ptr<Tovan2::Image>& getStockImage() const { return m_stockImage; }
     const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }

@@ -8,19 +8,22 @@
 
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/core/object/Interface.h"
 
 namespace Tovan2
 {
 
 class ImageData;
 
-class ImageFrame
+// Scripts get a frame as its address, which may come back wherever an object is taken and is then
+// read as an Interface: a frame is one (its only base, so both addresses are the same).
+class ImageFrame : public Interface
 {
 public:
     // The texture rectangle is the pixel rectangle divided by the texture size.
     ImageFrame(const Point_t<float>& offset, const Rectangle_t<int>& pixelRect,
                std::shared_ptr<ImageData> imageData);
-    virtual ~ImageFrame();
+    ~ImageFrame() override;
 
     const std::shared_ptr<ImageData>& getImageData() const { return m_imageData; }
     const Rectangle_t<float>& getTextureRect() const { return m_textureRect; }

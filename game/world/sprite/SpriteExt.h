@@ -53,6 +53,7 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The sprite's keys, then the hit mask's.
     void loadFromProperties(const Tovan2::PropertyNode* node) override;
+    using Tovan2::iHitMask::loadFromProperties;
     void setX(float x) override;
     // Asks for a drawn y: the height is kept.
     void setY(float y) override;
@@ -78,6 +79,7 @@ public:
 
     // The first frame of the current image; the hit mask is built from it.
     std::shared_ptr<Tovan2::ImageFrame> getImageFrame() override;
+    using Tovan2::Sprite::getImageFrame;
 
     // ---- animations ----
 

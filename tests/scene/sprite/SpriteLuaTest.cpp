@@ -240,6 +240,28 @@ TEST_F(SpriteLuaTest, StaleAndForeignAddressesAreRefusedUnread)
     EXPECT_EQ(other->getImage(), mine);
 }
 
+// A frame's address reaches scripts like an object's, and may come back wherever an object is taken,
+// where the binding casts it from an Interface: it must be one, and there it is no object of the
+// class asked for, as a node's table would be no image.
+TEST_F(SpriteLuaTest, AFrameAddressIsNoObjectWhereOneIsTaken)
+{
+    s->setImage(makeImage(2, 4, 4));
+    script("frame = s.imageFrame u = root:newChild{class = 'Sprite', name = 'u'}");
+    Interface* object = run("return frame").toInterface();
+    EXPECT_EQ(dynamic_cast<ImageFrame*>(object), s->getImageFrame().get());
+    EXPECT_EQ(dynamic_cast<GameNode*>(object), nullptr);
+    auto* u = dynamic_cast<Sprite*>(root->findChild("u", false));
+    ASSERT_NE(u, nullptr);
+    EXPECT_TRUE(reportsError("u:becomeChildOf(frame)"));
+    EXPECT_TRUE(reportsError("u:moveBehind(frame)"));
+    EXPECT_TRUE(reportsError("getClass('Sprite').setAlpha(frame, 0.5)"));
+    EXPECT_EQ(u->getParent(), root);
+    EXPECT_EQ(text("getClass('Sprite').__tostring(frame)"), "");
+    // It still names the frame where a frame is taken.
+    script("u.imageFrame = frame");
+    EXPECT_EQ(u->getImageFrame(), s->getImageFrame());
+}
+
 TEST_F(SpriteLuaTest, TheNullAddressIsNoImage)
 {
     s->setImage(makeImage(1, 4, 4));
