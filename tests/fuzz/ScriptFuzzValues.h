@@ -1,11 +1,10 @@
 #pragma once
 // The hostile values of the script fuzz target, pushed by choices read from the input: nil and
 // booleans, numbers at every edge (NaN, infinities, the integer limits, denormals), empty, odd and
-// very long strings, names the engine knows, tables (empty, with failing metamethods, huge, or built
-// from the input with the engine's own keys; self-containing ones once the engine takes them), the
-// objects of the current input, dead objects, what earlier calls returned (addresses of images and
-// frames among them), class tables, functions that fail or call back into the engine, coroutines and
-// userdata.
+// very long strings, names the engine knows, tables (empty, self-containing, with failing
+// metamethods, huge, or built from the input with the engine's own keys), the objects of the current
+// input, dead objects, what earlier calls returned (addresses of images and frames among them), class
+// tables, functions that fail or call back into the engine, coroutines and userdata.
 #include "tests/fuzz/ScriptFuzzInput.h"
 
 #include <lua.hpp>
@@ -57,20 +56,20 @@ values.functions = {
 }
 
 local failing = function() error("fuzz metamethod fails") end
+-- Descriptions that contain themselves, directly, through "setup", as their own child, component or
+-- label, or through an "__index" that answers the table itself.
+local cyclic = {}
+cyclic[1] = cyclic
+cyclic.self, cyclic.setup, cyclic.children, cyclic.components, cyclic.label = cyclic, cyclic, {cyclic}, {cyclic}, cyclic
 values.odd = {
     setmetatable({}, {__index = failing, __newindex = failing, __len = failing, __tostring = failing,
                       __call = failing, __eq = failing, __lt = failing, __le = failing, __concat = failing}),
     newproxy(true),
     coroutine.create(function() end),
     setmetatable({}, {__mode = "k"}),
+    cyclic,
+    setmetatable({}, {__index = function(t) return t end}),
 }
--- Descriptions that contain themselves, directly or through an "__index" that answers the table
--- itself: the factories follow them without end. Kept out of the mix until that is fixed (see
--- kSelfContainingDescriptions).
-local cyclic = {}
-cyclic[1] = cyclic
-cyclic.self, cyclic.setup, cyclic.children, cyclic.components, cyclic.label = cyclic, cyclic, {cyclic}, {cyclic}, cyclic
-values.selfContaining = {cyclic, setmetatable({}, {__index = function(t) return t end})}
 local big = {}
 for i = 1, 4096 do big[i] = i * 0.5 end
 values.odd[#values.odd + 1] = big
@@ -83,10 +82,6 @@ for _, name in ipairs(declared) do values.classes[#values.classes + 1] = __class
 values.objects, values.dead, values.returned = {}, {}, {}
 return values
 )";
-
-// Known: descriptions that contain themselves overflow the stack of the object factory (a fix is on
-// its way). Set this once it has landed.
-constexpr bool kSelfContainingDescriptions = false;
 
 class HostileValues
 {
@@ -176,7 +171,7 @@ public:
         case 15:
             return pushFromList("functions", in);
         case 16:
-            return pushFromList(kSelfContainingDescriptions && (in.byte() & 1) ? "selfContaining" : "odd", in);
+            return pushFromList("odd", in);
         case 17:
             return lua_newtable(m_state);
         case 18:
