@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace scriptfuzz
@@ -93,12 +94,20 @@ private:
 };
 
 // Points saved data and settings into a new temporary folder, headless and without sound output;
-// the folder, empty when it cannot be made.
+// the folder, empty when it cannot be made. The folder goes when the program exits (a crash leaves
+// it, beside the finding).
 inline std::string prepareHeadlessRun()
 {
-    std::string home = (std::filesystem::temp_directory_path() / "script-fuzz-XXXXXX").string();
+    static std::string home;
+    home = (std::filesystem::temp_directory_path() / "script-fuzz-XXXXXX").string();
     if (!mkdtemp(home.data()))
         return std::string();
+    std::atexit(
+        []
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+        });
     setenv("LARKSPUR_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("LARKSPUR_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("LARKSPUR_HEADLESS", "1", 1);
