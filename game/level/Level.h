@@ -41,6 +41,7 @@ class Event;
 class Object;
 class SpriteExt;
 class Target;
+class TaskSystem;
 class View;
 
 class Level : public Tovan2::Sprite, public Tovan2::iInputListener
@@ -154,6 +155,13 @@ public:
     // the current scene. The earlier tree is marked obsolete first.
     virtual Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
     Tovan2::GameNode* getGui() const { return m_gui.get(); }
+    // ---- tasks (LevelTasks.cpp) ----
+
+    // A new task system replaces the level's (the old one's tasks end with it) and becomes the
+    // Lua global "taskSystem". It joins no layer: the level's tick runs it.
+    virtual TaskSystem* createTaskSystem();
+    TaskSystem* getTaskSystem() const { return m_taskSystem.get(); }
+
     // The object the tasks are given to; the Lua global "hero" names it (nil for none).
     virtual void setHero(Object* hero);
     Object* getHero() const;
@@ -376,6 +384,7 @@ private:
     std::vector<GridNodeLock> m_gridLocks;
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
+    Tovan2::SmartPtr<TaskSystem> m_taskSystem;
     Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
     Tovan2::SmartPtr<View> m_view;
     Tovan2::Rectangle_t<float> m_bounds;

@@ -7,6 +7,7 @@
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/events/Event.h"
+#include "game/world/tasks/TaskSystem.h"
 
 #include <climits>
 #include <cmath>
@@ -30,6 +31,9 @@ void restartScoreChange(Timer& timer)
 
 void Level::tick(int ms)
 {
+    // The task system first: task animations advance before the objects step their tasks.
+    if (m_taskSystem && !m_taskSystem->isSuspended())
+        m_taskSystem->tick(ms);
     if (m_highlightPulse)
         m_highlightPulse->tick(ms);
     if (needsToAddLevelTime())

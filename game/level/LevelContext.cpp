@@ -104,3 +104,23 @@ Area* LevelContext::getAreaById(int id)
 {
     return m_current ? m_current->getAreaById(id) : nullptr;
 }
+
+TaskSystem* LevelContext::getTaskSystem()
+{
+    return m_current ? m_current->getTaskSystem() : nullptr;
+}
+
+Object* LevelContext::getLevelHero()
+{
+    return m_current ? m_current->getHero() : nullptr;
+}
+
+Tovan2::GameNode* LevelContext::findLevelNode(const std::string& name)
+{
+    return m_current ? m_current->findChild(name, true) : nullptr;
+}
+
+bool LevelContext::isLevelSuspended()
+{
+    return m_current && m_current->isSuspended();
+}

@@ -38,6 +38,10 @@ public:
     Grid* getLevelGrid() override;
     SpriteExt* findSpriteExt(const std::string& name) override;
     Area* getAreaById(int id) override;
+    TaskSystem* getTaskSystem() override;
+    Object* getLevelHero() override;
+    Tovan2::GameNode* findLevelNode(const std::string& name) override;
+    bool isLevelSuspended() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/InputMessageData.h"
 #include "game/level/Level.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
@@ -234,9 +235,11 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
         {
             handled = callLevelCallback("onMouseUp", nullptr);
         }
-        // The event hears the release again when nothing took it.
+        // The event hears the release again when nothing took it, then the running tasks.
         if (!handled)
             handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
+        if (!handled && m_taskSystem)
+            handled = m_taskSystem->offerClick();
     }
 
     Tovan2::SmartPtr<Object> wasPressed = m_pressedObject.lock();

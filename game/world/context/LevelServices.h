@@ -14,7 +14,9 @@ class LuaVar;
 
 class Area;
 class Grid;
+class Object;
 class SpriteExt;
+class TaskSystem;
 
 class iLevelServices
 {
@@ -50,4 +52,12 @@ public:
     virtual SpriteExt* findSpriteExt(const std::string& name) = 0;
     // The current level's area (or room) kept under the id; null without one.
     virtual Area* getAreaById(int id) = 0;
+    // The current level's task system; null without a level.
+    virtual TaskSystem* getTaskSystem() = 0;
+    // The object the player directs; null without a level or hero.
+    virtual Object* getLevelHero() = 0;
+    // The first node of the name among all the level's descendants, depth first; null when none.
+    virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
+    // Whether the level node is suspended (paused); false without a level.
+    virtual bool isLevelSuspended() = 0;
 };

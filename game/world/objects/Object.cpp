@@ -133,8 +133,14 @@ void Object::readPoints(const Tovan2::LuaVar& description)
 void Object::tick(int ms)
 {
     SpriteExt::tick(ms);
+    updateTasks(ms);
     if (m_outlineFade && !m_outlineFade->isDoneBitSet())
         m_outlineFade->tick(ms);
+}
+
+Tovan2::Point_t<float> Object::getPosition()
+{
+    return Tovan2::Point_t<float>(getWorldX(), getWorldY());
 }
 
 void Object::draw(Tovan2::Graphics& graphics)

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/target/Target.h"
+#include "game/world/tasks/Actor.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ struct BoundingBox;
 
 class ObjectController;
 
-class Object : public SpriteExt
+class Object : public SpriteExt, public Actor
 {
 public:
     // Highlight states: the group sets them as the pointer hovers and presses it.
@@ -111,7 +112,10 @@ public:
 
     // Where others come to work at the object: a point target at its work position. Characters
     // answer their own.
-    virtual Target getWorkTarget() { return Target::atPoint(m_workPos); }
+    Target getWorkTarget() override { return Target::atPoint(m_workPos); }
+    // As an actor: the node's table, and the world position.
+    Tovan2::LuaVar& getLuaTable() override { return SpriteExt::getLuaTable(); }
+    Tovan2::Point_t<float> getPosition() override;
     Tovan2::Point_t<float> getWorkPos() const { return m_workPos; }
     void setWorkPos(const Tovan2::Point_t<float>& point) { m_workPos = point; }
     Tovan2::Point_t<float> getCheckBoxPos() const { return m_checkBoxPos; }

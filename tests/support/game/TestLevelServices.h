@@ -75,6 +75,13 @@ public:
         auto found = areas.find(id);
         return current && found != areas.end() ? found->second : nullptr;
     }
+    TaskSystem* getTaskSystem() override { return current ? taskSystem : nullptr; }
+    Object* getLevelHero() override { return current ? hero : nullptr; }
+    Tovan2::GameNode* findLevelNode(const std::string& name) override
+    {
+        return current && levelRoot ? levelRoot->findChild(name, true) : nullptr;
+    }
+    bool isLevelSuspended() override { return current && suspended; }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -93,6 +100,11 @@ public:
     // The world sprites and areas the level finds, by name and id; the test owns them.
     std::map<std::string, SpriteExt*> sprites;
     std::map<int, Area*> areas;
+    // The task system, hero and node tree the test lends the level; the test owns them.
+    TaskSystem* taskSystem = nullptr;
+    Object* hero = nullptr;
+    Tovan2::GameNode* levelRoot = nullptr;
+    bool suspended = false;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;
