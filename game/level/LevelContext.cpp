@@ -124,3 +124,8 @@ bool LevelContext::isLevelSuspended()
 {
     return m_current && m_current->isSuspended();
 }
+
+std::shared_ptr<Tovan2::Image> LevelContext::getCheckImage()
+{
+    return m_current ? m_current->getCheckImage() : nullptr;
+}

@@ -42,6 +42,7 @@ public:
     Object* getLevelHero() override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
+    std::shared_ptr<Tovan2::Image> getCheckImage() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;
