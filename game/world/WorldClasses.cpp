@@ -7,6 +7,7 @@
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
 
 void registerWorldClasses(Tovan2::ObjectFactory& factory)
@@ -16,6 +17,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
+    factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());
