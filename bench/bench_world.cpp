@@ -38,6 +38,10 @@ public:
     Grid* getLevelGrid() override { return nullptr; }
     SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
     Area* getAreaById(int) override { return nullptr; }
+    TaskSystem* getTaskSystem() override { return nullptr; }
+    Object* getLevelHero() override { return nullptr; }
+    Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
+    bool isLevelSuspended() override { return false; }
 
     std::unordered_set<std::string> names;
 

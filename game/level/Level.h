@@ -20,6 +20,7 @@
 #include "game/level/Upgrade.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
 
 #include <map>
@@ -41,7 +42,6 @@ class Event;
 class Object;
 class SpriteExt;
 class Target;
-class TaskSystem;
 class View;
 
 class Level : public Tovan2::Sprite, public Tovan2::iInputListener

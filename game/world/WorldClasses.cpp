@@ -8,6 +8,7 @@
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/sprite/ThresholdSprite.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
 
 void registerWorldClasses(Tovan2::ObjectFactory& factory)
@@ -18,6 +19,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
+    factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());

@@ -99,7 +99,7 @@ Object::Object()
 }
 
 Object::Object(const Object& other)
-    : SpriteExt(other), m_workPos(other.m_workPos), m_checkBoxPos(other.m_checkBoxPos),
+    : SpriteExt(other), Actor(other), m_workPos(other.m_workPos), m_checkBoxPos(other.m_checkBoxPos),
       m_clockPos(other.m_clockPos), m_selected(other.m_selected), m_clickable(other.m_clickable),
       m_dragging(other.m_dragging), m_draggable(other.m_draggable), m_drawOutline(other.m_drawOutline),
       m_clockInLevel(other.m_clockInLevel), m_showsClock(other.m_showsClock), m_highlight(other.m_highlight),
@@ -503,3 +503,10 @@ std::shared_ptr<Tovan2::Factory> Object::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Object>>();
 }
+
+bool Object::showCheckBox(int /*number*/)
+{
+    return false;
+}
+
+void Object::removeCheckBox() {}

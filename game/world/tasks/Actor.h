@@ -75,7 +75,7 @@ public:
     // Erases every entry of the task and every entry whose task is gone; the rest keep their order.
     void removeTask(const Task* task);
 
-    TaskSystem* getTaskSystem() const { return m_taskSystem.get(); }
+    TaskSystem* getTaskSystem() const { return m_taskSystem.peek(); }
     void setTaskSystem(TaskSystem* system);
     bool isAcceptingTasks() const { return m_acceptingTasks; }
     void setAcceptingTasks(bool accepting) { m_acceptingTasks = accepting; }

@@ -66,7 +66,7 @@ public:
     // The actor was set and is gone now.
     bool hasLostActor() const { return m_actor.isDangling(); }
     void setActor(Actor* actor);
-    TaskSystem* getTaskSystem() const { return m_taskSystem.get(); }
+    TaskSystem* getTaskSystem() const { return m_taskSystem.peek(); }
     void setTaskSystem(TaskSystem* system) { m_taskSystem = system; }
 
     Timer& getTimer() { return *m_timer; }

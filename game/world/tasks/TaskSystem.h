@@ -45,7 +45,9 @@ public:
     void updateActor(Actor* actor, int step);
     // The first waiting task addressed to the actor or to nobody that the actor's "acceptsTask"
     // takes; null when none.
-    std::shared_ptr<Task> findTaskFor(Actor* actor);
+    std::shared_ptr<Task> findTaskFor(Actor* actor) { return findTaskFor(actor, nullptr); }
+    // The same, passing over the tasks listed in skip.
+    std::shared_ptr<Task> findTaskFor(Actor* actor, const std::vector<const Task*>* skip);
 
     // The sequences. Each takes the system that runs them (possibly none) and the actor (possibly
     // none) explicitly: a task in an animation runs them with its own.
@@ -102,6 +104,8 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Each number of the list above the given one, in order; the lists may change in between.
+    Task* nextPendingOf(const Actor* key, uint64_t after, uint64_t& number) const;
     void appendRunning(const std::shared_ptr<Task>& task);
     void removeRunning(const Task* task);
     // Tasks whose actor is gone: waiting ones are cancelled and erased, started ones cancelled.
@@ -122,3 +126,16 @@ private:
     uint64_t m_nextRunningNumber = 1;
     bool m_skipping = false;
 };
+
+template <class... Args> Tovan2::LuaVar TaskSystem::callScript(const char* name, const Args&... args)
+{
+    const Tovan2::LuaVar& table = getLuaTable();
+    if (!table.isTable())
+        return Tovan2::LuaVar();
+    // Held: the callback may drop the last reference to the system's table.
+    const Tovan2::LuaVar self = table;
+    const Tovan2::LuaVar callback = self[name];
+    if (callback.isNil())
+        return Tovan2::LuaVar(self.getHost());
+    return callback.callFirst(self, args...);
+}
