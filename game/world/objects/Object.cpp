@@ -15,6 +15,7 @@
 #include "game/world/marks/ClockSprite.h"
 #include "game/world/objects/ObjectController.h"
 #include "game/world/objects/SoundPanned.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/WorkTask.h"
 #include "game/world/timer/Timer.h"
 
@@ -503,10 +504,3 @@ std::shared_ptr<Tovan2::Factory> Object::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Object>>();
 }
-
-bool Object::showCheckBox(int /*number*/)
-{
-    return false;
-}
-
-void Object::removeCheckBox() {}

@@ -155,12 +155,6 @@ public:
     Tovan2::Point_t<float> getClockPos() const { return m_clockPos; }
     void setClockPos(const Tovan2::Point_t<float>& point) { m_clockPos = point; }
 
-    // The check mark with the object's place n + 1 in the hero's queue of work; whether the object
-    // shows that place now.
-    bool showCheckBox(int number);
-    // The check mark goes (obsolete) and is forgotten.
-    void removeCheckBox();
-
     // The outline strength between 0 (off) and 1; 0 before the first highlight.
     float getOutlineStrength() const;
 
