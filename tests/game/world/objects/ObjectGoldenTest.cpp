@@ -116,7 +116,8 @@ protected:
     {
         const std::string file = name + "_" + sectionName + "_golden.png";
         filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height, pixelsOf(width, height, pixel)));
-        auto resource = std::make_shared<Tovan2::ResourceImage>(setup.renderer.get(), file, "", 1, 0);
+        auto resource = std::make_shared<Tovan2::ResourceImage>(setup.renderer.get(), file, "", 1,
+                                                               Tovan2::ResourceImage::PADDING_RENDERER);
         section(sectionName)->store(name, resource);
         level.addResourceEntry(sectionName, name);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, sectionName);

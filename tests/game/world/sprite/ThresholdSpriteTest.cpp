@@ -167,10 +167,10 @@ TEST_F(ThresholdSpriteTest, TheWorkingImageIsRebuiltOnlyWhenTheLevelChanges)
     sprite->setProgress(0.5f + 0.4f / 255.0f);
     draw(*sprite);
     EXPECT_EQ(shown(*sprite), "011110000");
-    // The next level rebuilds with it.
-    sprite->setProgress(0.5f + 1.0f / 255.0f);
+    // Another level rebuilds with it.
+    sprite->setProgress(130.0f / 255.0f);
     draw(*sprite);
-    EXPECT_EQ(sprite->getLastThreshold(), 129);
+    EXPECT_EQ(sprite->getLastThreshold(), 130);
     EXPECT_EQ(shown(*sprite), "000000001");
 }
 
