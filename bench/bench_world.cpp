@@ -38,6 +38,8 @@ public:
     Grid* getLevelGrid() override { return nullptr; }
     SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
     Area* getAreaById(int) override { return nullptr; }
+    float getElapsedTime() override { return 0.0f; }
+    void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
 
     std::unordered_set<std::string> names;
 

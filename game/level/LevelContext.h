@@ -38,6 +38,8 @@ public:
     Grid* getLevelGrid() override;
     SpriteExt* findSpriteExt(const std::string& name) override;
     Area* getAreaById(int id) override;
+    float getElapsedTime() override;
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

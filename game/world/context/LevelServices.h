@@ -50,4 +50,9 @@ public:
     virtual SpriteExt* findSpriteExt(const std::string& name) = 0;
     // The current level's area (or room) kept under the id; null without one.
     virtual Area* getAreaById(int id) = 0;
+    // The current level's elapsed time in milliseconds; 0 without a level.
+    virtual float getElapsedTime() = 0;
+    // The current level's script "fireTrigger" with the trigger's name and description, when the
+    // level's table has one; its result does not count. Nothing without a level.
+    virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
 };

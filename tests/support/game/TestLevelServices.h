@@ -75,6 +75,14 @@ public:
         auto found = areas.find(id);
         return current && found != areas.end() ? found->second : nullptr;
     }
+    float getElapsedTime() override { return current ? elapsedTime : 0.0f; }
+    // Recorded by name; the test's handler, when set, also hears the description.
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override
+    {
+        fired.push_back(name);
+        if (onFire)
+            onFire(name, data);
+    }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -93,6 +101,10 @@ public:
     // The world sprites and areas the level finds, by name and id; the test owns them.
     std::map<std::string, SpriteExt*> sprites;
     std::map<int, Area*> areas;
+    // The level's clock, set by the test, and the names of the triggers fired at the level.
+    float elapsedTime = 0.0f;
+    std::vector<std::string> fired;
+    std::function<void(const std::string&, const Tovan2::LuaVar&)> onFire;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;
