@@ -42,6 +42,8 @@ public:
     Object* getLevelHero() override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
+    float getElapsedTime() override;
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

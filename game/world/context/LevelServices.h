@@ -60,4 +60,9 @@ public:
     virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
     // Whether the level node is suspended (paused); false without a level.
     virtual bool isLevelSuspended() = 0;
+    // The current level's elapsed time in milliseconds; 0 without a level.
+    virtual float getElapsedTime() = 0;
+    // The current level's script "fireTrigger" with the trigger's name and description, when the
+    // level's table has one; its result does not count. Nothing without a level.
+    virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
 };
