@@ -42,6 +42,8 @@ public:
     Object* getLevelHero() override { return nullptr; }
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
     bool isLevelSuspended() override { return false; }
+    float getElapsedTime() override { return 0.0f; }
+    void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
 
     std::unordered_set<std::string> names;
 

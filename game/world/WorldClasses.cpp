@@ -3,6 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
+#include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
@@ -20,6 +21,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Grid", Grid::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
+    factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());

@@ -65,4 +65,9 @@ public:
     // The image of the level's check marks (its description's "checkImage"); null without a level
     // or when it names none.
     virtual std::shared_ptr<Tovan2::Image> getCheckImage() = 0;
+    // The current level's elapsed time in milliseconds; 0 without a level.
+    virtual float getElapsedTime() = 0;
+    // The current level's script "fireTrigger" with the trigger's name and description, when the
+    // level's table has one; its result does not count. Nothing without a level.
+    virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
 };

@@ -84,6 +84,14 @@ public:
     }
     bool isLevelSuspended() override { return current && suspended; }
     std::shared_ptr<Tovan2::Image> getCheckImage() override { return current ? checkImage : nullptr; }
+    float getElapsedTime() override { return current ? elapsedTime : 0.0f; }
+    // Recorded by name; the test's handler, when set, also hears the description.
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override
+    {
+        fired.push_back(name);
+        if (onFire)
+            onFire(name, data);
+    }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -109,6 +117,10 @@ public:
     bool suspended = false;
     // The level's check-mark image.
     std::shared_ptr<Tovan2::Image> checkImage;
+    // The level's clock, set by the test, and the names of the triggers fired at the level.
+    float elapsedTime = 0.0f;
+    std::vector<std::string> fired;
+    std::function<void(const std::string&, const Tovan2::LuaVar&)> onFire;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;
