@@ -42,6 +42,7 @@ public:
     Object* getLevelHero() override { return nullptr; }
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
     bool isLevelSuspended() override { return false; }
+    std::shared_ptr<Tovan2::Image> getCheckImage() override { return nullptr; }
     float getElapsedTime() override { return 0.0f; }
     void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
 
