@@ -5,21 +5,12 @@
 #include "engine/core/node/BoundingBox.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/render/graphics/Graphics.h"
-#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
-#include "engine/scene/modifiers/kinds/ModifierMakers.h"
-#include "engine/scene/scenes/Scene.h"
 #include "game/world/context/LevelServices.h"
-#include "game/world/grid/Grid.h"
 #include "game/world/marks/CheckSprite.h"
 #include "game/world/marks/ClockSprite.h"
 #include "game/world/objects/ObjectController.h"
 #include "game/world/objects/SoundPanned.h"
-#include "game/world/tasks/TaskSystem.h"
-#include "game/world/tasks/WorkTask.h"
-#include "game/world/timer/Timer.h"
-
-#include <cmath>
 
 namespace
 {
@@ -45,38 +36,6 @@ const float kOutlineOffsets[8][2] = {
 };
 // The glow of a highlighted, unselected object, relative to the outline strength.
 constexpr float kHighlightGlow = 0.1f;
-// A removed clock fades out over this time before it goes.
-constexpr int kClockFadeMs = 300;
-
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
-Grid* currentGrid()
-{
-    iLevelServices* level = currentLevel();
-    return level ? level->getLevelGrid() : nullptr;
-}
-
-// The grid cell of a level position: trunc(position ÷ cell size + offset) on each axis, in 64 bits.
-// False for a grid without cells and for positions that give no cell index at all (not a number,
-// or far beyond any grid), so that offsets from it are never added to a meaningless cell.
-bool cellOf(const Grid& grid, float x, float y, int64_t& column, int64_t& row)
-{
-    if (grid.getCellWidth() <= 0 || grid.getCellHeight() <= 0)
-        return false;
-    constexpr double kFar = 1e12;
-    const double c = std::trunc(static_cast<double>(x) / grid.getCellWidth() + grid.getOffsetX());
-    const double r = std::trunc(static_cast<double>(y) / grid.getCellHeight() + grid.getOffsetY());
-    if (!(std::fabs(c) < kFar && std::fabs(r) < kFar))
-        return false;
-    column = static_cast<int64_t>(c);
-    row = static_cast<int64_t>(r);
-    return true;
-}
-
 // The value of the description under the key when it is callable, a text first evaluated as the
 // expression it holds; nil otherwise.
 Tovan2::LuaVar callableHandler(const Tovan2::LuaVar& description, const char* key)
@@ -184,68 +143,6 @@ void Object::readPoints(const Tovan2::LuaVar& description)
     }
 }
 
-// The description's copy into the table ran the "obstructs" setter already; reading the list again
-// replaces it rather than adding every offset twice.
-void Object::readObstructs(const Tovan2::LuaVar& description)
-{
-    const Tovan2::LuaVar obstructs = description["obstructs"];
-    if (!obstructs.isTable())
-        return;
-    std::vector<Tovan2::Point_t<int>> offsets;
-    const int count = obstructs.length();
-    for (int i = 1; i <= count; ++i)
-    {
-        const Tovan2::LuaVar element = obstructs.getAt(i);
-        Tovan2::Point_t<int> offset(0, 0);
-        if (element.isTable())
-            offsets.push_back(element.readPointInt(offset));
-    }
-    setObstructs(offsets);
-}
-
-void Object::setObstructs(const std::vector<Tovan2::Point_t<int>>& offsets)
-{
-    m_obstructs = offsets;
-    updateGridLocks();
-}
-
-void Object::updateGridLocks()
-{
-    m_locks.clear();
-    if (m_obstructs.empty())
-        return;
-    Grid* grid = currentGrid();
-    int64_t column0 = 0;
-    int64_t row0 = 0;
-    if (!grid || !cellOf(*grid, getWorldX(), getWorldY(), column0, row0))
-        return;
-    m_locks.reserve(m_obstructs.size());
-    for (const Tovan2::Point_t<int>& offset : m_obstructs)
-    {
-        const int64_t column = column0 + offset.x;
-        const int64_t row = row0 + offset.y;
-        if (column < 0 || row < 0 || column >= grid->getGridWidth() || row >= grid->getGridHeight())
-            continue;
-        m_locks.emplace_back(grid, GridNodeLock::BLOCKING, static_cast<int32_t>(column), static_cast<int32_t>(row));
-    }
-}
-
-GridNode* Object::getGridNode()
-{
-    Grid* grid = currentGrid();
-    return grid ? grid->nodeAt(getWorldX(), getWorldY()) : nullptr;
-}
-
-void Object::setPositionLock(const Target& target)
-{
-    GridNode* node = target.getGridNode();
-    // Made before the old one goes: a lock on the same cell never lets the count touch 0.
-    std::shared_ptr<GridNodeLock> lock =
-        node ? std::make_shared<GridNodeLock>(GridNodeLock::RESERVING, node->getColumn(), node->getRow())
-             : nullptr;
-    m_positionLock = std::move(lock);
-}
-
 void Object::onPositionChanged()
 {
     SpriteExt::onPositionChanged();
@@ -258,97 +155,6 @@ void Object::onPositionChanged()
     // Held: the callback may end this object.
     const Tovan2::LuaVar self = table;
     callback.call(self);
-}
-
-bool Object::showCheckBox(int n)
-{
-    if (!m_checkBox)
-    {
-        m_checkBox = Tovan2::SmartPtr<CheckSprite>(new CheckSprite(m_checkBoxPos.x, m_checkBoxPos.y));
-        addChild(m_checkBox.get());
-        m_checkBox->setValue(n);
-        return true;
-    }
-    const int64_t shown = m_checkBox->getValue();
-    if (n == shown + 1)
-        return false;
-    if (n > shown + 1)
-        return true;
-    m_checkBox->setValue(n);
-    return true;
-}
-
-void Object::removeCheckBox()
-{
-    if (!m_checkBox)
-        return;
-    m_checkBox->setObsolete(true);
-    m_checkBox = nullptr;
-}
-
-void Object::showClock(const std::shared_ptr<Timer>& timer)
-{
-    removeClock();
-    if (!timer)
-        return;
-    m_clock = Tovan2::SmartPtr<ClockSprite>(new ClockSprite(timer, m_clockPos.x, m_clockPos.y));
-    if (m_clockInLevel)
-    {
-        m_clock->updatePosition(this);
-        if (iLevelServices* level = currentLevel())
-            level->addToWorld(m_clock.get());
-    }
-    else
-    {
-        m_clock->setLocation(m_clockPos.x, m_clockPos.y);
-        addChild(m_clock.get());
-    }
-}
-
-void Object::removeClock()
-{
-    if (!m_clock)
-        return;
-    Tovan2::SmartPtr<ClockSprite> clock = m_clock;
-    m_clock = nullptr;
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("");
-    if (!group)
-    {
-        // No scene to fade it in: it goes at once.
-        clock->setObsolete(true);
-        return;
-    }
-    auto fade = std::make_shared<Tovan2::ModifierAlpha>(kClockFadeMs, 0.0f);
-    fade->setClient(clock.get());
-    group->add(fade);
-    group->atEnd(Tovan2::makeObsoleteModifier(clock.get()));
-}
-
-bool Object::onWorkStart(WorkTask* /*task*/)
-{
-    removeCheckBox();
-    return true;
-}
-
-void Object::onWorkFinish(WorkTask* /*task*/)
-{
-    removeCheckBox();
-}
-
-bool Object::onWorkUpdate(WorkTask* task, int ms)
-{
-    const Tovan2::LuaVar& table = getLuaTable();
-    if (table.isTable())
-    {
-        const Tovan2::LuaVar handler = table["onWorkUpdate"];
-        if (handler.toBool())
-        {
-            // Held: the handler may end this object.
-            const Tovan2::LuaVar self = table;
-            return handler.callFirst(self, task, ms).toBool();
-        }
-    }
-    return default_onWorkUpdate(task, ms);
 }
 
 void Object::tick(int ms)
