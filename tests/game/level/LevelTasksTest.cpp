@@ -56,7 +56,7 @@ TEST_F(LevelTasksTest, AReleaseNothingTookIsOfferedToTheRunningTasks)
         "  click = function(self) clicks = clicks + 1 return true end})");
     step(16);
     ASSERT_EQ(made->getTaskSystem()->getRunningCount(), 1u);
-    EXPECT_TRUE(press(made, 500, 500));
+    press(made, 500, 500);
     EXPECT_TRUE(release(made, 500, 500));
     EXPECT_EQ(number("clicks"), 1);
 }

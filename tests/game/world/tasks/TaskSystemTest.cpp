@@ -59,7 +59,8 @@ protected:
     void SetUp() override
     {
         WorldObjectsTest::SetUp();
-        system = keep(new TaskSystem());
+        systemHolder = Tovan2::SmartPtr<TaskSystem>(new TaskSystem());
+        system = systemHolder.get();
         level.taskSystem = system;
         publish("taskSystem", system);
         // Every callback of the sequences, as the scripts see them, goes into "log".
@@ -84,6 +85,8 @@ protected:
     void TearDown() override
     {
         level.taskSystem = nullptr;
+        system = nullptr;
+        systemHolder = nullptr;
         WorldObjectsTest::TearDown();
     }
 
@@ -116,6 +119,7 @@ protected:
     std::string log() { return text("table.concat(log, ' ')"); }
     void clearLog() { run("log = {}"); }
 
+    Tovan2::SmartPtr<TaskSystem> systemHolder;
     TaskSystem* system = nullptr;
 };
 
