@@ -38,6 +38,13 @@ public:
     Grid* getLevelGrid() override { return nullptr; }
     SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
     Area* getAreaById(int) override { return nullptr; }
+    TaskSystem* getTaskSystem() override { return nullptr; }
+    Object* getLevelHero() override { return nullptr; }
+    Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
+    bool isLevelSuspended() override { return false; }
+    std::shared_ptr<Tovan2::Image> getCheckImage() override { return nullptr; }
+    float getElapsedTime() override { return 0.0f; }
+    void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
 
     std::unordered_set<std::string> names;
 

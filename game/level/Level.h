@@ -18,6 +18,7 @@
 #include "game/level/Layer.h"
 #include "game/level/PendingCounter.h"
 #include "game/level/Upgrade.h"
+#include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
 #include "game/world/tasks/TaskSystem.h"
@@ -118,7 +119,8 @@ public:
     virtual void setGuiLayer(const Tovan2::SmartPtr<Layer>& layer) { m_guiLayer = layer; }
     virtual void setDragLayer(const Tovan2::SmartPtr<Layer>& layer) { m_dragLayer = layer; }
     virtual void setFloaterLayer(const Tovan2::SmartPtr<Layer>& layer) { m_floaterLayer = layer; }
-    virtual void setSystemLayer(const Tovan2::SmartPtr<Layer>& layer) { m_systemLayer = layer; }
+    // Stores the layer, then attaches the trigger system to it (LevelTriggers.cpp).
+    virtual void setSystemLayer(const Tovan2::SmartPtr<Layer>& layer);
     virtual void setBalloonLayer(const Tovan2::SmartPtr<Layer>& layer) { m_balloonLayer = layer; }
     virtual void setShopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_shopLayer = layer; }
     virtual void setTopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_topLayer = layer; }
@@ -196,6 +198,18 @@ public:
     bool canWalkFromTo(const Target& from, const Target& to);
     // canWalkFromTo from the target the level's Lua field "validPosition" names.
     bool canWalkTo(const Target& to);
+
+    // ---- the timeline (LevelTriggers.cpp) ----
+
+    // The trigger system made by the object factory from the description, joined to the system
+    // layer; the one it replaces is marked obsolete. None, logged, when the description makes no
+    // TriggerSystem.
+    virtual TriggerSystem* createTriggerSystem(const Tovan2::LuaVar& description);
+    // The trigger system becomes a child of the system layer; nothing without either.
+    virtual void attachTriggerSystem();
+    TriggerSystem* getTriggerSystem() const { return m_triggerSystem.get(); }
+    // The level script's "fireTrigger" with the trigger's name and description, when it has one.
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data);
 
     // ---- areas and world objects (LevelObjects.cpp) ----
 
@@ -304,7 +318,7 @@ public:
     int getLevelDuration() const { return m_levelDuration; }
     bool isTimerActive() const { return m_timerActive; }
     void setTimerActive(bool active) { m_timerActive = active; }
-    // The level's duration: the close delay (at least 1 ms).
+    // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms).
     void updateCloseDelay();
     // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
     Tovan2::LuaVar getDifficultySetting(const std::string& name);
@@ -385,6 +399,7 @@ private:
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
     Tovan2::SmartPtr<TaskSystem> m_taskSystem;
+    Tovan2::SmartPtr<TriggerSystem> m_triggerSystem;
     Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
     Tovan2::SmartPtr<View> m_view;
     Tovan2::Rectangle_t<float> m_bounds;

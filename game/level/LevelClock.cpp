@@ -9,8 +9,10 @@
 #include "game/world/events/Event.h"
 #include "game/world/tasks/TaskSystem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -64,9 +66,12 @@ void Level::tick(int ms)
 
 void Level::updateCloseDelay()
 {
-    m_levelDuration = calcValueI("closeDelay", 0, nullptr);
-    if (m_levelDuration < 1)
-        m_levelDuration = 1;
+    int64_t duration = 0;
+    // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
+    if (m_triggerSystem)
+        duration += std::max(m_triggerSystem->getLastTriggerDelay(), 0);
+    duration += calcValueI("closeDelay", 0, nullptr);
+    m_levelDuration = static_cast<int>(std::clamp<int64_t>(duration, 1, INT_MAX));
 }
 
 Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)

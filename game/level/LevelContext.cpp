@@ -124,3 +124,21 @@ bool LevelContext::isLevelSuspended()
 {
     return m_current && m_current->isSuspended();
 }
+
+std::shared_ptr<Tovan2::Image> LevelContext::getCheckImage()
+{
+    return m_current ? m_current->getCheckImage() : nullptr;
+}
+
+float LevelContext::getElapsedTime()
+{
+    return m_current ? m_current->getElapsedTime() : 0.0f;
+}
+
+void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)
+{
+    // Held: the script may end the level it is told about.
+    Tovan2::SmartPtr<Level> level = m_current;
+    if (level)
+        level->fireTrigger(name, data);
+}

@@ -42,6 +42,9 @@ public:
     Object* getLevelHero() override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
+    std::shared_ptr<Tovan2::Image> getCheckImage() override;
+    float getElapsedTime() override;
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

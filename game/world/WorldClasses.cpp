@@ -3,10 +3,12 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
+#include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
@@ -22,7 +24,9 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
+    factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
+    factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
     factory.addSharedFactory("Task", Task::createFactory());
     factory.addSharedFactory("LuaTask", LuaTask::createFactory());

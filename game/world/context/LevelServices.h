@@ -4,11 +4,13 @@
 // sits below the level, so it declares this interface and the level layer installs the
 // implementation (findService<iLevelServices>());
 // without one installed, world objects behave as they do between levels.
+#include <memory>
 #include <string>
 
 namespace Tovan2
 {
 class GameNode;
+class Image;
 class LuaVar;
 } // namespace Tovan2
 
@@ -60,4 +62,12 @@ public:
     virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
     // Whether the level node is suspended (paused); false without a level.
     virtual bool isLevelSuspended() = 0;
+    // The image of the level's check marks (its description's "checkImage"); null without a level
+    // or when it names none.
+    virtual std::shared_ptr<Tovan2::Image> getCheckImage() = 0;
+    // The current level's elapsed time in milliseconds; 0 without a level.
+    virtual float getElapsedTime() = 0;
+    // The current level's script "fireTrigger" with the trigger's name and description, when the
+    // level's table has one; its result does not count. Nothing without a level.
+    virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
 };

@@ -57,6 +57,8 @@ template <class... Args> Tovan2::LuaVar Event::callIfSet(const char* name, const
 
 void Event::onTick(int ms)
 {
+    // Held: the script may let the level drop its event.
+    const std::shared_ptr<Event> keep = sharedAs<Event>();
     callIfSet("onTick", ms);
     if (m_startPending)
         handleTrigger("startEvent", Tovan2::LuaVar());
@@ -86,6 +88,7 @@ bool Event::handleTrigger(const std::string& name, const Tovan2::LuaVar&)
 {
     if (name == "startEvent")
     {
+        const std::shared_ptr<Event> keep = sharedAs<Event>();
         m_startPending = true;
         return startNow();
     }
@@ -110,8 +113,10 @@ bool Event::startNow()
     if (check.isCallable() && !check.callFirst(self).toBool())
         return false;
     const Tovan2::LuaVar onStart = self["onStart"];
-    // Called without a test: an event that has none is reported, then starts without waiting.
-    const Tovan2::LuaVar animation = Tovan2::LuaVar(self["onStartAnimation"]).callFirst(self);
+    // Most events have no start animation: looked for first, so that its absence is not reported.
+    const Tovan2::LuaVar startAnimation = self["onStartAnimation"];
+    const Tovan2::LuaVar animation =
+        startAnimation.isCallable() ? startAnimation.callFirst(self) : Tovan2::LuaVar();
     auto* waitFor = dynamic_cast<Tovan2::Modifier*>(animation.toInterface());
     std::shared_ptr<Tovan2::Modifier> modifier = waitFor ? waitFor->sharedAs<Tovan2::Modifier>() : nullptr;
     m_startPending = false;

@@ -7,6 +7,8 @@
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "game/world/context/LevelServices.h"
+#include "game/world/marks/CheckSprite.h"
+#include "game/world/marks/ClockSprite.h"
 #include "game/world/objects/ObjectController.h"
 #include "game/world/objects/SoundPanned.h"
 
@@ -34,7 +36,6 @@ const float kOutlineOffsets[8][2] = {
 };
 // The glow of a highlighted, unselected object, relative to the outline strength.
 constexpr float kHighlightGlow = 0.1f;
-
 // The value of the description under the key when it is callable, a text first evaluated as the
 // expression it holds; nil otherwise.
 Tovan2::LuaVar callableHandler(const Tovan2::LuaVar& description, const char* key)
@@ -62,7 +63,7 @@ Object::Object(const Object& other)
       m_clockPos(other.m_clockPos), m_selected(other.m_selected), m_clickable(other.m_clickable),
       m_dragging(other.m_dragging), m_draggable(other.m_draggable), m_drawOutline(other.m_drawOutline),
       m_clockInLevel(other.m_clockInLevel), m_showsClock(other.m_showsClock), m_highlight(other.m_highlight),
-      m_highlightSound(other.m_highlightSound)
+      m_obstructs(other.m_obstructs), m_highlightSound(other.m_highlightSound)
 {
     setLuaClass("Object");
 }
@@ -72,6 +73,17 @@ Object::~Object()
     if (m_controller)
         m_controller->removeMember(this);
     dropMessageDialogs();
+    m_highlightSound.clear();
+    m_positionLock.reset();
+    m_obstructs.clear();
+    // A clock in the level's layer would stay there without its owner.
+    if (m_clock && m_clock->getParent() != this)
+        m_clock->setObsolete(true);
+    m_clock = nullptr;
+    m_checkBox = nullptr;
+    m_outlineFade.reset();
+    m_controller.reset();
+    m_locks.clear();
 }
 
 void Object::dropMessageDialogs()
@@ -97,6 +109,7 @@ void Object::set(const Tovan2::LuaVar& description)
     const Tovan2::LuaVar clickable = description["clickable"];
     if (clickable.isBoolean())
         getController()->setClickable(clickable.toBool());
+    readObstructs(description);
 }
 
 void Object::readHandlers(const Tovan2::LuaVar& description)
@@ -128,6 +141,20 @@ void Object::readPoints(const Tovan2::LuaVar& description)
         clockPos.readPoint(m_clockPos);
         m_showsClock = true;
     }
+}
+
+void Object::onPositionChanged()
+{
+    SpriteExt::onPositionChanged();
+    const Tovan2::LuaVar& table = getLuaTable();
+    if (!table.isTable())
+        return;
+    const Tovan2::LuaVar callback = table["onMessagePositionChanged"];
+    if (!callback.toBool())
+        return;
+    // Held: the callback may end this object.
+    const Tovan2::LuaVar self = table;
+    callback.call(self);
 }
 
 void Object::tick(int ms)
@@ -283,10 +310,3 @@ std::shared_ptr<Tovan2::Factory> Object::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Object>>();
 }
-
-bool Object::showCheckBox(int /*number*/)
-{
-    return false;
-}
-
-void Object::removeCheckBox() {}

@@ -1,16 +1,22 @@
 #pragma once
 // The interactive world object: a world sprite the player can hover, press, click and select. It
 // draws a dark outline and a glow while highlighted or selected, and shares its pointer handling
-// with the other members of its group (ObjectController). Every mouse callback is also a Lua
-// method of the class "Object", and a level description may hand each object its own handlers.
+// with the other members of its group (ObjectController). As an actor it receives work; it blocks
+// the walk grid's cells it stands on ("obstructs") and may reserve one more ("positionLock"); it
+// shows a numbered check box while work waits for it and a clock while timed work runs. Every
+// callback is also a Lua method of the class "Object", and a level description may hand each
+// object its own handlers.
+#include "engine/core/containers/SmartPtr.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
+#include "game/world/grid/GridNodeLock.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/target/Target.h"
 #include "game/world/tasks/Actor.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -21,7 +27,12 @@ class ModifierAlpha;
 struct BoundingBox;
 } // namespace Tovan2
 
+class CheckSprite;
+class ClockSprite;
+class GridNode;
 class ObjectController;
+class Timer;
+class WorkTask;
 
 class Object : public SpriteExt, public Actor
 {
@@ -37,18 +48,36 @@ public:
     static constexpr const char* DEFAULT_HIGHLIGHT_SOUND = "SND_HIGHLIGHT:sound";
 
     Object();
-    // Copies the sprite, the points, the flags, the highlight and the sound; the copy starts in no
-    // group and without an outline fade.
+    // Copies the sprite, the points, the flags, the highlight, the obstructed offsets and the sound;
+    // the copy is a new actor in no group, without locks, outline fade, check box or clock.
     Object(const Object& other);
     Object& operator=(const Object&) = delete;
-    // Leaves its group first, so that the group never reaches a dead member.
+    // Leaves its group first, so that the group never reaches a dead member; its balloons go, and
+    // so does a clock it placed in the level; its locks give their counts back.
     ~Object() override;
 
-    // The world sprite's keys, then the object's: handlers, points, "clickable".
+    // The world sprite's keys, then the object's: handlers, points, "clickable", "obstructs".
     void set(const Tovan2::LuaVar& description) override;
     void tick(int ms) override;
     // The outline copies behind the sprite and the glow in front of it.
     void draw(Tovan2::Graphics& graphics) override;
+    // The shadow follows, then the scripts' "onMessagePositionChanged" moves the balloons.
+    void onPositionChanged() override;
+    // The blocking locks follow the object: one per obstructed cell inside the level's grid.
+    void updateGridLocks() override;
+
+    // Work at the object, called by the work task through the Lua table (a description handler or
+    // a Lua subclass's method comes first). Starting and finishing take the check box away.
+    virtual bool onWorkStart(WorkTask* task);
+    // True ends the work.
+    virtual bool default_onWorkUpdate(WorkTask* /*task*/, int /*ms*/) { return false; }
+    virtual void onWorkFinish(WorkTask* task);
+    virtual void onWorkCancel(WorkTask* /*task*/) {}
+    // True: the click was taken.
+    virtual bool onWorkClick(WorkTask* /*task*/) { return false; }
+    // The table's "onWorkUpdate" when it holds a Lua-true value there (its Lua truth), else
+    // default_onWorkUpdate.
+    bool onWorkUpdate(WorkTask* task, int ms);
 
     // Callbacks, each also a Lua method of the class "Object". The pointer ones answer true for
     // "taken".
@@ -70,6 +99,9 @@ public:
         return false;
     }
 
+    // The level grid's node under the object's world position; null outside the grid or without
+    // a level.
+    virtual GridNode* getGridNode();
     // Highlight 0, 1 or 2; entering 1 plays the highlight sound once.
     virtual void setHighlighted(int state);
     virtual void setSelected(bool selected);
@@ -123,14 +155,31 @@ public:
     Tovan2::Point_t<float> getClockPos() const { return m_clockPos; }
     void setClockPos(const Tovan2::Point_t<float>& point) { m_clockPos = point; }
 
-    // The check mark with the object's place n + 1 in the hero's queue of work; whether the object
-    // shows that place now.
-    bool showCheckBox(int number);
-    // The check mark goes (obsolete) and is forgotten.
-    void removeCheckBox();
-
     // The outline strength between 0 (off) and 1; 0 before the first highlight.
     float getOutlineStrength() const;
+
+    // The cell offsets (columns, rows) around the object's own cell that it blocks; the locks
+    // follow at once.
+    void setObstructs(const std::vector<Tovan2::Point_t<int>>& offsets);
+    const std::vector<Tovan2::Point_t<int>>& getObstructs() const { return m_obstructs; }
+    const std::vector<GridNodeLock>& getLocks() const { return m_locks; }
+    // A reserving lock on the target's grid node replaces the one held; a target without a node
+    // leaves the object reserving nothing.
+    void setPositionLock(const Target& target);
+    const std::shared_ptr<GridNodeLock>& getPositionLock() const { return m_positionLock; }
+
+    // The place n + 1 in the resident's queue on the check box (made on first use). False only
+    // when the box shows n already (its value is n − 1): the next number is someone else's turn.
+    bool showCheckBox(int n);
+    // Taken out of the scene and dropped.
+    void removeCheckBox();
+    CheckSprite* getCheckBox() const { return m_checkBox.get(); }
+    // A clock for the timer (the one shown before goes) at clockPos: under the object, or in the
+    // level's game layer at the object's position plus clockPos when clockInLevel is set.
+    void showClock(const std::shared_ptr<Timer>& timer);
+    // The clock fades out in the current scene and then goes; the object lets it go at once.
+    void removeClock();
+    ClockSprite* getClock() const { return m_clock.get(); }
 
     // Calls the Lua callback of the name found in the object's table (a description handler, a
     // Lua subclass's method or the native method) with the object as self; its Lua truth, false
@@ -150,9 +199,11 @@ private:
     Tovan2::ModifierAlpha& outlineFade();
     void readHandlers(const Tovan2::LuaVar& description);
     void readPoints(const Tovan2::LuaVar& description);
+    void readObstructs(const Tovan2::LuaVar& description);
     // The object's message balloons go with it.
     void dropMessageDialogs();
 
+    std::vector<GridNodeLock> m_locks;
     std::shared_ptr<ObjectController> m_controller;
     Tovan2::Point_t<float> m_workPos{0.0f, 0.0f};
     Tovan2::Point_t<float> m_checkBoxPos{0.0f, 0.0f};
@@ -166,6 +217,10 @@ private:
     bool m_showsClock = false;
     int m_highlight = HIGHLIGHT_NONE;
     std::shared_ptr<Tovan2::ModifierAlpha> m_outlineFade;
+    Tovan2::SmartPtr<CheckSprite> m_checkBox;
+    Tovan2::SmartPtr<ClockSprite> m_clock;
+    std::vector<Tovan2::Point_t<int>> m_obstructs;
+    std::shared_ptr<GridNodeLock> m_positionLock;
     std::string m_highlightSound = DEFAULT_HIGHLIGHT_SOUND;
 };
 

@@ -1,11 +1,17 @@
-// The Lua class "Object": the flags and points scripts read and write, the group-wide setters, and
-// the callbacks as methods that reach the native virtuals (so a native subclass's override answers).
+// The Lua class "Object": the flags and points scripts read and write, the group-wide setters, the
+// grid's locks, and the callbacks (its own, its work's and its tasks' as an actor) as methods that
+// reach the native virtuals (so a native subclass's override answers).
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
+#include "game/world/tasks/Task.h"
+#include "game/world/tasks/TaskSystem.h"
+#include "game/world/tasks/WorkTask.h"
+
+#include <vector>
 
 namespace
 {
@@ -55,6 +61,47 @@ void setIsInside(Object* self, LuaVar function)
     self->setUseLuaIsInside(true);
 }
 
+// Each element one offset ("x" else [1], "y" else [2]), in list order; what is no table is no offset.
+void setObstructs(Object* self, LuaVar list)
+{
+    if (!list.isTable())
+    {
+        Tovan2::LuaWrapperBase::argumentError(Tovan2::LuaWrapperBase::UnusableArguments);
+        return;
+    }
+    std::vector<Tovan2::Point_t<int>> offsets;
+    const int count = list.length();
+    for (int i = 1; i <= count; ++i)
+    {
+        const LuaVar element = list.getAt(i);
+        Tovan2::Point_t<int> offset(0, 0);
+        if (element.isTable())
+            offsets.push_back(element.readPointInt(offset));
+    }
+    self->setObstructs(offsets);
+}
+
+void setPositionLock(Object* self, LuaVar target)
+{
+    self->setPositionLock(Target(target));
+}
+
+// Every task the actor had started when the call came, each cancelled through the task system while
+// it still lives. A cancel may end the object itself: the rest is then the task system's to end.
+void cancelTasks(Object* self)
+{
+    const std::vector<std::weak_ptr<Task>> started = self->getTasks();
+    ActorRef actor(self);
+    for (const std::weak_ptr<Task>& entry : started)
+    {
+        Actor* living = actor.get();
+        if (!living)
+            return;
+        if (std::shared_ptr<Task> task = entry.lock())
+            TaskSystem::cancelTask(task.get(), living->getTaskSystem(), living);
+    }
+}
+
 // Bound with one value so that the data may be left out: the binding hands a lone name over as
 // it is, and several values as the list {name, data}.
 void handleTriggerFromLua(Object* self, LuaVar arguments)
@@ -92,6 +139,10 @@ void registerProperties(const LuaVar& objectClass)
     bindSetter(objectClass, "setCheckBoxPos", "checkBoxPos", &setCheckBoxPos);
     bindSetter(objectClass, "setClockPos", "clockPos", &setClockPos);
     bindSetter(objectClass, "setIsInside", "isInside", &setIsInside);
+    bindSetter(objectClass, "setObstructs", "obstructs", &setObstructs);
+    bindSetter(objectClass, "setPositionLock", "positionLock", &setPositionLock);
+    bindSetter(objectClass, "setAcceptingTasks", "acceptingTasks",
+               [](Object* self, bool accepting) { self->setAcceptingTasks(accepting); });
 }
 
 void registerCallbacks(const LuaVar& objectClass)
@@ -114,6 +165,30 @@ void registerCallbacks(const LuaVar& objectClass)
     bindMethod(objectClass, "handleTrigger", &handleTriggerFromLua);
 }
 
+void registerWorkCallbacks(const LuaVar& objectClass)
+{
+    bindMethod(objectClass, "onWorkStart", [](Object* self, WorkTask* task) { return self->onWorkStart(task); });
+    bindMethod(objectClass, "default_onWorkUpdate",
+               [](Object* self, WorkTask* task, int ms) { return self->default_onWorkUpdate(task, ms); });
+    bindMethod(objectClass, "onWorkFinish", [](Object* self, WorkTask* task) { self->onWorkFinish(task); });
+    bindMethod(objectClass, "onWorkCancel", [](Object* self, WorkTask* task) { self->onWorkCancel(task); });
+    bindMethod(objectClass, "onWorkClick", [](Object* self, WorkTask* task) { return self->onWorkClick(task); });
+}
+
+// The actor's callbacks, so that every Lua class derived from "Object" has them.
+void registerActorCallbacks(const LuaVar& objectClass)
+{
+    bindMethod(objectClass, "acceptsTask", [](Object* self, Task* task) { return self->acceptsTask(task); });
+    bindMethod(objectClass, "onTaskAssigned", [](Object* self, Task* task) { self->onTaskAssigned(task); });
+    bindMethod(objectClass, "onTaskStart", [](Object* self, Task* task) { return self->onTaskStart(task); });
+    bindMethod(objectClass, "default_onTaskUpdate",
+               [](Object* self, Task* task, int step) { return self->default_onTaskUpdate(task, step); });
+    bindMethod(objectClass, "onTaskFinishing", [](Object* self, Task* task) { self->onTaskFinishing(task); });
+    bindMethod(objectClass, "onTaskFinished", [](Object* self, Task* task) { self->onTaskFinished(task); });
+    bindMethod(objectClass, "onTaskCancel", [](Object* self, Task* task) { self->onTaskCancel(task); });
+    bindMethod(objectClass, "cancelTasks", &cancelTasks);
+}
+
 } // namespace
 
 void Object::registerLuaClass(Tovan2::LuaState& host)
@@ -125,4 +200,6 @@ void Object::registerLuaClass(Tovan2::LuaState& host)
         return;
     registerProperties(objectClass);
     registerCallbacks(objectClass);
+    registerWorkCallbacks(objectClass);
+    registerActorCallbacks(objectClass);
 }

@@ -17,7 +17,7 @@ using Tovan2::LuaVar;
 
 LuaVar addTaskFromLua(TaskSystem* self, LuaVar value)
 {
-    std::shared_ptr<Task> task = Task::fromLua(value);
+    std::shared_ptr<Task> task = std::dynamic_pointer_cast<Task>(Tovan2::Modifier::fromLuaValue(value));
     if (!task)
         return LuaVar(value.getHost());
     self->addTask(task);

@@ -62,13 +62,16 @@ public:
     std::vector<std::shared_ptr<Tovan2::ModifierGroup>> groups;
 };
 
-// The scene context of the game tests, lending the fixture's resource manager.
+// The scene context of the game tests, lending the fixture's resource manager (and a renderer for
+// the images that nodes make themselves, when a test sets one).
 class GameContext : public testsupport::TestSceneContext
 {
 public:
     Tovan2::ResourceManagerBase* getResources() const override { return resources; }
+    Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
 
     Tovan2::ResourceManagerBase* resources = nullptr;
+    Tovan2::Renderer* sceneRenderer = nullptr;
 };
 
 class GameTest : public ::testing::Test

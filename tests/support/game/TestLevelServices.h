@@ -3,6 +3,7 @@
 // function the test sets, lists the image names it is given and records the hearts it is given.
 #include "engine/core/context/Services.h"
 #include "engine/core/node/GameNode.h"
+#include "engine/render/images/Image.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -82,6 +83,15 @@ public:
         return current && levelRoot ? levelRoot->findChild(name, true) : nullptr;
     }
     bool isLevelSuspended() override { return current && suspended; }
+    std::shared_ptr<Tovan2::Image> getCheckImage() override { return current ? checkImage : nullptr; }
+    float getElapsedTime() override { return current ? elapsedTime : 0.0f; }
+    // Recorded by name; the test's handler, when set, also hears the description.
+    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override
+    {
+        fired.push_back(name);
+        if (onFire)
+            onFire(name, data);
+    }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -105,6 +115,12 @@ public:
     Object* hero = nullptr;
     Tovan2::GameNode* levelRoot = nullptr;
     bool suspended = false;
+    // The level's check-mark image.
+    std::shared_ptr<Tovan2::Image> checkImage;
+    // The level's clock, set by the test, and the names of the triggers fired at the level.
+    float elapsedTime = 0.0f;
+    std::vector<std::string> fired;
+    std::function<void(const std::string&, const Tovan2::LuaVar&)> onFire;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;

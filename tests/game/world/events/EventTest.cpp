@@ -145,6 +145,42 @@ TEST_F(EventTest, StartsAtOnceWithoutPreconditionsOrStartAnimation)
     }
 }
 
+TEST_F(EventTest, OnlyACallableStartAnimationIsCalled)
+{
+    struct Case
+    {
+        const char* startAnimation;
+        const char* reported;
+        bool animated;
+    } cases[] = {
+        {"", "", false},
+        {"onStartAnimation = false,", "", false},
+        {"onStartAnimation = 7,", "", false},
+        {"onStartAnimation = function(self) animated = self == event end,", "", true},
+        // A failing one is reported; the event starts without waiting.
+        {"onStartAnimation = function() error('no animation') end,", "no animation", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.startAnimation);
+        run("starts = nil; animated = nil");
+        Event& e = event(std::string("{class = 'Event', ") + c.startAnimation +
+                         " onStart = function(self) starts = (starts or 0) + 1 end}");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const bool started = e.handleTrigger("startEvent", Tovan2::LuaVar());
+        const std::string output =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started);
+        EXPECT_EQ(number("starts"), 1);
+        if (*c.reported)
+            EXPECT_NE(output.find(c.reported), std::string::npos) << output;
+        else
+            EXPECT_EQ(output, "");
+        EXPECT_EQ(truth("animated"), c.animated);
+    }
+}
+
 TEST_F(EventTest, StartWithoutOnStartStillEnds)
 {
     Event& e = event("{class = 'Event', onStart = 'not callable', onStartAnimation = function() end}");

@@ -375,6 +375,25 @@ TEST_F(ObjectTest, LuaMethodsReachTheNativeOverride)
         "plain:onDragUpdate(3, 4); plain:handleTrigger('t', {})");
 }
 
+TEST_F(ObjectTest, ScriptsHearTheObjectMoveToTakeItsBalloonsAlong)
+{
+    Object* walker = object("walker", "{class = 'Object',"
+                                      " onMessagePositionChanged = function(self) moves = (moves or 0) + 1; at = self.x end}");
+    ASSERT_NE(walker, nullptr);
+    run("moves = 0");
+    walker->setX(40.0f);
+    walker->setY(10.0f);
+    EXPECT_EQ(number("moves"), 2.0);
+    EXPECT_EQ(number("at"), 40.0);
+    // A move to where it stands is none.
+    walker->setX(40.0f);
+    EXPECT_EQ(number("moves"), 2.0);
+    // False counts as no handler.
+    run("rawset(walker, 'onMessagePositionChanged', false)");
+    walker->setX(50.0f);
+    EXPECT_EQ(number("moves"), 2.0);
+}
+
 TEST_F(ObjectTest, CopyKeepsPointsFlagsAndSoundButNotTheGroup)
 {
     Object* original =

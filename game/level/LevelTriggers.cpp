@@ -1,0 +1,53 @@
+// The level's timeline: the trigger system made from the description, kept in the system layer,
+// and the script's "fireTrigger" that the system calls for every due trigger.
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "game/level/Level.h"
+
+TriggerSystem* Level::createTriggerSystem(const Tovan2::LuaVar& description)
+{
+    // Two timelines would fire side by side: the old one leaves the tree.
+    if (m_triggerSystem)
+    {
+        m_triggerSystem->setObsolete(true);
+        m_triggerSystem = nullptr;
+    }
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made =
+        factory && description.isTable() ? factory->createFromLua(description) : nullptr;
+    m_triggerSystem = dynamic_cast<TriggerSystem*>(made.get());
+    if (!m_triggerSystem)
+    {
+        Tovan2::logPrintf(
+            "Level: the trigger description makes no TriggerSystem; the level has no timeline\n");
+        return nullptr;
+    }
+    attachTriggerSystem();
+    return m_triggerSystem.get();
+}
+
+void Level::attachTriggerSystem()
+{
+    if (m_triggerSystem && m_systemLayer)
+        m_systemLayer->addChild(m_triggerSystem.get());
+}
+
+void Level::setSystemLayer(const Tovan2::SmartPtr<Layer>& layer)
+{
+    m_systemLayer = layer;
+    attachTriggerSystem();
+}
+
+void Level::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)
+{
+    // Copies: the script may replace the level's table or let the level go.
+    const Tovan2::LuaVar self = getLuaTable();
+    if (!self.isTable())
+        return;
+    const Tovan2::LuaVar fire = self["fireTrigger"];
+    if (fire.toBool())
+        fire.call(self, name, data);
+}

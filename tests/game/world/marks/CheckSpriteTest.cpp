@@ -1,0 +1,96 @@
+// The check mark with a number: the level's image, the number's place beside it, and the number
+// shown, one more than the value, with its digits grouped by the string table's symbol.
+#include "engine/text/labels/Label.h"
+#include "game/world/marks/CheckSprite.h"
+#include "tests/support/game/GameTest.h"
+
+#include <climits>
+#include <map>
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+class CheckSpriteTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        context->textLookup = [this](const std::string& id, std::string& out)
+        {
+            auto found = texts.find(id);
+            if (found == texts.end())
+                return false;
+            out = found->second;
+            return true;
+        };
+    }
+
+    std::map<std::string, std::string> texts{{"CTEXT_DIGIT_GROUPING_SYMBOL", ","}};
+};
+
+TEST_F(CheckSpriteTest, ShowsOneMoreThanItsValueWithGroupedDigits)
+{
+    struct Case
+    {
+        const char* symbol;
+        int value;
+        const char* shown;
+    } cases[] = {
+        {",", 0, "1"},
+        {",", 998, "999"},
+        {",", 999, "1,000"},
+        {",", 1233, "1,234"},
+        {",", 1234566, "1,234,567"},
+        {".", 999, "1.000"},
+        {"", 999, "1000"},
+        {",", INT_MAX, "2,147,483,648"},
+        {",", -1, "0"},
+        {",", -1001, "-1,000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " with '" << c.symbol << "'");
+        texts["CTEXT_DIGIT_GROUPING_SYMBOL"] = c.symbol;
+        CheckSprite* check = keep(new CheckSprite(0.0f, 0.0f));
+        check->setValue(c.value);
+        EXPECT_EQ(check->getValue(), c.value);
+        EXPECT_EQ(check->getLabel()->getText().str(), c.shown);
+    }
+}
+
+TEST_F(CheckSpriteTest, TheNumberStandsRightOfTheLevelsCheckImage)
+{
+    level.checkImage = addImage("level", "CHECK", 12, 10);
+    ASSERT_NE(level.checkImage, nullptr);
+    CheckSprite* check = keep(new CheckSprite(30.0f, 40.0f));
+    EXPECT_EQ(check->getImage(), level.checkImage);
+    EXPECT_FLOAT_EQ(check->getX(), 30.0f);
+    EXPECT_FLOAT_EQ(check->getY(), 40.0f);
+    EXPECT_EQ(check->getAnchor().type, Tovan2::AnchorPoint::Right);
+    Tovan2::Label* label = check->getLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getParent(), check);
+    EXPECT_EQ(check->firstChild(), label);
+    EXPECT_FLOAT_EQ(label->getX(), 2.0f);
+    EXPECT_FLOAT_EQ(label->getY(), 0.0f);
+    EXPECT_EQ(label->getAnchor().type, Tovan2::AnchorPoint::Left);
+    // Empty until the owner gives it a value.
+    EXPECT_EQ(label->getText().str(), "");
+    check->setValue(4);
+    const uint32_t layouts = label->getLayoutCount();
+    check->setValue(4);
+    EXPECT_EQ(label->getText().str(), "5");
+    EXPECT_EQ(label->getLayoutCount(), layouts);
+
+    // Between levels there is no image to show.
+    level.current = false;
+    CheckSprite* bare = keep(new CheckSprite(0.0f, 0.0f));
+    EXPECT_EQ(bare->getImage(), nullptr);
+}
+
+} // namespace
+} // namespace gametest
