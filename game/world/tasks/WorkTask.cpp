@@ -100,12 +100,7 @@ bool WorkTask::update(int ms)
     if (!object)
         return true;
     const bool byTimer = Task::update(ms);
-    // TODO(lead): call Object::onWorkUpdate once objects have it; until then the script's own
-    // "onWorkUpdate" is asked only when the object's table holds one.
-    bool byObject = false;
-    const LuaVar& table = object->getLuaTable();
-    if (table.isTable() && LuaVar(table["onWorkUpdate"]).toBool())
-        byObject = callObject(*object, "onWorkUpdate", static_cast<Tovan2::LuaObject*>(this), ms).toBool();
+    const bool byObject = object->onWorkUpdate(this, ms);
     return byTimer || byObject;
 }
 
