@@ -9,11 +9,15 @@
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
 
+#include <cstdint>
+
 namespace
 {
 
 // The lock mode the animation holds its actors with.
 constexpr int kLockMode = 1;
+// A pass number no member carries: members are stamped -1 or with a tree's pass count.
+constexpr int32_t kOutsideTreePass = INT32_MIN;
 
 TaskSystem* currentTaskSystem()
 {
@@ -76,6 +80,11 @@ int TasksAnimation::tickChildren(int ms, int32_t pass)
         return ms;
     // The scripts' callbacks and the tasks may drop every other reference to the animation.
     const Ptr keep = self();
+    // Outside a modifier tree (the task system's own) the pass it is given means nothing to its
+    // members, and a member stamped before the application tree's first pass carries the very
+    // number the task system passes: it would never run.
+    if (!getParent())
+        pass = kOutsideTreePass;
     if (!m_started)
     {
         if (!isReady())

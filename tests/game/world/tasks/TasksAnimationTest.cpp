@@ -89,6 +89,20 @@ TEST_F(TasksAnimationTest, WaitingForAllWaitsWhileAnyTaskRunsAndHoldsBackEveryAc
     EXPECT_EQ(bed->getCurrentTask(), waiting);
 }
 
+TEST_F(TasksAnimationTest, AnAnimationFilledBeforeTheTreesFirstPassPlays)
+{
+    ASSERT_EQ(tree->getPassNumber(), 0);
+    RecordingObject* bed = actor("bed");
+    std::shared_ptr<TasksAnimation> animation = system->addAnimation("early", false);
+    animation->addActor(bed);
+    auto inside = addTo(*animation, "{class = 'Task', actor = bed, duration = 16}");
+    ASSERT_EQ(inside->getPassStamp(), 0);
+    frame(16);
+    EXPECT_TRUE(inside->hasEnded());
+    EXPECT_TRUE(animation->isDoneBitSet());
+    EXPECT_EQ(countOf("bed.onTaskFinished"), 1);
+}
+
 TEST_F(TasksAnimationTest, AnEmptyAnimationStartsAndEndsInOneTickTakingAndReleasingItsLocks)
 {
     RecordingObject* bed = actor("bed");

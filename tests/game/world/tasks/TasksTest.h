@@ -43,9 +43,6 @@ protected:
         level.taskSystem = system.get();
         level.levelRoot = root.get();
         publish("taskSystem", system.get());
-        // Modifiers attached before the animation tree's first pass carry the pass number 0, the
-        // number the task system ticks its animations with; a game has passed it long before.
-        tree->pass(0);
         Tovan2::bindFunction(host->getGlobals(), "lockCountOf",
                              [](Tovan2::LuaVar value)
                              {
