@@ -9,7 +9,12 @@
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/sprite/ThresholdSprite.h"
+#include "game/world/tasks/LuaTask.h"
+#include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
+#include "game/world/tasks/TasksAnimation.h"
+#include "game/world/tasks/WalkToTask.h"
+#include "game/world/tasks/WorkTask.h"
 #include "game/world/timer/Timer.h"
 
 void registerWorldClasses(Tovan2::ObjectFactory& factory)
@@ -23,6 +28,11 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
     factory.addSharedFactory("Event", Event::createFactory());
+    factory.addSharedFactory("Task", Task::createFactory());
+    factory.addSharedFactory("LuaTask", LuaTask::createFactory());
+    factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
+    factory.addSharedFactory("WorkTask", WorkTask::createFactory());
+    factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());
     factory.addSharedFactory("QueueSpot", Queue::createSpotFactory());

@@ -48,6 +48,9 @@ public:
     // the tree, its children taking its place. A done modifier with kind flag 2 first cancels its
     // nearest enclosing group, with kind flag 1 marks its client obsolete.
     static void purge(const Ptr& modifier);
+    // The same below the modifier only: the modifier itself stays where it is, as a holder that
+    // ticks its own lists outside any tree needs.
+    static void purgeDescendants(Modifier& modifier);
 
     // Finishing. Both raise the pass counter first, so what a finishing modifier attaches is
     // left running. complete finishes everything below the modifier, not the modifier itself.
@@ -94,7 +97,6 @@ private:
     static bool leaves(Modifier& modifier);
     // Applies the options of a done modifier that leaves.
     static void applyOptions(Modifier& modifier);
-    static void purgeDescendants(Modifier& modifier);
     // Purges the members of one of the owner's lists; the members that leave are taken out in one
     // sweep, their children standing in their places.
     static void purgeMembers(List& list, Modifier& owner);

@@ -111,6 +111,8 @@ public:
     Actor* get() const { return m_alive.expired() ? nullptr : m_actor; }
     // Set once to an actor that is gone now.
     bool isDangling() const { return m_actor && m_alive.expired(); }
+    // The address last set, alive or not: a key to compare with, never to follow.
+    const Actor* identity() const { return m_actor; }
 
 private:
     Actor* m_actor = nullptr;

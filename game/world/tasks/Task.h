@@ -67,7 +67,7 @@ public:
     bool hasLostActor() const { return m_actor.isDangling(); }
     void setActor(Actor* actor);
     TaskSystem* getTaskSystem() const { return m_taskSystem.peek(); }
-    void setTaskSystem(TaskSystem* system) { m_taskSystem = system; }
+    void setTaskSystem(TaskSystem* system);
 
     Timer& getTimer() { return *m_timer; }
     const std::shared_ptr<Timer>& getTimerPtr() const { return m_timer; }
