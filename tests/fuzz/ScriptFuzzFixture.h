@@ -62,8 +62,19 @@ for _, description in ipairs{
     {class = "SpriteExt", image = "widget_button", section = "widgets"},
     {class = "Object"},
     {class = "Area"},
+    {class = "ThresholdSprite"},
+    {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
 } do
     keep(root:newChild(description))
+end
+local tasks = keep(root:newChild{class = "TaskSystem"})
+if tasks then
+    for _, description in ipairs{
+        {class = "Task", duration = -1}, {class = "LuaTask"}, {class = "WorkTask"}, {class = "WalkToTask"},
+    } do
+        keep(tasks:addTask(description))
+    end
+    keep(tasks:newAnimation("fuzz", false, {}))
 end
 local gone = root:newChild{class = "Sprite", image = "widget_button", section = "widgets"}
 gone:removeFromParent()

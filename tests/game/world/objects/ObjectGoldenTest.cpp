@@ -9,8 +9,7 @@
 #include "game/world/marks/ClockSprite.h"
 #include "game/world/timer/Timer.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
-#include "tests/render/scenes/GoldenImage.h"
-#include "tests/render/scenes/NodeWalk.h"
+#include "tests/support/game/WorldGoldenFrame.h"
 #include "tests/support/game/WorldObjectsTest.h"
 
 #include <cmath>
@@ -151,13 +150,7 @@ protected:
 
     void expectFrame(const std::string& name)
     {
-        Tovan2::Graphics& g = *setup.renderer->getMainContext();
-        ASSERT_TRUE(g.beginFrame());
-        renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
-        renderscenes::drawNodeTree(*layer, g);
-        ASSERT_TRUE(g.endFrame());
-        setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/world/objects/golden", name, setup.readBackBuffer()), "");
+        expectWorldFrame(setup, *layer, "tests/game/world/objects/golden", name);
     }
 
     d3dtest::D3DSetup setup{128, 40};

@@ -6,8 +6,7 @@
 #include "engine/render/images/Image.h"
 #include "tests/game/world/sprite/WorldSpriteTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
-#include "tests/render/scenes/GoldenImage.h"
-#include "tests/render/scenes/NodeWalk.h"
+#include "tests/support/game/WorldGoldenFrame.h"
 
 #include <functional>
 
@@ -93,13 +92,7 @@ protected:
 
     void expectFrame(const std::string& name)
     {
-        Tovan2::Graphics& g = *setup.renderer->getMainContext();
-        ASSERT_TRUE(g.beginFrame());
-        renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
-        renderscenes::drawNodeTree(*layer, g);
-        ASSERT_TRUE(g.endFrame());
-        setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/world/sprite/golden", name, setup.readBackBuffer()), "");
+        expectWorldFrame(setup, *layer, "tests/game/world/sprite/golden", name);
     }
 
     d3dtest::D3DSetup setup{96, 64};
