@@ -5,6 +5,8 @@
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/TasksAnimation.h"
 #include "game/world/tasks/WalkToTask.h"
+#include "game/world/tasks/WorkTask.h"
+#include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/WorldObjectsTest.h"
 
 #include <memory>
@@ -478,6 +480,40 @@ TEST_F(TaskSystemTest, AClickNoObjectTookIsOfferedToEveryRunningTask)
     EXPECT_EQ(text("table.concat(clicks, ' ')"), "first second");
     (void)nurse;
     (void)porter;
+}
+
+// The hero's waiting work shows its order on the objects worked at; work for others shows nothing,
+// and a cancelled work takes its mark away.
+TEST_F(TaskSystemTest, TheHerosWaitingWorkIsNumberedOnItsObjects)
+{
+    Object* hero = actor("hero", 0, 0);
+    Object* porter = actor("porter", 0, 0);
+    level.hero = hero;
+    run("hero.acceptingTasks = false");
+    Object* bed = actor("bed", 50, 0);
+    Object* sink = actor("sink", 90, 0);
+    Object* shelf = actor("shelf", 130, 0);
+    auto first = std::make_shared<WorkTask>(hero, bed, Target());
+    auto forPorter = std::make_shared<WorkTask>(porter, shelf, Target());
+    auto second = std::make_shared<WorkTask>(hero, sink, Target());
+    porter->setAcceptingTasks(false);
+    system->addTask(first);
+    system->addTask(forPorter);
+    system->addTask(second);
+    frame();
+    ASSERT_NE(bed->getCheckBox(), nullptr);
+    ASSERT_NE(sink->getCheckBox(), nullptr);
+    EXPECT_EQ(bed->getCheckBox()->getValue(), 0);
+    EXPECT_EQ(sink->getCheckBox()->getValue(), 1);
+    EXPECT_EQ(shelf->getCheckBox(), nullptr);
+
+    TaskSystem::cancelTask(first.get(), system, hero);
+    system->removePending(first.get());
+    EXPECT_EQ(bed->getCheckBox(), nullptr);
+    frame();
+    ASSERT_NE(sink->getCheckBox(), nullptr);
+    EXPECT_EQ(sink->getCheckBox()->getValue(), 0);
+    level.hero = nullptr;
 }
 
 } // namespace
