@@ -2,6 +2,7 @@
 
 #include "engine/core/object/ObjectFactory.h"
 #include "game/world/areas/Area.h"
+#include "game/world/areas/Room.h"
 #include "game/world/events/Event.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
@@ -9,6 +10,7 @@
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/sprite/ThresholdSprite.h"
+#include "game/world/tasks/ExitTask.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
@@ -23,6 +25,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("SpriteExt", SpriteExt::createFactory());
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
+    factory.addFactory("Room", Room::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
@@ -32,6 +35,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("LuaTask", LuaTask::createFactory());
     factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
+    factory.addSharedFactory("ExitTask", ExitTask::createFactory());
     factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());
