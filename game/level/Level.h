@@ -16,7 +16,7 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
-#include "game/level/PendingCounter.h"
+#include "game/world/values/PendingCounter.h"
 #include "game/level/Upgrade.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"

@@ -1,4 +1,4 @@
-#include "game/level/PendingCounter.h"
+#include "game/world/values/PendingCounter.h"
 
 #include <algorithm>
 
