@@ -8,6 +8,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
+#include "game/world/stations/Station.h"
 
 namespace
 {
@@ -363,4 +364,11 @@ void Room::fadeVisibility(bool shown)
 std::shared_ptr<Tovan2::Factory> Room::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Room>>();
+}
+
+Queue* getDeskQueue(const std::string& deskName)
+{
+    iLevelServices* level = Tovan2::findService<iLevelServices>();
+    auto* station = level ? dynamic_cast<Station*>(level->findSpriteExt(deskName)) : nullptr;
+    return station ? station->getQueue() : nullptr;
 }

@@ -1,0 +1,149 @@
+// The exit task: the way to the first exit of the actor's room, and the end that takes the actor out
+// of the level through the cancel sequence, leaving nothing that points at it.
+#include "game/world/areas/Room.h"
+#include "game/world/grid/Grid.h"
+#include "game/world/tasks/ExitTask.h"
+#include "tests/game/world/tasks/TasksTest.h"
+
+namespace gametest
+{
+namespace
+{
+
+class ExitTaskTest : public TasksTest
+{
+protected:
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        TasksTest::registerClasses(objectFactory);
+        objectFactory.addFactory("Room", Room::createFactory());
+        objectFactory.addSharedFactory("ExitTask", ExitTask::createFactory());
+    }
+
+    void SetUp() override
+    {
+        TasksTest::SetUp();
+        grid = keep(new Grid());
+        grid->create(10, 10, 32, 32);
+        level.grid = grid;
+    }
+
+    void TearDown() override
+    {
+        level.areas.clear();
+        level.grid = nullptr;
+        TasksTest::TearDown();
+    }
+
+    // An area of the class on the cells of (0, 0, 160, 160), stamped into the grid as the level's.
+    template <class T> T* placeArea(const std::string& keys)
+    {
+        T* made = create<T>("{id = 4, areas = {{0, 0, 160, 160}}, " + keys + "}");
+        if (made)
+        {
+            made->markGrid(*grid);
+            level.areas[made->getId()] = made;
+        }
+        return made;
+    }
+
+    Grid* grid = nullptr;
+};
+
+TEST_F(ExitTaskTest, TheWayLeadsToTheFirstExitOfTheActorsRoom)
+{
+    struct Case
+    {
+        const char* area;
+        float workX, workY;
+        int type;
+        float x, y;
+    } cases[] = {
+        {"class = 'Room', exits = {{200, 40}, {300, 50}}", 10, 10, Target::POINT, 200, 40},
+        // A room without exits sends the actor to the origin.
+        {"class = 'Room'", 10, 10, Target::POINT, 0, 0},
+        // Work target outside the room, or the area no room: nowhere to go.
+        {"class = 'Room', exits = {{200, 40}}", 200, 200, Target::NONE, 0, 0},
+        {"class = 'Area'", 10, 10, Target::NONE, 0, 0},
+    };
+    RecordingObject* patient = actor("patient");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.area);
+        ASSERT_NE(placeArea<Area>(c.area), nullptr);
+        patient->setWorkPos(Tovan2::Point_t<float>(c.workX, c.workY));
+        auto exit = task<ExitTask>("{class = 'ExitTask'}");
+        ASSERT_NE(exit, nullptr);
+        // No actor yet: nowhere either.
+        EXPECT_EQ(exit->getWorkTarget().type, Target::NONE);
+        exit->setActor(patient);
+        const Target target = exit->getWorkTarget();
+        EXPECT_EQ(target.type, c.type);
+        EXPECT_FLOAT_EQ(target.getPosition().x, c.x);
+        EXPECT_FLOAT_EQ(target.getPosition().y, c.y);
+        level.areas.clear();
+    }
+    EXPECT_TRUE(truth("getClass('ExitTask').__base == getClass('WorkTask')"));
+}
+
+TEST_F(ExitTaskTest, AtTheExitTheActorLeavesThroughTheCancelSequenceAndIsFreed)
+{
+    ASSERT_NE(placeArea<Room>("class = 'Room', exits = {{200, 40}}"), nullptr);
+    RecordingObject* patient = actor("patient");
+    patient->setWorkPos(Tovan2::Point_t<float>(10.0f, 10.0f));
+    patient->setLocation(200.0f, 40.0f);
+    // The work's own object hears the start, though its answer does not count.
+    RecordingObject* desk = actor("desk");
+    run("desk.onWorkStart = function(self, task) count('desk.onWorkStart') return true end");
+    std::shared_ptr<ExitTask> exit = task<ExitTask>("{class = 'ExitTask', target = desk}");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_EQ(patient->addTask(exit), exit.get());
+    frame(16);
+
+    EXPECT_TRUE(patient->isObsolete());
+    EXPECT_FALSE(desk->isObsolete());
+    EXPECT_EQ(countOf("desk.onWorkStart"), 1);
+    EXPECT_EQ(countOf("patient.onTaskAssigned"), 1);
+    EXPECT_EQ(countOf("patient.onTaskCancel"), 1);
+    EXPECT_EQ(countOf("system.onTaskCancel"), 1);
+    EXPECT_EQ(countOf("patient.onTaskStart"), 0);
+    EXPECT_EQ(countOf("patient.onTaskFinished"), 0);
+    EXPECT_EQ(countOf("system.onTaskFinish"), 0);
+    EXPECT_FALSE(patient->hasTasks());
+    EXPECT_TRUE(exit->hasEnded());
+
+    // The purge takes it out of the tree; the last reference lets it go.
+    const Tovan2::GameNode* address = patient;
+    actors.erase("patient");
+    run("patient = nil; collectgarbage()");
+    step(0);
+    for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
+        EXPECT_NE(child, address);
+    // What the task keeps of its actor reads as gone, and the system goes on.
+    EXPECT_EQ(exit->getActor(), nullptr);
+    EXPECT_EQ(exit->getWorkTarget().type, Target::NONE);
+    frame(16);
+    EXPECT_EQ(countOf("system.onTaskCancel"), 1);
+}
+
+TEST_F(ExitTaskTest, AwayFromTheExitTheActorIsFirstSentThere)
+{
+    ASSERT_NE(placeArea<Room>("class = 'Room', exits = {{200, 40}}"), nullptr);
+    RecordingObject* patient = actor("patient");
+    patient->setWorkPos(Tovan2::Point_t<float>(10.0f, 10.0f));
+    patient->setLocation(10.0f, 10.0f);
+    std::shared_ptr<ExitTask> exit = task<ExitTask>("{class = 'ExitTask'}");
+    patient->addTask(exit);
+    frame(16);
+    // Still in the level, walking to the exit.
+    EXPECT_FALSE(patient->isObsolete());
+    std::shared_ptr<Task> current = patient->getCurrentTask();
+    auto* walk = dynamic_cast<WalkToTask*>(current.get());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_FLOAT_EQ(walk->getTarget().getPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(walk->getTarget().getPosition().y, 40.0f);
+    EXPECT_FALSE(exit->hasEnded());
+}
+
+} // namespace
+} // namespace gametest
