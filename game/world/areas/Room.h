@@ -6,6 +6,7 @@
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
+#include "engine/scene/modifiers/iRoomVisibility.h"
 #include "game/world/areas/Area.h"
 
 #include <memory>
@@ -22,7 +23,7 @@ class Sprite;
 
 class Queue;
 
-class Room : public Area
+class Room : public Area, public iRoomVisibility
 {
 public:
     Room();
@@ -45,8 +46,8 @@ public:
     // parent; they stay opaque until the next setVisibility.
     void createBlackouts(Tovan2::GameNode* parent);
     // Every overlay gets alpha 1 - v and shows only while v is below 1.
-    void setVisibility(float visibility);
-    float getVisibility() const { return m_visibility; }
+    void setVisibility(float visibility) override;
+    float getVisibility() const override { return m_visibility; }
     // At once: 1 when shown, 0.2 when dimmed.
     void fadeVisibility(bool shown);
 

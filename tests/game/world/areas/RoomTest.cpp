@@ -1,5 +1,6 @@
 // Rooms: the overlays computed from the floor, their sprites and the dimming, the points and desk
 // names read from the description, and the Lua class.
+#include "engine/scene/modifiers/ModifierVisibility.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/areas/Room.h"
 #include "game/world/grid/Grid.h"
@@ -276,6 +277,24 @@ TEST_F(RoomTest, VisibilityDimsEveryOverlay)
     made->fadeVisibility(true);
     EXPECT_FLOAT_EQ(made->getVisibility(), 1.0f);
     EXPECT_FALSE(made->getBlackoutSprites()[0]->isVisible());
+}
+
+TEST_F(RoomTest, VisibilityModifierFadesTheOverlays)
+{
+    Room* made = room("areas = {{0, 0, 100, 50}}");
+    ASSERT_NE(made, nullptr);
+    made->createBlackouts(keep(new Tovan2::GameNode("Area layer")));
+    made->fadeVisibility(true);
+    auto fade = std::make_shared<ModifierVisibility>(100, made, 0.2f);
+    ASSERT_TRUE(fade->hasRoom());
+    tree->atEnd(fade);
+    step(50);
+    EXPECT_NEAR(made->getVisibility(), 0.6f, 1e-5);
+    EXPECT_NEAR(made->getBlackoutSprites()[0]->getAlpha(), 0.4f, 1e-5);
+    EXPECT_TRUE(made->getBlackoutSprites()[0]->isVisible());
+    step(60);
+    EXPECT_FLOAT_EQ(made->getVisibility(), 0.2f);
+    EXPECT_NEAR(made->getBlackoutSprites()[0]->getAlpha(), 0.8f, 1e-5);
 }
 
 TEST_F(RoomTest, DestroyedRoomTakesItsOverlaysOutOfTheLayer)
