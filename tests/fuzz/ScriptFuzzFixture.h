@@ -62,6 +62,8 @@ for _, description in ipairs{
     {class = "SpriteExt", image = "widget_button", section = "widgets"},
     {class = "Object"},
     {class = "Area"},
+    {class = "Room", areas = {{0, 0, 100, 50}, {0, 50, 50, 50}}, roomHeight = 40, exits = {{10, 20}},
+     queueIn = "fuzz desk"},
     {class = "ThresholdSprite"},
     {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
 } do
@@ -71,6 +73,7 @@ local tasks = keep(root:newChild{class = "TaskSystem"})
 if tasks then
     for _, description in ipairs{
         {class = "Task", duration = -1}, {class = "LuaTask"}, {class = "WorkTask"}, {class = "WalkToTask"},
+        {class = "ExitTask"},
     } do
         keep(tasks:addTask(description))
     end
