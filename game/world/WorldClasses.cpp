@@ -8,6 +8,9 @@
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
+#include "game/world/stations/StationTask.h"
 #include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/Task.h"
@@ -24,6 +27,9 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Object", Object::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
+    factory.addFactory("Station", Station::createFactory());
+    factory.addFactory("Desk", Desk::createFactory());
+    factory.addFactory("CheckOutDesk", CheckOutDesk::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
@@ -32,6 +38,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("LuaTask", LuaTask::createFactory());
     factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
+    factory.addSharedFactory("StationTask", StationTask::createFactory());
     factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());
