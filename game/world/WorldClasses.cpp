@@ -9,6 +9,9 @@
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
+#include "game/world/stations/StationTask.h"
 #include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/tasks/ExitTask.h"
 #include "game/world/tasks/LuaTask.h"
@@ -27,6 +30,9 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Room", Room::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
+    factory.addFactory("Station", Station::createFactory());
+    factory.addFactory("Desk", Desk::createFactory());
+    factory.addFactory("CheckOutDesk", CheckOutDesk::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
@@ -36,6 +42,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
     factory.addSharedFactory("ExitTask", ExitTask::createFactory());
+    factory.addSharedFactory("StationTask", StationTask::createFactory());
     factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());
