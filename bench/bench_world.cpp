@@ -47,6 +47,10 @@ public:
     std::shared_ptr<Tovan2::Image> getCheckImage() override { return nullptr; }
     float getElapsedTime() override { return 0.0f; }
     void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
+    Tovan2::LuaVar getLevelLuaTable() override { return Tovan2::LuaVar(); }
+    Tovan2::LuaVar getEventLuaTable() override { return Tovan2::LuaVar(); }
+    std::shared_ptr<Tovan2::Image> getStockImage() override { return nullptr; }
+    void resetSelectedObject() override {}
 
     std::unordered_set<std::string> names;
 

@@ -5,6 +5,7 @@
 #include "game/level/Level.h"
 #include "game/world/stations/Desk.h"
 #include "game/progress/PlayerQueries.h"
+#include "game/world/events/Event.h"
 #include "game/world/sprite/SpriteExt.h"
 
 LevelContext::LevelContext() = default;
@@ -153,4 +154,27 @@ void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& da
     Tovan2::SmartPtr<Level> level = m_current;
     if (level)
         level->fireTrigger(name, data);
+}
+
+Tovan2::LuaVar LevelContext::getLevelLuaTable()
+{
+    return m_current ? m_current->getLuaTable() : Tovan2::LuaVar();
+}
+
+Tovan2::LuaVar LevelContext::getEventLuaTable()
+{
+    if (!m_current || !m_current->getEvent())
+        return Tovan2::LuaVar();
+    return m_current->getEvent()->getLuaTable();
+}
+
+std::shared_ptr<Tovan2::Image> LevelContext::getStockImage()
+{
+    return m_current ? m_current->getStockImage() : nullptr;
+}
+
+void LevelContext::resetSelectedObject()
+{
+    if (m_current)
+        m_current->resetSelectedObject();
 }

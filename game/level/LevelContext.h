@@ -47,6 +47,10 @@ public:
     std::shared_ptr<Tovan2::Image> getCheckImage() override;
     float getElapsedTime() override;
     void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override;
+    Tovan2::LuaVar getLevelLuaTable() override;
+    Tovan2::LuaVar getEventLuaTable() override;
+    std::shared_ptr<Tovan2::Image> getStockImage() override;
+    void resetSelectedObject() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -9,6 +9,9 @@
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
+#include "game/world/stations/StationTask.h"
 #include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/QueueTask.h"
@@ -28,6 +31,9 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Character", Character::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
+    factory.addFactory("Station", Station::createFactory());
+    factory.addFactory("Desk", Desk::createFactory());
+    factory.addFactory("CheckOutDesk", CheckOutDesk::createFactory());
     factory.addFactory("ThresholdSprite", ThresholdSprite::createFactory());
     factory.addFactory("TaskSystem", TaskSystem::createFactory());
     factory.addFactory("TriggerSystem", TriggerSystem::createFactory());
@@ -38,6 +44,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
     factory.addSharedFactory("WalkToStationTask", WalkToStationTask::createFactory());
     factory.addSharedFactory("QueueTask", QueueTask::createFactory());
+    factory.addSharedFactory("StationTask", StationTask::createFactory());
     factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());
     factory.addSharedFactory("Queue", Queue::createFactory());

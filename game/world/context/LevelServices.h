@@ -75,4 +75,12 @@ public:
     // The current level's script "fireTrigger" with the trigger's name and description, when the
     // level's table has one; its result does not count. Nothing without a level.
     virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
+    // The current level's Lua table, whose callbacks the stations call; nil without a level.
+    virtual Tovan2::LuaVar getLevelLuaTable() = 0;
+    // The Lua table of the level's current event; nil without a level or an event.
+    virtual Tovan2::LuaVar getEventLuaTable() = 0;
+    // The image of the stations' stock counters (the level's "stockImage"); null without one.
+    virtual std::shared_ptr<Tovan2::Image> getStockImage() = 0;
+    // The level lets go of its selected object; nothing without a level.
+    virtual void resetSelectedObject() = 0;
 };

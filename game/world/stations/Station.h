@@ -32,7 +32,6 @@ class Station : public Object
 {
 public:
     static constexpr const char* CLICK_SOUND = "SND_CLICK_OBJECT:sound";
-    static constexpr const char* WRONG_SELECTION_SOUND = "SND_CLICK_WRONG_OBJECT:sound";
 
     // Takes no task from the task system unless a script allows it.
     Station();

@@ -34,3 +34,18 @@ void PendingCounter::commit(int amount)
     if (landed != m_pending.end())
         m_pending.erase(landed);
 }
+
+void PendingCounter::reset(int value)
+{
+    m_target = clamp(value);
+    m_shown = m_target;
+    m_pending.clear();
+}
+
+void PendingCounter::limitTo(int maximum)
+{
+    m_max = maximum;
+    m_clamped = true;
+    m_target = clamp(m_target);
+    m_shown = clamp(m_shown);
+}
