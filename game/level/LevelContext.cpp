@@ -3,6 +3,7 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/core/context/Services.h"
 #include "game/level/Level.h"
+#include "game/world/stations/Desk.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/events/Event.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -114,6 +115,17 @@ TaskSystem* LevelContext::getTaskSystem()
 Object* LevelContext::getLevelHero()
 {
     return m_current ? m_current->getHero() : nullptr;
+}
+
+Object* LevelContext::findDeskForQueue(const Queue* queue)
+{
+    return m_current ? m_current->findDeskForQueue(queue) : nullptr;
+}
+
+void LevelContext::addWalkedDistance(float distance)
+{
+    if (m_current)
+        m_current->addWalkedDistance(distance);
 }
 
 Tovan2::GameNode* LevelContext::findLevelNode(const std::string& name)

@@ -40,6 +40,8 @@ public:
     Area* getAreaById(int id) override;
     TaskSystem* getTaskSystem() override;
     Object* getLevelHero() override;
+    Object* findDeskForQueue(const Queue* queue) override;
+    void addWalkedDistance(float distance) override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
     std::shared_ptr<Tovan2::Image> getCheckImage() override;

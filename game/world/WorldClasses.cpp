@@ -3,6 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/world/areas/Area.h"
 #include "game/world/areas/Room.h"
+#include "game/world/characters/Character.h"
 #include "game/world/events/Event.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
@@ -15,9 +16,11 @@
 #include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/tasks/ExitTask.h"
 #include "game/world/tasks/LuaTask.h"
+#include "game/world/tasks/QueueTask.h"
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/TasksAnimation.h"
+#include "game/world/tasks/WalkToStationTask.h"
 #include "game/world/tasks/WalkToTask.h"
 #include "game/world/tasks/WorkTask.h"
 #include "game/world/timer/Timer.h"
@@ -27,6 +30,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     // Bases before the classes built on them.
     factory.addFactory("SpriteExt", SpriteExt::createFactory());
     factory.addFactory("Object", Object::createFactory());
+    factory.addFactory("Character", Character::createFactory());
     factory.addFactory("Area", Area::createFactory());
     factory.addFactory("Room", Room::createFactory());
     factory.addFactory("Grid", Grid::createFactory());
@@ -42,6 +46,8 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
     factory.addSharedFactory("ExitTask", ExitTask::createFactory());
+    factory.addSharedFactory("WalkToStationTask", WalkToStationTask::createFactory());
+    factory.addSharedFactory("QueueTask", QueueTask::createFactory());
     factory.addSharedFactory("StationTask", StationTask::createFactory());
     factory.addSharedFactory("TasksAnimation", TasksAnimation::createFactory());
     factory.addSharedFactory("Timer", Timer::createFactory());

@@ -33,6 +33,8 @@ public:
         DIRECTION_RIGHT = 3,
     };
     static constexpr int DIRECTION_COUNT = 4;
+    // The least speed a walk computes with: modifiers may bring the speed to zero or below.
+    static constexpr float MIN_WALK_SPEED = 0.01f;
     // "up", "down", "left", "right", indexed by direction.
     static const char* const directionNames[DIRECTION_COUNT];
     // The index of a direction name; −1 for any other text.

@@ -17,6 +17,7 @@ class LuaVar;
 class Area;
 class Grid;
 class Object;
+class Queue;
 class SpriteExt;
 class TaskSystem;
 
@@ -58,6 +59,10 @@ public:
     virtual TaskSystem* getTaskSystem() = 0;
     // The object the player directs; null without a level or hero.
     virtual Object* getLevelHero() = 0;
+    // The first desk among the game layer's children that owns the queue; null when none.
+    virtual Object* findDeskForQueue(const Queue* queue) = 0;
+    // Adds a distance the hero walked to the level's statistic; nothing without a level.
+    virtual void addWalkedDistance(float distance) = 0;
     // The first node of the name among all the level's descendants, depth first; null when none.
     virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
     // Whether the level node is suspended (paused); false without a level.

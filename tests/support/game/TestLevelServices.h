@@ -79,6 +79,16 @@ public:
     }
     TaskSystem* getTaskSystem() override { return current ? taskSystem : nullptr; }
     Object* getLevelHero() override { return current ? hero : nullptr; }
+    Object* findDeskForQueue(const Queue* queue) override
+    {
+        auto found = desks.find(queue);
+        return current && found != desks.end() ? found->second : nullptr;
+    }
+    void addWalkedDistance(float distance) override
+    {
+        if (current)
+            walked.push_back(distance);
+    }
     Tovan2::GameNode* findLevelNode(const std::string& name) override
     {
         return current && levelRoot ? levelRoot->findChild(name, true) : nullptr;
@@ -118,6 +128,10 @@ public:
     // The task system, hero and node tree the test lends the level; the test owns them.
     TaskSystem* taskSystem = nullptr;
     Object* hero = nullptr;
+    // The desks that own queues, by queue; the test owns them.
+    std::map<const Queue*, Object*> desks;
+    // Every distance the hero's walks added to the statistic.
+    std::vector<float> walked;
     Tovan2::GameNode* levelRoot = nullptr;
     bool suspended = false;
     // The level's check-mark image.

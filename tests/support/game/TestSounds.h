@@ -2,7 +2,7 @@
 // Sounds for the game's tests without a sound device: a sound kit over the null output, whose
 // channels are never mixed, so every play stays on its channel until it is stopped. sounding()
 // reads back what each busy channel plays: the sound's id, volume, pan, pitch and loop flag.
-// Installed as the sound services while it lives (a game window 800 pixels wide). A test that
+// Installed as the sound services while it lives (a game window of 800 × 600 pixels). A test that
 // plays music starts the sound manager over the same kit and adds music streams (files in the
 // current folder).
 #include "engine/core/containers/MemoryBuffer.h"
@@ -59,6 +59,7 @@ public:
     TestSounds& operator=(const TestSounds&) = delete;
 
     int getGameWindowWidth() const override { return windowWidth; }
+    int getGameWindowHeight() const override { return windowHeight; }
     Tovan2::SoundManager* getSoundManager() const override { return m_manager.get(); }
 
     // The sound manager over the test's kit, made on first use.
@@ -120,6 +121,7 @@ public:
     }
 
     int windowWidth = 800;
+    int windowHeight = 600;
 
 private:
     Tovan2::ResourceManagerBase& m_resources;
