@@ -97,10 +97,18 @@ TEST_F(ExitTaskTest, AtTheExitTheActorLeavesThroughTheCancelSequenceAndIsFreed)
     run("desk.onWorkStart = function(self, task) count('desk.onWorkStart') return true end");
     std::shared_ptr<ExitTask> exit = task<ExitTask>("{class = 'ExitTask', target = desk}");
     ASSERT_NE(exit, nullptr);
+    // Whether the patient is out of the level by the time it hears of the cancel.
+    Tovan2::bindFunction(host->getGlobals(), "patientObsolete", [patient]() { return patient->isObsolete(); });
+    run("patient.onTaskCancel = function(self, task)\n"
+        "  count('patient.onTaskCancel')\n"
+        "  if patientObsolete() then count('patient.obsoleteAtCancel') end\n"
+        "end");
     ASSERT_EQ(patient->addTask(exit), exit.get());
     frame(16);
 
-    EXPECT_TRUE(patient->isObsolete());
+    EXPECT_EQ(countOf("patient.obsoleteAtCancel"), 1);
+    // The purge of that frame took it out of the tree.
+    EXPECT_EQ(patient->getParent(), nullptr);
     EXPECT_FALSE(desk->isObsolete());
     EXPECT_EQ(countOf("desk.onWorkStart"), 1);
     EXPECT_EQ(countOf("patient.onTaskAssigned"), 1);
@@ -112,13 +120,11 @@ TEST_F(ExitTaskTest, AtTheExitTheActorLeavesThroughTheCancelSequenceAndIsFreed)
     EXPECT_FALSE(patient->hasTasks());
     EXPECT_TRUE(exit->hasEnded());
 
-    // The purge takes it out of the tree; the last reference lets it go.
-    const Tovan2::GameNode* address = patient;
+    // The last reference lets it go.
+    const std::weak_ptr<void> alive = patient->getAliveToken();
     actors.erase("patient");
-    run("patient = nil; collectgarbage()");
-    step(0);
-    for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
-        EXPECT_NE(child, address);
+    run("patient = nil; patientObsolete = nil; collectgarbage()");
+    EXPECT_TRUE(alive.expired());
     // What the task keeps of its actor reads as gone, and the system goes on.
     EXPECT_EQ(exit->getActor(), nullptr);
     EXPECT_EQ(exit->getWorkTarget().type, Target::NONE);
