@@ -1,6 +1,7 @@
 // The exit task: the way to the first exit of the actor's room, and the end that takes the actor out
 // of the level through the cancel sequence, leaving nothing that points at it.
 #include "game/world/areas/Room.h"
+#include "game/world/characters/Character.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/tasks/ExitTask.h"
 #include "tests/game/world/tasks/TasksTest.h"
@@ -18,6 +19,7 @@ protected:
         TasksTest::registerClasses(objectFactory);
         objectFactory.addFactory("Room", Room::createFactory());
         objectFactory.addSharedFactory("ExitTask", ExitTask::createFactory());
+        objectFactory.addFactory("Character", Character::createFactory());
     }
 
     void SetUp() override
@@ -149,6 +151,45 @@ TEST_F(ExitTaskTest, AwayFromTheExitTheActorIsFirstSentThere)
     EXPECT_FLOAT_EQ(walk->getTarget().getPosition().x, 200.0f);
     EXPECT_FLOAT_EQ(walk->getTarget().getPosition().y, 40.0f);
     EXPECT_FALSE(exit->hasEnded());
+}
+
+TEST_F(ExitTaskTest, ACharacterWalksToTheExitLeavesAndIsFreed)
+{
+    ASSERT_NE(placeArea<Room>("class = 'Room', exits = {{112, 16}}"), nullptr);
+    Tovan2::SmartPtr<Character> patient(new Character());
+    patient->setName("patient");
+    root->addChild(patient.get());
+    patient->setWorldPosition(16.0f, 16.0f, 0.0f);
+    patient->setWorkPos(Tovan2::Point_t<float>(16.0f, 16.0f));
+    publish("patient", patient.get());
+    run("patient.onTaskFinished = function(self, task) count('patient.onTaskFinished') end\n"
+        "patient.onTaskCancel = function(self, task) count('patient.onTaskCancel') end");
+    std::shared_ptr<ExitTask> exit = task<ExitTask>("{class = 'ExitTask'}");
+    patient->addTask(exit);
+    int frames = 0;
+    while (patient->getParent() && frames < 200)
+    {
+        frame(16);
+        ++frames;
+        if (patient->getParent())
+        {
+            EXPECT_FALSE(exit->hasEnded());
+        }
+    }
+    ASSERT_EQ(patient->getParent(), nullptr) << "still in the level after " << frames << " frames";
+    // It stood exactly on the exit when it left: the walk finished, the exit task was cancelled.
+    EXPECT_FLOAT_EQ(patient->getOwnWorldX(), 112.0f);
+    EXPECT_FLOAT_EQ(patient->getOwnWorldY(), 16.0f);
+    EXPECT_EQ(countOf("patient.onTaskFinished"), 1);
+    EXPECT_EQ(countOf("patient.onTaskCancel"), 1);
+    EXPECT_TRUE(exit->hasEnded());
+
+    const std::weak_ptr<void> alive = patient->getAliveToken();
+    patient = nullptr;
+    run("patient = nil; collectgarbage()");
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(exit->getActor(), nullptr);
+    frame(16);
 }
 
 } // namespace
