@@ -39,7 +39,7 @@ TEST_F(DeskTest, ADeskOwnsTheQueueItsDescriptionMakes)
     run("desk:onLevelInitialized()");
     ASSERT_EQ(desk->getQueue()->getLines().size(), 2u);
     EXPECT_EQ(desk->getQueue()->getLines()[0].size(), 3u);
-    EXPECT_TRUE(truth("desk.isStation and Desk ~= nil"));
+    EXPECT_TRUE(truth("desk.isStation == true and desk.classname == 'Desk'"));
 
     // A plain station has no queue.
     Station* plain = station("plain");
@@ -213,8 +213,9 @@ TEST_F(DeskTest, TheCheckOutsOccupantsAreNotPartOfItsHitArea)
     a->setImage(resources.getContentAs<Tovan2::ResourceImage>("personimg", "level1")->getImage());
     a->setLocation(100.0f, 100.0f);
     desk->enterCharacter(a);
-    EXPECT_TRUE(a->SpriteExt::def_isInside(105.0f, 105.0f));
-    EXPECT_FALSE(desk->def_isInside(105.0f, 105.0f));
+    const Tovan2::Point_t<float> onCharacter = a->localToGlobal(5.0f, 5.0f);
+    EXPECT_TRUE(a->SpriteExt::def_isInside(onCharacter.x, onCharacter.y));
+    EXPECT_FALSE(desk->def_isInside(onCharacter.x, onCharacter.y));
     EXPECT_TRUE(desk->def_isInside(5.0f, 5.0f));
 }
 

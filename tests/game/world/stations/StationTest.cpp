@@ -7,6 +7,8 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "tests/game/world/stations/StationsTest.h"
 
+#include <algorithm>
+
 namespace gametest
 {
 namespace
@@ -226,7 +228,7 @@ TEST_F(StationTest, TheDescriptionsPlacesReachScripts)
     run("desk.characterPos = {1, 2}; desk.exitPos = {x = 3}");
     EXPECT_TRUE(truth("desk.characterPos.x == 1 and desk.characterPos.y == 2"));
     EXPECT_TRUE(truth("desk.exitPos.x == 3 and desk.exitPos.y == 0"));
-    EXPECT_TRUE(truth("Station.isStation and desk.isStation"));
+    EXPECT_TRUE(truth("desk.isStation == true"));
     EXPECT_TRUE(truth("desk.workDone"));
     EXPECT_TRUE(truth("desk:acceptsMe(nil)"));
 }
@@ -371,9 +373,14 @@ TEST_F(StationTest, AFaultySelectionBlinksOnceAtATime)
     std::shared_ptr<Tovan2::ModifierGroup> first = desk->getFaultyBlink();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->getContents().size(), 2); // the blink and its sound
-    tree->tick(130);
-    // Part way through, the station is tinted.
-    EXPECT_LT(desk->getColor().green, 1.0f);
+    // On its way the station turns red.
+    float leastGreen = 1.0f;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        step(10);
+        leastGreen = std::min(leastGreen, desk->getColor().green);
+    }
+    EXPECT_LT(leastGreen, 0.2f);
 
     desk->blinkFaultySelection();
     EXPECT_TRUE(first->isRemoved());
@@ -385,7 +392,8 @@ TEST_F(StationTest, AFaultySelectionBlinksOnceAtATime)
     EXPECT_EQ(sceneGroups.groups.size(), 2u);
 
     // The blink runs out and the station ends white.
-    tree->tick(5000);
+    for (int i = 0; i < 50; ++i)
+        step(100);
     EXPECT_FLOAT_EQ(desk->getColor().red, 1.0f);
     EXPECT_FLOAT_EQ(desk->getColor().green, 1.0f);
     EXPECT_FLOAT_EQ(desk->getColor().blue, 1.0f);
