@@ -195,11 +195,16 @@ TEST_F(DeskTest, LeavingTheCheckOutKeepsThePatientWhereItIs)
     root->addChild(desk);
     desk->addChild(treated);
     desk->setClickable(false);
+    treated->createQueueSpot(desk->getQueue()->findBestFreePosition());
+    ASSERT_NE(treated->getQueueSpot(), nullptr);
     desk->enterCharacter(treated);
     ASSERT_TRUE(desk->leaveCharacter(treated));
     EXPECT_EQ(treated->getParent(), desk);
     EXPECT_TRUE(desk->isClickable());
     EXPECT_EQ(desk->getNumOccupants(), 0);
+    // Its place in the queue is free for the next patient.
+    EXPECT_EQ(treated->getQueueSpot(), nullptr);
+    EXPECT_TRUE(desk->getQueue()->isEmpty());
 }
 
 TEST_F(DeskTest, TheCheckOutsOccupantsAreNotPartOfItsHitArea)
