@@ -74,6 +74,19 @@ TEST_F(StationTest, ArrivalPlacingAndLeavingCallEveryoneInOrder)
     EXPECT_EQ(logText(), "");
 }
 
+TEST_F(StationTest, TheCharacterKnowsTheStationFromPlacingToLeaving)
+{
+    Station* desk = station("desk");
+    TestPatient* a = patient("A");
+    desk->comeIn(a);
+    EXPECT_EQ(a->getStation(), nullptr);
+    desk->enterCharacter(a);
+    EXPECT_EQ(a->getStation(), desk);
+    EXPECT_TRUE(truth("A.station == desk"));
+    desk->leaveCharacter(a);
+    EXPECT_EQ(a->getStation(), nullptr);
+}
+
 TEST_F(StationTest, TheLevelAndItsEventAreCalledOnlyWhenTheyHoldSomething)
 {
     Station* desk = station("desk");
