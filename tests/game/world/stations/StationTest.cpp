@@ -6,8 +6,10 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "tests/game/world/stations/StationsTest.h"
+#include "tests/support/game/TestSounds.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace gametest
 {
@@ -458,6 +460,45 @@ TEST_F(StationTest, AClickOrdersWorkThroughAddToStationTask)
         EXPECT_EQ(desk->onClick(), c.taken);
         EXPECT_EQ(truth("desk:onClick()"), c.taken);
         EXPECT_EQ(level.selectionResets, c.taken ? 2 : 0);
+    }
+}
+
+TEST_F(StationTest, WorkStartsClicksAndWrongSelectionsSound)
+{
+    Station* silent = station("silent");
+    Station* desk = station("desk", "{workStartSound = 'SND_WORK:sound'}");
+    root->addChild(desk);
+    root->addChild(silent);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* heard; // empty: nothing
+    } cases[] = {
+        {"work start", [&] { desk->onWorkStart(nullptr); }, "SND_WORK:sound"},
+        {"work start without a sound", [&] { silent->onWorkStart(nullptr); }, ""},
+        {"refused click", [&] { run("desk.addToStationTask = function() return false end"); desk->onClick(); }, ""},
+        {"taken click", [&] { run("desk.addToStationTask = function() return true end"); desk->onClick(); },
+         "SND_CLICK_OBJECT:sound"},
+        {"wrong selection", [&] { desk->blinkFaultySelection(); step(10); }, "SND_CLICK_WRONG_OBJECT:sound"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSounds sounds{resources};
+        for (const char* name : {"SND_WORK", "SND_CLICK_OBJECT", "SND_CLICK_WRONG_OBJECT"})
+            ASSERT_NE(sounds.add("sound", name), nullptr);
+        c.act();
+        const std::vector<TestSounds::Play> plays = sounds.sounding();
+        if (*c.heard == 0)
+        {
+            EXPECT_TRUE(plays.empty());
+            continue;
+        }
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].id, c.heard);
+        EXPECT_FLOAT_EQ(plays[0].volume, 1.0f);
+        EXPECT_FLOAT_EQ(plays[0].pitch, 1.0f);
     }
 }
 
