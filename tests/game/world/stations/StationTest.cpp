@@ -370,14 +370,14 @@ TEST_F(StationTest, AFaultySelectionBlinksOnceAtATime)
     desk->blinkFaultySelection();
     std::shared_ptr<Tovan2::ModifierGroup> first = desk->getFaultyBlink();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(first->getContents().size(), 2u); // the blink and its sound
+    ASSERT_EQ(first->getContents().size(), 2); // the blink and its sound
     tree->tick(130);
     // Part way through, the station is tinted.
     EXPECT_LT(desk->getColor().green, 1.0f);
 
     desk->blinkFaultySelection();
     EXPECT_TRUE(first->isRemoved());
-    EXPECT_TRUE(first->getContents().empty());
+    EXPECT_EQ(first->getContents().size(), 0);
     std::shared_ptr<Tovan2::ModifierGroup> second = desk->getFaultyBlink();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
