@@ -214,6 +214,7 @@ TEST_F(CharacterTest, TheLuaDirectionTakesNamesAndNumbersInTheList)
         {"'left'", Character::DIRECTION_LEFT}, {"3", Character::DIRECTION_RIGHT},
         {"'sideways'", Character::DIRECTION_RIGHT}, {"-1", Character::DIRECTION_RIGHT},
         {"4", Character::DIRECTION_RIGHT}, {"0.9", Character::DIRECTION_UP},
+        {"{}", Character::DIRECTION_UP},
         {"'down'", Character::DIRECTION_DOWN},
     };
     for (const Case& c : cases)
@@ -229,6 +230,10 @@ TEST_F(CharacterTest, TheLuaDirectionTakesNamesAndNumbersInTheList)
     EXPECT_FLOAT_EQ(nurse->getWalkFrameDistanceVer(), 3.0f);
     EXPECT_EQ(text("nurse.emotion"), "SAD");
     EXPECT_EQ(nurse->getWalkSoundId(), "SND_WALK_SLIPPERS");
+    // What is no number changes no number.
+    run("nurse.walkSpeed = 'fast'; nurse.walkFrameDistanceHor = {}");
+    EXPECT_FLOAT_EQ(nurse->getBaseWalkSpeed(), 120.0f);
+    EXPECT_FLOAT_EQ(nurse->getWalkFrameDistanceHor(), 9.0f);
 }
 
 TEST_F(CharacterTest, ValuesTakeTheStationsAndTheQueuePlacesModifiers)
@@ -346,7 +351,8 @@ TEST_F(CharacterTest, AFinishedTaskBringsBackTheIdleLookUnlessTheCharacterQueues
 {
     addImage("characters", "NURSE#WALK#DOWN", 4, 4, 8);
     addImage("characters", "NURSE#IDLE#DOWN", 4, 4, 1);
-    addImage("characters", "NURSE#IDLE#LEFT", 4, 4, 1);
+    addImage("characters", "NURSE#IDLE#RIGHT", 4, 4, 1);
+    addImage("characters", "NURSE#WALK#RIGHT", 4, 4, 8);
     RecordingCharacter* nurse = character("nurse");
     nurse->setBaseAnimation("NURSE");
     auto queue = queueOf("{{10, 10}}", false);

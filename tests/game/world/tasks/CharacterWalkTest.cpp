@@ -11,7 +11,7 @@ namespace gametest
 namespace
 {
 
-class WalkToTaskTest : public CharactersTest
+class CharacterWalkTest : public CharactersTest
 {
 protected:
     static std::vector<Tovan2::Point_t<float>> pointsOf(const Path& path)
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(WalkToTaskTest, AWalkArrivesExactlyOnItsTarget)
+TEST_F(CharacterWalkTest, AWalkArrivesExactlyOnItsTarget)
 {
     RecordingCharacter* nurse = character("nurse", 10.0f, 20.0f);
     auto toDoor = walk(nurse, Target::atPoint(110.0f, 20.0f));
@@ -45,7 +45,7 @@ TEST_F(WalkToTaskTest, AWalkArrivesExactlyOnItsTarget)
     EXPECT_EQ(nurse->getDirection(), Character::DIRECTION_RIGHT);
 }
 
-TEST_F(WalkToTaskTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrAskedFor)
+TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrAskedFor)
 {
     drawGrid({".....",
               "..#..",
@@ -94,7 +94,7 @@ TEST_F(WalkToTaskTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrAske
     }
 }
 
-TEST_F(WalkToTaskTest, TheCharacterTurnsTowardsItsMove)
+TEST_F(CharacterWalkTest, TheCharacterTurnsTowardsItsMove)
 {
     struct Case
     {
@@ -119,7 +119,7 @@ TEST_F(WalkToTaskTest, TheCharacterTurnsTowardsItsMove)
     }
 }
 
-TEST_F(WalkToTaskTest, OnlyTheHerosShortStepsCountAsWalkedDistance)
+TEST_F(CharacterWalkTest, OnlyTheHerosShortStepsCountAsWalkedDistance)
 {
     RecordingCharacter* hero = character("hero", 0.0f, 0.0f);
     RecordingCharacter* other = character("other", 0.0f, 0.0f);
@@ -138,7 +138,7 @@ TEST_F(WalkToTaskTest, OnlyTheHerosShortStepsCountAsWalkedDistance)
     EXPECT_NEAR(hero->getOwnWorldX(), 133.0f, 1e-3f);
 }
 
-TEST_F(WalkToTaskTest, AWalkOfAnActorThatIsNoCharacterEndsAtOnce)
+TEST_F(CharacterWalkTest, AWalkOfAnActorThatIsNoCharacterEndsAtOnce)
 {
     RecordingObject* bed = actor("bed");
     bed->setWorldPosition(5.0f, 5.0f, 0.0f);
@@ -147,7 +147,7 @@ TEST_F(WalkToTaskTest, AWalkOfAnActorThatIsNoCharacterEndsAtOnce)
     EXPECT_EQ(bed->getOwnWorldX(), 5.0f);
 }
 
-TEST_F(WalkToTaskTest, AWalkFollowsATargetThatMovesAndEndsWhenItGoes)
+TEST_F(CharacterWalkTest, AWalkFollowsATargetThatMovesAndEndsWhenItGoes)
 {
     RecordingCharacter* nurse = character("nurse", 0.0f, 0.0f);
     RecordingCharacter* doctor = character("doctor", 100.0f, 0.0f);
@@ -177,7 +177,7 @@ TEST_F(WalkToTaskTest, AWalkFollowsATargetThatMovesAndEndsWhenItGoes)
     EXPECT_EQ(nurse->getOwnWorldX(), stoodAt);
 }
 
-TEST_F(WalkToTaskTest, AWalkToAQueueSpotWaitsInTheQueueUntilItsTurn)
+TEST_F(CharacterWalkTest, AWalkToAQueueSpotWaitsInTheQueueUntilItsTurn)
 {
     auto queue = queueOf("{{10, 0}, {50, 0}, {90, 0}}", true);
     RecordingCharacter* first = character("first", 10.0f, 0.0f);
@@ -207,7 +207,7 @@ TEST_F(WalkToTaskTest, AWalkToAQueueSpotWaitsInTheQueueUntilItsTurn)
     EXPECT_EQ(nurse->hooks.back(), "idle 0");
 }
 
-TEST_F(WalkToTaskTest, AWalkToAQueueSpotEndsWhenTheCharacterLosesTheSpot)
+TEST_F(CharacterWalkTest, AWalkToAQueueSpotEndsWhenTheCharacterLosesTheSpot)
 {
     auto queue = queueOf("{{10, 0}, {50, 0}}", false);
     for (const char* loss : {"reset", "replaced", "released on walking"})
@@ -228,7 +228,7 @@ TEST_F(WalkToTaskTest, AWalkToAQueueSpotEndsWhenTheCharacterLosesTheSpot)
     }
 }
 
-TEST_F(WalkToTaskTest, AnArrivalAtTheFrontOrInAnUnsortedQueueEndsTheWalk)
+TEST_F(CharacterWalkTest, AnArrivalAtTheFrontOrInAnUnsortedQueueEndsTheWalk)
 {
     auto sorted = queueOf("{{10, 0}, {50, 0}}", true);
     auto unsorted = queueOf("{{10, 40}, {50, 40}}", false);
@@ -244,7 +244,7 @@ TEST_F(WalkToTaskTest, AnArrivalAtTheFrontOrInAnUnsortedQueueEndsTheWalk)
     EXPECT_EQ(back->hooks.back(), "idle 1");
 }
 
-TEST_F(WalkToTaskTest, AWalkToAStationGoesToItsBestFreePlaceOrItsExit)
+TEST_F(CharacterWalkTest, AWalkToAStationGoesToItsBestFreePlaceOrItsExit)
 {
     Station* bed = station("bed");
     bed->setExitPos(Tovan2::Point_t<float>(300.0f, 40.0f));
@@ -282,7 +282,7 @@ TEST_F(WalkToTaskTest, AWalkToAStationGoesToItsBestFreePlaceOrItsExit)
     second->resetQueueSpot();
 }
 
-TEST_F(WalkToTaskTest, TheTaskSystemWalksAnIdleCharacterToItsWorkFirst)
+TEST_F(CharacterWalkTest, TheTaskSystemWalksAnIdleCharacterToItsWorkFirst)
 {
     RecordingCharacter* nurse = character("nurse", 0.0f, 0.0f);
     run("nurse.acceptsTask = function(self, task) return task.actor == self end");
