@@ -40,11 +40,17 @@ public:
     Area* getAreaById(int) override { return nullptr; }
     TaskSystem* getTaskSystem() override { return nullptr; }
     Object* getLevelHero() override { return nullptr; }
+    Object* findDeskForQueue(const Queue*) override { return nullptr; }
+    void addWalkedDistance(float) override {}
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
     bool isLevelSuspended() override { return false; }
     std::shared_ptr<Tovan2::Image> getCheckImage() override { return nullptr; }
     float getElapsedTime() override { return 0.0f; }
     void fireTrigger(const std::string&, const Tovan2::LuaVar&) override {}
+    Tovan2::LuaVar getLevelLuaTable() override { return Tovan2::LuaVar(); }
+    Tovan2::LuaVar getEventLuaTable() override { return Tovan2::LuaVar(); }
+    std::shared_ptr<Tovan2::Image> getStockImage() override { return nullptr; }
+    void resetSelectedObject() override {}
 
     std::unordered_set<std::string> names;
 

@@ -21,6 +21,7 @@
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
+#include "game/world/stations/Desk.h"
 
 namespace
 {
@@ -179,4 +180,17 @@ void Level::setHero(Object* hero)
 Object* Level::getHero() const
 {
     return m_hero.lock().get();
+}
+
+Desk* Level::findDeskForQueue(const Queue* queue) const
+{
+    if (!queue || !m_gameLayer)
+        return nullptr;
+    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    {
+        Desk* desk = dynamic_cast<Desk*>(child);
+        if (desk && desk->getQueue() == queue)
+            return desk;
+    }
+    return nullptr;
 }

@@ -16,7 +16,7 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
-#include "game/level/PendingCounter.h"
+#include "game/world/values/PendingCounter.h"
 #include "game/level/Upgrade.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
@@ -39,8 +39,10 @@ class ModifierBlink;
 } // namespace Tovan2
 
 class Area;
+class Desk;
 class Event;
 class Object;
+class Queue;
 class SpriteExt;
 class Target;
 class View;
@@ -167,6 +169,9 @@ public:
     // The object the tasks are given to; the Lua global "hero" names it (nil for none).
     virtual void setHero(Object* hero);
     Object* getHero() const;
+    // The first direct child of the game layer that is a desk owning the queue; null when none or
+    // without a game layer.
+    Desk* findDeskForQueue(const Queue* queue) const;
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
     using Tovan2::Sprite::getBounds;

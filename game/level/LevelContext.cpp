@@ -3,7 +3,9 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/core/context/Services.h"
 #include "game/level/Level.h"
+#include "game/world/stations/Desk.h"
 #include "game/progress/PlayerQueries.h"
+#include "game/world/events/Event.h"
 #include "game/world/sprite/SpriteExt.h"
 
 LevelContext::LevelContext() = default;
@@ -115,6 +117,17 @@ Object* LevelContext::getLevelHero()
     return m_current ? m_current->getHero() : nullptr;
 }
 
+Object* LevelContext::findDeskForQueue(const Queue* queue)
+{
+    return m_current ? m_current->findDeskForQueue(queue) : nullptr;
+}
+
+void LevelContext::addWalkedDistance(float distance)
+{
+    if (m_current)
+        m_current->addWalkedDistance(distance);
+}
+
 Tovan2::GameNode* LevelContext::findLevelNode(const std::string& name)
 {
     return m_current ? m_current->findChild(name, true) : nullptr;
@@ -141,4 +154,27 @@ void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& da
     Tovan2::SmartPtr<Level> level = m_current;
     if (level)
         level->fireTrigger(name, data);
+}
+
+Tovan2::LuaVar LevelContext::getLevelLuaTable()
+{
+    return m_current ? m_current->getLuaTable() : Tovan2::LuaVar();
+}
+
+Tovan2::LuaVar LevelContext::getEventLuaTable()
+{
+    if (!m_current || !m_current->getEvent())
+        return Tovan2::LuaVar();
+    return m_current->getEvent()->getLuaTable();
+}
+
+std::shared_ptr<Tovan2::Image> LevelContext::getStockImage()
+{
+    return m_current ? m_current->getStockImage() : nullptr;
+}
+
+void LevelContext::resetSelectedObject()
+{
+    if (m_current)
+        m_current->resetSelectedObject();
 }

@@ -40,11 +40,17 @@ public:
     Area* getAreaById(int id) override;
     TaskSystem* getTaskSystem() override;
     Object* getLevelHero() override;
+    Object* findDeskForQueue(const Queue* queue) override;
+    void addWalkedDistance(float distance) override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
     std::shared_ptr<Tovan2::Image> getCheckImage() override;
     float getElapsedTime() override;
     void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) override;
+    Tovan2::LuaVar getLevelLuaTable() override;
+    Tovan2::LuaVar getEventLuaTable() override;
+    std::shared_ptr<Tovan2::Image> getStockImage() override;
+    void resetSelectedObject() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -207,6 +207,12 @@ int ApplicationServices::getGameWindowWidth() const
     return window ? window->getWidth() : 0;
 }
 
+int ApplicationServices::getGameWindowHeight() const
+{
+    GameWindow* window = m_application.getGameWindow();
+    return window ? window->getHeight() : 0;
+}
+
 Renderer* ApplicationServices::getVideoRenderer() const
 {
     return m_application.getRenderer();

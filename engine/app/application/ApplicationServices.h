@@ -73,6 +73,7 @@ public:
     SoundManager* getSoundManager() const override;
     bool isGameWindowActive() const override;
     int getGameWindowWidth() const override;
+    int getGameWindowHeight() const override;
 
     // The video services: pictures are textures of the renderer.
     Renderer* getVideoRenderer() const override;

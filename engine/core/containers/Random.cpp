@@ -35,6 +35,13 @@ int32_t Rand::nextInt(int32_t low, int32_t high)
     return static_cast<int32_t>(low + r);
 }
 
+float Rand::nextFloat(float low, float high)
+{
+    m_state = (m_state * kMultiplier + kAddend) & kMask;
+    const float unit = static_cast<float>(m_state >> 24) / static_cast<float>(1 << 24);
+    return low + (high - low) * unit;
+}
+
 void Rand::fillBytes(unsigned char* out)
 {
     for (int i = 0; i < kFillBytesSize; i += 4)

@@ -25,6 +25,8 @@ public:
     // A value from low towards high: in [low, high) when low < high, in (high, low] when high < low.
     // low == high returns low without advancing the generator.
     int32_t nextInt(int32_t low, int32_t high);
+    // One step; low + (high − low) × (the top 24 of the 48 state bits ÷ 2^24): in [low, high).
+    float nextFloat(float low, float high);
 
     // Fills exactly kFillBytesSize bytes, one step per four bytes, each draw lowest byte first.
     void fillBytes(unsigned char* out);

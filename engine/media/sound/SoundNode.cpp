@@ -162,6 +162,13 @@ void SoundNode::setVolume(float volume)
         m_sound->getKit()->setVolume(m_channel, soundVolumeByte(m_sound->getVolume() * m_volume));
 }
 
+void SoundNode::setPaused(bool paused)
+{
+    setSuspended(paused);
+    if (isAvailable())
+        m_sound->getKit()->setPaused(m_channel, paused);
+}
+
 void SoundNode::setPanning(float pan)
 {
     m_panning = pan <= m_panMinValue ? m_panMinValue : std::min(pan, m_panMaxValue);

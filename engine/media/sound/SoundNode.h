@@ -38,6 +38,9 @@ public:
     void setVolume(float volume) override;
     void stopOnce() override { stop(false); }
 
+    // Suspends the node and pauses its channel, or resumes both; the channel only while sound is
+    // available.
+    void setPaused(bool paused);
     void setPanning(float pan);
     void setPitch(float pitch);
 

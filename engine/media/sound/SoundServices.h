@@ -18,6 +18,8 @@ public:
     virtual bool isGameWindowActive() const { return false; }
     // The game window's client width in pixels; 0 when unknown.
     virtual int getGameWindowWidth() const { return 0; }
+    // The game window's client height in pixels; 0 when unknown.
+    virtual int getGameWindowHeight() const { return 0; }
 };
 
 // The installed sound services, otherwise the defaults; never null.

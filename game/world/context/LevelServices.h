@@ -17,6 +17,7 @@ class LuaVar;
 class Area;
 class Grid;
 class Object;
+class Queue;
 class SpriteExt;
 class TaskSystem;
 
@@ -58,6 +59,10 @@ public:
     virtual TaskSystem* getTaskSystem() = 0;
     // The object the player directs; null without a level or hero.
     virtual Object* getLevelHero() = 0;
+    // The first desk among the game layer's children that owns the queue; null when none.
+    virtual Object* findDeskForQueue(const Queue* queue) = 0;
+    // Adds a distance the hero walked to the level's statistic; nothing without a level.
+    virtual void addWalkedDistance(float distance) = 0;
     // The first node of the name among all the level's descendants, depth first; null when none.
     virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
     // Whether the level node is suspended (paused); false without a level.
@@ -70,4 +75,12 @@ public:
     // The current level's script "fireTrigger" with the trigger's name and description, when the
     // level's table has one; its result does not count. Nothing without a level.
     virtual void fireTrigger(const std::string& name, const Tovan2::LuaVar& data) = 0;
+    // The current level's Lua table, whose callbacks the stations call; nil without a level.
+    virtual Tovan2::LuaVar getLevelLuaTable() = 0;
+    // The Lua table of the level's current event; nil without a level or an event.
+    virtual Tovan2::LuaVar getEventLuaTable() = 0;
+    // The image of the stations' stock counters (the level's "stockImage"); null without one.
+    virtual std::shared_ptr<Tovan2::Image> getStockImage() = 0;
+    // The level lets go of its selected object; nothing without a level.
+    virtual void resetSelectedObject() = 0;
 };

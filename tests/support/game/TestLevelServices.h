@@ -2,6 +2,7 @@
 // A level stand-in for the world's tests: installed while it lives, it answers values through a
 // function the test sets, lists the image names it is given and records the hearts it is given.
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/render/images/Image.h"
 #include "game/world/context/LevelServices.h"
@@ -78,6 +79,16 @@ public:
     }
     TaskSystem* getTaskSystem() override { return current ? taskSystem : nullptr; }
     Object* getLevelHero() override { return current ? hero : nullptr; }
+    Object* findDeskForQueue(const Queue* queue) override
+    {
+        auto found = desks.find(queue);
+        return current && found != desks.end() ? found->second : nullptr;
+    }
+    void addWalkedDistance(float distance) override
+    {
+        if (current)
+            walked.push_back(distance);
+    }
     Tovan2::GameNode* findLevelNode(const std::string& name) override
     {
         return current && levelRoot ? levelRoot->findChild(name, true) : nullptr;
@@ -92,6 +103,10 @@ public:
         if (onFire)
             onFire(name, data);
     }
+    Tovan2::LuaVar getLevelLuaTable() override { return current ? levelTable : Tovan2::LuaVar(); }
+    Tovan2::LuaVar getEventLuaTable() override { return current ? eventTable : Tovan2::LuaVar(); }
+    std::shared_ptr<Tovan2::Image> getStockImage() override { return current ? stockImage : nullptr; }
+    void resetSelectedObject() override { ++selectionResets; }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -113,6 +128,10 @@ public:
     // The task system, hero and node tree the test lends the level; the test owns them.
     TaskSystem* taskSystem = nullptr;
     Object* hero = nullptr;
+    // The desks that own queues, by queue; the test owns them.
+    std::map<const Queue*, Object*> desks;
+    // Every distance the hero's walks added to the statistic.
+    std::vector<float> walked;
     Tovan2::GameNode* levelRoot = nullptr;
     bool suspended = false;
     // The level's check-mark image.
@@ -121,6 +140,12 @@ public:
     float elapsedTime = 0.0f;
     std::vector<std::string> fired;
     std::function<void(const std::string&, const Tovan2::LuaVar&)> onFire;
+    // The level's and its event's Lua tables (nil: none), the stock image, and how often the
+    // selection was dropped.
+    Tovan2::LuaVar levelTable;
+    Tovan2::LuaVar eventTable;
+    std::shared_ptr<Tovan2::Image> stockImage;
+    int selectionResets = 0;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;

@@ -1,4 +1,4 @@
-#include "game/level/PendingCounter.h"
+#include "game/world/values/PendingCounter.h"
 
 #include <algorithm>
 
@@ -33,4 +33,19 @@ void PendingCounter::commit(int amount)
     auto landed = std::find(m_pending.begin(), m_pending.end(), amount);
     if (landed != m_pending.end())
         m_pending.erase(landed);
+}
+
+void PendingCounter::reset(int value)
+{
+    m_target = clamp(value);
+    m_shown = m_target;
+    m_pending.clear();
+}
+
+void PendingCounter::limitTo(int maximum)
+{
+    m_max = maximum;
+    m_clamped = true;
+    m_target = clamp(m_target);
+    m_shown = clamp(m_shown);
 }

@@ -18,7 +18,15 @@ public:
     // The shown value grows by the amount (clamped); the first equal amount in flight lands.
     void commit(int amount);
 
+    // Target and shown value both become the value (clamped) and nothing is in flight.
+    void reset(int value);
+    // A new maximum with clamping on; both values are brought into the range.
+    void limitTo(int maximum);
+
     int getTarget() const { return m_target; }
+    int getMin() const { return m_min; }
+    int getMax() const { return m_max; }
+    bool isClamped() const { return m_clamped; }
     int getShown() const { return m_shown; }
     const std::vector<int>& getPending() const { return m_pending; }
 

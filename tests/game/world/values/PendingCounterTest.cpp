@@ -1,5 +1,5 @@
 // The heart score's counter: amounts added fly until committed, both values kept in range.
-#include "game/level/PendingCounter.h"
+#include "game/world/values/PendingCounter.h"
 
 #include <gtest/gtest.h>
 
