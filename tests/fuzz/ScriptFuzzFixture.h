@@ -63,6 +63,10 @@ for _, description in ipairs{
     {class = "Object"},
     {class = "Area"},
     {class = "ThresholdSprite"},
+    {class = "Character", walkSpeed = 90},
+    {class = "Station", stockPos = {x = 4, y = 4}},
+    {class = "Desk", queueDesc = {class = "Queue"}},
+    {class = "CheckOutDesk"},
     {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
 } do
     keep(root:newChild(description))
@@ -71,6 +75,7 @@ local tasks = keep(root:newChild{class = "TaskSystem"})
 if tasks then
     for _, description in ipairs{
         {class = "Task", duration = -1}, {class = "LuaTask"}, {class = "WorkTask"}, {class = "WalkToTask"},
+        {class = "WalkToStationTask"}, {class = "QueueTask"}, {class = "StationTask"},
     } do
         keep(tasks:addTask(description))
     end
