@@ -65,6 +65,10 @@ for _, description in ipairs{
     {class = "Room", areas = {{0, 0, 100, 50}, {0, 50, 50, 50}}, roomHeight = 40, exits = {{10, 20}},
      queueIn = "fuzz desk"},
     {class = "ThresholdSprite"},
+    {class = "Character", walkSpeed = 90},
+    {class = "Station", stockPos = {x = 4, y = 4}},
+    {class = "Desk", queueDesc = {class = "Queue"}},
+    {class = "CheckOutDesk"},
     {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
 } do
     keep(root:newChild(description))
@@ -73,7 +77,7 @@ local tasks = keep(root:newChild{class = "TaskSystem"})
 if tasks then
     for _, description in ipairs{
         {class = "Task", duration = -1}, {class = "LuaTask"}, {class = "WorkTask"}, {class = "WalkToTask"},
-        {class = "ExitTask"},
+        {class = "WalkToStationTask"}, {class = "QueueTask"}, {class = "StationTask"}, {class = "ExitTask"},
     } do
         keep(tasks:addTask(description))
     end

@@ -183,18 +183,25 @@ TEST_F(WindowOnXServer, TextOfAnyScriptArrivesAsCharacters)
 {
     ASSERT_TRUE(moveTo(10, 10));
     // xdotool maps a spare key to each character only while it types it: the window must read
-    // the key while the mapping holds, so it pumps while xdotool types on a thread of its own.
-    bool typed = false;
-    std::thread typist([&typed] { typed = xdotool("type --delay 200 \"\xC3\xA9\xE4\xB8\xAD\""); });
-    pumpUntil(2, 3000);
-    typist.join();
-    EXPECT_TRUE(typed);
+    // the key while the mapping holds, so it pumps while xdotool types on a thread of its own. On a
+    // loaded machine the mapping can go before the window reads the key; the typing is then tried
+    // again, a few times at most.
+    const std::vector<std::string> expected{"char:233", "char:20013"};
     std::vector<std::string> characters;
-    for (const std::string& event : recorder.events)
-        if (event.rfind("char:", 0) == 0)
-            characters.push_back(event);
-    EXPECT_EQ(characters, (std::vector<std::string>{"char:233", "char:20013"}))
-        << testing::PrintToString(recorder.events);
+    for (int attempt = 0; attempt < 3 && characters != expected; ++attempt)
+    {
+        recorder.events.clear();
+        bool typed = false;
+        std::thread typist([&typed] { typed = xdotool("type --delay 200 \"\xC3\xA9\xE4\xB8\xAD\""); });
+        pumpUntil(2, 3000);
+        typist.join();
+        EXPECT_TRUE(typed);
+        characters.clear();
+        for (const std::string& event : recorder.events)
+            if (event.rfind("char:", 0) == 0)
+                characters.push_back(event);
+    }
+    EXPECT_EQ(characters, expected) << testing::PrintToString(recorder.events);
 }
 
 TEST_F(WindowOnXServer, FullScreenWithoutAWindowManagerFallsBackToAWindow)

@@ -37,6 +37,17 @@ void setDirectionFromLua(Character* self, LuaVar value)
         self->setDirection(direction);
 }
 
+// A number for the setter; anything else is reported and changes nothing.
+template <class Set> void setNumber(Character* self, const LuaVar& value, Set set)
+{
+    if (!value.isNumber())
+    {
+        Tovan2::LuaWrapperBase::argumentError(Tovan2::LuaWrapperBase::UnusableArguments);
+        return;
+    }
+    (self->*set)(static_cast<float>(value.toNumber()));
+}
+
 LuaVar stationTable(Character* self)
 {
     Station* station = self->getStation();
@@ -57,12 +68,14 @@ void registerProperties(const LuaVar& characterClass)
                [](Character* self, std::string emotion) { self->setEmotion(emotion); });
     bindSetter(characterClass, "setDirection", "direction", &setDirectionFromLua);
     bindSetter(characterClass, "setWalkSpeed", "walkSpeed",
-               [](Character* self, float speed) { self->setWalkSpeed(speed); });
+               [](Character* self, LuaVar speed) { setNumber(self, speed, &Character::setWalkSpeed); });
     bindSetter(characterClass, "setState", "state", [](Character* self, std::string state) { self->setState(state); });
     bindSetter(characterClass, "setWalkFrameDistanceHor", "walkFrameDistanceHor",
-               [](Character* self, float distance) { self->setWalkFrameDistanceHor(distance); });
+               [](Character* self, LuaVar distance)
+               { setNumber(self, distance, &Character::setWalkFrameDistanceHor); });
     bindSetter(characterClass, "setWalkFrameDistanceVer", "walkFrameDistanceVer",
-               [](Character* self, float distance) { self->setWalkFrameDistanceVer(distance); });
+               [](Character* self, LuaVar distance)
+               { setNumber(self, distance, &Character::setWalkFrameDistanceVer); });
     bindSetter(characterClass, "setWalkSound", "walkSound",
                [](Character* self, std::string name) { self->setWalkSound(name); });
 }

@@ -102,3 +102,18 @@ TEST(Random, TheEngineContextsGeneratorStandsInForTheEnginesOwn)
 }
 
 } // namespace
+
+TEST(Random, NextFloatScalesTheTop24StateBitsIntoItsRange)
+{
+    Tovan2::Rand r(0);
+    Tovan2::Rand twin(0);
+    for (int i = 0; i < 100; ++i)
+    {
+        const float top24 = static_cast<float>(static_cast<uint32_t>(twin.nextInt()) >> 8);
+        const float expected = 0.9f + 0.4f * (top24 / 16777216.0f);
+        const float drawn = r.nextFloat(0.9f, 1.3f);
+        EXPECT_FLOAT_EQ(drawn, expected) << i;
+        EXPECT_GE(drawn, 0.9f);
+        EXPECT_LT(drawn, 1.3f);
+    }
+}

@@ -1,7 +1,7 @@
 #pragma once
 // Sounds for the game's tests without a sound device: a sound kit over the null output, whose
 // channels are never mixed, so every play stays on its channel until it is stopped. sounding()
-// reads back what each busy channel plays: the sound's id, volume, pan, pitch and loop flag.
+// reads back what each busy channel plays: the sound's id, volume, pan, pitch, loop and pause flags.
 // Installed as the sound services while it lives (a game window of 800 × 600 pixels). A test that
 // plays music starts the sound manager over the same kit and adds music streams (files in the
 // current folder).
@@ -39,6 +39,7 @@ public:
         float pan = 0.0f;
         float pitch = 0.0f;
         bool loop = false;
+        bool paused = false;
     };
 
     explicit TestSounds(Tovan2::ResourceManagerBase& resources)
@@ -115,6 +116,7 @@ public:
             play.pan = static_cast<float>(channel.pan - 128) / 127.0f;
             play.pitch = static_cast<float>(channel.frequency) / RATE;
             play.loop = channel.loop;
+            play.paused = channel.paused;
             plays.push_back(play);
         }
         return plays;

@@ -39,7 +39,7 @@ TEST_F(DeskTest, ADeskOwnsTheQueueItsDescriptionMakes)
     run("desk:onLevelInitialized()");
     ASSERT_EQ(desk->getQueue()->getLines().size(), 2u);
     EXPECT_EQ(desk->getQueue()->getLines()[0].size(), 3u);
-    EXPECT_TRUE(truth("desk.isStation and Desk ~= nil"));
+    EXPECT_TRUE(truth("desk.isStation == true and desk.classname == 'Desk'"));
 
     // A plain station has no queue.
     Station* plain = station("plain");
@@ -195,11 +195,16 @@ TEST_F(DeskTest, LeavingTheCheckOutKeepsThePatientWhereItIs)
     root->addChild(desk);
     desk->addChild(treated);
     desk->setClickable(false);
+    treated->createQueueSpot(desk->getQueue()->findBestFreePosition());
+    ASSERT_NE(treated->getQueueSpot(), nullptr);
     desk->enterCharacter(treated);
     ASSERT_TRUE(desk->leaveCharacter(treated));
     EXPECT_EQ(treated->getParent(), desk);
     EXPECT_TRUE(desk->isClickable());
     EXPECT_EQ(desk->getNumOccupants(), 0);
+    // Its place in the queue is free for the next patient.
+    EXPECT_EQ(treated->getQueueSpot(), nullptr);
+    EXPECT_TRUE(desk->getQueue()->isEmpty());
 }
 
 TEST_F(DeskTest, TheCheckOutsOccupantsAreNotPartOfItsHitArea)
@@ -213,8 +218,9 @@ TEST_F(DeskTest, TheCheckOutsOccupantsAreNotPartOfItsHitArea)
     a->setImage(resources.getContentAs<Tovan2::ResourceImage>("personimg", "level1")->getImage());
     a->setLocation(100.0f, 100.0f);
     desk->enterCharacter(a);
-    EXPECT_TRUE(a->SpriteExt::def_isInside(105.0f, 105.0f));
-    EXPECT_FALSE(desk->def_isInside(105.0f, 105.0f));
+    const Tovan2::Point_t<float> onCharacter = a->localToGlobal(5.0f, 5.0f);
+    EXPECT_TRUE(a->SpriteExt::def_isInside(onCharacter.x, onCharacter.y));
+    EXPECT_FALSE(desk->def_isInside(onCharacter.x, onCharacter.y));
     EXPECT_TRUE(desk->def_isInside(5.0f, 5.0f));
 }
 

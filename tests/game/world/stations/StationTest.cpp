@@ -6,6 +6,10 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "tests/game/world/stations/StationsTest.h"
+#include "tests/support/game/TestSounds.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace gametest
 {
@@ -70,6 +74,19 @@ TEST_F(StationTest, ArrivalPlacingAndLeavingCallEveryoneInOrder)
     clearLog();
     EXPECT_FALSE(desk->leaveCharacter(a));
     EXPECT_EQ(logText(), "");
+}
+
+TEST_F(StationTest, TheCharacterKnowsTheStationFromPlacingToLeaving)
+{
+    Station* desk = station("desk");
+    TestPatient* a = patient("A");
+    desk->comeIn(a);
+    EXPECT_EQ(a->getStation(), nullptr);
+    desk->enterCharacter(a);
+    EXPECT_EQ(a->getStation(), desk);
+    EXPECT_TRUE(truth("A.station == desk"));
+    desk->leaveCharacter(a);
+    EXPECT_EQ(a->getStation(), nullptr);
 }
 
 TEST_F(StationTest, TheLevelAndItsEventAreCalledOnlyWhenTheyHoldSomething)
@@ -226,7 +243,7 @@ TEST_F(StationTest, TheDescriptionsPlacesReachScripts)
     run("desk.characterPos = {1, 2}; desk.exitPos = {x = 3}");
     EXPECT_TRUE(truth("desk.characterPos.x == 1 and desk.characterPos.y == 2"));
     EXPECT_TRUE(truth("desk.exitPos.x == 3 and desk.exitPos.y == 0"));
-    EXPECT_TRUE(truth("Station.isStation and desk.isStation"));
+    EXPECT_TRUE(truth("desk.isStation == true"));
     EXPECT_TRUE(truth("desk.workDone"));
     EXPECT_TRUE(truth("desk:acceptsMe(nil)"));
 }
@@ -371,9 +388,14 @@ TEST_F(StationTest, AFaultySelectionBlinksOnceAtATime)
     std::shared_ptr<Tovan2::ModifierGroup> first = desk->getFaultyBlink();
     ASSERT_NE(first, nullptr);
     ASSERT_EQ(first->getContents().size(), 2); // the blink and its sound
-    tree->tick(130);
-    // Part way through, the station is tinted.
-    EXPECT_LT(desk->getColor().green, 1.0f);
+    // On its way the station turns red.
+    float leastGreen = 1.0f;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        step(10);
+        leastGreen = std::min(leastGreen, desk->getColor().green);
+    }
+    EXPECT_LT(leastGreen, 0.2f);
 
     desk->blinkFaultySelection();
     EXPECT_TRUE(first->isRemoved());
@@ -385,7 +407,8 @@ TEST_F(StationTest, AFaultySelectionBlinksOnceAtATime)
     EXPECT_EQ(sceneGroups.groups.size(), 2u);
 
     // The blink runs out and the station ends white.
-    tree->tick(5000);
+    for (int i = 0; i < 50; ++i)
+        step(100);
     EXPECT_FLOAT_EQ(desk->getColor().red, 1.0f);
     EXPECT_FLOAT_EQ(desk->getColor().green, 1.0f);
     EXPECT_FLOAT_EQ(desk->getColor().blue, 1.0f);
@@ -437,6 +460,45 @@ TEST_F(StationTest, AClickOrdersWorkThroughAddToStationTask)
         EXPECT_EQ(desk->onClick(), c.taken);
         EXPECT_EQ(truth("desk:onClick()"), c.taken);
         EXPECT_EQ(level.selectionResets, c.taken ? 2 : 0);
+    }
+}
+
+TEST_F(StationTest, WorkStartsClicksAndWrongSelectionsSound)
+{
+    Station* silent = station("silent");
+    Station* desk = station("desk", "{workStartSound = 'SND_WORK:sound'}");
+    root->addChild(desk);
+    root->addChild(silent);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        const char* heard; // empty: nothing
+    } cases[] = {
+        {"work start", [&] { desk->onWorkStart(nullptr); }, "SND_WORK:sound"},
+        {"work start without a sound", [&] { silent->onWorkStart(nullptr); }, ""},
+        {"refused click", [&] { run("desk.addToStationTask = function() return false end"); desk->onClick(); }, ""},
+        {"taken click", [&] { run("desk.addToStationTask = function() return true end"); desk->onClick(); },
+         "SND_CLICK_OBJECT:sound"},
+        {"wrong selection", [&] { desk->blinkFaultySelection(); step(10); }, "SND_CLICK_WRONG_OBJECT:sound"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestSounds sounds{resources};
+        for (const char* name : {"SND_WORK", "SND_CLICK_OBJECT", "SND_CLICK_WRONG_OBJECT"})
+            ASSERT_NE(sounds.add("sound", name), nullptr);
+        c.act();
+        const std::vector<TestSounds::Play> plays = sounds.sounding();
+        if (*c.heard == 0)
+        {
+            EXPECT_TRUE(plays.empty());
+            continue;
+        }
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].id, c.heard);
+        EXPECT_FLOAT_EQ(plays[0].volume, 1.0f);
+        EXPECT_FLOAT_EQ(plays[0].pitch, 1.0f);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/game/WorldObjectsTest.h"
 
 #include <string>
+#include <type_traits>
 
 namespace gametest
 {
@@ -85,11 +86,18 @@ protected:
         WorldObjectsTest::TearDown();
     }
 
+    template <class T> static std::string className()
+    {
+        if (std::is_same<T, CheckOutDesk>::value)
+            return "CheckOutDesk";
+        return std::is_same<T, Desk>::value ? "Desk" : "Station";
+    }
+
     // A station (or desk) from a description, published under its name.
     template <class T = Station> T* station(const std::string& name, const std::string& description = "{}")
     {
         std::string text = description;
-        text.insert(1, "name = '" + name + "', ");
+        text.insert(1, "class = '" + className<T>() + "', name = '" + name + "', ");
         T* made = create<T>(text);
         if (made)
             publish(name, made);
