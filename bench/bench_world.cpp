@@ -51,6 +51,8 @@ public:
     Tovan2::LuaVar getEventLuaTable() override { return Tovan2::LuaVar(); }
     std::shared_ptr<Tovan2::Image> getStockImage() override { return nullptr; }
     void resetSelectedObject() override {}
+    Object* getSelectedObject() override { return nullptr; }
+    void cancelSelectedObject() override {}
 
     std::unordered_set<std::string> names;
 

@@ -178,3 +178,14 @@ void LevelContext::resetSelectedObject()
     if (m_current)
         m_current->resetSelectedObject();
 }
+
+Object* LevelContext::getSelectedObject()
+{
+    return m_current ? m_current->getSelectedObject() : nullptr;
+}
+
+void LevelContext::cancelSelectedObject()
+{
+    if (m_current)
+        m_current->cancelSelectedObject();
+}

@@ -51,6 +51,8 @@ public:
     Tovan2::LuaVar getEventLuaTable() override;
     std::shared_ptr<Tovan2::Image> getStockImage() override;
     void resetSelectedObject() override;
+    Object* getSelectedObject() override;
+    void cancelSelectedObject() override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

@@ -14,6 +14,7 @@
 #include "game/world/stations/Station.h"
 #include "game/world/stations/StationTask.h"
 #include "game/world/sprite/ThresholdSprite.h"
+#include "game/world/tasks/DroolTask.h"
 #include "game/world/tasks/ExitTask.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/QueueTask.h"
@@ -46,6 +47,7 @@ void registerWorldClasses(Tovan2::ObjectFactory& factory)
     factory.addSharedFactory("WalkToTask", WalkToTask::createFactory());
     factory.addSharedFactory("WorkTask", WorkTask::createFactory());
     factory.addSharedFactory("ExitTask", ExitTask::createFactory());
+    factory.addSharedFactory("DroolTask", DroolTask::createFactory());
     factory.addSharedFactory("WalkToStationTask", WalkToStationTask::createFactory());
     factory.addSharedFactory("QueueTask", QueueTask::createFactory());
     factory.addSharedFactory("StationTask", StationTask::createFactory());

@@ -77,7 +77,7 @@ local tasks = keep(root:newChild{class = "TaskSystem"})
 if tasks then
     for _, description in ipairs{
         {class = "Task", duration = -1}, {class = "LuaTask"}, {class = "WorkTask"}, {class = "WalkToTask"},
-        {class = "WalkToStationTask"}, {class = "QueueTask"}, {class = "StationTask"}, {class = "ExitTask"},
+        {class = "WalkToStationTask"}, {class = "QueueTask"}, {class = "StationTask"}, {class = "DroolTask"}, {class = "ExitTask"},
     } do
         keep(tasks:addTask(description))
     end

@@ -83,4 +83,8 @@ public:
     virtual std::shared_ptr<Tovan2::Image> getStockImage() = 0;
     // The level lets go of its selected object; nothing without a level.
     virtual void resetSelectedObject() = 0;
+    // The level's selected object; null without a level or selection.
+    virtual Object* getSelectedObject() = 0;
+    // The selection's group is deselected, made clickable again and forgotten; nothing without a level.
+    virtual void cancelSelectedObject() = 0;
 };

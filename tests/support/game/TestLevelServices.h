@@ -107,6 +107,12 @@ public:
     Tovan2::LuaVar getEventLuaTable() override { return current ? eventTable : Tovan2::LuaVar(); }
     std::shared_ptr<Tovan2::Image> getStockImage() override { return current ? stockImage : nullptr; }
     void resetSelectedObject() override { ++selectionResets; }
+    Object* getSelectedObject() override { return current ? selectedObject : nullptr; }
+    void cancelSelectedObject() override
+    {
+        ++selectionCancels;
+        selectedObject = nullptr;
+    }
     void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
 
     bool current = true;
@@ -146,6 +152,9 @@ public:
     Tovan2::LuaVar eventTable;
     std::shared_ptr<Tovan2::Image> stockImage;
     int selectionResets = 0;
+    // The selected object the test lends the level, and how often the level cancelled its selection.
+    Object* selectedObject = nullptr;
+    int selectionCancels = 0;
 
 private:
     Tovan2::ScopedService<iLevelServices> m_installed;
