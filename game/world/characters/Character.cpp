@@ -18,6 +18,7 @@
 #include "game/world/tasks/Task.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 namespace
@@ -214,7 +215,7 @@ int Character::getAnimationFrameTime(const std::string& animation)
         }
     }
     // A speed that modifiers bring to zero or below would give no frame time at all.
-    const float speed = std::max(getWalkSpeed(), MIN_WALK_SPEED);
+    const float speed = usableWalkSpeed(getWalkSpeed());
     const double frameTime = std::trunc(static_cast<double>(distance) * 1000.0 / speed);
     if (!std::isfinite(frameTime))
         return getDefaultFrameTime();
@@ -406,4 +407,11 @@ void Character::pauseWalkSound()
 std::shared_ptr<Tovan2::Factory> Character::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Character>>();
+}
+
+float Character::usableWalkSpeed(float speed)
+{
+    if (!(speed >= MIN_WALK_SPEED))
+        return MIN_WALK_SPEED;
+    return std::min(speed, std::numeric_limits<float>::max());
 }

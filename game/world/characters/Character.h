@@ -35,6 +35,9 @@ public:
     static constexpr int DIRECTION_COUNT = 4;
     // The least speed a walk computes with: modifiers may bring the speed to zero or below.
     static constexpr float MIN_WALK_SPEED = 0.01f;
+    // The speed a walk and its frame times use: at least MIN_WALK_SPEED, also for a speed that is
+    // not a number (value modifiers can make it so), and finite.
+    static float usableWalkSpeed(float speed);
     // "up", "down", "left", "right", indexed by direction.
     static const char* const directionNames[DIRECTION_COUNT];
     // The index of a direction name; −1 for any other text.

@@ -79,7 +79,8 @@ void TriggerSystem::tick(int ms)
     if (!level || !level->hasCurrentLevel())
         return;
     const double now = level->getElapsedTime();
-    while (m_next < getTriggerCount())
+    // A timeline replaced by a trigger's script stops at once.
+    while (m_next < getTriggerCount() && !isObsolete())
     {
         // Held: the script may let the level, and with it this system, go.
         const std::shared_ptr<Trigger> due = m_triggers[static_cast<size_t>(m_next)];

@@ -131,7 +131,7 @@ void Object::readPoints(const Tovan2::LuaVar& description)
     if (workPos.isTable())
         workPos.readPoint(m_workPos);
     else if (m_workPos.x == 0.0f && m_workPos.y == 0.0f)
-        m_workPos = Tovan2::Point_t<float>(getX(), getY());
+        m_workPos = Tovan2::Point_t<float>(getWorldX(), getWorldY());
     const Tovan2::LuaVar checkBoxPos = description["checkBoxPos"];
     if (checkBoxPos.isTable())
         checkBoxPos.readPoint(m_checkBoxPos);

@@ -33,8 +33,9 @@ bool CheckOutDesk::def_isInside(float x, float y)
 void CheckOutDesk::onMouseEnter(Object* dragged)
 {
     auto* patient = dynamic_cast<iCheckOutPatient*>(dragged);
-    auto* character = dynamic_cast<Character*>(dragged);
-    if (!patient || !character || !callCanPlace(character))
+    // Held: "canPlace" may end the dragged character.
+    Tovan2::SmartPtr<Character> character = Tovan2::WeakRef<Character>(dynamic_cast<Character*>(dragged)).lock();
+    if (!patient || !character || !callCanPlace(character.get()))
         return;
     Tovan2::SmartPtr<Character> copy = patient->makeDropCopy();
     if (!copy)
@@ -66,11 +67,13 @@ bool CheckOutDesk::acceptsDrop(Object* object)
 
 bool CheckOutDesk::onObjectDrop(Object* object)
 {
-    if (!acceptsDrop(object))
-        return false;
+    // Held: "canPlace" may end the dropped character or this desk.
+    Tovan2::SmartPtr<Character> character = Tovan2::WeakRef<Character>(dynamic_cast<Character*>(object)).lock();
     Tovan2::SmartPtr<CheckOutDesk> self = holdWhileCalling(this);
+    if (!character || !acceptsDrop(character.get()))
+        return false;
     Tovan2::WeakRef<CheckOutDesk> alive(this);
-    enterCharacter(static_cast<Character*>(object));
+    enterCharacter(character.get());
     if (alive.peek())
         dropTheCopy();
     return true;

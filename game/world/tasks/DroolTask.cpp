@@ -53,11 +53,13 @@ bool DroolTask::start()
 void DroolTask::onFinish()
 {
     WorkTask::onFinish();
-    auto* patient = dynamic_cast<Character*>(getTargetObject());
+    // Held: the station's leaving callbacks may take the patient out of the level.
+    auto* target = dynamic_cast<Character*>(getTargetObject());
+    Tovan2::SmartPtr<Character> patient = Tovan2::WeakRef<Character>(target).lock();
     if (!patient)
         return;
     if (Station* station = patient->getStation())
-        station->leaveCharacter(patient);
+        station->leaveCharacter(patient.get());
     patient->addTask(std::make_shared<ExitTask>());
 }
 

@@ -63,6 +63,8 @@ public:
     virtual bool update(int ms);
 
     Actor* getActor() const { return m_actor.get(); }
+    // The actor last set, also once it is gone: the key under which a waiting task is indexed.
+    const Actor* getAddressee() const { return m_actor.identity(); }
     // The actor was set and is gone now.
     bool hasLostActor() const { return m_actor.isDangling(); }
     void setActor(Actor* actor);

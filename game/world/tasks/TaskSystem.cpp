@@ -60,7 +60,7 @@ void TaskSystem::addTask(const std::shared_ptr<Task>& task)
     task->setPendingNumber(number);
     task->setTaskSystem(this);
     m_pending.emplace(number, task);
-    m_pendingByActor[task->getActor()].emplace(number, task.get());
+    m_pendingByActor[task->getAddressee()].emplace(number, task.get());
     if (dynamic_cast<WorkTask*>(task.get()))
         ++m_pendingWork;
 }
@@ -75,13 +75,7 @@ bool TaskSystem::removePending(const Task* task)
         return false;
     // The index entry may sit under an actor that is gone: look for the number under each key
     // only when the current actor's list does not have it.
-    auto indexed = m_pendingByActor.find(task->getActor());
-    if (indexed == m_pendingByActor.end() || indexed->second.erase(number) == 0)
-        for (auto& entry : m_pendingByActor)
-            if (entry.second.erase(number) != 0)
-                break;
-    if (indexed != m_pendingByActor.end() && indexed->second.empty() && indexed->first)
-        m_pendingByActor.erase(indexed);
+    unindexPending(task->getAddressee(), number);
     if (dynamic_cast<const WorkTask*>(task))
         --m_pendingWork;
     std::shared_ptr<Task> keep = std::move(found->second);
@@ -96,14 +90,22 @@ void TaskSystem::onPendingActorChanged(Task* task, Actor* previous)
     auto found = m_pending.find(number);
     if (number == 0 || found == m_pending.end() || found->second.get() != task)
         return;
-    auto old = m_pendingByActor.find(previous);
-    if (old != m_pendingByActor.end())
+    unindexPending(previous, number);
+    m_pendingByActor[task->getAddressee()].emplace(number, task);
+}
+
+void TaskSystem::unindexPending(const Actor* key, uint64_t number)
+{
+    auto indexed = m_pendingByActor.find(key);
+    if (indexed == m_pendingByActor.end() || indexed->second.erase(number) == 0)
     {
-        old->second.erase(number);
-        if (old->second.empty() && old->first)
-            m_pendingByActor.erase(old);
+        // Filed elsewhere after all: look through every list.
+        indexed = m_pendingByActor.begin();
+        while (indexed != m_pendingByActor.end() && indexed->second.erase(number) == 0)
+            ++indexed;
     }
-    m_pendingByActor[task->getActor()].emplace(number, task);
+    if (indexed != m_pendingByActor.end() && indexed->second.empty() && indexed->first)
+        m_pendingByActor.erase(indexed);
 }
 
 std::vector<std::shared_ptr<Task>> TaskSystem::getPending() const
@@ -151,7 +153,10 @@ std::shared_ptr<Task> TaskSystem::findTaskFor(Actor* actor, const std::vector<co
             continue;
         if (skip && std::find(skip->begin(), skip->end(), candidate) != skip->end())
             continue;
-        std::shared_ptr<Task> task = m_pending.at(after);
+        auto waiting = m_pending.find(after);
+        if (waiting == m_pending.end())
+            continue;
+        std::shared_ptr<Task> task = waiting->second;
         const Tovan2::LuaVar table = actor->getLuaTable();
         if (!table.isTable())
             continue;

@@ -108,6 +108,8 @@ private:
     Task* nextPendingOf(const Actor* key, uint64_t after, uint64_t& number) const;
     void appendRunning(const std::shared_ptr<Task>& task);
     void removeRunning(const Task* task);
+    // Takes the arrival number out of the actor's list (any list when it is not there).
+    void unindexPending(const Actor* key, uint64_t number);
     // Tasks whose actor is gone: waiting ones are cancelled and erased, started ones cancelled.
     void endOrphanedTasks();
     // The start loop of an idle actor; each waiting task is tried at most once per call.

@@ -161,7 +161,7 @@ bool WalkToTask::update(int ms)
         return false;
     }
 
-    const float speed = std::max(character->getWalkSpeed(), Character::MIN_WALK_SPEED);
+    const float speed = Character::usableWalkSpeed(character->getWalkSpeed());
     const float distance = speed * static_cast<float>(ms) / 1000.0f;
     m_walked += distance;
 

@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cmath>
+#include <limits>
+
 namespace gametest
 {
 namespace
@@ -43,6 +46,23 @@ TEST_F(CharacterWalkTest, AWalkArrivesExactlyOnItsTarget)
     EXPECT_EQ(nurse->getOwnWorldX(), 110.0f);
     EXPECT_EQ(nurse->getOwnWorldY(), 20.0f);
     EXPECT_EQ(nurse->getDirection(), Character::DIRECTION_RIGHT);
+}
+
+// Value modifiers can make the speed anything: a walk still moves on and arrives.
+TEST_F(CharacterWalkTest, AWalkArrivesWhateverItsSpeedReads)
+{
+    const float speeds[] = {0.0f, -50.0f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()};
+    for (float speed : speeds)
+    {
+        SCOPED_TRACE(speed);
+        RecordingCharacter* nurse = character("nurse", 10.0f, 20.0f);
+        nurse->setWalkSpeed(speed);
+        auto toDoor = walk(nurse, Target::atPoint(10.5f, 20.0f));
+        EXPECT_GT(updatesToArrive(*toDoor, 1000, 100), 0);
+        EXPECT_EQ(nurse->getOwnWorldX(), 10.5f);
+        EXPECT_GE(nurse->getAnimationFrameTime("WALK"), 0);
+    }
 }
 
 TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrAskedFor)

@@ -9,6 +9,7 @@
 #include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/WorldObjectsTest.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -263,6 +264,31 @@ TEST_F(TaskSystemTest, TheWaitingTaskOfAnActorReaddressedByScriptFollowsItsNewAc
     frame();
     EXPECT_EQ(second->getCurrentTask(), work);
     EXPECT_FALSE(first->hasTasks());
+}
+
+// A task handed in for an actor that is already gone, and then addressed to another, goes to the
+// new actor, and once it is started nothing of it stays in the waiting list.
+TEST_F(TaskSystemTest, ATaskOfAGoneActorReaddressedBeforeTheNextTickGoesToItsNewActor)
+{
+    Object* gone = actor("gone", 0, 0);
+    Object* hero = actor("hero", 0, 0);
+    auto work = task("work", gone);
+    gone->setObsolete(true);
+    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                               [gone](const Tovan2::SmartPtr<Tovan2::GameNode>& node) { return node.get() == gone; }),
+                nodes.end());
+    step(0);
+    ASSERT_TRUE(work->hasLostActor());
+    system->addTask(work);
+    work->setActor(hero);
+    hero->updateTasks(16);
+    EXPECT_EQ(hero->getCurrentTask(), work);
+    EXPECT_EQ(system->getPendingCount(), 0u);
+    // Another task for nobody is looked up without meeting any trace of the first.
+    auto loose = task("loose", nullptr);
+    system->addTask(loose);
+    run("hero.acceptsTask = function() return true end");
+    EXPECT_EQ(system->findTaskFor(hero), loose);
 }
 
 // Scripts that refuse every walk would send the actor after the same task for ever within one
