@@ -21,17 +21,20 @@ void readPoints(const Tovan2::LuaVar& list, Tovan2::ROVodiru<Tovan2::Point_t<flo
 {
     if (!list.isTable())
         return;
-    out.reserve(out.size() + list.countElements());
-    for (Tovan2::LuaTableIterator it(list); !it.atEnd(); ++it)
+    // In list order, [1] first: the first exit is where the exit task leads.
+    for (int index = 1;; ++index)
     {
-        if (!it.value().isTable())
+        const Tovan2::LuaVar entry = list.getAt(index);
+        if (entry.isNil())
+            break;
+        if (!entry.isTable())
         {
             Tovan2::logPrintf("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(), key,
-                              it.value().typeName());
+                              entry.typeName());
             continue;
         }
         Tovan2::Point_t<float> point(0.0f, 0.0f);
-        out.pushBack(it.value().readPoint(point));
+        out.pushBack(entry.readPoint(point));
     }
 }
 
@@ -85,16 +88,19 @@ void Room::set(const Tovan2::LuaVar& description)
     const Tovan2::LuaVar blackouts = description["blackouts"];
     if (blackouts.isTable())
     {
-        for (Tovan2::LuaTableIterator it(blackouts); !it.atEnd(); ++it)
+        for (int index = 1;; ++index)
         {
-            if (!it.value().isTable())
+            const Tovan2::LuaVar entry = blackouts.getAt(index);
+            if (entry.isNil())
+                break;
+            if (!entry.isTable())
             {
                 Tovan2::logPrintf("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
-                                  getName().c_str(), it.value().typeName());
+                                  getName().c_str(), entry.typeName());
                 continue;
             }
             Rect rect;
-            m_blackouts.pushBack(it.value().readRectangle(rect));
+            m_blackouts.pushBack(entry.readRectangle(rect));
         }
     }
     else

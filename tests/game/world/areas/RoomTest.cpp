@@ -185,6 +185,8 @@ TEST_F(RoomTest, PointsAreKeptAsReadWithNoneGivingTheOrigin)
         {"exits = {{-10, 20}, {30, 40}}", -10, 20, 0, 0, 0, 0},
         {"exits = {{0, 50}}, entrances = {{-1, -2}}, droolResidentSpot = {0, -3}", 0, 50, -1, -2, 0, -3},
         {"exits = {'x', {1, 2}}, entrances = {{4}}, droolResidentSpot = {}", 1, 2, 4, 0, 0, 0},
+        // List order, whatever order the keys were written in.
+        {"exits = {[3] = {7, 7}, [2] = {5, 5}, [1] = {3, 3}}", 3, 3, 0, 0, 0, 0},
     };
     for (const Case& c : cases)
     {
