@@ -46,8 +46,8 @@ bool readModifier(const Tovan2::LuaVar& objectTable, const char* table, const st
     return true;
 }
 
-// The object's own multiplier, then its own adder, for the value of the name.
-float applyValueModifiers(Object* object, const std::string& name, float value)
+// The sprite's own multiplier, then its own adder, for the value of the name.
+float applyValueModifiers(SpriteExt* object, const std::string& name, float value)
 {
     const Tovan2::LuaVar& table = object->getLuaTable();
     float modifier = 0.0f;
@@ -68,6 +68,19 @@ Object* placeObject(const QueuePosition& position)
         return static_cast<Object*>(target.pointer);
     if (target.type == Target::SPRITE)
         return dynamic_cast<Object*>(static_cast<SpriteExt*>(target.pointer));
+    return nullptr;
+}
+
+// The world sprite or object a queue place stands for, while it lives.
+SpriteExt* placeSprite(const QueuePosition& position)
+{
+    const Target target = position.getTarget();
+    if (!target.pointer)
+        return nullptr;
+    if (target.type == Target::OBJECT)
+        return static_cast<Object*>(target.pointer);
+    if (target.type == Target::SPRITE)
+        return static_cast<SpriteExt*>(target.pointer);
     return nullptr;
 }
 
@@ -174,8 +187,8 @@ float Character::calcValue(const std::string& name, float defaultValue)
     const std::shared_ptr<QueuePosition> position = m_queueSpot ? m_queueSpot->getPosition() : nullptr;
     if (position)
     {
-        if (Object* object = placeObject(*position))
-            value = applyValueModifiers(object, name, value);
+        if (SpriteExt* sprite = placeSprite(*position))
+            value = applyValueModifiers(sprite, name, value);
         iLevelServices* level = currentLevel();
         if (Object* desk = level ? level->findDeskForQueue(position->getQueue()) : nullptr)
             value = applyValueModifiers(desk, name, value);
@@ -312,9 +325,13 @@ void Character::setDirection(int direction)
 
 void Character::createQueueSpot(const std::shared_ptr<QueuePosition>& position)
 {
-    // The old spot goes first, so that a character may take a new spot on the place it holds.
-    m_queueSpot.reset();
-    m_queueSpot = QueueSpot::take(this, position);
+    // A new spot on the place the character holds already: the old one goes first, or the place
+    // would be taken. Otherwise the new place is taken before the old spot goes: giving a spot
+    // back sorts its queue, which could move another character onto the new place.
+    if (m_queueSpot && position && m_queueSpot->getPosition() == position)
+        m_queueSpot.reset();
+    std::shared_ptr<QueueSpot> taken = QueueSpot::take(this, position);
+    m_queueSpot = std::move(taken);
 }
 
 void Character::resetQueueSpot()
