@@ -58,19 +58,6 @@ float applyValueModifiers(SpriteExt* object, const std::string& name, float valu
     return value;
 }
 
-// The object a queue place stands for, while it lives.
-Object* placeObject(const QueuePosition& position)
-{
-    const Target target = position.getTarget();
-    if (!target.pointer)
-        return nullptr;
-    if (target.type == Target::OBJECT)
-        return static_cast<Object*>(target.pointer);
-    if (target.type == Target::SPRITE)
-        return dynamic_cast<Object*>(static_cast<SpriteExt*>(target.pointer));
-    return nullptr;
-}
-
 // The world sprite or object a queue place stands for, while it lives.
 SpriteExt* placeSprite(const QueuePosition& position)
 {
@@ -82,6 +69,12 @@ SpriteExt* placeSprite(const QueuePosition& position)
     if (target.type == Target::SPRITE)
         return static_cast<SpriteExt*>(target.pointer);
     return nullptr;
+}
+
+// The object a queue place stands for, while it lives.
+Object* placeObject(const QueuePosition& position)
+{
+    return dynamic_cast<Object*>(placeSprite(position));
 }
 
 float clamp01(float value)

@@ -24,7 +24,6 @@ namespace gametest
 namespace
 {
 
-using PixelFunction = std::function<uint32_t(int x, int y)>;
 
 // A figure facing right: a body of the colour, a yellow nose on its right side and dark feet.
 PixelFunction figure(uint32_t body)
@@ -117,20 +116,7 @@ protected:
     void picture(const std::string& section, const std::string& name, int width, int height,
                  const PixelFunction& pixel)
     {
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] = pixel(x, y);
-        const std::string file = name + "_" + section + "_golden.png";
-        filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height, pixels));
-        auto resource = std::make_shared<Tovan2::ResourceImage>(setup.renderer.get(), file, "", 1, 0);
-        Tovan2::ResourceSectionPtr known = resources.getSection(section);
-        if (!known)
-            known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(section));
-        known->store(name, resource);
-        level.addResourceEntry(section, name);
-        auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, section);
-        ASSERT_TRUE(loaded && loaded->getImage()) << name;
+        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, 1, pixel);
     }
 
     // A plain filled rectangle under the world objects: the floors and walls.

@@ -15,7 +15,6 @@ namespace gametest
 namespace
 {
 
-using PixelFunction = std::function<uint32_t(int x, int y)>;
 
 // A figure facing right: a blue body with a yellow nose on its right side and dark feet.
 uint32_t figurePixel(int x, int y)
@@ -63,20 +62,7 @@ protected:
     void picture(const std::string& section, const std::string& name, int width, int height, int frames,
                  const PixelFunction& pixel)
     {
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height * frames);
-        for (int y = 0; y < height * frames; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] = pixel(x, y);
-        const std::string file = name + "_" + section + "_golden.png";
-        filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height * frames, pixels));
-        auto resource = std::make_shared<Tovan2::ResourceImage>(setup.renderer.get(), file, "", frames, 0);
-        Tovan2::ResourceSectionPtr known = resources.getSection(section);
-        if (!known)
-            known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(section));
-        known->store(name, resource);
-        level.addResourceEntry(section, name);
-        auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, section);
-        ASSERT_TRUE(loaded && loaded->getImage()) << name;
+        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, frames, pixel);
     }
 
     // A world sprite of the layer, anchored at its feet.
