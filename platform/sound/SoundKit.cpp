@@ -427,7 +427,7 @@ int SoundKit::createStream(StreamCallback callback, int bufferBytes, uint32_t mo
                      mode);
 }
 
-int SoundKit::playStream(int stream)
+int SoundKit::playStreamEx(int stream, bool paused)
 {
     if (!m_on)
         return NO_CHANNEL;
@@ -439,7 +439,7 @@ int SoundKit::playStream(int stream)
             return NO_CHANNEL;
         mixerStream = found->second.mixerStream;
     }
-    const int channel = m_mixer->playStream(mixerStream, stream, false);
+    const int channel = m_mixer->playStream(mixerStream, stream, paused);
     std::lock_guard<std::mutex> guard(m_tableLock);
     auto found = m_streams.find(stream);
     if (found != m_streams.end())

@@ -81,7 +81,9 @@ public:
     int openStreamMemory(std::vector<uint8_t> bytes, uint32_t mode);
     // A stream of raw 16-bit sound (MODE_STEREO or mono) at the rate, filled bufferBytes at a time.
     int createStream(StreamCallback callback, int bufferBytes, uint32_t mode, int rate);
-    int playStream(int stream);
+    int playStream(int stream) { return playStreamEx(stream, false); }
+    // Started paused when asked, so that its volume can be set before anything of it is heard.
+    int playStreamEx(int stream, bool paused);
     bool stopStream(int stream);
     // Stops it and forgets it; true for 0 as well (nothing to close).
     bool closeStream(int stream);

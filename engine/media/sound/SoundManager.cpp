@@ -153,8 +153,12 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
             m_kit->addSyncPoint(stream->kitStream, static_cast<uint32_t>(stream->syncPoints[i]),
                                 std::string());
     }
-    stream->channel = m_kit->playStream(stream->kitStream);
+    // Started paused and unpaused once at its volume: a music fading in from silence is never heard
+    // at full volume for the first buffer the mixer takes.
+    stream->channel = m_kit->playStreamEx(stream->kitStream, true);
     applyStreamVolume(stream, stream->volume);
+    if (stream->channel >= 0)
+        m_kit->setPaused(stream->channel, false);
     return stream->channel >= 0;
 }
 
