@@ -1,11 +1,13 @@
 #include "game/shell/GameClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
+#include "game/care/CareClasses.h"
 #include "game/level/LevelClasses.h"
 #include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
 {
     registerWorldClasses(factory);
+    registerCareClasses(factory);
     registerLevelClasses(factory);
 }

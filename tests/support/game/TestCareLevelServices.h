@@ -1,0 +1,91 @@
+#pragma once
+// A shift stand-in for the care's tests: installed while it lives, it answers the treatments the
+// test adds, the stations and patients under the game layer it is given, the features the test
+// introduces, and records the floaters it is asked to show.
+#include "engine/core/context/Services.h"
+#include "engine/core/geometry/Color.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/GameNode.h"
+#include "game/care/context/CareLevelServices.h"
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+
+class TestCareLevelServices : public iCareLevelServices
+{
+public:
+    struct Floater
+    {
+        std::string text;
+        std::string image;
+        float x;
+        float y;
+        Tovan2::Color colour;
+        int delayMs;
+    };
+
+    TestCareLevelServices() : m_installed(this) {}
+
+    Step* findTreatment(const std::string& id) override
+    {
+        auto found = treatments.find(id);
+        return found == treatments.end() ? nullptr : found->second;
+    }
+    std::vector<Station*> collectStations(const std::string& treatment) override
+    {
+        return stationsFor ? stationsFor(treatment) : std::vector<Station*>();
+    }
+    std::vector<Patient*> collectPatients() override { return patients; }
+    bool isIntroduced(const std::string& feature) override { return introduced.count(feature) != 0; }
+    int getRoomNumber() override { return roomNumber; }
+    Tovan2::LuaVar getDifficultySetting(const std::string& name) override
+    {
+        auto found = difficulty.find(name);
+        return found == difficulty.end() ? Tovan2::LuaVar() : found->second;
+    }
+    bool needsToAddLevelTime() override { return clockRuns; }
+    bool isLevelFrozen() override { return frozen; }
+    int getStoryCounter() override { return storyCounter; }
+    bool isInSpecialState() override { return specialState; }
+    float getHealthDisplayAlpha() override { return healthDisplayAlpha; }
+    Tovan2::GameNode* getTopLayer() override { return topLayer; }
+    Tovan2::GameNode* getMiniGameLayer() override { return miniGameLayer; }
+    void addToGameLayer(Tovan2::GameNode* node) override
+    {
+        if (gameLayer && node)
+            gameLayer->addChild(node);
+    }
+    void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
+                          const Tovan2::Color& colour, int delayMs) override
+    {
+        floaters.push_back({text, image, x, y, colour, delayMs});
+    }
+
+    // Steps by id (the test owns them), the stations offering a treatment, the visible patients.
+    std::map<std::string, Step*> treatments;
+    std::function<std::vector<Station*>(const std::string&)> stationsFor;
+    std::vector<Patient*> patients;
+    std::set<std::string> introduced;
+    int roomNumber = 1;
+    std::map<std::string, Tovan2::LuaVar> difficulty;
+    bool clockRuns = true;
+    bool frozen = false;
+    int storyCounter = 0;
+    bool specialState = false;
+    float healthDisplayAlpha = 1.0f;
+    Tovan2::GameNode* gameLayer = nullptr;
+    Tovan2::GameNode* topLayer = nullptr;
+    Tovan2::GameNode* miniGameLayer = nullptr;
+    std::vector<Floater> floaters;
+
+private:
+    Tovan2::ScopedService<iCareLevelServices> m_installed;
+};
+
+} // namespace gametest
