@@ -2,6 +2,7 @@
 
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/core/context/Services.h"
+#include "game/level/CareLevel.h"
 #include "game/level/Level.h"
 #include "game/world/stations/Desk.h"
 #include "game/progress/PlayerQueries.h"
@@ -188,4 +189,93 @@ void LevelContext::cancelSelectedObject()
 {
     if (m_current)
         m_current->cancelSelectedObject();
+}
+
+CareLevel* LevelContext::currentCareLevel() const
+{
+    return dynamic_cast<CareLevel*>(m_current.get());
+}
+
+Step* LevelContext::findTreatment(const std::string& id)
+{
+    CareLevel* level = currentCareLevel();
+    return level ? level->findTreatment(id) : nullptr;
+}
+
+std::vector<Station*> LevelContext::collectStations(const std::string& treatment)
+{
+    CareLevel* level = currentCareLevel();
+    return level ? level->collectStations(treatment) : std::vector<Station*>();
+}
+
+std::vector<Patient*> LevelContext::collectPatients()
+{
+    CareLevel* level = currentCareLevel();
+    return level ? level->collectPatients() : std::vector<Patient*>();
+}
+
+bool LevelContext::isIntroduced(const std::string& feature)
+{
+    CareLevel* level = currentCareLevel();
+    return level && level->isIntroduced(feature);
+}
+
+int LevelContext::getRoomNumber()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return m_current && player && player->hasCurrentPlayer() ? player->getRoomId() : 0;
+}
+
+Tovan2::LuaVar LevelContext::getDifficultySetting(const std::string& name)
+{
+    return m_current ? m_current->getDifficultySetting(name) : Tovan2::LuaVar();
+}
+
+bool LevelContext::needsToAddLevelTime()
+{
+    return m_current && m_current->needsToAddLevelTime();
+}
+
+bool LevelContext::isLevelFrozen()
+{
+    if (CareLevel* level = currentCareLevel())
+        return level->isPaused();
+    return m_current && m_current->isSuspended();
+}
+
+int LevelContext::getStoryCounter()
+{
+    return m_current ? m_current->getStoryCounter() : 0;
+}
+
+bool LevelContext::isInSpecialState()
+{
+    return false;
+}
+
+float LevelContext::getHealthDisplayAlpha()
+{
+    return m_current ? m_current->getStoryFadeAlpha() : 1.0f;
+}
+
+Tovan2::GameNode* LevelContext::getTopLayer()
+{
+    return m_current ? m_current->getTopLayer() : nullptr;
+}
+
+Tovan2::GameNode* LevelContext::getMiniGameLayer()
+{
+    return m_current ? m_current->getLayer(Level::MINI_GAME_LAYER) : nullptr;
+}
+
+void LevelContext::addToGameLayer(Tovan2::GameNode* node)
+{
+    if (m_current && node)
+        m_current->addToGameLayer(node);
+}
+
+void LevelContext::showScoreFloater(const std::string& /*text*/, const std::string& /*image*/, float /*x*/,
+                                    float /*y*/, const Tovan2::Color& /*colour*/, int /*delayMs*/)
+{
+    // The floater layer's score floaters come with the game's effects; until then none is shown.
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The level layer's context: it holds the current level and answers, from it, what the ward's
-// world asks of the level. The game application owns one and installs it under both its own type
-// and iLevelServices (a test installs its own); nothing of it is process-wide.
+// world and the patients' care ask of the level. The game application owns one and installs it
+// under its own type, iLevelServices and iCareLevelServices (a test installs its own); nothing of it
+// is process-wide. The care's questions have their neutral answers unless the level is a shift's.
 #include "engine/core/containers/SmartPtr.h"
+#include "game/care/context/CareLevelServices.h"
 #include "game/world/context/LevelServices.h"
 
+class CareLevel;
 class Level;
 
-class LevelContext : public iLevelServices
+class LevelContext : public iLevelServices, public iCareLevelServices
 {
 public:
     LevelContext();
@@ -54,6 +57,28 @@ public:
     Object* getSelectedObject() override;
     void cancelSelectedObject() override;
 
+    // iCareLevelServices, from the current level when it is a shift's.
+    Step* findTreatment(const std::string& id) override;
+    std::vector<Station*> collectStations(const std::string& treatment) override;
+    std::vector<Patient*> collectPatients() override;
+    bool isIntroduced(const std::string& feature) override;
+    // The current player's room; 0 without a level or player.
+    int getRoomNumber() override;
+    Tovan2::LuaVar getDifficultySetting(const std::string& name) override;
+    bool needsToAddLevelTime() override;
+    bool isLevelFrozen() override;
+    int getStoryCounter() override;
+    bool isInSpecialState() override;
+    float getHealthDisplayAlpha() override;
+    Tovan2::GameNode* getTopLayer() override;
+    Tovan2::GameNode* getMiniGameLayer() override;
+    void addToGameLayer(Tovan2::GameNode* node) override;
+    void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
+                          const Tovan2::Color& colour, int delayMs) override;
+
 private:
+    // The current level when it is a shift's; null otherwise.
+    CareLevel* currentCareLevel() const;
+
     Tovan2::SmartPtr<Level> m_current;
 };

@@ -36,10 +36,12 @@ void CareApp::installGameServices()
     m_levelContext = std::make_unique<LevelContext>();
     Tovan2::installService<LevelContext>(m_levelContext.get());
     Tovan2::installService<iLevelServices>(m_levelContext.get());
+    Tovan2::installService<iCareLevelServices>(m_levelContext.get());
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iCareLevelServices>(nullptr);
     Tovan2::installService<iLevelServices>(nullptr);
     Tovan2::installService<LevelContext>(nullptr);
     m_levelContext.reset();

@@ -20,12 +20,13 @@
 namespace gametest
 {
 
-// The level context installed under its own type and as the world's level services.
+// The level context installed under its own type and as the world's and the care's level services.
 struct InstalledLevelContext
 {
     LevelContext context;
     Tovan2::ScopedService<LevelContext> asContext{&context};
     Tovan2::ScopedService<iLevelServices> asServices{&context};
+    Tovan2::ScopedService<iCareLevelServices> asCareServices{&context};
 };
 
 class LevelTest : public GameTest

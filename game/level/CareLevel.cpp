@@ -1,0 +1,150 @@
+#include "game/level/CareLevel.h"
+
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/disease/Step.h"
+#include "game/care/stations/WorkStation.h"
+
+namespace
+{
+
+// Every node under the parent that the visitor takes, depth first; obsolete nodes are passed over
+// with their children.
+template <class Visit> void walkWard(Tovan2::GameNode* parent, const Visit& visit)
+{
+    if (!parent)
+        return;
+    for (Tovan2::GameNode* child = parent->firstChild(); child; child = child->getSibling())
+    {
+        if (child->isObsolete())
+            continue;
+        visit(child);
+        walkWard(child, visit);
+    }
+}
+
+// The first work station under the node, depth first, whose minigame is open; obsolete nodes are
+// passed over with their children.
+bool hasOpenMiniGameBelow(Tovan2::GameNode* node)
+{
+    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+    {
+        if (child->isObsolete())
+            continue;
+        auto* station = dynamic_cast<WorkStation*>(child);
+        if ((station && station->hasOpenMiniGame()) || hasOpenMiniGameBelow(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CareLevel::CareLevel()
+{
+    setLuaClass("CareLevel");
+}
+
+CareLevel::~CareLevel() = default;
+
+void CareLevel::set(const Tovan2::LuaVar& description)
+{
+    Level::set(description);
+    readTreatments(description["treatments"]);
+}
+
+void CareLevel::readTreatments(const Tovan2::LuaVar& list)
+{
+    if (!list.isTable())
+        return;
+    Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;
+    if (!factory)
+        return;
+    for (Tovan2::LuaTableIterator it(list); !it.atEnd(); ++it)
+    {
+        std::shared_ptr<Step> step = std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
+        if (!step)
+        {
+            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n", it.key().toString().c_str());
+            continue;
+        }
+        if (step->getValue().empty())
+            step->setValue(it.key().toString());
+        m_treatments.push_back(step);
+    }
+}
+
+Step* CareLevel::findTreatment(const std::string& id) const
+{
+    for (const std::shared_ptr<Step>& step : m_treatments)
+        if (step->getValue() == id)
+            return step.get();
+    return nullptr;
+}
+
+bool CareLevel::isIntroduced(const std::string& feature)
+{
+    Tovan2::LuaVar entry = getLuaTable()["introductions"][feature.c_str()];
+    return getLevelId() >= static_cast<int>(entry["levelId"].toNumber());
+}
+
+std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
+{
+    std::vector<Station*> stations;
+    walkWard(getGameLayer(),
+             [&](Tovan2::GameNode* node)
+             {
+                 auto* station = dynamic_cast<Station*>(node);
+                 if (station && station->offersTreatment(treatment))
+                     stations.push_back(station);
+             });
+    return stations;
+}
+
+std::vector<Patient*> CareLevel::collectPatients()
+{
+    std::vector<Patient*> patients;
+    walkWard(getGameLayer(),
+             [&](Tovan2::GameNode* node)
+             {
+                 auto* patient = dynamic_cast<Patient*>(node);
+                 if (patient && patient->isVisible())
+                     patients.push_back(patient);
+             });
+    return patients;
+}
+
+bool CareLevel::isMiniGameOpen()
+{
+    Layer* gameLayer = getGameLayer();
+    return gameLayer && hasOpenMiniGameBelow(gameLayer);
+}
+
+bool CareLevel::isPaused()
+{
+    return isMiniGameOpen() || isSuspended();
+}
+
+void CareLevel::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, "Level"))
+        Level::registerLuaClass(host);
+    Tovan2::LuaVar levelClass = Tovan2::createCppClass(host, "CareLevel", "Level");
+    if (!levelClass.isTable())
+        return;
+    Tovan2::bindMethod(levelClass, "isIntroduced",
+                       [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
+}
+
+std::shared_ptr<Tovan2::Factory> CareLevel::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<CareLevel>>();
+}
