@@ -187,6 +187,15 @@ SmartPtr<Dialog> Scene::createDialogFromLua(const LuaVar& description)
     return SmartPtr<Dialog>(dynamic_cast<Dialog*>(created.get()));
 }
 
+Dialog* Scene::createDialog(const LuaVar& description)
+{
+    if (!description.isTable())
+        return nullptr;
+    SmartPtr<Dialog> dialog = createDialogFromLua(description);
+    keepDialog(dialog.get());
+    return dialog.get();
+}
+
 Dialog* Scene::findDialog(const std::string& name) const
 {
     for (const SmartPtr<Dialog>& dialog : m_dialogs)

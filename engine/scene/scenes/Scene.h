@@ -67,6 +67,9 @@ public:
     // A dialog made by name (the definitions, then the Lua "dialogs" table, which wins) and kept
     // in this scene's dialogs; null when neither knows the name.
     Dialog* getDialog(const std::string& name);
+    // A dialog made by the object factory from a description (its "class" names it) and kept in
+    // this scene's dialogs, not shown; null when the description makes no dialog.
+    Dialog* createDialog(const LuaVar& description);
     // The first kept dialog of exactly that name, or null.
     Dialog* findDialog(const std::string& name) const;
     // Hides the dialog, marks it obsolete and forgets it. Nothing for null.

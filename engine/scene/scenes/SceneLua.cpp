@@ -36,11 +36,7 @@ void Scene::registerLuaClass(LuaState& host)
                {
                    if (nameOrDescription.isString())
                        return self->getDialog(nameOrDescription.toString());
-                   if (!nameOrDescription.isTable())
-                       return nullptr;
-                   SmartPtr<Dialog> dialog = createDialogFromLua(nameOrDescription);
-                   self->keepDialog(dialog.get());
-                   return dialog.get();
+                   return self->createDialog(nameOrDescription);
                });
     // The kept dialog of that name, or nil: lets a script open a dialog at most once.
     bindMethod(sceneClass, "findDialog",

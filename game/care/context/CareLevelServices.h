@@ -29,6 +29,8 @@ public:
     virtual Step* findTreatment(const std::string& id) = 0;
     // Every station of the level's game layer that offers the treatment, in tree order.
     virtual std::vector<Station*> collectStations(const std::string& treatment) = 0;
+    // The level's station of that name; null when none.
+    virtual Station* findStation(const std::string& name) = 0;
     // Every visible patient under the level's game layer, in tree order.
     virtual std::vector<Patient*> collectPatients() = 0;
     // Whether the current level's id has reached the level of the named feature's introduction.

@@ -90,6 +90,10 @@ public:
     // The scripts' "onPlaceCharacter" / "onLeaveCharacter" with the character.
     void callOnPlaceCharacter(Character* character);
     void callOnLeaveCharacter(Character* character);
+    // The station's Lua "canPlace" / "acceptsMe" with the character, by Lua truth, so that script
+    // overrides apply; a missing function or an error counts as false.
+    bool callCanPlace(Character* character);
+    bool callAcceptsMe(Character* character);
 
     // The stock: decStock moves the target at once (the step is pending), decDisplayStock lands
     // it on the shown value and the counter sprite; resetStock fills both to the maximum.

@@ -41,6 +41,11 @@ public:
     {
         return stationsFor ? stationsFor(treatment) : std::vector<Station*>();
     }
+    Station* findStation(const std::string& name) override
+    {
+        auto found = stations.find(name);
+        return found == stations.end() ? nullptr : found->second;
+    }
     std::vector<Patient*> collectPatients() override { return patients; }
     bool isIntroduced(const std::string& feature) override { return introduced.count(feature) != 0; }
     int getRoomNumber() override { return roomNumber; }
@@ -71,6 +76,8 @@ public:
     std::map<std::string, Step*> treatments;
     std::function<std::vector<Station*>(const std::string&)> stationsFor;
     std::vector<Patient*> patients;
+    // Stations by name (the test owns them).
+    std::map<std::string, Station*> stations;
     std::set<std::string> introduced;
     int roomNumber = 1;
     std::map<std::string, Tovan2::LuaVar> difficulty;

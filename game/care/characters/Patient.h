@@ -1,0 +1,189 @@
+#pragma once
+// The character that is treated: it queues at the desk of the room of its next step, is put on
+// work stations, gains hearts from treatments and loses them while it waits, and leaves through
+// the check-out desk, or at once when it finds no place on arrival. Its health is a count of
+// hearts shown by a row above it; at −1 it drools and the level picks it up.
+#include "engine/core/containers/SmartPtr.h"
+#include "game/care/characters/CareCharacter.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/timer/Timer.h"
+#include "game/world/values/PendingCounter.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+class HealthSprite;
+
+namespace PatientState
+{
+// The ward's state names, compared as whole texts.
+extern const std::string IDLE;
+extern const std::string WALKING_TO_QUEUE;
+extern const std::string WAITING_IN_QUEUE;
+extern const std::string WALKING_TO_CHECKOUT;
+extern const std::string WAITING_AT_CHECKOUT;
+extern const std::string DRAG;
+extern const std::string WALKING_TO_STATION;
+extern const std::string WAITING_IN_STATION;
+extern const std::string WORKING_IN_STATION;
+extern const std::string DROOL;
+extern const std::string LEAVING;
+extern const std::string LEAVING_ON_ENTER;
+} // namespace PatientState
+
+class Patient : public CareCharacter, public iCheckOutPatient
+{
+public:
+    // Health limits: the bottom drools; the top is golden once the level has introduced it.
+    static constexpr int BOTTOM_HEALTH = -1;
+    static constexpr int TOP_HEALTH = 4;
+    static constexpr int GOLDEN_HEALTH = 5;
+    // The health before the description sets it: outside the game's range.
+    static constexpr int UNSET_HEALTH = 6;
+    // A heart shows no drain during the first part of every interval.
+    static constexpr int FILL_DELAY = 2000;
+    // The drool pick-up mark among the world sprite's flags.
+    static constexpr int DROOL_FLAG = 0x100;
+    // Presents handed in one go rise this far above, and start this much later than, the one before.
+    static constexpr float PRESENT_RISE = 35.0f;
+    static constexpr int PRESENT_DELAY = 200;
+
+    // "idle", with a hidden heart row in the level's game layer.
+    Patient();
+    // A drop preview: the template's health, drop times, timer and clothes; a heart row of its own.
+    Patient(const Patient& other);
+    Patient& operator=(const Patient&) = delete;
+    ~Patient() override;
+
+    // Patients come from Lua descriptions only.
+    void loadFromProperties(const Tovan2::PropertyNode* node) override;
+    // "hasNormalClothes", the care character's keys, then the health keys; the row is set up.
+    void set(const Tovan2::LuaVar& description) override;
+    // The shadow, the heart row and the heart change display go too.
+    void setObsolete(bool obsolete) override;
+    // Joins or leaves the queue of its step, loses health while it waits, fades its row.
+    void tick(int ms) override;
+    // "_NORMAL" appended while in ordinary clothes.
+    std::string getBaseAnimation() override;
+    // The row moves to the top edge of the new image.
+    void playAnimationByName(const std::string& name, int cycles, int whenFinished, int frameTime) override;
+    // The station's floater point while at one.
+    Tovan2::Point_t<float> getFloaterWorldPosition() override;
+    // Hearts fly from the heart row; golden exactly for a golden patient.
+    void addHeartsWithFloater(int count, bool gold) override;
+    // A patient on a station that is not clickable is picked by clicking the station.
+    bool def_isInside(float x, float y) override;
+    // "#SICK" on a sick walk; "#SELECTED" in place of the emotion while selected.
+    std::string calcImageName(const std::string& animation) override;
+    // The heart row and its change display follow.
+    void onPositionChanged() override;
+    // Calls the scripts' "setWalkPatient"; never takes the click.
+    bool onClick() override;
+    // A sound and the due entertainment arrow on becoming selected.
+    void setSelected(bool selected) override;
+    // "SICK" at health 2 or less.
+    std::string getWalkAnimation() override;
+    // In the check-out line the patient is at the check-out.
+    void onWaitInQueue() override;
+    void onStateEnter(const std::string& newState, const std::string& previousState) override;
+    void onEnterStation(Station* station) override;
+    void onLeaveStation(Station* station) override;
+    // Slippers in hospital clothes.
+    std::string getWalkSoundId() override;
+    // Dressed at once unless the treatment includes the dressing room.
+    void setDisease(const std::shared_ptr<Disease>& disease) override;
+    // A finished walk ends in the queue or at the check-out.
+    void onTaskFinished(Task* task) override;
+
+    // ---- health ----
+    // Lets one heart go each time its interval runs out.
+    virtual void dropHealthTick(int ms);
+    // Whether the health drops now (waiting, not walking, not at the top, no story running …).
+    virtual bool healthDropping();
+    // The interval for the current health starts again.
+    void resetHealthDropTimer() override;
+    virtual void onHealthChanged(int oldHealth, int newHealth);
+
+    // The change actually made, limited to −1 … top; a patient at the top loses nothing.
+    int addHearts(int delta, bool immediate, bool playSound);
+    // addHearts with its display: a floater and sound on a loss, flying hearts on a gain.
+    int addHealth(int hearts);
+    // Amounts arrive in the row.
+    void commitHealth(int amount);
+    void showHeartChange(bool gained);
+    // The heart change display has ended.
+    void clearHeartChange();
+    // The top health on this level: golden when introduced.
+    int getTopHealth() const;
+
+    // The health's name; every health below 1 is "seriouslysick", above 5 "gold".
+    std::string getHealthName() const;
+    // A name of the list sets the health (the change stays pending); any other changes nothing.
+    void setHealthName(const std::string& name);
+    // The index of a health name, −1 for any other text.
+    static int healthByName(const std::string& name);
+
+    int getHealth() const { return m_health.getTarget(); }
+    const PendingCounter& getHealthCounter() const { return m_health; }
+    int getDropTime(int health) const;
+    void setDropTime(int health, int ms) { m_dropTimes[health] = ms; }
+    const Timer& getHealthDropTimer() const { return m_healthDropTimer; }
+    HealthSprite* getHealthSprite() const { return m_healthSprite.get(); }
+    Tovan2::GameNode* getHeartChange() const { return m_heartChange.get(); }
+    void setHealthIconActive(bool active);
+
+    // ---- clothes, selection, presents ----
+    bool isInHospitalClothes() const { return m_inHospitalClothes; }
+    // A patient without normal clothes always wears hospital clothes.
+    void setInHospitalClothes(bool inHospitalClothes);
+    bool hasNormalClothes() const { return m_hasNormalClothes; }
+    void setHasNormalClothes(bool has) { m_hasNormalClothes = has; }
+    bool getDropHealth() const { return m_dropHealth; }
+    void setDropHealth(bool drop) { m_dropHealth = drop; }
+    bool isEntertainHintShown() const { return m_entertainHintShown; }
+    void setEntertainHintShown(bool shown) { m_entertainHintShown = shown; }
+    float getHealthDropMultiplier() const { return m_healthDropMultiplier; }
+    void setHealthDropMultiplier(float multiplier) { m_healthDropMultiplier = multiplier; }
+    const std::string& getSelectSound() const { return m_selectSound; }
+    void setSelectSound(const std::string& sound) { m_selectSound = sound; }
+    bool doesDrool() const { return m_doesDrool; }
+    void setDoesDrool(bool drool) { m_doesDrool = drool; }
+    // A present drawn from the patient's "presents" table rises above it, the index-th of a batch.
+    void handPresent(int index);
+
+    // ---- the check-out's view ----
+    bool hasTreatmentStepsLeft() const override;
+    Tovan2::SmartPtr<Character> makeDropCopy() override;
+
+    // The class "Patient" on "CareCharacter" (registered first when missing).
+    static void registerLuaClass(Tovan2::LuaState& host);
+    static std::shared_ptr<Tovan2::Factory> createFactory();
+
+private:
+    void createHealthSprite();
+    // The starting health from "hearts" or the disease, and the row set up for it.
+    void loadHealth(const Tovan2::LuaVar& description);
+    // The entertainment hint of the room on a loss, shown once per patient.
+    void showEntertainmentHint();
+    // The arrow at the room's entertainment object, when its first hint was seen.
+    void showEntertainmentArrow();
+    // The row at the top edge of the image, following the patient.
+    void placeHealthSprite();
+    void setGroupClickable(bool clickable);
+    void setStationClickable(bool clickable);
+    void playSoundAtScreen(const std::string& sound);
+
+    PendingCounter m_health{INT_MIN, INT_MAX, false};
+    std::map<int, int> m_dropTimes;
+    Timer m_healthDropTimer;
+    Tovan2::SmartPtr<HealthSprite> m_healthSprite;
+    Tovan2::SmartPtr<Tovan2::GameNode> m_heartChange;
+    bool m_inHospitalClothes = false;
+    bool m_hasNormalClothes = true;
+    bool m_dropHealth = true;
+    bool m_entertainHintShown = false;
+    float m_healthDropMultiplier = 1.0f;
+    std::string m_selectSound;
+    bool m_doesDrool = true;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The part of a minigame dialog that its work station talks to. The station opens the dialog for
+// a treatment step, tells it which station it plays for and at which level, and polls the finished
+// flag; the minigame reads the station's patient through it. The station is held weakly: a
+// station removed while its minigame is open abandons it, which then reads as finished and no
+// longer refers to the station.
+#include "engine/core/containers/WeakRef.h"
+
+class CharacterProfile;
+class WorkStation;
+
+class iMiniGameDialog
+{
+public:
+    static constexpr int MAX_LEVEL_INDEX = 4;
+
+    virtual ~iMiniGameDialog() = default;
+
+    void setStation(WorkStation* station) { m_station = station; }
+    // Null once the station is gone or has let the minigame go.
+    WorkStation* getStation() const { return m_station.get(); }
+
+    // Set when the minigame closes; the station ends its work when it sees it.
+    bool isFinished() const { return m_finished; }
+    void setFinished(bool finished) { m_finished = finished; }
+
+    // Stores the value kept within 0 … MAX_LEVEL_INDEX; a minigame extends it to light its lamps.
+    virtual void setLevel(int value);
+    int getLevel() const { return m_level; }
+
+    // The station went away while the minigame was open: it is finished, pays nothing and forgets
+    // the station. A minigame extends it to stop its play.
+    virtual void abandon();
+    bool isAbandoned() const { return m_abandoned; }
+
+    // The profile of the station's first occupant when that is a care character; null otherwise.
+    const CharacterProfile* getPatientProfile() const;
+
+private:
+    Tovan2::WeakRef<WorkStation> m_station;
+    bool m_finished = false;
+    bool m_abandoned = false;
+    int m_level = 0;
+};
