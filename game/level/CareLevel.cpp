@@ -92,8 +92,10 @@ Step* CareLevel::findTreatment(const std::string& id) const
 
 bool CareLevel::isIntroduced(const std::string& feature)
 {
-    Tovan2::LuaVar entry = getLuaTable()["introductions"][feature.c_str()];
-    return getLevelId() >= static_cast<int>(entry["levelId"].toNumber());
+    // The engine's number conversion: anything but a number reads as 0.
+    Tovan2::LuaVar entry = getLuaTable()["introductions"].value()[feature].value();
+    double levelId = entry.isTable() ? entry["levelId"].value().toNumber() : 0.0;
+    return getLevelId() >= levelId;
 }
 
 std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
@@ -109,14 +111,14 @@ std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
     return stations;
 }
 
-std::vector<Patient*> CareLevel::collectPatients()
+std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
 {
     std::vector<Patient*> patients;
     walkWard(getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && patient->isVisible())
+                 if (patient && (patient->isVisible() || !visibleOnly))
                      patients.push_back(patient);
              });
     return patients;
@@ -142,6 +144,16 @@ void CareLevel::registerLuaClass(Tovan2::LuaState& host)
         return;
     Tovan2::bindMethod(levelClass, "isIntroduced",
                        [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
+    // The Lua tables of the patients under the game layer, in walk order.
+    Tovan2::bindMethod(levelClass, "patients",
+                       [](CareLevel* self)
+                       {
+                           Tovan2::LuaVar list = Tovan2::LuaVar::newTable(self->getLuaTable().getHost());
+                           int next = 1;
+                           for (Patient* patient : self->collectPatients(false))
+                               list[next++] = patient->getLuaTable();
+                           return list;
+                       });
 }
 
 std::shared_ptr<Tovan2::Factory> CareLevel::createFactory()

@@ -33,8 +33,9 @@ public:
     // Every station under the game layer that offers the treatment, depth first; obsolete nodes
     // are passed over with their children.
     std::vector<Station*> collectStations(const std::string& treatment);
-    // Every visible patient under the game layer, depth first, obsolete nodes passed over.
-    std::vector<Patient*> collectPatients();
+    // Every patient under the game layer (the visible ones only, unless told otherwise), depth
+    // first, obsolete nodes passed over.
+    std::vector<Patient*> collectPatients(bool visibleOnly = true);
 
     // A work station of the game layer has a minigame open that has not finished.
     virtual bool isMiniGameOpen();

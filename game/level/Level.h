@@ -44,6 +44,7 @@ class Event;
 class Object;
 class Queue;
 class SpriteExt;
+class Station;
 class Target;
 class View;
 
@@ -246,6 +247,7 @@ public:
     // nodes are skipped with their subtrees, hidden ones are searched.
     SpriteExt* findSpriteExt(const std::string& name) const;
     Object* findObject(const std::string& name) const;
+    Station* findStation(const std::string& name) const;
 
     // ---- selection and input (LevelInput.cpp) ----
 

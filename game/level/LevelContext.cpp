@@ -5,6 +5,7 @@
 #include "game/level/CareLevel.h"
 #include "game/level/Level.h"
 #include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/events/Event.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -206,6 +207,11 @@ std::vector<Station*> LevelContext::collectStations(const std::string& treatment
 {
     CareLevel* level = currentCareLevel();
     return level ? level->collectStations(treatment) : std::vector<Station*>();
+}
+
+Station* LevelContext::findStation(const std::string& name)
+{
+    return m_current ? m_current->findStation(name) : nullptr;
 }
 
 std::vector<Patient*> LevelContext::collectPatients()

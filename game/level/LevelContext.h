@@ -60,6 +60,7 @@ public:
     // iCareLevelServices, from the current level when it is a shift's.
     Step* findTreatment(const std::string& id) override;
     std::vector<Station*> collectStations(const std::string& treatment) override;
+    Station* findStation(const std::string& name) override;
     std::vector<Patient*> collectPatients() override;
     bool isIntroduced(const std::string& feature) override;
     // The current player's room; 0 without a level or player.

@@ -7,6 +7,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "game/level/Level.h"
+#include "game/world/stations/Station.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/areas/Area.h"
 #include "game/world/objects/Object.h"
@@ -234,4 +235,9 @@ SpriteExt* Level::findSpriteExt(const std::string& name) const
 Object* Level::findObject(const std::string& name) const
 {
     return findByName<Object>(m_gameLayer.get(), name);
+}
+
+Station* Level::findStation(const std::string& name) const
+{
+    return findByName<Station>(m_gameLayer.get(), name);
 }
