@@ -1,8 +1,19 @@
 #include "game/care/CareClasses.h"
 
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "game/care/stations/BabyCorner.h"
+#include "game/care/stations/WorkStation.h"
 
 void registerCareClasses(Tovan2::ObjectFactory& factory)
 {
-    (void)factory;
+    factory.addFactory("WorkStation", WorkStation::createFactory());
+    factory.addFactory("BabyCorner", BabyCorner::createFactory());
+
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::LuaState* host = context ? context->getLuaState() : nullptr;
+    if (!host)
+        return;
+    WorkStation::registerLuaClass(*host);
+    BabyCorner::registerLuaClass(*host);
 }
