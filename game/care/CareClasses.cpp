@@ -2,11 +2,13 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "game/care/characters/Patient.h"
 #include "game/care/stations/BabyCorner.h"
 #include "game/care/stations/WorkStation.h"
 
 void registerCareClasses(Tovan2::ObjectFactory& factory)
 {
+    factory.addFactory("Patient", Patient::createFactory());
     factory.addFactory("WorkStation", WorkStation::createFactory());
     factory.addFactory("BabyCorner", BabyCorner::createFactory());
 
