@@ -9,6 +9,7 @@
 #include "game/world/timer/Timer.h"
 #include "game/world/values/PendingCounter.h"
 
+#include <climits>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,8 +113,8 @@ public:
     // Amounts arrive in the row.
     void commitHealth(int amount);
     void showHeartChange(bool gained);
-    // The heart change display has ended.
-    void clearHeartChange();
+    // The heart change display has ended; a display replaced since is left alone.
+    void clearHeartChange(Tovan2::GameNode* display);
     // The top health on this level: golden when introduced.
     int getTopHealth() const;
 
@@ -130,7 +131,7 @@ public:
     void setDropTime(int health, int ms) { m_dropTimes[health] = ms; }
     const Timer& getHealthDropTimer() const { return m_healthDropTimer; }
     HealthSprite* getHealthSprite() const { return m_healthSprite.get(); }
-    Tovan2::GameNode* getHeartChange() const { return m_heartChange.get(); }
+    SpriteExt* getHeartChange() const { return m_heartChange.get(); }
     void setHealthIconActive(bool active);
 
     // ---- clothes, selection, presents ----
@@ -178,7 +179,7 @@ private:
     std::map<int, int> m_dropTimes;
     Timer m_healthDropTimer;
     Tovan2::SmartPtr<HealthSprite> m_healthSprite;
-    Tovan2::SmartPtr<Tovan2::GameNode> m_heartChange;
+    Tovan2::SmartPtr<SpriteExt> m_heartChange;
     bool m_inHospitalClothes = false;
     bool m_hasNormalClothes = true;
     bool m_dropHealth = true;

@@ -52,6 +52,8 @@ public:
     // The level's layer "Top layer" and "Mini game layer"; null when the level has none.
     virtual Tovan2::GameNode* getTopLayer() = 0;
     virtual Tovan2::GameNode* getMiniGameLayer() = 0;
+    // The level's layer "Floater layer", where bonus hearts fly; null when the level has none.
+    virtual Tovan2::GameNode* getFloaterLayer() = 0;
     // Adds a node that stands in the ward (a patient's heart row) to the level's game layer.
     virtual void addToGameLayer(Tovan2::GameNode* node) = 0;
     // A floating score: the text with the image rising from a world point in the level's

@@ -26,6 +26,8 @@ public:
     static constexpr const char* BIG_HEART_IMAGE = "HEALTH_HEARTS_BIG";
     static constexpr const char* BREAK_IMAGE = "HEALTH_HEART_BREAK:icons";
     static constexpr int BREAK_FRAME_TIME = 150;
+    // The broken heart playing over the heart, a child of it while it plays.
+    static constexpr const char* BREAK_NODE_NAME = "heartBreak";
 
     // Centred on (x, y), empty.
     HeartSprite(float x, float y);

@@ -50,6 +50,8 @@ public:
     const Timer& getNeedTimer() const { return m_needTimer; }
     // 0: the heart made at (5, −60), which fills in the second half; 1: the one at (30, −60).
     HeartSprite* getHeart(int index) const;
+    // The fill the heart was last given.
+    float getHeartFill(int index) const;
     const std::string& getBabyObject() const { return m_babyObject; }
 
     // The class "BabyCorner" on "WorkStation" (registered first when missing).
@@ -60,11 +62,13 @@ private:
     // Balloon and arrows go; the corner is idle. The timer keeps its time.
     void endNeed();
     void fillHearts();
+    void setHeartFill(int index, float fraction);
     void playCry();
     Station* findBabyTable() const;
 
     std::string m_need;
     Timer m_needTimer;
     Tovan2::SmartPtr<HeartSprite> m_hearts[2];
+    float m_heartFill[2] = {0.0f, 0.0f};
     std::string m_babyObject;
 };

@@ -18,7 +18,7 @@ public:
 
     void setStation(WorkStation* station) { m_station = station; }
     // Null once the station is gone or has let the minigame go.
-    WorkStation* getStation() const { return m_station.get(); }
+    WorkStation* getStation() const { return m_station.peek(); }
 
     // Set when the minigame closes; the station ends its work when it sees it.
     bool isFinished() const { return m_finished; }

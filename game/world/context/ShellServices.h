@@ -16,6 +16,7 @@ public:
     // Pops the node in (shown from scale 0) or out (hidden and marked obsolete at the end) after
     // the delay, in an animation group of the current scene.
     virtual void popNode(Tovan2::GameNode* node, int delayMs, bool popOut, bool popIn) = 0;
-    // Starts the dialog's show animation: a fade-in with its input off until it ends.
-    virtual void animateDialogShow(Tovan2::Dialog* dialog) = 0;
+    // Starts the dialog's show animation: a fade-in with its input off until it ends. By default the
+    // dialog shows at once.
+    virtual void animateDialogShow(Tovan2::Dialog* /*dialog*/) {}
 };

@@ -69,9 +69,12 @@ class GameContext : public testsupport::TestSceneContext
 public:
     Tovan2::ResourceManagerBase* getResources() const override { return resources; }
     Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
+    Tovan2::SceneManager* getSceneManager() const override { return sceneManager; }
 
     Tovan2::ResourceManagerBase* resources = nullptr;
     Tovan2::Renderer* sceneRenderer = nullptr;
+    // None unless a test opens dialogs in scenes of its own.
+    Tovan2::SceneManager* sceneManager = nullptr;
 };
 
 class GameTest : public ::testing::Test

@@ -61,6 +61,7 @@ public:
     float getHealthDisplayAlpha() override { return healthDisplayAlpha; }
     Tovan2::GameNode* getTopLayer() override { return topLayer; }
     Tovan2::GameNode* getMiniGameLayer() override { return miniGameLayer; }
+    Tovan2::GameNode* getFloaterLayer() override { return floaterLayer; }
     void addToGameLayer(Tovan2::GameNode* node) override
     {
         if (gameLayer && node)
@@ -89,6 +90,7 @@ public:
     Tovan2::GameNode* gameLayer = nullptr;
     Tovan2::GameNode* topLayer = nullptr;
     Tovan2::GameNode* miniGameLayer = nullptr;
+    Tovan2::GameNode* floaterLayer = nullptr;
     std::vector<Floater> floaters;
 
 private:

@@ -1,0 +1,470 @@
+#include "game/care/characters/Patient.h"
+
+#include "engine/core/containers/Random.h"
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/geometry/Color.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
+#include "game/care/context/CareLevelServices.h"
+#include "game/care/disease/Disease.h"
+#include "game/care/hearts/HealthSprite.h"
+#include "game/care/hearts/HeartSprite.h"
+#include "game/progress/CareProgress.h"
+#include "game/world/context/LevelServices.h"
+#include "game/world/objects/ObjectController.h"
+#include "game/world/sound/WorldSound.h"
+#include "game/world/stations/Station.h"
+#include "game/world/tasks/ExitTask.h"
+#include "game/world/tasks/TaskSystem.h"
+#include "game/world/tasks/WalkToTask.h"
+
+#include <algorithm>
+
+namespace PatientState
+{
+const std::string IDLE = "idle";
+const std::string WALKING_TO_QUEUE = "walking to queue";
+const std::string WAITING_IN_QUEUE = "waiting in queue";
+const std::string WALKING_TO_CHECKOUT = "walking to checkout";
+const std::string WAITING_AT_CHECKOUT = "waiting at checkout";
+const std::string DRAG = "drag";
+const std::string WALKING_TO_STATION = "walking to station";
+const std::string WAITING_IN_STATION = "waiting in station";
+const std::string WORKING_IN_STATION = "working in station";
+const std::string DROOL = "drool";
+const std::string LEAVING = "leaving";
+const std::string LEAVING_ON_ENTER = "leavingOnEnter";
+} // namespace PatientState
+
+namespace
+{
+
+using namespace PatientState;
+
+constexpr const char* kDressingRoom = "DRESSING_ROOM";
+constexpr float kHeartSpacing = 15.0f;
+
+iCareLevelServices* careLevel()
+{
+    return Tovan2::findService<iCareLevelServices>();
+}
+
+} // namespace
+
+Patient::Patient()
+{
+    setLuaClass("Patient");
+    m_health.reset(UNSET_HEALTH);
+    setState(IDLE);
+    for (int health = 0; health <= GOLDEN_HEALTH; ++health)
+        m_dropTimes[health] = 0;
+    createHealthSprite();
+}
+
+Patient::Patient(const Patient& other)
+    : CareCharacter(other), iCheckOutPatient(), m_dropTimes(other.m_dropTimes),
+      m_healthDropTimer(other.m_healthDropTimer), m_inHospitalClothes(other.m_inHospitalClothes),
+      m_hasNormalClothes(other.m_hasNormalClothes)
+{
+    setLuaClass("Patient");
+    m_health.reset(other.m_health.getTarget());
+    createHealthSprite();
+}
+
+Patient::~Patient()
+{
+    if (m_heartChange)
+        m_heartChange->setObsolete(true);
+    m_heartChange = nullptr;
+    if (m_healthSprite)
+        m_healthSprite->setObsolete(true);
+    m_healthSprite = nullptr;
+}
+
+void Patient::createHealthSprite()
+{
+    m_healthSprite = Tovan2::SmartPtr<HealthSprite>(new HealthSprite(kHeartSpacing));
+    if (iCareLevelServices* level = careLevel())
+        level->addToGameLayer(m_healthSprite.get());
+    m_healthSprite->setVisible(false);
+}
+
+void Patient::loadFromProperties(const Tovan2::PropertyNode* /*node*/)
+{
+}
+
+void Patient::set(const Tovan2::LuaVar& description)
+{
+    if (description.isTable())
+    {
+        const Tovan2::LuaVar normalClothes = description["hasNormalClothes"];
+        m_hasNormalClothes = !(normalClothes.isBoolean() && !normalClothes.toBool());
+        m_inHospitalClothes = m_inHospitalClothes || !m_hasNormalClothes;
+    }
+    CareCharacter::set(description);
+    loadHealth(description);
+}
+
+void Patient::setObsolete(bool obsolete)
+{
+    CareCharacter::setObsolete(obsolete);
+    if (!obsolete)
+        return;
+    if (m_healthSprite)
+        m_healthSprite->setObsolete(true);
+    if (m_heartChange)
+        m_heartChange->setObsolete(true);
+}
+
+void Patient::tick(int ms)
+{
+    // The state hooks call scripts, which may end the patient.
+    Tovan2::WeakRef<Patient> alive(this);
+    CareCharacter::tick(ms);
+    if (!alive.peek())
+        return;
+    const std::shared_ptr<Disease>& disease = getDisease();
+    if (getState() == IDLE && disease && disease->hasStepsLeft() && !getStation())
+    {
+        if (enterCurrentStepQueue())
+            setState(WALKING_TO_QUEUE);
+        else if (disease->getStep() < 1)
+            setState(LEAVING_ON_ENTER);
+    }
+    if (alive.peek() && getState() == LEAVING_ON_ENTER && canEnterCurrentStepQueue())
+    {
+        // A place came free while the patient walked out: it turns back.
+        if (TaskSystem* system = getTaskSystem())
+            system->cancelTasksOf(this, false);
+        if (alive.peek() && enterCurrentStepQueue())
+            setState(WALKING_TO_QUEUE);
+    }
+    if (!alive.peek())
+        return;
+    if (healthDropping())
+        dropHealthTick(ms);
+    if (!alive.peek() || !m_healthSprite)
+        return;
+    iCareLevelServices* level = careLevel();
+    m_healthSprite->setAlpha(level ? level->getHealthDisplayAlpha() : 1.0f);
+}
+
+void Patient::onStateEnter(const std::string& newState, const std::string& previousState)
+{
+    CareCharacter::onStateEnter(newState, previousState);
+    if (m_healthSprite)
+    {
+        // A new state restarts the current heart's display and its warning.
+        if (HeartSprite* heart = m_healthSprite->getCurrentHeart())
+        {
+            m_healthSprite->setWarningStarted(false);
+            heart->resetDisplay();
+            m_healthSprite->setHealth(m_healthSprite->getHealth());
+        }
+    }
+    const std::shared_ptr<Disease>& disease = getDisease();
+    if (newState == IDLE)
+    {
+        setGroupClickable(false);
+        if (getStation())
+        {
+            setGroupClickable(true);
+            createStationOverhead(true);
+        }
+    }
+    else if (newState == WALKING_TO_QUEUE)
+    {
+        resetHealthDropTimer();
+        setGroupClickable(false);
+    }
+    else if (newState == WAITING_IN_QUEUE)
+    {
+        if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
+            progress->checkLevelConditionTrophy();
+        setGroupClickable(true);
+        if (disease && disease->hasStepsLeft())
+        {
+            setHealthIconActive(true);
+            if (disease->getCurrentStepNode())
+                createStationOverhead(true);
+            resetHealthDropTimer();
+        }
+    }
+    else if (newState == WALKING_TO_CHECKOUT)
+    {
+        setGroupClickable(false);
+        resetHealthDropTimer();
+    }
+    else if (newState == WAITING_AT_CHECKOUT)
+    {
+        setGroupClickable(true);
+        resetHealthDropTimer();
+    }
+    else if (newState == WALKING_TO_STATION)
+        setGroupClickable(false);
+    else if (newState == WAITING_IN_STATION)
+    {
+        if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
+            progress->checkLevelConditionTrophy();
+        setGroupClickable(false);
+    }
+    else if (newState == WORKING_IN_STATION)
+    {
+        removeOverhead(true);
+        if (m_healthSprite)
+            m_healthSprite->setHeartFlag(true);
+        setGroupClickable(false);
+        setStationClickable(false);
+    }
+    else if (newState == DROOL)
+    {
+        setHealthIconActive(false);
+        setSpriteFlags(getSpriteFlags() | DROOL_FLAG);
+        removeOverhead(true);
+        setGroupClickable(false);
+        setStationClickable(false);
+    }
+    else if (newState == LEAVING || newState == LEAVING_ON_ENTER)
+    {
+        setHealthIconActive(false);
+        removeOverhead(true);
+        setGroupClickable(false);
+        // The station lets go first, so that the exit walk starts from a free patient.
+        if (Station* station = getStation())
+            station->leaveCharacter(this);
+        addTask(std::make_shared<ExitTask>());
+    }
+}
+
+void Patient::onTaskFinished(Task* task)
+{
+    CareCharacter::onTaskFinished(task);
+    if (!dynamic_cast<WalkToTask*>(task))
+        return;
+    if (getState() == WALKING_TO_QUEUE)
+        setState(WAITING_IN_QUEUE);
+    else if (getState() == WALKING_TO_CHECKOUT)
+        setState(WAITING_AT_CHECKOUT);
+}
+
+void Patient::onWaitInQueue()
+{
+    if (getState() == WALKING_TO_CHECKOUT)
+        setState(WAITING_AT_CHECKOUT);
+}
+
+void Patient::onEnterStation(Station* station)
+{
+    CareCharacter::onEnterStation(station);
+    resetHealthDropTimer();
+}
+
+void Patient::onLeaveStation(Station* station)
+{
+    CareCharacter::onLeaveStation(station);
+    resetHealthDropTimer();
+}
+
+Tovan2::Point_t<float> Patient::getFloaterWorldPosition()
+{
+    if (Station* station = getStation())
+        return station->getFloaterWorldPosition();
+    return CareCharacter::getFloaterWorldPosition();
+}
+
+bool Patient::def_isInside(float x, float y)
+{
+    Station* station = getStation();
+    if (station && !station->isClickable() && station->isInside(x, y))
+        return true;
+    return CareCharacter::def_isInside(x, y);
+}
+
+bool Patient::onClick()
+{
+    const Tovan2::LuaVar& table = getLuaTable();
+    if (!table.isTable())
+        return false;
+    const Tovan2::LuaVar handler = table["setWalkPatient"];
+    if (handler.toBool())
+    {
+        // Held: the handler may end the patient.
+        const Tovan2::LuaVar self = table;
+        handler.call(self);
+    }
+    return false;
+}
+
+void Patient::setDisease(const std::shared_ptr<Disease>& disease)
+{
+    CareCharacter::setDisease(disease);
+    const bool dressesLater =
+        disease && std::find(disease->getSteps().begin(), disease->getSteps().end(), kDressingRoom) !=
+                       disease->getSteps().end();
+    if (!dressesLater)
+    {
+        m_inHospitalClothes = true;
+        replayCurrentAnimation();
+    }
+}
+
+void Patient::setInHospitalClothes(bool inHospitalClothes)
+{
+    m_inHospitalClothes = inHospitalClothes || !m_hasNormalClothes;
+    replayCurrentAnimation();
+}
+
+std::string Patient::getBaseAnimation()
+{
+    std::string base = CareCharacter::getBaseAnimation();
+    // A sprite without a base animation has no images of its own to pick from.
+    if (!m_inHospitalClothes && !base.empty())
+        base += "_NORMAL";
+    return base;
+}
+
+std::string Patient::getWalkSoundId()
+{
+    return m_inHospitalClothes ? "SND_WALK_SLIPPERS" : CareCharacter::getWalkSoundId();
+}
+
+std::string Patient::getWalkAnimation()
+{
+    return getHealth() <= 2 ? "SICK" : "";
+}
+
+std::string Patient::calcImageName(const std::string& animation)
+{
+    std::string name = CareCharacter::calcImageName(animation);
+    if (animation == "IDLE" && getDirection() != DIRECTION_DOWN)
+        return name;
+    if (animation == "WALK")
+    {
+        if (getHealth() < 3)
+            name += "#SICK";
+        return name;
+    }
+    if (!isSelected())
+        return name;
+    const std::string& emotion = getEmotion();
+    if (!emotion.empty())
+    {
+        const std::string tag = "#" + emotion;
+        for (size_t at = name.find(tag); at != std::string::npos; at = name.find(tag, at))
+            name.erase(at, tag.size());
+    }
+    return name + "#SELECTED";
+}
+
+void Patient::playAnimationByName(const std::string& name, int cycles, int whenFinished, int frameTime)
+{
+    CareCharacter::playAnimationByName(name, cycles, whenFinished, frameTime);
+    placeHealthSprite();
+}
+
+void Patient::onPositionChanged()
+{
+    CareCharacter::onPositionChanged();
+    if (!m_healthSprite)
+        return;
+    m_healthSprite->followPatient(*this);
+    if (m_heartChange)
+    {
+        m_heartChange->setLocation(m_healthSprite->getX(), m_healthSprite->getY());
+        // One floor unit behind the patient.
+        m_heartChange->setFloor(m_heartChange->getFloor() + getWorldFloor() - 1.0f - m_heartChange->getWorldFloor());
+    }
+}
+
+void Patient::placeHealthSprite()
+{
+    if (!m_healthSprite)
+        return;
+    m_healthSprite->setOffset(0.0f, -getAnchor().y);
+    m_healthSprite->followPatient(*this);
+}
+
+void Patient::setHealthIconActive(bool active)
+{
+    if (m_healthSprite)
+        m_healthSprite->setVisible(active);
+}
+
+void Patient::setGroupClickable(bool clickable)
+{
+    getController()->setClickable(clickable);
+}
+
+void Patient::setStationClickable(bool clickable)
+{
+    if (Station* station = getStation())
+        station->setClickable(clickable);
+}
+
+void Patient::playSoundAtScreen(const std::string& sound)
+{
+    playSoundById(sound, 1.0f, calcSoundPan(getScreenX()), 1.0f);
+}
+
+void Patient::setSelected(bool selected)
+{
+    if (selected == isSelected())
+        return;
+    CareCharacter::setSelected(selected);
+    replayCurrentAnimation();
+    if (!selected)
+        return;
+    if (!m_selectSound.empty())
+    {
+        const int variant = Tovan2::getRandom()->nextInt(0, 20000) / 10000 + 1;
+        playSoundAtScreen("SND_SEL_" + m_selectSound + std::to_string(variant) + ":sound");
+    }
+    if (m_entertainHintShown)
+    {
+        m_entertainHintShown = false;
+        showEntertainmentArrow();
+    }
+}
+
+void Patient::handPresent(int index)
+{
+    const Tovan2::LuaVar& table = getLuaTable();
+    Tovan2::LuaState* host = table.getHost();
+    if (!host || !table.isTable())
+        return;
+    const Tovan2::LuaVar pick = host->getGlobal("randomFromWeightedTable");
+    const Tovan2::LuaVar presents = table["presents"];
+    const Tovan2::LuaVar present = pick.isCallable() ? pick.callFirst(presents) : Tovan2::LuaVar();
+    std::string icon;
+    std::string id;
+    if (!present.isTable() || !present.readString("icon", icon) || !present.readString("id", id))
+    {
+        Tovan2::logPrintf("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n", getName().c_str());
+        return;
+    }
+    const Tovan2::Point_t<float> point = getFloaterWorldPosition();
+    if (iCareLevelServices* level = careLevel())
+        level->showScoreFloater("", icon, point.x, point.y - PRESENT_RISE * static_cast<float>(index),
+                                Tovan2::Color::WHITE, PRESENT_DELAY * index);
+    if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
+        progress->addPresent(id);
+    playSoundAtScreen("SND_HAND_PRESENT:sound");
+}
+
+bool Patient::hasTreatmentStepsLeft() const
+{
+    return hasDiseaseStepsLeft();
+}
+
+Tovan2::SmartPtr<Character> Patient::makeDropCopy()
+{
+    return Tovan2::SmartPtr<Character>(new Patient(*this));
+}
+
+std::shared_ptr<Tovan2::Factory> Patient::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<Patient>>();
+}

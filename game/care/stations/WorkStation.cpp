@@ -1,0 +1,316 @@
+#include "game/care/stations/WorkStation.h"
+
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/scene/dialog/Dialog.h"
+#include "game/care/characters/CareCharacter.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/disease/Disease.h"
+#include "game/care/disease/Step.h"
+#include "game/care/stations/MiniGameDialog.h"
+#include "game/progress/CareProgress.h"
+#include "game/world/context/LevelServices.h"
+#include "game/world/objects/ObjectController.h"
+#include "game/world/tasks/WorkTask.h"
+#include "game/world/timer/Timer.h"
+
+#include <algorithm>
+
+namespace
+{
+
+const char* const kCureCallbackKeys[] = {"onCureStart", "onCureUpdate", "onCureFinish"};
+
+iLevelServices* currentLevel()
+{
+    iLevelServices* level = Tovan2::findService<iLevelServices>();
+    return level && level->hasCurrentLevel() ? level : nullptr;
+}
+
+// Held for the length of a callback sequence; null for an object nothing holds yet.
+template <class T> Tovan2::SmartPtr<T> holdWhileCalling(T* object)
+{
+    return Tovan2::WeakRef<T>(object).lock();
+}
+
+// A function unchanged, a text evaluated as an expression; anything that gives no callable is nil.
+Tovan2::LuaVar callableHandler(const Tovan2::LuaVar& description, const char* key)
+{
+    Tovan2::LuaVar value = description[key];
+    if (value.isNil())
+        return value;
+    Tovan2::LuaVar scratch = Tovan2::LuaVar::newTable(description.getHost());
+    scratch.rawSetField(key, value);
+    scratch.resolveCallbackField(key);
+    Tovan2::LuaVar resolved = scratch[key];
+    return resolved.isCallable() ? resolved : Tovan2::LuaVar(description.getHost());
+}
+
+bool isLuaTrue(const Tovan2::LuaVar& table, const char* key)
+{
+    return table.isTable() && Tovan2::LuaVar(table[key]).toBool();
+}
+
+void playDefaultAnimation(SpriteExt* sprite)
+{
+    if (sprite)
+        sprite->playAnimationByName(sprite->getDefaultAnimation(), sprite->getCycles(), -1, -1);
+}
+
+// The gauge has not run out: endless, or its time is still below its duration.
+bool doubleHeartGaugeRuns(CareCharacter& character)
+{
+    const Timer& gauge = character.getDoubleHeartTimer();
+    return gauge.getDuration() < 0 || gauge.getTime() < gauge.getDuration();
+}
+
+} // namespace
+
+WorkStation::WorkStation() : m_cureTimer(std::make_shared<Timer>(0, 0))
+{
+    setLuaClass("WorkStation");
+}
+
+WorkStation::~WorkStation()
+{
+    releaseMiniGame();
+}
+
+void WorkStation::set(const Tovan2::LuaVar& description)
+{
+    Station::set(description);
+    if (!description.isTable())
+        return;
+    const Tovan2::LuaVar& table = getLuaTable();
+    if (table.isTable())
+        for (const char* key : kCureCallbackKeys)
+        {
+            Tovan2::LuaVar handler = callableHandler(description, key);
+            if (!handler.isNil())
+                table.rawSetField(key, handler);
+        }
+    description.readString("workDirection", m_workDirection);
+    readTreatments(description);
+}
+
+void WorkStation::readTreatments(const Tovan2::LuaVar& description)
+{
+    for (int i = 1;; ++i)
+    {
+        std::string id;
+        if (!description.readString(("treatment" + std::to_string(i)).c_str(), id))
+            break;
+        if (std::find(m_treatments.begin(), m_treatments.end(), id) == m_treatments.end())
+            m_treatments.push_back(id);
+    }
+}
+
+void WorkStation::tick(int ms)
+{
+    Station::tick(ms);
+    if (!m_cureTimer->isActive())
+        return;
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::WeakRef<WorkStation> alive(this);
+    bool ends = !m_treatmentStep || m_cureTimer->isExpired();
+    if (!ends)
+    {
+        const Tovan2::LuaVar& table = getLuaTable();
+        ends = isLuaTrue(table, "onCureUpdate") ? callLuaCallback("onCureUpdate", ms) : default_onCureUpdate(ms);
+        if (!alive.peek())
+            return;
+    }
+    if (ends)
+    {
+        endCure();
+        return;
+    }
+    if (m_treatmentStep->getShowCureClock() && showsClock() && !getClock())
+        showClock(m_cureTimer);
+    m_cureTimer->update(ms);
+}
+
+bool WorkStation::isCuring() const
+{
+    return m_cureTimer->isActive();
+}
+
+// ---- work ----
+
+bool WorkStation::onWorkStart(WorkTask* task)
+{
+    if (m_cureTimer->isActive())
+        return false;
+    if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
+        if (!acceptsDisease(character->getDisease().get()))
+            return false;
+    m_treatmentStep = nullptr;
+    m_waitingForPatient = m_needsPatient;
+    m_miniGameDialog = nullptr;
+    m_miniGame = nullptr;
+    if (task)
+        task->getTimer().setInfinite();
+    return Station::onWorkStart(task);
+}
+
+bool WorkStation::default_onWorkUpdate(WorkTask* task, int /*ms*/)
+{
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::WeakRef<WorkStation> alive(this);
+    if (m_waitingForPatient)
+    {
+        if (getNumOccupants() > 0)
+        {
+            if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
+                if (!acceptsDisease(character->getDisease().get()))
+                    return true;
+            startTreatment(task);
+            if (!alive.peek())
+                return true;
+        }
+        else
+        {
+            m_heroWaited = true;
+            if (getNumIncoming() == 0)
+                m_waitingForPatient = false;
+        }
+        if (m_waitingForPatient)
+            return false;
+    }
+    if (m_heroWaited)
+    {
+        m_heroWaited = false;
+        if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
+            progress->addHeroWait();
+    }
+    if (!hasMiniGame())
+    {
+        if (m_needsPatient && !isOccupied())
+            return true;
+        if (task && m_treatmentStep && m_treatmentStep->getShowWorkClock() && showsClock() && !getClock())
+            showClock(task->getTimerPtr());
+        return false;
+    }
+    if (!m_miniGameDialog)
+        openMiniGame(getMiniGameName());
+    return !m_miniGame || m_miniGame->isFinished();
+}
+
+void WorkStation::startTreatment(WorkTask* task)
+{
+    Tovan2::WeakRef<WorkStation> alive(this);
+    if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
+    {
+        Tovan2::SmartPtr<CareCharacter> held = holdWhileCalling(character);
+        if (!m_autoStart)
+            m_heartsToReward = doubleHeartGaugeRuns(*character) ? 2 : 1;
+        character->setState(PatientState::WORKING_IN_STATION);
+        if (!alive.peek())
+            return;
+        const std::shared_ptr<Disease>& disease = character->getDisease();
+        m_treatmentStep = disease ? disease->currentStep() : nullptr;
+    }
+    int duration = 0;
+    if (m_treatmentStep)
+    {
+        iLevelServices* level = currentLevel();
+        m_treatmentStep->applyWork(m_workDirection, level ? level->getLevelHero() : nullptr);
+        duration = m_treatmentStep->getDuration();
+    }
+    const int workDuration = static_cast<int>(calcValue("workDuration", static_cast<float>(duration)));
+    if (task && !hasMiniGame())
+        task->getTimer().setDuration(workDuration);
+    if (isLuaTrue(getLuaTable(), "onTreatmentStart"))
+        callLuaCallback("onTreatmentStart", task);
+    if (alive.peek())
+        m_waitingForPatient = false;
+}
+
+void WorkStation::onWorkFinish(WorkTask* task)
+{
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Station::onWorkFinish(task);
+    removeClock();
+    if (m_treatmentStep && !m_treatmentStep->getAnimation().empty())
+        if (iLevelServices* level = currentLevel())
+            playDefaultAnimation(level->getLevelHero());
+    if (isLuaTrue(getLuaTable(), "defaultAnimationOnFinish"))
+        for (Character* occupant : getOccupants())
+            playDefaultAnimation(occupant);
+    if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
+        if (!acceptsDisease(character->getDisease().get()))
+            return;
+    startCure();
+}
+
+void WorkStation::onWorkCancel(WorkTask* /*task*/)
+{
+    removeClock();
+}
+
+// ---- cure ----
+
+void WorkStation::startCure()
+{
+    m_cureTimer->setActive(true);
+    if (m_treatmentStep)
+    {
+        m_cureTimer->setDuration(m_treatmentStep->getCureDuration());
+        m_cureTimer->reset();
+    }
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::WeakRef<WorkStation> alive(this);
+    if (callLuaCallback("onCureStart") && alive.peek())
+        endCure();
+}
+
+void WorkStation::endCure()
+{
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::WeakRef<WorkStation> alive(this);
+    callLuaCallback("onCureFinish");
+    if (!alive.peek())
+        return;
+    removeClock();
+    m_cureTimer->setActive(false);
+    auto* character = dynamic_cast<CareCharacter*>(getOccupant(0));
+    if (!character)
+        return;
+    Tovan2::SmartPtr<CareCharacter> held = holdWhileCalling(character);
+    Tovan2::WeakRef<CareCharacter> characterAlive(character);
+    if (const std::shared_ptr<Disease>& disease = character->getDisease())
+        disease->advance();
+    character->setController(nullptr);
+    character->getController()->setHighlighted(Object::HIGHLIGHT_NONE);
+    character->setState(PatientState::IDLE);
+    if (!alive.peek() || !characterAlive.peek())
+        return;
+    // Only patients have hearts to gain.
+    if (auto* patient = dynamic_cast<Patient*>(character))
+        callLuaCallback("rewardPatient", patient);
+}
+
+void WorkStation::rewardPatient(Patient* patient)
+{
+    if (!patient || hasMiniGame())
+        return;
+    if (!m_acceptsGender.empty() && m_acceptsGender != patient->getProfile().gender)
+        return;
+    patient->addHealth(m_heartsToReward);
+}
+
+std::string WorkStation::getMiniGameName() const
+{
+    return m_treatmentStep ? m_treatmentStep->getMiniGame() : std::string();
+}
+
+bool WorkStation::hasOpenMiniGame() const
+{
+    return m_miniGame && !m_miniGame->isFinished();
+}
+
+std::shared_ptr<Tovan2::Factory> WorkStation::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<WorkStation>>();
+}

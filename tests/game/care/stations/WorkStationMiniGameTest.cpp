@@ -1,0 +1,192 @@
+// The minigame a work station opens for a step: its configuration, its place, the polling of its
+// end, and a station that goes while it is open.
+#include "tests/game/care/stations/WorkStationTest.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using gametest::TestMiniGame;
+using gametest::WorkStationTest;
+
+class WorkStationMiniGameTest : public WorkStationTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkStationTest::SetUp();
+        addStep("{class = 'Step', value = 'puzzle', miniGame = 'Puzzle', cureDuration = 1000}");
+        run("MiniGame = {class = 'TestMiniGame', shared = 'defaults', origin = 'shared',"
+            "  layouts = {{layout = 'first'}, {layout = 'second'}, {layout = 'third'}}}\n"
+            "Puzzle = {origin = 'own'}");
+        setMiniGameLevel(1);
+    }
+
+    void setMiniGameLevel(int value)
+    {
+        run("function getLevel(self, name) askedFor = name return " + std::to_string(value) + " end");
+        level.levelTable["getMiniGameLevel"] = run("return getLevel");
+    }
+
+    // A station with a puzzle patient placed and the hero's work started and stepped once.
+    WorkStation* startPuzzle(std::shared_ptr<WorkTask>& task)
+    {
+        WorkStation* at = station("name = 'desk', treatment1 = 'puzzle'");
+        at->tick(16);
+        Patient* ann = patient("ann", "{'puzzle'}");
+        ann->editProfile().name = "Ann";
+        ann->editProfile().age = 9;
+        at->enterCharacter(ann);
+        task = heroWork(at);
+        EXPECT_TRUE(at->onWorkStart(task.get()));
+        EXPECT_FALSE(workStep(at, *task, 16));
+        return at;
+    }
+
+    TestMiniGame* openedGame(WorkStation* at) { return dynamic_cast<TestMiniGame*>(at->getMiniGameDialog()); }
+
+    // The value of the key in the configuration the minigame was made from.
+    std::string configValue(TestMiniGame* game, const char* key)
+    {
+        return Tovan2::LuaVar(game->config[key]).asStdString();
+    }
+};
+
+TEST_F(WorkStationMiniGameTest, TheLevelPicksTheLayoutsAndLevelEntries)
+{
+    struct Case
+    {
+        int level;
+        const char* ownLists;
+        const char* expectedLayout;
+        const char* expectedSpeed;
+        int expectedLevelIndex;
+    };
+    const Case cases[] = {
+        {7, "", "third", "", 4},
+        {6, "", "third", "", 4},
+        {2, "", "second", "", 1},
+        {0, "", "", "", 0},
+        {2, "levels = {{speed = 'slow'}, {speed = 'fast'}}", "second", "fast", 1},
+        {9, "levels = {{speed = 'slow'}, {speed = 'fast'}}, layouts = {{layout = 'own'}}", "own", "fast", 4},
+    };
+    for (const Case& c : cases)
+    {
+        run(std::string("Puzzle = {origin = 'own', ") + c.ownLists + "}");
+        setMiniGameLevel(c.level);
+        std::shared_ptr<WorkTask> task;
+        WorkStation* at = startPuzzle(task);
+        TestMiniGame* game = openedGame(at);
+        ASSERT_NE(game, nullptr) << c.level;
+        EXPECT_EQ(text("askedFor"), "Puzzle");
+        EXPECT_EQ(game->levelsAsked, std::vector<int>{c.level - 1}) << c.level;
+        EXPECT_EQ(game->getLevel(), c.expectedLevelIndex) << c.level;
+        EXPECT_EQ(configValue(game, "layout"), c.expectedLayout) << c.level;
+        EXPECT_EQ(configValue(game, "speed"), c.expectedSpeed) << c.level;
+        EXPECT_EQ(configValue(game, "shared"), "defaults");
+        EXPECT_EQ(configValue(game, "origin"), "own");
+    }
+}
+
+TEST_F(WorkStationMiniGameTest, TheSharedTablesAreCopiedNotChanged)
+{
+    run("MiniGame.colours = {'red'}");
+    std::shared_ptr<WorkTask> task;
+    WorkStation* at = startPuzzle(task);
+    TestMiniGame* game = openedGame(at);
+    ASSERT_NE(game, nullptr);
+    Tovan2::LuaVar colours = game->config["colours"];
+    colours[1] = "blue";
+    EXPECT_EQ(text("MiniGame.colours[1]"), "red");
+    EXPECT_TRUE(truth("MiniGame.layout == nil and MiniGame.origin == 'shared'"));
+}
+
+TEST_F(WorkStationMiniGameTest, TheMiniGameOpensInItsLayerAndEndsTheWorkWhenFinished)
+{
+    std::shared_ptr<WorkTask> task;
+    WorkStation* at = startPuzzle(task);
+    TestMiniGame* game = openedGame(at);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getParent(), miniGameLayer);
+    EXPECT_EQ(game->getStation(), at);
+    EXPECT_TRUE(at->hasOpenMiniGame());
+    EXPECT_TRUE(sceneKeeps(game));
+    // No timer on a minigame: only its end ends the work.
+    EXPECT_TRUE(task->getTimer().isInfinite());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(workStep(at, *task, 1000));
+    EXPECT_EQ(openedGame(at), game);
+
+    game->setFinished(true);
+    EXPECT_FALSE(at->hasOpenMiniGame());
+    EXPECT_TRUE(workStep(at, *task, 16));
+    at->onWorkFinish(task.get());
+    for (int i = 0; i < 3; ++i)
+        at->tick(1000);
+    Patient* ann = dynamic_cast<Patient*>(at->getOccupant(0));
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->getDisease()->getStep(), 1);
+    // The minigame pays its own hearts.
+    EXPECT_EQ(ann->getHealth(), 1);
+}
+
+TEST_F(WorkStationMiniGameTest, TheMiniGameReadsItsPatientsProfile)
+{
+    std::shared_ptr<WorkTask> task;
+    WorkStation* at = startPuzzle(task);
+    TestMiniGame* game = openedGame(at);
+    ASSERT_NE(game, nullptr);
+    const CharacterProfile* profile = game->getPatientProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->name, "Ann");
+    EXPECT_EQ(profile->age, 9);
+    at->leaveCharacter(at->getOccupant(0));
+    EXPECT_EQ(game->getPatientProfile(), nullptr);
+}
+
+TEST_F(WorkStationMiniGameTest, AConfigurationWithoutAMiniGameEndsTheWorkAtOnce)
+{
+    run("MiniGame.class = 'GameNode'");
+    WorkStation* at = station("name = 'desk', treatment1 = 'puzzle'");
+    at->tick(16);
+    Patient* ann = patient("ann", "{'puzzle'}");
+    at->enterCharacter(ann);
+    std::shared_ptr<WorkTask> task = heroWork(at);
+    ASSERT_TRUE(at->onWorkStart(task.get()));
+    EXPECT_TRUE(workStep(at, *task, 16));
+    EXPECT_EQ(at->getMiniGameDialog(), nullptr);
+    EXPECT_FALSE(at->hasOpenMiniGame());
+    EXPECT_TRUE(scene->getDialogs().empty());
+}
+
+TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
+{
+    Tovan2::SmartPtr<WorkStation> at(new WorkStation());
+    at->set(run("return {name = 'desk', treatment1 = 'puzzle'}"));
+    at->tick(16);
+    Patient* ann = patient("ann", "{'puzzle'}");
+    at->enterCharacter(ann);
+    std::shared_ptr<WorkTask> task = heroWork(at.get());
+    ASSERT_TRUE(at->onWorkStart(task.get()));
+    EXPECT_FALSE(workStep(at.get(), *task, 16));
+    Tovan2::SmartPtr<Tovan2::Dialog> dialog(at->getMiniGameDialog());
+    TestMiniGame* game = dynamic_cast<TestMiniGame*>(dialog.get());
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(at->hasOpenMiniGame());
+
+    Tovan2::WeakRef<WorkStation> gone(at.get());
+    at = nullptr;
+    ASSERT_EQ(gone.peek(), nullptr);
+    EXPECT_TRUE(game->isFinished());
+    EXPECT_TRUE(game->isAbandoned());
+    EXPECT_EQ(game->getStation(), nullptr);
+    EXPECT_EQ(game->getPatientProfile(), nullptr);
+    EXPECT_TRUE(game->isObsolete());
+    EXPECT_FALSE(sceneKeeps(game));
+    // The work task ends by itself once its station is gone.
+    EXPECT_TRUE(task->update(16));
+    EXPECT_EQ(ann->getHealth(), 1);
+}
+
+} // namespace
