@@ -96,8 +96,8 @@ void BM_WardShift(benchmark::State& state)
         {
             if (admitted < kPatients && elapsed >= admitted * kArrivalEveryMs)
             {
-                host.doString(admitted % 3 == 0 ? "ward.admitPatient({'XRAY', 'PLASTER'})"
-                                                : "ward.admitPatient({'XRAY'})");
+                host.doString(admitted % 3 == 0 ? "ward.admitPatient({'xray', 'plaster'})"
+                                                : "ward.admitPatient({'xray'})");
                 ++admitted;
             }
             host.doString("ward.treatNext() ward.sendTreatedPatients()");

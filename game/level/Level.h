@@ -28,6 +28,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tovan2
@@ -385,6 +386,8 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Whether calcValue is reading the object's own field of the name further up the stack.
+    bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
     // The named references the standard set gives its layers, in setting order.
     void setStandardLayerReferences();
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
@@ -447,6 +450,8 @@ private:
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;
+    // The (object, name) fields calcValue is reading, innermost last.
+    std::vector<std::pair<const SpriteExt*, std::string>> m_ownFieldReads;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
 };

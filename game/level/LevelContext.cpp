@@ -274,6 +274,11 @@ Tovan2::GameNode* LevelContext::getMiniGameLayer()
     return m_current ? m_current->getLayer(Level::MINI_GAME_LAYER) : nullptr;
 }
 
+Tovan2::GameNode* LevelContext::getFloaterLayer()
+{
+    return m_current ? m_current->getFloaterLayer() : nullptr;
+}
+
 void LevelContext::addToGameLayer(Tovan2::GameNode* node)
 {
     if (m_current && node)

@@ -73,6 +73,7 @@ public:
     float getHealthDisplayAlpha() override;
     Tovan2::GameNode* getTopLayer() override;
     Tovan2::GameNode* getMiniGameLayer() override;
+    Tovan2::GameNode* getFloaterLayer() override;
     void addToGameLayer(Tovan2::GameNode* node) override;
     void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                           const Tovan2::Color& colour, int delayMs) override;

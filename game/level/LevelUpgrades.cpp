@@ -211,8 +211,21 @@ void Level::applyModifiers(const std::string& objectId, const Tovan2::LuaVar& li
     }
 }
 
+bool Level::isReadingOwnField(const SpriteExt* object, const std::string& name) const
+{
+    for (const auto& read : m_ownFieldReads)
+        if (read.first == object && read.second == name)
+            return true;
+    return false;
+}
+
 float Level::calcValue(const std::string& name, float defaultValue, SpriteExt* object)
 {
+    // A property whose getter asks this very value (a character's "walkSpeed") is read below as
+    // the object's own field; asked again from within that read, the value is the caller's plain
+    // default, so that it neither asks without end nor takes the modifiers twice.
+    if (object && isReadingOwnField(object, name))
+        return defaultValue;
     Tovan2::LuaVar objectTable = object ? object->getLuaTable() : Tovan2::LuaVar();
     const Tovan2::LuaVar& levelTable = getLuaTable();
     float result = defaultValue;
@@ -220,7 +233,9 @@ float Level::calcValue(const std::string& name, float defaultValue, SpriteExt* o
     if (!found && object)
     {
         // Ordinary indexing: the object's native properties count too.
+        m_ownFieldReads.emplace_back(object, name);
         Tovan2::LuaVar own = objectTable[name];
+        m_ownFieldReads.pop_back();
         found = own.isNumber();
         if (found)
             result = static_cast<float>(own.toNumber());

@@ -52,6 +52,8 @@ public:
     bool isStationStep() const { return m_type == TYPE_STATION; }
     const std::string& getType() const { return m_type; }
     const std::string& getValue() const { return m_value; }
+    // The level names a step after its key in the treatments list when it gives no value.
+    void setValue(const std::string& value) { m_value = value; }
     const std::string& getMiniGame() const { return m_miniGame; }
     const std::string& getWorkIcon() const { return m_workIcon; }
     const std::string& getWorkSound() const { return m_workSound; }

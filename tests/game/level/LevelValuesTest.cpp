@@ -1,5 +1,6 @@
 // Tunable values: a base from the object or the level, times the multipliers, plus the adders; and
 // the modifiers that bought upgrade levels put in place.
+#include "game/world/characters/Character.h"
 #include "tests/support/game/LevelTest.h"
 
 namespace gametest
@@ -68,6 +69,21 @@ TEST_F(LevelValuesTest, AnObjectPropertyOfTheNameIsTheBase)
     EXPECT_FLOAT_EQ(made->calcValue("x", 0, lamp), 10);
     run("lamp.values = {x = 4}");
     EXPECT_FLOAT_EQ(made->calcValue("x", 0, lamp), 4);
+}
+
+TEST_F(LevelValuesTest, APropertyWhoseGetterAsksTheSameValueIsNotAskedAgainWithinIt)
+{
+    // A character's "walkSpeed" property is its calculated speed: reading it as the base of that
+    // same calculation would ask again and again until the Lua stack overflows.
+    auto* walker = static_cast<Character*>(made->add(run("return {class = 'Character', name = 'walker'}")));
+    ASSERT_NE(walker, nullptr);
+    walker->setWalkSpeed(150.0f);
+    run("level.valueMultipliers = {walkSpeed = 2}");
+    testing::internal::CaptureStdout();
+    EXPECT_FLOAT_EQ(walker->getWalkSpeed(), 300.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("overflow"), std::string::npos);
+    // Scripts read the same value through the property.
+    EXPECT_DOUBLE_EQ(number("level:getObject('walker').walkSpeed"), 300.0);
 }
 
 TEST_F(LevelValuesTest, WholeValuesTruncateTowardZero)

@@ -4,7 +4,8 @@
 // station, a check-out desk, the hero, and rules that play the player's part. The rules select the
 // longest-waiting patient whose station is free, click that station (which puts the patient on it
 // and orders the hero's work there), and send every treated patient to the check-out and out.
-// Patients arrive by "admitPatient"; the caller ticks the level with fixed steps.
+// Patients arrive by "admitPatient"; the caller ticks the level with fixed steps. A treatment is
+// named after the station that gives it, as the patients look their station up by that name.
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/node/GameNode.h"
@@ -26,9 +27,9 @@ wardDesc = {
     introductions = { doubleHearts = { levelId = 11 }, goldenHearts = { levelId = 40 },
                       treatmentCounter = { levelId = 11 } },
     treatments = {
-        XRAY = { class = 'Step', workIcon = 'ICON_XRAY', workSound = 'SND_XRAY', animation = 'WORK',
+        xray = { class = 'Step', workIcon = 'ICON_XRAY', workSound = 'SND_XRAY', animation = 'WORK',
                  duration = 3000, cureDuration = 2000 },
-        PLASTER = { class = 'Step', workIcon = 'ICON_PLASTER', animation = 'WORK',
+        plaster = { class = 'Step', workIcon = 'ICON_PLASTER', animation = 'WORK',
                     duration = 2000, cureDuration = 1500 },
     },
     grid = { class = 'Grid', gridWidth = 40, gridHeight = 24, cellWidth = 32, cellHeight = 16,
@@ -38,10 +39,10 @@ wardDesc = {
           queueDesc = { class = 'Queue',
                         positions = { { { 200, 330 }, { 240, 330 }, { 280, 330 }, { 320, 330 },
                                         { 360, 330 }, { 400, 330 } } } } },
-        { class = 'WorkStation', name = 'xray', x = 600, y = 200, treatment1 = 'XRAY',
+        { class = 'WorkStation', name = 'xray', x = 600, y = 200, treatment1 = 'xray',
           characterPos = { 600, 210 }, workPos = { 640, 230 }, stationIcon = 'ICON_XRAY',
           clockPos = { 0, -80 } },
-        { class = 'WorkStation', name = 'plaster', x = 800, y = 200, treatment1 = 'PLASTER',
+        { class = 'WorkStation', name = 'plaster', x = 800, y = 200, treatment1 = 'plaster',
           characterPos = { 800, 210 }, workPos = { 840, 230 }, stationIcon = 'ICON_PLASTER',
           clockPos = { 0, -80 } },
         { class = 'CheckOutDesk', name = 'checkout', x = 160, y = 120, stationIcon = 'ICON_CHECKOUT',
@@ -71,6 +72,7 @@ function ward.admitPatient(steps)
 end
 
 -- The station ordered: a selected patient is put on it, and the hero works there.
+local WorkStation = getClass('WorkStation')
 function WorkStation:addToStationTask()
     local patient = level:getSelectedObject()
     if patient then
