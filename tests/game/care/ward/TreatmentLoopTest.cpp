@@ -112,7 +112,6 @@ TEST_P(TreatmentLoopHearts, APatientIsQueuedTreatedCuredPaidCheckedOutAndLeaves)
     auto patient = [&] { return held.peek(); };
     ASSERT_NE(patient(), nullptr);
     EXPECT_EQ(patient()->getState(), "idle");
-    }
 
     // It walks to the reception's queue and waits there under its station's icon.
     ASSERT_TRUE(stepUntil([&] { return patient()->getState() == "waiting in queue"; }));
