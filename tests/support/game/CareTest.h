@@ -144,23 +144,30 @@ protected:
         return grid;
     }
 
-    // A room made from a description, found by the level under its id.
-    Room* room(const std::string& description)
+    // A room made from the description's keys, given the id as the level gives it, and found by
+    // the level under it.
+    Room* room(int id, const std::string& keys)
     {
-        Room* made = create<Room>(description);
+        Room* made = create<Room>("{class = 'Room', " + keys + "}");
         if (made)
-            level.areas[made->getId()] = made;
+        {
+            made->setId(id);
+            level.areas[id] = made;
+        }
         return made;
     }
 
-    // A desk in the game layer with a queue of the point places and the station icon, found by
-    // the level by its name.
+    // A desk in the game layer with a queue of one line of the point places ("{10, 10}, {20, 10}")
+    // and the station icon, found by the level by its name.
     Desk* desk(const std::string& name, const std::string& positions, const std::string& icon = "")
     {
         Desk* made = inGameLayer<Desk>("{class = 'Desk', name = '" + name + "', stationIcon = '" + icon +
-                                       "', queueDesc = {class = 'Queue', positions = {" + positions + "}}}");
+                                       "', queueDesc = {class = 'Queue', positions = {{" + positions + "}}}}");
         if (made)
+        {
+            made->onLevelInitialized();
             level.sprites[name] = made;
+        }
         return made;
     }
 
