@@ -98,7 +98,8 @@ protected:
     // a value is the one the level finds under it.
     Step* addStep(const std::string& description)
     {
-        auto made = std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(run("return " + description)));
+        auto made =
+            std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(run("return " + description)));
         EXPECT_NE(made, nullptr) << description;
         if (!made)
             return nullptr;
@@ -110,7 +111,8 @@ protected:
     // A timed treatment at a station.
     Step* addTimedStep(const std::string& value, int duration = 1000)
     {
-        return addStep("{class = 'Step', value = '" + value + "', duration = " + std::to_string(duration) + "}");
+        return addStep("{class = 'Step', value = '" + value + "', duration = " + std::to_string(duration) +
+                       "}");
     }
 
     // A disease made by the factory from a description; null when the factory made something else.
@@ -161,8 +163,9 @@ protected:
     // and the station icon, found by the level by its name.
     Desk* desk(const std::string& name, const std::string& positions, const std::string& icon = "")
     {
-        Desk* made = inGameLayer<Desk>("{class = 'Desk', name = '" + name + "', stationIcon = '" + icon +
-                                       "', queueDesc = {class = 'Queue', positions = {{" + positions + "}}}}");
+        Desk* made =
+            inGameLayer<Desk>("{class = 'Desk', name = '" + name + "', stationIcon = '" + icon +
+                              "', queueDesc = {class = 'Queue', positions = {{" + positions + "}}}}");
         if (made)
         {
             made->onLevelInitialized();
@@ -178,7 +181,8 @@ protected:
         step(ms);
     }
 
-    static void collectStations(Tovan2::GameNode* node, const std::string& treatment, std::vector<Station*>& found)
+    static void collectStations(Tovan2::GameNode* node, const std::string& treatment,
+                                std::vector<Station*>& found)
     {
         for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
         {

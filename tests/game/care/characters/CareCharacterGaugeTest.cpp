@@ -94,7 +94,7 @@ TEST_F(CareCharacterGaugeTest, IconBlinksInTheLastSecond)
         int left;
         bool visible;
     } cases[] = {{1500, true}, {1001, true}, {1000, true}, {880, false}, {870, true},
-                 {625, false}, {130, false}, {124, true}, {1, true}};
+                 {625, false}, {130, false}, {124, true},  {1, true}};
     for (const Case& c : cases)
     {
         ann->startDoubleHeartGauge("ICON_TREAT", 5000);

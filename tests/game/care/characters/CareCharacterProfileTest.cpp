@@ -163,8 +163,8 @@ TEST_F(CareCharacterIdleTest, IntervalIsDrawnBetweenTheTimeouts)
         int least;
         int most;
     } cases[] = {
-        {0.0f, 0.0f, 0, 0},         {500.0f, 500.0f, 500, 500},   {100.0f, 200.0f, 100, 199},
-        {300.0f, 100.0f, 101, 300}, {250.9f, 250.2f, 250, 250},   {-50.0f, -50.0f, -50, -50},
+        {0.0f, 0.0f, 0, 0},         {500.0f, 500.0f, 500, 500}, {100.0f, 200.0f, 100, 199},
+        {300.0f, 100.0f, 101, 300}, {250.9f, 250.2f, 250, 250}, {-50.0f, -50.0f, -50, -50},
     };
     CareCharacter* made = idler();
     ASSERT_NE(made, nullptr);
@@ -275,8 +275,12 @@ TEST_F(CareCharacterIdleTest, StatesStartAndStopTheIdleAnimations)
         bool active;
         int time;
     } cases[] = {
-        {"walking to queue", false, 300}, {"idle", true, 0},   {"working in station", true, 300},
-        {"waiting in station", false, 300}, {"waiting at checkout", true, 0}, {"drool", false, 300},
+        {"walking to queue", false, 300},
+        {"idle", true, 0},
+        {"working in station", true, 300},
+        {"waiting in station", false, 300},
+        {"waiting at checkout", true, 0},
+        {"drool", false, 300},
         {"", true, 0},
     };
     for (const Case& c : cases)

@@ -1,10 +1,10 @@
 // Where a care character goes next: the icon of the station of its due treatment over its head
 // with the counter of the treatments that follow, the check-out icon once all are done, and the
 // queue of the room of its next treatment.
+#include "engine/scene/sprite/ImageByName.h"
 #include "game/care/disease/Disease.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/queue/QueueSpot.h"
-#include "engine/scene/sprite/ImageByName.h"
 #include "game/world/tasks/QueueTask.h"
 #include "tests/game/care/characters/CareCharactersTest.h"
 
@@ -89,8 +89,8 @@ TEST_F(CareCharacterStationsTest, StationThatCanTakeTheCharacterFirstThenAnUpgra
         {"both can and upgraded", true, true, true, true, "ICON_XRAY", "", "ICON_XRAY"},
         {"first refuses", true, true, true, false, "ICON_XRAY", "function s1:acceptsMe() return false end",
          "ICON_BED"},
-        {"first refuses by error", true, true, true, false, "ICON_XRAY", "function s1:acceptsMe() error('x') end",
-         "ICON_BED"},
+        {"first refuses by error", true, true, true, false, "ICON_XRAY",
+         "function s1:acceptsMe() error('x') end", "ICON_BED"},
         {"first without icon", true, true, true, false, "", "", "ICON_BED"},
     };
     addTimedStep("XRAY");
@@ -108,8 +108,9 @@ TEST_F(CareCharacterStationsTest, StationThatCanTakeTheCharacterFirstThenAnUpgra
         ASSERT_NE(ann, nullptr);
         ann->createStationOverhead(false);
         EXPECT_EQ(overheadImage(ann), c.shown);
-        for (Tovan2::GameNode* node : {static_cast<Tovan2::GameNode*>(first), static_cast<Tovan2::GameNode*>(second),
-                                       static_cast<Tovan2::GameNode*>(ann)})
+        for (Tovan2::GameNode* node :
+             {static_cast<Tovan2::GameNode*>(first), static_cast<Tovan2::GameNode*>(second),
+              static_cast<Tovan2::GameNode*>(ann)})
             node->setObsolete(true);
         step(0);
     }

@@ -31,8 +31,9 @@ TEST_F(CareCharacterTest, EveryCharacterOfAShiftIsACareCharacter)
 TEST_F(CareCharacterTest, DescriptionGivesDiseaseAndProfile)
 {
     addTimedStep("XRAY");
-    CareCharacter* made = careCharacter("ann", "diseaseDesc = {class = 'Disease', steps = {'XRAY', 'BED'}},"
-                                               " profileName = 'Ann', profileAge = 41.8, characterKind = 'nurse'");
+    CareCharacter* made =
+        careCharacter("ann", "diseaseDesc = {class = 'Disease', steps = {'XRAY', 'BED'}},"
+                             " profileName = 'Ann', profileAge = 41.8, characterKind = 'nurse'");
     ASSERT_NE(made, nullptr);
     ASSERT_NE(made->getDisease(), nullptr);
     EXPECT_EQ(made->getDisease()->getSteps(), (std::vector<std::string>{"XRAY", "BED"}));
@@ -139,9 +140,15 @@ TEST_F(CareCharacterTest, LeavingDroolingAndGoingToAStationGiveTheQueueSpotUp)
     {
         const char* state;
         bool releases;
-    } cases[] = {{"leavingOnEnter", true},      {"leaving", true},           {"walking to station", true},
-                 {"drool", true},               {"walking to queue", false}, {"idle", false},
-                 {"waiting in queue", false},   {"Leaving", false},          {"", false}};
+    } cases[] = {{"leavingOnEnter", true},
+                 {"leaving", true},
+                 {"walking to station", true},
+                 {"drool", true},
+                 {"walking to queue", false},
+                 {"idle", false},
+                 {"waiting in queue", false},
+                 {"Leaving", false},
+                 {"", false}};
     for (const Case& c : cases)
     {
         made->setState(c.state);

@@ -32,7 +32,8 @@ protected:
     CareCharacter* careCharacter(const std::string& name, const std::string& keys = "",
                                  const std::string& className = "CareCharacter")
     {
-        return inGameLayer<CareCharacter>("{class = '" + className + "', name = '" + name + "', " + keys + "}");
+        return inGameLayer<CareCharacter>("{class = '" + className + "', name = '" + name + "', " + keys +
+                                          "}");
     }
 
     // A character with a disease of the steps (a Lua list of texts) due from the index.

@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepEndModeTest,
 
 TEST_F(StepTest, WrongTypesAreIgnoredKeyByKey)
 {
-    Step* step = addStep("{class = 'Step', type = 3, value = 'XRAY', workIcon = {}, animationCycles = 'two',"
-                         " showWorkClock = 0, showCureClock = false, cureDuration = 2500.9, allowDetour = 'no'}");
+    Step* step =
+        addStep("{class = 'Step', type = 3, value = 'XRAY', workIcon = {}, animationCycles = 'two',"
+                " showWorkClock = 0, showCureClock = false, cureDuration = 2500.9, allowDetour = 'no'}");
     ASSERT_NE(step, nullptr);
     EXPECT_EQ(step->getType(), "station");
     EXPECT_EQ(step->getValue(), "XRAY");
@@ -116,8 +117,9 @@ TEST_F(StepTest, WrongTypesAreIgnoredKeyByKey)
 
 TEST_F(StepTest, ScriptsReadButCannotWriteTheProperties)
 {
-    Step* step = addStep("{class = 'Step', value = 'XRAY', miniGame = 'Bones', workIcon = 'ICON_XRAY',"
-                         " workSound = 'SND_XRAY', cureDuration = 3000, allowDetour = false, showWorkClock = false}");
+    Step* step =
+        addStep("{class = 'Step', value = 'XRAY', miniGame = 'Bones', workIcon = 'ICON_XRAY',"
+                " workSound = 'SND_XRAY', cureDuration = 3000, allowDetour = false, showWorkClock = false}");
     ASSERT_NE(step, nullptr);
     step->getLuaTable().push();
     lua_setglobal(L, "step");
@@ -209,7 +211,8 @@ class StepWorkCaseTest : public StepWorkTest, public ::testing::WithParamInterfa
 
 TEST_P(StepWorkCaseTest, WorkAnimationIsPlayedAndFitted)
 {
-    Step* step = addStep(std::string("{class = 'Step', animation = 'WORK', duration = 3000, ") + GetParam().keys + "}");
+    Step* step = addStep(std::string("{class = 'Step', animation = 'WORK', duration = 3000, ") +
+                         GetParam().keys + "}");
     ASSERT_NE(step, nullptr);
     step->applyWork(GetParam().suffix, worker);
     ASSERT_EQ(worker->played.size(), 1u);
@@ -222,7 +225,8 @@ TEST_P(StepWorkCaseTest, WorkAnimationIsPlayedAndFitted)
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepWorkCaseTest,
     ::testing::Values(WorkCase{"animationFrameTime = -1, animationCycles = 2", "", "WORK 2/-1/-1", 150},
-                      WorkCase{"animationFrameTime = -1, animationCycles = 7", "LEFT", "WORK_LEFT 7/-1/-1", 42},
+                      WorkCase{"animationFrameTime = -1, animationCycles = 7", "LEFT", "WORK_LEFT 7/-1/-1",
+                               42},
                       WorkCase{"animationFrameTime = -1, animationCycles = -1", "", "WORK -1/-1/-1", -1},
                       WorkCase{"animationFrameTime = 80, animationCycles = 2", "", "WORK 2/-1/80", 80},
                       WorkCase{"animationWhenFinished = 'stay'", "LEFT", "WORK_LEFT -1/2/100", 100}));
@@ -242,7 +246,7 @@ class StepUnfittedTest : public StepWorkTest, public ::testing::WithParamInterfa
 TEST_P(StepUnfittedTest, FittedFrameTimeNeverStopsTheAnimation)
 {
     Step* treatment = addStep(std::string("{class = 'Step', animation = 'WORK', animationFrameTime = -1, ") +
-                         GetParam().keys + "}");
+                              GetParam().keys + "}");
     ASSERT_NE(treatment, nullptr);
     treatment->applyWork("", worker);
     const int own = worker->getAnimationFrameTime("WORK");
