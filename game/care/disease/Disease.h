@@ -63,10 +63,16 @@ public:
     void setStep(int32_t step) { m_step = step; }
 
     // The class "Disease" on "LuaObject" (registered first when missing) with "currentStep".
+    // LuaObject: the table made at construction, or on the first request when no Lua state was
+    // there then.
+    Tovan2::LuaVar& getLuaTable() override;
+    void createLuaTable() override;
+
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
 private:
+    Tovan2::LuaVar m_luaTable;
     std::vector<std::string> m_steps;
     int32_t m_step = 0;
 };

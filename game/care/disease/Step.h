@@ -66,10 +66,16 @@ public:
     bool getShowCureClock() const { return m_showCureClock; }
 
     // The class "Step" on "LuaObject" (registered first when missing) with its read-only properties.
+    // LuaObject: the table made at construction, or on the first request when no Lua state was
+    // there then.
+    Tovan2::LuaVar& getLuaTable() override;
+    void createLuaTable() override;
+
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
 private:
+    Tovan2::LuaVar m_luaTable;
     std::string m_type = TYPE_STATION;
     std::string m_value;
     std::string m_miniGame;

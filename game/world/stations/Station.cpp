@@ -288,6 +288,16 @@ void Station::callOnLeaveCharacter(Character* character)
     callLuaCallback("onLeaveCharacter", character);
 }
 
+bool Station::callCanPlace(Character* character)
+{
+    return callLuaCallback("canPlace", character);
+}
+
+bool Station::callAcceptsMe(Character* character)
+{
+    return callLuaCallback("acceptsMe", character);
+}
+
 void Station::decStock()
 {
     m_stock.add(-1);
