@@ -149,6 +149,7 @@ TEST_F(HealthSpriteTest, AFlyingHeartWhoseRowWentMeanwhileDoesNothing)
     made->addFlyingHearts({100.0f, 100.0f}, 0, nullptr);
     made->setObsolete(true);
     nodes.clear();
+    step(0);
     step(HealthSprite::FLY_TIME);
     step(HealthSprite::FLY_TIME);
     EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 0);
@@ -169,11 +170,11 @@ TEST_F(HealthSpriteTest, TheBackgroundFadesInTurnsAndGoesAfterItsTime)
     step(HealthSprite::BACKGROUND_FADE_IN);
     EXPECT_FLOAT_EQ(shown->getAlpha(), 1.0f);
     step(HealthSprite::BACKGROUND_HOLD - HealthSprite::BACKGROUND_FADE_IN);
-    EXPECT_FALSE(shown->isObsolete());
+    EXPECT_EQ(shown->getParent(), gameLayer);
     step(HealthSprite::BACKGROUND_FADE_OUT);
     step(0);
-    EXPECT_TRUE(shown->isObsolete());
-    EXPECT_EQ(shown->getParent(), nullptr);
+    EXPECT_FLOAT_EQ(shown->getAlpha(), 0.0f);
+    EXPECT_EQ(shown->getParent(), nullptr) << "purged once faded out";
 }
 
 } // namespace
