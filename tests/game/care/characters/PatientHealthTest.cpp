@@ -40,7 +40,8 @@ protected:
     static float fillTop(Patient& made)
     {
         HeartSprite* heart = made.getHealthSprite()->getCurrentHeart();
-        const Tovan2::Rectangle_t<float>* clip = heart ? heart->getOverlay()->getClipRegion()->getRect() : nullptr;
+        const Tovan2::Rectangle_t<float>* clip =
+            heart ? heart->getOverlay()->getClipRegion()->getRect() : nullptr;
         return clip ? clip->y : 0.0f;
     }
 
@@ -81,14 +82,10 @@ TEST_F(PatientHealthTest, AChangeIsLimitedAndAPatientAtTheTopLosesNothing)
         const char* name;
         const char* state;
     } cases[] = {
-        {4, false, +2, 0, "healthy", "idle"},
-        {4, true, +2, +1, "gold", "idle"},
-        {4, false, -1, 0, "healthy", "idle"},
-        {5, true, -3, 0, "gold", "idle"},
-        {3, false, -1, -1, "feelingbetter", "idle"},
-        {0, false, -3, -1, "seriouslysick", "drool"},
-        {-1, false, -1, 0, "seriouslysick", "drool"},
-        {1, false, +9, +3, "healthy", "idle"},
+        {4, false, +2, 0, "healthy", "idle"},         {4, true, +2, +1, "gold", "idle"},
+        {4, false, -1, 0, "healthy", "idle"},         {5, true, -3, 0, "gold", "idle"},
+        {3, false, -1, -1, "feelingbetter", "idle"},  {0, false, -3, -1, "seriouslysick", "drool"},
+        {-1, false, -1, 0, "seriouslysick", "drool"}, {1, false, +9, +3, "healthy", "idle"},
     };
     for (const Case& c : cases)
     {
@@ -96,7 +93,8 @@ TEST_F(PatientHealthTest, AChangeIsLimitedAndAPatientAtTheTopLosesNothing)
         if (c.golden)
             care.introduced.insert("goldenHearts");
         Patient* made = patientAt(c.health);
-        const std::string label = std::to_string(c.health) + (c.golden ? " golden " : " ") + std::to_string(c.delta);
+        const std::string label =
+            std::to_string(c.health) + (c.golden ? " golden " : " ") + std::to_string(c.delta);
         EXPECT_EQ(made->addHearts(c.delta, false, false), c.change) << label;
         EXPECT_EQ(made->getHealth(), c.health + c.change) << label;
         EXPECT_EQ(made->getHealthName(), c.name) << label;
@@ -139,10 +137,10 @@ TEST_F(PatientHealthTest, TheStartingHealthComesFromTheHeartsOrTheTreatments)
         {"{class = 'Patient', hearts = 6.9}", 5, "gold", "idle"},
         {"{class = 'Patient'}", 2, "feelingbetter", "idle"},
         // A station step counts 1, a minigame step 2.
-        {"{class = 'Patient', diseaseDesc = {class = 'Disease', step = 1, steps = {'bed', 'scanner'}}}", 1, "sick",
-         "idle"},
-        {"{class = 'Patient', hearts = 'many', diseaseDesc = {class = 'Disease', step = 1, steps = {'bed'}}}", 3,
-         "cured", "idle"},
+        {"{class = 'Patient', diseaseDesc = {class = 'Disease', step = 1, steps = {'bed', 'scanner'}}}", 1,
+         "sick", "idle"},
+        {"{class = 'Patient', hearts = 'many', diseaseDesc = {class = 'Disease', step = 1, steps = {'bed'}}}",
+         3, "cured", "idle"},
     };
     for (const Case& c : cases)
     {
@@ -159,8 +157,9 @@ TEST_F(PatientHealthTest, TheStartingHealthComesFromTheHeartsOrTheTreatments)
 
 TEST_F(PatientHealthTest, TheDropTimesComeFromTheKeysWithTheDifficultyAdded)
 {
-    Patient* made = patient("{class = 'Patient', hearts = 4, healthDropTime = 7000, healthDropTimeCured = 9000,"
-                            " healthDropTimeSick = 'slow'}");
+    Patient* made =
+        patient("{class = 'Patient', hearts = 4, healthDropTime = 7000, healthDropTimeCured = 9000,"
+                " healthDropTimeSick = 'slow'}");
     const int expected[] = {7000, 7000, 7000, 9000, 7000, 0};
     for (int health = 0; health <= Patient::GOLDEN_HEALTH; ++health)
         EXPECT_EQ(made->getDropTime(health), expected[health]) << health;
@@ -225,6 +224,19 @@ TEST_F(PatientHealthTest, GainedHeartsFlyInOneAfterTheOtherAndAreHeardOnce)
     EXPECT_EQ(made->getHealthSprite()->getHealth(), 4);
     EXPECT_TRUE(made->getHealthCounter().getPending().empty());
     EXPECT_EQ(soundsPlayed("SND_GAIN_1HEART:sound"), 1);
+}
+
+TEST_F(PatientHealthTest, GainedHeartsLeaveFromTheFloaterPointAsTheScreenShowsIt)
+{
+    gameLayer->setLocation(30.0f, 40.0f);
+    Patient* made = patientAt(1);
+    made->setWorldPosition(100.0f, 200.0f, 0.0f);
+    const Tovan2::Point_t<float> point = made->getFloaterWorldPosition();
+    made->addHealth(1);
+    Tovan2::GameNode* floater = floaterLayer->firstChild();
+    ASSERT_NE(floater, nullptr);
+    EXPECT_FLOAT_EQ(floater->getX(), point.x + 30.0f);
+    EXPECT_FLOAT_EQ(floater->getY(), point.y + 40.0f);
 }
 
 TEST_F(PatientHealthTest, AGoldenHeartArrivingIsHeard)

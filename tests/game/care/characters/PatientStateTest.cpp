@@ -111,8 +111,9 @@ TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
     for (const Case& c : cases)
     {
         made->setState(c.state);
-        std::shared_ptr<Task> task = c.walk ? std::shared_ptr<Task>(std::make_shared<WalkToTask>(made, Target()))
-                                            : std::shared_ptr<Task>(std::make_shared<WorkTask>());
+        std::shared_ptr<Task> task = c.walk
+                                         ? std::shared_ptr<Task>(std::make_shared<WalkToTask>(made, Target()))
+                                         : std::shared_ptr<Task>(std::make_shared<WorkTask>());
         made->onTaskFinished(task.get());
         EXPECT_EQ(made->getState(), c.expected) << c.state << (c.walk ? " walk" : " work");
     }
@@ -136,7 +137,8 @@ TEST_F(PatientStateTest, LeavingAtAStationTheStationLetsGoBeforeTheExitWalkIsOrd
     ASSERT_EQ(made->getStation(), bed);
     // What the station's leave callback sees of the patient's tasks.
     run("exitTasksAtLeave = -1\n"
-        "bed.onLeave = function(self, character) exitTasksAtLeave = taskSystem:hasTaskFor(character) and 1 or 0 end");
+        "bed.onLeave = function(self, character) exitTasksAtLeave = taskSystem:hasTaskFor(character) and 1 "
+        "or 0 end");
     made->setState(LEAVING);
     EXPECT_EQ(number("exitTasksAtLeave"), 0);
     EXPECT_EQ(made->getStation(), nullptr);
@@ -193,7 +195,8 @@ TEST_F(PatientStateTest, AtAStationThePatientIsPickedThroughTheStationAndFloatsA
 {
     addImage("characters", "bedimage", 64, 32);
     Patient* made = bedPatient();
-    bed->set(run("return {image = 'bedimage', x = 200, y = 200, floaterPositionX = 5, floaterPositionY = -40}"));
+    bed->set(
+        run("return {image = 'bedimage', x = 200, y = 200, floaterPositionX = 5, floaterPositionY = -40}"));
     bed->enterCharacter(made);
     const Tovan2::Point_t<float> inside(bed->getScreenX() + 1.0f, bed->getScreenY() + 1.0f);
     bed->setClickable(false);

@@ -1,8 +1,8 @@
 #pragma once
-// The fixture of the patient tests: the care fixture with a ward of one room (id 1, its exit far from the patients) on a walk grid,
-// its "queueIn" desk with a queue of one place, a station "bed" in the room, the timed treatment "bed"
-// at it, the sounds a patient plays, a floater layer, and helpers that make patients from
-// descriptions and look at their tasks.
+// The fixture of the patient tests: the care fixture with a ward of one room (id 1, its exit far from the
+// patients) on a walk grid, its "queueIn" desk with a queue of one place, a station "bed" in the room, the
+// timed treatment "bed" at it, the sounds a patient plays, a floater layer, and helpers that make patients
+// from descriptions and look at their tasks.
 #include "game/care/characters/Patient.h"
 #include "game/care/hearts/HealthSprite.h"
 #include "game/care/hearts/HeartSprite.h"
@@ -37,7 +37,8 @@ protected:
         root->addChild(floaterLayer);
         care.floaterLayer = floaterLayer;
         wardGrid(10, 10, ROOM_ID);
-        Room* ward = create<Room>("{class = 'Room', queueIn = 'inDesk', exits = {{300, 300}}, areas = {{0, 0, 320, 320}}}");
+        Room* ward = create<Room>(
+            "{class = 'Room', queueIn = 'inDesk', exits = {{300, 300}}, areas = {{0, 0, 320, 320}}}");
         ASSERT_NE(ward, nullptr);
         ward->setId(ROOM_ID);
         level.areas[ROOM_ID] = ward;
@@ -68,8 +69,8 @@ protected:
     // A patient whose treatment is the bed, at the step index.
     Patient* bedPatient(int stepIndex = 0)
     {
-        return patient("{class = 'Patient', diseaseDesc = {class = 'Disease', step = " + std::to_string(stepIndex) +
-                       ", steps = {'bed', 'bed'}}}");
+        return patient("{class = 'Patient', diseaseDesc = {class = 'Disease', step = " +
+                       std::to_string(stepIndex) + ", steps = {'bed', 'bed'}}}");
     }
 
     // Another character holds the desk's only place.

@@ -51,13 +51,12 @@ TEST_P(HealthSpriteHealthTest, ShowsTheHealthAndBreaksOnlyTheHeartThatWasCurrent
     EXPECT_FALSE(made->isWarningStarted());
 }
 
-INSTANTIATE_TEST_SUITE_P(Healths, HealthSpriteHealthTest,
-                         ::testing::Values(HealthCase{4, 2, "ffcee", "00001", 2}, HealthCase{2, 4, "ffffc", "00000", 4},
-                                           HealthCase{0, 5, "ggggg", "00000", -1},
-                                           HealthCase{5, 4, "ffffc", "00000", 4},
-                                           HealthCase{3, -1, "eeeee", "00010", -1},
-                                           HealthCase{0, 0, "ceeee", "00000", 0},
-                                           HealthCase{6, 9, "fffff", "00000", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Healths, HealthSpriteHealthTest,
+    ::testing::Values(HealthCase{4, 2, "ffcee", "00001", 2}, HealthCase{2, 4, "ffffc", "00000", 4},
+                      HealthCase{0, 5, "ggggg", "00000", -1}, HealthCase{5, 4, "ffffc", "00000", 4},
+                      HealthCase{3, -1, "eeeee", "00010", -1}, HealthCase{0, 0, "ceeee", "00000", 0},
+                      HealthCase{6, 9, "fffff", "00000", -1}));
 
 TEST_F(HealthSpriteTest, TheBrokenHeartPlaysOnceAndGoes)
 {
