@@ -1,8 +1,9 @@
 #pragma once
 // Makes a text label count from a start value to a target, rewriting its text at each change as
 // prefix + number + postfix, with a sound at each counting step and another at the target. It
-// runs like every step: attached to an animation tree or group it is ticked.
-#include "engine/core/containers/SmartPtr.h"
+// runs like every step: attached to an animation tree or group it is ticked. The label is its
+// client, held weakly like every client: a label that goes away leaves a spinner that counts
+// without writing.
 #include "engine/scene/modifiers/ModifierFraction.h"
 
 #include <memory>
@@ -42,14 +43,14 @@ public:
     void onStart() override;
     // The time type shows the target and plays the end sound.
     void finish() override;
-    void clientDestroyed(GameNode* node) override;
 
     // Writes prefix + the formatted current value + postfix into the label, when there is one.
     void updateText();
 
     void setTickSound(const std::shared_ptr<Sound>& sound) { tickSound = sound; }
     void setEndSound(const std::shared_ptr<Sound>& sound) { endSound = sound; }
-    Label* getLabel() const { return label.get(); }
+    // The client when it is a live label.
+    Label* getLabel() const;
 
     // Written directly by the owner; a change of format is followed by updateText.
     int startValue = 0;
@@ -70,7 +71,6 @@ private:
     int nextValue(int steps) const;
     void playOnce(const std::shared_ptr<Sound>& sound) const;
 
-    SmartPtr<Label> label;
     std::shared_ptr<Sound> tickSound;
     std::shared_ptr<Sound> endSound;
 };
