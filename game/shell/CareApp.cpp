@@ -10,6 +10,7 @@
 #include "game/level/LevelContext.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
+#include "game/shell/effects/ShellEffects.h"
 
 #include <memory>
 
@@ -36,10 +37,14 @@ void CareApp::installGameServices()
     m_levelContext = std::make_unique<LevelContext>();
     Tovan2::installService<LevelContext>(m_levelContext.get());
     Tovan2::installService<iLevelServices>(m_levelContext.get());
+    m_shellEffects = std::make_unique<ShellEffects>();
+    Tovan2::installService<iShellServices>(m_shellEffects.get());
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iShellServices>(nullptr);
+    m_shellEffects.reset();
     Tovan2::installService<iLevelServices>(nullptr);
     Tovan2::installService<LevelContext>(nullptr);
     m_levelContext.reset();

@@ -10,6 +10,7 @@
 
 class CareGameSettings;
 class LevelContext;
+class ShellEffects;
 
 class CareApp : public Tovan2::Application
 {
@@ -51,4 +52,5 @@ private:
     void makeFirstScenePending();
 
     std::unique_ptr<LevelContext> m_levelContext;
+    std::unique_ptr<ShellEffects> m_shellEffects;
 };
