@@ -4,6 +4,7 @@
 #include "game/care/CareClasses.h"
 #include "game/level/LevelClasses.h"
 #include "game/shell/DialogClasses.h"
+#include "game/shell/effects/EffectsClasses.h"
 #include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
@@ -12,4 +13,5 @@ void registerGameClasses(Tovan2::ObjectFactory& factory)
     registerCareClasses(factory);
     registerLevelClasses(factory);
     registerDialogClasses(factory);
+    registerShellEffectClasses(factory);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the ward's world asks of the game shell above it: the short effects that pop world sprites
-// in and out. The shell installs the implementation; without one, a pop shows or hides at once.
+// in and out, and the show animation of the dialogs opened over the ward. The shell installs the
+// implementation; without one, a pop shows or hides at once and a dialog shows without animation.
 namespace Tovan2
 {
+class Dialog;
 class GameNode;
 } // namespace Tovan2
 
@@ -14,4 +16,6 @@ public:
     // Pops the node in (shown from scale 0) or out (hidden and marked obsolete at the end) after
     // the delay, in an animation group of the current scene.
     virtual void popNode(Tovan2::GameNode* node, int delayMs, bool popOut, bool popIn) = 0;
+    // Starts the dialog's show animation: a fade-in with its input off until it ends.
+    virtual void animateDialogShow(Tovan2::Dialog* dialog) = 0;
 };
