@@ -3,6 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/care/CareClasses.h"
 #include "game/level/LevelClasses.h"
+#include "game/shell/DialogClasses.h"
 #include "game/shell/effects/EffectsClasses.h"
 #include "game/world/WorldClasses.h"
 
@@ -11,5 +12,6 @@ void registerGameClasses(Tovan2::ObjectFactory& factory)
     registerWorldClasses(factory);
     registerCareClasses(factory);
     registerLevelClasses(factory);
+    registerDialogClasses(factory);
     registerShellEffectClasses(factory);
 }

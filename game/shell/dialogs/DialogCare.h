@@ -2,10 +2,12 @@
 // The base of every dialog of the game: the engine dialog with the game's common look and feel. It
 // plays a sound when shown and when gone, can darken the screen behind itself, fades in deaf to
 // input and fades out before it leaves its scene, and hands pointer presses to a Lua
-// "onMouseDown" callback. Its Lua class is "DialogCare" on "Dialog"; its subclasses keep that name.
+// "onMouseDown" callback. Its Lua class is "DialogCare" on "Dialog".
 #include "engine/scene/dialog/Dialog.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace Tovan2
 {
@@ -54,7 +56,7 @@ public:
     // Called at the end of the fade-in: input on for the dialog and its children, the running
     // group dropped. A dialog already fading out keeps its input off.
     virtual void onShowHideFinished();
-    // The animated hide with nothing before it. A second call while the first runs does nothing.
+    // The animated hide with nothing before it. A dialog already going away is left to that hide.
     void dismiss();
     // True from the first animated hide on.
     bool isHiding() const { return m_hiding; }
@@ -66,9 +68,19 @@ public:
     // Fades the dialog out after the predecessor (a new group of the current scene when null) and
     // then removes it from the scene that is current then, playing the hide sound after. The result
     // is the removal modifier, for a caller's follow-up; null when there was nothing to animate in
-    // (the dialog is then removed at once).
+    // (the dialog is then removed at once). A dialog already fading out is not faded twice: the
+    // result is the removal of the hide that runs.
     static std::shared_ptr<Tovan2::Modifier> animateHide(DialogCare* dialog,
                                                          const std::shared_ptr<Tovan2::Modifier>& predecessor);
+
+    // Sets the button's Lua "onClick" to a native function running the action, which the button
+    // calls when clicked. Nothing for null.
+    static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
+    // The named node below the dialog (depth first, obsolete nodes skipped) bound as above; false,
+    // and nothing bound, when there is none.
+    bool bindButton(const std::string& name, std::function<void()> action);
+    // The string table's text of the id; empty when the table lacks it or there is none.
+    static std::string textOf(const std::string& id);
 
     bool getPlayShowHideSound() const { return m_playShowHideSound; }
     void setPlayShowHideSound(bool play) { m_playShowHideSound = play; }
@@ -93,4 +105,6 @@ private:
     // Set by the first animated hide; the end of a fade-in then leaves the input off.
     bool m_hiding = false;
     std::shared_ptr<Tovan2::ModifierGroup> m_runningAnimation;
+    // The end of the hide that runs, for callers that chain after it.
+    std::weak_ptr<Tovan2::Modifier> m_hideEnd;
 };
