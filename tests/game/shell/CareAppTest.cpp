@@ -10,6 +10,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
+#include "game/shell/effects/ShellEffects.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,17 @@ TEST_F(CareAppTest, TheCurrentLevelLivesInTheApplicationsLevelContext)
     EXPECT_TRUE(madeCurrent);
     EXPECT_EQ(Tovan2::findService<iLevelServices>(), nullptr);
     EXPECT_EQ(Level::getCurrent(), nullptr);
+}
+
+// The world's pops and dialog shows reach the shell's effects while the application lives.
+TEST_F(CareAppTest, TheShellsEffectsServeTheWorldWhileTheApplicationLives)
+{
+    writeDataFolder("");
+    bool installed = false;
+    runProbe([&](ProbeCareApp&)
+             { installed = dynamic_cast<ShellEffects*>(Tovan2::findService<iShellServices>()) != nullptr; });
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(Tovan2::findService<iShellServices>(), nullptr);
 }
 
 TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)

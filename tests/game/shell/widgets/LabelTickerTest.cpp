@@ -174,7 +174,7 @@ TEST_F(LabelTickerTest, ALuaDescriptionIsIgnored)
     ASSERT_NE(ticker, nullptr);
     EXPECT_EQ(ticker->getName(), "");
     EXPECT_FLOAT_EQ(ticker->getX(), 0.0f);
-    EXPECT_TRUE(truth("LabelTicker ~= nil"));
+    EXPECT_TRUE(truth("getClass('LabelTicker') ~= nil"));
 }
 
 } // namespace

@@ -34,9 +34,15 @@ protected:
                 pixels[static_cast<size_t>(y * 20 + x)] = solid(x, y) ? 0xFF40A040u : 0x7F40A040u;
         const std::string file = "picture" + std::to_string(++pictures) + ".png";
         filestest::writeBytes(folder / file, picturetest::pngFromArgb(20, 10, pixels));
+        const std::string name = "PICTURE" + std::to_string(pictures);
         auto resource = std::make_shared<Tovan2::ResourceImage>(&drawing.renderer, file, "", 1, 0);
-        resource->load(&resources);
-        Tovan2::Sprite* made = keep(new Tovan2::Sprite(100.0f, 100.0f, resource->getImage()));
+        Tovan2::ResourceSectionPtr section = resources.getSection("pictures");
+        if (!section)
+            section = resources.addSection(std::make_shared<Tovan2::ResourceSection>("pictures"));
+        section->store(name, resource);
+        auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, "pictures");
+        EXPECT_TRUE(loaded && loaded->getImage());
+        Tovan2::Sprite* made = keep(new Tovan2::Sprite(100.0f, 100.0f, loaded ? loaded->getImage() : nullptr));
         made->setAnchor(Tovan2::AnchorPoint::Center);
         root->addChild(made);
         return made;
