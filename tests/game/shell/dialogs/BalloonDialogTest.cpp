@@ -1,5 +1,10 @@
 #include "game/shell/dialogs/BalloonDialog.h"
 
+#include "engine/core/context/Services.h"
+#include "game/level/Layer.h"
+#include "game/level/Level.h"
+#include "game/level/LevelContext.h"
+
 #include "engine/render/images/Image.h"
 #include "tests/game/shell/dialogs/ShellDialogTest.h"
 #include "tests/support/game/TestLevelServices.h"
@@ -268,6 +273,28 @@ TEST_F(BalloonDialogTest, PopsInWithChildrenInputOffThenTurnsItOn)
     EXPECT_TRUE(b->isObsolete());
     EXPECT_EQ(global("removed"), "1");
     run("owner = nil");
+}
+
+TEST_F(BalloonDialogTest, ShowingJoinsTheCurrentLevelsBalloonLayerAtItsTip)
+{
+    LevelContext levels;
+    Tovan2::ScopedService<LevelContext> installed(&levels);
+    auto* current = new Level();
+    Tovan2::SmartPtr<Layer> balloons(new Layer());
+    scene->addChild(balloons.get());
+    current->setBalloonLayer(balloons);
+    levels.makeCurrent(current);
+
+    BalloonDialog* b = balloon("tipType = 'point', doPopIn = false");
+    ASSERT_NE(b, nullptr);
+    b->setTipPosition(200.0f, 150.0f);
+    b->onShow();
+    EXPECT_EQ(b->getParent(), balloons.get());
+    EXPECT_TRUE(b->isChildrenInputActive()) << "without the pop-in the balloon is ready at once";
+    EXPECT_FLOAT_EQ(b->getX() - b->getAnchor().x + b->getTipPoint().x, 200.0f);
+    EXPECT_FLOAT_EQ(b->getY() - b->getAnchor().y + b->getTipPoint().y, 150.0f);
+    b->setObsolete(true);
+    levels.releaseCurrent();
 }
 
 TEST_F(BalloonDialogTest, ADescriptionsShowEndRunsInsteadOfTheMethod)
