@@ -8,6 +8,7 @@
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "platform/os/Os.h"
 

@@ -366,3 +366,26 @@ TEST_F(CareAppTest, EntryRunsTheGameAndReturnsZero)
 }
 
 } // namespace
+
+namespace
+{
+
+// Scripts reach the quit question through the engine table; where no question can be put (no
+// "yes_no" dialog here), the game lets the player go rather than ignore the request.
+TEST_F(CareAppTest, ScriptsAskToQuitThroughTheEngineTable)
+{
+    writeDataFolder(kSceneCommands);
+    std::string type;
+    bool runningAfter = true;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            type = self.getLuaState()->doString("return type(tovan.showQuitMessage)").asStdString();
+            self.getLuaState()->doString("tovan.showQuitMessage()");
+            runningAfter = self.isRunning();
+        });
+    EXPECT_EQ(type, "function");
+    EXPECT_FALSE(runningAfter);
+}
+
+} // namespace
