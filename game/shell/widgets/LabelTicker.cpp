@@ -80,11 +80,15 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         const int type = indexOf(value, {"value", "tenfold", "time"});
         if (type >= 0)
             spinner.type = type;
+        else
+            Tovan2::logPrintf("LabelTicker \"%s\": unknown type \"%s\"\n", getName().c_str(), value.c_str());
     }
     if (text("format", value))
     {
         const int format = indexOf(value, {"plain", "dot", "time"});
-        if (format >= 0 && format != spinner.format)
+        if (format < 0)
+            Tovan2::logPrintf("LabelTicker \"%s\": unknown format \"%s\"\n", getName().c_str(), value.c_str());
+        else if (format != spinner.format)
         {
             spinner.format = format;
             rewrite = true;

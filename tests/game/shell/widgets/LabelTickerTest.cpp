@@ -95,8 +95,12 @@ TEST_F(LabelTickerTest, ItsKeysConfigureTheSpinnerAndItsLabel)
 
 TEST_F(LabelTickerTest, MissingOrUnknownKeysLeaveTheDefaults)
 {
+    testing::internal::CaptureStderr();
     LabelTicker* ticker = load(R"(<LabelTicker id="ticker" type="fast" format="roman"/>)");
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(ticker, nullptr);
+    EXPECT_NE(log.find("unknown type \"fast\""), std::string::npos) << log;
+    EXPECT_NE(log.find("unknown format \"roman\""), std::string::npos) << log;
     const Spinner& spinner = ticker->getSpinner();
     EXPECT_EQ(spinner.type, Spinner::TypeTime);
     EXPECT_EQ(spinner.format, Spinner::FormatDot);
@@ -108,8 +112,11 @@ TEST_F(LabelTickerTest, MissingOrUnknownKeysLeaveTheDefaults)
 
 TEST_F(LabelTickerTest, ANodeThatIsNoLabelIsNotTaken)
 {
+    testing::internal::CaptureStderr();
     LabelTicker* ticker = load(R"(<LabelTicker id="ticker"><GameNode id="label" name="plain"/></LabelTicker>)");
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(ticker, nullptr);
+    EXPECT_NE(log.find("is no label"), std::string::npos) << log;
     EXPECT_EQ(ticker->getSpinner().getLabel(), nullptr);
     EXPECT_EQ(ticker->firstChild(), nullptr);
 }

@@ -149,7 +149,10 @@ TEST_F(ScoreFloaterTest, AFloaterWithoutAParentIsBuiltForItsHolder)
 
 TEST_F(ScoreFloaterWithoutFontTest, NoFloaterIsMade)
 {
+    testing::internal::CaptureStderr();
     EXPECT_EQ(showScoreFloater("+25", 400.0f, 300.0f, layer), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("FONT_FLOATER_SCORE"), std::string::npos) << log;
     EXPECT_EQ(layer->firstChild(), nullptr);
 }
 
