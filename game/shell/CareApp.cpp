@@ -1,13 +1,13 @@
 #include "game/shell/CareApp.h"
 
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/core/context/Services.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
-#include "engine/app/resources/ResourceManager.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
@@ -31,7 +31,8 @@ CareApp::CareApp() : Application(MANIFEST_PATH)
 {
     m_quitConfirmation = std::make_unique<QuitConfirmation>(
         [this]() { setRunning(false); },
-        [this]() -> Tovan2::Scene* { return getSceneManager() ? getSceneManager()->currentScene() : nullptr; });
+        [this]() -> Tovan2::Scene*
+        { return getSceneManager() ? getSceneManager()->currentScene() : nullptr; });
     m_quitConfirmation->setNoAction([this](DialogCare* dialog) { cancelQuit(dialog); });
     installGameServices();
 }

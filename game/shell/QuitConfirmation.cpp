@@ -62,7 +62,7 @@ void QuitConfirmation::request()
         return;
     if (sectionPending())
     {
-        waitForSection(scene);
+        waitForSection();
         return;
     }
     ask(scene);
@@ -75,7 +75,7 @@ bool QuitConfirmation::sectionPending()
     return resources && resources->loadSection(SECTION, false);
 }
 
-void QuitConfirmation::waitForSection(Tovan2::Scene* /*scene*/)
+void QuitConfirmation::waitForSection()
 {
     std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree();
     if (!tree)

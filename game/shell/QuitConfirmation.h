@@ -59,7 +59,7 @@ public:
 private:
     // Whether the section still loads; a section the resources do not know counts as loaded.
     static bool sectionPending();
-    void waitForSection(Tovan2::Scene* scene);
+    void waitForSection();
     void ask(Tovan2::Scene* scene);
 
     Action m_quit;

@@ -52,7 +52,8 @@ int piecesFor(float span, int tile)
 }
 
 // Copies the piece pixel for pixel, cut to what fits in the target.
-void copyPiece(const std::shared_ptr<Tovan2::ImageFrame>& piece, const Tovan2::ImageFrame& target, int x, int y)
+void copyPiece(const std::shared_ptr<Tovan2::ImageFrame>& piece, const Tovan2::ImageFrame& target, int x,
+               int y)
 {
     if (!piece)
         return;
@@ -102,7 +103,8 @@ void BalloonDialog::buildFrame(bool sizeOnly)
     const int tipHeight = heightOf(tip);
 
     // The tip needs the bottom edge between the corners at least as wide as itself.
-    const int columns = piecesFor(std::max(static_cast<float>(tipWidth), m_minWidth - leftWidth - rightWidth), tileWidth);
+    const int columns =
+        piecesFor(std::max(static_cast<float>(tipWidth), m_minWidth - leftWidth - rightWidth), tileWidth);
     const int rows = piecesFor(std::max(0.0f, m_minHeight - topHeight - bottomHeight), tileHeight);
     const int width = leftWidth + columns * tileWidth + rightWidth;
     const int frameHeight = topHeight + rows * tileHeight + bottomHeight;
@@ -129,8 +131,9 @@ void BalloonDialog::buildFrame(bool sizeOnly)
 void BalloonDialog::drawFrame(int width, int frameHeight, int imageHeight, int columns, int rows, int tipLeft)
 {
     Tovan2::Renderer* renderer = Tovan2::getSceneContext().getSceneRenderer();
-    std::shared_ptr<Tovan2::Image> image =
-        renderer && width > 0 && imageHeight > 0 ? renderer->createImage(IMAGE_NAME, width, imageHeight, true) : nullptr;
+    std::shared_ptr<Tovan2::Image> image = renderer && width > 0 && imageHeight > 0
+                                               ? renderer->createImage(IMAGE_NAME, width, imageHeight, true)
+                                               : nullptr;
     if (!image || !image->getFirstFrame())
     {
         Tovan2::logPrintf("The balloon's frame of %d x %d pixels could not be made\n", width, imageHeight);

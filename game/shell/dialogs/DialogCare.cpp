@@ -59,7 +59,8 @@ void playHideSound()
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
     if (!resources)
         return;
-    if (std::shared_ptr<Tovan2::Sound> sound = resources->getContentAs<Tovan2::Sound>(DialogCare::HIDE_SOUND, SOUND_SECTION))
+    if (std::shared_ptr<Tovan2::Sound> sound =
+            resources->getContentAs<Tovan2::Sound>(DialogCare::HIDE_SOUND, SOUND_SECTION))
         sound->play(1.0f, 0.0f, 1.0f, false);
 }
 
@@ -158,7 +159,8 @@ std::shared_ptr<Tovan2::Modifier> DialogCare::animateShow(DialogCare* dialog)
         return nullptr;
     silence(*dialog);
     dialog->setAlpha(0.0f);
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup(SHOW_GROUP_NAME);
+    std::shared_ptr<Tovan2::ModifierGroup> group =
+        Tovan2::Scene::addCurrentSceneAnimationGroup(SHOW_GROUP_NAME);
     if (!group)
     {
         // Nothing ticks without a scene: a fade would never end and the dialog would stay deaf.
@@ -182,8 +184,8 @@ std::shared_ptr<Tovan2::Modifier> DialogCare::animateShow(DialogCare* dialog)
     return end;
 }
 
-std::shared_ptr<Tovan2::Modifier> DialogCare::animateHide(DialogCare* dialog,
-                                                          const std::shared_ptr<Tovan2::Modifier>& predecessor)
+std::shared_ptr<Tovan2::Modifier>
+DialogCare::animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor)
 {
     if (!dialog)
         return nullptr;
@@ -237,13 +239,6 @@ void DialogCare::registerLuaClass(Tovan2::LuaState& host)
     Tovan2::bindSetter(dialogClass, "", "playShowHideSound", &DialogCare::setPlayShowHideSound);
 }
 
-void DialogCare::registerSubclass(Tovan2::LuaState& host, const char* className)
-{
-    if (!Tovan2::hasLuaClass(host, LUA_CLASS))
-        registerLuaClass(host);
-    Tovan2::createCppClass(host, className, LUA_CLASS);
-}
-
 std::shared_ptr<Tovan2::Factory> DialogCare::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<DialogCare>>();
@@ -257,7 +252,12 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
     Tovan2::LuaState* host = table.getHost();
     if (!host || !table.isTable())
         return;
-    if (!Tovan2::pushLuaWrapper(*host, [action]() { if (action) action(); }))
+    if (!Tovan2::pushLuaWrapper(*host,
+                                [action]()
+                                {
+                                    if (action)
+                                        action();
+                                }))
         return;
     table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
 }

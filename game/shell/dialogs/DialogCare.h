@@ -70,8 +70,8 @@ public:
     // is the removal modifier, for a caller's follow-up; null when there was nothing to animate in
     // (the dialog is then removed at once). A dialog already fading out is not faded twice: the
     // result is the removal of the hide that runs.
-    static std::shared_ptr<Tovan2::Modifier> animateHide(DialogCare* dialog,
-                                                         const std::shared_ptr<Tovan2::Modifier>& predecessor);
+    static std::shared_ptr<Tovan2::Modifier>
+    animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor);
 
     // Sets the button's Lua "onClick" to a native function running the action, which the button
     // calls when clicked. Nothing for null.
@@ -90,8 +90,6 @@ public:
 
     // The class "DialogCare" (base "Dialog", registered first when missing) with its two properties.
     static void registerLuaClass(Tovan2::LuaState& host);
-    // Registers "DialogCare" when missing, then the class of that name on it with nothing more.
-    static void registerSubclass(Tovan2::LuaState& host, const char* className);
     // Makes plain "DialogCare" dialogs for the object factory.
     static std::shared_ptr<Tovan2::Factory> createFactory();
 

@@ -103,9 +103,10 @@ bool DialogYesNo::setup(const std::string& text, const std::string& header)
     m_noButton = childOf<Tovan2::Button>(*this, NO_CHILD);
     if (!m_message || !m_header || !m_yesButton || !m_noButton)
     {
-        Tovan2::logPrintf("The dialog \"%s\" lacks one of its labels \"%s\", \"%s\" or buttons \"%s\", \"%s\": "
-                          "it is shown as described\n",
-                          getName().c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
+        Tovan2::logPrintf(
+            "The dialog \"%s\" lacks one of its labels \"%s\", \"%s\" or buttons \"%s\", \"%s\": "
+            "it is shown as described\n",
+            getName().c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
     }
     Tovan2::WeakRef<Tovan2::GameNode> weak(this);
     const auto hideAction = [weak]()
@@ -207,9 +208,11 @@ void DialogYesNo::registerLuaClass(Tovan2::LuaState& host)
         DialogCare::registerLuaClass(host);
     Tovan2::LuaVar dialogClass = Tovan2::createCppClass(host, LUA_CLASS, DialogCare::LUA_CLASS);
     Tovan2::bindGetter(dialogClass, "", "yes", [](DialogYesNo* self) { return self->getYes(); });
-    Tovan2::bindSetter(dialogClass, "", "yes", [](DialogYesNo* self, Tovan2::LuaVar action) { self->setYes(action); });
+    Tovan2::bindSetter(dialogClass, "", "yes",
+                       [](DialogYesNo* self, Tovan2::LuaVar action) { self->setYes(action); });
     Tovan2::bindGetter(dialogClass, "", "no", [](DialogYesNo* self) { return self->getNo(); });
-    Tovan2::bindSetter(dialogClass, "", "no", [](DialogYesNo* self, Tovan2::LuaVar action) { self->setNo(action); });
+    Tovan2::bindSetter(dialogClass, "", "no",
+                       [](DialogYesNo* self, Tovan2::LuaVar action) { self->setNo(action); });
 }
 
 std::shared_ptr<Tovan2::Factory> DialogYesNo::createFactory()

@@ -113,7 +113,8 @@ void SceneCare::registerLuaClass(Tovan2::LuaState& host)
         Scene::registerLuaClass(host);
     Tovan2::LuaVar sceneClass = Tovan2::createCppClass(host, LUA_CLASS, "Scene");
     Tovan2::bindMethod(sceneClass, "createMessageDialog",
-                       [](SceneCare* self, Tovan2::LuaVar arguments) { return self->createMessageDialog(arguments); });
+                       [](SceneCare* self, Tovan2::LuaVar arguments)
+                       { return self->createMessageDialog(arguments); });
 }
 
 std::shared_ptr<Tovan2::Factory> SceneCare::createFactory()

@@ -168,7 +168,8 @@ TEST_F(QuitConfirmationTest, WaitsForTheQuestionsSectionAFrameAtATime)
 
 TEST_F(QuitConfirmationTest, AnUnknownSectionCountsAsLoaded)
 {
-    Tovan2::ResourceManagerBase without(nullptr, nullptr, Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
+    Tovan2::ResourceManagerBase without(nullptr, nullptr,
+                                        Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
     context->resources = &without;
     quit->request();
     context->resources = resources.get();

@@ -38,8 +38,9 @@ protected:
         factory->addFactory("SpriteExt", SpriteExt::createFactory());
         factory->addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
         const char* names[BalloonDialog::PieceCount] = {
-            "BALLOON_TOPLEFT", "BALLOON_TOP",        "BALLOON_TOPRIGHT", "BALLOON_LEFT",        "BALLOON_CENTER",
-            "BALLOON_RIGHT",   "BALLOON_BOTTOMLEFT", "BALLOON_BOTTOM",   "BALLOON_BOTTOMRIGHT",
+            "BALLOON_TOPLEFT",    "BALLOON_TOP",    "BALLOON_TOPRIGHT",
+            "BALLOON_LEFT",       "BALLOON_CENTER", "BALLOON_RIGHT",
+            "BALLOON_BOTTOMLEFT", "BALLOON_BOTTOM", "BALLOON_BOTTOMRIGHT",
         };
         const int widths[] = {8, 10, 8, 8, 10, 8, 8, 10, 8};
         const int heights[] = {8, 8, 8, 10, 10, 10, 8, 8, 8};
@@ -58,8 +59,8 @@ protected:
     // A balloon made by the factory from the description, kept by the test.
     BalloonDialog* balloon(const std::string& description)
     {
-        Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(
-            run("return { class = 'BalloonDialog', " + description + " }"));
+        Tovan2::SmartPtr<Tovan2::FactoryNode> made =
+            factory->createFromLua(run("return { class = 'BalloonDialog', " + description + " }"));
         auto* made_balloon = dynamic_cast<BalloonDialog*>(made.get());
         if (made_balloon)
         {
@@ -141,13 +142,27 @@ TEST_F(BalloonDialogTest, ThePiecesAreCopiedToTheirPlacesAndBesideTheTipIsClear)
         uint32_t colour;
     };
     const Spot spots[] = {
-        {0, 0, kPieceColours[0]},   {7, 7, kPieceColours[0]},   {8, 0, kPieceColours[1]},
-        {47, 7, kPieceColours[1]},  {48, 0, kPieceColours[2]},  {55, 7, kPieceColours[2]},
-        {0, 8, kPieceColours[3]},   {7, 37, kPieceColours[3]},  {8, 8, kPieceColours[4]},
-        {47, 37, kPieceColours[4]}, {48, 8, kPieceColours[5]},  {0, 38, kPieceColours[6]},
-        {8, 38, kPieceColours[7]},  {21, 45, kPieceColours[7]}, {48, 45, kPieceColours[8]},
-        {22, 38, TIP_COLOUR},       {33, 47, TIP_COLOUR},       {0, 46, CLEAR},
-        {21, 47, CLEAR},            {34, 46, CLEAR},            {55, 47, CLEAR},
+        {0, 0, kPieceColours[0]},
+        {7, 7, kPieceColours[0]},
+        {8, 0, kPieceColours[1]},
+        {47, 7, kPieceColours[1]},
+        {48, 0, kPieceColours[2]},
+        {55, 7, kPieceColours[2]},
+        {0, 8, kPieceColours[3]},
+        {7, 37, kPieceColours[3]},
+        {8, 8, kPieceColours[4]},
+        {47, 37, kPieceColours[4]},
+        {48, 8, kPieceColours[5]},
+        {0, 38, kPieceColours[6]},
+        {8, 38, kPieceColours[7]},
+        {21, 45, kPieceColours[7]},
+        {48, 45, kPieceColours[8]},
+        {22, 38, TIP_COLOUR},
+        {33, 47, TIP_COLOUR},
+        {0, 46, CLEAR},
+        {21, 47, CLEAR},
+        {34, 46, CLEAR},
+        {55, 47, CLEAR},
     };
     for (const Spot& spot : spots)
     {
@@ -158,9 +173,8 @@ TEST_F(BalloonDialogTest, ThePiecesAreCopiedToTheirPlacesAndBesideTheTipIsClear)
 
 TEST_F(BalloonDialogTest, TheMessageWrapsAndTheContentSitsBelowItInTheMiddleOfTheFrame)
 {
-    BalloonDialog* b = balloon(
-        "tipType = 'none', content = { class = 'Sprite', width = 30, height = 15 },"
-        " components = nil");
+    BalloonDialog* b = balloon("tipType = 'none', content = { class = 'Sprite', width = 30, height = 15 },"
+                               " components = nil");
     ASSERT_NE(b, nullptr);
     auto* label = new Tovan2::Label();
     label->setName("message");
@@ -263,7 +277,8 @@ TEST_F(BalloonDialogTest, PopsInWithChildrenInputOffThenTurnsItOn)
     EXPECT_EQ(b->getPopAnimation(), nullptr);
     EXPECT_FLOAT_EQ(b->getAlpha(), 1.0f);
 
-    run("owner = { removeMessageDialog = function(self, id) removed = (removed or 0) + 1 end }; b.owner = owner");
+    run("owner = { removeMessageDialog = function(self, id) removed = (removed or 0) + 1 end }; b.owner = "
+        "owner");
     b->onHide(100);
     EXPECT_FALSE(b->isChildrenInputActive());
     frame(50);
@@ -325,7 +340,8 @@ TEST_F(BalloonDialogTest, ATextIdTheTableLacksChangesNothing)
 
 TEST_F(BalloonDialogTest, TheDescriptionSetsTheTipAndReplacesTheContent)
 {
-    BalloonDialog* b = balloon("tipType = 'bubble', tipSide = 'right', content = { class = 'Sprite', name = 'inside' }");
+    BalloonDialog* b =
+        balloon("tipType = 'bubble', tipSide = 'right', content = { class = 'Sprite', name = 'inside' }");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getTipType(), BalloonDialog::TipBubble);
     EXPECT_EQ(b->getTipSide(), BalloonDialog::TipRight);

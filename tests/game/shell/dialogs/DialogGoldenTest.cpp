@@ -37,9 +37,11 @@ dialogtest::PixelFunction balloonPiece(int width, int height, bool left, bool to
 {
     return [=](int x, int y)
     {
-        const bool edge = (left && x < 2) || (top && y < 2) || (right && x >= width - 2) || (bottom && y >= height - 2);
+        const bool edge =
+            (left && x < 2) || (top && y < 2) || (right && x >= width - 2) || (bottom && y >= height - 2);
         // The outer corner pixel is cut away, for a rounded look.
-        const bool corner = ((left && x == 0) || (right && x == width - 1)) && ((top && y == 0) || (bottom && y == height - 1));
+        const bool corner = ((left && x == 0) || (right && x == width - 1)) &&
+                            ((top && y == 0) || (bottom && y == height - 1));
         if (corner)
             return 0x00000000u;
         return edge ? INK : PAPER;
@@ -111,7 +113,8 @@ protected:
 
 TEST_F(DialogGolden, AQuestionOverTheDarkenedScene)
 {
-    picture("SCENE_PATTERN", 320, 200, [](int x, int y) { return ((x / 20 + y / 20) % 2) ? 0xFF6A9AD0u : 0xFFE0E8F0u; });
+    picture("SCENE_PATTERN", 320, 200,
+            [](int x, int y) { return ((x / 20 + y / 20) % 2) ? 0xFF6A9AD0u : 0xFFE0E8F0u; });
     picture("QUESTION_CARD", 240, 90, card(240, 90, PAPER));
     picture("BUTTON_GREEN", 60, 24, card(60, 24, 0xFF40B060u));
     picture("BUTTON_RED", 60, 24, card(60, 24, 0xFFD05040u));
@@ -119,9 +122,11 @@ TEST_F(DialogGolden, AQuestionOverTheDarkenedScene)
         "dialogs.yes_no = { class = 'DialogYesNo', x = 40, y = 30, width = 240, height = 90,"
         " image = 'QUESTION_CARD:default', doDarkenBackground = true, playShowHideSound = false,"
         " components = {\n"
-        "  { class = 'Label', name = 'HEADER', font = 'BODY', section = 'default', x = 12, y = 6, width = 216,"
+        "  { class = 'Label', name = 'HEADER', font = 'BODY', section = 'default', x = 12, y = 6, width = "
+        "216,"
         "    color0 = {1, 0.1, 0.2, 0.5} },\n"
-        "  { class = 'Label', name = 'MESSAGE', font = 'BODY', section = 'default', x = 12, y = 30, width = 216,"
+        "  { class = 'Label', name = 'MESSAGE', font = 'BODY', section = 'default', x = 12, y = 30, width = "
+        "216,"
         "    maxWidth = 216, wrapStyle = 'wordwrap', autoFitHeight = true, color0 = {1, 0.2, 0.2, 0.25} },\n"
         "  { class = 'Button', name = 'BUTTON_YES', x = 36, y = 54, image = 'BUTTON_GREEN:default' },\n"
         "  { class = 'Button', name = 'BUTTON_NO', x = 144, y = 54, image = 'BUTTON_RED:default' } } }");
@@ -130,7 +135,8 @@ TEST_F(DialogGolden, AQuestionOverTheDarkenedScene)
     scene->addChild(backdrop);
     texts["QUIT_TEXT"] = "Do you really want to end the shift and leave the hospital for today?";
     texts["QUIT_HEAD"] = "Quit";
-    Tovan2::SmartPtr<DialogYesNo> question = DialogYesNo::createQuestion("ask", "QUIT_TEXT", "QUIT_HEAD", scene);
+    Tovan2::SmartPtr<DialogYesNo> question =
+        DialogYesNo::createQuestion("ask", "QUIT_TEXT", "QUIT_HEAD", scene);
     ASSERT_NE(question, nullptr);
     scene->addChild(question.get());
     question->show();
@@ -155,8 +161,8 @@ TEST_F(DialogGolden, ABalloonWithALongMessageWrapsAboveItsTip)
     picture("BALLOON_TIP", 12, 14, &tipPixel);
     factory->addFactory("SpriteExt", SpriteExt::createFactory());
     factory->addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
-    Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(run(
-        "return { class = 'BalloonDialog', tipType = 'point', tipSide = 'left', components = nil }"));
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(
+        run("return { class = 'BalloonDialog', tipType = 'point', tipSide = 'left', components = nil }"));
     auto* balloon = dynamic_cast<BalloonDialog*>(made.get());
     ASSERT_NE(balloon, nullptr);
     auto* label = new Tovan2::Label();

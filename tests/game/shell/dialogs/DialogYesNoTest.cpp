@@ -118,7 +118,8 @@ TEST_F(DialogYesNoTest, AskingAgainUnderTheSameNameReplacesTheOpenQuestion)
     ASSERT_NE(first, nullptr);
     scene->addChild(first.get());
     first->show();
-    Tovan2::SmartPtr<DialogYesNo> second = DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "Q", "H", scene);
+    Tovan2::SmartPtr<DialogYesNo> second =
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "Q", "H", scene);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(first->isObsolete());
     EXPECT_EQ(scene->findDialog("CTEXT_QUESTION_QUIT"), second.get());
@@ -131,7 +132,8 @@ TEST_F(DialogYesNoTest, AskingAgainUnderTheSameNameReplacesTheOpenQuestion)
 TEST_F(DialogYesNoTest, ADescriptionsEmptyHeaderIsNotLookedUpButAQuestionsIs)
 {
     texts["TEXT_ID"] = "Body";
-    run("dialogs.described = { class = 'DialogYesNo', width = 300, height = 100, text = 'TEXT_ID', header = '',"
+    run("dialogs.described = { class = 'DialogYesNo', width = 300, height = 100, text = 'TEXT_ID', header = "
+        "'',"
         " yes = 'function() return 1 end', no = 'not callable', components = dialogs.yes_no.components }");
     auto* described = dynamic_cast<DialogYesNo*>(scene->getDialog("described"));
     ASSERT_NE(described, nullptr);

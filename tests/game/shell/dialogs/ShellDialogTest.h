@@ -36,7 +36,10 @@ public:
 class ShellDialogTest : public scenetest::SceneTest
 {
 protected:
-    std::unique_ptr<dialogtest::DialogTestContext> makeContext() override { return std::make_unique<ShellContext>(); }
+    std::unique_ptr<dialogtest::DialogTestContext> makeContext() override
+    {
+        return std::make_unique<ShellContext>();
+    }
 
     static constexpr float LINE_HEIGHT = 20.0f;
 
@@ -84,7 +87,8 @@ protected:
             "dialogs.yes_no = { class = 'DialogYesNo', width = 300, height = 100, " +
             extra +
             " components = {\n"
-            "  { class = 'Label', name = 'HEADER', font = 'MONO', section = 'default', x = 10, y = 5, width = 280 },\n"
+            "  { class = 'Label', name = 'HEADER', font = 'MONO', section = 'default', x = 10, y = 5, width "
+            "= 280 },\n"
             "  { class = 'Label', name = 'MESSAGE', font = 'MONO', section = 'default', x = 50, y = 30,"
             "    width = 200, maxWidth = 200, wrapStyle = 'wordwrap', autoFitHeight = true },\n"
             "  { class = 'Button', name = 'BUTTON_YES', x = 40, y = 60, width = 60, height = 20 },\n"

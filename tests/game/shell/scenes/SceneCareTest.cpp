@@ -60,8 +60,9 @@ TEST_F(SceneCareTest, CreateMessageDialogTakesNamedOrPositionalArguments)
 {
     texts["MSG"] = "A notice";
     texts["HEAD"] = "Heads up";
-    for (const char* call : {"s:createMessageDialog({ message = 'MSG', header = 'HEAD', yes = function() answered = 1 end })",
-                             "s:createMessageDialog({ 'MSG', 'HEAD', function() answered = 1 end })"})
+    for (const char* call :
+         {"s:createMessageDialog({ message = 'MSG', header = 'HEAD', yes = function() answered = 1 end })",
+          "s:createMessageDialog({ 'MSG', 'HEAD', function() answered = 1 end })"})
     {
         SCOPED_TRACE(call);
         run("answered = nil; made = " + std::string(call));
