@@ -1,5 +1,6 @@
 // The level's layer stack: layer i is the level's (i+1)-th layer child, has tag i, and nine of
 // them are reached by name.
+#include "game/level/FloaterLayer.h"
 #include "game/level/Level.h"
 
 namespace
@@ -49,8 +50,11 @@ void Level::createLayers(int count)
     }
 }
 
-Tovan2::SmartPtr<Layer> Level::createLayer(int /*index*/)
+Tovan2::SmartPtr<Layer> Level::createLayer(int index)
 {
+    // Floaters raised at nearby points push each other apart on their own layer.
+    if (index == FLOATER_LAYER)
+        return Tovan2::SmartPtr<Layer>(new FloaterLayer());
     return Tovan2::SmartPtr<Layer>(new Layer());
 }
 

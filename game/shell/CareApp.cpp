@@ -1,15 +1,21 @@
 #include "game/shell/CareApp.h"
 
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
+#include "game/shell/effects/ShellEffects.h"
+#include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogCare.h"
 
 #include <memory>
 
@@ -18,10 +24,16 @@ namespace
 constexpr const char* LUA_COMMAND = "lua";
 constexpr const char* ONLY_DEV_KEY = "onlydev";
 constexpr const char* HINT_MANAGER_GLOBAL = "hintManager";
+constexpr const char* QUIT_FUNCTION = "showQuitMessage";
 } // namespace
 
 CareApp::CareApp() : Application(MANIFEST_PATH)
 {
+    m_quitConfirmation = std::make_unique<QuitConfirmation>(
+        [this]() { setRunning(false); },
+        [this]() -> Tovan2::Scene*
+        { return getSceneManager() ? getSceneManager()->currentScene() : nullptr; });
+    m_quitConfirmation->setNoAction([this](DialogCare* dialog) { cancelQuit(dialog); });
     installGameServices();
 }
 
@@ -37,11 +49,17 @@ void CareApp::installGameServices()
     Tovan2::installService<LevelContext>(m_levelContext.get());
     Tovan2::installService<iLevelServices>(m_levelContext.get());
     Tovan2::installService<iCareLevelServices>(m_levelContext.get());
+    m_shellEffects = std::make_unique<ShellEffects>();
+    Tovan2::installService<iShellServices>(m_shellEffects.get());
+    Tovan2::installService<QuitConfirmation>(m_quitConfirmation.get());
 }
 
 void CareApp::withdrawGameServices()
 {
     Tovan2::installService<iCareLevelServices>(nullptr);
+    Tovan2::installService<iShellServices>(nullptr);
+    m_shellEffects.reset();
+    Tovan2::installService<QuitConfirmation>(nullptr);
     Tovan2::installService<iLevelServices>(nullptr);
     Tovan2::installService<LevelContext>(nullptr);
     m_levelContext.reset();
@@ -74,7 +92,35 @@ void CareApp::onGameStart()
     // No hint manager yet: scripts that look for one find nil rather than a stale value.
     if (Tovan2::LuaState* lua = getLuaState())
         lua->getGlobals()[HINT_MANAGER_GLOBAL].setNil();
+    publishQuitFunction();
+    preloadQuitQuestion();
     makeFirstScenePending();
+}
+
+void CareApp::publishQuitFunction()
+{
+    Tovan2::LuaState* lua = getLuaState();
+    if (!lua)
+        return;
+    Tovan2::LuaVar engineTable = lua->getEngineTable();
+    if (engineTable.isTable())
+        Tovan2::bindFunction(engineTable, QUIT_FUNCTION, [this]() { showQuitMessage(); });
+}
+
+void CareApp::preloadQuitQuestion()
+{
+    if (Tovan2::ResourceManager* resources = getResourceManager())
+        resources->loadSection(QuitConfirmation::SECTION, false);
+}
+
+void CareApp::showQuitMessage()
+{
+    m_quitConfirmation->request();
+}
+
+void CareApp::cancelQuit(DialogCare* dialog)
+{
+    m_quitConfirmation->cancel(dialog);
 }
 
 void CareApp::makeFirstScenePending()

@@ -9,7 +9,10 @@
 #include <memory>
 
 class CareGameSettings;
+class DialogCare;
 class LevelContext;
+class ShellEffects;
+class QuitConfirmation;
 
 class CareApp : public Tovan2::Application
 {
@@ -37,6 +40,12 @@ public:
     // False for an entry flagged "onlydev", else the engine's answer.
     bool isCommandEnabled(const Tovan2::PropertyNode& command) override;
 
+    // A request to quit: the quit question, or the end when a standing question is old enough.
+    void showQuitMessage();
+    // The answer no to the quit question: the question is forgotten and the dialog hidden.
+    virtual void cancelQuit(DialogCare* dialog);
+    QuitConfirmation& getQuitConfirmation() const { return *m_quitConfirmation; }
+
     // The settings object as the game's; null before the "settingsmanager" command.
     CareGameSettings* getCareGameSettings() const;
     // The holder of the current level; lives as long as the application.
@@ -49,6 +58,11 @@ private:
     void withdrawGameServices();
 
     void makeFirstScenePending();
+    // The quit question's art is loaded early, so that asking never waits for it.
+    void preloadQuitQuestion();
+    void publishQuitFunction();
 
     std::unique_ptr<LevelContext> m_levelContext;
+    std::unique_ptr<ShellEffects> m_shellEffects;
+    std::unique_ptr<QuitConfirmation> m_quitConfirmation;
 };

@@ -3,6 +3,8 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/care/CareClasses.h"
 #include "game/level/LevelClasses.h"
+#include "game/shell/DialogClasses.h"
+#include "game/shell/effects/EffectsClasses.h"
 #include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
@@ -10,4 +12,6 @@ void registerGameClasses(Tovan2::ObjectFactory& factory)
     registerWorldClasses(factory);
     registerCareClasses(factory);
     registerLevelClasses(factory);
+    registerDialogClasses(factory);
+    registerShellEffectClasses(factory);
 }

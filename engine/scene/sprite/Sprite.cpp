@@ -148,8 +148,10 @@ BoundingBox Sprite::getBounds(const Matrix3x3& matrix)
         return box;
     Quad quad(*m_quad);
     Matrix3x3 transform(matrix);
-    if (applyTransform(transform))
-        quad.transform(transform);
+    // The given matrix counts even when the sprite has no transform of its own: a child at its
+    // parent's origin still stands where its parent stands.
+    applyTransform(transform);
+    quad.transform(transform);
     const Rectangle_t<float>& bounds = quad.getBounds();
     box.minX = std::fmin(bounds.x, bounds.x + bounds.width);
     box.maxX = std::fmax(bounds.x, bounds.x + bounds.width);

@@ -10,6 +10,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
+#include "game/shell/effects/ShellEffects.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,17 @@ TEST_F(CareAppTest, TheCurrentLevelLivesInTheApplicationsLevelContext)
     EXPECT_EQ(Level::getCurrent(), nullptr);
 }
 
+// The world's pops and dialog shows reach the shell's effects while the application lives.
+TEST_F(CareAppTest, TheShellsEffectsServeTheWorldWhileTheApplicationLives)
+{
+    writeDataFolder("");
+    bool installed = false;
+    runProbe([&](ProbeCareApp&)
+             { installed = dynamic_cast<ShellEffects*>(Tovan2::findService<iShellServices>()) != nullptr; });
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(Tovan2::findService<iShellServices>(), nullptr);
+}
+
 TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)
 {
     writeDataFolder(command("application", "gameid=\"CareAppTest\"") + command("lua") +
@@ -351,6 +363,29 @@ TEST_F(CareAppTest, EntryRunsTheGameAndReturnsZero)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(m_log, (EventLog{"onGameStart", "mainLoop", "destroyManagers"}));
     EXPECT_EQ(Tovan2::getApplication(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// Scripts reach the quit question through the engine table; where no question can be put (no
+// "yes_no" dialog here), the game lets the player go rather than ignore the request.
+TEST_F(CareAppTest, ScriptsAskToQuitThroughTheEngineTable)
+{
+    writeDataFolder(kSceneCommands);
+    std::string type;
+    bool runningAfter = true;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            type = self.getLuaState()->doString("return type(tovan.showQuitMessage)").asStdString();
+            self.getLuaState()->doString("tovan.showQuitMessage()");
+            runningAfter = self.isRunning();
+        });
+    EXPECT_EQ(type, "function");
+    EXPECT_FALSE(runningAfter);
 }
 
 } // namespace

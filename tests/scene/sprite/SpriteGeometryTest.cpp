@@ -304,6 +304,30 @@ TEST_F(SpriteGeometryTest, BoundsFollowTheTransformAndTheFrameOffset)
     EXPECT_EQ(trimmedBox.maxY, 24.0f);
 }
 
+// A child standing at its parent's origin has no transform of its own; its bounds in the parent's
+// space still take the parent's place.
+TEST_F(SpriteGeometryTest, SubtreeBoundsPlaceUntransformedChildrenWithTheirParents)
+{
+    struct Case
+    {
+        float childX, childY;
+        BoundingBox expected;
+    } cases[] = {
+        {0, 0, {5, 5, 35, 15}},
+        {2, 3, {7, 8, 37, 18}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.childX << "," << c.childY);
+        Sprite* outer = sizedSprite(100, 400, 0, 0);
+        Sprite* parent = sizedSprite(5, 5, 0, 0);
+        Sprite* child = sizedSprite(c.childX, c.childY, 30, 10);
+        outer->addChild(parent);
+        parent->addChild(child);
+        expectSameBox(GameNode::getSubtreeBoundsIn(outer, parent, true), c.expected);
+    }
+}
+
 TEST_F(SpriteGeometryTest, ClipRectangleIsOneFanAndASecondReplacesTheFirst)
 {
     Sprite* sprite = sizedSprite(0, 0, 10, 10);

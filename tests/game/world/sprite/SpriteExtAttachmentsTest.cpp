@@ -29,6 +29,7 @@ public:
     {
         pops.push_back({node, popOut, popIn});
     }
+    void animateDialogShow(Tovan2::Dialog* /*dialog*/) override {}
 
     std::vector<Pop> pops;
 

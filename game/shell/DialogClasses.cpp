@@ -1,0 +1,15 @@
+#include "game/shell/DialogClasses.h"
+
+#include "engine/core/object/ObjectFactory.h"
+#include "game/shell/dialogs/BalloonDialog.h"
+#include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/DialogYesNo.h"
+#include "game/shell/scenes/SceneCare.h"
+
+void registerDialogClasses(Tovan2::ObjectFactory& factory)
+{
+    factory.addFactory(DialogCare::LUA_CLASS, DialogCare::createFactory());
+    factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
+    factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());
+    factory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
+}

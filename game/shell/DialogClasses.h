@@ -1,0 +1,8 @@
+#pragma once
+// The game's dialogs, the scene base and the speech balloon in the class registry.
+namespace Tovan2
+{
+class ObjectFactory;
+} // namespace Tovan2
+
+void registerDialogClasses(Tovan2::ObjectFactory& factory);

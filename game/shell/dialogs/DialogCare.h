@@ -1,0 +1,108 @@
+#pragma once
+// The base of every dialog of the game: the engine dialog with the game's common look and feel. It
+// plays a sound when shown and when gone, can darken the screen behind itself, fades in deaf to
+// input and fades out before it leaves its scene, and hands pointer presses to a Lua
+// "onMouseDown" callback. Its Lua class is "DialogCare" on "Dialog".
+#include "engine/scene/dialog/Dialog.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Tovan2
+{
+class Factory;
+class LuaState;
+class Modifier;
+class ModifierGroup;
+class PropertyNode;
+class SceneManager;
+} // namespace Tovan2
+
+class DialogCare : public Tovan2::Dialog
+{
+public:
+    static constexpr const char* LUA_CLASS = "DialogCare";
+    static constexpr const char* SHOW_GROUP_NAME = "DialogCare.Show";
+    static constexpr const char* HIDE_GROUP_NAME = "DialogCare.Hide";
+    static constexpr const char* SHOW_SOUND = "SOUND_DIALOG_SHOW";
+    static constexpr const char* HIDE_SOUND = "SOUND_DIALOG_HIDE";
+    // Milliseconds of every fade; missing or not a number means no fade.
+    static constexpr const char* FADE_TIME_GLOBAL = "DIALOG_FADE_TIME";
+    // Half-black cover behind a darkening dialog.
+    static constexpr float DARKEN_ALPHA = 0.5f;
+
+    // An engine dialog of the application's scene manager with the game's defaults: sounds on, no
+    // darkening. The scene manager may be given for tests; null takes the application's.
+    explicit DialogCare(Tovan2::SceneManager* sceneManager = nullptr);
+    // A show or hide still running is cancelled, so it never reaches a dialog that is gone.
+    ~DialogCare() override;
+
+    // ---- engine dialog face ----
+
+    // The engine dialog's keys, then "dodarkenbackground" and "playshowhidesound".
+    void loadFromProperties(const Tovan2::PropertyNode* node) override;
+    // The engine dialog's description, then its fields copied into the dialog's Lua table.
+    void set(const Tovan2::LuaVar& description) override;
+    // The engine close (input off, "onClose"), then the animated hide.
+    void close() override;
+    // The game's show hook: the show sound and the darkened screen.
+    void onShown() override;
+    // The Lua "onMouseDown" (x, y) without self, then the engine's press.
+    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
+
+    // ---- the game's dialog operations ----
+
+    // Called at the end of the fade-in: input on for the dialog and its children, the running
+    // group dropped. A dialog already fading out keeps its input off.
+    virtual void onShowHideFinished();
+    // The animated hide with nothing before it. A dialog already going away is left to that hide.
+    void dismiss();
+    // True from the first animated hide on.
+    bool isHiding() const { return m_hiding; }
+
+    // Fades the dialog in from alpha 0 with its input off, in a group "DialogCare.Show" of the
+    // current scene. The result is the end-of-fade modifier, for a caller to chain after; null when
+    // there is no current scene to animate in (the dialog is then made visible and live at once).
+    static std::shared_ptr<Tovan2::Modifier> animateShow(DialogCare* dialog);
+    // Fades the dialog out after the predecessor (a new group of the current scene when null) and
+    // then removes it from the scene that is current then, playing the hide sound after. The result
+    // is the removal modifier, for a caller's follow-up; null when there was nothing to animate in
+    // (the dialog is then removed at once). A dialog already fading out is not faded twice: the
+    // result is the removal of the hide that runs.
+    static std::shared_ptr<Tovan2::Modifier>
+    animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor);
+
+    // Sets the button's Lua "onClick" to a native function running the action, which the button
+    // calls when clicked. Nothing for null.
+    static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
+    // The named node below the dialog (depth first, obsolete nodes skipped) bound as above; false,
+    // and nothing bound, when there is none.
+    bool bindButton(const std::string& name, std::function<void()> action);
+    // The string table's text of the id; empty when the table lacks it or there is none.
+    static std::string textOf(const std::string& id);
+
+    bool getPlayShowHideSound() const { return m_playShowHideSound; }
+    void setPlayShowHideSound(bool play) { m_playShowHideSound = play; }
+    bool getDoDarkenBackground() const { return m_doDarkenBackground; }
+    void setDoDarkenBackground(bool darken) { m_doDarkenBackground = darken; }
+    const std::shared_ptr<Tovan2::ModifierGroup>& getRunningAnimation() const { return m_runningAnimation; }
+
+    // The class "DialogCare" (base "Dialog", registered first when missing) with its two properties.
+    static void registerLuaClass(Tovan2::LuaState& host);
+    // Makes plain "DialogCare" dialogs for the object factory.
+    static std::shared_ptr<Tovan2::Factory> createFactory();
+
+protected:
+    // The application's scene manager, for dialogs built without one.
+    static Tovan2::SceneManager* applicationSceneManager();
+
+private:
+    bool m_playShowHideSound = true;
+    bool m_doDarkenBackground = false;
+    // Set by the first animated hide; the end of a fade-in then leaves the input off.
+    bool m_hiding = false;
+    std::shared_ptr<Tovan2::ModifierGroup> m_runningAnimation;
+    // The end of the hide that runs, for callers that chain after it.
+    std::weak_ptr<Tovan2::Modifier> m_hideEnd;
+};
