@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -58,6 +59,7 @@ void BM_WardShift(benchmark::State& state)
 {
     setenv("LARKSPUR_HEADLESS", "1", 1);
     int64_t frames = 0;
+    double frameSeconds = 0.0;
     double treated = 0.0;
     for (auto _ : state)
     {
@@ -92,6 +94,7 @@ void BM_WardShift(benchmark::State& state)
             state.SkipWithError("the ward description makes no care level");
             return;
         }
+        const auto shiftStart = std::chrono::steady_clock::now();
         for (int elapsed = 0, admitted = 0; elapsed < kShiftMs; elapsed += kFrameMs, ++frames)
         {
             if (admitted < kPatients && elapsed >= admitted * kArrivalEveryMs)
@@ -106,14 +109,13 @@ void BM_WardShift(benchmark::State& state)
             Tovan2::AnimTree::purge(tree);
             Tovan2::GameTree::purgeObsolete(root.get());
         }
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - shiftStart).count();
         treated += host.doString("return ward.treated").toNumber();
         levels.releaseCurrent();
         root = nullptr;
         Tovan2::AnimTree::purge(tree);
     }
-    // Seconds per frame as a rate inverted; shown in microseconds by the "us_per_frame" name.
-    state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(frames) / 1e6,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_frame"] = frames ? frameSeconds * 1e6 / static_cast<double>(frames) : 0.0;
     state.counters["treated"] = treated / static_cast<double>(state.iterations());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
