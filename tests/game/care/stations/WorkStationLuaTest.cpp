@@ -40,7 +40,8 @@ TEST_F(WorkStationLuaTest, ScriptsReadAndWriteTheFlags)
     EXPECT_EQ(at->getHeartsToReward(), 3);
     EXPECT_FALSE(at->getNeedsPatient());
     EXPECT_EQ(at->getAcceptsGender(), "male");
-    EXPECT_TRUE(truth("bed.autoStart == true and bed.heartsToReward == 3 and bed.waitingForPatient == false"));
+    EXPECT_TRUE(
+        truth("bed.autoStart == true and bed.heartsToReward == 3 and bed.waitingForPatient == false"));
     EXPECT_TRUE(truth("bed:onCureStart() == false and bed:default_onCureUpdate(16) == false"));
 }
 
@@ -91,8 +92,8 @@ TEST_F(WorkStationLuaTest, ClocksShowWhileTheStepAsksForThem)
     for (const Case& c : cases)
     {
         care.treatments.clear();
-        addStep(std::string("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 1000, ") + c.stepFlags +
-                "}");
+        addStep(std::string("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 1000, ") +
+                c.stepFlags + "}");
         WorkStation* at = readyStation(std::string("treatment1 = 'xray', ") + c.stationFields);
         Patient* ann = patient(c.name, "{'xray'}");
         at->enterCharacter(ann);

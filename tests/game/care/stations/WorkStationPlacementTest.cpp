@@ -221,7 +221,8 @@ TEST_F(WorkStationPlacementTest, APatientIsPlacedAtCharacterPosUnderTheStation)
 
 TEST_F(WorkStationPlacementTest, AClickOnADoneStationIsAClickOnItsPatient)
 {
-    WorkStation* at = station("treatment1 = 'xray', addToStationTask = function(self) rec('ordered') return true end");
+    WorkStation* at =
+        station("treatment1 = 'xray', addToStationTask = function(self) rec('ordered') return true end");
     Patient* ann = patient("ann", "{'xray'}");
     run("ann.onClick = function(self) rec('patient') return true end");
     at->enterCharacter(ann);

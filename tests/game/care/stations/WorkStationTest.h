@@ -104,7 +104,8 @@ protected:
         Patient* made = inGameLayer<Patient>("{class = 'Patient', name = '" + name + "', hearts = 2}");
         if (!made)
             return nullptr;
-        made->setDisease(disease("{class = 'Disease', step = " + std::to_string(due) + ", steps = " + steps + "}"));
+        made->setDisease(
+            disease("{class = 'Disease', step = " + std::to_string(due) + ", steps = " + steps + "}"));
         return made;
     }
 

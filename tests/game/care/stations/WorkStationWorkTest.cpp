@@ -151,7 +151,8 @@ TEST_F(WorkStationWorkTest, DoubleHeartGaugeDecidesTheHearts)
     };
     for (const Case& c : cases)
     {
-        WorkStation* at = readyStation(std::string("treatment1 = 'xray', autoStart = ") + (c.autoStart ? "true" : "false"));
+        WorkStation* at =
+            readyStation(std::string("treatment1 = 'xray', autoStart = ") + (c.autoStart ? "true" : "false"));
         Patient* ann = xrayPatient(c.name);
         at->enterCharacter(ann);
         at->setHeartsToReward(c.heartsAtPlacing);
@@ -170,8 +171,9 @@ TEST_F(WorkStationWorkTest, DoubleHeartGaugeDecidesTheHearts)
 TEST_F(WorkStationWorkTest, CureStartAnsweringTrueEndsTheCureInTheSameCall)
 {
     addStep("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 5000}");
-    WorkStation* at = readyStation("treatment1 = 'xray', onCureStart = function(self) rec('start') return true end,"
-                              "onCureFinish = function(self) rec('finish') end");
+    WorkStation* at =
+        readyStation("treatment1 = 'xray', onCureStart = function(self) rec('start') return true end,"
+                     "onCureFinish = function(self) rec('finish') end");
     run("log = {}");
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
@@ -241,7 +243,7 @@ TEST_F(WorkStationWorkTest, OnlyPatientsAreHandedToRewardPatient)
     for (const Case c : {Case{"CareCharacter", ""}, Case{"Patient", "rewarded"}})
     {
         WorkStation* at = readyStation("treatment1 = 'xray', rewardPatient = function(self, p) "
-                                  "rec(p and 'rewarded' or 'nil') end");
+                                       "rec(p and 'rewarded' or 'nil') end");
         run("log = {}");
         auto* character = inGameLayer<CareCharacter>(std::string("{class = '") + c.className + "'}");
         ASSERT_NE(character, nullptr) << c.className;
