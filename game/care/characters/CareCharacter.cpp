@@ -33,8 +33,9 @@ int32_t toMilliseconds(float value)
 {
     if (std::isnan(value))
         return 0;
-    const double limited = std::fmax(std::fmin(static_cast<double>(value), std::numeric_limits<int32_t>::max()),
-                                     std::numeric_limits<int32_t>::min());
+    const double limited =
+        std::fmax(std::fmin(static_cast<double>(value), std::numeric_limits<int32_t>::max()),
+                  std::numeric_limits<int32_t>::min());
     return static_cast<int32_t>(limited);
 }
 
@@ -230,7 +231,8 @@ void CareCharacter::onStateEnter(const std::string& newState, const std::string&
 bool CareCharacter::releasesQueueSpotOnWalk()
 {
     const std::string& state = getState();
-    return state == "leavingOnEnter" || state == "leaving" || state == "walking to station" || state == "drool";
+    return state == "leavingOnEnter" || state == "leaving" || state == "walking to station" ||
+           state == "drool";
 }
 
 void CareCharacter::playPositiveSound()

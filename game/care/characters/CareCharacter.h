@@ -48,7 +48,8 @@ public:
     // The character's tick, then the gauge, the idle animations and the walk sound's volume.
     void tick(int ms) override;
     // The overhead, with the treatment counter on it again.
-    void createOverhead(const std::string& id, Tovan2::GameNode* parent, bool playSample, bool doPop) override;
+    void createOverhead(const std::string& id, Tovan2::GameNode* parent, bool playSample,
+                        bool doPop) override;
     // The overhead goes and the gauge with it.
     void removeOverhead(bool doPop) override;
     std::string getShadowResource() override { return SHADOW_IMAGE; }

@@ -20,7 +20,8 @@ void CareCharacter::registerLuaClass(Tovan2::LuaState& host)
     if (!careClass.isTable())
         return;
 
-    bindGetter(careClass, "getDisease", "disease", [](CareCharacter* self) { return self->getDisease().get(); });
+    bindGetter(careClass, "getDisease", "disease",
+               [](CareCharacter* self) { return self->getDisease().get(); });
     bindGetter(careClass, "getCurStepValue", "curStepValue",
                [](CareCharacter* self) { return self->getCurStepValue(); });
     bindGetter(careClass, "getHasDiseaseStepsLeft", "hasDiseaseStepsLeft",
@@ -30,18 +31,21 @@ void CareCharacter::registerLuaClass(Tovan2::LuaState& host)
     bindGetter(careClass, "getProfileKind", "profileKind",
                [](CareCharacter* self) { return self->getProfile().kind; });
     bindGetter(careClass, "getSpecial", "special", [](CareCharacter* self) { return self->isSpecial(); });
-    bindSetter(careClass, "setSpecial", "special", [](CareCharacter* self, bool special) { self->setSpecial(special); });
+    bindSetter(careClass, "setSpecial", "special",
+               [](CareCharacter* self, bool special) { self->setSpecial(special); });
 
     bindMethod(careClass, "insertStep", [](CareCharacter* self, std::string id) { self->insertStep(id); });
     bindMethod(careClass, "removeCurrentStep", [](CareCharacter* self) { self->removeCurrentStep(); });
     bindMethod(careClass, "createStationOverhead",
                [](CareCharacter* self, bool doPop) { self->createStationOverhead(doPop); });
-    bindMethod(careClass, "enterQueue", [](CareCharacter* self, Queue* queue) { return self->enterQueue(queue); });
+    bindMethod(careClass, "enterQueue",
+               [](CareCharacter* self, Queue* queue) { return self->enterQueue(queue); });
     bindMethod(careClass, "setQueueSpot",
                [](CareCharacter* self, QueuePosition* position)
                {
                    // Only a position a queue holds can be taken.
-                   std::shared_ptr<QueuePosition> held = position ? position->sharedAs<QueuePosition>() : nullptr;
+                   std::shared_ptr<QueuePosition> held =
+                       position ? position->sharedAs<QueuePosition>() : nullptr;
                    if (held)
                        self->createQueueSpot(held);
                });

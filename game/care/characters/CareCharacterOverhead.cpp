@@ -1,9 +1,10 @@
 // The care character's overhead balloon: the treatment counter on it and the double-heart gauge.
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
-#include "engine/core/context/EngineContext.h"
-#include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/render/images/Image.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
@@ -12,7 +13,6 @@
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
-#include "engine/render/images/Image.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Disease.h"
@@ -38,7 +38,8 @@ std::shared_ptr<Tovan2::ParticleLibrary> findParticleLibrary(const std::string& 
 
 } // namespace
 
-void CareCharacter::createOverhead(const std::string& id, Tovan2::GameNode* parent, bool playSample, bool doPop)
+void CareCharacter::createOverhead(const std::string& id, Tovan2::GameNode* parent, bool playSample,
+                                   bool doPop)
 {
     Character::createOverhead(id, parent, playSample, doPop);
     if (getOverhead() && m_counterSprite)

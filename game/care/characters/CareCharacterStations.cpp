@@ -70,7 +70,8 @@ void CareCharacter::createStationOverhead(bool doPop)
             return;
         const bool upgraded = isUpgraded(*station);
         // One that can take the character now first, then an upgraded one, then the earlier one.
-        if (!choice || (!choiceCanPlace && canPlace) || (choiceCanPlace == canPlace && !choiceUpgraded && upgraded))
+        if (!choice || (!choiceCanPlace && canPlace) ||
+            (choiceCanPlace == canPlace && !choiceUpgraded && upgraded))
         {
             choice = station;
             choiceCanPlace = canPlace;

@@ -92,9 +92,7 @@ void Patient::createHealthSprite()
     m_healthSprite->setVisible(false);
 }
 
-void Patient::loadFromProperties(const Tovan2::PropertyNode* /*node*/)
-{
-}
+void Patient::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
 void Patient::set(const Tovan2::LuaVar& description)
 {
@@ -301,9 +299,8 @@ bool Patient::onClick()
 void Patient::setDisease(const std::shared_ptr<Disease>& disease)
 {
     CareCharacter::setDisease(disease);
-    const bool dressesLater =
-        disease && std::find(disease->getSteps().begin(), disease->getSteps().end(), kDressingRoom) !=
-                       disease->getSteps().end();
+    const bool dressesLater = disease && std::find(disease->getSteps().begin(), disease->getSteps().end(),
+                                                   kDressingRoom) != disease->getSteps().end();
     if (!dressesLater)
     {
         m_inHospitalClothes = true;
@@ -375,7 +372,8 @@ void Patient::onPositionChanged()
     {
         m_heartChange->setLocation(m_healthSprite->getX(), m_healthSprite->getY());
         // One floor unit behind the patient.
-        m_heartChange->setFloor(m_heartChange->getFloor() + getWorldFloor() - 1.0f - m_heartChange->getWorldFloor());
+        m_heartChange->setFloor(m_heartChange->getFloor() + getWorldFloor() - 1.0f -
+                                m_heartChange->getWorldFloor());
     }
 }
 
@@ -442,7 +440,8 @@ void Patient::handPresent(int index)
     std::string id;
     if (!present.isTable() || !present.readString("icon", icon) || !present.readString("id", id))
     {
-        Tovan2::logPrintf("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n", getName().c_str());
+        Tovan2::logPrintf("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n",
+                          getName().c_str());
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();

@@ -24,7 +24,8 @@ namespace
 using namespace PatientState;
 
 // Indexed by health 0 … 5, null-ended.
-const char* const kHealthNames[] = {"seriouslysick", "sick", "feelingbetter", "cured", "healthy", "gold", nullptr};
+const char* const kHealthNames[] = {"seriouslysick", "sick", "feelingbetter", "cured",
+                                    "healthy",       "gold", nullptr};
 // Indexed by health + 1, from −1 to 5.
 const char* const kEmotions[] = {"DROOL", "SERIOUSILL", "ILL", "FEELBETTER", "", "HEALTHY", "HEALTHY"};
 
@@ -42,8 +43,8 @@ struct Entertainment
     const char* object;
 };
 const Entertainment kEntertainments[] = {
-    {1, 24, "watercooler"}, {12, 20, "coffee1"}, {13, 21, "pencil_table"}, {16, 22, "brochures"},
-    {17, 23, "baby_bed_back"},
+    {1, 24, "watercooler"}, {12, 20, "coffee1"},       {13, 21, "pencil_table"},
+    {16, 22, "brochures"},  {17, 23, "baby_bed_back"},
 };
 constexpr int kRoomCount = 5;
 
@@ -57,8 +58,8 @@ int toInt(double value)
 {
     if (!(value == value))
         return 0;
-    return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT32_MIN),
-                                       static_cast<double>(INT32_MAX)));
+    return static_cast<int>(
+        std::clamp(std::trunc(value), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // The room's entertainment, when the room is one of the five and its entertainment is introduced.
@@ -125,9 +126,11 @@ void Patient::loadHealth(const Tovan2::LuaVar& description)
         }
     }
     int start = 2;
-    const Tovan2::LuaVar hearts = description.isTable() ? Tovan2::LuaVar(description["hearts"]) : Tovan2::LuaVar();
+    const Tovan2::LuaVar hearts =
+        description.isTable() ? Tovan2::LuaVar(description["hearts"]) : Tovan2::LuaVar();
     if (hearts.isNumber())
-        start = static_cast<int>(std::max<int64_t>(static_cast<int64_t>(toInt(hearts.toNumber())) - 1, INT32_MIN));
+        start = static_cast<int>(
+            std::max<int64_t>(static_cast<int64_t>(toInt(hearts.toNumber())) - 1, INT32_MIN));
     else
     {
         if (hearts.toBool())
@@ -196,10 +199,15 @@ int Patient::addHealth(int hearts)
     }
     else if (change > 0 && m_healthSprite)
     {
-        // The hearts leave from the floater point as the screen shows it.
+        // The hearts leave from the floater point as the screen shows it; world points count from
+        // the game layer, which may be above the patient's parent (a station holding it).
+        iLevelServices* world = Tovan2::findService<iLevelServices>();
+        Tovan2::GameNode* layer = getParent();
+        while (layer && world && !world->isGameLayer(layer) && layer->getParent())
+            layer = layer->getParent();
         Tovan2::Point_t<float> from = point;
-        if (Tovan2::GameNode* parent = getParent())
-            from = parent->localToGlobal(point.x, point.y);
+        if (layer)
+            from = layer->localToGlobal(point.x, point.y);
         for (int i = 0; i < change; ++i)
             m_healthSprite->addFlyingHearts(from, i, this);
     }
@@ -252,15 +260,15 @@ void Patient::showEntertainmentHint()
         return;
     // The hint may end after the patient has gone.
     Tovan2::WeakRef<Patient> weak(this);
-    const bool shown = hints->showHintAt(entertainment->firstHint, this,
-                                         [weak]()
-                                         {
-                                             Patient* patient = weak.peek();
-                                             iHintServices* hintServices = Tovan2::findService<iHintServices>();
-                                             if (patient && hintServices)
-                                                 hintServices->placeArrow(1, "entertaining_arrow_1", patient,
-                                                                          0.0f, 0.0f);
-                                         });
+    const bool shown =
+        hints->showHintAt(entertainment->firstHint, this,
+                          [weak]()
+                          {
+                              Patient* patient = weak.peek();
+                              iHintServices* hintServices = Tovan2::findService<iHintServices>();
+                              if (patient && hintServices)
+                                  hintServices->placeArrow(1, "entertaining_arrow_1", patient, 0.0f, 0.0f);
+                          });
     if (shown)
         m_entertainHintShown = true;
 }
@@ -294,7 +302,8 @@ void Patient::showHeartChange(bool gained)
     m_heartChange = nullptr;
     if (!m_healthSprite)
         return;
-    const char* label = !gained ? "LOST_HEART" : (m_health.getTarget() >= GOLDEN_HEALTH ? "GOT_GOLD" : "GOT_HEART");
+    const char* label =
+        !gained ? "LOST_HEART" : (m_health.getTarget() >= GOLDEN_HEALTH ? "GOT_GOLD" : "GOT_HEART");
     const char* background = gained ? "HEALTH_BG_ADD" : "HEALTH_BG_DEC";
     m_heartChange = m_healthSprite->animateHearts(background, label, this);
 }
@@ -326,7 +335,8 @@ void Patient::dropHealthTick(int ms)
     Tovan2::WeakRef<Patient> alive(this);
     const double scaled = std::round(static_cast<double>(m_healthDropMultiplier) * ms);
     const int32_t step = toInt(scaled);
-    if (m_healthDropTimer.isActive() && m_healthDropTimer.getDuration() >= 0 && m_healthDropTimer.update(step))
+    if (m_healthDropTimer.isActive() && m_healthDropTimer.getDuration() >= 0 &&
+        m_healthDropTimer.update(step))
     {
         addHealth(-1);
         if (!alive.peek())

@@ -33,7 +33,8 @@ void registerProperties(const LuaVar& patientClass)
     bindGetter(patientClass, "getHealth", "health", [](Patient* self) { return self->getHealthName(); });
     bindGetter(patientClass, "getHealthDropping", "healthDropping",
                [](Patient* self) { return self->healthDropping(); });
-    bindGetter(patientClass, "getDropHealth", "dropHealth", [](Patient* self) { return self->getDropHealth(); });
+    bindGetter(patientClass, "getDropHealth", "dropHealth",
+               [](Patient* self) { return self->getDropHealth(); });
     bindGetter(patientClass, "getInHospitalClothes", "inHospitalClothes",
                [](Patient* self) { return self->isInHospitalClothes(); });
     bindGetter(patientClass, "getHasNormalClothes", "hasNormalClothes",
@@ -47,7 +48,8 @@ void registerProperties(const LuaVar& patientClass)
                [](Patient* self, bool value) { self->setInHospitalClothes(value); });
     bindSetter(patientClass, "setHasNormalClothes", "hasNormalClothes",
                [](Patient* self, bool value) { self->setHasNormalClothes(value); });
-    bindSetter(patientClass, "setDropHealth", "dropHealth", [](Patient* self, bool value) { self->setDropHealth(value); });
+    bindSetter(patientClass, "setDropHealth", "dropHealth",
+               [](Patient* self, bool value) { self->setDropHealth(value); });
     bindSetter(patientClass, "setHealthIconActive", "healthIconActive",
                [](Patient* self, bool value) { self->setHealthIconActive(value); });
     bindSetter(patientClass, "setHealthDropMultiplier", "healthDropMultiplier",
@@ -62,7 +64,8 @@ void registerProperties(const LuaVar& patientClass)
                });
     bindSetter(patientClass, "setSelectSound", "selectSound",
                [](Patient* self, std::string sound) { self->setSelectSound(sound); });
-    bindSetter(patientClass, "setDoesDrool", "doesDrool", [](Patient* self, bool value) { self->setDoesDrool(value); });
+    bindSetter(patientClass, "setDoesDrool", "doesDrool",
+               [](Patient* self, bool value) { self->setDoesDrool(value); });
 }
 
 void registerMethods(const LuaVar& patientClass)

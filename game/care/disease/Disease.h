@@ -51,7 +51,8 @@ public:
     int getTreatmentHearts() const;
 
     bool hasStepsLeft() const { return m_step >= 0 && m_step < static_cast<int32_t>(m_steps.size()); }
-    // The due id becomes this one; the later ones move back by one. An index out of range appends.
+    // The due id becomes this one; the later ones move back by one. An index past either end puts
+    // the id at that end.
     void insertStep(const std::string& id);
     // Erases the due id, so that the next one becomes due; nothing when none is due.
     void removeCurrentStep();

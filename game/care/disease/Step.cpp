@@ -140,13 +140,16 @@ void Step::registerLuaClass(Tovan2::LuaState& host)
     bindGetter(stepClass, "getWorkIcon", "workIcon", [](Step* self) { return self->getWorkIcon(); });
     bindGetter(stepClass, "getWorkSound", "workSound", [](Step* self) { return self->getWorkSound(); });
     bindGetter(stepClass, "getDuration", "duration", [](Step* self) { return self->getDuration(); });
-    bindGetter(stepClass, "getCureDuration", "cureDuration", [](Step* self) { return self->getCureDuration(); });
+    bindGetter(stepClass, "getCureDuration", "cureDuration",
+               [](Step* self) { return self->getCureDuration(); });
     bindGetter(stepClass, "getAllowDetour", "allowDetour", [](Step* self) { return self->getAllowDetour(); });
-    bindGetter(stepClass, "getShowWorkClock", "showWorkClock", [](Step* self) { return self->getShowWorkClock(); });
-    bindGetter(stepClass, "getShowCureClock", "showCureClock", [](Step* self) { return self->getShowCureClock(); });
+    bindGetter(stepClass, "getShowWorkClock", "showWorkClock",
+               [](Step* self) { return self->getShowWorkClock(); });
+    bindGetter(stepClass, "getShowCureClock", "showCureClock",
+               [](Step* self) { return self->getShowCureClock(); });
     // A step never changes after its description.
-    for (const char* property : {"type", "value", "miniGame", "workIcon", "workSound", "duration", "cureDuration",
-                                 "allowDetour", "showWorkClock", "showCureClock"})
+    for (const char* property : {"type", "value", "miniGame", "workIcon", "workSound", "duration",
+                                 "cureDuration", "allowDetour", "showWorkClock", "showCureClock"})
         bindInvalidSetter(stepClass, std::string(), property);
 }
 

@@ -44,9 +44,9 @@ public:
     // no step and for any other kind.
     static std::vector<Station*> getStations(const Step* step);
 
-    // Plays the work animation (named with "_" and the suffix when there is one) on the actor,
-    // fitting a looping-free animation's frames to the duration when asked, and the work sound
-    // panned by the actor's screen position.
+    // Plays the work animation on the actor (named with "_" and the suffix when there is one),
+    // with a frame time fitted to the step's duration when the step asks for it, then the work
+    // sound panned by the actor's screen position.
     void applyWork(const std::string& directionSuffix, SpriteExt* actor) const;
 
     bool isStationStep() const { return m_type == TYPE_STATION; }

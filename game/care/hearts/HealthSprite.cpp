@@ -40,7 +40,8 @@ HealthSprite::HealthSprite(float spacing) : SpriteExt(0.0f, 0.0f, nullptr)
     m_hearts.reserve(HEART_COUNT);
     for (int i = 0; i < HEART_COUNT; ++i)
     {
-        Tovan2::SmartPtr<HeartSprite> heart(new HeartSprite(static_cast<float>(i - HEART_COUNT / 2) * spacing, 0.0f));
+        Tovan2::SmartPtr<HeartSprite> heart(
+            new HeartSprite(static_cast<float>(i - HEART_COUNT / 2) * spacing, 0.0f));
         addChild(heart.get());
         m_hearts.push_back(heart);
     }
@@ -54,8 +55,9 @@ HealthSprite::~HealthSprite()
 
 HeartSprite* HealthSprite::getHeart(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_hearts.size()) ? m_hearts[static_cast<size_t>(index)].get()
-                                                                     : nullptr;
+    return index >= 0 && index < static_cast<int>(m_hearts.size())
+               ? m_hearts[static_cast<size_t>(index)].get()
+               : nullptr;
 }
 
 HeartSprite* HealthSprite::getCurrentHeart() const
@@ -74,7 +76,8 @@ void HealthSprite::setHealth(int health)
         // Ends a running warning on the heart.
         if (tree)
             tree->clientDestroyed(m_hearts[static_cast<size_t>(i)].get());
-        m_hearts[static_cast<size_t>(i)]->setImage(i <= health ? HeartSprite::LOOK_FULL : HeartSprite::LOOK_EMPTY);
+        m_hearts[static_cast<size_t>(i)]->setImage(i <= health ? HeartSprite::LOOK_FULL
+                                                               : HeartSprite::LOOK_EMPTY);
     }
     // Only the heart that was current breaks, however many were lost.
     if (old > health && old >= 0 && old < HEART_COUNT)
@@ -143,14 +146,16 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
 
     iCareLevelServices* level = Tovan2::findService<iCareLevelServices>();
     Tovan2::GameNode* layer = level ? level->getFloaterLayer() : nullptr;
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("Add Hearts fly");
+    std::shared_ptr<Tovan2::ModifierGroup> group =
+        Tovan2::Scene::addCurrentSceneAnimationGroup("Add Hearts fly");
     if (!layer || !group)
     {
         // Nothing to fly through: the heart arrives at once.
         land();
         return;
     }
-    Tovan2::SmartPtr<Tovan2::Sprite> floater(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName(FLOATER_IMAGE)));
+    Tovan2::SmartPtr<Tovan2::Sprite> floater(
+        new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName(FLOATER_IMAGE)));
     const Tovan2::Point_t<float> start = layer->globalToLocal(from.x, from.y);
     floater->setLocation(start.x, start.y);
     floater->setAnchor(Tovan2::AnchorPoint::Center);
@@ -175,8 +180,8 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
         ->atEnd(Tovan2::createModifierFunction(land, nullptr));
 }
 
-Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background, const std::string& /*particles*/,
-                                                        Patient* patient)
+Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background,
+                                                        const std::string& /*particles*/, Patient* patient)
 {
     Tovan2::SmartPtr<SpriteExt> display(new SpriteExt(getX(), getY(), Tovan2::findImageByName(background)));
     display->setAnchor(Tovan2::AnchorPoint::Center);
@@ -199,8 +204,8 @@ Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& backg
     }
     auto fadeIn = Tovan2::newModifierAlpha(display.get(), 1.0f, BACKGROUND_FADE_IN);
     group->add(fadeIn);
-    auto turn = std::make_shared<Tovan2::ModifierRotation>(Tovan2::linearEasing(), static_cast<int>(kBackgroundTurn),
-                                                           true, 0.0f);
+    auto turn = std::make_shared<Tovan2::ModifierRotation>(Tovan2::linearEasing(),
+                                                           static_cast<int>(kBackgroundTurn), true, 0.0f);
     turn->setClient(display.get());
     fadeIn->also(turn);
     auto hold = Tovan2::makeDelayModifier(display.get(), BACKGROUND_HOLD);

@@ -36,9 +36,7 @@ HeartSprite::~HeartSprite()
     m_overlay = nullptr;
 }
 
-void HeartSprite::tick(int /*ms*/)
-{
-}
+void HeartSprite::tick(int /*ms*/) {}
 
 void HeartSprite::setImage(int look)
 {
@@ -51,8 +49,9 @@ void HeartSprite::setImage(int look)
         addChild(m_overlay.get());
         m_overlay->setImage(Tovan2::findImageByName(std::string(HEARTS_IMAGE) + ":" + SECTION));
         m_overlay->setFrame(kOverlayFrame);
-        m_overlay->setClipRect(m_overlay->getX() - m_overlay->getAnchor().x, m_overlay->getY() - m_overlay->getAnchor().y,
-                               m_overlay->getWidth(), m_overlay->getHeight());
+        m_overlay->setClipRect(m_overlay->getX() - m_overlay->getAnchor().x,
+                               m_overlay->getY() - m_overlay->getAnchor().y, m_overlay->getWidth(),
+                               m_overlay->getHeight());
         m_overlay->setVisible(true);
         break;
     case LOOK_EMPTY:
@@ -98,7 +97,8 @@ void HeartSprite::breakHeart()
         broken->setObsolete(true);
         return;
     }
-    auto frames = std::make_shared<Tovan2::ModifierFrame>(BREAK_FRAME_TIME, 1, Tovan2::ModifierFrame::Forward, false);
+    auto frames =
+        std::make_shared<Tovan2::ModifierFrame>(BREAK_FRAME_TIME, 1, Tovan2::ModifierFrame::Forward, false);
     frames->setClient(broken.get());
     group->add(frames);
     frames->atEnd(Tovan2::makeObsoleteModifier(broken.get()));

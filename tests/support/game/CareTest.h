@@ -98,7 +98,8 @@ protected:
     // a value is the one the level finds under it.
     Step* addStep(const std::string& description)
     {
-        auto made = std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(run("return " + description)));
+        auto made =
+            std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(run("return " + description)));
         EXPECT_NE(made, nullptr) << description;
         if (!made)
             return nullptr;
@@ -110,7 +111,8 @@ protected:
     // A timed treatment at a station.
     Step* addTimedStep(const std::string& value, int duration = 1000)
     {
-        return addStep("{class = 'Step', value = '" + value + "', duration = " + std::to_string(duration) + "}");
+        return addStep("{class = 'Step', value = '" + value + "', duration = " + std::to_string(duration) +
+                       "}");
     }
 
     // A disease made by the factory from a description; null when the factory made something else.
@@ -144,23 +146,31 @@ protected:
         return grid;
     }
 
-    // A room made from a description, found by the level under its id.
-    Room* room(const std::string& description)
+    // A room made from the description's keys, given the id as the level gives it, and found by
+    // the level under it.
+    Room* room(int id, const std::string& keys)
     {
-        Room* made = create<Room>(description);
+        Room* made = create<Room>("{class = 'Room', " + keys + "}");
         if (made)
-            level.areas[made->getId()] = made;
+        {
+            made->setId(id);
+            level.areas[id] = made;
+        }
         return made;
     }
 
-    // A desk in the game layer with a queue of the point places and the station icon, found by
-    // the level by its name.
+    // A desk in the game layer with a queue of one line of the point places ("{10, 10}, {20, 10}")
+    // and the station icon, found by the level by its name.
     Desk* desk(const std::string& name, const std::string& positions, const std::string& icon = "")
     {
-        Desk* made = inGameLayer<Desk>("{class = 'Desk', name = '" + name + "', stationIcon = '" + icon +
-                                       "', queueDesc = {class = 'Queue', positions = {" + positions + "}}}");
+        Desk* made =
+            inGameLayer<Desk>("{class = 'Desk', name = '" + name + "', stationIcon = '" + icon +
+                              "', queueDesc = {class = 'Queue', positions = {{" + positions + "}}}}");
         if (made)
+        {
+            made->onLevelInitialized();
             level.sprites[name] = made;
+        }
         return made;
     }
 
@@ -171,7 +181,8 @@ protected:
         step(ms);
     }
 
-    static void collectStations(Tovan2::GameNode* node, const std::string& treatment, std::vector<Station*>& found)
+    static void collectStations(Tovan2::GameNode* node, const std::string& treatment,
+                                std::vector<Station*>& found)
     {
         for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
         {

@@ -1,0 +1,218 @@
+// How a patient looks and sounds: its clothes, its image names when sick or selected, the sound of
+// its selection, its presents, its heart row's place, its drop copy and its Lua members.
+#include "engine/core/geometry/Color.h"
+#include "game/care/disease/Disease.h"
+#include "tests/game/care/characters/PatientTest.h"
+
+#include <gtest/gtest.h>
+
+namespace gametest
+{
+namespace
+{
+
+using namespace PatientState;
+
+class PatientLooksTest : public PatientTest
+{
+protected:
+    Patient* granny(const std::string& steps, const std::string& more = "")
+    {
+        Patient* made = patient("{class = 'Patient', baseAnimation = 'GRANNY', " + more +
+                                "diseaseDesc = {class = 'Disease', steps = {" + steps + "}}}");
+        if (made)
+            made->setWalkSound("SHOES");
+        return made;
+    }
+};
+
+TEST_F(PatientLooksTest, ThePatientDressesAtOnceUnlessItsTreatmentIncludesTheDressingRoom)
+{
+    struct Case
+    {
+        const char* steps;
+        bool hospitalClothes;
+        const char* base;
+        const char* walkSound;
+    } cases[] = {
+        {"'bed', 'DRESSING_ROOM'", false, "GRANNY_NORMAL", "SND_WALK_SHOES"},
+        {"'bed'", true, "GRANNY", "SND_WALK_SLIPPERS"},
+        {"", true, "GRANNY", "SND_WALK_SLIPPERS"},
+    };
+    for (const Case& c : cases)
+    {
+        Patient* made = granny(c.steps);
+        EXPECT_EQ(made->isInHospitalClothes(), c.hospitalClothes) << c.steps;
+        EXPECT_EQ(made->getBaseAnimation(), c.base) << c.steps;
+        EXPECT_EQ(made->getWalkSoundId(), c.walkSound) << c.steps;
+        made->setObsolete(true);
+        step(0);
+    }
+    // Without a disease at all the patient is dressed too.
+    Patient* made = granny("'DRESSING_ROOM'");
+    made->setDisease(nullptr);
+    EXPECT_TRUE(made->isInHospitalClothes());
+}
+
+TEST_F(PatientLooksTest, APatientWithoutNormalClothesAlwaysWearsHospitalClothes)
+{
+    struct Case
+    {
+        const char* more;
+        bool afterSettingFalse;
+    } cases[] = {{"hasNormalClothes = false, ", true}, {"hasNormalClothes = 0, ", false}, {"", false}};
+    for (const Case& c : cases)
+    {
+        Patient* made = granny("'DRESSING_ROOM'", c.more);
+        run("patient.inHospitalClothes = true");
+        run("patient.inHospitalClothes = false");
+        EXPECT_EQ(truth("patient.inHospitalClothes"), c.afterSettingFalse) << c.more;
+        EXPECT_EQ(made->getBaseAnimation(), c.afterSettingFalse ? "GRANNY" : "GRANNY_NORMAL") << c.more;
+        made->setObsolete(true);
+        step(0);
+    }
+}
+
+TEST_F(PatientLooksTest, ASelectedPatientLooksSelectedInPlaceOfItsEmotion)
+{
+    Patient* made = granny("'bed'", "hearts = 4, ");
+    made->setEmotion("HAPPY");
+    EXPECT_EQ(made->calcImageName("IDLE"), "GRANNY#IDLE#DOWN#HAPPY");
+    made->setSelected(true);
+    EXPECT_EQ(made->calcImageName("IDLE"), "GRANNY#IDLE#DOWN#SELECTED");
+    EXPECT_EQ(made->calcImageName("SIT"), "GRANNY#SIT#DOWN#SELECTED");
+    EXPECT_EQ(made->calcImageName("WALK"), "GRANNY#WALK#DOWN#HAPPY") << "walking is never selected";
+    made->setDirection(Character::DIRECTION_LEFT);
+    EXPECT_EQ(made->calcImageName("IDLE"), "GRANNY#IDLE#LEFT") << "idle facing sideways stays as it is";
+}
+
+TEST_F(PatientLooksTest, ASickPatientWalksSick)
+{
+    struct Case
+    {
+        int hearts;
+        const char* walkImage;
+        const char* walkKind;
+    } cases[] = {{2, "GRANNY#WALK#DOWN#ILL#SICK", "SICK"},
+                 {3, "GRANNY#WALK#DOWN#FEELBETTER#SICK", "SICK"},
+                 {4, "GRANNY#WALK#DOWN", ""}};
+    for (const Case& c : cases)
+    {
+        Patient* made = granny("'bed'", "hearts = " + std::to_string(c.hearts) + ", ");
+        EXPECT_EQ(made->calcImageName("WALK"), c.walkImage) << c.hearts;
+        EXPECT_EQ(made->getWalkAnimation(), c.walkKind) << c.hearts;
+        made->setObsolete(true);
+        step(0);
+    }
+}
+
+TEST_F(PatientLooksTest, SelectingPlaysTheSelectSoundOnce)
+{
+    Patient* made = granny("'bed'");
+    run("patient.selectSound = 'GRANNY'");
+    made->setSelected(true);
+    made->setSelected(true);
+    EXPECT_TRUE(made->isSelected());
+    EXPECT_EQ(soundsPlayed("SND_SEL_GRANNY1:sound") + soundsPlayed("SND_SEL_GRANNY2:sound"), 1);
+    made->setSelected(false);
+    EXPECT_FALSE(made->isSelected());
+    EXPECT_EQ(soundsPlayed("SND_SEL_GRANNY1:sound") + soundsPlayed("SND_SEL_GRANNY2:sound"), 1);
+}
+
+TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
+{
+    Patient* made = granny("'bed'");
+    run("function randomFromWeightedTable(t) return t[1] end\n"
+        "patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers', weight = 1}}");
+    const Tovan2::Point_t<float> point = made->getFloaterWorldPosition();
+    run("patient:handPresent(0)");
+    run("patient:handPresent(2)");
+    ASSERT_EQ(care.floaters.size(), 2u);
+    EXPECT_EQ(care.floaters[0].text, "");
+    EXPECT_EQ(care.floaters[0].image, "GIFT_FLOWERS");
+    EXPECT_TRUE(care.floaters[0].colour == Tovan2::Color::WHITE);
+    EXPECT_FLOAT_EQ(care.floaters[0].x, point.x);
+    EXPECT_FLOAT_EQ(care.floaters[1].x, point.x);
+    EXPECT_FLOAT_EQ(care.floaters[0].y - care.floaters[1].y, 70.0f);
+    EXPECT_EQ(care.floaters[1].delayMs - care.floaters[0].delayMs, 400);
+    EXPECT_EQ(progress.presents["flowers"], 2);
+    EXPECT_EQ(soundsPlayed("SND_HAND_PRESENT:sound"), 2);
+    run("randomFromWeightedTable = nil");
+}
+
+TEST_F(PatientLooksTest, APresentThatCannotBeDrawnIsNotHanded)
+{
+    granny("'bed'");
+    const char* picks[] = {"nil", "{icon = 'GIFT'}", "{id = 'flowers'}", "42"};
+    for (const char* pick : picks)
+    {
+        run(std::string("function randomFromWeightedTable(t) return ") + pick + " end");
+        run("patient:handPresent(0)");
+    }
+    run("randomFromWeightedTable = nil");
+    run("patient:handPresent(0)");
+    EXPECT_TRUE(care.floaters.empty());
+    EXPECT_TRUE(progress.presents.empty());
+    EXPECT_EQ(soundsPlayed("SND_HAND_PRESENT:sound"), 0);
+}
+
+TEST_F(PatientLooksTest, TheHeartRowSitsOnTheTopEdgeOfThePatientsImage)
+{
+    ASSERT_TRUE(addImage("characters", "GRANNY_IDLE_DOWN_HEALTHY", 20, 40));
+    Patient* made = granny("'bed'", "hearts = 5, ");
+    made->setWorldPosition(100.0f, 200.0f, 0.0f);
+    made->playAnimationByName("IDLE", -1, -1, 100);
+    HealthSprite* row = made->getHealthSprite();
+    EXPECT_FLOAT_EQ(row->getOffsetY(), -made->getAnchor().y);
+    EXPECT_GT(made->getAnchor().y, 0.0f);
+    EXPECT_FLOAT_EQ(row->getX(), made->getScreenX());
+    EXPECT_FLOAT_EQ(row->getY(), made->getScreenY() - made->getAnchor().y);
+    made->setWorldPosition(150.0f, 210.0f, 0.0f);
+    EXPECT_FLOAT_EQ(row->getX(), made->getScreenX()) << "the row follows";
+}
+
+TEST_F(PatientLooksTest, ADropCopyTakesTheHealthAndClothesAndHasARowOfItsOwn)
+{
+    Patient* made = granny("'bed', 'DRESSING_ROOM'", "hearts = 4, healthDropTime = 5000, ");
+    made->addHearts(-1, false, false);
+    Tovan2::SmartPtr<Character> copied = made->makeDropCopy();
+    auto* copy = dynamic_cast<Patient*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getHealth(), 2);
+    EXPECT_EQ(copy->getHealthCounter().getShown(), 2);
+    EXPECT_TRUE(copy->getHealthCounter().getPending().empty());
+    EXPECT_EQ(copy->getDropTime(1), 5000);
+    EXPECT_FALSE(copy->isInHospitalClothes());
+    ASSERT_NE(copy->getHealthSprite(), nullptr);
+    EXPECT_NE(copy->getHealthSprite(), made->getHealthSprite());
+    EXPECT_FALSE(copy->getHealthSprite()->isVisible());
+    ASSERT_NE(copy->getDisease(), nullptr);
+    EXPECT_NE(copy->getDisease(), made->getDisease());
+}
+
+TEST_F(PatientLooksTest, TheLuaMembersReachTheirFields)
+{
+    Patient* made = granny("'bed'");
+    run("patient.healthDropMultiplier = 2.5\n"
+        "patient.dropHealth = false\n"
+        "patient.doesDrool = false\n"
+        "patient.hasNormalClothes = false\n"
+        "patient.healthIconActive = true");
+    EXPECT_FLOAT_EQ(made->getHealthDropMultiplier(), 2.5f);
+    EXPECT_FALSE(made->getDropHealth());
+    EXPECT_FALSE(made->doesDrool());
+    EXPECT_FALSE(made->hasNormalClothes());
+    EXPECT_TRUE(made->isInHospitalClothes()) << "storing hasNormalClothes changes nothing else";
+    EXPECT_TRUE(made->getHealthSprite()->isVisible());
+    run("patient:setHealthIconActive(false)");
+    EXPECT_FALSE(made->getHealthSprite()->isVisible());
+    EXPECT_TRUE(truth("patient.healthDropMultiplier == 2.5 and patient.dropHealth == false and "
+                      "patient.hasNormalClothes == false"));
+    // A script's bad value changes nothing.
+    run("patient.healthDropMultiplier = 'fast'");
+    EXPECT_FLOAT_EQ(made->getHealthDropMultiplier(), 2.5f);
+    EXPECT_EQ(number("patient:addHealth('many')"), 0);
+}
+
+} // namespace
+} // namespace gametest

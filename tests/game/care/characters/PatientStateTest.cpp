@@ -1,0 +1,230 @@
+// The patient's road: joining the queue of its step, leaving when it finds no place and turning
+// back when one comes free, the ends of its walks, and what each state does to it and its station.
+#include "game/world/tasks/WalkToTask.h"
+#include "game/world/tasks/WorkTask.h"
+#include "tests/game/care/characters/PatientTest.h"
+
+#include <gtest/gtest.h>
+
+namespace gametest
+{
+namespace
+{
+
+using namespace PatientState;
+
+class PatientStateTest : public PatientTest
+{
+};
+
+TEST_F(PatientStateTest, ANewPatientIsIdleWithAHiddenHeartRowInTheGameLayer)
+{
+    Patient* made = patient();
+    EXPECT_EQ(made->getState(), IDLE);
+    ASSERT_NE(made->getHealthSprite(), nullptr);
+    EXPECT_EQ(made->getHealthSprite()->getParent(), gameLayer);
+    EXPECT_FALSE(made->getHealthSprite()->isVisible());
+    EXPECT_TRUE(truth("getmetatable(patient) == getClass('Patient')"));
+}
+
+TEST_F(PatientStateTest, ANewPatientWithAFreePlaceWalksToTheQueueOnItsFirstUpdate)
+{
+    Patient* made = bedPatient();
+    step(10);
+    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+    ASSERT_NE(made->getQueueSpot(), nullptr);
+    EXPECT_EQ(inDesk->getQueue()->findBestFreePosition(), nullptr) << "the patient holds the place";
+    EXPECT_EQ(tasksOf<ExitTask>(made), 0);
+}
+
+TEST_F(PatientStateTest, ANewPatientFindingTheQueueFullLeavesAndTurnsBackWhenAPlaceFrees)
+{
+    fillQueue();
+    Patient* made = bedPatient();
+    step(10);
+    EXPECT_EQ(made->getState(), LEAVING_ON_ENTER);
+    EXPECT_EQ(tasksOf<ExitTask>(made), 1);
+    EXPECT_EQ(made->getQueueSpot(), nullptr);
+    step(10);
+    EXPECT_EQ(made->getState(), LEAVING_ON_ENTER) << "still no place";
+
+    blocker->resetQueueSpot();
+    step(10);
+    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+    EXPECT_EQ(tasksOf<ExitTask>(made), 0) << "the exit walk is cancelled";
+    EXPECT_NE(made->getQueueSpot(), nullptr);
+}
+
+TEST_F(PatientStateTest, WhereThePatientStandsDecidesWhetherAnIdlePatientJoinsTheQueue)
+{
+    struct Case
+    {
+        const char* name;
+        int stepIndex;
+        bool fullQueue;
+        bool atStation;
+        const char* expected;
+    } cases[] = {
+        // Steps done: no leaving, it tries again every frame.
+        {"steps done, full queue", 1, true, false, "idle"},
+        {"at a station", 0, false, true, "idle"},
+        {"at a station, full queue", 0, true, true, "idle"},
+        {"steps done, free place", 1, false, false, "walking to queue"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.fullQueue)
+            fillQueue();
+        Patient* made = bedPatient(c.stepIndex);
+        if (c.atStation)
+            bed->enterCharacter(made);
+        step(10);
+        step(10);
+        EXPECT_EQ(made->getState(), c.expected) << c.name;
+        EXPECT_EQ(tasksOf<ExitTask>(made), 0) << c.name;
+        // The next case starts from an empty queue.
+        if (c.atStation)
+            bed->leaveCharacter(made);
+        made->resetQueueSpot();
+        made->setObsolete(true);
+        if (blocker)
+            blocker->resetQueueSpot();
+        system->cancelTasksOf(made, false);
+        step(0);
+    }
+}
+
+TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
+{
+    struct Case
+    {
+        const std::string state;
+        bool walk;
+        const std::string expected;
+    } cases[] = {
+        {WALKING_TO_QUEUE, true, WAITING_IN_QUEUE},
+        {WALKING_TO_CHECKOUT, true, WAITING_AT_CHECKOUT},
+        {WALKING_TO_STATION, true, WALKING_TO_STATION},
+        {WALKING_TO_QUEUE, false, WALKING_TO_QUEUE},
+    };
+    Patient* made = patient();
+    for (const Case& c : cases)
+    {
+        made->setState(c.state);
+        std::shared_ptr<Task> task = c.walk
+                                         ? std::shared_ptr<Task>(std::make_shared<WalkToTask>(made, Target()))
+                                         : std::shared_ptr<Task>(std::make_shared<WorkTask>());
+        made->onTaskFinished(task.get());
+        EXPECT_EQ(made->getState(), c.expected) << c.state << (c.walk ? " walk" : " work");
+    }
+}
+
+TEST_F(PatientStateTest, WaitingInTheCheckOutLineIsBeingAtTheCheckOut)
+{
+    Patient* made = patient();
+    made->setState(WALKING_TO_CHECKOUT);
+    made->onWaitInQueue();
+    EXPECT_EQ(made->getState(), WAITING_AT_CHECKOUT);
+    made->setState(WALKING_TO_QUEUE);
+    made->onWaitInQueue();
+    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+}
+
+TEST_F(PatientStateTest, LeavingAtAStationTheStationLetsGoBeforeTheExitWalkIsOrdered)
+{
+    Patient* made = bedPatient();
+    bed->enterCharacter(made);
+    ASSERT_EQ(made->getStation(), bed);
+    // What the station's leave callback sees of the patient's tasks.
+    run("exitTasksAtLeave = -1\n"
+        "bed.onLeave = function(self, character) exitTasksAtLeave = taskSystem:hasTaskFor(character) and 1 "
+        "or 0 end");
+    made->setState(LEAVING);
+    EXPECT_EQ(number("exitTasksAtLeave"), 0);
+    EXPECT_EQ(made->getStation(), nullptr);
+    EXPECT_FALSE(bed->isOccupant(made));
+    EXPECT_EQ(tasksOf<ExitTask>(made), 1);
+    EXPECT_FALSE(made->getHealthSprite()->isVisible());
+    run("exitTasksAtLeave = nil");
+}
+
+TEST_F(PatientStateTest, WorkingAndDroolingAtAStationMakeTheStationUnclickable)
+{
+    struct Case
+    {
+        const std::string state;
+        bool drools;
+    } cases[] = {{WORKING_IN_STATION, false}, {DROOL, true}};
+    for (const Case& c : cases)
+    {
+        Patient* made = bedPatient();
+        bed->setClickable(true);
+        bed->enterCharacter(made);
+        made->setState(c.state);
+        EXPECT_FALSE(bed->isClickable()) << c.state;
+        EXPECT_FALSE(made->isClickable()) << c.state;
+        EXPECT_EQ((made->getSpriteFlags() & Patient::DROOL_FLAG) != 0, c.drools) << c.state;
+        bed->leaveCharacter(made);
+        made->setObsolete(true);
+        step(0);
+    }
+}
+
+TEST_F(PatientStateTest, WaitingInTheQueueWithStepsLeftShowsTheHeartsAndRestartsTheDrop)
+{
+    Patient* made = bedPatient();
+    made->setDropTime(made->getHealth(), 9000);
+    made->setState(WAITING_IN_QUEUE);
+    EXPECT_TRUE(made->getHealthSprite()->isVisible());
+    EXPECT_TRUE(made->isClickable());
+    EXPECT_EQ(made->getHealthDropTimer().getDuration(), 9000);
+    EXPECT_EQ(progress.levelConditionChecks, 1);
+}
+
+TEST_F(PatientStateTest, IdleAtAStationIsClickableAndIdleElsewhereIsNot)
+{
+    Patient* made = bedPatient();
+    made->setState(IDLE);
+    EXPECT_FALSE(made->isClickable());
+    bed->enterCharacter(made);
+    made->setState(IDLE);
+    EXPECT_TRUE(made->isClickable());
+}
+
+TEST_F(PatientStateTest, AtAStationThePatientIsPickedThroughTheStationAndFloatsAtItsPoint)
+{
+    addImage("characters", "bedimage", 64, 32);
+    Patient* made = bedPatient();
+    bed->set(
+        run("return {image = 'bedimage', x = 200, y = 200, floaterPositionX = 5, floaterPositionY = -40}"));
+    bed->enterCharacter(made);
+    const Tovan2::Point_t<float> inside(bed->getScreenX() + 1.0f, bed->getScreenY() + 1.0f);
+    bed->setClickable(false);
+    EXPECT_TRUE(made->def_isInside(inside.x, inside.y));
+    bed->setClickable(true);
+    EXPECT_FALSE(made->def_isInside(inside.x, inside.y)) << "a clickable station takes its own clicks";
+    EXPECT_EQ(made->getFloaterWorldPosition().x, bed->getFloaterWorldPosition().x);
+    EXPECT_EQ(made->getFloaterWorldPosition().y, bed->getFloaterWorldPosition().y);
+}
+
+TEST_F(PatientStateTest, AClickCallsTheScriptsWalkHandlerAndIsNotTaken)
+{
+    Patient* made = patient();
+    EXPECT_FALSE(made->onClick()) << "no handler";
+    run("walked = nil\npatient.setWalkPatient = function(p) walked = (p == patient) end");
+    EXPECT_FALSE(made->onClick());
+    EXPECT_TRUE(truth("walked == true"));
+    run("walked = nil");
+}
+
+TEST_F(PatientStateTest, AnObsoletePatientTakesItsHeartRowAlong)
+{
+    Patient* made = patient();
+    Tovan2::SmartPtr<HealthSprite> row(made->getHealthSprite());
+    made->setObsolete(true);
+    step(0);
+    EXPECT_EQ(row->getParent(), nullptr);
+}
+
+} // namespace
+} // namespace gametest

@@ -1,0 +1,180 @@
+// The row of hearts: what each health shows, which heart breaks, the fill of the current heart,
+// its placement over a patient, the bonus hearts flying in and the gain or loss background.
+#include "engine/render/clip/Fans.h"
+#include "tests/game/care/hearts/HeartsTest.h"
+
+#include <gtest/gtest.h>
+
+namespace gametest
+{
+namespace
+{
+
+class HealthSpriteTest : public HeartsTest
+{
+};
+
+TEST_F(HealthSpriteTest, ANewRowShowsFiveEmptyHeartsCentredAtItsPlace)
+{
+    HealthSprite* made = row();
+    EXPECT_EQ(made->getHealth(), HealthSprite::NO_HEALTH);
+    EXPECT_EQ(looks(*made), "eeeee");
+    EXPECT_EQ(made->getCurrentHeart(), nullptr);
+    const float expected[] = {-30.0f, -15.0f, 0.0f, 15.0f, 30.0f};
+    for (int i = 0; i < HealthSprite::HEART_COUNT; ++i)
+        EXPECT_FLOAT_EQ(made->getHeart(i)->getX(), expected[i]) << i;
+    EXPECT_FLOAT_EQ(made->getFloor(), HealthSprite::FLOOR);
+}
+
+struct HealthCase
+{
+    int before;
+    int health;
+    const char* looks;
+    const char* breaks;
+    int front; // the heart drawn last; −1: the last heart, plain order
+};
+
+class HealthSpriteHealthTest : public HealthSpriteTest, public ::testing::WithParamInterface<HealthCase>
+{
+};
+
+TEST_P(HealthSpriteHealthTest, ShowsTheHealthAndBreaksOnlyTheHeartThatWasCurrent)
+{
+    const HealthCase& c = GetParam();
+    HealthSprite* made = row();
+    made->setHealth(c.before);
+    made->setHealth(c.health);
+    EXPECT_EQ(looks(*made), c.looks);
+    EXPECT_EQ(breaks(*made), c.breaks);
+    EXPECT_EQ(frontmost(*made), made->getHeart(c.front < 0 ? HealthSprite::HEART_COUNT - 1 : c.front));
+    EXPECT_FALSE(made->isWarningStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Healths, HealthSpriteHealthTest,
+    ::testing::Values(HealthCase{4, 2, "ffcee", "00001", 2}, HealthCase{2, 4, "ffffc", "00000", 4},
+                      HealthCase{0, 5, "ggggg", "00000", -1}, HealthCase{5, 4, "ffffc", "00000", 4},
+                      HealthCase{3, -1, "eeeee", "00010", -1}, HealthCase{0, 0, "ceeee", "00000", 0},
+                      HealthCase{6, 9, "fffff", "00000", -1}));
+
+TEST_F(HealthSpriteTest, TheBrokenHeartPlaysOnceAndGoes)
+{
+    HealthSprite* made = row();
+    made->setHealth(3);
+    made->setHealth(2);
+    ASSERT_EQ(breaks(*made), "00010");
+    // A new look of the heart does not stop it.
+    made->getHeart(3)->setImage(HeartSprite::LOOK_GOLDEN);
+    step(HeartSprite::BREAK_FRAME_TIME);
+    EXPECT_EQ(breaks(*made), "00010");
+    for (int i = 0; i < BREAK_FRAMES + 1; ++i)
+        step(HeartSprite::BREAK_FRAME_TIME);
+    EXPECT_EQ(breaks(*made), "00000");
+}
+
+TEST_F(HealthSpriteTest, TheHeartFlagRestartsTheCurrentHeartAndLeavesNoWarning)
+{
+    HealthSprite* made = row();
+    made->setHeartFlag(true);
+    EXPECT_FALSE(made->isWarningStarted()) << "no current heart: nothing";
+    made->setHealth(3);
+    made->setWarningStarted(true);
+    made->setHeartFlag(true);
+    EXPECT_FALSE(made->isWarningStarted());
+    EXPECT_EQ(looks(*made), "fffce");
+    EXPECT_EQ(breaks(*made), "00000");
+}
+
+TEST_F(HealthSpriteTest, TheCurrentHeartsFillSinksFromTheTop)
+{
+    HealthSprite* made = row();
+    made->setHealth(1);
+    HeartSprite* heart = made->getCurrentHeart();
+    ASSERT_NE(heart, nullptr);
+    Tovan2::Sprite* overlay = heart->getOverlay();
+    ASSERT_EQ(overlay->getParent(), heart);
+    EXPECT_TRUE(overlay->isVisible());
+    heart->setFillFraction(0.25f);
+    const Tovan2::Rectangle_t<float>* clip = overlay->getClipRegion()->getRect();
+    ASSERT_NE(clip, nullptr);
+    const float half = HEART_SIZE / 2.0f;
+    EXPECT_FLOAT_EQ(clip->x, -half);
+    EXPECT_FLOAT_EQ(clip->y, -half + 0.25f * HEART_SIZE);
+    EXPECT_FLOAT_EQ(clip->width, HEART_SIZE);
+    EXPECT_FLOAT_EQ(clip->height, 0.75f * HEART_SIZE);
+    // The current look again shows it whole.
+    heart->setImage(HeartSprite::LOOK_CURRENT);
+    clip = overlay->getClipRegion()->getRect();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->y, -half);
+    EXPECT_FLOAT_EQ(clip->height, HEART_SIZE);
+    // Another look hides it.
+    made->setHealth(4);
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(HealthSpriteTest, ALookOutOfTheListChangesNothing)
+{
+    HealthSprite* made = row();
+    made->setHealth(2);
+    HeartSprite* heart = made->getHeart(0);
+    heart->setImage(4);
+    heart->setImage(-1);
+    EXPECT_EQ(heart->getLook(), HeartSprite::LOOK_FULL);
+    EXPECT_EQ(heart->getFrame(), 1);
+}
+
+TEST_F(HealthSpriteTest, AFlyingHeartWithoutAPatientLandsOnTheRowAfterItsFlight)
+{
+    HealthSprite* made = row();
+    made->setHealth(1);
+    made->addFlyingHearts({100.0f, 100.0f}, 0, nullptr);
+    ASSERT_NE(floaterLayer->firstChild(), nullptr) << "the heart flies in the floater layer";
+    step(HealthSprite::FLY_TIME - 50);
+    EXPECT_EQ(made->getHealth(), 1);
+    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 0);
+    step(50);
+    step(0);
+    EXPECT_EQ(made->getHealth(), 2);
+    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 1);
+    EXPECT_EQ(floaterLayer->firstChild(), nullptr) << "the floater goes as it lands";
+}
+
+TEST_F(HealthSpriteTest, AFlyingHeartWhoseRowWentMeanwhileDoesNothing)
+{
+    HealthSprite* made = row();
+    made->setHealth(1);
+    made->addFlyingHearts({100.0f, 100.0f}, 0, nullptr);
+    made->setObsolete(true);
+    nodes.clear();
+    step(0);
+    step(HealthSprite::FLY_TIME);
+    step(HealthSprite::FLY_TIME);
+    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 0);
+    EXPECT_EQ(floaterLayer->firstChild(), nullptr);
+}
+
+TEST_F(HealthSpriteTest, TheBackgroundFadesInTurnsAndGoesAfterItsTime)
+{
+    HealthSprite* made = row();
+    made->setLocation(40.0f, 50.0f);
+    Tovan2::SmartPtr<SpriteExt> shown = made->animateHearts("HEALTH_BG_ADD", "GOT_HEART", nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->getParent(), gameLayer);
+    EXPECT_FLOAT_EQ(shown->getX(), 40.0f);
+    EXPECT_FLOAT_EQ(shown->getY(), 50.0f);
+    EXPECT_FLOAT_EQ(shown->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(shown->getWorldFloor(), made->getWorldFloor() - 1.0f);
+    step(HealthSprite::BACKGROUND_FADE_IN);
+    EXPECT_FLOAT_EQ(shown->getAlpha(), 1.0f);
+    step(HealthSprite::BACKGROUND_HOLD - HealthSprite::BACKGROUND_FADE_IN);
+    EXPECT_EQ(shown->getParent(), gameLayer);
+    step(HealthSprite::BACKGROUND_FADE_OUT);
+    step(0);
+    EXPECT_FLOAT_EQ(shown->getAlpha(), 0.0f);
+    EXPECT_EQ(shown->getParent(), nullptr) << "purged once faded out";
+}
+
+} // namespace
+} // namespace gametest
