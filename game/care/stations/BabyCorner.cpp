@@ -105,7 +105,8 @@ void BabyCorner::startNeed(const std::string& name)
         for (const Tovan2::SmartPtr<HeartSprite>& heart : m_hearts)
             balloon->addChild(heart.get());
     m_needTimer.reset();
-    m_needTimer.setDuration(static_cast<int32_t>(calcValue("babyHeartDrop", static_cast<float>(step->getCureDuration()))));
+    m_needTimer.setDuration(
+        static_cast<int32_t>(calcValue("babyHeartDrop", static_cast<float>(step->getCureDuration()))));
     m_needTimer.setActive(true);
     for (int i = 0; i < 2; ++i)
         setHeartFill(i, 1.0f);
@@ -163,8 +164,8 @@ bool BabyCorner::onWorkStart(WorkTask* task)
     const Step* step = findStep(m_need);
     if (!step)
     {
-        Tovan2::logPrintf("BabyCorner %s: the treatment step \"%s\" is gone; the work is refused\n", getName().c_str(),
-                          m_need.c_str());
+        Tovan2::logPrintf("BabyCorner %s: the treatment step \"%s\" is gone; the work is refused\n",
+                          getName().c_str(), m_need.c_str());
         return false;
     }
     if (m_need == NEED_DIAPER)

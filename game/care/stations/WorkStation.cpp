@@ -117,7 +117,8 @@ void WorkStation::tick(int ms)
     if (!ends)
     {
         const Tovan2::LuaVar& table = getLuaTable();
-        ends = isLuaTrue(table, "onCureUpdate") ? callLuaCallback("onCureUpdate", ms) : default_onCureUpdate(ms);
+        ends =
+            isLuaTrue(table, "onCureUpdate") ? callLuaCallback("onCureUpdate", ms) : default_onCureUpdate(ms);
         if (!alive.peek())
             return;
     }

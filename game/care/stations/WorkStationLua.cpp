@@ -25,8 +25,10 @@ void WorkStation::registerLuaClass(Tovan2::LuaState& host)
     bindSetter(stationClass, "", "acceptsGender",
                [](WorkStation* self, std::string gender) { self->setAcceptsGender(gender); });
     // Anything that is not a patient arrives as null and gets nothing.
-    bindMethod(stationClass, "rewardPatient", [](WorkStation* self, Patient* patient) { self->rewardPatient(patient); });
+    bindMethod(stationClass, "rewardPatient",
+               [](WorkStation* self, Patient* patient) { self->rewardPatient(patient); });
     bindMethod(stationClass, "onCureStart", [](WorkStation* self) { return self->onCureStart(); });
-    bindMethod(stationClass, "default_onCureUpdate", [](WorkStation* self, int ms) { return self->default_onCureUpdate(ms); });
+    bindMethod(stationClass, "default_onCureUpdate",
+               [](WorkStation* self, int ms) { return self->default_onCureUpdate(ms); });
     bindMethod(stationClass, "onCureFinish", [](WorkStation* self) { self->onCureFinish(); });
 }

@@ -54,7 +54,8 @@ void WorkStation::openMiniGame(const std::string& name)
     Tovan2::Scene* scene = currentScene();
     if (!scene)
     {
-        Tovan2::logPrintf("WorkStation %s: no scene to open the minigame \"%s\" in\n", getName().c_str(), name.c_str());
+        Tovan2::logPrintf("WorkStation %s: no scene to open the minigame \"%s\" in\n", getName().c_str(),
+                          name.c_str());
         return;
     }
     Tovan2::LuaVar table = getLuaTable();

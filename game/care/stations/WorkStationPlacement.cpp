@@ -79,7 +79,8 @@ bool WorkStation::onObjectDrop(Object* object)
     Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
     Tovan2::WeakRef<WorkStation> alive(this);
     Tovan2::WeakRef<Character> characterAlive(dynamic_cast<Character*>(object));
-    if (!characterAlive.peek() || !acceptsDrop(characterAlive.peek()) || !characterAlive.peek() || !alive.peek())
+    if (!characterAlive.peek() || !acceptsDrop(characterAlive.peek()) || !characterAlive.peek() ||
+        !alive.peek())
         return false;
     enterCharacter(characterAlive.peek());
     if (Character* placed = characterAlive.peek())

@@ -1,6 +1,6 @@
 // The baby corner's needs: starting, filling hearts, lapsing, serving and paying.
-#include "game/care/hearts/HeartSprite.h"
 #include "game/care/stations/BabyCorner.h"
+#include "game/care/hearts/HeartSprite.h"
 #include "tests/game/care/stations/WorkStationTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -24,7 +24,8 @@ protected:
         for (const char* need : {"DIAPER", "BURP", "MILK"})
             addStep(std::string("{class = 'Step', value = '") + need +
                     "', duration = 2000, cureDuration = 10000, workIcon = 'ICON_NEED:icons'}");
-        babyTable = inGameLayer<Station>("{class = 'Station', name = 'baby_table', stockVal = 1, maxStockVal = 3}");
+        babyTable =
+            inGameLayer<Station>("{class = 'Station', name = 'baby_table', stockVal = 1, maxStockVal = 3}");
         care.stations["baby_table"] = babyTable;
         baby = inGameLayer<SpriteExt>("{class = 'SpriteExt', name = 'baby'}");
         level.sprites["baby"] = baby;
@@ -217,7 +218,8 @@ TEST_F(BabyCornerTest, MissingStepsAndTableKeepTheCornerIdle)
         testing::internal::CaptureStderr();
         corner->handleTrigger(c.need, Tovan2::LuaVar());
         const std::string logged = testing::internal::GetCapturedStderr();
-        EXPECT_NE(logged.find(c.need == std::string("DIAPER") ? "baby_table" : c.need), std::string::npos) << c.name;
+        EXPECT_NE(logged.find(c.need == std::string("DIAPER") ? "baby_table" : c.need), std::string::npos)
+            << c.name;
         EXPECT_EQ(corner->getNeed(), "") << c.name;
         EXPECT_FALSE(corner->getNeedTimer().isActive()) << c.name;
         EXPECT_EQ(serve(), nullptr) << c.name;

@@ -32,8 +32,7 @@ protected:
     // A station with a puzzle patient placed and the hero's work started and stepped once.
     WorkStation* startPuzzle(std::shared_ptr<WorkTask>& task)
     {
-        WorkStation* at = station("name = 'desk', treatment1 = 'puzzle'");
-        at->tick(16);
+        WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle'");
         Patient* ann = patient("ann", "{'puzzle'}");
         ann->editProfile().name = "Ann";
         ann->editProfile().age = 9;
@@ -148,8 +147,7 @@ TEST_F(WorkStationMiniGameTest, TheMiniGameReadsItsPatientsProfile)
 TEST_F(WorkStationMiniGameTest, AConfigurationWithoutAMiniGameEndsTheWorkAtOnce)
 {
     run("MiniGame.class = 'GameNode'");
-    WorkStation* at = station("name = 'desk', treatment1 = 'puzzle'");
-    at->tick(16);
+    WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle'");
     Patient* ann = patient("ann", "{'puzzle'}");
     at->enterCharacter(ann);
     std::shared_ptr<WorkTask> task = heroWork(at);

@@ -91,7 +91,7 @@ TEST_F(WorkStationPlacementTest, PlacementFollowsTheDueStepAndTheRoomLeft)
 TEST_F(WorkStationPlacementTest, WithoutADiseaseNothingIsAccepted)
 {
     WorkStation* at = station("treatment1 = 'xray'");
-    Patient* bare = inGameLayer<Patient>("{class = 'Patient', name = 'bare', hearts = 1}");
+    Patient* bare = inGameLayer<Patient>("{class = 'Patient', name = 'bare', hearts = 2}");
     EXPECT_FALSE(at->canPlace(bare));
     EXPECT_FALSE(at->acceptsMe(bare));
     EXPECT_FALSE(at->acceptsDrop(bare));
@@ -221,7 +221,8 @@ TEST_F(WorkStationPlacementTest, APatientIsPlacedAtCharacterPosUnderTheStation)
 
 TEST_F(WorkStationPlacementTest, AClickOnADoneStationIsAClickOnItsPatient)
 {
-    WorkStation* at = station("treatment1 = 'xray', addToStationTask = function(self) rec('ordered') return true end");
+    WorkStation* at =
+        station("treatment1 = 'xray', addToStationTask = function(self) rec('ordered') return true end");
     Patient* ann = patient("ann", "{'xray'}");
     run("ann.onClick = function(self) rec('patient') return true end");
     at->enterCharacter(ann);

@@ -9,6 +9,7 @@
 #include "game/care/characters/Patient.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/world/stations/StationTask.h"
 #include "game/world/tasks/WorkTask.h"
 #include "tests/support/game/CareTest.h"
 
@@ -54,6 +55,9 @@ protected:
     void registerLuaClasses(Tovan2::LuaState& luaState) override
     {
         CareTest::registerLuaClasses(luaState);
+        Patient::registerLuaClass(luaState);
+        WorkTask::registerLuaClass(luaState);
+        StationTask::registerLuaClass(luaState);
         Tovan2::Scene::registerLuaClass(luaState);
     }
 
@@ -84,14 +88,24 @@ protected:
         return inGameLayer<WorkStation>("{class = 'WorkStation', " + fields + "}");
     }
 
+    // The same after its first update, which ends the empty cure a new station starts with.
+    WorkStation* readyStation(const std::string& fields)
+    {
+        WorkStation* made = station(fields);
+        if (made)
+            made->tick(16);
+        return made;
+    }
+
     // A patient in the game layer with one heart, whose disease has the steps (a Lua list of ids)
     // with the one at the index due.
     Patient* patient(const std::string& name, const std::string& steps, int due = 0)
     {
-        Patient* made = inGameLayer<Patient>("{class = 'Patient', name = '" + name + "', hearts = 1}");
+        Patient* made = inGameLayer<Patient>("{class = 'Patient', name = '" + name + "', hearts = 2}");
         if (!made)
             return nullptr;
-        made->setDisease(disease("{class = 'Disease', step = " + std::to_string(due) + ", steps = " + steps + "}"));
+        made->setDisease(
+            disease("{class = 'Disease', step = " + std::to_string(due) + ", steps = " + steps + "}"));
         return made;
     }
 

@@ -71,7 +71,7 @@ TEST_F(WorkStationWorkTest, TreatmentKeysStopAtTheFirstGapAndSkipDuplicates)
     };
     for (const Case& c : cases)
     {
-        WorkStation* at = station(c.keys);
+        WorkStation* at = readyStation(c.keys);
         ASSERT_NE(at, nullptr) << c.keys;
         EXPECT_EQ(at->getTreatments(), c.expected) << c.keys;
         for (const std::string& id : c.expected)
@@ -85,7 +85,7 @@ TEST_F(WorkStationWorkTest, LevelValuesShortenTheWorkButNotTheCure)
     addStep("{class = 'Step', value = 'xray', duration = 8000, cureDuration = 3000}");
     level.values = [](const std::string& name, float defaultValue, SpriteExt*)
     { return name == "workDuration" ? defaultValue / 2.0f : defaultValue; };
-    WorkStation* at = station("treatment1 = 'xray'");
+    WorkStation* at = readyStation("treatment1 = 'xray'");
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
 
@@ -110,7 +110,7 @@ TEST_F(WorkStationWorkTest, HeroWaitingAtAnEmptyStationIsCountedOnce)
     for (const Case c : {Case{true}, Case{false}})
     {
         progress.heroWaits = 0;
-        WorkStation* at = station("treatment1 = 'xray'");
+        WorkStation* at = readyStation("treatment1 = 'xray'");
         Patient* ann = xrayPatient();
         if (c.patientComing)
             at->comeIn(ann);
@@ -151,14 +151,17 @@ TEST_F(WorkStationWorkTest, DoubleHeartGaugeDecidesTheHearts)
     };
     for (const Case& c : cases)
     {
-        WorkStation* at = station(std::string("treatment1 = 'xray', autoStart = ") + (c.autoStart ? "true" : "false"));
+        WorkStation* at =
+            readyStation(std::string("treatment1 = 'xray', autoStart = ") + (c.autoStart ? "true" : "false"));
         Patient* ann = xrayPatient(c.name);
         at->enterCharacter(ann);
         at->setHeartsToReward(c.heartsAtPlacing);
         Timer& gauge = ann->getDoubleHeartTimer();
         gauge.setDuration(1000);
+        gauge.setActive(true);
         gauge.reset();
         gauge.update(c.gaugeTime);
+        ASSERT_EQ(gauge.getTime(), c.gaugeTime) << c.name;
         treat(at);
         EXPECT_EQ(at->getHeartsToReward(), c.expectedHearts) << c.name;
         EXPECT_EQ(ann->getHealth(), 1 + c.expectedHearts) << c.name;
@@ -168,9 +171,9 @@ TEST_F(WorkStationWorkTest, DoubleHeartGaugeDecidesTheHearts)
 TEST_F(WorkStationWorkTest, CureStartAnsweringTrueEndsTheCureInTheSameCall)
 {
     addStep("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 5000}");
-    WorkStation* at = station("treatment1 = 'xray', onCureStart = function(self) rec('start') return true end,"
-                              "onCureFinish = function(self) rec('finish') end");
-    at->tick(16);
+    WorkStation* at =
+        readyStation("treatment1 = 'xray', onCureStart = function(self) rec('start') return true end,"
+                     "onCureFinish = function(self) rec('finish') end");
     run("log = {}");
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
@@ -189,8 +192,7 @@ TEST_F(WorkStationWorkTest, AfterTheCureThePatientIsIdleAndItsNextStepIsDue)
 {
     addStep("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 2000}");
     addTimedStep("plaster", 1000);
-    WorkStation* at = station("treatment1 = 'xray', treatment2 = 'plaster'");
-    at->tick(16);
+    WorkStation* at = readyStation("treatment1 = 'xray', treatment2 = 'plaster'");
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
     treat(at, 500);
@@ -221,8 +223,7 @@ TEST_F(WorkStationWorkTest, ThePatientIsRewardedOnlyWhenTheStationPaysForTheStep
     };
     for (const Case& c : cases)
     {
-        WorkStation* at = station(c.stationFields);
-        at->tick(16);
+        WorkStation* at = readyStation(c.stationFields);
         Patient* ann = xrayPatient(c.name, c.gender);
         at->enterCharacter(ann);
         treat(at);
@@ -241,9 +242,8 @@ TEST_F(WorkStationWorkTest, OnlyPatientsAreHandedToRewardPatient)
     };
     for (const Case c : {Case{"CareCharacter", ""}, Case{"Patient", "rewarded"}})
     {
-        WorkStation* at = station("treatment1 = 'xray', rewardPatient = function(self, p) "
-                                  "rec(p and 'rewarded' or 'nil') end");
-        at->tick(16);
+        WorkStation* at = readyStation("treatment1 = 'xray', rewardPatient = function(self, p) "
+                                       "rec(p and 'rewarded' or 'nil') end");
         run("log = {}");
         auto* character = inGameLayer<CareCharacter>(std::string("{class = '") + c.className + "'}");
         ASSERT_NE(character, nullptr) << c.className;
@@ -258,8 +258,7 @@ TEST_F(WorkStationWorkTest, OnlyPatientsAreHandedToRewardPatient)
 TEST_F(WorkStationWorkTest, WorkIsRefusedWhileCuringAndForAStepNotOffered)
 {
     addStep("{class = 'Step', value = 'xray', duration = 1000, cureDuration = 5000}");
-    WorkStation* at = station("treatment1 = 'xray'");
-    at->tick(16);
+    WorkStation* at = readyStation("treatment1 = 'xray'");
     Patient* bob = patient("bob", "{'plaster'}");
     at->enterCharacter(bob);
     std::shared_ptr<WorkTask> refused = heroWork(at);
@@ -280,7 +279,7 @@ TEST_F(WorkStationWorkTest, WorkIsRefusedWhileCuringAndForAStepNotOffered)
 TEST_F(WorkStationWorkTest, TheHerosWorkTaskRunsTheTreatmentThroughTheTaskSystem)
 {
     addStep("{class = 'Step', value = 'xray', duration = 300, cureDuration = 200}");
-    WorkStation* at = station("name = 'bed', treatment1 = 'xray', workPos = {0, 0}");
+    WorkStation* at = readyStation("name = 'bed', treatment1 = 'xray', workPos = {0, 0}");
     hero->setLocation(0.0f, 0.0f);
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
