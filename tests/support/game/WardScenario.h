@@ -86,10 +86,14 @@ function WorkStation:addToStationTask()
     return true
 end
 
--- A treated patient goes to the check-out, is taken there, and leaves.
+-- A patient whose treatment at a station is over gets up: with treatments left it queues for the
+-- next one; treated, it goes to the check-out, is taken there, and leaves.
 function ward.sendTreatedPatients()
     for _, patient in ipairs(level:patients()) do
-        if patient:getState() == 'idle' and not patient.hasDiseaseStepsLeft then
+        if patient:getState() == 'idle' and patient.hasDiseaseStepsLeft then
+            local station = patient:getStation()
+            if station then station:leave(patient) end
+        elseif patient:getState() == 'idle' then
             local station = patient:getStation()
             if station then station:leave(patient) end
             local checkout = level:getObject('checkout')

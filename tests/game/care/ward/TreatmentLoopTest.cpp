@@ -148,5 +148,30 @@ INSTANTIATE_TEST_SUITE_P(Gauge, TreatmentLoopHearts,
                          testing::Values(GaugeCase{"running", 60000, 2}, GaugeCase{"runOut", 50, 1}),
                          [](const testing::TestParamInfo<GaugeCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TreatmentLoopTest, PatientsArrivingOneAfterAnotherAreAllTreatedInTurnAndLeave)
+{
+    build();
+    // Four patients a second apart, one of them with two treatments in two rooms' stations.
+    for (int i = 0; i < 4; ++i)
+    {
+        admit(i == 1 ? "{'xray', 'plaster'}" : "{'xray'}");
+        for (int t = 0; t < 1000; t += kFrame)
+            step(kFrame);
+    }
+    // The player's part each frame, as the shift benchmark plays it.
+    const bool allLeft = stepUntil(
+        [&]
+        {
+            run("ward.treatNext() ward.sendTreatedPatients()");
+            return ward->collectPatients(false).empty();
+        },
+        120000);
+    for (Patient* left : ward->collectPatients(false))
+        ADD_FAILURE() << left->getName() << " is still " << left->getState() << " at step "
+                      << (left->getDisease() ? left->getDisease()->getStep() : -1);
+    EXPECT_TRUE(allLeft);
+    EXPECT_EQ(number("ward.treated"), 4);
+}
+
 } // namespace
 } // namespace gametest
