@@ -3,11 +3,13 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/care/CareClasses.h"
 #include "game/level/LevelClasses.h"
+#include "game/progress/ProgressClasses.h"
 #include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
 {
     registerWorldClasses(factory);
+    registerProgressClasses(factory);
     registerCareClasses(factory);
     registerLevelClasses(factory);
 }
