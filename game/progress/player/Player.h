@@ -69,6 +69,9 @@ public:
 
     static void registerLuaClass(Tovan2::LuaState& host);
 
+    // Whether the last load found entries it had to leave out or correct (each is logged).
+    bool hasDamagedEntries() const override { return m_loadDamage > 0; }
+
     int32_t getUnlockedRoom() const { return m_unlockedRoom; }
     int32_t getUnlockedShift() const { return m_unlockedShift; }
     int32_t getRoomId() const { return m_roomId; }
@@ -90,7 +93,11 @@ protected:
     // Saves the player list when the application has a player manager.
     static void savePlayerList();
 
+    // Entries the last load left out or corrected.
+    int32_t m_loadDamage = 0;
+
 private:
+    void loadUpgrades(const Tovan2::PropertyNode& node);
     void loadPlayerKeys(const Tovan2::PropertyNode& node);
     void savePlayerKeys(Tovan2::PropertyNode& node) const;
 
