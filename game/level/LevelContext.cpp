@@ -189,3 +189,8 @@ void LevelContext::cancelSelectedObject()
     if (m_current)
         m_current->cancelSelectedObject();
 }
+
+bool LevelContext::upgradeStartsAtZero(const std::string& objectId)
+{
+    return m_current && m_current->hasUpgrade(objectId);
+}

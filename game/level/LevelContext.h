@@ -1,13 +1,15 @@
 #pragma once
 // The level layer's context: it holds the current level and answers, from it, what the ward's
-// world asks of the level. The game application owns one and installs it under both its own type
-// and iLevelServices (a test installs its own); nothing of it is process-wide.
+// world and the player's progress ask of the level. The game application owns one and installs it
+// under its own type, iLevelServices and iProgressLevelServices (a test installs its own); nothing
+// of it is process-wide.
 #include "engine/core/containers/SmartPtr.h"
+#include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/context/LevelServices.h"
 
 class Level;
 
-class LevelContext : public iLevelServices
+class LevelContext : public iLevelServices, public iProgressLevelServices
 {
 public:
     LevelContext();
@@ -53,6 +55,9 @@ public:
     void resetSelectedObject() override;
     Object* getSelectedObject() override;
     void cancelSelectedObject() override;
+
+    // iProgressLevelServices, from the current level.
+    bool upgradeStartsAtZero(const std::string& objectId) override;
 
 private:
     Tovan2::SmartPtr<Level> m_current;

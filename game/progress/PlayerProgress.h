@@ -5,15 +5,11 @@
 #include "game/progress/CareProgress.h"
 #include "game/progress/PlayerQueries.h"
 
-class CarePlayer;
-
 class PlayerProgress : public iPlayerQueries, public iCareProgress
 {
 public:
-    // The player manager's current profile when it is a CarePlayer; null otherwise.
-    static CarePlayer* currentPlayer();
-
-    // iPlayerQueries.
+    // iPlayerQueries; without a current profile: no upgrade bought, room and shift -1 (not set),
+    // the new profile's difficulty and an empty level name.
     bool hasCurrentPlayer() const override;
     int upgradeLevel(const std::string& name, int room) override;
     int getShiftId() const override;
@@ -21,7 +17,7 @@ public:
     int getRoomId() const override;
     std::string getLevelName() const override;
 
-    // iCareProgress.
+    // iCareProgress; without a current profile every hint may show and nothing is counted.
     bool canShowHint(int hintId) override;
     void setNeverShowHint(int hintId) override;
     void addPresent(const std::string& presentId) override;

@@ -1,5 +1,6 @@
 #include "game/shell/CareApp.h"
 
+#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -8,6 +9,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "game/level/LevelContext.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
 
@@ -36,10 +38,18 @@ void CareApp::installGameServices()
     m_levelContext = std::make_unique<LevelContext>();
     Tovan2::installService<LevelContext>(m_levelContext.get());
     Tovan2::installService<iLevelServices>(m_levelContext.get());
+    Tovan2::installService<iProgressLevelServices>(m_levelContext.get());
+    m_playerProgress = std::make_unique<PlayerProgress>();
+    Tovan2::installService<iPlayerQueries>(m_playerProgress.get());
+    Tovan2::installService<iCareProgress>(m_playerProgress.get());
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iCareProgress>(nullptr);
+    Tovan2::installService<iPlayerQueries>(nullptr);
+    m_playerProgress.reset();
+    Tovan2::installService<iProgressLevelServices>(nullptr);
     Tovan2::installService<iLevelServices>(nullptr);
     Tovan2::installService<LevelContext>(nullptr);
     m_levelContext.reset();
@@ -98,7 +108,14 @@ void CareApp::destroyManagers()
     // holds Lua tables and nodes of the scene.
     if (m_levelContext)
         m_levelContext->releaseCurrent();
+    Tovan2::installService<Tovan2::PlayerManager>(nullptr);
     Application::destroyManagers();
+}
+
+void CareApp::createPlayerManager(const Tovan2::PropertyNode& command)
+{
+    Application::createPlayerManager(command);
+    Tovan2::installService<Tovan2::PlayerManager>(getPlayerManager());
 }
 
 void CareApp::createGameSettings()

@@ -4,6 +4,9 @@
 // trophies and the notices already shown once (minigame tutorials, sparkles, unlock dialogs).
 // The player manager re-creates it from the player list by its type "CarePlayer".
 #include "game/progress/player/Player.h"
+#include "game/progress/statistics/GameStatistics.h"
+#include "game/progress/statistics/ShiftStatistics.h"
+#include "game/progress/trophies/TrophyProfile.h"
 
 #include <array>
 #include <cstdint>
@@ -13,10 +16,8 @@
 #include <string>
 
 class CareTrophyManager;
-class GameStatistics;
-class ShiftStatistics;
 
-class CarePlayer : public Player
+class CarePlayer : public Player, public iTrophyProfile
 {
 public:
     static constexpr int32_t BRINDLE_OBJECT_COUNT = 10;
@@ -35,11 +36,15 @@ public:
     // The Player keys, then this profile's keys; the node's type becomes "CarePlayer".
     void saveToProperties(Tovan2::PropertyNode& node) const override;
 
+    // The current profile of the player manager the application installed (findService), when it
+    // is a CarePlayer; null otherwise.
+    static CarePlayer* getCurrent();
+
     // The record of room, shift (both 1..5); a number outside is taken as the nearest of 1..5.
     ShiftStatistics& getShiftStats(int32_t room, int32_t shift);
     const ShiftStatistics& getShiftStats(int32_t room, int32_t shift) const;
-    GameStatistics& getGameStats() { return *m_gameStats; }
-    const GameStatistics& getGameStats() const { return *m_gameStats; }
+    GameStatistics& getGameStats() { return m_gameStats; }
+    const GameStatistics& getGameStats() const { return m_gameStats; }
     // Null when "trophyDesc" described no trophy manager when the profile was made.
     CareTrophyManager* getTrophyManager() const { return m_trophyManager.get(); }
 
@@ -83,6 +88,17 @@ public:
     const StringSet& getSeenSparkles() const { return m_seenSparkles; }
     const StringSet& getSeenUnlockDialog() const { return m_seenUnlockDialog; }
 
+    using Player::incUpgradeLevel;
+    using Player::upgradeLevel;
+    // iTrophyProfile: what the trophy checks read and write of this profile.
+    GameStatistics& getGameStatistics() override { return m_gameStats; }
+    // Null outside 1..5.
+    ShiftStatistics* getShiftStatistics(int room, int shift) override;
+    int getRoomCompletion(int room) override { return static_cast<const CarePlayer*>(this)->getRoomCompletion(room); }
+    int getNumBrindleObjectsFound() override { return static_cast<const CarePlayer*>(this)->getNumBrindleObjectsFound(); }
+    int upgradeLevel(const std::string& name, int room) override { return Player::upgradeLevel(name, room); }
+    void incUpgradeLevel(const std::string& name, int room) override { Player::incUpgradeLevel(name, room); }
+
     static void registerLuaClass(Tovan2::LuaState& host);
 
 private:
@@ -96,9 +112,9 @@ private:
     StringSet m_mgTutStat;
     StringSet m_seenSparkles;
     StringSet m_seenUnlockDialog;
-    // Owned here and made with the profile; each has its own Lua face.
-    std::array<std::array<std::unique_ptr<ShiftStatistics>, SHIFT_COUNT>, ROOM_COUNT> m_shiftStats;
-    std::unique_ptr<GameStatistics> m_gameStats;
+    // By room, then shift; each record has its own Lua face.
+    std::array<std::array<ShiftStatistics, SHIFT_COUNT>, ROOM_COUNT> m_shiftStats;
+    GameStatistics m_gameStats;
     std::array<bool, BRINDLE_OBJECT_COUNT> m_brindleObjectFlags{};
     std::shared_ptr<CareTrophyManager> m_trophyManager;
 };

@@ -1,6 +1,5 @@
 #include "game/progress/player/Player.h"
 
-#include "engine/app/application/Application.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
@@ -213,7 +212,6 @@ void Player::setDifficulty(int32_t difficulty)
 
 void Player::savePlayerList()
 {
-    Tovan2::Application* application = Tovan2::getApplication();
-    if (Tovan2::PlayerManager* players = application ? application->getPlayerManager() : nullptr)
+    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
         players->savePlayerList();
 }

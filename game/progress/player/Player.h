@@ -90,7 +90,7 @@ public:
     void setLosingStreak(int32_t streak) { m_losingStreak = streak; }
 
 protected:
-    // Saves the player list when the application has a player manager.
+    // Saves the player list when the application has installed its player manager.
     static void savePlayerList();
 
     // Entries the last load left out or corrected.

@@ -78,6 +78,7 @@ void readClamped(const Tovan2::PropertyNode& node, const std::string& key, int32
 
 void Player::loadFromProperties(const Tovan2::PropertyNode& node)
 {
+    m_loadDamage = 0;
     AbstractPlayer::loadFromProperties(node);
     loadPlayerKeys(node);
 }
