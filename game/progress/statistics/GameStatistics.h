@@ -59,7 +59,7 @@ public:
 
     // Declares the Lua class "GameStatistics" (no base) with its members.
     static void registerLuaClass(Tovan2::LuaState& host);
-    static std::unique_ptr<Tovan2::SharedFactory> createFactory();
+    static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
     int32_t goldenPatients = 0;
     int32_t patientsHealed = 0;
@@ -72,7 +72,7 @@ public:
     bool seenCredits = false;
 
 private:
-    static void registerLuaMembers(Tovan2::LuaState& host);
+    static void registerLuaMembers(const Tovan2::LuaVar& luaClass);
 
     Tovan2::LuaVar m_luaTable;
 };

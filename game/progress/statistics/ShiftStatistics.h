@@ -53,7 +53,7 @@ public:
 
     // Declares the Lua class "ShiftStatistics" (no base) with its read-only properties.
     static void registerLuaClass(Tovan2::LuaState& host);
-    static std::unique_ptr<Tovan2::SharedFactory> createFactory();
+    static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
     bool foundGuineaPig = false;
     // -1 = the shift never ended.
@@ -65,7 +65,7 @@ public:
     int32_t completedLevel = 0;
 
 private:
-    static void registerLuaMembers(Tovan2::LuaState& host);
+    static void registerLuaMembers(const Tovan2::LuaVar& luaClass);
 
     Tovan2::LuaVar m_luaTable;
 };

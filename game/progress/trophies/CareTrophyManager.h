@@ -71,10 +71,10 @@ public:
 
     // Declares the Lua class "CareTrophyManager" (no base) with its methods.
     static void registerLuaClass(Tovan2::LuaState& host);
-    static std::unique_ptr<Tovan2::SharedFactory> createFactory();
+    static std::shared_ptr<Tovan2::SharedFactory> createFactory();
 
 private:
-    static void registerLuaMethods(Tovan2::LuaState& host);
+    static void registerLuaMethods(const Tovan2::LuaVar& luaClass);
     iTrophyProfile* currentProfile() const;
     // The trophy of the number when it exists and is not won yet; empty otherwise.
     TrophyPtr unwon(int number) const;
