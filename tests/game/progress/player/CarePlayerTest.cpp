@@ -187,6 +187,7 @@ TEST_F(ProfileTest, EachProfileKeepsItsOwnRecordsAndScriptsReadTheCurrentOne)
                                 player:getNumShiftsDoneOnLevel(2, 1), tostring(player:getShiftStats(1, 1) ~= nil),
                                 tostring(player:getShiftStats(0, 1)), tostring(player.trophyManager ~= nil) }, ",")
     )");
+    EXPECT_EQ(lastOutput, "");
     EXPECT_EQ(run("return result").toString(), "Bob,0,0,0,true,nil,true");
     players->selectPlayer("Ann");
     run(R"(
@@ -200,6 +201,7 @@ TEST_F(ProfileTest, EachProfileKeepsItsOwnRecordsAndScriptsReadTheCurrentOne)
                                 player:getNumMinigamesAtLevel(0), player:getNumGuineaPigsFound(),
                                 player:getSpecialItemCount(1, 1), player:getSpecialItemPoints(1, 1) }, ",")
     )");
+    EXPECT_EQ(lastOutput, "");
     EXPECT_EQ(run("return result").toString(), "Ann,60,5,5,1,true,0,0,0,0,0,0,0");
     EXPECT_EQ(bob->getMoney(), 0);
     EXPECT_EQ(lua_gettop(L), 0);

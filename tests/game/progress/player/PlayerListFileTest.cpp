@@ -127,11 +127,15 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PlayerListFileTest,
     testing::Values(
         FileCase{"ValuesOutOfRange",
-                 [](const std::string& xml) { return replaced(xml, ANN, ANN + R"( unlockedRoom="99" difficulty="-7")"); },
+                 [](const std::string& xml)
+                 {
+                     return replaced(replaced(xml, R"(unlockedShift="2")", R"(unlockedShift="99")"), R"(difficulty="1")",
+                                     R"(difficulty="-7")");
+                 },
                  {"Ann", "Bob"}},
         FileCase{"ValueWhereAListBelongs",
                  [](const std::string& xml)
-                 { return replaced(xml, R"(<Vector id="mgTutStat"/>)", R"(<String id="mgTutStat">xray</String>)"); },
+                 { return replaced(xml, R"(<Vector id="mgTutStat" />)", R"(<String id="mgTutStat">xray</String>)"); },
                  {"Ann", "Bob"}},
         FileCase{"HugeHintList",
                  [](const std::string& xml)
@@ -139,20 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string hints = R"(<Vector id="dont_show_hints">)";
                      for (int id = 0; id < 3000; ++id)
                          hints += "<String>" + std::to_string(id) + "</String>";
-                     return replaced(xml, R"(<Vector id="dont_show_hints"/>)", hints + "</Vector>");
+                     return replaced(xml, R"(<Vector id="dont_show_hints" />)", hints + "</Vector>");
                  },
                  {"Ann", "Bob"}},
         FileCase{"UnknownClass",
                  [](const std::string& xml) { return replaced(xml, ANN, R"(<Hacker name="Eve"/>)" + ANN); },
                  {"Ann", "Bob"}},
+        // A file that cannot be read at all keeps no profile; it is still kept aside.
         FileCase{"Truncated", [](const std::string& xml) { return xml.substr(0, xml.size() / 2); }, {}},
+        // Nesting beyond the XML reader's depth makes the whole file unreadable.
         FileCase{"DeepNesting",
                  [](const std::string& xml)
                  {
                      std::string deep;
                      for (int i = 0; i < 2000; ++i)
                          deep += "<Node>";
-                     return replaced(xml, ANN + ">", ANN + ">" + deep);
+                     for (int i = 0; i < 2000; ++i)
+                         deep += "</Node>";
+                     const std::string hints = R"(<Vector id="never_show_hints" />)";
+                     return replaced(xml, hints, hints + deep);
                  },
                  {}}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });

@@ -1,5 +1,6 @@
 // The saved profile node: its exact keys, kinds and order against a committed text dump, the round
 // trip, and nodes that were edited, cut short or made hostile.
+#include "game/progress/player/ProfileValues.h"
 #include "tests/game/progress/player/ProfileTest.h"
 #include "tests/support/SourceFiles.h"
 
@@ -202,7 +203,9 @@ TEST_P(DamagedTreeTest, LoadsWhatIsSoundAndNotesTheRest)
     c.check(*this, profile);
     EXPECT_EQ(profile.hasDamagedEntries(), c.damaged);
     if (c.damaged)
+    {
         EXPECT_NE(log.find("A saved player profile is damaged"), std::string::npos) << log;
+    }
     // Whatever it read, the profile saves a sound tree again.
     auto again = std::make_shared<CarePlayer>();
     again->loadFromProperties(*saved(profile));
