@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <utility>
 
 namespace
 {
@@ -154,14 +153,16 @@ void Player::loadPlayerKeys(const Tovan2::PropertyNode& node)
     readClamped(node, "unlockedRoom", 1, ROOM_COUNT, m_unlockedRoom, m_loadDamage);
     readClamped(node, "unlockedShift", 1, SHIFT_COUNT, m_unlockedShift, m_loadDamage);
     // -1 is "not set"; any other number must name a room or shift.
-    for (auto [key, target] : {std::pair<const char*, int32_t*>{"roomId", &m_roomId}, {"shiftId", &m_shiftId}})
+    const auto readChoice = [&node, this](const char* key, int32_t count, int32_t& target)
     {
-        int32_t value = *target;
+        int32_t value = target;
         if (profile::readInt(node, key, value) && value != -1)
-            readClamped(node, key, 1, ROOM_COUNT, *target, m_loadDamage);
+            readClamped(node, key, 1, count, target, m_loadDamage);
         else
-            *target = value;
-    }
+            target = value;
+    };
+    readChoice("roomId", ROOM_COUNT, m_roomId);
+    readChoice("shiftId", SHIFT_COUNT, m_shiftId);
     profile::readInt(node, "levelId", m_levelId);
     profile::readInt(node, "losingStreak", m_losingStreak);
     readClamped(node, "difficulty", 0, 2, m_difficulty, m_loadDamage);

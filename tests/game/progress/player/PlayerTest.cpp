@@ -263,7 +263,7 @@ TEST_F(ProfileTest, ScriptsReadAndChooseThroughTheLuaFace)
     run(R"(
         result = table.concat({
             player:getName(), player.unlockedRoom, player.unlockedShift, tostring(player:hasUnlockedSomething()),
-            player:getMaxShift(), player:getMaxShift(1), player:getMaxShift(3), Player.roomCount, Player.shiftCount,
+            player:getMaxShift(), player:getMaxShift(1), player:getMaxShift(3), getClass("Player").roomCount, player.shiftCount,
             player:upgradeLevel("plant", 2), player:upgradeLevel("bed", 2)}, ",")
         player:setShiftIdAndFile(2, 4)
         result = result .. ";" .. player.room .. "," .. player.shift
@@ -273,6 +273,7 @@ TEST_F(ProfileTest, ScriptsReadAndChooseThroughTheLuaFace)
         result = result .. ";" .. player.room .. "," .. player.shift
         player:setNeverShowHint(9)
     )");
+    EXPECT_EQ(lastOutput, "");
     // getMaxShift without a number asks for the profile's own room (-1: not the open room).
     EXPECT_EQ(run("return result").toString(), "Ann,1,2,true,5,2,5,5,5,0,1;2,4;1,2;2,1");
     EXPECT_FALSE(profile->canShowHint(9));

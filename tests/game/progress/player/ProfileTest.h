@@ -1,6 +1,7 @@
 #pragma once
 // Fixture of the profile's tests: the game test fixture with the progress classes registered, a
-// story list "shifts" of all 25 shifts in room order with its "getLevelIdxFromShiftIdx", a level
+// story list "shifts" of all 25 shifts in room order with its "getLevelIdxFromShiftIdx", a
+// "trophyDesc" of thirty trophies without goals, a level
 // stand-in that names the upgrades starting at level 0, and a player manager installed as the
 // application installs it, which counts the list's saves instead of writing files.
 #include "engine/app/players/PlayerManager.h"
@@ -11,6 +12,7 @@
 #include "game/progress/ProgressClasses.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/progress/trophies/CareTrophyManager.h"
 #include "tests/support/game/GameTest.h"
 
 #include <memory>
@@ -55,6 +57,8 @@ protected:
                 end
             end
             function getLevelIdxFromShiftIdx(room, shift) return (room - 1) * 5 + shift end
+            trophyDesc = { class = "CareTrophyManager", trophies = {} }
+            for n = 1, 30 do trophyDesc.trophies[n] = { "TROPHY" .. n, {} } end
         )");
         players = std::make_unique<CountingPlayerManager>();
         installedPlayers = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
@@ -72,6 +76,10 @@ protected:
     {
         GameTest::registerClasses(objectFactory);
         registerProgressClasses(objectFactory);
+        // The records' classes, until the progress registers them itself.
+        objectFactory.addSharedFactory("CareTrophyManager", CareTrophyManager::createFactory());
+        objectFactory.addSharedFactory("GameStatistics", GameStatistics::createFactory());
+        objectFactory.addSharedFactory("ShiftStatistics", ShiftStatistics::createFactory());
     }
 
     // A profile of the player manager, made current.
