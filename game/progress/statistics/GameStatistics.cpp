@@ -4,10 +4,12 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
 #include "game/progress/RecordFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -80,7 +82,7 @@ void GameStatistics::save(Tovan2::PropertyNode& node) const
     node.add(new Tovan2::PropertyValue("goldenpatients", goldenPatients, true));
     node.add(new Tovan2::PropertyValue("patientshealed", patientsHealed, true));
     // Whole pixels only: the fraction of the walk is not kept.
-    node.add(new Tovan2::PropertyValue("pixelstraveled", static_cast<int32_t>(pixelsTraveled), true));
+    node.add(new Tovan2::PropertyValue("pixelstraveled", Tovan2::checkedFloatToInt<int32_t>(pixelsTraveled), true));
     node.add(new Tovan2::PropertyValue("firstatworkstation", firstAtWorkStation, true));
     node.addBool("seenCredits", seenCredits, true);
     Tovan2::PropertyVectorPtr levels = node.addVector("maxMinigameLevel");
@@ -100,7 +102,13 @@ void GameStatistics::load(const Tovan2::PropertyNode& node)
     if (Tovan2::PropertyValuePtr value = node.getValue("firstatworkstation"))
         firstAtWorkStation = value->toInt();
     if (Tovan2::PropertyValuePtr value = node.getValue("pixelstraveled"))
-        pixelsTraveled = value->toFloat();
+    {
+        const float walked = value->toFloat();
+        if (!std::isfinite(walked) || walked < 0.0f)
+            Tovan2::logPrintf("GameStatistics: \"pixelstraveled\" of \"%s\" is no distance, 0 is taken\n",
+                              value->getText().c_str());
+        pixelsTraveled = std::isfinite(walked) ? std::max(walked, 0.0f) : 0.0f;
+    }
     if (Tovan2::PropertyValuePtr value = node.getValue("seenCredits"))
         seenCredits = Tovan2::propertyIsTrue(*value);
     if (Tovan2::PropertyVectorPtr levels = node.getVector("maxMinigameLevel"))

@@ -1,6 +1,5 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 
-#include "engine/app/application/Application.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
@@ -69,8 +68,7 @@ iTrophyProfile* CareTrophyManager::currentProfile() const
 {
     if (m_profile)
         return m_profile;
-    Tovan2::Application* application = Tovan2::getApplication();
-    Tovan2::PlayerManager* players = application ? application->getPlayerManager() : nullptr;
+    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
     return players ? dynamic_cast<iTrophyProfile*>(players->getCurrentPlayer().get()) : nullptr;
 }
 

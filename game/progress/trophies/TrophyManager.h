@@ -41,8 +41,10 @@ public:
         }
     }
 
+    // The manager's end: a task manager that still lists the task must not reach it.
+    void forgetManager() { m_manager = nullptr; }
+
 private:
-    // The manager owns the task, so it outlives every update.
     TrophyManager<TrophyT>* m_manager;
 };
 
@@ -52,7 +54,7 @@ public:
     using TrophyPtr = std::shared_ptr<TrophyT>;
 
     TrophyManager() : task(std::make_shared<TrophyTask<TrophyT>>(this)) {}
-    ~TrophyManager() override = default;
+    ~TrophyManager() override { task->forgetManager(); }
     TrophyManager(const TrophyManager&) = delete;
     TrophyManager& operator=(const TrophyManager&) = delete;
 

@@ -131,6 +131,32 @@ TEST_F(GameStatisticsTest, OversizeAndOddListsAreCutToTheRecord)
     EXPECT_EQ(stats.allUpgrades, (std::array<bool, 5>{false, true, true, true, true})) << "a node is no flag";
 }
 
+TEST_F(GameStatisticsTest, DistancesThatAreNoDistanceLoadAsNothingAndSaveSafely)
+{
+    struct Stored
+    {
+        const char* text;
+        float loaded;
+        const char* saved;
+    };
+    const Stored cases[] = {
+        {"1e40", 0.0f, "0"},     {"nan", 0.0f, "0"},        {"-25", 0.0f, "0"},
+        {"77.5", 77.5f, "77"},   {"walked", 0.0f, "0"},     {"3e9", 3e9f, "2147483647"},
+    };
+    for (const Stored& stored : cases)
+    {
+        Tovan2::PropertyNode node("profile", "CarePlayer");
+        node.add(new Tovan2::PropertyValue("pixelstraveled", std::string(stored.text), false));
+        GameStatistics stats;
+        stats.pixelsTraveled = 10.0f;
+        stats.load(node);
+        EXPECT_FLOAT_EQ(stats.pixelsTraveled, stored.loaded) << stored.text;
+        Tovan2::PropertyNode saved("profile", "CarePlayer");
+        stats.save(saved);
+        EXPECT_EQ(saved.getString("pixelstraveled"), stored.saved) << stored.text;
+    }
+}
+
 TEST_F(GameStatisticsTest, BestLevelKeepsTheBetterPlay)
 {
     GameStatistics stats;

@@ -173,6 +173,11 @@ TEST_F(TrophyTest, PacingTaskReleasesOnlyWhileActive)
     EXPECT_EQ(manager->pendingTrophies.size(), 1u);
     manager->task->update(1);
     EXPECT_TRUE(manager->pendingTrophies.empty());
+
+    // A task kept past its manager's end does nothing.
+    std::shared_ptr<Tovan2::iTask> kept = manager->task;
+    manager.reset();
+    kept->update(20000);
 }
 
 class TrophyLuaTest : public TrophyTest

@@ -109,20 +109,20 @@ TEST_F(TrophyPopupTest, SlidesInStaysAndSlidesOutTakingItsIconAndText)
 
 TEST_F(TrophyPopupTest, PopupsGrantedTogetherPlayOneAfterTheOther)
 {
-    // Everything but TROPHY12 and TROPHY29 is won quietly, without a game tree to show it on.
+    // Everything but TROPHY29 is won quietly, without a game tree to show it on.
     services.popupParent = nullptr;
-    awardRange(1, 11);
-    awardRange(13, 28);
+    awardRange(1, 28);
     ASSERT_TRUE(manager->getPopup().getGroups().empty());
     auto last = icon("TROPHY29", 1);
     auto all = icon("TROPHY30", 1);
-    auto third = icon("TROPHY12", 1);
+    auto third = icon("TROPHY11", 2);
 
     services.popupParent = root.get();
     manager->awardTrophy(29, 1);
     ASSERT_EQ(manager->getPopup().getGroups().size(), 2u);
     runUntil(100);
-    manager->awardTrophy(12, 1);
+    // The second stage of the presents trophy, while both still run.
+    manager->checkPresentsTrophy(10);
     EXPECT_EQ(manager->getPopup().getGroups().size(), 3u);
 
     runUntil(1500);
