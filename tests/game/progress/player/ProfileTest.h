@@ -76,10 +76,6 @@ protected:
     {
         GameTest::registerClasses(objectFactory);
         registerProgressClasses(objectFactory);
-        // The records' classes, until the progress registers them itself.
-        objectFactory.addSharedFactory("CareTrophyManager", CareTrophyManager::createFactory());
-        objectFactory.addSharedFactory("GameStatistics", GameStatistics::createFactory());
-        objectFactory.addSharedFactory("ShiftStatistics", ShiftStatistics::createFactory());
     }
 
     // A profile of the player manager, made current.
