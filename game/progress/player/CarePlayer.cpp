@@ -156,7 +156,8 @@ int32_t CarePlayer::getNumShiftsDoneOnLevel(int32_t room, int32_t level) const
         return 0;
     const auto& shifts = m_shiftStats[room - 1];
     return static_cast<int32_t>(std::count_if(shifts.begin(), shifts.end(),
-                                              [level](const ShiftStatistics& shift) { return shift.completedLevel >= level; }));
+                                              [level](const ShiftStatistics& shift)
+                                              { return shift.completedLevel >= level; }));
 }
 
 int32_t CarePlayer::getRoomCompletion(int32_t room) const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class CareTrophyManager;
 
@@ -94,8 +95,8 @@ public:
     GameStatistics& getGameStatistics() override { return m_gameStats; }
     // Null outside 1..5.
     ShiftStatistics* getShiftStatistics(int room, int shift) override;
-    int getRoomCompletion(int room) override { return static_cast<const CarePlayer*>(this)->getRoomCompletion(room); }
-    int getNumBrindleObjectsFound() override { return static_cast<const CarePlayer*>(this)->getNumBrindleObjectsFound(); }
+    int getRoomCompletion(int room) override { return std::as_const(*this).getRoomCompletion(room); }
+    int getNumBrindleObjectsFound() override { return std::as_const(*this).getNumBrindleObjectsFound(); }
     int upgradeLevel(const std::string& name, int room) override { return Player::upgradeLevel(name, room); }
     void incUpgradeLevel(const std::string& name, int room) override { Player::incUpgradeLevel(name, room); }
 

@@ -16,7 +16,8 @@ void CarePlayer::registerLuaClass(Tovan2::LuaState& host)
     Tovan2::LuaVar playerClass = Tovan2::createCppClass(host, "CarePlayer", "Player");
     if (!playerClass.isTable())
         return;
-    bindGetter(playerClass, "getGameStats", "gameStats", [](CarePlayer* self) { return &self->getGameStats(); });
+    bindGetter(playerClass, "getGameStats", "gameStats",
+               [](CarePlayer* self) { return &self->getGameStats(); });
     bindGetter(playerClass, "getTrophyManager", "trophyManager",
                [](CarePlayer* self) { return self->getTrophyManager(); });
     bindGetter(playerClass, "getMoney", "money", [](CarePlayer* self) { return self->getMoney(); });
@@ -30,16 +31,22 @@ void CarePlayer::registerLuaClass(Tovan2::LuaState& host)
     bindMethod(playerClass, "foundGuineaPig", [](CarePlayer* self) { self->foundGuineaPig(); });
     bindMethod(playerClass, "hasFoundBrindleObject",
                [](CarePlayer* self, int index) { return self->hasFoundBrindleObject(index); });
-    bindMethod(playerClass, "foundBrindleObject", [](CarePlayer* self, int index) { self->foundBrindleObject(index); });
+    bindMethod(playerClass, "foundBrindleObject",
+               [](CarePlayer* self, int index) { self->foundBrindleObject(index); });
     bindMethod(playerClass, "getNumShiftsDoneOnLevel",
-               [](CarePlayer* self, int room, int level) { return self->getNumShiftsDoneOnLevel(room, level); });
-    bindMethod(playerClass, "getNumRoomsUpgraded", [](CarePlayer* self) { return self->getNumRoomsUpgraded(); });
+               [](CarePlayer* self, int room, int level)
+               { return self->getNumShiftsDoneOnLevel(room, level); });
+    bindMethod(playerClass, "getNumRoomsUpgraded",
+               [](CarePlayer* self) { return self->getNumRoomsUpgraded(); });
     bindMethod(playerClass, "getPresentsCount", [](CarePlayer* self) { return self->getPresentsCount(); });
-    bindMethod(playerClass, "getNumMinigamesPlayed", [](CarePlayer* self) { return self->getNumMinigamesPlayed(); });
+    bindMethod(playerClass, "getNumMinigamesPlayed",
+               [](CarePlayer* self) { return self->getNumMinigamesPlayed(); });
     bindMethod(playerClass, "getNumBrindleObjectsFound",
                [](CarePlayer* self) { return self->getNumBrindleObjectsFound(); });
-    bindMethod(playerClass, "getNumGuineaPigsFound", [](CarePlayer* self) { return self->getNumGuineaPigsFound(); });
-    bindMethod(playerClass, "getNumLevelsHighestGrade", [](CarePlayer*) { return getNumLevelsHighestGrade(); });
+    bindMethod(playerClass, "getNumGuineaPigsFound",
+               [](CarePlayer* self) { return self->getNumGuineaPigsFound(); });
+    bindMethod(playerClass, "getNumLevelsHighestGrade",
+               [](CarePlayer*) { return getNumLevelsHighestGrade(); });
     bindMethod(playerClass, "getNumMinigamesAtLevel",
                [](CarePlayer* self, int level) { return self->getNumMinigamesAtLevel(level); });
     bindMethod(playerClass, "incMoney", [](CarePlayer* self, int amount) { self->incMoney(amount); });

@@ -95,7 +95,8 @@ void CarePlayer::loadCareKeys(const Tovan2::PropertyNode& node)
     m_presents.clear();
     if (Tovan2::PropertyVectorPtr presents = profile::vectorOf(node, PRESENTS_KEY, m_loadDamage))
     {
-        const int32_t count = profile::readableCount(*presents, profile::MAX_LIST_ENTRIES, PRESENTS_KEY, m_loadDamage);
+        const int32_t count =
+            profile::readableCount(*presents, profile::MAX_LIST_ENTRIES, PRESENTS_KEY, m_loadDamage);
         for (int32_t i = 0; i < count; ++i)
         {
             Tovan2::PropertyNodePtr present = presents->getNode(i);

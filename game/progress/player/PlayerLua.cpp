@@ -15,22 +15,27 @@ void Player::registerLuaClass(Tovan2::LuaState& host)
     Tovan2::LuaVar playerClass = Tovan2::createCppClass(host, "Player", "AbstractPlayer");
     if (!playerClass.isTable())
         return;
-    bindGetter(playerClass, "getUnlockedRoom", "unlockedRoom", [](Player* self) { return self->getUnlockedRoom(); });
+    bindGetter(playerClass, "getUnlockedRoom", "unlockedRoom",
+               [](Player* self) { return self->getUnlockedRoom(); });
     bindGetter(playerClass, "getUnlockedShift", "unlockedShift",
                [](Player* self) { return self->getUnlockedShift(); });
     bindGetter(playerClass, "getRoom", "room", [](Player* self) { return self->getRoomId(); });
     bindGetter(playerClass, "getShift", "shift", [](Player* self) { return self->getShiftId(); });
-    bindMethod(playerClass, "setNeverShowHint", [](Player* self, int hintId) { self->setNeverShowHint(hintId); });
-    bindMethod(playerClass, "hasUnlockedSomething", [](Player* self) { return self->hasUnlockedSomething(); });
+    bindMethod(playerClass, "setNeverShowHint",
+               [](Player* self, int hintId) { self->setNeverShowHint(hintId); });
+    bindMethod(playerClass, "hasUnlockedSomething",
+               [](Player* self) { return self->hasUnlockedSomething(); });
     bindMethod(playerClass, "upgradeLevel",
-               [](Player* self, std::string objectId, int room) { return self->upgradeLevel(objectId, room); });
-    bindMethod(playerClass, "setLevelIdAndFile", [](Player* self, int levelId) { self->setLevelIdAndFile(levelId); });
+               [](Player* self, std::string objectId, int room)
+               { return self->upgradeLevel(objectId, room); });
+    bindMethod(playerClass, "setLevelIdAndFile",
+               [](Player* self, int levelId) { self->setLevelIdAndFile(levelId); });
     bindMethod(playerClass, "setShiftIdAndFile",
                [](Player* self, int room, int shift) { self->setShiftIdAndFile(room, shift); });
     bindMethod(playerClass, "setRoomIdAndFile", [](Player* self, int room) { self->setRoomIdAndFile(room); });
-    bindMethod(playerClass, "getMaxShift", [](Player* self, Tovan2::LuaVar room) {
-        return room.isNumber() ? self->getMaxShift(room.toInt()) : self->getMaxShift();
-    });
+    bindMethod(playerClass, "getMaxShift",
+               [](Player* self, Tovan2::LuaVar room)
+               { return room.isNumber() ? self->getMaxShift(room.toInt()) : self->getMaxShift(); });
     playerClass["roomCount"] = ROOM_COUNT;
     playerClass["shiftCount"] = SHIFT_COUNT;
 }

@@ -124,7 +124,8 @@ void Player::loadUpgrades(const Tovan2::PropertyNode& node)
         const int32_t room = roomNode ? leadingNumber(roomNode->getName()) : 0;
         if (!roomNode || !(room == TROPHY_COUNTER_ROOM || (room >= 1 && room <= ROOM_COUNT)))
         {
-            profile::logDamage("an entry of \"" + std::string(UPGRADES_KEY) + "\" names no room", m_loadDamage);
+            profile::logDamage("an entry of \"" + std::string(UPGRADES_KEY) + "\" names no room",
+                               m_loadDamage);
             continue;
         }
         const Tovan2::ROVodiru<Tovan2::PropertyPtr>& upgrades = roomNode->getChildren();
@@ -137,7 +138,8 @@ void Player::loadUpgrades(const Tovan2::PropertyNode& node)
             int32_t level = 0;
             if (!upgrade || !profile::readInt(*upgrade, UPGRADE_VALUE_KEY, level))
             {
-                profile::logDamage("an upgrade of room " + std::to_string(room) + " has no level", m_loadDamage);
+                profile::logDamage("an upgrade of room " + std::to_string(room) + " has no level",
+                                   m_loadDamage);
                 continue;
             }
             m_unlockedUpgrades[room][upgrade->getName()] = level;

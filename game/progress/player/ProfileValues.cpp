@@ -50,7 +50,8 @@ Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::
     return vector;
 }
 
-int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what, int32_t& damage)
+int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what,
+                      int32_t& damage)
 {
     if (vector.size() <= limit)
         return vector.size();

@@ -30,7 +30,8 @@ bool readText(const Tovan2::PropertyNode& node, const std::string& key, std::str
 // (and counted in damage).
 Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage);
 // The number of elements to read: at most limit; more are logged and counted in damage.
-int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what, int32_t& damage);
+int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what,
+                      int32_t& damage);
 
 // Logs one damaged entry of a profile and counts it.
 void logDamage(const std::string& what, int32_t& damage);

@@ -129,13 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ValuesOutOfRange",
                  [](const std::string& xml)
                  {
-                     return replaced(replaced(xml, R"(unlockedShift="2")", R"(unlockedShift="99")"), R"(difficulty="1")",
-                                     R"(difficulty="-7")");
+                     return replaced(replaced(xml, R"(unlockedShift="2")", R"(unlockedShift="99")"),
+                                     R"(difficulty="1")", R"(difficulty="-7")");
                  },
                  {"Ann", "Bob"}},
         FileCase{"ValueWhereAListBelongs",
-                 [](const std::string& xml)
-                 { return replaced(xml, R"(<Vector id="mgTutStat" />)", R"(<String id="mgTutStat">xray</String>)"); },
+                 [](const std::string& xml) {
+                     return replaced(xml, R"(<Vector id="mgTutStat" />)",
+                                     R"(<String id="mgTutStat">xray</String>)");
+                 },
                  {"Ann", "Bob"}},
         FileCase{"HugeHintList",
                  [](const std::string& xml)

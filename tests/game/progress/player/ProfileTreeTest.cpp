@@ -34,8 +34,8 @@ void dumpProperty(const Tovan2::PropertyPtr& property, int depth, std::string& o
     }
     else if (auto value = std::dynamic_pointer_cast<Tovan2::PropertyValue>(property))
     {
-        out += "value '" + value->getName() + "' " + (value->getType().empty() ? "untyped" : value->getType()) +
-               " = " + value->getText() + "\n";
+        out += "value '" + value->getName() + "' " +
+               (value->getType().empty() ? "untyped" : value->getType()) + " = " + value->getText() + "\n";
     }
 }
 
@@ -245,18 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.getDifficulty(), 0);
                    },
                    true},
-        DamageCase{"HexadecimalNumbers", [](Tovan2::PropertyNode& n) { replaceValue(n, "losingStreak", "0x1F"); },
+        DamageCase{"HexadecimalNumbers",
+                   [](Tovan2::PropertyNode& n) { replaceValue(n, "losingStreak", "0x1F"); },
                    [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getLosingStreak(), 31); }, false},
-        DamageCase{"UpgradesThatAreAValue", [](Tovan2::PropertyNode& n) { replaceValue(n, "unlocked_upgrades", "3"); },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_TRUE(p.getUnlockedUpgrades().empty()); }, true},
+        DamageCase{"UpgradesThatAreAValue",
+                   [](Tovan2::PropertyNode& n) { replaceValue(n, "unlocked_upgrades", "3"); },
+                   [](ProfileTest&, const CarePlayer& p) { EXPECT_TRUE(p.getUnlockedUpgrades().empty()); },
+                   true},
         DamageCase{"UpgradeRoomsNotOfTheGame",
                    [](Tovan2::PropertyNode& n)
                    {
                        Tovan2::PropertyVectorPtr rooms = n.getVector("unlocked_upgrades");
-                       rooms->addNode("abc", "Room")->addNode("bed", "Upgrade")->add(
-                           new Tovan2::PropertyValue("value", 4, true));
-                       rooms->addNode("7", "Room")->addNode("bed", "Upgrade")->add(
-                           new Tovan2::PropertyValue("value", 4, true));
+                       rooms->addNode("abc", "Room")
+                           ->addNode("bed", "Upgrade")
+                           ->add(new Tovan2::PropertyValue("value", 4, true));
+                       rooms->addNode("7", "Room")
+                           ->addNode("bed", "Upgrade")
+                           ->add(new Tovan2::PropertyValue("value", 4, true));
                        rooms->add(new Tovan2::PropertyValue("4", 1, true));
                    },
                    [](ProfileTest&, const CarePlayer& p)
@@ -267,9 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         DamageCase{"UpgradeWithoutLevel",
                    [](Tovan2::PropertyNode& n)
-                   {
-                       n.getVector("unlocked_upgrades")->getNode(1)->getNode("bed")->remove("value");
-                   },
+                   { n.getVector("unlocked_upgrades")->getNode(1)->getNode("bed")->remove("value"); },
                    [](ProfileTest&, const CarePlayer& p)
                    {
                        EXPECT_EQ(p.upgradeLevel("bed", 3), 1) << "not bought";
@@ -292,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         DamageCase{"HintOfTheWrongKind",
                    [](Tovan2::PropertyNode& n) { n.getVector("never_show_hints")->addVector("x"); },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getNeverShowHints().size(), 2); }, true},
+                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getNeverShowHints().size(), 2); },
+                   true},
         DamageCase{"PresentsOfTheWrongKind",
                    [](Tovan2::PropertyNode& n)
                    {
@@ -306,14 +310,14 @@ INSTANTIATE_TEST_SUITE_P(
                        n.remove("trophy_manager");
                        n.addVector("trophy_manager");
                    },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_FALSE(p.getTrophyManager()->isAwarded(1)); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_FALSE(p.getTrophyManager()->isAwarded(1)); },
                    true},
         DamageCase{"UnknownTrophiesAreSkipped",
                    [](Tovan2::PropertyNode& n)
-                   {
-                       n.getNode("trophy_manager")->getVector("trophies")->addNode("TROPHY99", "Trophy");
-                   },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_TRUE(p.getTrophyManager()->isAwarded(14)); },
+                   { n.getNode("trophy_manager")->getVector("trophies")->addNode("TROPHY99", "Trophy"); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_TRUE(p.getTrophyManager()->isAwarded(14)); },
                    false},
         DamageCase{"NoticeNamesOfTheWrongKind",
                    [](Tovan2::PropertyNode& n)
@@ -332,9 +336,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {
                        Tovan2::PropertyVectorPtr rooms = n.getVector("shiftStats");
                        Tovan2::PropertyVectorPtr extra = rooms->addVector(std::string());
-                       extra->addNode(std::string(), "Data")->add(new Tovan2::PropertyValue("completedLevel", 2, true));
+                       extra->addNode(std::string(), "Data")
+                           ->add(new Tovan2::PropertyValue("completedLevel", 2, true));
                    },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getShiftStats(1, 1).highestHeartScore, 90); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_EQ(p.getShiftStats(1, 1).highestHeartScore, 90); },
                    false},
         DamageCase{"ShortRowOfShiftRecords",
                    [](Tovan2::PropertyNode& n)
@@ -355,21 +361,23 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(p.getShiftStats(5, 4).foundGuineaPig);
                    },
                    false},
-        DamageCase{"ShiftRowThatIsAValue",
-                   [](Tovan2::PropertyNode& n)
-                   {
-                       Tovan2::PropertyVectorPtr rooms = replaceVector(n, "shiftStats");
-                       rooms->add(new Tovan2::PropertyValue(std::string(), 1, true));
-                       rooms->addVector(std::string())->add(new Tovan2::PropertyValue(std::string(), 1, true));
-                   },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getShiftStats(1, 1).highestHeartScore, -1); },
-                   true},
+        DamageCase{
+            "ShiftRowThatIsAValue",
+            [](Tovan2::PropertyNode& n)
+            {
+                Tovan2::PropertyVectorPtr rooms = replaceVector(n, "shiftStats");
+                rooms->add(new Tovan2::PropertyValue(std::string(), 1, true));
+                rooms->addVector(std::string())->add(new Tovan2::PropertyValue(std::string(), 1, true));
+            },
+            [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getShiftStats(1, 1).highestHeartScore, -1); },
+            true},
         DamageCase{"ThreeCollectibleFlags",
                    [](Tovan2::PropertyNode& n)
                    {
                        Tovan2::PropertyVectorPtr flags = replaceVector(n, "br");
                        for (const char* text : {"true", "false", "found"})
-                           flags->add(new Tovan2::PropertyValue(std::string(), std::string("Boolean"), std::string(text)));
+                           flags->add(new Tovan2::PropertyValue(std::string(), std::string("Boolean"),
+                                                                std::string(text)));
                    },
                    [](ProfileTest&, const CarePlayer& p)
                    {
@@ -379,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.getNumBrindleObjectsFound(), 2);
                    },
                    false},
-        DamageCase{"ElevenCollectibleFlags",
-                   [](Tovan2::PropertyNode& n) { n.getVector("br")->addBool(true); },
-                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getNumBrindleObjectsFound(), 2); }, false},
+        DamageCase{
+            "ElevenCollectibleFlags", [](Tovan2::PropertyNode& n) { n.getVector("br")->addBool(true); },
+            [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getNumBrindleObjectsFound(), 2); }, false},
         DamageCase{"OversizeStatisticsArrays",
                    [](Tovan2::PropertyNode& n)
                    {
