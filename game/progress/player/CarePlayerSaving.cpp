@@ -20,6 +20,16 @@ constexpr const char* SHIFTS_KEY = "shiftStats";
 constexpr const char* COLLECTIBLES_KEY = "br";
 constexpr const char* VALUE_KEY = "value";
 
+// The record reads what it has and reports each key it lacks; the profile notes the file as damaged.
+bool isWholeShiftRecord(const Tovan2::PropertyNode& record)
+{
+    for (const char* key :
+         {"foundGuineaPig", "highestHeartScore", "minigameGrade", "numTimedShiftFinished", "completedLevel"})
+        if (!record.getValue(key))
+            return false;
+    return true;
+}
+
 void saveNames(Tovan2::PropertyNode& node, const std::string& key, const CarePlayer::StringSet& names)
 {
     Tovan2::PropertyVectorPtr list = node.addVector(key);
@@ -156,7 +166,11 @@ void CarePlayer::loadShiftStats(const Tovan2::PropertyNode& node)
         for (int32_t s = 0; s < shiftCount; ++s)
         {
             if (Tovan2::PropertyNodePtr record = shifts->getNode(s))
+            {
+                if (!isWholeShiftRecord(*record))
+                    profile::logDamage("a record of \"shiftStats\" lacks values", m_loadDamage);
                 m_shiftStats[r][s].load(*record);
+            }
             else
                 profile::logDamage("a record of \"shiftStats\" is no node", m_loadDamage);
         }
