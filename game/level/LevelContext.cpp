@@ -289,4 +289,7 @@ void LevelContext::showScoreFloater(const std::string& /*text*/, const std::stri
                                     float /*y*/, const Tovan2::Color& /*colour*/, int /*delayMs*/)
 {
     // The floater layer's score floaters come with the game's effects; until then none is shown.
+bool LevelContext::upgradeStartsAtZero(const std::string& objectId)
+{
+    return m_current && m_current->hasUpgrade(objectId);
 }

@@ -1,16 +1,18 @@
 #pragma once
 // The level layer's context: it holds the current level and answers, from it, what the ward's
-// world and the patients' care ask of the level. The game application owns one and installs it
-// under its own type, iLevelServices and iCareLevelServices (a test installs its own); nothing of it
-// is process-wide. The care's questions have their neutral answers unless the level is a shift's.
+// world, the player's progress and the patients' care ask of the level. The game application owns
+// one and installs it under its own type, iLevelServices, iProgressLevelServices and
+// iCareLevelServices (a test installs its own); nothing of it is process-wide. The care's
+// questions have their neutral answers unless the level is a shift's.
 #include "engine/core/containers/SmartPtr.h"
 #include "game/care/context/CareLevelServices.h"
+#include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/context/LevelServices.h"
 
 class CareLevel;
 class Level;
 
-class LevelContext : public iLevelServices, public iCareLevelServices
+class LevelContext : public iLevelServices, public iProgressLevelServices, public iCareLevelServices
 {
 public:
     LevelContext();
@@ -77,6 +79,9 @@ public:
     void addToGameLayer(Tovan2::GameNode* node) override;
     void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                           const Tovan2::Color& colour, int delayMs) override;
+
+    // iProgressLevelServices, from the current level.
+    bool upgradeStartsAtZero(const std::string& objectId) override;
 
 private:
     // The current level when it is a shift's; null otherwise.

@@ -1,6 +1,7 @@
 #include "game/shell/CareApp.h"
 
 #include "engine/app/resources/ResourceManager.h"
+#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -11,6 +12,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
 #include "game/shell/effects/ShellEffects.h"
@@ -52,6 +54,10 @@ void CareApp::installGameServices()
     m_shellEffects = std::make_unique<ShellEffects>();
     Tovan2::installService<iShellServices>(m_shellEffects.get());
     Tovan2::installService<QuitConfirmation>(m_quitConfirmation.get());
+    Tovan2::installService<iProgressLevelServices>(m_levelContext.get());
+    m_playerProgress = std::make_unique<PlayerProgress>();
+    Tovan2::installService<iPlayerQueries>(m_playerProgress.get());
+    Tovan2::installService<iCareProgress>(m_playerProgress.get());
 }
 
 void CareApp::withdrawGameServices()
@@ -60,6 +66,10 @@ void CareApp::withdrawGameServices()
     Tovan2::installService<iShellServices>(nullptr);
     m_shellEffects.reset();
     Tovan2::installService<QuitConfirmation>(nullptr);
+    Tovan2::installService<iCareProgress>(nullptr);
+    Tovan2::installService<iPlayerQueries>(nullptr);
+    m_playerProgress.reset();
+    Tovan2::installService<iProgressLevelServices>(nullptr);
     Tovan2::installService<iLevelServices>(nullptr);
     Tovan2::installService<LevelContext>(nullptr);
     m_levelContext.reset();
@@ -146,7 +156,14 @@ void CareApp::destroyManagers()
     // holds Lua tables and nodes of the scene.
     if (m_levelContext)
         m_levelContext->releaseCurrent();
+    Tovan2::installService<Tovan2::PlayerManager>(nullptr);
     Application::destroyManagers();
+}
+
+void CareApp::createPlayerManager(const Tovan2::PropertyNode& command)
+{
+    Application::createPlayerManager(command);
+    Tovan2::installService<Tovan2::PlayerManager>(getPlayerManager());
 }
 
 void CareApp::createGameSettings()

@@ -13,6 +13,7 @@ class DialogCare;
 class LevelContext;
 class ShellEffects;
 class QuitConfirmation;
+class PlayerProgress;
 
 class CareApp : public Tovan2::Application
 {
@@ -35,6 +36,9 @@ public:
     void onGameStart() override;
     // Takes the game's own managers down before the engine's; safe to call again.
     void destroyManagers() override;
+    // The engine's player manager, installed as the service through which the progress saves and
+    // finds the current profile.
+    void createPlayerManager(const Tovan2::PropertyNode& command) override;
     // The game's settings object in place of the engine's.
     void createGameSettings() override;
     // False for an entry flagged "onlydev", else the engine's answer.
@@ -65,4 +69,6 @@ private:
     std::unique_ptr<LevelContext> m_levelContext;
     std::unique_ptr<ShellEffects> m_shellEffects;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;
+    // Answers what the level and the care ask of the current player's profile.
+    std::unique_ptr<PlayerProgress> m_playerProgress;
 };

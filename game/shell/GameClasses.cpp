@@ -5,11 +5,13 @@
 #include "game/level/LevelClasses.h"
 #include "game/shell/DialogClasses.h"
 #include "game/shell/effects/EffectsClasses.h"
+#include "game/progress/ProgressClasses.h"
 #include "game/world/WorldClasses.h"
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
 {
     registerWorldClasses(factory);
+    registerProgressClasses(factory);
     registerCareClasses(factory);
     registerLevelClasses(factory);
     registerDialogClasses(factory);

@@ -33,6 +33,9 @@ public:
     virtual void loadOwnFile(const PropertyNode& /*node*/) {}
     // Called when the profile stops being the current one.
     virtual void deactivate() {}
+    // Whether loadFromProperties had to leave out or correct entries of its node: the profile is
+    // usable, but the file that held it is kept aside before the next save replaces it.
+    virtual bool hasDamagedEntries() const { return false; }
 
     const UTF8String& getName() const { return m_name; }
     void setName(const UTF8String& name) { m_name = name; }

@@ -226,6 +226,7 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     if (elements.size() > MAX_SAVED_PLAYERS)
         logSavedFileOverLimit(file, "profiles", size_t(elements.size()), MAX_SAVED_PLAYERS);
     int32_t skipped = elements.size() - count;
+    int32_t damaged = 0;
     // As addPlayer: every profile has a name, and no two share one.
     std::unordered_set<std::string> taken;
     for (const PlayerPtr& listed : m_players)
@@ -251,11 +252,16 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
             ++skipped;
             continue;
         }
+        if (player->hasDamagedEntries())
+            ++damaged;
         m_players.pushBack(player);
     }
     if (skipped > 0)
         keepSavedFileAside(file, getFileMode(),
                            "held " + std::to_string(skipped) + " profile(s) that could not be read");
+    else if (damaged > 0)
+        keepSavedFileAside(file, getFileMode(),
+                           "held " + std::to_string(damaged) + " profile(s) with damaged entries");
     if (m_players.size() == 0)
         return;
     // A current name that names no listed profile falls back to the first, so that the list always

@@ -263,6 +263,23 @@ TEST_F(PlayerManagerTest, ListCreatesOnlyAllowedClasses)
     EXPECT_TRUE(std::dynamic_pointer_cast<NotesPlayer>(allowing.getCurrentPlayer()));
 }
 
+TEST_F(PlayerManagerTest, ProfileWithDamagedEntriesLoadsAndTheFileIsKeptAside)
+{
+    const std::string list = R"(<root><Players id="players" version="1.0" currentplayer="Bob">
+        <Vector id="playernames"><Player name="Ann" hearts="-4"/><Player name="Bob" hearts="2"/></Vector>
+        </Players></root>)";
+    writeScrambled(listFile(), list);
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[1]);
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), list) << "the file as it was, before the next save";
+    EXPECT_NE(log.find("damaged"), std::string::npos) << log;
+}
+
 TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
 {
     // U+00E9 followed by "1", and U+0E91: both become "#E91".

@@ -52,6 +52,8 @@ public:
         node.add(new PropertyValue("hearts", hearts, true));
         node.setType("Player");
     }
+    // Hearts are never negative: a negative count can only come from a damaged file.
+    bool hasDamagedEntries() const override { return hearts < 0; }
 
     static void registerLuaClass(LuaState& host)
     {

@@ -2,6 +2,7 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameEntry.h"
 
+#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -11,6 +12,10 @@
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/effects/ShellEffects.h"
+#include "game/progress/CareProgress.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/progress/context/ProgressLevelServices.h"
+#include "game/progress/player/CarePlayer.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +271,36 @@ TEST_F(CareAppTest, TheShellsEffectsServeTheWorldWhileTheApplicationLives)
              { installed = dynamic_cast<ShellEffects*>(Tovan2::findService<iShellServices>()) != nullptr; });
     EXPECT_TRUE(installed);
     EXPECT_EQ(Tovan2::findService<iShellServices>(), nullptr);
+// The current profile answers what the level and the care ask of the player; the progress saves
+// and finds it through the application's player manager, installed while the manager lives.
+TEST_F(CareAppTest, TheProgressAnswersFromThePlayerManagersCurrentProfile)
+{
+    writeDataFolder(command("application", "gameid=\"CareAppTest\"") + command("lua") +
+                    command("playermanager", "version=\"1\""));
+    bool installed = false;
+    bool withoutProfile = true;
+    std::string levelName;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            iPlayerQueries* queries = Tovan2::findService<iPlayerQueries>();
+            installed = queries && Tovan2::findService<iCareProgress>() &&
+                        Tovan2::findService<iProgressLevelServices>() == &self.getLevelContext() &&
+                        Tovan2::findService<Tovan2::PlayerManager>() == self.getPlayerManager();
+            if (!installed)
+                return;
+            withoutProfile = queries->hasCurrentPlayer();
+            auto profile = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
+            self.getPlayerManager()->addPlayer(profile);
+            profile->setLevelIdAndFile(4);
+            levelName = queries->getLevelName();
+        });
+    EXPECT_TRUE(installed);
+    EXPECT_FALSE(withoutProfile);
+    EXPECT_EQ(levelName, "level4");
+    EXPECT_EQ(Tovan2::findService<iPlayerQueries>(), nullptr);
+    EXPECT_EQ(Tovan2::findService<iCareProgress>(), nullptr);
+    EXPECT_EQ(Tovan2::findService<Tovan2::PlayerManager>(), nullptr);
 }
 
 TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)

@@ -1,0 +1,54 @@
+// The Lua class "CarePlayer": the statistics, trophies, collectibles and money of the current
+// profile, as the game's scripts read and change them through the global "player".
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "game/progress/player/CarePlayer.h"
+#include "game/progress/trophies/CareTrophyManager.h"
+
+using Tovan2::bindGetter;
+using Tovan2::bindMethod;
+
+void CarePlayer::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, "Player"))
+        Player::registerLuaClass(host);
+    Tovan2::LuaVar playerClass = Tovan2::createCppClass(host, "CarePlayer", "Player");
+    if (!playerClass.isTable())
+        return;
+    bindGetter(playerClass, "getGameStats", "gameStats",
+               [](CarePlayer* self) { return &self->getGameStats(); });
+    bindGetter(playerClass, "getTrophyManager", "trophyManager",
+               [](CarePlayer* self) { return self->getTrophyManager(); });
+    bindGetter(playerClass, "getMoney", "money", [](CarePlayer* self) { return self->getMoney(); });
+    // A Lua caller outside 1..5 gets nil rather than another shift's record.
+    bindMethod(playerClass, "getShiftStats",
+               [](CarePlayer* self, int room, int shift) { return self->getShiftStatistics(room, shift); });
+    bindMethod(playerClass, "getSpecialItemPoints",
+               [](CarePlayer* self, int room, int shift) { return self->getSpecialItemPoints(room, shift); });
+    bindMethod(playerClass, "getSpecialItemCount",
+               [](CarePlayer* self, int room, int shift) { return self->getSpecialItemCount(room, shift); });
+    bindMethod(playerClass, "foundGuineaPig", [](CarePlayer* self) { self->foundGuineaPig(); });
+    bindMethod(playerClass, "hasFoundBrindleObject",
+               [](CarePlayer* self, int index) { return self->hasFoundBrindleObject(index); });
+    bindMethod(playerClass, "foundBrindleObject",
+               [](CarePlayer* self, int index) { self->foundBrindleObject(index); });
+    bindMethod(playerClass, "getNumShiftsDoneOnLevel",
+               [](CarePlayer* self, int room, int level)
+               { return self->getNumShiftsDoneOnLevel(room, level); });
+    bindMethod(playerClass, "getNumRoomsUpgraded",
+               [](CarePlayer* self) { return self->getNumRoomsUpgraded(); });
+    bindMethod(playerClass, "getPresentsCount", [](CarePlayer* self) { return self->getPresentsCount(); });
+    bindMethod(playerClass, "getNumMinigamesPlayed",
+               [](CarePlayer* self) { return self->getNumMinigamesPlayed(); });
+    bindMethod(playerClass, "getNumBrindleObjectsFound",
+               [](CarePlayer* self) { return self->getNumBrindleObjectsFound(); });
+    bindMethod(playerClass, "getNumGuineaPigsFound",
+               [](CarePlayer* self) { return self->getNumGuineaPigsFound(); });
+    bindMethod(playerClass, "getNumLevelsHighestGrade",
+               [](CarePlayer*) { return getNumLevelsHighestGrade(); });
+    bindMethod(playerClass, "getNumMinigamesAtLevel",
+               [](CarePlayer* self, int level) { return self->getNumMinigamesAtLevel(level); });
+    bindMethod(playerClass, "incMoney", [](CarePlayer* self, int amount) { self->incMoney(amount); });
+    bindMethod(playerClass, "decMoney", [](CarePlayer* self, int amount) { self->decMoney(amount); });
+}

@@ -1,0 +1,173 @@
+// The Player keys of a saved profile node: written in a fixed order, read back with every value
+// checked, since the player list is a file anyone can edit.
+#include "game/progress/player/Player.h"
+#include "game/progress/player/ProfileValues.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace
+{
+
+constexpr const char* UPGRADES_KEY = "unlocked_upgrades";
+constexpr const char* DONT_SHOW_KEY = "dont_show_hints";
+constexpr const char* NEVER_SHOW_KEY = "never_show_hints";
+constexpr const char* UPGRADE_VALUE_KEY = "value";
+
+// The leading decimal digits of the text; 0 when there are none.
+int32_t leadingNumber(const std::string& text)
+{
+    int64_t number = 0;
+    for (char c : text)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || number > 1000000)
+            break;
+        number = number * 10 + (c - '0');
+    }
+    return static_cast<int32_t>(number);
+}
+
+void addInt(Tovan2::PropertyNode& node, const std::string& key, int32_t value)
+{
+    node.add(new Tovan2::PropertyValue(key, value, true));
+}
+
+void saveHints(Tovan2::PropertyNode& node, const std::string& key, const Tovan2::ROVodiru<int32_t>& hints)
+{
+    Tovan2::PropertyVectorPtr list = node.addVector(key);
+    for (int32_t id : hints)
+        list->add(new Tovan2::PropertyValue(std::string(), id, true));
+}
+
+void loadHints(const Tovan2::PropertyNode& node, const std::string& key, Tovan2::ROVodiru<int32_t>& hints,
+               int32_t& damage)
+{
+    Tovan2::PropertyVectorPtr list = profile::vectorOf(node, key, damage);
+    if (!list)
+        return;
+    const int32_t count = profile::readableCount(*list, profile::MAX_LIST_ENTRIES, key, damage);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Tovan2::PropertyValuePtr value = profile::valueAt(*list, i);
+        if (!value)
+        {
+            profile::logDamage("an entry of \"" + key + "\" is no value", damage);
+            continue;
+        }
+        const int32_t id = value->toInt();
+        if (std::find(hints.begin(), hints.end(), id) == hints.end())
+            hints.pushBack(id);
+    }
+}
+
+// A number that must lie in low..high; one outside is taken as the nearest, logged.
+void readClamped(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                 int32_t& target, int32_t& damage)
+{
+    int32_t value = target;
+    if (!profile::readInt(node, key, value))
+        return;
+    if (value < low || value > high)
+        profile::logDamage("\"" + key + "\" is " + std::to_string(value) + ", out of range", damage);
+    target = std::clamp(value, low, high);
+}
+
+} // namespace
+
+void Player::loadFromProperties(const Tovan2::PropertyNode& node)
+{
+    m_loadDamage = 0;
+    AbstractPlayer::loadFromProperties(node);
+    loadPlayerKeys(node);
+}
+
+void Player::saveToProperties(Tovan2::PropertyNode& node) const
+{
+    AbstractPlayer::saveToProperties(node);
+    node.setType("Player");
+    savePlayerKeys(node);
+}
+
+void Player::savePlayerKeys(Tovan2::PropertyNode& node) const
+{
+    Tovan2::PropertyVectorPtr rooms = node.addVector(UPGRADES_KEY);
+    for (const auto& [room, upgrades] : m_unlockedUpgrades)
+    {
+        Tovan2::PropertyNodePtr roomNode = rooms->addNode(std::to_string(room), "Room");
+        for (const auto& [objectId, level] : upgrades)
+            addInt(*roomNode->addNode(objectId, "Upgrade"), UPGRADE_VALUE_KEY, level);
+    }
+    saveHints(node, DONT_SHOW_KEY, m_dontShowHints);
+    saveHints(node, NEVER_SHOW_KEY, m_neverShowHints);
+    addInt(node, "unlockedRoom", m_unlockedRoom);
+    addInt(node, "unlockedShift", m_unlockedShift);
+    addInt(node, "roomId", m_roomId);
+    addInt(node, "shiftId", m_shiftId);
+    addInt(node, "levelId", m_levelId);
+    node.add(new Tovan2::PropertyValue("levelFile", m_levelFile, true));
+    node.addBool("showHints", m_showHints);
+    addInt(node, "losingStreak", m_losingStreak);
+    addInt(node, "difficulty", m_difficulty);
+}
+
+void Player::loadUpgrades(const Tovan2::PropertyNode& node)
+{
+    m_unlockedUpgrades.clear();
+    Tovan2::PropertyVectorPtr rooms = profile::vectorOf(node, UPGRADES_KEY, m_loadDamage);
+    if (!rooms)
+        return;
+    const int32_t count = profile::readableCount(*rooms, ROOM_COUNT + 1, UPGRADES_KEY, m_loadDamage);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Tovan2::PropertyNodePtr roomNode = rooms->getNode(i);
+        const int32_t room = roomNode ? leadingNumber(roomNode->getName()) : 0;
+        if (!roomNode || !(room == TROPHY_COUNTER_ROOM || (room >= 1 && room <= ROOM_COUNT)))
+        {
+            profile::logDamage("an entry of \"" + std::string(UPGRADES_KEY) + "\" names no room",
+                               m_loadDamage);
+            continue;
+        }
+        const Tovan2::ROVodiru<Tovan2::PropertyPtr>& upgrades = roomNode->getChildren();
+        const int32_t upgradeCount = std::min(upgrades.size(), profile::MAX_LIST_ENTRIES);
+        if (upgrades.size() > upgradeCount)
+            profile::logDamage("room " + std::to_string(room) + " holds too many upgrades", m_loadDamage);
+        for (int32_t k = 0; k < upgradeCount; ++k)
+        {
+            auto upgrade = std::dynamic_pointer_cast<Tovan2::PropertyNode>(upgrades[k]);
+            int32_t level = 0;
+            if (!upgrade || !profile::readInt(*upgrade, UPGRADE_VALUE_KEY, level))
+            {
+                profile::logDamage("an upgrade of room " + std::to_string(room) + " has no level",
+                                   m_loadDamage);
+                continue;
+            }
+            m_unlockedUpgrades[room][upgrade->getName()] = level;
+        }
+    }
+}
+
+void Player::loadPlayerKeys(const Tovan2::PropertyNode& node)
+{
+    loadUpgrades(node);
+    loadHints(node, DONT_SHOW_KEY, m_dontShowHints, m_loadDamage);
+    loadHints(node, NEVER_SHOW_KEY, m_neverShowHints, m_loadDamage);
+    readClamped(node, "unlockedRoom", 1, ROOM_COUNT, m_unlockedRoom, m_loadDamage);
+    readClamped(node, "unlockedShift", 1, SHIFT_COUNT, m_unlockedShift, m_loadDamage);
+    // -1 is "not set"; any other number must name a room or shift.
+    const auto readChoice = [&node, this](const char* key, int32_t count, int32_t& target)
+    {
+        int32_t value = target;
+        if (profile::readInt(node, key, value) && value != -1)
+            readClamped(node, key, 1, count, target, m_loadDamage);
+        else
+            target = value;
+    };
+    readChoice("roomId", ROOM_COUNT, m_roomId);
+    readChoice("shiftId", SHIFT_COUNT, m_shiftId);
+    profile::readInt(node, "levelId", m_levelId);
+    profile::readInt(node, "losingStreak", m_losingStreak);
+    readClamped(node, "difficulty", 0, 2, m_difficulty, m_loadDamage);
+    profile::readText(node, "levelFile", m_levelFile);
+    profile::readBool(node, "showHints", m_showHints);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Reading a saved profile node: a key of another kind than expected counts as absent, lists are
+// read up to a limit, and the profile notes what it had to leave out.
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+
+#include <cstdint>
+#include <string>
+
+namespace profile
+{
+
+// The most entries one saved list of a profile may hold (hint ids, upgrades of a room, presents,
+// notice names); a damaged or hostile file cannot make a profile grow beyond it.
+constexpr int32_t MAX_LIST_ENTRIES = 1000;
+
+// The value under the key, or null when absent or not a value.
+Tovan2::PropertyValuePtr valueOf(const Tovan2::PropertyNode& node, const std::string& key);
+// The element as a value; null when it is of another kind.
+Tovan2::PropertyValuePtr valueAt(const Tovan2::PropertyVector& vector, int32_t index);
+
+// Each reads the key when it holds a value and returns whether it did; the target keeps its value
+// otherwise.
+bool readInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t& target);
+bool readBool(const Tovan2::PropertyNode& node, const std::string& key, bool& target);
+bool readText(const Tovan2::PropertyNode& node, const std::string& key, std::string& target);
+
+// The vector under the key when present and a vector. A key present with another kind is logged
+// (and counted in damage).
+Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage);
+// The number of elements to read: at most limit; more are logged and counted in damage.
+int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what,
+                      int32_t& damage);
+
+// Logs one damaged entry of a profile and counts it.
+void logDamage(const std::string& what, int32_t& damage);
+
+} // namespace profile

@@ -1,0 +1,130 @@
+#include "game/progress/trophies/CareTrophyManager.h"
+
+#include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/modifiers/AnimTree.h"
+#include "game/progress/RecordFactory.h"
+#include "game/progress/context/TrophyServices.h"
+#include "game/progress/trophies/TrophyProfile.h"
+
+namespace
+{
+
+Tovan2::LuaState* luaHost()
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    return context ? context->getLuaState() : nullptr;
+}
+
+std::string trophyId(int number)
+{
+    return "TROPHY" + std::to_string(number);
+}
+
+} // namespace
+
+CareTrophyManager::CareTrophyManager()
+{
+    createLuaTable();
+    setLuaClass("CareTrophyManager");
+}
+
+CareTrophyManager::~CareTrophyManager()
+{
+    detachFromLua();
+}
+
+void CareTrophyManager::createLuaTable()
+{
+    m_luaTable = makeLuaTable(luaHost());
+}
+
+void CareTrophyManager::loadFromLua(const Tovan2::LuaVar& description)
+{
+    if (!description.isTable())
+        return;
+    const Tovan2::LuaVar list = description["trophies"].value();
+    if (!list.isTable())
+        return;
+    for (Tovan2::LuaTableIterator entry = list.begin(); entry != list.end(); ++entry)
+    {
+        const Tovan2::LuaVar& value = entry.value();
+        if (!value.isTable())
+            continue;
+        trophies.push_back(std::make_shared<Trophy>(value[1].toString(), value[2].value()));
+    }
+}
+
+void CareTrophyManager::showTrophyPopup(const std::string& id, int variant, Tovan2::GameNode* parent)
+{
+    std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree();
+    m_popup.show(id, variant, parent, tree.get());
+}
+
+iTrophyProfile* CareTrophyManager::currentProfile() const
+{
+    if (m_profile)
+        return m_profile;
+    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    return players ? dynamic_cast<iTrophyProfile*>(players->getCurrentPlayer().get()) : nullptr;
+}
+
+void CareTrophyManager::grantTrophy(int number, int variant)
+{
+    TrophyPtr trophy = getTrophy(trophyId(number));
+    if (!trophy)
+        return;
+    trophy->awarded = true;
+    iTrophyServices* services = Tovan2::findService<iTrophyServices>();
+    showTrophyPopup(trophy->getId(), variant, services ? services->getPopupParent() : nullptr);
+    checkAllTrophiesTrophy();
+}
+
+void CareTrophyManager::awardTrophy(int number, int variant)
+{
+    if (unwon(number))
+        grantTrophy(number, variant);
+}
+
+bool CareTrophyManager::isAwarded(int number) const
+{
+    TrophyPtr trophy = getTrophy(trophyId(number));
+    return trophy && trophy->awarded;
+}
+
+int CareTrophyManager::getGoal(const std::string& id, int index) const
+{
+    TrophyPtr trophy = getTrophy(id);
+    return trophy ? trophy->getGoal(index + 1) : 0;
+}
+
+CareTrophyManager::TrophyPtr CareTrophyManager::unwon(int number) const
+{
+    TrophyPtr trophy = getTrophy(trophyId(number));
+    return trophy && !trophy->awarded ? trophy : TrophyPtr();
+}
+
+void CareTrophyManager::grantSecondStage(int number, iTrophyProfile& profile)
+{
+    const std::string id = trophyId(number);
+    TrophyPtr trophy = getTrophy(id);
+    if (!trophy)
+        return;
+    constexpr int STAGE_ROOM = 10;
+    if (profile.upgradeLevel(id, STAGE_ROOM) >= 2)
+        return;
+    if (!trophy->awarded)
+        grantTrophy(number, 1);
+    profile.incUpgradeLevel(id, STAGE_ROOM);
+    trophy->shown = false;
+    trophy->awarded = true;
+    grantTrophy(number, 2);
+}
+
+std::shared_ptr<Tovan2::SharedFactory> CareTrophyManager::createFactory()
+{
+    return std::make_shared<RecordFactory<CareTrophyManager>>();
+}

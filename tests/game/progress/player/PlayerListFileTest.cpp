@@ -1,0 +1,172 @@
+// Profiles in the player list file on disk: a file edited by hand or damaged keeps the profiles
+// that can be used, logs what was lost and keeps the file aside before the next save replaces it.
+#include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileSystem.h"
+#include "tests/game/progress/player/ProfileTest.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace progresstest
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string readRaw(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string scrambled(std::string bytes)
+{
+    Tovan2::scrambleData(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct FileCase
+{
+    const char* name;
+    // The list file's XML, edited.
+    std::function<std::string(const std::string&)> edit;
+    std::vector<std::string> expectedNames;
+};
+
+class PlayerListFileTest : public ProfileTest, public testing::WithParamInterface<FileCase>
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        ASSERT_TRUE(m_root.made()) << m_root.error();
+        context->gameId = "larkspur";
+    }
+
+    // Names of the files in the players folder.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Tovan2::getSavedDataFolder() + "/players"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    testsupport::TempFolder m_root{"profile-list-test"};
+    testsupport::ScopedEnv m_dataHome{"LARKSPUR_DATA_HOME", m_root.path()};
+};
+
+TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
+{
+    const FileCase& c = GetParam();
+    std::string listFile;
+    {
+        Tovan2::PlayerManager manager("1.0");
+        Tovan2::ScopedService<Tovan2::PlayerManager> installed(&manager);
+        auto ann = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
+        ann->unlockNext(1, 1);
+        ann->setMoney(25);
+        ASSERT_TRUE(manager.addPlayer(ann));
+        ASSERT_TRUE(manager.addPlayer(std::make_shared<CarePlayer>(Tovan2::UTF8String("Bob"))));
+        manager.selectPlayer("Ann");
+        manager.savePlayerList();
+        listFile = manager.listFilePath();
+    }
+    const std::string onDisk = listFile + ".!";
+    const std::string xml = scrambled(readRaw(onDisk));
+    ASSERT_NE(xml.find("<CarePlayer"), std::string::npos) << xml;
+    std::ofstream(onDisk, std::ios::binary) << scrambled(c.edit(xml));
+
+    Tovan2::PlayerManager manager("1.0");
+    Tovan2::ScopedService<Tovan2::PlayerManager> installed(&manager);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> names;
+    for (const auto& player : manager.getPlayers())
+        names.push_back(player->getName().str());
+    EXPECT_EQ(names, c.expectedNames);
+    for (const auto& player : manager.getPlayers())
+        EXPECT_NE(dynamic_cast<CarePlayer*>(player.get()), nullptr);
+    const std::vector<std::string> kept = files();
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
+                            [](const std::string& name) { return name.find(".bak") != std::string::npos; }))
+        << "the damaged file is kept aside";
+    EXPECT_FALSE(log.empty());
+    // The next save writes a sound list beside the backup.
+    manager.savePlayerList();
+    Tovan2::PlayerManager again("1.0");
+    again.loadPlayerList();
+    EXPECT_EQ(again.getPlayers().size(), c.expectedNames.size());
+}
+
+const std::string ANN = R"(<CarePlayer name="Ann")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlayerListFileTest,
+    testing::Values(
+        FileCase{"ValuesOutOfRange",
+                 [](const std::string& xml)
+                 {
+                     return replaced(replaced(xml, R"(unlockedShift="2")", R"(unlockedShift="99")"),
+                                     R"(difficulty="1")", R"(difficulty="-7")");
+                 },
+                 {"Ann", "Bob"}},
+        FileCase{"ValueWhereAListBelongs",
+                 [](const std::string& xml) {
+                     return replaced(xml, R"(<Vector id="mgTutStat" />)",
+                                     R"(<String id="mgTutStat">xray</String>)");
+                 },
+                 {"Ann", "Bob"}},
+        FileCase{"HugeHintList",
+                 [](const std::string& xml)
+                 {
+                     std::string hints = R"(<Vector id="dont_show_hints">)";
+                     for (int id = 0; id < 3000; ++id)
+                         hints += "<String>" + std::to_string(id) + "</String>";
+                     return replaced(xml, R"(<Vector id="dont_show_hints" />)", hints + "</Vector>");
+                 },
+                 {"Ann", "Bob"}},
+        FileCase{"UnknownClass",
+                 [](const std::string& xml) { return replaced(xml, ANN, R"(<Hacker name="Eve"/>)" + ANN); },
+                 {"Ann", "Bob"}},
+        // A file that cannot be read at all keeps no profile; it is still kept aside.
+        FileCase{"Truncated", [](const std::string& xml) { return xml.substr(0, xml.size() / 2); }, {}},
+        // Nesting beyond the XML reader's depth makes the whole file unreadable.
+        FileCase{"DeepNesting",
+                 [](const std::string& xml)
+                 {
+                     std::string deep;
+                     for (int i = 0; i < 2000; ++i)
+                         deep += "<Node>";
+                     for (int i = 0; i < 2000; ++i)
+                         deep += "</Node>";
+                     const std::string hints = R"(<Vector id="never_show_hints" />)";
+                     return replaced(xml, hints, hints + deep);
+                 },
+                 {}}),
+    [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace progresstest
