@@ -2,8 +2,11 @@
 
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Level.h"
+#include "game/world/effects/ScoreFloater.h"
 #include "game/world/stations/Desk.h"
 #include "game/world/stations/Station.h"
 #include "game/progress/PlayerQueries.h"
@@ -285,10 +288,20 @@ void LevelContext::addToGameLayer(Tovan2::GameNode* node)
         m_current->addToGameLayer(node);
 }
 
-void LevelContext::showScoreFloater(const std::string& /*text*/, const std::string& /*image*/, float /*x*/,
-                                    float /*y*/, const Tovan2::Color& /*colour*/, int /*delayMs*/)
+void LevelContext::showScoreFloater(const std::string& text, const std::string& image, float x, float y,
+                                    const Tovan2::Color& colour, int delayMs)
 {
-    // The floater layer's score floaters come with the game's effects; until then none is shown.
+    if (!m_current)
+        return;
+    std::shared_ptr<Tovan2::Image> icon = Tovan2::findImageByName(image);
+    if (!icon)
+    {
+        Tovan2::logPrintf("Level: no floater image \"%s\"\n", image.c_str());
+        return;
+    }
+    ::showScoreFloater(icon, text, x, y, m_current->getFloaterLayer(), colour, delayMs);
+}
+
 bool LevelContext::upgradeStartsAtZero(const std::string& objectId)
 {
     return m_current && m_current->hasUpgrade(objectId);

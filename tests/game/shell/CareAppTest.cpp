@@ -271,6 +271,8 @@ TEST_F(CareAppTest, TheShellsEffectsServeTheWorldWhileTheApplicationLives)
              { installed = dynamic_cast<ShellEffects*>(Tovan2::findService<iShellServices>()) != nullptr; });
     EXPECT_TRUE(installed);
     EXPECT_EQ(Tovan2::findService<iShellServices>(), nullptr);
+}
+
 // The current profile answers what the level and the care ask of the player; the progress saves
 // and finds it through the application's player manager, installed while the manager lives.
 TEST_F(CareAppTest, TheProgressAnswersFromThePlayerManagersCurrentProfile)
