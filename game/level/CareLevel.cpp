@@ -11,6 +11,9 @@
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/world/areas/Room.h"
+#include "game/world/queue/Queue.h"
+#include "game/world/stations/Desk.h"
 
 namespace
 {
@@ -124,6 +127,40 @@ std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
     return patients;
 }
 
+Room* CareLevel::getCurrentRoom()
+{
+    Tovan2::LuaVar areaId = getLuaTable()["areaId"].value();
+    return areaId.isNumber() ? dynamic_cast<Room*>(getAreaById(static_cast<int>(areaId.toNumber()))) : nullptr;
+}
+
+bool CareLevel::areAllStationsFilled()
+{
+    Room* room = getCurrentRoom();
+    if (!room)
+        return false;
+    for (const std::string* deskName : {&room->getQueueIn(), &room->getQueueOut()})
+    {
+        Queue* queue = getDeskQueue(*deskName);
+        if (queue && !queue->isEmpty())
+            return false;
+    }
+    bool filled = true;
+    walkWard(getGameLayer(),
+             [&](Tovan2::GameNode* node)
+             {
+                 auto* station = dynamic_cast<Station*>(node);
+                 if (!station || station->getNumOccupants() > 0 || station->getMaxOccupants() <= 0)
+                     return;
+                 if (dynamic_cast<Desk*>(station))
+                     return;
+                 auto* workStation = dynamic_cast<WorkStation*>(station);
+                 if (workStation && !workStation->getNeedsPatient())
+                     return;
+                 filled = false;
+             });
+    return filled;
+}
+
 bool CareLevel::isMiniGameOpen()
 {
     Layer* gameLayer = getGameLayer();
@@ -144,6 +181,7 @@ void CareLevel::registerLuaClass(Tovan2::LuaState& host)
         return;
     Tovan2::bindMethod(levelClass, "isIntroduced",
                        [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
+    Tovan2::bindMethod(levelClass, "areAllStationsFilled", [](CareLevel* self) { return self->areAllStationsFilled(); });
     // The Lua tables of the patients under the game layer, in walk order.
     Tovan2::bindMethod(levelClass, "patients",
                        [](CareLevel* self)

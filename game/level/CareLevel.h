@@ -8,6 +8,7 @@
 #include <vector>
 
 class Patient;
+class Room;
 class Station;
 class Step;
 
@@ -36,6 +37,13 @@ public:
     // Every patient under the game layer (the visible ones only, unless told otherwise), depth
     // first, obsolete nodes passed over.
     std::vector<Patient*> collectPatients(bool visibleOnly = true);
+
+    // The room of the shift: the area of the description's "areaId"; null without one.
+    Room* getCurrentRoom();
+    // No one waits in the current room's entrance or exit queue, and every station under the game
+    // layer that could take someone is occupied; empty desks and stations that need no patient do
+    // not count. False without a current room.
+    bool areAllStationsFilled();
 
     // A work station of the game layer has a minigame open that has not finished.
     virtual bool isMiniGameOpen();

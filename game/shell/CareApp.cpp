@@ -15,6 +15,7 @@
 #include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
+#include "game/shell/progress/TrophyHost.h"
 #include "game/shell/effects/ShellEffects.h"
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -58,10 +59,14 @@ void CareApp::installGameServices()
     m_playerProgress = std::make_unique<PlayerProgress>();
     Tovan2::installService<iPlayerQueries>(m_playerProgress.get());
     Tovan2::installService<iCareProgress>(m_playerProgress.get());
+    m_trophyHost = std::make_unique<TrophyHost>(*this);
+    Tovan2::installService<iTrophyServices>(m_trophyHost.get());
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iTrophyServices>(nullptr);
+    m_trophyHost.reset();
     Tovan2::installService<iCareLevelServices>(nullptr);
     Tovan2::installService<iShellServices>(nullptr);
     m_shellEffects.reset();

@@ -14,6 +14,7 @@ class LevelContext;
 class ShellEffects;
 class QuitConfirmation;
 class PlayerProgress;
+class TrophyHost;
 
 class CareApp : public Tovan2::Application
 {
@@ -71,4 +72,6 @@ private:
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;
     // Answers what the level and the care ask of the current player's profile.
     std::unique_ptr<PlayerProgress> m_playerProgress;
+    // Answers what the trophies ask of the game: the popups' parent, the stations, the sparkles.
+    std::unique_ptr<TrophyHost> m_trophyHost;
 };

@@ -1,0 +1,23 @@
+#include "game/shell/progress/TrophyHost.h"
+
+#include "engine/scene/tree/GameTree.h"
+#include "game/level/CareLevel.h"
+#include "game/level/LevelContext.h"
+#include "game/shell/CareApp.h"
+#include "game/world/effects/Sparkles.h"
+
+Tovan2::GameNode* TrophyHost::getPopupParent()
+{
+    return m_app.getGameTree().get();
+}
+
+bool TrophyHost::areAllStationsFilled()
+{
+    auto* level = dynamic_cast<CareLevel*>(m_app.getLevelContext().getCurrent());
+    return level && level->areAllStationsFilled();
+}
+
+void TrophyHost::addSparkles(Tovan2::Sprite* sprite)
+{
+    ::addSparkles(sprite);
+}

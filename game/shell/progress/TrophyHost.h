@@ -1,0 +1,19 @@
+#pragma once
+// What the trophies ask of the game above the player's progress: the application's game tree for
+// their popups, the shift's level for whether every station is taken, and the shell's sparkles.
+#include "game/progress/context/TrophyServices.h"
+
+class CareApp;
+
+class TrophyHost : public iTrophyServices
+{
+public:
+    explicit TrophyHost(CareApp& app) : m_app(app) {}
+
+    Tovan2::GameNode* getPopupParent() override;
+    bool areAllStationsFilled() override;
+    void addSparkles(Tovan2::Sprite* sprite) override;
+
+private:
+    CareApp& m_app;
+};

@@ -1,0 +1,117 @@
+// The shift's level: its treatment steps from the description, the features it has introduced,
+// the patients and stations it walks over, and whether every station of its room is taken.
+#include "game/care/CareClasses.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/disease/Step.h"
+#include "game/level/CareLevel.h"
+#include "tests/support/game/LevelTest.h"
+#include "tests/support/game/TestCareProgress.h"
+#include "tests/support/game/WardScenario.h"
+
+#include <memory>
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+class CareLevelTest : public LevelTest
+{
+protected:
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        LevelTest::registerClasses(objectFactory);
+        registerCareClasses(objectFactory);
+    }
+
+    void TearDown() override
+    {
+        levels->context.releaseCurrent();
+        step(0);
+        LevelTest::TearDown();
+    }
+
+    CareLevel* makeCareLevel(const std::string& description)
+    {
+        auto* made = create<CareLevel>(description);
+        if (made)
+            root->addChild(made);
+        return made;
+    }
+};
+
+TEST_F(CareLevelTest, TreatmentsAreStepsNamedByTheirValueOrElseByTheirKey)
+{
+    CareLevel* made = makeCareLevel("{class = 'CareLevel', treatments = {"
+                                    "  xray = {class = 'Step', duration = 500},"
+                                    "  {class = 'Step', value = 'bed'},"
+                                    "  cast = {class = 'Step', value = 'plaster'},"
+                                    "  broken = {class = 'Object'}}}");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getTreatments().size(), 3u);
+    ASSERT_NE(made->findTreatment("xray"), nullptr);
+    EXPECT_EQ(made->findTreatment("xray")->getDuration(), 500);
+    EXPECT_NE(made->findTreatment("bed"), nullptr);
+    EXPECT_NE(made->findTreatment("plaster"), nullptr);
+    EXPECT_EQ(made->findTreatment("cast"), nullptr);
+    EXPECT_EQ(made->findTreatment("broken"), nullptr);
+    // The care reaches them through the level context.
+    EXPECT_EQ(levels->context.findTreatment("plaster"), made->findTreatment("plaster"));
+}
+
+TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs)
+{
+    struct Case
+    {
+        int levelId;
+        const char* feature;
+        bool introduced;
+    };
+    const Case cases[] = {
+        {11, "doubleHearts", false}, {12, "doubleHearts", true}, {13, "doubleHearts", true},
+        {0, "neverListed", true},    {0, "broken", true},
+    };
+    for (const Case& c : cases)
+    {
+        CareLevel* made = makeCareLevel("{class = 'CareLevel', levelId = " + std::to_string(c.levelId) +
+                                        ", introductions = {doubleHearts = {levelId = 12}, broken = 'x'}}");
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->isIntroduced(c.feature), c.introduced) << c.levelId << " " << c.feature;
+        EXPECT_EQ(levels->context.isIntroduced(c.feature), c.introduced);
+        EXPECT_EQ(truth(std::string("level:isIntroduced('") + c.feature + "')"), c.introduced);
+    }
+}
+
+TEST_F(CareLevelTest, EveryStationOfTheRoomTakenAndNoOneWaitingCountsAsFilled)
+{
+    TestCareProgress progress;
+    TestHintServices hints;
+    run(wardDescriptionScript());
+    run(wardRulesScript());
+    run("wardDesc.areaId = 1");
+    CareLevel* ward = buildWard(*factory, root.get(), run("return wardDesc"));
+    ASSERT_NE(ward, nullptr);
+    ASSERT_NE(ward->getCurrentRoom(), nullptr);
+    // Two empty stations.
+    EXPECT_FALSE(ward->areAllStationsFilled());
+    // Patients on both stations: filled, as long as no one waits at the reception.
+    for (const char* station : {"xray", "plaster"})
+    {
+        Patient* patient = dynamic_cast<Patient*>(
+            run(std::string("return ward.admitPatient({'") + station + "'})").toInterface());
+        ASSERT_NE(patient, nullptr);
+        ASSERT_TRUE(ward->findStation(station)->onObjectDrop(patient)) << station;
+    }
+    EXPECT_TRUE(ward->areAllStationsFilled());
+    EXPECT_TRUE(truth("level:areAllStationsFilled()"));
+    run("ward.admitPatient({'xray'})");
+    for (int i = 0; i < 200 && ward->areAllStationsFilled(); ++i)
+        step(16);
+    EXPECT_FALSE(ward->areAllStationsFilled());
+    // The patients on the stations and the one queueing.
+    EXPECT_EQ(ward->collectPatients().size(), 3u);
+}
+
+} // namespace
+} // namespace gametest
