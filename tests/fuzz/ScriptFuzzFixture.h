@@ -49,6 +49,18 @@ if scene then
         scene:openDialog(dialog)
         keepTree(dialog, 2)
     end
+    for _, description in ipairs{
+        {class = "DialogCare", name = "fuzz care dialog", image = "widget_dialog", section = "widgets",
+         darken = true},
+        {class = "DialogYesNo", name = "fuzz question", image = "widget_dialog", section = "widgets"},
+        {class = "BalloonDialog", name = "fuzz balloon", text = "Fuzz"},
+    } do
+        local made = scene:createDialog(description)
+        if made then
+            scene:openDialog(made)
+            keepTree(made, 1)
+        end
+    end
 end
 local root = keep(gameTree:newChild{class = "GameNode", name = "fuzz root"})
 for _, description in ipairs{
@@ -70,6 +82,12 @@ for _, description in ipairs{
     {class = "Desk", queueDesc = {class = "Queue"}},
     {class = "CheckOutDesk"},
     {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
+    {class = "CareCharacter", profileName = "Fuzz", characterKind = "fuzz"},
+    {class = "Patient", diseaseDesc = {class = "Disease", steps = {"fuzz", "DRESSING_ROOM"}}, hearts = 3,
+     healthDropTime = 500, selectSound = "fuzz"},
+    {class = "WorkStation", treatment1 = "fuzz", workDirection = "up", stationIcon = "widget_check"},
+    {class = "BabyCorner", babyObject = "fuzz baby"},
+    {class = "LabelTicker", font = "body", section = "fonts", text = "12", target = 40},
 } do
     keep(root:newChild(description))
 end

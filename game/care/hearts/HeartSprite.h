@@ -40,6 +40,8 @@ public:
 
     // One of the looks; any other number changes nothing.
     void setImage(int look);
+    // The sprite's own image setters stay reachable beside the looks.
+    using Tovan2::Sprite::setImage;
     // The overlay keeps its lower (1 − f) part; f is not clamped.
     void setFillFraction(float fraction);
     // Stops the animations running on the heart (a break plays on) and shows frame 1.

@@ -6,7 +6,7 @@
 // longer refers to the station.
 #include "engine/core/containers/WeakRef.h"
 
-class CharacterProfile;
+struct CharacterProfile;
 class WorkStation;
 
 class iMiniGameDialog
