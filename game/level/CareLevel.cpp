@@ -1,5 +1,6 @@
 #include "game/level/CareLevel.h"
 
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -7,6 +8,9 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/geometry/Color.h"
+#include "game/care/context/CareLevelServices.h"
 #include "engine/core/system/Log.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
@@ -130,7 +134,7 @@ std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
 Room* CareLevel::getCurrentRoom()
 {
     Tovan2::LuaVar areaId = getLuaTable()["areaId"].value();
-    return areaId.isNumber() ? dynamic_cast<Room*>(getAreaById(static_cast<int>(areaId.toNumber()))) : nullptr;
+    return areaId.isNumber() ? dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber()))) : nullptr;
 }
 
 bool CareLevel::areAllStationsFilled()
@@ -159,6 +163,26 @@ bool CareLevel::areAllStationsFilled()
                  filled = false;
              });
     return filled;
+}
+
+bool CareLevel::needsToAddLevelTime()
+{
+    return Level::needsToAddLevelTime() && !isPaused();
+}
+
+void CareLevel::heartsToBar(int hearts, float /*x*/, float /*y*/, bool /*golden*/)
+{
+    addHeartScore(hearts, true);
+}
+
+void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden*/)
+{
+    if (hearts == 0)
+        return;
+    heartsToBar(hearts, x, y, false);
+    if (iCareLevelServices* care = Tovan2::findService<iCareLevelServices>())
+        care->showScoreFloater(std::to_string(hearts), "HEALTH_ADD_FLOATER:icons", x, y, Tovan2::Color(1.0f, 1.0f, 1.0f),
+                               0);
 }
 
 bool CareLevel::isMiniGameOpen()

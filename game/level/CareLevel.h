@@ -45,6 +45,14 @@ public:
     // not count. False without a current room.
     bool areAllStationsFilled();
 
+    // The shift's clock runs while the level's does and no minigame holds the ward.
+    bool needsToAddLevelTime() override;
+    // The hearts go to the shift's heart score (shown there at once until the heads-up display
+    // lets them fly to its bar).
+    void heartsToBar(int hearts, float x, float y, bool golden) override;
+    // The hearts go to the score with a floater of their count rising from the point.
+    void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
+
     // A work station of the game layer has a minigame open that has not finished.
     virtual bool isMiniGameOpen();
     // The ward stands still: a minigame is open or the level node is suspended.

@@ -63,7 +63,10 @@ void CareCharacter::createStationOverhead(bool doPop)
     bool choiceUpgraded = false;
     for (const Tovan2::SmartPtr<Station>& station : stations)
     {
-        if (!station->callAcceptsMe(this) || !alive.peek() || station->getStationIcon().empty())
+        const bool accepts = station->callAcceptsMe(this);
+        if (!alive.peek())
+            return;
+        if (!accepts || station->getStationIcon().empty())
             continue;
         const bool canPlace = station->callCanPlace(this);
         if (!alive.peek())

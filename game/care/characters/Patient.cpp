@@ -61,7 +61,7 @@ Patient::Patient()
     setState(IDLE);
     for (int health = 0; health <= GOLDEN_HEALTH; ++health)
         m_dropTimes[health] = 0;
-    createHealthSprite();
+    createHealthSprite(true);
 }
 
 Patient::Patient(const Patient& other)
@@ -71,7 +71,8 @@ Patient::Patient(const Patient& other)
 {
     setLuaClass("Patient");
     m_health.reset(other.m_health.getTarget());
-    createHealthSprite();
+    // A drop preview's row stays out of the ward: the copy is shown, never its hearts.
+    createHealthSprite(false);
 }
 
 Patient::~Patient()
@@ -84,10 +85,11 @@ Patient::~Patient()
     m_healthSprite = nullptr;
 }
 
-void Patient::createHealthSprite()
+void Patient::createHealthSprite(bool inGameLayer)
 {
     m_healthSprite = Tovan2::SmartPtr<HealthSprite>(new HealthSprite(kHeartSpacing));
-    if (iCareLevelServices* level = careLevel())
+    iCareLevelServices* level = inGameLayer ? careLevel() : nullptr;
+    if (level)
         level->addToGameLayer(m_healthSprite.get());
     m_healthSprite->setVisible(false);
 }
@@ -152,7 +154,12 @@ void Patient::tick(int ms)
 
 void Patient::onStateEnter(const std::string& newState, const std::string& previousState)
 {
+    // Scripts run below (the positive sound of a bonus, a station's leave callbacks) may end the
+    // patient; nothing of it is touched after that.
+    Tovan2::WeakRef<Patient> alive(this);
     CareCharacter::onStateEnter(newState, previousState);
+    if (!alive.peek())
+        return;
     if (m_healthSprite)
     {
         // A new state restarts the current heart's display and its warning.
@@ -233,7 +240,8 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
         // The station lets go first, so that the exit walk starts from a free patient.
         if (Station* station = getStation())
             station->leaveCharacter(this);
-        addTask(std::make_shared<ExitTask>());
+        if (alive.peek())
+            addTask(std::make_shared<ExitTask>());
     }
 }
 

@@ -162,7 +162,8 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    void createHealthSprite();
+    // A hidden row of hearts, in the level's game layer unless told otherwise.
+    void createHealthSprite(bool inGameLayer);
     // The starting health from "hearts" or the disease, and the row set up for it.
     void loadHealth(const Tovan2::LuaVar& description);
     // The entertainment hint of the room on a loss, shown once per patient.

@@ -81,6 +81,7 @@ void HeartSprite::resetDisplay()
     if (std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree())
         tree->clientDestroyed(this);
     setFrame(kFullFrame);
+    setVisible(true);
 }
 
 void HeartSprite::breakHeart()

@@ -1,5 +1,6 @@
 #include "game/care/stations/BabyCorner.h"
 
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
@@ -106,7 +107,7 @@ void BabyCorner::startNeed(const std::string& name)
             balloon->addChild(heart.get());
     m_needTimer.reset();
     m_needTimer.setDuration(
-        static_cast<int32_t>(calcValue("babyHeartDrop", static_cast<float>(step->getCureDuration()))));
+        Tovan2::truncateToInt(calcValue("babyHeartDrop", static_cast<float>(step->getCureDuration()))));
     m_needTimer.setActive(true);
     for (int i = 0; i < 2; ++i)
         setHeartFill(i, 1.0f);
@@ -187,6 +188,8 @@ bool BabyCorner::onWorkStart(WorkTask* task)
         task->setDuration(step->getDuration());
         step->applyWork(getWorkDirection(), dynamic_cast<SpriteExt*>(task->getActor()));
     }
+    // The reward is the time the need had waited now, whatever need comes while the work runs.
+    m_servedFraction = m_needTimer.getClampedFraction();
     endNeed();
     if (SpriteExt* baby = findLevelSprite(m_babyObject))
         baby->setVisible(false);
@@ -198,9 +201,16 @@ void BabyCorner::onWorkFinish(WorkTask* /*task*/)
     if (SpriteExt* baby = findLevelSprite(m_babyObject))
         baby->setVisible(true);
     // The sooner the need was served, the more: 2 up to 40 % of its time, 1 up to 99 %, 0 at the end.
-    const float fraction = m_needTimer.getClampedFraction();
-    const int hearts = static_cast<int>(2.0f * (1.0f - fraction) + 0.99f);
+    const int hearts = static_cast<int>(2.0f * (1.0f - m_servedFraction) + 0.99f);
     addHeartsWithFloater(hearts, false);
+}
+
+void BabyCorner::onWorkCancel(WorkTask* task)
+{
+    WorkStation::onWorkCancel(task);
+    // A served need whose work is called off pays nothing, but the baby is back in its bed.
+    if (SpriteExt* baby = findLevelSprite(m_babyObject))
+        baby->setVisible(true);
 }
 
 bool BabyCorner::onClick()

@@ -37,6 +37,8 @@ public:
     bool onWorkStart(WorkTask* task) override;
     // Shows the baby again and pays the hearts the need's timing earned.
     void onWorkFinish(WorkTask* task) override;
+    // The baby shows again; nothing is paid.
+    void onWorkCancel(WorkTask* task) override;
     // The plain station click: the scripts order the hero's work.
     bool onClick() override;
     // The need triggers start a need; others do nothing.
@@ -68,6 +70,8 @@ private:
 
     std::string m_need;
     Timer m_needTimer;
+    // The part of its time the need had waited when the hero came: the reward's measure.
+    float m_servedFraction = 1.0f;
     Tovan2::SmartPtr<HeartSprite> m_hearts[2];
     float m_heartFill[2] = {0.0f, 0.0f};
     std::string m_babyObject;

@@ -1,5 +1,6 @@
 #include "game/care/stations/WorkStation.h"
 
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
@@ -219,7 +220,7 @@ void WorkStation::startTreatment(WorkTask* task)
         m_treatmentStep->applyWork(m_workDirection, level ? level->getLevelHero() : nullptr);
         duration = m_treatmentStep->getDuration();
     }
-    const int workDuration = static_cast<int>(calcValue("workDuration", static_cast<float>(duration)));
+    const int workDuration = Tovan2::truncateToInt(calcValue("workDuration", static_cast<float>(duration)));
     if (task && !hasMiniGame())
         task->getTimer().setDuration(workDuration);
     if (isLuaTrue(getLuaTable(), "onTreatmentStart"))

@@ -1,6 +1,7 @@
 // The minigame of a treatment step: its configuration built from the Lua globals, opened as a
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
@@ -14,6 +15,7 @@
 #include "game/world/context/LevelServices.h"
 #include "game/world/context/ShellServices.h"
 
+#include <climits>
 #include <algorithm>
 
 namespace
@@ -35,7 +37,7 @@ int askMiniGameLevel(const std::string& name)
     if (!table.isTable())
         return 0;
     const Tovan2::LuaVar method = table["getMiniGameLevel"];
-    return static_cast<int>(method.callFirst(table, name).toNumber());
+    return Tovan2::truncateToInt(method.callFirst(table, name).toNumber());
 }
 
 // The entry min(count, level) of the list, copied key by key into the configuration.
@@ -93,7 +95,8 @@ void WorkStation::openMiniGame(const std::string& name)
     m_miniGameDialog = dialog;
     m_miniGame = miniGame;
     miniGame->setStation(this);
-    miniGame->setLevel(level - 1);
+    // Kept within 0 … 4 by the minigame; the level below the lowest int stays there.
+    miniGame->setLevel(level > INT_MIN ? level - 1 : level);
     if (iShellServices* shell = Tovan2::findService<iShellServices>())
         shell->animateDialogShow(dialog.get());
     scene->addChild(dialog.get());

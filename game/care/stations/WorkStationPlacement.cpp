@@ -1,6 +1,7 @@
 // How patients get onto a work station: which it accepts, the drop preview and the drop, where a
 // placed patient stands, the work icon or double-heart offer, and the click.
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/care/characters/CareCharacter.h"
@@ -165,7 +166,7 @@ void WorkStation::onPlace(Character* character)
     if (step->getMiniGame().empty() && care && care->isIntroduced(DOUBLE_HEARTS_FEATURE))
     {
         m_heartsToReward = 2;
-        const int duration = static_cast<int>(calcValue("kelvoTreatmentDropDuration", 0.0f));
+        const int duration = Tovan2::truncateToInt(calcValue("kelvoTreatmentDropDuration", 0.0f));
         careCharacter->startDoubleHeartGauge(step->getWorkIcon(), duration);
         return;
     }

@@ -83,6 +83,30 @@ TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs
     }
 }
 
+TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)
+{
+    CareLevel* made = makeCareLevel("{class = 'CareLevel'}");
+    ASSERT_NE(made, nullptr);
+    made->createStandardLayers();
+    levels->context.addHeartsWithFloater(2, 100.0f, 80.0f, false);
+    levels->context.heartsToBar(1, 100.0f, 80.0f, true);
+    levels->context.addHeartsWithFloater(0, 100.0f, 80.0f, false);
+    EXPECT_EQ(made->getHeartScore().getTarget(), 3);
+    EXPECT_EQ(made->getHeartScore().getShown(), 3);
+}
+
+TEST_F(CareLevelTest, TheShiftsClockStandsWhileTheLevelIsSuspended)
+{
+    CareLevel* made = makeCareLevel("{class = 'CareLevel'}");
+    ASSERT_NE(made, nullptr);
+    made->createStandardLayers();
+    EXPECT_TRUE(made->needsToAddLevelTime());
+    made->setSuspended(true);
+    EXPECT_FALSE(made->needsToAddLevelTime());
+    EXPECT_FALSE(levels->context.needsToAddLevelTime());
+    EXPECT_TRUE(levels->context.isLevelFrozen());
+}
+
 TEST_F(CareLevelTest, EveryStationOfTheRoomTakenAndNoOneWaitingCountsAsFilled)
 {
     TestCareProgress progress;

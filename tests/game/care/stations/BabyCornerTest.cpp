@@ -143,6 +143,30 @@ TEST_F(BabyCornerTest, ALapsedNeedPaysNothingAndRefusesWork)
     EXPECT_TRUE(level.hearts.empty());
 }
 
+TEST_F(BabyCornerTest, TheRewardIsTheWaitWhenServedEvenWhenANewNeedComesDuringTheWork)
+{
+    corner->handleTrigger("MILK", Tovan2::LuaVar());
+    corner->tick(6000);
+    std::shared_ptr<WorkTask> task = serve();
+    ASSERT_NE(task, nullptr);
+    // A new need starts its own timer while the hero still feeds the baby.
+    corner->handleTrigger("BURP", Tovan2::LuaVar());
+    corner->onWorkFinish(task.get());
+    ASSERT_FALSE(level.hearts.empty());
+    EXPECT_EQ(level.hearts.back().count, 1);
+}
+
+TEST_F(BabyCornerTest, AWorkCalledOffShowsTheBabyAgainAndPaysNothing)
+{
+    corner->handleTrigger("MILK", Tovan2::LuaVar());
+    std::shared_ptr<WorkTask> task = serve();
+    ASSERT_NE(task, nullptr);
+    EXPECT_FALSE(baby->isVisible());
+    corner->onWorkCancel(task.get());
+    EXPECT_TRUE(baby->isVisible());
+    EXPECT_TRUE(level.hearts.empty());
+}
+
 TEST_F(BabyCornerTest, TheHeartsFillOneHalfAfterTheOther)
 {
     corner->handleTrigger("MILK", Tovan2::LuaVar());
