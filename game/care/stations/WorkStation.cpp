@@ -21,8 +21,6 @@
 namespace
 {
 
-const char* const kCureCallbackKeys[] = {"onCureStart", "onCureUpdate", "onCureFinish"};
-
 iLevelServices* currentLevel()
 {
     iLevelServices* level = Tovan2::findService<iLevelServices>();
@@ -33,19 +31,6 @@ iLevelServices* currentLevel()
 template <class T> Tovan2::SmartPtr<T> holdWhileCalling(T* object)
 {
     return Tovan2::WeakRef<T>(object).lock();
-}
-
-// A function unchanged, a text evaluated as an expression; anything that gives no callable is nil.
-Tovan2::LuaVar callableHandler(const Tovan2::LuaVar& description, const char* key)
-{
-    Tovan2::LuaVar value = description[key];
-    if (value.isNil())
-        return value;
-    Tovan2::LuaVar scratch = Tovan2::LuaVar::newTable(description.getHost());
-    scratch.rawSetField(key, value);
-    scratch.resolveCallbackField(key);
-    Tovan2::LuaVar resolved = scratch[key];
-    return resolved.isCallable() ? resolved : Tovan2::LuaVar(description.getHost());
 }
 
 bool isLuaTrue(const Tovan2::LuaVar& table, const char* key)
@@ -83,14 +68,7 @@ void WorkStation::set(const Tovan2::LuaVar& description)
     Station::set(description);
     if (!description.isTable())
         return;
-    const Tovan2::LuaVar& table = getLuaTable();
-    if (table.isTable())
-        for (const char* key : kCureCallbackKeys)
-        {
-            Tovan2::LuaVar handler = callableHandler(description, key);
-            if (!handler.isNil())
-                table.rawSetField(key, handler);
-        }
+    readCallbacks(description, {"onCureStart", "onCureUpdate", "onCureFinish"});
     description.readString("workDirection", m_workDirection);
     readTreatments(description);
 }

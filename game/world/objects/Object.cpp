@@ -16,7 +16,7 @@ namespace
 {
 
 // The handlers a description may give an object, copied in this order.
-const char* const kHandlerKeys[] = {
+const std::initializer_list<const char*> kHandlerKeys = {
     "onMouseDown",  "onMouseUp",    "onMouseEnter", "onMouseLeave", "onClick",
     "onDragStart",  "onDragUpdate", "onDragEnd",    "onWorkStart",  "onWorkUpdate",
     "onWorkFinish", "onWorkClick",  "onTaskStart",  "onTaskFinish",
@@ -114,10 +114,15 @@ void Object::set(const Tovan2::LuaVar& description)
 
 void Object::readHandlers(const Tovan2::LuaVar& description)
 {
+    readCallbacks(description, kHandlerKeys);
+}
+
+void Object::readCallbacks(const Tovan2::LuaVar& description, std::initializer_list<const char*> keys)
+{
     const Tovan2::LuaVar& table = getLuaTable();
     if (!table.isTable())
         return;
-    for (const char* key : kHandlerKeys)
+    for (const char* key : keys)
     {
         Tovan2::LuaVar handler = callableHandler(description, key);
         if (!handler.isNil())

@@ -14,6 +14,7 @@
 #include "game/world/target/Target.h"
 #include "game/world/tasks/Actor.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,10 @@ public:
 protected:
     // The highlight sound, once, panned by the object's screen x.
     virtual void playHighlightSound();
+    // Each of the keys for which the description gives something callable (a text is evaluated as
+    // the expression it holds) goes into the object's own table, where it wins over the class's
+    // method of that name; other values are left out.
+    void readCallbacks(const Tovan2::LuaVar& description, std::initializer_list<const char*> keys);
 
 private:
     // The fade made on first use: duration 0, from 0 to 0, no client node.
