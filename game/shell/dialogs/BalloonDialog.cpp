@@ -110,6 +110,7 @@ void BalloonDialog::set(const Tovan2::LuaVar& description)
         if (m_contents)
             m_contents->setObsolete(true);
         m_contents = Tovan2::SmartPtr<Tovan2::GameNode>(node);
+        m_contentsMove = 0.0f;
         addChild(node);
     }
 }
@@ -170,14 +171,16 @@ void BalloonDialog::onShow()
     Layer* layer = level ? level->getBalloonLayer() : nullptr;
     if (layer)
     {
-        if (getParent() != layer)
-            layer->addChild(this);
+        // Also when it is there already: a balloon shown again comes to the front and, marked
+        // obsolete by an earlier hide, stays.
+        layer->addChild(this);
     }
     else
     {
         Tovan2::logPrintf("A balloon shown without a level's balloon layer stays where it is\n");
     }
     setChildrenInputActive(false);
+    undoLastLayoutMoves(findMessage());
     m_contentsBaseY = m_contents ? m_contents->getY() : 0.0f;
     layoutMessage(-1.0f, false);
     placeAtTip();

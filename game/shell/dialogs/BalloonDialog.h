@@ -6,6 +6,7 @@
 // delay, and then tells its owner ("owner":removeMessageDialog(dialogId)) that it is gone.
 // It takes no input itself; its children (buttons in its content) do while it stands still.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/scene/input/iInputListener.h"
@@ -74,7 +75,8 @@ public:
 
     // ---- balloon operations (the Lua methods of the same names) ----
 
-    // Joins the level's balloon layer, lays itself out at its tip and pops in; "onShowEnd" at the end.
+    // Joins the level's balloon layer again (on top of it), lays itself out at its tip and pops in;
+    // "onShowEnd" at the end.
     void onShow();
     // Children's input on; the pop-in is over.
     void onShowEnd();
@@ -138,6 +140,9 @@ private:
     // balloon as its argument.
     void callOwnCallback(const char* name);
     void cancelPop();
+    // Puts the label and the content back where they stood before the last layout moved them, so
+    // that a new layout (or show) starts from there rather than adding its moves to the old ones.
+    void undoLastLayoutMoves(Tovan2::Label* label);
 
     bool m_doPopIn = true;
     bool m_doPopOut = true;
@@ -153,6 +158,10 @@ private:
     Tovan2::PointF m_tipPoint;
     Tovan2::PointF m_tipTarget;
     float m_contentsBaseY = 0.0f;
+    // What the last layout added to the label's and the content's y.
+    float m_labelMove = 0.0f;
+    float m_contentsMove = 0.0f;
+    Tovan2::WeakRef<Tovan2::GameNode> m_movedLabel;
     Tovan2::SmartPtr<Tovan2::GameNode> m_contents;
     std::shared_ptr<Tovan2::ModifierGroup> m_popAnimation;
     std::array<std::shared_ptr<Tovan2::ImageFrame>, PieceCount> m_frames;

@@ -176,6 +176,9 @@ void BalloonDialog::drawFrame(int width, int frameHeight, int imageHeight, int c
 void BalloonDialog::layoutMessage(float width, bool sizeOnly)
 {
     Tovan2::Label* label = findMessage();
+    undoLastLayoutMoves(label);
+    const float labelStart = label ? label->getY() : 0.0f;
+    const float contentsStart = m_contents ? m_contents->getY() : 0.0f;
     Tovan2::BoundingBox box;
     if (m_contents)
         box = Tovan2::GameNode::getSubtreeBoundsIn(this, m_contents.get(), true);
@@ -215,10 +218,28 @@ void BalloonDialog::layoutMessage(float width, bool sizeOnly)
     // The whole pieces add room: the message and content sit in its middle.
     const float shift = m_extraHeight * 0.5f;
     if (label)
+    {
         label->setY(std::floor(label->getY() + shift));
+        m_labelMove = label->getY() - labelStart;
+        m_movedLabel = label;
+    }
     if (m_contents)
+    {
         m_contents->setY(std::floor(m_contents->getY() + shift));
+        m_contentsMove = m_contents->getY() - contentsStart;
+    }
     setPivot(m_tipPoint.x, m_tipPoint.y);
+}
+
+void BalloonDialog::undoLastLayoutMoves(Tovan2::Label* label)
+{
+    if (label && m_movedLabel.lock().get() == label)
+        label->setY(label->getY() - m_labelMove);
+    if (m_contents)
+        m_contents->setY(m_contents->getY() - m_contentsMove);
+    m_labelMove = 0.0f;
+    m_contentsMove = 0.0f;
+    m_movedLabel = Tovan2::WeakRef<Tovan2::GameNode>();
 }
 
 void BalloonDialog::moveTipToTarget()

@@ -14,11 +14,15 @@
 #include "engine/media/sound/ModifierSound.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/context/SceneContext.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/scenes/Scene.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -51,6 +55,14 @@ void silence(DialogCare& dialog)
         dialog.cancelInput();
     }
     dialog.setChildrenInputActive(false);
+}
+
+bool listsDialog(const Tovan2::Scene& scene, const Tovan2::Dialog* dialog)
+{
+    const std::vector<Tovan2::SmartPtr<Tovan2::Dialog>>& dialogs = scene.getDialogs();
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [dialog](const Tovan2::SmartPtr<Tovan2::Dialog>& kept)
+                       { return kept.get() == dialog; });
 }
 
 void playHideSound()
@@ -202,7 +214,7 @@ DialogCare::animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifi
         // Nothing ticks without a scene: the dialog goes at once rather than never.
         Tovan2::SmartPtr<Tovan2::GameNode> keep(dialog);
         const bool sound = dialog->m_playShowHideSound;
-        dialog->removeFromScene();
+        dialog->leaveScene();
         if (sound)
             playHideSound();
         return nullptr;
@@ -217,7 +229,7 @@ DialogCare::animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifi
         {
             Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
             if (auto* gone = dynamic_cast<DialogCare*>(alive.get()))
-                gone->removeFromScene();
+                gone->leaveScene();
         },
         dialog);
     fade->atEnd(removal);
@@ -226,6 +238,38 @@ DialogCare::animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifi
         removal->atEnd(std::make_shared<Tovan2::ModifierSound>(SOUND_SECTION, HIDE_SOUND,
                                                                Tovan2::ModifierSound::PLAY_ONCE));
     return removal;
+}
+
+void DialogCare::leaveScene()
+{
+    Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
+    Tovan2::SceneManager* manager = getSceneManager();
+    if (manager && manager->getCurrentScene())
+    {
+        removeFromScene();
+        return;
+    }
+    // No current scene to take it out: the scenes that list it let it go, and when none does it
+    // goes by itself, so it never stays on screen deaf to input.
+    bool hidden = false;
+    if (manager)
+    {
+        // A copy: hiding runs scripts, which may change the scenes.
+        const std::vector<Tovan2::SmartPtr<Tovan2::Scene>> scenes = manager->getScenes();
+        for (const Tovan2::SmartPtr<Tovan2::Scene>& scene : scenes)
+        {
+            if (scene && listsDialog(*scene, this))
+            {
+                scene->removeDialog(this);
+                hidden = true;
+            }
+        }
+    }
+    if (!hidden)
+    {
+        hide();
+        setObsolete(true);
+    }
 }
 
 void DialogCare::registerLuaClass(Tovan2::LuaState& host)

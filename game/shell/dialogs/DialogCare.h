@@ -58,6 +58,9 @@ public:
     virtual void onShowHideFinished();
     // The animated hide with nothing before it. A dialog already going away is left to that hide.
     void dismiss();
+    // Takes the dialog out of the current scene; without one, out of every scene that lists it,
+    // and when none does it hides itself and becomes obsolete.
+    void leaveScene();
     // True from the first animated hide on.
     bool isHiding() const { return m_hiding; }
 
@@ -66,9 +69,9 @@ public:
     // there is no current scene to animate in (the dialog is then made visible and live at once).
     static std::shared_ptr<Tovan2::Modifier> animateShow(DialogCare* dialog);
     // Fades the dialog out after the predecessor (a new group of the current scene when null) and
-    // then removes it from the scene that is current then, playing the hide sound after. The result
-    // is the removal modifier, for a caller's follow-up; null when there was nothing to animate in
-    // (the dialog is then removed at once). A dialog already fading out is not faded twice: the
+    // then takes it out of its scene (leaveScene), playing the hide sound after. The result is the
+    // removal modifier, for a caller's follow-up; null when there was nothing to animate in (the
+    // dialog is then taken away at once). A dialog already fading out is not faded twice: the
     // result is the removal of the hide that runs.
     static std::shared_ptr<Tovan2::Modifier>
     animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor);

@@ -67,21 +67,28 @@ void ModifierNumberSpinner::setClient(GameNode* node)
 void ModifierNumberSpinner::onStart()
 {
     ModifierFraction::onStart();
-    if (!readStartFromLabel)
-        return;
-    if (Label* label = getLabel())
-        startValue = stringToInt(label->getText().str());
+    if (readStartFromLabel)
+    {
+        if (Label* label = getLabel())
+            startValue = stringToInt(label->getText().str());
+    }
+    // The time type runs from the start value: a count that starts at the target would be over
+    // before it began.
+    if (type == TypeTime)
+        currentValue = startValue;
 }
 
 int ModifierNumberSpinner::nextValue(int steps) const
 {
-    const bool up = currentValue < targetValue;
-    const int64_t target = targetValue;
+    // The time type follows its fraction from the start value and is never cut short.
     if (type == TypeTime)
     {
         const double value = startValue + (double(targetValue) - double(startValue)) * double(getFraction());
         return static_cast<int>(std::trunc(value));
     }
+    // The steps move from the current value, on its side of the target.
+    const bool up = currentValue < targetValue;
+    const int64_t target = targetValue;
     int64_t value = currentValue;
     const int64_t stepSize = std::llabs(static_cast<int64_t>(step));
     if (type == TypeValue)
@@ -158,11 +165,9 @@ void ModifierNumberSpinner::finish()
     if (type != TypeTime)
         return;
     playOnce(endSound);
-    if (currentValue != targetValue)
-    {
-        currentValue = targetValue;
-        updateText();
-    }
+    // Written even when the value is already there: the label may still show where it started.
+    currentValue = targetValue;
+    updateText();
 }
 
 void ModifierNumberSpinner::updateText()

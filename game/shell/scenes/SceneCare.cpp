@@ -73,8 +73,11 @@ void SceneCare::onHidden()
 
 bool SceneCare::onCloseRequest()
 {
-    if (QuitConfirmation* quit = Tovan2::findService<QuitConfirmation>())
-        quit->request();
+    QuitConfirmation* quit = Tovan2::findService<QuitConfirmation>();
+    // Nobody to ask: the window closes rather than ignoring the player.
+    if (!quit)
+        return false;
+    quit->request();
     return true;
 }
 

@@ -23,7 +23,7 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // Drops the cheats and leaves the scene manager.
     void onHidden() override;
-    // Asks the quit question; the window stays open.
+    // Asks the quit question and keeps the window open; with no question to ask, lets it close.
     bool onCloseRequest() override;
     // Drops the cheats.
     void onDeactivated() override;

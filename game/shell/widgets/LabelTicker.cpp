@@ -129,6 +129,9 @@ void LabelTicker::set(const Tovan2::LuaVar& /*description*/)
 
 bool LabelTicker::start()
 {
+    // Already counting: a second group would only take the spinner from the first.
+    if (m_spinner->getParent() && !m_spinner->isFinished())
+        return true;
     std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("LabelTicker " + getName());
     if (!group)
         return false;

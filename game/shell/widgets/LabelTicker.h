@@ -26,7 +26,8 @@ public:
     void tick(int ms) override;
 
     Tovan2::ModifierNumberSpinner& getSpinner() const { return *m_spinner; }
-    // Puts the spinner into the current scene's animations and arms the completion notice.
+    // Puts the spinner into the current scene's animations and arms the completion notice; while
+    // it counts already, a further start does nothing.
     bool start();
 
     // The Lua class "LabelTicker" (base "GameNode").

@@ -129,11 +129,22 @@ void showForAWhile(const std::string& groupName, Tovan2::GameNode* node, int del
         ->add(Tovan2::makeObsoleteModifier(node));
 }
 
+// A floater needs a scene to run its animations in: without one it would never show nor go.
+bool hasSceneToRunIn(const std::string& text)
+{
+    if (Tovan2::getSceneContext().getCurrentScene())
+        return true;
+    Tovan2::logPrintf("Score floater \"%s\": no current scene to show it in\n", text.c_str());
+    return false;
+}
+
 } // namespace
 
 Tovan2::SmartPtr<Tovan2::LabelLetters> showScoreFloater(const std::string& text, float x, float y,
                                                         Tovan2::GameNode* parent)
 {
+    if (!hasSceneToRunIn(text))
+        return nullptr;
     Tovan2::SmartPtr<Tovan2::LabelLetters> label =
         makeLetterLabel(text, Tovan2::Color::WHITE, Tovan2::Label::AlignCenter, Tovan2::AnchorPoint::Center);
     if (!label)
@@ -156,6 +167,8 @@ void showScoreFloater(const std::shared_ptr<Tovan2::Image>& icon, const std::str
                           parent ? "an icon" : "a parent");
         return;
     }
+    if (!hasSceneToRunIn(text))
+        return;
     Tovan2::SmartPtr<Tovan2::LabelLetters> label =
         makeLetterLabel(text, textColor, Tovan2::Label::AlignLeft, Tovan2::AnchorPoint::Left);
     if (!label)

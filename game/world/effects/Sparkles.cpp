@@ -6,7 +6,9 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
+#include "engine/render/image/Lockable.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -58,7 +60,12 @@ void addSparkles(Tovan2::Sprite* sprite)
         return;
     std::shared_ptr<Tovan2::Image> image = sprite->getImage();
     std::shared_ptr<Tovan2::ImageFrame> frame = image ? image->getFirstFrame() : nullptr;
-    if (!frame || !image->lockPixels())
+    std::shared_ptr<Tovan2::ImageData> data = frame ? frame->getImageData() : nullptr;
+    if (!data)
+        return;
+    // Only read: a picture that someone else holds locked for reading still sparkles.
+    Tovan2::ScopedLock lock(*data, Tovan2::Lockable::LOCK_READ);
+    if (!lock.locked())
         return;
     const float width = sprite->getWidth();
     const float height = sprite->getHeight();
@@ -77,7 +84,6 @@ void addSparkles(Tovan2::Sprite* sprite)
             addSparkle(sprite, static_cast<float>(x) - sprite->getAnchor().x,
                        static_cast<float>(y) - sprite->getAnchor().y, i * kSpreadMs / count);
     }
-    image->unlockPixels();
 }
 
 void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs)
@@ -90,19 +96,19 @@ void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs)
         Tovan2::logPrintf("No image \"%s\" in section \"%s\": no sparkle is shown\n", kSparkleImage, kSparkleSection);
         return;
     }
+    // Without a scene to run in, nothing would ever take the sparkle away again.
+    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("");
+    if (!group)
+        return;
     Tovan2::SmartPtr<Tovan2::Sprite> sparkle(new Tovan2::Sprite(x, y, image));
     sparkle->setAnchor(Tovan2::AnchorPoint::Center);
     sparkle->setColor(Tovan2::Color::WHITE);
     const int direction =
         Tovan2::getRandom()->nextInt(0, 2) == 0 ? Tovan2::ModifierFrame::Forward : Tovan2::ModifierFrame::Backward;
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("");
-    if (group)
-    {
-        auto frames = std::make_shared<Tovan2::ModifierFrame>(kSparkleFrameMs, 1, direction, false);
-        frames->setClient(sparkle.get());
-        group->add(Tovan2::makeDelayModifier(sparkle.get(), delayMs))
-            ->add(frames)
-            ->add(Tovan2::makeObsoleteModifier(sparkle.get()));
-    }
+    auto frames = std::make_shared<Tovan2::ModifierFrame>(kSparkleFrameMs, 1, direction, false);
+    frames->setClient(sparkle.get());
+    group->add(Tovan2::makeDelayModifier(sparkle.get(), delayMs))
+        ->add(frames)
+        ->add(Tovan2::makeObsoleteModifier(sparkle.get()));
     sprite->addChild(sparkle.get());
 }

@@ -8,4 +8,5 @@ class Sprite;
 
 void addSparkles(Tovan2::Sprite* sprite);
 // One sparkle at (x, y) of the sprite's space after the delay; it plays once and removes itself.
+// Without a current scene to play in there is none.
 void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs);

@@ -204,6 +204,49 @@ TEST_F(BalloonDialogTest, TheMessageWrapsAndTheContentSitsBelowItInTheMiddleOfTh
     EXPECT_EQ(b->getImage(), nullptr) << "a size-only layout draws nothing";
 }
 
+TEST_F(BalloonDialogTest, LayingOutAgainKeepsTheMessageAndContentWhereTheFirstLayoutPutThem)
+{
+    struct Case
+    {
+        const char* what;
+        const char* forced;
+        float labelY;
+        float contentY;
+    };
+    const Case cases[] = {
+        // Inner height 4 + 20 + 15 = 39, the frame 46: both move down by 3.5, floored.
+        {"computed height", "nil", 7.0f, 27.0f},
+        // Inner height 30, the frame 36: both move down by 3 from where they stood.
+        {"forced height", "30", 7.0f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BalloonDialog* b = balloon("tipType = 'none', doPopIn = false,"
+                                   " content = { class = 'Sprite', width = 30, height = 15 }");
+        ASSERT_NE(b, nullptr);
+        run(std::string("b.forcedHeight = ") + c.forced);
+        auto* label = new Tovan2::Label();
+        label->setName("message");
+        label->setFont(labeltest::monoFont(LINE_HEIGHT));
+        label->setAutoFitHeight(true);
+        b->addChild(label);
+        label->setText("Ward two");
+        label->setY(4.0f);
+        b->setTopPadding(4);
+        for (int round = 0; round < 3; ++round)
+        {
+            SCOPED_TRACE(round);
+            if (round == 1)
+                b->layoutMessage(-1.0f, false);
+            else
+                b->onShow();
+            EXPECT_FLOAT_EQ(label->getY(), c.labelY);
+            EXPECT_FLOAT_EQ(b->getContents()->getY(), c.contentY);
+        }
+    }
+}
+
 TEST_F(BalloonDialogTest, ABalloonNearTheTopOfTheScreenStaysOnIt)
 {
     struct Case
@@ -308,6 +351,31 @@ TEST_F(BalloonDialogTest, ShowingJoinsTheCurrentLevelsBalloonLayerAtItsTip)
     EXPECT_TRUE(b->isChildrenInputActive()) << "without the pop-in the balloon is ready at once";
     EXPECT_FLOAT_EQ(b->getX() - b->getAnchor().x + b->getTipPoint().x, 200.0f);
     EXPECT_FLOAT_EQ(b->getY() - b->getAnchor().y + b->getTipPoint().y, 150.0f);
+    b->setObsolete(true);
+    levels.releaseCurrent();
+}
+
+TEST_F(BalloonDialogTest, ShowingAgainBringsTheBalloonBackToTheFrontOfItsLayer)
+{
+    LevelContext levels;
+    Tovan2::ScopedService<LevelContext> installed(&levels);
+    auto* current = new Level();
+    Tovan2::SmartPtr<Layer> balloons(new Layer());
+    scene->addChild(balloons.get());
+    current->setBalloonLayer(balloons);
+    levels.makeCurrent(current);
+
+    BalloonDialog* b = balloon("tipType = 'none', doPopIn = false");
+    ASSERT_NE(b, nullptr);
+    b->onShow();
+    Tovan2::SmartPtr<Tovan2::GameNode> later(new Tovan2::GameNode("later"));
+    balloons->addChild(later.get());
+    b->setObsolete(true);
+    b->onShow();
+    EXPECT_EQ(b->getParent(), balloons.get());
+    EXPECT_FALSE(b->isObsolete());
+    EXPECT_EQ(later->getSibling(), b) << "the balloon shown again is not on top";
+    EXPECT_EQ(b->getSibling(), nullptr);
     b->setObsolete(true);
     levels.releaseCurrent();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierRoot.h"
 
 #include <algorithm>
@@ -249,6 +250,43 @@ TEST_F(DialogCareTest, APropertyFileSetsDarkeningAndSounds)
         dialog->loadFromProperties(node.get());
         EXPECT_EQ(dialog->getDoDarkenBackground(), c.expectDarken);
         EXPECT_EQ(dialog->getPlayShowHideSound(), c.expectSound);
+    }
+}
+
+// Counts the hides that reach it.
+class CountingDialog : public DialogCare
+{
+public:
+    using DialogCare::DialogCare;
+    void onHidden() override { ++hides; }
+    int hides = 0;
+};
+
+TEST_F(DialogCareTest, WithoutACurrentSceneAHideStillTakesTheDialogAway)
+{
+    for (const bool listed : {true, false})
+    {
+        SCOPED_TRACE(listed ? "listed by a scene that is not current" : "listed nowhere");
+        // A manager whose only scene was never made current: nothing to animate in, no current scene.
+        Tovan2::SceneManager bare;
+        sceneContext().manager = &bare;
+        Tovan2::SmartPtr<Tovan2::Scene> waiting(new Tovan2::Scene(&bare));
+        bare.registerScene(waiting.get(), "waiting");
+        Tovan2::SmartPtr<CountingDialog> dialog(new CountingDialog(&bare));
+        if (listed)
+            waiting->keepDialog(dialog.get());
+        waiting->addChild(dialog.get());
+        dialog->setSelfInputActive(true);
+
+        EXPECT_EQ(DialogCare::animateHide(dialog.get(), nullptr), nullptr);
+        EXPECT_EQ(dialog->hides, 1);
+        EXPECT_TRUE(dialog->isObsolete()) << "the dialog stayed on screen";
+        EXPECT_FALSE(dialog->isSelfInputActive());
+        EXPECT_TRUE(waiting->getDialogs().empty());
+        // A later hide is the same hide.
+        dialog->dismiss();
+        EXPECT_EQ(dialog->hides, 1);
+        sceneContext().manager = manager.get();
     }
 }
 

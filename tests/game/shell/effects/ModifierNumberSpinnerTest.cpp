@@ -259,6 +259,52 @@ TEST_F(ModifierNumberSpinnerTest, TheDefaultSpinnerStartsFromTheLabelsText)
     EXPECT_EQ(label->getText().str(), "90");
 }
 
+TEST_F(ModifierNumberSpinnerTest, ATimeCountFromTheLabelRunsItsWholeTimeInEitherDirection)
+{
+    struct Case
+    {
+        const char* from;
+        int target;
+        const char* halfway;
+    } cases[] = {
+        {"200", 100, "150"},
+        {"200", 0, "100"},
+        {"-50", 50, "0"},
+        {"0", 1000, "500"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.from) + " to " + std::to_string(c.target));
+        label->setText(c.from);
+        auto spinner = std::make_shared<Spinner>();
+        spinner->targetValue = c.target;
+        spinner->interval = 1;
+        spinner->format = Spinner::FormatPlain;
+        spinner->setDuration(500);
+        start(spinner);
+        for (int i = 0; i < 25; ++i)
+            step(10);
+        EXPECT_EQ(label->getText().str(), c.halfway);
+        EXPECT_FALSE(spinner->getIsDone());
+        for (int i = 0; i < 25; ++i)
+            step(10);
+        EXPECT_EQ(label->getText().str(), std::to_string(c.target));
+        EXPECT_TRUE(spinner->getIsDone());
+    }
+}
+
+TEST_F(ModifierNumberSpinnerTest, AFinishedTimeCountShowsItsTargetEvenWhenItsValueIsThereAlready)
+{
+    label->setText("200");
+    auto spinner = std::make_shared<Spinner>(0);
+    spinner->setDuration(0);
+    spinner->prefix = "= ";
+    start(spinner);
+    step(10);
+    EXPECT_TRUE(spinner->getIsDone());
+    EXPECT_EQ(label->getText().str(), "= 0");
+}
+
 TEST_F(ModifierNumberSpinnerTest, OnlyALabelIsItsClientAndOneGoneEndsTheCount)
 {
     auto spinner = std::make_shared<Spinner>();

@@ -1,3 +1,4 @@
+#include "game/shell/QuitConfirmation.h"
 #include "tests/game/shell/dialogs/ShellDialogTest.h"
 
 #include <string>
@@ -54,6 +55,12 @@ TEST_F(SceneCareTest, AHiddenSceneLeavesTheSceneManager)
     EXPECT_TRUE(first->isObsolete());
     EXPECT_NE(manager->getScene("second"), nullptr);
     scene = nullptr;
+}
+
+TEST_F(SceneCareTest, WithoutAQuitQuestionToAskTheWindowCloses)
+{
+    EXPECT_FALSE(scene->onCloseRequest());
+    EXPECT_EQ(scene->findDialog(QuitConfirmation::QUESTION_NAME), nullptr);
 }
 
 TEST_F(SceneCareTest, CreateMessageDialogTakesNamedOrPositionalArguments)

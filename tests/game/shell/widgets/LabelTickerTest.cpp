@@ -175,6 +175,23 @@ TEST_F(LabelTickerTest, ReachingTheTargetIsReportedOnceAfterItStarts)
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(LabelTickerTest, ASecondStartWhileCountingChangesNothing)
+{
+    LabelTicker* ticker = load(R"(<LabelTicker id="ticker" name="score" type="value" format="plain" add="5"
+        interval="10" time="10000" target="15"><Label id="label"/></LabelTicker>)");
+    ASSERT_NE(ticker, nullptr);
+    const size_t groupsBefore = sceneGroups.groups.size();
+    ASSERT_TRUE(ticker->start());
+    step(10);
+    const Tovan2::Modifier::Ptr group = ticker->getSpinner().getParent();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(ticker->start());
+    EXPECT_EQ(ticker->getSpinner().getParent(), group);
+    EXPECT_EQ(sceneGroups.groups.size(), groupsBefore + 1);
+    step(10);
+    EXPECT_EQ(ticker->getSpinner().getLabel()->getText().str(), "10");
+}
+
 TEST_F(LabelTickerTest, ALuaDescriptionIsIgnored)
 {
     LabelTicker* ticker = create<LabelTicker>("{class = 'LabelTicker', name = 'fromLua', x = 12}");

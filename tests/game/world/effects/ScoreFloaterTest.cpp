@@ -232,5 +232,18 @@ TEST_F(ScoreFloaterTest, AnIconFloaterWithoutAParentOrIconMakesNothing)
     EXPECT_EQ(layer->firstChild(), nullptr);
 }
 
+TEST_F(ScoreFloaterTest, WithoutACurrentSceneNoFloaterIsMade)
+{
+    std::shared_ptr<Tovan2::Image> heart = addImage("icons", "HEART", 16, 16);
+    context->currentScene = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(showScoreFloater("+25", 400.0f, 300.0f, layer), nullptr);
+    showScoreFloater(heart, "25", 300.0f, 200.0f, layer, Tovan2::Color::WHITE, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    context->currentScene = &sceneGroups;
+    EXPECT_EQ(layer->firstChild(), nullptr) << "a floater no scene animates would stay unseen for ever";
+    EXPECT_NE(log.find("no current scene"), std::string::npos) << log;
+}
+
 } // namespace
 } // namespace gametest

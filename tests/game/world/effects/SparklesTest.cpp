@@ -1,5 +1,8 @@
 // Sparkles over a picture: how many, where (only on its solid pixels), when (spread over 4.5 s),
 // and each sparkle playing its frames once and going.
+#include "engine/render/image/ImageData.h"
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
@@ -138,6 +141,30 @@ TEST_F(SparklesTest, ASparklePlaysItsFramesOnceAfterItsDelayAndGoes)
     for (int passed = 0; passed < 30; passed += 10)
         step(10);
     EXPECT_TRUE(sparklesOf(sprite).empty());
+}
+
+TEST_F(SparklesTest, WithoutACurrentSceneNoSparkleIsMade)
+{
+    run("sparkles_per_pixel = 0.05");
+    Tovan2::Sprite* sprite = picture([](int, int) { return true; });
+    context->currentScene = nullptr;
+    addSparkle(sprite, 3.0f, 4.0f, 0);
+    addSparkles(sprite);
+    context->currentScene = &sceneGroups;
+    EXPECT_TRUE(sparklesOf(sprite).empty()) << "a sparkle no scene runs would never go";
+}
+
+TEST_F(SparklesTest, APictureSomeoneReadsStillSparklesAndStaysLockedOnlyByThem)
+{
+    run("sparkles_per_pixel = 0.05");
+    Tovan2::Sprite* sprite = picture([](int, int) { return true; });
+    const std::shared_ptr<Tovan2::ImageData> data = sprite->getImage()->getFirstFrame()->getImageData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->lock(Tovan2::Lockable::LOCK_READ));
+    addSparkles(sprite);
+    EXPECT_EQ(sparklesOf(sprite).size(), 10u);
+    EXPECT_EQ(data->getLockCount(), 1);
+    data->unlock();
 }
 
 TEST_F(SparklesTest, APictureWithoutAnImageGetsNone)
