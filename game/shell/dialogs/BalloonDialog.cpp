@@ -191,20 +191,7 @@ void BalloonDialog::onShow()
         return;
     }
     m_popAnimation = popDialogIn(this);
-    if (!m_popAnimation)
-    {
-        callOwnCallback("onShowEnd");
-        return;
-    }
-    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
-    m_popAnimation->atEnd(Tovan2::createModifierFunction(
-        [weak]()
-        {
-            Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
-            if (auto* balloon = dynamic_cast<BalloonDialog*>(alive.get()))
-                balloon->callOwnCallback("onShowEnd");
-        },
-        this));
+    callAtPopEnd("onShowEnd");
 }
 
 void BalloonDialog::onShowEnd()
@@ -222,18 +209,24 @@ void BalloonDialog::onHide(int delayMs)
     cancelPop();
     if (m_doPopOut)
         m_popAnimation = popDialogOut(this, delayMs);
+    callAtPopEnd("onHideEnd");
+}
+
+void BalloonDialog::callAtPopEnd(const char* callback)
+{
     if (!m_popAnimation)
     {
-        callOwnCallback("onHideEnd");
+        callOwnCallback(callback);
         return;
     }
+    // The balloon may be gone by the end of its pop.
     Tovan2::WeakRef<Tovan2::GameNode> weak(this);
     m_popAnimation->atEnd(Tovan2::createModifierFunction(
-        [weak]()
+        [weak, callback]()
         {
             Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
             if (auto* balloon = dynamic_cast<BalloonDialog*>(alive.get()))
-                balloon->callOwnCallback("onHideEnd");
+                balloon->callOwnCallback(callback);
         },
         this));
 }

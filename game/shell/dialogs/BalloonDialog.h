@@ -139,6 +139,8 @@ private:
     // The balloon table's callback of that name (a method or a description's function) with the
     // balloon as its argument.
     void callOwnCallback(const char* name);
+    // The callback at the end of the running pop, or now when there is none.
+    void callAtPopEnd(const char* callback);
     void cancelPop();
     // Puts the label and the content back where they stood before the last layout moved them, so
     // that a new layout (or show) starts from there rather than adding its moves to the old ones.
