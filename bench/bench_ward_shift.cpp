@@ -94,6 +94,9 @@ void BM_WardShift(benchmark::State& state)
             state.SkipWithError("the ward description makes no care level");
             return;
         }
+        // The player's part, compiled once.
+        const Tovan2::LuaVar playFrame =
+            host.doString("return function() ward.treatNext() ward.sendTreatedPatients() end");
         const auto shiftStart = std::chrono::steady_clock::now();
         for (int elapsed = 0, admitted = 0; elapsed < kShiftMs; elapsed += kFrameMs, ++frames)
         {
@@ -103,7 +106,7 @@ void BM_WardShift(benchmark::State& state)
                                                 : "ward.admitPatient({'xray'})");
                 ++admitted;
             }
-            host.doString("ward.treatNext() ward.sendTreatedPatients()");
+            playFrame.call();
             Tovan2::TaskTickUpdate::tickTree(root.get(), kFrameMs);
             tree->pass(kFrameMs);
             Tovan2::AnimTree::purge(tree);
