@@ -1,5 +1,6 @@
 #include "game/progress/PlayerProgress.h"
 
+#include "game/progress/SaturatedCount.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
@@ -72,7 +73,8 @@ void PlayerProgress::addHeroWait()
     CarePlayer* player = CarePlayer::getCurrent();
     if (!player)
         return;
-    ++player->getGameStats().firstAtWorkStation;
+    int32_t& heroWaits = player->getGameStats().firstAtWorkStation;
+    heroWaits = countedOnce(heroWaits);
     if (CareTrophyManager* trophies = player->getTrophyManager())
         trophies->checkFirstAtWorkStationTrophy();
 }

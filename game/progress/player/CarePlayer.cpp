@@ -6,25 +6,43 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "game/progress/SaturatedCount.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
 
 constexpr const char* TROPHY_DESCRIPTION_GLOBAL = "trophyDesc";
 
-// Sums that a saved file can push past the int range stop at its ends.
-int32_t saturated(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 bool inRange(int32_t number, int32_t count)
 {
     return number >= 1 && number <= count;
+}
+
+// A collectible's key as a number: a number, or a text that reads wholly as one ("3", " 0x3 ").
+// Any other key names no collectible (-1).
+int32_t collectibleIndexOf(const Tovan2::LuaVar& key)
+{
+    if (key.isNumber())
+        return key.toInt();
+    if (!key.isString())
+        return -1;
+    const std::string text = key.toString();
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double number = std::strtod(start, &end);
+    while (end != start && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (end == start || *end != '\0' || !std::isfinite(number))
+        return -1;
+    return key.toInt();
 }
 
 Tovan2::LuaVar luaGlobal(const char* name)
@@ -95,7 +113,7 @@ int32_t CarePlayer::getBrindleObjectIndex(int32_t room, int32_t shift)
     {
         const Tovan2::LuaVar place = entry.value();
         if (place.isTable() && place["room"].value() == room && place["shift"].value() == shift)
-            return entry.key().isNumber() ? entry.key().toInt() : -1;
+            return collectibleIndexOf(entry.key());
     }
     return -1;
 }
@@ -194,20 +212,20 @@ int32_t CarePlayer::getNumRoomsUpgraded() const
 
 void CarePlayer::incMoney(int32_t amount)
 {
-    m_money = saturated(int64_t(m_money) + amount);
+    m_money = saturatedCount(int64_t(m_money) + amount);
     savePlayerList();
 }
 
 void CarePlayer::decMoney(int32_t amount)
 {
-    m_money = saturated(int64_t(m_money) - amount);
+    m_money = saturatedCount(int64_t(m_money) - amount);
     savePlayerList();
 }
 
 void CarePlayer::addPresent(const std::string& presentId)
 {
     int32_t& count = m_presents[presentId];
-    count = saturated(int64_t(count) + 1);
+    count = saturatedCount(int64_t(count) + 1);
 }
 
 int32_t CarePlayer::getPresentsCount() const
@@ -215,5 +233,5 @@ int32_t CarePlayer::getPresentsCount() const
     int64_t count = 0;
     for (const auto& present : m_presents)
         count += present.second;
-    return saturated(count);
+    return saturatedCount(count);
 }

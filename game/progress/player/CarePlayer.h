@@ -18,6 +18,11 @@
 
 class CareTrophyManager;
 
+namespace Tovan2
+{
+class PropertyNode;
+} // namespace Tovan2
+
 class CarePlayer : public Player, public iTrophyProfile
 {
 public:
@@ -118,4 +123,6 @@ private:
     GameStatistics m_gameStats;
     std::array<bool, BRINDLE_OBJECT_COUNT> m_brindleObjectFlags{};
     std::shared_ptr<CareTrophyManager> m_trophyManager;
+    // The saved trophies as loaded while there is no trophy manager to read them.
+    std::shared_ptr<Tovan2::PropertyNode> m_unreadTrophies;
 };

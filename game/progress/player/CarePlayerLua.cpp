@@ -21,6 +21,9 @@ void CarePlayer::registerLuaClass(Tovan2::LuaState& host)
     bindGetter(playerClass, "getTrophyManager", "trophyManager",
                [](CarePlayer* self) { return self->getTrophyManager(); });
     bindGetter(playerClass, "getMoney", "money", [](CarePlayer* self) { return self->getMoney(); });
+    // Read-only: a script's write would otherwise land in the object's own table and hide the getter.
+    for (const char* property : {"gameStats", "trophyManager", "money"})
+        Tovan2::bindInvalidSetter(playerClass, std::string(), property);
     // A Lua caller outside 1..5 gets nil rather than another shift's record.
     bindMethod(playerClass, "getShiftStats",
                [](CarePlayer* self, int room, int shift) { return self->getShiftStatistics(room, shift); });

@@ -74,9 +74,12 @@ void CarePlayer::saveCareKeys(Tovan2::PropertyNode& node) const
     Tovan2::PropertyVectorPtr presents = node.addVector(PRESENTS_KEY);
     for (const auto& [id, count] : m_presents)
         presents->addNode(id, "Present")->add(new Tovan2::PropertyValue(VALUE_KEY, count, true));
-    Tovan2::PropertyNodePtr trophies = node.addNode(TROPHIES_KEY, "TrophyManager");
     if (m_trophyManager)
-        m_trophyManager->writeTrophies(trophies);
+        m_trophyManager->writeTrophies(node.addNode(TROPHIES_KEY, "TrophyManager"));
+    else if (m_unreadTrophies)
+        node.add(m_unreadTrophies->clone());
+    else
+        node.addNode(TROPHIES_KEY, "TrophyManager");
     saveNames(node, TUTORIALS_KEY, m_mgTutStat);
     saveNames(node, SPARKLES_KEY, m_seenSparkles);
     saveNames(node, UNLOCK_DIALOGS_KEY, m_seenUnlockDialog);
@@ -118,10 +121,22 @@ void CarePlayer::loadCareKeys(const Tovan2::PropertyNode& node)
         }
     }
 
+    m_unreadTrophies.reset();
     if (Tovan2::PropertyNodePtr trophies = node.getNode(TROPHIES_KEY))
     {
         if (m_trophyManager)
-            m_trophyManager->readTrophies(trophies);
+        {
+            m_loadDamage += m_trophyManager->readTrophies(trophies);
+        }
+        else
+        {
+            // Without a manager the trophies cannot be read: they are kept as saved and written
+            // back untouched. The file is noted as damaged unless there was nothing to lose.
+            m_unreadTrophies = std::dynamic_pointer_cast<Tovan2::PropertyNode>(trophies->clone());
+            if (trophies->getChildren().size() > 0)
+                profile::logDamage("its trophies cannot be read: \"trophyDesc\" describes no trophy manager",
+                                   m_loadDamage);
+        }
     }
     else if (node.hasProperty(TROPHIES_KEY))
     {
@@ -132,7 +147,7 @@ void CarePlayer::loadCareKeys(const Tovan2::PropertyNode& node)
     // Read back whenever saved, so that a decoration sparkles once per player, not once per run.
     loadNames(node, SPARKLES_KEY, m_seenSparkles, m_loadDamage);
     loadNames(node, UNLOCK_DIALOGS_KEY, m_seenUnlockDialog, m_loadDamage);
-    m_gameStats.load(node);
+    m_loadDamage += m_gameStats.load(node);
     loadShiftStats(node);
 
     if (Tovan2::PropertyVectorPtr collectibles = profile::vectorOf(node, COLLECTIBLES_KEY, m_loadDamage))

@@ -5,6 +5,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "game/progress/SaturatedCount.h"
 #include "game/progress/context/ProgressLevelServices.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ int32_t Player::upgradeLevel(const std::string& objectId, int32_t room) const
 
 void Player::incUpgradeLevel(const std::string& objectId, int32_t room)
 {
-    setUpgradeLevel(objectId, room, upgradeLevel(objectId, room) + 1);
+    setUpgradeLevel(objectId, room, countedOnce(upgradeLevel(objectId, room)));
 }
 
 void Player::setUpgradeLevel(const std::string& objectId, int32_t room, int32_t level)
@@ -109,7 +110,7 @@ void Player::incLevel()
         if (position.isNumber())
             m_levelId = position.toInt();
     }
-    setLevelIdAndFile(m_levelId + 1);
+    setLevelIdAndFile(countedOnce(m_levelId));
 }
 
 void Player::setShiftIdAndFile(int32_t room, int32_t shift)

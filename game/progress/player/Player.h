@@ -37,7 +37,7 @@ public:
     // The bought level of the object in the room; without an entry 0 when the current level's
     // upgrade of that id starts at level 0, else 1.
     int32_t upgradeLevel(const std::string& objectId, int32_t room) const;
-    // Stores upgradeLevel(objectId, room) + 1.
+    // Stores upgradeLevel(objectId, room) + 1, at most INT32_MAX.
     void incUpgradeLevel(const std::string& objectId, int32_t room);
     void setUpgradeLevel(const std::string& objectId, int32_t room, int32_t level);
 

@@ -21,6 +21,9 @@ void Player::registerLuaClass(Tovan2::LuaState& host)
                [](Player* self) { return self->getUnlockedShift(); });
     bindGetter(playerClass, "getRoom", "room", [](Player* self) { return self->getRoomId(); });
     bindGetter(playerClass, "getShift", "shift", [](Player* self) { return self->getShiftId(); });
+    // Read-only: a script's write would otherwise land in the object's own table and hide the getter.
+    for (const char* property : {"unlockedRoom", "unlockedShift", "room", "shift"})
+        Tovan2::bindInvalidSetter(playerClass, std::string(), property);
     bindMethod(playerClass, "setNeverShowHint",
                [](Player* self, int hintId) { self->setNeverShowHint(hintId); });
     bindMethod(playerClass, "hasUnlockedSomething",

@@ -5,11 +5,13 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/FloatToInt.h"
-#include "engine/core/system/Log.h"
 #include "game/progress/RecordFactory.h"
+#include "game/progress/player/ProfileValues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -20,19 +22,39 @@ Tovan2::LuaState* luaHost()
     return context ? context->getLuaState() : nullptr;
 }
 
-// The text of the vector's element, when it is a value.
-const Tovan2::PropertyValue* elementValue(const Tovan2::PropertyVector& list, int32_t index)
+// The value under the key; a key of another kind is damage.
+Tovan2::PropertyValuePtr valueUnder(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage)
 {
-    return dynamic_cast<const Tovan2::PropertyValue*>(list.getProperty(index).get());
+    Tovan2::PropertyValuePtr value = node.getValue(key);
+    if (!value && node.hasProperty(key))
+        profile::logDamage("\"" + key + "\" is no value", damage);
+    return value;
 }
 
-// How many elements of the stored list fit the record; a longer list is reported and cut.
-int32_t fittingCount(const Tovan2::PropertyVector& list, int32_t capacity, const char* key)
+// Calls read(index, value) for each element of the stored list that fits the record; elements
+// that are no value and elements beyond the record are damage.
+template <class Read>
+void readList(const Tovan2::PropertyNode& node, const std::string& key, int32_t capacity, int32_t& damage,
+              Read read)
 {
-    if (list.size() > capacity)
-        Tovan2::logPrintf("GameStatistics: \"%s\" holds %d entries, only the first %d are read\n", key,
-                          static_cast<int>(list.size()), static_cast<int>(capacity));
-    return std::min(list.size(), capacity);
+    Tovan2::PropertyVectorPtr list = profile::vectorOf(node, key, damage);
+    if (!list)
+        return;
+    const int32_t count = profile::readableCount(*list, capacity, key, damage);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        if (Tovan2::PropertyValuePtr value = profile::valueAt(*list, k))
+            read(static_cast<size_t>(k), *value);
+        else
+            profile::logDamage("an entry of \"" + key + "\" is no value", damage);
+    }
+}
+
+// The walked distance of the text; false when it is no number, not finite or below 0.
+bool readDistance(const std::string& text, float& walked)
+{
+    walked = 0.0f;
+    return std::sscanf(text.c_str(), "%f", &walked) == 1 && std::isfinite(walked) && walked >= 0.0f;
 }
 
 } // namespace
@@ -93,38 +115,31 @@ void GameStatistics::save(Tovan2::PropertyNode& node) const
         rooms->addBool(decorated);
 }
 
-void GameStatistics::load(const Tovan2::PropertyNode& node)
+int32_t GameStatistics::load(const Tovan2::PropertyNode& node)
 {
-    if (Tovan2::PropertyValuePtr value = node.getValue("goldenpatients"))
+    int32_t damage = 0;
+    if (Tovan2::PropertyValuePtr value = valueUnder(node, "goldenpatients", damage))
         goldenPatients = value->toInt();
-    if (Tovan2::PropertyValuePtr value = node.getValue("patientshealed"))
+    if (Tovan2::PropertyValuePtr value = valueUnder(node, "patientshealed", damage))
         patientsHealed = value->toInt();
-    if (Tovan2::PropertyValuePtr value = node.getValue("firstatworkstation"))
+    if (Tovan2::PropertyValuePtr value = valueUnder(node, "firstatworkstation", damage))
         firstAtWorkStation = value->toInt();
-    if (Tovan2::PropertyValuePtr value = node.getValue("pixelstraveled"))
+    if (Tovan2::PropertyValuePtr value = valueUnder(node, "pixelstraveled", damage))
     {
-        const float walked = value->toFloat();
-        if (!std::isfinite(walked) || walked < 0.0f)
-            Tovan2::logPrintf("GameStatistics: \"pixelstraveled\" of \"%s\" is no distance, 0 is taken\n",
-                              value->getText().c_str());
+        float walked = 0.0f;
+        if (!readDistance(value->getText(), walked))
+            profile::logDamage(
+                "\"pixelstraveled\" of \"" + value->getText() + "\" is no distance, 0 is taken", damage);
         pixelsTraveled = std::isfinite(walked) ? std::max(walked, 0.0f) : 0.0f;
     }
-    if (Tovan2::PropertyValuePtr value = node.getValue("seenCredits"))
+    if (Tovan2::PropertyValuePtr value = valueUnder(node, "seenCredits", damage))
         seenCredits = Tovan2::propertyIsTrue(*value);
-    if (Tovan2::PropertyVectorPtr levels = node.getVector("maxMinigameLevel"))
-    {
-        const int32_t count = fittingCount(*levels, NUM_MINIGAMES, "maxMinigameLevel");
-        for (int32_t k = 0; k < count; ++k)
-            if (const Tovan2::PropertyValue* value = elementValue(*levels, k))
-                maxMinigameLevel[static_cast<size_t>(k)] = value->toInt();
-    }
-    if (Tovan2::PropertyVectorPtr rooms = node.getVector("allUpgrades"))
-    {
-        const int32_t count = fittingCount(*rooms, NUM_ROOMS, "allUpgrades");
-        for (int32_t k = 0; k < count; ++k)
-            if (const Tovan2::PropertyValue* value = elementValue(*rooms, k))
-                allUpgrades[static_cast<size_t>(k)] = Tovan2::propertyIsTrue(*value);
-    }
+    readList(node, "maxMinigameLevel", NUM_MINIGAMES, damage,
+             [this](size_t k, const Tovan2::PropertyValue& value) { maxMinigameLevel[k] = value.toInt(); });
+    readList(node, "allUpgrades", NUM_ROOMS, damage,
+             [this](size_t k, const Tovan2::PropertyValue& value)
+             { allUpgrades[k] = Tovan2::propertyIsTrue(value); });
+    return damage;
 }
 
 float GameStatistics::getTravelProgress() const

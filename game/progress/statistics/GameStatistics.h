@@ -34,8 +34,9 @@ public:
     // Writes the values into the profile's own node, in the saved order.
     void save(Tovan2::PropertyNode& node) const;
     // Reads each key the node has; a missing key keeps the value. Stored lists longer than the
-    // record are cut to it.
-    void load(const Tovan2::PropertyNode& node);
+    // record are cut to it. Returns the number of damaged entries (each logged): keys of another
+    // kind, list elements that are no value, lists too long, a walk that is no distance.
+    int32_t load(const Tovan2::PropertyNode& node);
 
     // pixelsTraveled / TRAVEL_GOAL, in single precision.
     float getTravelProgress() const;

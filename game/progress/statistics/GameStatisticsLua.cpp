@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "game/progress/SaturatedCount.h"
 #include "game/progress/statistics/GameStatistics.h"
 
 void GameStatistics::registerLuaClass(Tovan2::LuaState& host)
@@ -20,5 +21,6 @@ void GameStatistics::registerLuaMembers(const Tovan2::LuaVar& luaClass)
     bindGetter(luaClass, std::string(), "patientsHealed", [](GameStatistics* self) { return self->patientsHealed; });
     for (const char* property : {"travelProgress", "firstAtWorkStation", "patientsHealed"})
         Tovan2::bindInvalidSetter(luaClass, std::string(), property);
-    Tovan2::bindMethod(luaClass, "incPatientsHealed", [](GameStatistics* self) { ++self->patientsHealed; });
+    Tovan2::bindMethod(luaClass, "incPatientsHealed",
+                       [](GameStatistics* self) { self->patientsHealed = countedOnce(self->patientsHealed); });
 }

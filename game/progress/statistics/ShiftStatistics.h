@@ -6,6 +6,7 @@
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/object/Factory.h"
+#include "game/progress/SaturatedCount.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,8 +41,8 @@ public:
     bool recordHeartScore(int32_t score);
     // A passed shift: 2 when at expert, else 1; never lowered.
     void recordPassed(bool expert);
-    // One more end of the shift, passed or not.
-    void recordFinished() { ++numTimedShiftFinished; }
+    // One more end of the shift, passed or not; the count stops at INT32_MAX.
+    void recordFinished() { numTimedShiftFinished = countedOnce(numTimedShiftFinished); }
 
     // The object factory's hooks; the record takes nothing from either.
     void loadFromProperties(const Tovan2::PropertyNode& /*node*/) {}

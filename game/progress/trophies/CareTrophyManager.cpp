@@ -7,6 +7,7 @@
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "game/progress/RecordFactory.h"
+#include "game/progress/SaturatedCount.h"
 #include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/TrophyProfile.h"
 
@@ -98,7 +99,7 @@ bool CareTrophyManager::isAwarded(int number) const
 int CareTrophyManager::getGoal(const std::string& id, int index) const
 {
     TrophyPtr trophy = getTrophy(id);
-    return trophy ? trophy->getGoal(index + 1) : 0;
+    return trophy ? trophy->getGoal(countedOnce(index)) : 0;
 }
 
 CareTrophyManager::TrophyPtr CareTrophyManager::unwon(int number) const

@@ -4,6 +4,9 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Assert.h"
+#include "game/progress/player/ProfileValues.h"
+
+#include <utility>
 
 Trophy::Trophy(const std::string& id, const Tovan2::LuaVar& description) : m_id(id), m_description(description)
 {
@@ -17,18 +20,19 @@ void Trophy::reset()
     shown = false;
 }
 
-void Trophy::load(const Tovan2::PropertyNode& node)
+void Trophy::load(const Tovan2::PropertyNode& node, int32_t& damage)
 {
-    // A node without a flag is reported; the flag keeps its state, so a damaged entry never takes
-    // away a trophy already won.
-    Tovan2::PropertyValuePtr awardedValue = node.getValue("awarded");
-    TOVAN_ASSERT(awardedValue != nullptr, "Trophy " + m_id + " is saved without \"awarded\"");
-    if (awardedValue)
-        awarded = Tovan2::propertyIsTrue(*awardedValue);
-    Tovan2::PropertyValuePtr shownValue = node.getValue("shown");
-    TOVAN_ASSERT(shownValue != nullptr, "Trophy " + m_id + " is saved without \"shown\"");
-    if (shownValue)
-        shown = Tovan2::propertyIsTrue(*shownValue);
+    // A flag that is missing is reported and keeps its state, so a damaged entry never takes away a
+    // trophy already won.
+    for (auto [key, flag] : {std::pair<const char*, bool*>{"awarded", &awarded}, {"shown", &shown}})
+    {
+        Tovan2::PropertyValuePtr value = node.getValue(key);
+        TOVAN_ASSERT(value != nullptr, "Trophy " + m_id + " is saved without \"" + key + "\"");
+        if (value)
+            *flag = Tovan2::propertyIsTrue(*value);
+        else
+            profile::logDamage("trophy " + m_id + " is saved without \"" + key + "\"", damage);
+    }
 }
 
 void Trophy::save(Tovan2::PropertyNode& node) const

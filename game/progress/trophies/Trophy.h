@@ -3,6 +3,7 @@
 // trophy room, and its Lua description holding its goals at the keys 1 and 2.
 #include "engine/core/lua/LuaVar.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Tovan2
@@ -20,8 +21,9 @@ public:
 
     // Not won, not seen.
     virtual void reset();
-    // "awarded" and "shown" from the trophy's node; a missing key is reported and keeps the flag.
-    virtual void load(const Tovan2::PropertyNode& node);
+    // "awarded" and "shown" from the trophy's node; a missing flag is reported, keeps its state and
+    // is counted in damage.
+    virtual void load(const Tovan2::PropertyNode& node, int32_t& damage);
     // "awarded" then "shown", untyped booleans.
     virtual void save(Tovan2::PropertyNode& node) const;
 

@@ -7,6 +7,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/tasks/iTask.h"
+#include "game/progress/player/ProfileValues.h"
 
 #include <cstdint>
 #include <deque>
@@ -94,23 +95,27 @@ public:
     virtual void onWrite(const std::shared_ptr<Tovan2::PropertyNode>& /*node*/) {}
 
     // The vector "trophies": one node per element, named by the trophy id, of type "Trophy".
-    // Elements naming no trophy are skipped; trophies without one keep their state.
-    void readTrophies(const std::shared_ptr<Tovan2::PropertyNode>& node)
+    // Elements naming no trophy are skipped; trophies without one keep their state. Returns the
+    // number of damaged entries (each logged): "trophies" of another kind, elements that are no
+    // node, trophies without a flag.
+    int32_t readTrophies(const std::shared_ptr<Tovan2::PropertyNode>& node)
     {
+        int32_t damage = 0;
         if (!node)
-            return;
+            return damage;
         onRead(node);
-        Tovan2::PropertyVectorPtr list = node->getVector("trophies");
+        Tovan2::PropertyVectorPtr list = profile::vectorOf(*node, "trophies", damage);
         if (!list)
-            return;
+            return damage;
         for (int32_t i = 0; i < list->size(); ++i)
         {
             Tovan2::PropertyNodePtr element = list->getNode(i);
             if (!element)
-                continue;
-            if (TrophyPtr trophy = getTrophy(element->getName()))
-                trophy->load(*element);
+                profile::logDamage("an entry of \"trophies\" is no node", damage);
+            else if (TrophyPtr trophy = getTrophy(element->getName()))
+                trophy->load(*element, damage);
         }
+        return damage;
     }
 
     void writeTrophies(const std::shared_ptr<Tovan2::PropertyNode>& node)

@@ -106,7 +106,12 @@ void TrophyPopup::show(const std::string& id, int variant, Tovan2::GameNode* par
     std::shared_ptr<Tovan2::ModifierGroup> group =
         m_groups.empty() ? tree->addGroup(std::string()) : m_groups.back()->atEndGroup(std::string());
     if (!group)
+    {
+        // Nothing would ever reveal or take away the icon and text: they go now.
+        icon->setObsolete(true);
+        text->setObsolete(true);
         return;
+    }
 
     const std::shared_ptr<Tovan2::Quad>& quad = m_bar->getQuad();
     const float hiddenX = quad ? -quad->getBounds().width : 0.0f;

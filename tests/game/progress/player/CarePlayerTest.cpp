@@ -113,6 +113,23 @@ TEST_F(ProfileTest, CollectiblesArePlacedByTheLevelDescription)
     EXPECT_EQ(profile.getSpecialItemCount(2, 3), 0);
 }
 
+TEST_F(ProfileTest, CollectibleKeysAreReadAsNumbers)
+{
+    struct Key
+    {
+        const char* lua;
+        int32_t index;
+    };
+    const Key keys[] = {{"3", 3}, {"'3'", 3}, {"' 6 '", 6}, {"'0x4'", 4}, {"2.0", 2},
+                        {"'three'", -1}, {"'3x'", -1}, {"''", -1}, {"true", -1}};
+    for (const Key& key : keys)
+    {
+        run(std::string("levelDesc = { brindleObjects = { [") + key.lua + "] = { room = 2, shift = 3 } } }");
+        EXPECT_EQ(CarePlayer::getBrindleObjectIndex(2, 3), key.index) << key.lua;
+    }
+    run("levelDesc = nil");
+}
+
 TEST_F(ProfileTest, GuineaPigsCountForTheShiftBeingPlayed)
 {
     CarePlayer profile;
@@ -205,6 +222,27 @@ TEST_F(ProfileTest, EachProfileKeepsItsOwnRecordsAndScriptsReadTheCurrentOne)
     EXPECT_EQ(run("return result").toString(), "Ann,60,5,5,1,true,0,0,0,0,0,0,0");
     EXPECT_EQ(bob->getMoney(), 0);
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(ProfileTest, ScriptsCannotOverwriteTheProfilesReadOnlyValues)
+{
+    std::shared_ptr<CarePlayer> profile = addCurrent("Ann");
+    for (const char* property :
+         {"money", "unlockedRoom", "unlockedShift", "room", "shift", "gameStats", "trophyManager"})
+    {
+        run(std::string("player.") + property + " = 12345");
+        EXPECT_FALSE(truth(std::string("rawget(player, '") + property + "') ~= nil")) << property;
+        EXPECT_FALSE(truth(std::string("player.") + property + " == 12345")) << property;
+    }
+    // The getters answer from the profile, not from a copy a script left behind.
+    profile->setMoney(70);
+    profile->setShiftIdAndFile(3, 2);
+    EXPECT_EQ(number("player.money"), 70);
+    EXPECT_EQ(number("player.room"), 3);
+    EXPECT_EQ(number("player.shift"), 2);
+    run("player.gameStats:incPatientsHealed()");
+    EXPECT_EQ(profile->getGameStats().patientsHealed, 1);
+    EXPECT_TRUE(truth("player.trophyManager:isAwarded(1) == false"));
 }
 
 // What the level and the care ask of the current profile.

@@ -166,6 +166,53 @@ TEST_F(ProfileTest, MissingKeysKeepTheNewProfilesValues)
     EXPECT_TRUE(profile.getMgTutStat().empty()) << "every minigame tutorial shows again";
 }
 
+std::string dumpOf(const Tovan2::PropertyPtr& property)
+{
+    std::string out;
+    dumpProperty(property, 0, out);
+    return out;
+}
+
+// Trophies saved by a profile that had its trophy manager, read where "trophyDesc" makes none.
+TEST_F(ProfileTest, TrophiesWithoutAManagerGoBackIntoTheFileAsSaved)
+{
+    const std::shared_ptr<Tovan2::PropertyNode> original = saved(*fullProfile());
+    run("gameTrophies = trophyDesc");
+    for (const char* description : {"trophyDesc = nil", "trophyDesc = { class = 'GameNode' }"})
+    {
+        run(description);
+        CarePlayer profile;
+        ASSERT_EQ(profile.getTrophyManager(), nullptr) << description;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        profile.loadFromProperties(*original);
+        const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(profile.hasDamagedEntries()) << description;
+        EXPECT_NE(log.find("A saved player profile is damaged"), std::string::npos) << log;
+        const std::shared_ptr<Tovan2::PropertyNode> written = saved(profile);
+        EXPECT_EQ(dumpOf(written->getProperty("trophy_manager")), dumpOf(original->getProperty("trophy_manager")))
+            << description;
+
+        run("trophyDesc = gameTrophies");
+        CarePlayer restored;
+        restored.loadFromProperties(*written);
+        EXPECT_FALSE(restored.hasDamagedEntries()) << description;
+        EXPECT_TRUE(restored.getTrophyManager()->isAwarded(14)) << description;
+        EXPECT_TRUE(restored.getTrophyManager()->getTrophy("TROPHY1")->shown) << description;
+    }
+    run("gameTrophies = nil");
+}
+
+TEST_F(ProfileTest, ProfileWithoutAManagerAndNoTrophiesIsSound)
+{
+    run("trophyDesc = nil");
+    const std::shared_ptr<Tovan2::PropertyNode> node = saved(CarePlayer(Tovan2::UTF8String("Cy")));
+    CarePlayer profile;
+    profile.loadFromProperties(*node);
+    EXPECT_FALSE(profile.hasDamagedEntries()) << "an empty trophy node holds nothing to lose";
+    EXPECT_EQ(dump(profile), dumpOf(node));
+}
+
 // A change made to the saved node of the full profile, and what the loaded profile then holds.
 struct DamageCase
 {
@@ -401,7 +448,66 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.getGameStats().maxMinigameLevel[4], 2);
                        EXPECT_EQ(p.getNumRoomsUpgraded(), 1);
                    },
-                   false}),
+                   true},
+        DamageCase{"StatisticsOfTheWrongKind",
+                   [](Tovan2::PropertyNode& n)
+                   {
+                       replaceValue(n, "maxMinigameLevel", "2");
+                       n.remove("patientshealed");
+                       n.addVector("patientshealed");
+                   },
+                   [](ProfileTest&, const CarePlayer& p)
+                   {
+                       EXPECT_EQ(p.getGameStats().maxMinigameLevel[4], -1);
+                       EXPECT_EQ(p.getGameStats().patientsHealed, 0);
+                       EXPECT_EQ(p.getGameStats().goldenPatients, 3);
+                   },
+                   true},
+        DamageCase{"StatisticsEntryThatIsNoValue",
+                   [](Tovan2::PropertyNode& n)
+                   {
+                       Tovan2::PropertyVectorPtr rooms = replaceVector(n, "allUpgrades");
+                       rooms->addNode("odd", "Node");
+                       rooms->addBool(true);
+                   },
+                   [](ProfileTest&, const CarePlayer& p)
+                   {
+                       EXPECT_EQ(p.getGameStats().allUpgrades, (std::array<bool, 5>{false, true}));
+                   },
+                   true},
+        DamageCase{"WalkThatIsNoDistance",
+                   [](Tovan2::PropertyNode& n) { replaceValue(n, "pixelstraveled", "-40"); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_EQ(p.getGameStats().pixelsTraveled, 0.0f); },
+                   true},
+        DamageCase{"TrophyWithoutAFlag",
+                   [](Tovan2::PropertyNode& n)
+                   { n.getNode("trophy_manager")->getVector("trophies")->getNode(13)->remove("shown"); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   {
+                       EXPECT_TRUE(p.getTrophyManager()->isAwarded(14));
+                       EXPECT_FALSE(p.getTrophyManager()->getTrophy("TROPHY14")->shown);
+                   },
+                   true},
+        DamageCase{"TrophyEntryThatIsNoNode",
+                   [](Tovan2::PropertyNode& n)
+                   {
+                       n.getNode("trophy_manager")
+                           ->getVector("trophies")
+                           ->add(new Tovan2::PropertyValue("TROPHY2", std::string("true")));
+                   },
+                   [](ProfileTest&, const CarePlayer& p)
+                   {
+                       EXPECT_TRUE(p.getTrophyManager()->isAwarded(1));
+                       EXPECT_FALSE(p.getTrophyManager()->isAwarded(2));
+                   },
+                   true},
+        DamageCase{"TrophyListThatIsAValue",
+                   [](Tovan2::PropertyNode& n)
+                   { replaceValue(*n.getNode("trophy_manager"), "trophies", "TROPHY1"); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_FALSE(p.getTrophyManager()->isAwarded(1)); },
+                   true}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 } // namespace

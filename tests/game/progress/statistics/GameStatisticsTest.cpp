@@ -125,7 +125,7 @@ TEST_F(GameStatisticsTest, OversizeAndOddListsAreCutToTheRecord)
     for (int k = 0; k < 9; ++k)
         rooms->addBool(true);
     GameStatistics stats;
-    stats.load(node);
+    EXPECT_EQ(stats.load(node), 3) << "two lists too long, one entry no value";
     for (int32_t level : stats.maxMinigameLevel)
         EXPECT_EQ(level, 3);
     EXPECT_EQ(stats.allUpgrades, (std::array<bool, 5>{false, true, true, true, true})) << "a node is no flag";
@@ -138,10 +138,11 @@ TEST_F(GameStatisticsTest, DistancesThatAreNoDistanceLoadAsNothingAndSaveSafely)
         const char* text;
         float loaded;
         const char* saved;
+        int32_t damage;
     };
     const Stored cases[] = {
-        {"1e40", 0.0f, "0"},     {"nan", 0.0f, "0"},        {"-25", 0.0f, "0"},
-        {"77.5", 77.5f, "77"},   {"walked", 0.0f, "0"},     {"3e9", 3e9f, "2147483647"},
+        {"1e40", 0.0f, "0", 1},   {"nan", 0.0f, "0", 1},    {"-25", 0.0f, "0", 1},
+        {"77.5", 77.5f, "77", 0}, {"walked", 0.0f, "0", 1}, {"3e9", 3e9f, "2147483647", 0},
     };
     for (const Stored& stored : cases)
     {
@@ -149,12 +150,31 @@ TEST_F(GameStatisticsTest, DistancesThatAreNoDistanceLoadAsNothingAndSaveSafely)
         node.add(new Tovan2::PropertyValue("pixelstraveled", std::string(stored.text), false));
         GameStatistics stats;
         stats.pixelsTraveled = 10.0f;
-        stats.load(node);
+        EXPECT_EQ(stats.load(node), stored.damage) << stored.text;
         EXPECT_FLOAT_EQ(stats.pixelsTraveled, stored.loaded) << stored.text;
         Tovan2::PropertyNode saved("profile", "CarePlayer");
         stats.save(saved);
         EXPECT_EQ(saved.getString("pixelstraveled"), stored.saved) << stored.text;
     }
+}
+
+TEST_F(GameStatisticsTest, KeysOfAnotherKindAreDamageAndKeepTheValue)
+{
+    Tovan2::PropertyNode node("profile", "CarePlayer");
+    node.addVector("goldenpatients")->add(new Tovan2::PropertyValue(std::string(), 7));
+    node.addNode("seenCredits", "Node");
+    node.add(new Tovan2::PropertyValue("maxMinigameLevel", 5));
+    node.add(new Tovan2::PropertyValue("allUpgrades", std::string("true")));
+    node.add(new Tovan2::PropertyValue("patientshealed", 4));
+    GameStatistics stats;
+    stats.goldenPatients = 2;
+    stats.seenCredits = true;
+    EXPECT_EQ(stats.load(node), 4);
+    EXPECT_EQ(stats.goldenPatients, 2);
+    EXPECT_TRUE(stats.seenCredits);
+    EXPECT_EQ(stats.getNumMinigamesPlayed(), 0);
+    EXPECT_EQ(stats.getNumRoomsUpgraded(), 0);
+    EXPECT_EQ(stats.patientsHealed, 4) << "the sound key is still read";
 }
 
 TEST_F(GameStatisticsTest, BestLevelKeepsTheBetterPlay)

@@ -144,7 +144,7 @@ TEST_F(TrophyTest, LoadingSkipsWhatItDoesNotKnowAndKeepsWhatIsMissing)
     odd->add(new Tovan2::PropertyValue("awarded", std::string("yes")));
     odd->add(new Tovan2::PropertyValue("shown", std::string("false")));
 
-    manager->readTrophies(node);
+    EXPECT_EQ(manager->readTrophies(node), 2) << "the value and the missing flag are damage";
     EXPECT_TRUE(manager->isAwarded(5)) << "a trophy without an element keeps its state";
     EXPECT_FALSE(manager->isAwarded(6)) << "a value is no trophy node";
     EXPECT_FALSE(manager->isAwarded(7)) << "a missing flag keeps its state";
@@ -153,8 +153,12 @@ TEST_F(TrophyTest, LoadingSkipsWhatItDoesNotKnowAndKeepsWhatIsMissing)
     EXPECT_FALSE(manager->getTrophy("TROPHY9")->shown);
 
     auto empty = std::make_shared<Tovan2::PropertyNode>("trophy_manager", "TrophyManager");
-    manager->readTrophies(empty);
-    manager->readTrophies(nullptr);
+    EXPECT_EQ(manager->readTrophies(empty), 0);
+    EXPECT_EQ(manager->readTrophies(nullptr), 0);
+    EXPECT_TRUE(manager->isAwarded(5));
+    auto listOfAnotherKind = std::make_shared<Tovan2::PropertyNode>("trophy_manager", "TrophyManager");
+    listOfAnotherKind->addNode("trophies", "Node");
+    EXPECT_EQ(manager->readTrophies(listOfAnotherKind), 1);
     EXPECT_TRUE(manager->isAwarded(5));
 }
 

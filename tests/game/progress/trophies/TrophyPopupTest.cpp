@@ -1,5 +1,6 @@
 // The popup of a won trophy: it slides in at the top, stays, slides out and takes its icon and text
 // with it; popups granted while one runs wait for it.
+#include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "tests/game/progress/trophies/TrophyTest.h"
@@ -181,6 +182,30 @@ TEST_F(TrophyPopupTest, MissingIconFontAndTextStillPlayAndClearUp)
     runUntil(3700);
     EXPECT_EQ(childCount(), 0);
     EXPECT_FLOAT_EQ(bar()->getX(), -BAR_WIDTH);
+}
+
+// A tree that takes no modifier, so no animation group can be made in it.
+class RefusingTree : public Tovan2::AnimTree
+{
+public:
+    Ptr add(const Ptr& /*modifier*/) override { return Ptr(); }
+};
+
+TEST_F(TrophyPopupTest, PopupThatCannotPlayLeavesNothingOnTheBar)
+{
+    icon("TROPHY20", 1);
+    auto refusing = std::make_shared<RefusingTree>();
+    TrophyPopup popup;
+    popup.show("TROPHY20", 1, root.get(), refusing.get());
+    EXPECT_TRUE(popup.getGroups().empty());
+    step(16);
+    EXPECT_EQ(popup.getBar()->firstChild(), nullptr) << "no icon or text left for good";
+    // The next popup that can play shows only its own icon and text.
+    popup.show("TROPHY20", 1, root.get(), tree.get());
+    int children = 0;
+    for (Tovan2::GameNode* child = popup.getBar()->firstChild(); child; child = child->getSibling())
+        ++children;
+    EXPECT_EQ(children, 2);
 }
 
 TEST_F(TrophyPopupTest, WithoutAGameTreeTheTrophyIsWonWithoutAPopup)
