@@ -49,7 +49,8 @@ std::string PlayerProgress::getLevelName() const
 bool PlayerProgress::canShowHint(int hintId)
 {
     CarePlayer* player = CarePlayer::getCurrent();
-    return !player || player->canShowHint(hintId);
+    // Without a profile there is no one to show a hint to.
+    return player && player->canShowHint(hintId);
 }
 
 void PlayerProgress::setNeverShowHint(int hintId)

@@ -254,7 +254,8 @@ TEST_F(ProfileTest, ProgressServiceAnswersFromTheCurrentProfile)
     EXPECT_EQ(progress.getRoomId(), -1);
     EXPECT_EQ(progress.getShiftId(), -1);
     EXPECT_EQ(progress.getLevelName(), "");
-    EXPECT_TRUE(progress.canShowHint(3));
+    // Without a profile no hint is shown (the baby corner would place its arrow at every need).
+    EXPECT_FALSE(progress.canShowHint(3));
     progress.setNeverShowHint(3);
     progress.addPresent("flowers");
     progress.addHeroWait();
