@@ -151,6 +151,9 @@ await_picture() {
             elif shows_step "$picture" "$size" "$before" "$reference" "$wanted_size" "$@"; then
                 shown=yes && break
             fi
+            # A window of another size is one the game made while it started (a refused full
+            # screen) and has replaced since: look for the window again.
+            [ -z "$area" ] && [ -n "$wanted_size" ] && [ "$size" != "$wanted_size" ] && geometry=""
         fi
         sleep 0.1
     done
