@@ -3,6 +3,7 @@
 // "engine/core.lua", each beside a hand-written C function of the same shape. Every benchmark runs
 // a Lua loop of kCalls accesses per iteration and reports nanoseconds per access; the *Ratio
 // benchmarks time both sides alternately and report ours / raw.
+#include "bench/support/CoreScript.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
@@ -28,13 +29,7 @@ double threadNs()
     return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
 
-std::string corePath()
-{
-    if (const char* source = std::getenv("LARKSPUR_SOURCE_DIR"))
-        return std::string(source) + "/data/engine/core.lua";
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/")) + "/data/engine/core.lua";
-}
+using benchsupport::corePath;
 
 // A native object with a Lua face, as the engine's classes have one.
 class Target : public Tovan2::LuaObject

@@ -1,6 +1,7 @@
 // Cost of the script class system of "engine/core.lua" as scripts see it: a property read and
 // write through "__getters"/"__setters" against a plain table field, and a bound method found one
 // and three classes up the chain. Each iteration runs a Lua loop of kLoop accesses.
+#include "bench/support/CoreScript.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
@@ -16,13 +17,7 @@ namespace
 
 const int kLoop = 1000;
 
-std::string corePath()
-{
-    if (const char* source = std::getenv("LARKSPUR_SOURCE_DIR"))
-        return std::string(source) + "/data/engine/core.lua";
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/")) + "/data/engine/core.lua";
-}
+using benchsupport::corePath;
 
 class Counter : public Tovan2::LuaObject
 {

@@ -4,6 +4,7 @@
 // actors and 5,000. Each task lasts one frame, so every actor finishes one task and starts the
 // next every other frame; the waiting list is topped up to its size after each frame. The items
 // counted are actors plus tasks: the time per item should stay flat between the two sizes.
+#include "bench/support/CoreScript.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -23,13 +24,7 @@
 namespace
 {
 
-std::string corePath()
-{
-    if (const char* source = std::getenv("LARKSPUR_SOURCE_DIR"))
-        return std::string(source) + "/data/engine/core.lua";
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/")) + "/data/engine/core.lua";
-}
+using benchsupport::corePath;
 
 void BM_TaskSystemFrame(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 // and a pass of the animation tree, with the player's part played by the ward's rules. Patients
 // arrive one every 4 s for the first 160 s; each needs one or two treatments. Reported: the time
 // per simulated frame, the patients who left treated, and the peak resident memory.
+#include "bench/support/CoreScript.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/containers/SmartPtr.h"
@@ -36,13 +37,7 @@ constexpr int kShiftMs = 5 * 60 * 1000;
 constexpr int kPatients = 40;
 constexpr int kArrivalEveryMs = 4000;
 
-std::string corePath()
-{
-    if (const char* source = std::getenv("LARKSPUR_SOURCE_DIR"))
-        return std::string(source) + "/data/engine/core.lua";
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/bench/")) + "/data/engine/core.lua";
-}
+using benchsupport::corePath;
 
 // The current scene's animation groups, under one root of the animation tree.
 class BenchScene : public Tovan2::iAnimationGroupHost
