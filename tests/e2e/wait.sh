@@ -54,7 +54,17 @@ await() {
 
 # find_window: sets window to the game's visible window (the newest, should it be made again).
 find_window() {
-    window=$(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null | tail -n 1)
+    # The largest of the game's visible windows: while the game starts, X can list a smaller one of
+    # the same name beside it for a moment.
+    local id best="" best_area=0 WIDTH HEIGHT
+    for id in $(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null); do
+        WIDTH=0 HEIGHT=0
+        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+        if [ $((WIDTH * HEIGHT)) -ge "$best_area" ]; then
+            best=$id best_area=$((WIDTH * HEIGHT))
+        fi
+    done
+    window=$best
     [ -n "$window" ]
 }
 
@@ -151,8 +161,8 @@ await_picture() {
             elif shows_step "$picture" "$size" "$before" "$reference" "$wanted_size" "$@"; then
                 shown=yes && break
             fi
-            # A window of another size is one the game made while it started (a refused full
-            # screen) and has replaced since: look for the window again.
+            # A window of another size may be one X listed for a moment while the game started:
+            # look for the game's window again.
             [ -z "$area" ] && [ -n "$wanted_size" ] && [ "$size" != "$wanted_size" ] && geometry=""
         fi
         sleep 0.1
