@@ -1,58 +1,16 @@
 #include "game/level/CareLevel.h"
 
-#include "engine/core/lua/LuaNumbers.h"
-#include "engine/core/context/EngineContext.h"
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/LuaTableRef.h"
-#include "engine/core/lua/binding/LuaWrapper.h"
-#include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/object/NodeFactory.h"
-#include "engine/core/object/ObjectFactory.h"
-#include "engine/core/context/Services.h"
-#include "engine/core/geometry/Color.h"
-#include "game/care/context/CareLevelServices.h"
-#include "engine/core/system/Log.h"
-#include "game/care/characters/Patient.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/media/sound/SoundNode.h"
+#include "engine/scene/modifiers/kinds/ModifierAlpha.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/care/disease/Step.h"
-#include "game/care/stations/WorkStation.h"
+#include "game/level/hud/EventBar.h"
 #include "game/world/areas/Room.h"
-#include "game/world/queue/Queue.h"
-#include "game/world/stations/Desk.h"
-
-namespace
-{
-
-// Every node under the parent that the visitor takes, depth first; obsolete nodes are passed over
-// with their children.
-template <class Visit> void walkWard(Tovan2::GameNode* parent, const Visit& visit)
-{
-    if (!parent)
-        return;
-    for (Tovan2::GameNode* child = parent->firstChild(); child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        visit(child);
-        walkWard(child, visit);
-    }
-}
-
-// The first work station under the node, depth first, whose minigame is open; obsolete nodes are
-// passed over with their children.
-bool hasOpenMiniGameBelow(Tovan2::GameNode* node)
-{
-    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        auto* station = dynamic_cast<WorkStation*>(child);
-        if ((station && station->hasOpenMiniGame()) || hasOpenMiniGameBelow(child))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+#include "game/care/characters/CareCharacter.h"
+#include "game/world/sprite/ThresholdSprite.h"
+#include "game/world/tasks/TasksAnimation.h"
 
 CareLevel::CareLevel()
 {
@@ -67,102 +25,34 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     readTreatments(description["treatments"]);
 }
 
-void CareLevel::readTreatments(const Tovan2::LuaVar& list)
+void CareLevel::shutdown() {}
+
+Tovan2::SmartPtr<Layer> CareLevel::createLayer(int index)
 {
-    if (!list.isTable())
-        return;
-    Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
-    Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;
-    if (!factory)
-        return;
-    for (Tovan2::LuaTableIterator it(list); !it.atEnd(); ++it)
-    {
-        std::shared_ptr<Step> step = std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
-        if (!step)
-        {
-            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n", it.key().toString().c_str());
-            continue;
-        }
-        if (step->getValue().empty())
-            step->setValue(it.key().toString());
-        m_treatments.push_back(step);
-    }
+    return Level::createLayer(index);
 }
 
-Step* CareLevel::findTreatment(const std::string& id) const
+void CareLevel::startGame(const Tovan2::LuaVar& /*shiftDescription*/) {}
+void CareLevel::shiftStart() {}
+void CareLevel::onShiftStartBegin() {}
+void CareLevel::shiftStartEnd() {}
+void CareLevel::shiftPendingFinish() {}
+void CareLevel::shiftFinish() {}
+void CareLevel::onShiftFinish() {}
+void CareLevel::onShiftFinishEnd() {}
+void CareLevel::showUnlockOrContinue() {}
+void CareLevel::onLevelEndContinue() {}
+void CareLevel::enterShop(Tovan2::GameNode* /*dialog*/, int /*room*/, int /*shift*/) {}
+void CareLevel::exitLevel() {}
+
+void CareLevel::tick(int ms)
 {
-    for (const std::shared_ptr<Step>& step : m_treatments)
-        if (step->getValue() == id)
-            return step.get();
-    return nullptr;
+    Level::tick(ms);
 }
 
-bool CareLevel::isIntroduced(const std::string& feature)
+bool CareLevel::isShiftActive()
 {
-    // The engine's number conversion: anything but a number reads as 0.
-    Tovan2::LuaVar entry = getLuaTable()["introductions"].value()[feature].value();
-    double levelId = entry.isTable() ? entry["levelId"].value().toNumber() : 0.0;
-    return getLevelId() >= levelId;
-}
-
-std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
-{
-    std::vector<Station*> stations;
-    walkWard(getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* station = dynamic_cast<Station*>(node);
-                 if (station && station->offersTreatment(treatment))
-                     stations.push_back(station);
-             });
-    return stations;
-}
-
-std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
-{
-    std::vector<Patient*> patients;
-    walkWard(getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && (patient->isVisible() || !visibleOnly))
-                     patients.push_back(patient);
-             });
-    return patients;
-}
-
-Room* CareLevel::getCurrentRoom()
-{
-    Tovan2::LuaVar areaId = getLuaTable()["areaId"].value();
-    return areaId.isNumber() ? dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber()))) : nullptr;
-}
-
-bool CareLevel::areAllStationsFilled()
-{
-    Room* room = getCurrentRoom();
-    if (!room)
-        return false;
-    for (const std::string* deskName : {&room->getQueueIn(), &room->getQueueOut()})
-    {
-        Queue* queue = getDeskQueue(*deskName);
-        if (queue && !queue->isEmpty())
-            return false;
-    }
-    bool filled = true;
-    walkWard(getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* station = dynamic_cast<Station*>(node);
-                 if (!station || station->getNumOccupants() > 0 || station->getMaxOccupants() <= 0)
-                     return;
-                 if (dynamic_cast<Desk*>(station))
-                     return;
-                 auto* workStation = dynamic_cast<WorkStation*>(station);
-                 if (workStation && !workStation->getNeedsPatient())
-                     return;
-                 filled = false;
-             });
-    return filled;
+    return Level::isShiftActive();
 }
 
 bool CareLevel::needsToAddLevelTime()
@@ -170,55 +60,32 @@ bool CareLevel::needsToAddLevelTime()
     return Level::needsToAddLevelTime() && !isPaused();
 }
 
-void CareLevel::heartsToBar(int hearts, float /*x*/, float /*y*/, bool /*golden*/)
+bool CareLevel::isInputEnabled()
 {
-    addHeartScore(hearts, true);
+    return Level::isInputEnabled();
 }
 
-void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden*/)
+void CareLevel::onPaused()
 {
-    if (hearts == 0)
-        return;
-    heartsToBar(hearts, x, y, false);
-    if (iCareLevelServices* care = Tovan2::findService<iCareLevelServices>())
-        care->showScoreFloater(std::to_string(hearts), "HEALTH_ADD_FLOATER:icons", x, y, Tovan2::Color(1.0f, 1.0f, 1.0f),
-                               0);
+    muteCharacters();
 }
 
-bool CareLevel::isMiniGameOpen()
+void CareLevel::muteCharacters() {}
+void CareLevel::stopAmbientLoop(bool /*fade*/) {}
+
+bool CareLevel::onMouseRightDown(const Tovan2::MouseMessageData* data)
 {
-    Layer* gameLayer = getGameLayer();
-    return gameLayer && hasOpenMiniGameBelow(gameLayer);
+    return Level::onMouseRightDown(data);
 }
 
-bool CareLevel::isPaused()
+bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
 {
-    return isMiniGameOpen() || isSuspended();
+    return false;
 }
 
-void CareLevel::registerLuaClass(Tovan2::LuaState& host)
-{
-    if (!Tovan2::hasLuaClass(host, "Level"))
-        Level::registerLuaClass(host);
-    Tovan2::LuaVar levelClass = Tovan2::createCppClass(host, "CareLevel", "Level");
-    if (!levelClass.isTable())
-        return;
-    Tovan2::bindMethod(levelClass, "isIntroduced",
-                       [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
-    Tovan2::bindMethod(levelClass, "areAllStationsFilled", [](CareLevel* self) { return self->areAllStationsFilled(); });
-    // The Lua tables of the patients under the game layer, in walk order.
-    Tovan2::bindMethod(levelClass, "patients",
-                       [](CareLevel* self)
-                       {
-                           Tovan2::LuaVar list = Tovan2::LuaVar::newTable(self->getLuaTable().getHost());
-                           int next = 1;
-                           for (Patient* patient : self->collectPatients(false))
-                               list[next++] = patient->getLuaTable();
-                           return list;
-                       });
-}
-
-std::shared_ptr<Tovan2::Factory> CareLevel::createFactory()
-{
-    return std::make_shared<Tovan2::NodeFactory<CareLevel>>();
-}
+void CareLevel::setMenuButtonEnabled(bool /*enabled*/) {}
+void CareLevel::updateShiftEnd(int /*ms*/) {}
+void CareLevel::updateDispatch(int /*ms*/) {}
+void CareLevel::updateSkipButton() {}
+void CareLevel::startAmbientLoop() {}
+void CareLevel::applyObjectControllers(const Tovan2::LuaVar& /*controllers*/) {}

@@ -1,67 +1,299 @@
 #pragma once
-// The level of a shift in the ward: a level that keeps the shift's treatment steps, knows which of
-// the game's features the shift has introduced and whether a minigame holds the ward still.
+// The running shift: the concrete level of the game. It builds the ward from the Lua level
+// description, runs the shift from the begin card to the results card as a small state machine,
+// counts the hearts against the shift's targets, keeps the heads-up display up to date, plays the
+// ward's ambient loop and dispatch announcements, decides when the shift is over and leads on to
+// the unlock notice, the shop, the next shift or the room selection.
+//
+// The class is split by topic: CareLevel.cpp (construction and the shift's flow),
+// CareLevelScore.cpp (targets, hearts, results and the play record), CareLevelWard.cpp (rooms,
+// treatments, furniture, patients, drooling and the minigame pause), CareLevelHud.cpp (the
+// heads-up display, story bars and prompts) and CareLevelLua.cpp (the Lua class).
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
 #include "game/level/Level.h"
+#include "game/level/shift/ShiftScreens.h"
+#include "game/world/timer/Timer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace Tovan2
+{
+class Button;
+class Label;
+class ModifierAlpha;
+class PropertyNode;
+class SoundNode;
+class Sprite;
+} // namespace Tovan2
+
+class CareCharacter;
+class EventBar;
 class Patient;
 class Room;
+class SpriteExt;
 class Station;
 class Step;
+class TasksAnimation;
+class ThresholdSprite;
 
 class CareLevel : public Level
 {
 public:
+    enum ShiftState : int
+    {
+        NOT_STARTED = 0,
+        SPECIAL = 1,
+        STARTING = 2,
+        RUNNING = 3,
+        PENDING_FINISH = 4,
+        FINISHING = 5,
+        FINISHED = 6,
+    };
+
+    // Defaults, the play record, the Lua class; a new play session when the game records them.
     CareLevel();
+    // The play record finished, the shift indicator gone, the ambient loop stopped at once.
     ~CareLevel() override;
 
-    // The level's keys, then the treatment steps of "treatments".
-    void set(const Tovan2::LuaVar& description) override;
+    // ---- construction and the shift's flow (CareLevel.cpp) ----
 
-    // Each entry of the list made through the object factory; a step without a value takes the
-    // entry's key. Entries that make no step are skipped.
+    // The whole ward from the description: layers, grid, objects, areas, view, display,
+    // treatments, event, triggers, object controllers, room, hero, resident and targets.
+    void set(const Tovan2::LuaVar& description) override;
+    // The play record finished and the shift indicator gone.
+    void shutdown() override;
+    // Layer 4 is the floater layer; the others are the base's.
+    Tovan2::SmartPtr<Layer> createLayer(int index) override;
+    // The shift script's start once the ward is built: the pre-shift animation, upgrades, the
+    // shift's start (at once or when the animation ends) and the ambient loop.
+    void startGame(const Tovan2::LuaVar& shiftDescription);
+    // Nothing while starting; otherwise the menu button on, state STARTING and "onShiftStartBegin".
+    void shiftStart();
+    // The default of "onShiftStartBegin": the begin card replaces any card open, then new furniture
+    // is introduced.
+    void onShiftStartBegin();
+    // The begin card is over: the shift runs.
+    void shiftStartEnd();
+    // No new work: the ward empties.
+    void shiftPendingFinish();
+    // The shift is over; the script's post-shift animation leads to "onShiftFinish".
+    void shiftFinish();
+    // The default of "onShiftFinish": cards removed, the loop faded, results and the results card.
+    void onShiftFinish();
+    // The results card is over.
+    void onShiftFinishEnd();
+    bool hasShiftFinished() const { return m_shiftState == FINISHING || m_shiftState == FINISHED; }
+    // The results card's continue: the unlock notice of the next shift's new feature once per
+    // player, else onLevelEndContinue.
+    virtual void showUnlockOrContinue();
+    // The play record finished; then the shop after shifts 1 to 4 of a played room, else the
+    // scene's "next_level".
+    void onLevelEndContinue() override;
+    // The player's shift set and a new "game" scene made the next one, straight to its shop.
+    void enterShop(Tovan2::GameNode* dialog, int room, int shift);
+    // Leaves the ward for the shop, once.
+    void exitLevel();
+    void tick(int ms) override;
+    bool isShiftActive() override;
+    bool needsToAddLevelTime() override;
+    // False without a hero, outside an active shift, with a minigame open, in story mode or while a
+    // dialog other than hints is open.
+    bool isInputEnabled() override;
+    // Every care character under the game layer falls silent.
+    void onPaused() override;
+    void muteCharacters();
+    // With fade the loop fades out over a second and is removed; without, it goes at once.
+    void stopAmbientLoop(bool fade);
+    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
+    // A right click cancels the selection and the hero's walks (not in story mode).
+    bool onMouseRightUp(const Tovan2::MouseMessageData* data) override;
+    int getShiftState() const { return m_shiftState; }
+    void setSpecialState() { m_shiftState = SPECIAL; }
+    bool isTimeUp() const { return m_timeUp; }
+    bool getAutoStartShift() const { return m_autoStartShift; }
+    void setAutoStartShift(bool autoStart) { m_autoStartShift = autoStart; }
+    bool getAddLevelTime() const { return m_addLevelTime; }
+    void setAddLevelTime(bool add) { m_addLevelTime = add; }
+    bool isExiting() const { return m_exiting; }
+    Tovan2::GameNode* getShopLevel() const { return m_shopLevel.get(); }
+    Tovan2::SoundNode* getAmbientSound() const { return m_ambientSound.get(); }
+
+    // ---- targets, hearts, results and the play record (CareLevelScore.cpp) ----
+
+    // The shift's target and expert scores from "targetScores"[room][shift], the description's
+    // overrides and the value tables; the bar's maximum is the larger of them times 1.1.
+    void computeTargets(const Tovan2::LuaVar& description);
+    int getTargetScore() const { return m_targetScore; }
+    int getExpertScore() const { return m_expertScore; }
+    int getScoreBarMaximum() const { return m_scoreBarMaximum; }
+    // A floater with the count, then the hearts fly to the bar; nothing for 0.
+    void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
+    // Each heart counts at once in the target value and shows when it lands on the bar.
+    void heartsToBar(int hearts, float x, float y, bool golden) override;
+    void incPatientsHelped();
+    int getPatientsHelped() const { return m_patientsHelped; }
+    // Called when a minigame runs out of time; at most 6 (a lower grade is better).
+    void incMiniGameGrade();
+    int getMiniGameGrade() const { return m_miniGameGrade; }
+    void incSpecialStationCount() { ++m_specialStationCount; }
+    void incNumGoldPatients() { ++m_numGoldPatients; }
+    void incNumPatientsLostOnEnter() { ++m_numPatientsLostOnEnter; }
+    void incNumPatientsLostShift() { ++m_numPatientsLostShift; }
+    void activateNoClothesTimer();
+    void onRestockBathrobes();
+    // The player's walked distance and its trophy.
+    void addWalkedDistance(float distance) override;
+    // The treatment steps whose minigame the player has mastered (level above 4).
+    int countMasteredMiniGames();
+    // Statistics, money, unlocks and trophies of the finished shift, saved once; the results go to
+    // the card when it is one.
+    void writeResults(Tovan2::GameNode* shiftEndDialog);
+    void recordShiftTime();
+    // Finishes the play record into the play-session recorder, once.
+    void submitShiftRecord();
+    Tovan2::PropertyNode* getShiftRecord() const { return m_shiftRecord.get(); }
+    // A text floater at (x, y) in the level; its label back.
+    Tovan2::Sprite* doFloater(const std::string& text, float x, float y);
+
+    // ---- rooms, treatments, patients and the ward (CareLevelWard.cpp) ----
+
+    Room* getCurrentRoom() const { return m_currentRoom.peek(); }
+    // A number is an area id, a text an area name; nil otherwise or when nothing matches.
+    Room* getRoom(const Tovan2::LuaVar& key) const;
+    // The base's areas, then every area into the area layer; rooms make their blackouts dimmed.
+    void createAreas(const Tovan2::LuaVar& list) override;
+    // Each entry made through the object factory; a step without a value takes the entry's key.
     void readTreatments(const Tovan2::LuaVar& list);
-    // The first step whose value is the id; null when none.
     Step* findTreatment(const std::string& id) const;
     const std::vector<std::shared_ptr<Step>>& getTreatments() const { return m_treatments; }
-
     // Whether this level's id has reached the "levelId" of the feature's entry in the level's
     // "introductions"; a missing entry reads as 0.
     bool isIntroduced(const std::string& feature);
-    // Every station under the game layer that offers the treatment, depth first; obsolete nodes
-    // are passed over with their children.
+    // Furniture waits for its introduction; other objects go to the game layer.
+    Tovan2::GameNode* addToGameLayer(Tovan2::GameNode* node) override;
+    // Sparkles on the newly introduced or bought furniture, once per player.
+    void introduceFurniture();
+    virtual void setResident(CareCharacter* resident);
+    CareCharacter* getResident() const { return m_resident.peek(); }
+    // Every station under the game layer that offers the treatment, depth first.
     std::vector<Station*> collectStations(const std::string& treatment);
-    // Every patient under the game layer (the visible ones only, unless told otherwise), depth
-    // first, obsolete nodes passed over.
+    // Every patient under the game layer (the visible ones only, unless told otherwise).
     std::vector<Patient*> collectPatients(bool visibleOnly = true);
-
-    // The room of the shift: the area of the description's "areaId"; null without one.
-    Room* getCurrentRoom();
-    // No one waits in the current room's entrance or exit queue, and every station under the game
-    // layer that could take someone is occupied; empty desks and stations that need no patient do
-    // not count. False without a current room.
+    // Patients whose Lua "special" is true.
+    std::vector<Patient*> collectSpecialPatients();
+    bool hasDroolPatients();
+    void resetDroolingPatients();
+    // The resident picks up every drooling patient that can be fetched.
+    void handleDroolingPatients();
+    void incPausedForMinigame();
+    void decPausedForMinigame();
+    int getPausedForMinigame() const { return m_pausedForMinigame; }
+    void setWardLayersSuspended(bool suspended);
+    virtual bool isMiniGameOpen();
+    virtual bool isPaused();
+    // No hint is open and no minigame.
+    bool canShowHint();
+    // At most once per 600 ms, panned by the sprite's place.
+    void playDoorSound(SpriteExt* sprite);
     bool areAllStationsFilled();
 
-    // The shift's clock runs while the level's does and no minigame holds the ward.
-    bool needsToAddLevelTime() override;
-    // The hearts go to the shift's heart score (shown there at once until the heads-up display
-    // lets them fly to its bar).
-    void heartsToBar(int hearts, float x, float y, bool golden) override;
-    // The hearts go to the score with a floater of their count rising from the point.
-    void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
+    // ---- heads-up display, story bars and prompts (CareLevelHud.cpp) ----
 
-    // A work station of the game layer has a minigame open that has not finished.
-    virtual bool isMiniGameOpen();
-    // The ward stands still: a minigame is open or the level node is suspended.
-    virtual bool isPaused();
+    // The base's display, then its controls looked up, the shift indicator and the story elements.
+    Tovan2::GameNode* createGui(const Tovan2::LuaVar& description) override;
+    void layoutTargetMarks();
+    void updateScoreBar();
+    void updateClock();
+    void updateTargetArrows();
+    void startStory() override;
+    void endStory() override;
+    float getStoryFadeAlpha() override;
+    void showSkip();
+    void hideSkip();
+    void showClickToContinue();
+    void hideClickToContinue();
+    // Removes the entertainment hint arrows; never handles the click.
+    bool onClick(Object* object) override;
+    EventBar* getEventBar() const { return m_eventBar.peek(); }
+    Tovan2::Button* getMenuButton() const { return m_menuButton.peek(); }
+
+    // ---- Lua (CareLevelLua.cpp) ----
 
     // The class "CareLevel" on "Level" (registered first when missing).
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Hides or shows the menu button when the display has one.
+    void setMenuButtonEnabled(bool enabled);
+    // Time-up, the empty ward and the dispatch announcements (CareLevel.cpp).
+    void updateShiftEnd(int ms);
+    void updateDispatch(int ms);
+    void updateSkipButton();
+    void startAmbientLoop();
+    void applyObjectControllers(const Tovan2::LuaVar& controllers);
+
+    // The ward.
+    Tovan2::WeakRef<Room> m_currentRoom;
+    Tovan2::WeakRef<CareCharacter> m_resident;
     std::vector<std::shared_ptr<Step>> m_treatments;
+    int m_pausedForMinigame = 0;
+    Timer m_doorSoundTimer{600, 600};
+
+    // The score.
+    int m_targetScore = 0;
+    int m_expertScore = 0;
+    int m_scoreBarMaximum = 0;
+    int m_patientsHelped = 0;
+    int m_miniGameGrade = 0;
+
+    // The flow.
+    int m_shiftState = NOT_STARTED;
+    bool m_autoStartShift = true;
+    bool m_timeUp = false;
+    bool m_addLevelTime = true;
+    bool m_exiting = false;
+    bool m_rightButtonDown = false;
+    std::shared_ptr<TasksAnimation> m_preShiftAnimation;
+    Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
+
+    // Sound.
+    bool m_dispatchEnabled = true;
+    Tovan2::SmartPtr<Tovan2::SoundNode> m_ambientSound;
+    Timer m_dispatchTimer{0, 0};
+    float m_ambientPanning = 0.0f;
+
+    // The heads-up display's controls (not owned: the display tree holds them).
+    Tovan2::WeakRef<Tovan2::Button> m_menuButton;
+    Tovan2::WeakRef<Tovan2::Label> m_scoreLabel;
+    Tovan2::WeakRef<Tovan2::Label> m_scoreValueLabel;
+    Tovan2::WeakRef<Tovan2::Label> m_targetLabel;
+    Tovan2::WeakRef<Tovan2::Label> m_expertLabel;
+    Tovan2::WeakRef<Tovan2::Sprite> m_scoreBar;
+    Tovan2::WeakRef<Tovan2::Sprite> m_clockPointer;
+    Tovan2::WeakRef<Tovan2::Sprite> m_clockPointerShadow;
+    Tovan2::WeakRef<Tovan2::Sprite> m_clockAlert;
+    Tovan2::WeakRef<ThresholdSprite> m_clockFill;
+    Tovan2::WeakRef<Tovan2::Sprite> m_targetArrow;
+    Tovan2::WeakRef<Tovan2::Sprite> m_expertArrow;
+    Tovan2::WeakRef<Tovan2::Label> m_shiftIndicator;
+    Tovan2::WeakRef<EventBar> m_eventBar;
+    // The story elements (the display tree holds them too).
+    Tovan2::SmartPtr<Tovan2::Button> m_skipButton;
+    Tovan2::SmartPtr<Tovan2::Label> m_clickToContinueLabel;
+    Tovan2::SmartPtr<Tovan2::Sprite> m_storyBarTop;
+    Tovan2::SmartPtr<Tovan2::Sprite> m_storyBarBottom;
+    std::shared_ptr<Tovan2::ModifierAlpha> m_storyFade;
+
+    // The play record.
+    std::shared_ptr<Tovan2::PropertyNode> m_shiftRecord;
+    int m_specialStationCount = 0;
+    int m_noClothesCount = 0;
+    int m_noClothesSince = 0;
+    int m_numGoldPatients = 0;
+    int m_numPatientsLostOnEnter = 0;
+    int m_numPatientsLostShift = 0;
 };

@@ -1,0 +1,4 @@
+#include "game/level/hud/EventBar.h"
+
+EventBar::EventBar() = default;
+EventBar::~EventBar() = default;
