@@ -1,6 +1,6 @@
 // A scene of 10,000 nodes (100 groups of 100): building and releasing it, one frame of ticking
 // with and without Lua "onTick" callbacks (walked the way the tick task walks the tree), and the
-// purge of every other node.
+// purge of every other node; and 10,000 or 20,000 children appended to one parent.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
@@ -88,6 +88,23 @@ void BM_BuildAndRelease(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_BuildAndRelease)->Unit(benchmark::kMillisecond);
+
+// N children appended to one parent, as a script that creates its sprites one by one does: every
+// append must take constant time, whatever the number of siblings.
+void BM_AppendFlat(benchmark::State& state)
+{
+    Scene scene;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        scene.root = new GameNode("root");
+        for (int i = 0; i < count; ++i)
+            scene.root->addChild(new GameNode("node"));
+        scene.root.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_AppendFlat)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 void BM_TickWithoutLua(benchmark::State& state)
 {

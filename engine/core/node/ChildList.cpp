@@ -3,7 +3,6 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
 
-#include <vector>
 
 namespace Tovan2
 {
@@ -31,21 +30,34 @@ void ChildList::unlink(GameNode* node)
     GameNode* parent = node->m_parent;
     if (parent)
     {
-        if (parent->m_firstChild == node)
-        {
-            parent->m_firstChild = node->m_nextSibling;
-        }
+        if (node->m_prevSibling)
+            node->m_prevSibling->m_nextSibling = node->m_nextSibling;
         else
-        {
-            GameNode* previous = parent->m_firstChild;
-            while (previous && previous->m_nextSibling != node)
-                previous = previous->m_nextSibling;
-            if (previous)
-                previous->m_nextSibling = node->m_nextSibling;
-        }
+            parent->m_firstChild = node->m_nextSibling;
+        if (node->m_nextSibling)
+            node->m_nextSibling->m_prevSibling = node->m_prevSibling;
+        else
+            parent->m_lastChild = node->m_prevSibling;
     }
     node->m_parent = nullptr;
     node->m_nextSibling = nullptr;
+    node->m_prevSibling = nullptr;
+}
+
+void ChildList::linkBetween(GameNode* node, GameNode* parent, GameNode* previous, GameNode* next)
+{
+    node->m_parent = parent;
+    node->m_prevSibling = previous;
+    node->m_nextSibling = next;
+    if (previous)
+        previous->m_nextSibling = node;
+    else
+        parent->m_firstChild = node;
+    if (next)
+        next->m_prevSibling = node;
+    else
+        parent->m_lastChild = node;
+    node->setObsolete(false);
 }
 
 void ChildList::detach(GameNode* node)
@@ -71,19 +83,7 @@ void ChildList::append(GameNode* node, GameNode* parent)
         return;
     }
     detach(node);
-    node->m_parent = parent;
-    if (!parent->m_firstChild)
-    {
-        parent->m_firstChild = node;
-    }
-    else
-    {
-        GameNode* last = parent->m_firstChild;
-        while (last->m_nextSibling)
-            last = last->m_nextSibling;
-        last->m_nextSibling = node;
-    }
-    node->setObsolete(false);
+    linkBetween(node, parent, parent->m_lastChild, nullptr);
 }
 
 void ChildList::prepend(GameNode* node, GameNode* parent)
@@ -96,10 +96,7 @@ void ChildList::prepend(GameNode* node, GameNode* parent)
         return;
     }
     detach(node);
-    node->m_parent = parent;
-    node->m_nextSibling = parent->m_firstChild;
-    parent->m_firstChild = node;
-    node->setObsolete(false);
+    linkBetween(node, parent, nullptr, parent->m_firstChild);
 }
 
 void ChildList::insertBefore(GameNode* node, GameNode* sibling)
@@ -113,18 +110,7 @@ void ChildList::insertBefore(GameNode* node, GameNode* sibling)
         return;
     }
     detach(node);
-    node->m_parent = parent;
-    node->m_nextSibling = sibling;
-    node->setObsolete(false);
-    if (parent->m_firstChild == sibling)
-    {
-        parent->m_firstChild = node;
-        return;
-    }
-    GameNode* previous = parent->m_firstChild;
-    while (previous->m_nextSibling != sibling)
-        previous = previous->m_nextSibling;
-    previous->m_nextSibling = node;
+    linkBetween(node, parent, sibling->m_prevSibling, sibling);
 }
 
 void ChildList::insertAfter(GameNode* node, GameNode* sibling)
@@ -138,10 +124,7 @@ void ChildList::insertAfter(GameNode* node, GameNode* sibling)
         return;
     }
     detach(node);
-    node->m_parent = parent;
-    node->m_nextSibling = sibling->m_nextSibling;
-    sibling->m_nextSibling = node;
-    node->setObsolete(false);
+    linkBetween(node, parent, sibling, sibling->m_nextSibling);
 }
 
 void ChildList::reparentKeepingPosition(GameNode* node, GameNode* newParent)
@@ -165,19 +148,10 @@ void ChildList::removeAll(GameNode* parent)
 {
     if (!parent || !parent->m_firstChild)
         return;
-    std::vector<GameNode*> children;
-    for (GameNode* child = parent->m_firstChild; child; child = child->m_nextSibling)
-        children.push_back(child);
     // The list stays consistent at every release: each child is cut off the end before it goes.
-    for (size_t i = children.size(); i-- > 0;)
+    while (GameNode* child = parent->m_lastChild)
     {
-        GameNode* child = children[i];
-        if (i == 0)
-            parent->m_firstChild = nullptr;
-        else
-            children[i - 1]->m_nextSibling = nullptr;
-        child->m_parent = nullptr;
-        child->m_nextSibling = nullptr;
+        unlink(child);
         child->release();
     }
 }

@@ -44,6 +44,8 @@ private:
 
     // Takes the node out of its parent's list and clears its links; no reference changes.
     static void unlink(GameNode* node);
+    // Links a detached node between two neighbours of the parent's list (null: the list's end).
+    static void linkBetween(GameNode* node, GameNode* parent, GameNode* previous, GameNode* next);
     static void refuse(const char* operation, GameNode* node, GameNode* other);
 };
 

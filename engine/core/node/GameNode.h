@@ -108,6 +108,8 @@ public:
     GameNode* getParent() const { return m_parent; }
     GameNode* getSibling() const { return m_nextSibling; }
     GameNode* firstChild() const { return m_firstChild; }
+    GameNode* lastChild() const { return m_lastChild; }
+    GameNode* getPreviousSibling() const { return m_prevSibling; }
     bool isOnTickEnabled() const { return m_onTickEnabled; }
 
     // The first child of that name, children first to last, depth-first pre-order when recursive;
@@ -163,8 +165,11 @@ private:
     void makeLuaTable(LuaState* host);
 
     GameNode* m_parent = nullptr;
+    // The child list is doubly linked with a tail, so appending and unlinking take constant time.
     GameNode* m_nextSibling = nullptr;
+    GameNode* m_prevSibling = nullptr;
     GameNode* m_firstChild = nullptr;
+    GameNode* m_lastChild = nullptr;
     float m_x = 0.0f;
     float m_y = 0.0f;
     int m_tag = 0;

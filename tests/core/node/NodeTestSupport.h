@@ -132,13 +132,18 @@ protected:
         return node;
     }
 
-    // The names of the node's children, first to last, joined by spaces.
+    // The names of the node's children, first to last, joined by spaces. The list is also walked
+    // back from its last child: links that disagree show in the text, so every order check also
+    // checks the backward links and the tail.
     static std::string childNames(GameNode* parent)
     {
         std::string text;
         for (GameNode* child = parent->firstChild(); child; child = child->getSibling())
             text += (text.empty() ? "" : " ") + child->getName();
-        return text;
+        std::string backward;
+        for (GameNode* child = parent->lastChild(); child; child = child->getPreviousSibling())
+            backward = child->getName() + (backward.empty() ? "" : " ") + backward;
+        return backward == text ? text : text + " | backward: " + backward;
     }
 
     static std::string joined(const std::vector<std::string>& names)
