@@ -1,5 +1,7 @@
 #include "engine/render/graphics/Graphics.h"
 
+#include "engine/core/system/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -112,6 +114,11 @@ bool Graphics::beginFrame()
 bool Graphics::endFrame()
 {
     m_inFrame = false;
+    if (m_droppedDraws > 0)
+    {
+        logPrintf("Graphics: %d draws dropped this frame: the vertex or index buffer is full\n", m_droppedDraws);
+        m_droppedDraws = 0;
+    }
     if (!m_active)
     {
         // The frame never began: its buffers were not locked for it.

@@ -147,6 +147,8 @@ private:
     bool m_ownQuad = false;
     ROVodiru<BatchEntry> m_batches;
     int m_batchCount = 0;
+    // Draws refused this frame because a buffer was full; logged once when the frame ends.
+    int m_droppedDraws = 0;
     bool m_inFrame = false;
     // Listed among the active contexts (a frame that began with its buffers locked).
     bool m_active = false;

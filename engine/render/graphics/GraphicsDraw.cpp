@@ -384,6 +384,8 @@ BatchEntry* Graphics::allocBatch(int vertices, int indices)
                indexBuffer->getFillLevel() + indices < indexBuffer->getCapacity();
     if (!fits)
     {
+        if (vertices >= 0 && indices >= 0)
+            ++m_droppedDraws;
         batch.firstVertex = batch.vertexCount = batch.firstIndex = batch.indexCount = 0;
         batch.vertexBuffer = nullptr;
         batch.indexBuffer = nullptr;

@@ -227,3 +227,33 @@ TEST_F(BatchFixture, ANestedFrameBetweenLinesKeepsThemApart)
 }
 
 } // namespace
+
+// A frame that draws more than the buffers hold keeps what fits and says once, at its end, how many
+// draws it dropped.
+TEST_F(BatchFixture, DrawsBeyondFullBuffersAreCountedInOneLogLine)
+{
+    Tovan2::Graphics& g = setup.main();
+    const int capacityQuads = setup.renderer.getVertexBuffer()->getCapacity() / 4;
+    const int drawnQuads = capacityQuads + 3;
+    ASSERT_TRUE(g.beginFrame());
+    for (int i = 0; i < drawnQuads; ++i)
+        drawStep(SPRITE_A, float(i % 600));
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(g.endFrame());
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    int kept = 0;
+    for (const RecordedCall& call : setup.renderer.getCalls())
+        kept += call.indexCount / 6;
+    ASSERT_LT(kept, drawnQuads);
+    const std::string expected = std::to_string(drawnQuads - kept) + " draws dropped this frame";
+    EXPECT_NE(log.find(expected), std::string::npos) << log;
+    EXPECT_EQ(log.find("dropped", log.find("dropped") + 1), std::string::npos) << "one line per frame: " << log;
+
+    // The next frame that fits says nothing.
+    ASSERT_TRUE(g.beginFrame());
+    drawStep(SPRITE_A, 0.0f);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(g.endFrame());
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("dropped"), std::string::npos);
+}
