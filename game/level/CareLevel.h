@@ -24,6 +24,7 @@ namespace Tovan2
 class Button;
 class Label;
 class ModifierAlpha;
+class ModifierGroup;
 class PropertyNode;
 class SoundNode;
 class Sprite;
@@ -235,6 +236,22 @@ private:
     void updateSkipButton();
     void startAmbientLoop();
     void applyObjectControllers(const Tovan2::LuaVar& controllers);
+
+    // The ward's helpers (CareLevelWard.cpp): drooling patients are fetched only while the shift
+    // runs or empties outside a story.
+    bool isDroolingHandled() const;
+    bool isResidentActive() const;
+    bool isDroolPickupCandidate(Patient* patient);
+    std::vector<Patient*> collectDroolPickupCandidates();
+
+    // The display's helpers (CareLevelHud.cpp).
+    void findHudControls(Tovan2::GameNode* gui);
+    void createStoryElements();
+    // Completes the story animations that have run their time (the skip button).
+    void skipStory();
+    // The story fade's value; 1 until a story has started one.
+    float storyFadeValue() const;
+    void startStoryFade(float target, int durationMs, const std::shared_ptr<Tovan2::ModifierGroup>& group);
 
     // The ward.
     Tovan2::WeakRef<Room> m_currentRoom;
