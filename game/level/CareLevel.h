@@ -205,6 +205,13 @@ public:
 
     // The base's display, then its controls looked up, the shift indicator and the story elements.
     Tovan2::GameNode* createGui(const Tovan2::LuaVar& description) override;
+    // The scores the marks and arrows are drawn against (the targets' computation sets them).
+    void setTargetScores(int target, int expert, int barMaximum)
+    {
+        m_targetScore = target;
+        m_expertScore = expert;
+        m_scoreBarMaximum = barMaximum;
+    }
     void layoutTargetMarks();
     void updateScoreBar();
     void updateClock();
@@ -220,6 +227,10 @@ public:
     bool onClick(Object* object) override;
     EventBar* getEventBar() const { return m_eventBar.peek(); }
     Tovan2::Button* getMenuButton() const { return m_menuButton.peek(); }
+    Tovan2::Sprite* getStoryBarTop() const { return m_storyBarTop.get(); }
+    Tovan2::Sprite* getStoryBarBottom() const { return m_storyBarBottom.get(); }
+    Tovan2::Button* getSkipButton() const { return m_skipButton.get(); }
+    Tovan2::Label* getClickToContinueLabel() const { return m_clickToContinueLabel.get(); }
 
     // ---- Lua (CareLevelLua.cpp) ----
 
