@@ -20,7 +20,7 @@ namespace
 
 // A 100 × 20 fill bar and a 120 × 40 curtain at y 10, below the bar.
 constexpr const char* kBarDescription =
-    "{class = 'EventBar', name = 'EVENTBAR', components = {"
+    "{class = 'EventBar', name = 'EVENTBAR', children = {"
     "  {class = 'Label', name = 'LABEL_EVENT'},"
     "  {class = 'Label', name = 'LABEL_EVENT_VALUE'},"
     "  {class = 'Sprite', name = 'SPRITE_ICON'},"

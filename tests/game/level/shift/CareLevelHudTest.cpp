@@ -24,7 +24,7 @@ constexpr int kWindowHeight = 600;
 // a menu button and the shift indicator.
 std::string hudDescription(int barX)
 {
-    return "{class = 'Sprite', name = 'HUD', components = {"
+    return "{class = 'Sprite', name = 'HUD', children = {"
            "  {class = 'Button', name = 'BUTTON_MENU', width = 40, height = 20},"
            "  {class = 'Label', name = 'LABEL_SCORE_VALUE'},"
            "  {class = 'Label', name = 'LABEL_SCORE_TARGET', y = 30},"
@@ -114,7 +114,7 @@ TEST_F(CareLevelHudTest, TheMarksStandAtTheirScoresAndTheTargetLabelKeepsClearOf
         // No expert score: the label stays right of its arrow...
         {100, 300, 0, 330, 281.0f, 100.0f, false, true},
         // ...unless that would leave the window.
-        {595, 300, 0, 330, 776.0f, 595.0f, false, false},
+        {605, 300, 0, 330, 786.0f, 605.0f, false, false},
         // Far apart: room for the label between the marks.
         {100, 100, 300, 330, 160.0f, 281.0f, true, true},
     };
