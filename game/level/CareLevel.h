@@ -24,6 +24,7 @@ namespace Tovan2
 class Button;
 class Label;
 class ModifierAlpha;
+class ModifierGroup;
 class PropertyNode;
 class SoundNode;
 class Sprite;
@@ -204,6 +205,13 @@ public:
 
     // The base's display, then its controls looked up, the shift indicator and the story elements.
     Tovan2::GameNode* createGui(const Tovan2::LuaVar& description) override;
+    // The scores the marks and arrows are drawn against (the targets' computation sets them).
+    void setTargetScores(int target, int expert, int barMaximum)
+    {
+        m_targetScore = target;
+        m_expertScore = expert;
+        m_scoreBarMaximum = barMaximum;
+    }
     void layoutTargetMarks();
     void updateScoreBar();
     void updateClock();
@@ -219,6 +227,10 @@ public:
     bool onClick(Object* object) override;
     EventBar* getEventBar() const { return m_eventBar.peek(); }
     Tovan2::Button* getMenuButton() const { return m_menuButton.peek(); }
+    Tovan2::Sprite* getStoryBarTop() const { return m_storyBarTop.get(); }
+    Tovan2::Sprite* getStoryBarBottom() const { return m_storyBarBottom.get(); }
+    Tovan2::Button* getSkipButton() const { return m_skipButton.get(); }
+    Tovan2::Label* getClickToContinueLabel() const { return m_clickToContinueLabel.get(); }
 
     // ---- Lua (CareLevelLua.cpp) ----
 
@@ -235,6 +247,22 @@ private:
     void updateSkipButton();
     void startAmbientLoop();
     void applyObjectControllers(const Tovan2::LuaVar& controllers);
+
+    // The ward's helpers (CareLevelWard.cpp): drooling patients are fetched only while the shift
+    // runs or empties outside a story.
+    bool isDroolingHandled() const;
+    bool isResidentActive() const;
+    bool isDroolPickupCandidate(Patient* patient);
+    std::vector<Patient*> collectDroolPickupCandidates();
+
+    // The display's helpers (CareLevelHud.cpp).
+    void findHudControls(Tovan2::GameNode* gui);
+    void createStoryElements();
+    // Completes the story animations that have run their time (the skip button).
+    void skipStory();
+    // The story fade's value; 1 until a story has started one.
+    float storyFadeValue() const;
+    void startStoryFade(float target, int durationMs, const std::shared_ptr<Tovan2::ModifierGroup>& group);
 
     // The ward.
     Tovan2::WeakRef<Room> m_currentRoom;

@@ -18,6 +18,15 @@
 #include "game/world/areas/Room.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/stations/Desk.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/scenes/Scene.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/progress/player/CarePlayer.h"
+#include "game/world/effects/Sparkles.h"
+#include "game/world/grid/GridNode.h"
+#include "game/world/sound/WorldSound.h"
+#include "game/world/target/Target.h"
+
 
 namespace
 {
@@ -50,6 +59,23 @@ bool hasOpenMiniGameBelow(Tovan2::GameNode* node)
             return true;
     }
     return false;
+}
+
+// The entertainment introduction a piece of furniture waits for; null for everything else.
+const char* introductionFor(const std::string& name)
+{
+    static const struct
+    {
+        const char* object;
+        const char* introduction;
+    } gated[] = {
+        {"watercooler", "entertain1"},      {"coffee1", "entertain2"},      {"pencil_table", "entertain3"},
+        {"pencil_sharpener", "entertain3"}, {"pencil_chair", "entertain3"}, {"brochures", "entertain4"},
+    };
+    for (const auto& entry : gated)
+        if (name == entry.object)
+            return entry.introduction;
+    return nullptr;
 }
 
 } // namespace
@@ -118,14 +144,34 @@ std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
     return patients;
 }
 
-Room* CareLevel::getRoom(const Tovan2::LuaVar& /*key*/) const
+Room* CareLevel::getRoom(const Tovan2::LuaVar& key) const
 {
+    if (key.isNumber())
+        return dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(key.toNumber())));
+    if (key.isString())
+        return dynamic_cast<Room*>(findAreaByName(key.toString()));
     return nullptr;
 }
 
 void CareLevel::createAreas(const Tovan2::LuaVar& list)
 {
     Level::createAreas(list);
+    Layer* areaLayer = getLayer(AREA_LAYER);
+    if (!areaLayer)
+        Tovan2::logPrintf("CareLevel: no area layer; the areas and their blackouts are not shown\n");
+    for (int i = 0; areaLayer && i < getAreaCount(); ++i)
+    {
+        Area* area = getAreaByIndex(i);
+        if (!area)
+            continue;
+        areaLayer->addChild(area);
+        if (auto* room = dynamic_cast<Room*>(area))
+        {
+            room->createBlackouts(areaLayer);
+            room->fadeVisibility(false);
+        }
+    }
+    // Tests and tools that build the ward step by step still get the shift's room.
     Tovan2::LuaVar areaId = getLuaTable()["areaId"].value();
     if (areaId.isNumber())
         m_currentRoom = dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
@@ -133,38 +179,210 @@ void CareLevel::createAreas(const Tovan2::LuaVar& list)
 
 Tovan2::GameNode* CareLevel::addToGameLayer(Tovan2::GameNode* node)
 {
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    if (node && player && player->hasCurrentPlayer())
+    {
+        const char* needed = introductionFor(node->getName());
+        if (needed && !isIntroduced(needed))
+            return nullptr;
+    }
     return Level::addToGameLayer(node);
 }
 
-void CareLevel::introduceFurniture() {}
+void CareLevel::introduceFurniture()
+{
+    CarePlayer* player = CarePlayer::getCurrent();
+    if (!player)
+        return;
+    CarePlayer::StringSet& seen = player->getSeenSparkles();
+    auto sparkleOnce = [&](const std::string& name, std::initializer_list<const char*> others)
+    {
+        if (seen.count(name))
+            return;
+        seen.insert(name);
+        addSparkles(findSpriteExt(name));
+        for (const char* other : others)
+        {
+            seen.insert(other);
+            addSparkles(findSpriteExt(other));
+        }
+    };
+    // The newest entertainment introduced decides; only its furniture sparkles.
+    if (isIntroduced("entertain1"))
+        sparkleOnce("watercooler", {});
+    else if (isIntroduced("entertain2"))
+        sparkleOnce("coffee1", {});
+    else if (isIntroduced("entertain3"))
+        sparkleOnce("pencil_table", {});
+    else if (isIntroduced("entertain4"))
+        sparkleOnce("brochures", {});
+    else if (isIntroduced("entertain5"))
+        sparkleOnce("baby_bed_back", {"baby_bed_front"});
+
+    // Bought upgrades show once.
+    iPlayerQueries* queries = Tovan2::findService<iPlayerQueries>();
+    if (!queries)
+        return;
+    walkWard(getGameLayer(),
+             [&](Tovan2::GameNode* node)
+             {
+                 auto* sprite = dynamic_cast<SpriteExt*>(node);
+                 if (!sprite)
+                     return;
+                 const std::string& name = sprite->getName();
+                 const int bought = queries->upgradeLevel(name, getLayoutId());
+                 const int base = hasUpgrade(name) ? 0 : 1;
+                 if (bought > base && !seen.count(name))
+                 {
+                     seen.insert(name);
+                     addSparkles(sprite);
+                 }
+             });
+}
 
 void CareLevel::setResident(CareCharacter* resident)
 {
     m_resident = resident;
+    Tovan2::LuaState* host = getLuaTable().getHost();
+    if (host)
+    {
+        Tovan2::LuaVar globals = host->getGlobals();
+        if (resident)
+            globals["resident"] = resident->getLuaTable();
+        else
+            globals["resident"].setNil();
+    }
+    if (!resident)
+        return;
+    resident->getLuaTable()["patientPickup"] = 0.0;
+    resident->getLuaTable()["residentActive"] = true;
 }
 
 std::vector<Patient*> CareLevel::collectSpecialPatients()
 {
-    return {};
+    std::vector<Patient*> special;
+    for (Patient* patient : collectPatients(false))
+        if (patient->isSpecial())
+            special.push_back(patient);
+    return special;
+}
+
+bool CareLevel::isDroolingHandled() const
+{
+    return getStoryCounter() <= 0 && (m_shiftState == RUNNING || m_shiftState == PENDING_FINISH);
+}
+
+bool CareLevel::isDroolPickupCandidate(Patient* patient)
+{
+    if (!patient || !isDroolingHandled() || !patient->doesDrool() || patient->getState() != PatientState::DROOL ||
+        (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
+        return false;
+    if (m_timeUp)
+        return true;
+    GridNode* cell = patient->getWorkTarget().getGridNode();
+    return !cell || cell->getReserved() == 0;
+}
+
+std::vector<Patient*> CareLevel::collectDroolPickupCandidates()
+{
+    std::vector<Patient*> candidates;
+    walkWard(getGameLayer(),
+             [&](Tovan2::GameNode* node)
+             {
+                 auto* patient = dynamic_cast<Patient*>(node);
+                 if (patient && isDroolPickupCandidate(patient))
+                     candidates.push_back(patient);
+             });
+    return candidates;
+}
+
+bool CareLevel::isResidentActive() const
+{
+    CareCharacter* resident = getResident();
+    return resident && resident->getLuaTable()["residentActive"].value().toBool();
 }
 
 bool CareLevel::hasDroolPatients()
 {
-    return false;
+    if (!isDroolingHandled() || !isResidentActive())
+        return false;
+    return !collectDroolPickupCandidates().empty();
 }
 
-void CareLevel::resetDroolingPatients() {}
-void CareLevel::handleDroolingPatients() {}
-void CareLevel::incPausedForMinigame() {}
-void CareLevel::decPausedForMinigame() {}
-void CareLevel::setWardLayersSuspended(bool /*suspended*/) {}
+void CareLevel::resetDroolingPatients()
+{
+    if (!isDroolingHandled())
+        return;
+    walkWard(getGameLayer(),
+             [](Tovan2::GameNode* node)
+             {
+                 auto* patient = dynamic_cast<Patient*>(node);
+                 if (patient && patient->getState() == PatientState::DROOL)
+                     patient->setSpriteFlags(patient->getSpriteFlags() | Patient::DROOL_FLAG);
+             });
+}
+
+void CareLevel::handleDroolingPatients()
+{
+    if (!isDroolingHandled() || !isResidentActive())
+        return;
+    std::vector<Patient*> candidates = collectDroolPickupCandidates();
+    if (candidates.empty())
+        return;
+    // The sequence scripts may end the resident; it is held until they return.
+    Tovan2::SmartPtr<CareCharacter> resident(getResident());
+    Tovan2::LuaVar residentTable = resident->getLuaTable();
+    residentTable.callMethodField("startPickupDroolSequence");
+    for (Patient* found : candidates)
+    {
+        Tovan2::SmartPtr<Patient> patient(found);
+        patient->setWalkSpeed(resident->getWalkSpeed());
+        patient->setSpriteFlags(patient->getSpriteFlags() & ~static_cast<uint32_t>(Patient::DROOL_FLAG));
+        residentTable.callMethodField("addPickupDroolSequence", static_cast<Tovan2::LuaObject*>(patient.get()));
+        ++m_numPatientsLostShift;
+    }
+    residentTable.callMethodField("endPickupDroolSequence");
+}
+
+void CareLevel::incPausedForMinigame()
+{
+    ++m_pausedForMinigame;
+    setWardLayersSuspended(true);
+}
+
+void CareLevel::decPausedForMinigame()
+{
+    --m_pausedForMinigame;
+    if (m_pausedForMinigame == 0)
+        setWardLayersSuspended(false);
+}
+
+void CareLevel::setWardLayersSuspended(bool suspended)
+{
+    for (int index : {GAME_LAYER, AREA_LAYER, GRID_LAYER, DRAG_LAYER, SYSTEM_LAYER})
+    {
+        if (Layer* layer = getLayer(index))
+            layer->setSuspended(suspended);
+        else
+            Tovan2::logPrintf("CareLevel: the ward layer %d is missing; it cannot be paused\n", index);
+    }
+}
 
 bool CareLevel::canShowHint()
 {
-    return true;
+    auto* scene = dynamic_cast<Tovan2::Scene*>(Tovan2::getSceneContext().getCurrentScene());
+    if (scene && scene->findDialog("DIALOG_HINT"))
+        return false;
+    return !isMiniGameOpen();
 }
 
-void CareLevel::playDoorSound(SpriteExt* /*sprite*/) {}
+void CareLevel::playDoorSound(SpriteExt* sprite)
+{
+    if (!sprite || m_doorSoundTimer.getDuration() < 0 || !m_doorSoundTimer.isExpired())
+        return;
+    playPannedSound("SND_NEW_PATIENT:sound", sprite->getScreenX());
+    m_doorSoundTimer.reset();
+}
 
 bool CareLevel::areAllStationsFilled()
 {

@@ -70,11 +70,22 @@ public:
     Tovan2::ResourceManagerBase* getResources() const override { return resources; }
     Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
     Tovan2::SceneManager* getSceneManager() const override { return sceneManager; }
+    bool getViewSize(int& width, int& height) override
+    {
+        if (viewWidth <= 0 || viewHeight <= 0)
+            return false;
+        width = viewWidth;
+        height = viewHeight;
+        return true;
+    }
 
     Tovan2::ResourceManagerBase* resources = nullptr;
     Tovan2::Renderer* sceneRenderer = nullptr;
     // None unless a test opens dialogs in scenes of its own.
     Tovan2::SceneManager* sceneManager = nullptr;
+    // No window unless a test gives one.
+    int viewWidth = 0;
+    int viewHeight = 0;
 };
 
 class GameTest : public ::testing::Test

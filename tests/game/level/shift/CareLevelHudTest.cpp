@@ -1,0 +1,278 @@
+// The shift's heads-up display: the target marks over the score bar, the bar's fill, the arrows
+// reaching their scores, the story bars coming and going, and a display that lacks controls.
+#include "engine/render/clip/Fans.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/care/CareClasses.h"
+#include "game/level/CareLevel.h"
+#include "tests/support/game/LevelTest.h"
+#include "tests/support/game/TestSounds.h"
+
+#include <memory>
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+// A display with a 200-pixel score bar whose left edge stands at barX, its two arrows and labels,
+// a menu button and the shift indicator.
+std::string hudDescription(int barX)
+{
+    return "{class = 'Sprite', name = 'HUD', children = {"
+           "  {class = 'Button', name = 'BUTTON_MENU', width = 40, height = 20},"
+           "  {class = 'Label', name = 'LABEL_SCORE_VALUE'},"
+           "  {class = 'Label', name = 'LABEL_SCORE_TARGET', y = 30},"
+           "  {class = 'Label', name = 'LABEL_SCORE_EXPERT', y = 30},"
+           "  {class = 'Label', name = 'SHIFT_INDICATOR'},"
+           "  {class = 'Sprite', name = 'BAR_SCORE', x = " +
+           std::to_string(barX) +
+           ", y = 10, width = 200, height = 16},"
+           "  {class = 'Sprite', name = 'SPRITE_ARROW_TARGET', image = 'ARROW', y = 8},"
+           "  {class = 'Sprite', name = 'SPRITE_ARROW_EXPERT', image = 'ARROW', y = 8}}}";
+}
+
+class CareLevelHudTest : public LevelTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelTest::SetUp();
+        context->viewWidth = kWindowWidth;
+        context->viewHeight = kWindowHeight;
+        sounds = std::make_unique<TestSounds>(resources);
+        sounds->add("sound", "SND_SHIFT_END_V");
+        addImage("hud", "ARROW", 10, 10, 2);
+        run("storyBarsTopHeight = 50; storyBarsBottomHeight = 80; storyBarsSkipX = 30;"
+            "storyBarsDuration = 400; storyFadeDuration = 200");
+    }
+
+    void TearDown() override
+    {
+        sounds.reset();
+        levels->context.releaseCurrent();
+        step(0);
+        LevelTest::TearDown();
+    }
+
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        LevelTest::registerClasses(objectFactory);
+        registerCareClasses(objectFactory);
+        Tovan2::registerWidgetClasses(objectFactory);
+        objectFactory.addFactory("Label", Tovan2::Label::createFactory());
+    }
+
+    CareLevel* makeShift(const std::string& gui)
+    {
+        auto* made = create<CareLevel>("{class = 'CareLevel'}");
+        if (!made)
+            return nullptr;
+        root->addChild(made);
+        made->createStandardLayers();
+        made->createGui(run("return " + gui));
+        return made;
+    }
+
+    Tovan2::Sprite* sprite(CareLevel* made, const char* name)
+    {
+        return dynamic_cast<Tovan2::Sprite*>(made->findChild(name, true));
+    }
+
+    int playing(const std::string& id) const
+    {
+        int count = 0;
+        for (const TestSounds::Play& play : sounds->sounding())
+            count += play.id == id ? 1 : 0;
+        return count;
+    }
+
+    std::unique_ptr<TestSounds> sounds;
+};
+
+TEST_F(CareLevelHudTest, TheMarksStandAtTheirScoresAndTheTargetLabelKeepsClearOfTheExpertMark)
+{
+    struct Case
+    {
+        int barX;
+        int target;
+        int expert;
+        int maximum;
+        float targetX;
+        float expertX;
+        bool expertShown;
+        bool targetLabelRight;
+    };
+    const Case cases[] = {
+        // 165 and 181 pixels in: too close for the label between them.
+        {100, 300, 330, 363, 265.0f, 281.0f, true, false},
+        // No expert score: the label stays right of its arrow...
+        {100, 300, 0, 330, 281.0f, 100.0f, false, true},
+        // ...unless that would leave the window.
+        {605, 300, 0, 330, 786.0f, 605.0f, false, false},
+        // Far apart: room for the label between the marks.
+        {100, 100, 300, 330, 160.0f, 281.0f, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        CareLevel* made = makeShift(hudDescription(c.barX));
+        ASSERT_NE(made, nullptr);
+        made->setTargetScores(c.target, c.expert, c.maximum);
+        made->layoutTargetMarks();
+        Tovan2::Sprite* targetArrow = sprite(made, "SPRITE_ARROW_TARGET");
+        Tovan2::Sprite* expertArrow = sprite(made, "SPRITE_ARROW_EXPERT");
+        Tovan2::Sprite* targetLabel = sprite(made, "LABEL_SCORE_TARGET");
+        Tovan2::Sprite* expertLabel = sprite(made, "LABEL_SCORE_EXPERT");
+        EXPECT_FLOAT_EQ(targetArrow->getX(), c.targetX) << c.barX << " " << c.target;
+        EXPECT_TRUE(targetArrow->isVisible());
+        EXPECT_EQ(expertArrow->isVisible(), c.expertShown);
+        EXPECT_EQ(expertLabel->isVisible(), c.expertShown);
+        if (c.expertShown)
+        {
+            EXPECT_FLOAT_EQ(expertArrow->getX(), c.expertX);
+            EXPECT_FLOAT_EQ(expertLabel->getX(), c.expertX + 20.0f);
+        }
+        const bool right = targetLabel->getAnchor().type == Tovan2::AnchorPoint::TopLeft;
+        EXPECT_EQ(right, c.targetLabelRight) << c.barX << " " << c.target << " " << c.expert;
+        EXPECT_FLOAT_EQ(targetLabel->getX(), right ? c.targetX + 17.0f : c.targetX - 17.0f);
+        EXPECT_EQ(dynamic_cast<Tovan2::Label*>(targetLabel)->getText().str(), std::to_string(c.target));
+    }
+}
+
+TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShowsNone)
+{
+    struct Case
+    {
+        int maximum;
+        int hearts;
+        float width;
+    };
+    const Case cases[] = {{200, 0, 0.0f}, {200, 50, 50.0f}, {200, 300, 300.0f}, {0, 50, 0.0f}};
+    for (const Case& c : cases)
+    {
+        CareLevel* made = makeShift(hudDescription(100));
+        ASSERT_NE(made, nullptr);
+        made->setTargetScores(1, 0, c.maximum);
+        made->addHeartScore(c.hearts, true);
+        made->updateScoreBar();
+        const Tovan2::Rectangle_t<float>* clip = sprite(made, "BAR_SCORE")->getClipRegion()->getRect();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FLOAT_EQ(clip->x, 100.0f);
+        EXPECT_FLOAT_EQ(clip->width, c.width) << c.maximum << " " << c.hearts;
+    }
+}
+
+TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    made->setTargetScores(10, 20, 22);
+    made->updateTargetArrows();
+    EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 0);
+    EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
+    made->addHeartScore(25, true);
+    made->updateTargetArrows();
+    made->updateTargetArrows();
+    EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 1);
+    EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 1);
+    EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 1);
+}
+
+TEST_F(CareLevelHudTest, AShiftWithoutExpertScoreNeverReachesIt)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    made->setTargetScores(10, 0, 11);
+    made->updateTargetArrows();
+    EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 0);
+    EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
+}
+
+TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    Tovan2::Sprite* top = made->getStoryBarTop();
+    Tovan2::Sprite* bottom = made->getStoryBarBottom();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
+    EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
+
+    // An end before any start moves nothing.
+    made->endStory();
+    step(500);
+    EXPECT_FLOAT_EQ(top->getY(), 0.0f);
+    EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
+
+    made->startStory();
+    made->startStory();
+    EXPECT_EQ(made->getStoryCounter(), 2);
+    EXPECT_FALSE(made->getMenuButton()->isEnabled());
+    step(500);
+    EXPECT_FLOAT_EQ(top->getY(), 50.0f);
+    EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight - 80));
+    EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 0.0f);
+
+    // Every end from a running story takes them away; the counter goes down one at a time.
+    made->endStory();
+    step(500);
+    EXPECT_EQ(made->getStoryCounter(), 1);
+    EXPECT_FLOAT_EQ(top->getY(), 0.0f);
+    EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
+    EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
+    EXPECT_TRUE(made->getMenuButton()->isEnabled());
+    made->endStory();
+    EXPECT_EQ(made->getStoryCounter(), 0);
+}
+
+TEST_F(CareLevelHudTest, TheSkipButtonFadesInEnabledAndOutDisabledAfterAPause)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    Tovan2::Button* skip = made->getSkipButton();
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FALSE(skip->isEnabled());
+    EXPECT_FLOAT_EQ(skip->getAlpha(), 0.0f);
+    made->showSkip();
+    EXPECT_TRUE(skip->isEnabled());
+    step(300);
+    EXPECT_FLOAT_EQ(skip->getAlpha(), 1.0f);
+    made->hideSkip();
+    EXPECT_FALSE(skip->isEnabled());
+    step(200);
+    EXPECT_FLOAT_EQ(skip->getAlpha(), 1.0f);
+    step(300);
+    EXPECT_FLOAT_EQ(skip->getAlpha(), 0.0f);
+    // The prompt sits in the bottom bar at half its height.
+    Tovan2::Label* prompt = made->getClickToContinueLabel();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->getParent(), made->getStoryBarBottom());
+    EXPECT_FLOAT_EQ(prompt->getY(), 40.0f);
+    EXPECT_FLOAT_EQ(skip->getX(), static_cast<float>(kWindowWidth - 30));
+}
+
+TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)
+{
+    CareLevel* made = makeShift("{class = 'Sprite', name = 'HUD'}");
+    ASSERT_NE(made, nullptr);
+    made->setTargetScores(10, 20, 22);
+    made->layoutTargetMarks();
+    made->updateScoreBar();
+    made->updateClock();
+    made->updateTargetArrows();
+    made->startStory();
+    made->endStory();
+    step(500);
+    EXPECT_EQ(made->getStoryCounter(), 0);
+    EXPECT_EQ(made->getMenuButton(), nullptr);
+    EXPECT_TRUE(run("return eventBar").isNil());
+}
+
+} // namespace
+} // namespace gametest
