@@ -11,9 +11,14 @@ class Dialog;
 class SceneManager;
 } // namespace Tovan2
 
+class Player;
+
 // Makes the named dialog for the manager's current scene, adds it as the scene's front-most child
 // and shows it. Null, with a log line, when there is no current scene or it cannot make the dialog.
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name);
+
+// The player manager's current profile as the game's; null without one.
+Player* currentGamePlayer();
 
 // Logs that the dialog lacks the named child of the kind; the control that needs it stays off.
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind);

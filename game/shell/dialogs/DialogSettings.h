@@ -61,10 +61,9 @@ public:
     void tick(int ms) override;
     // The fills to the knobs, then the game's show hook and fade-in.
     void onShown() override;
-    // The engine close's hook: the stored volumes back, then the hide.
+    // The engine close's hook: the stored volumes back, then the hide. The close that follows
+    // finds the dialog already going, so it fades, says "onHide" and sounds once.
     void onClosed() override;
-    // The engine close; the hide its hook starts is the only one.
-    void close() override;
 
     // The buttons' actions.
     void apply();
