@@ -96,7 +96,7 @@ Tovan2::Label* DialogCredits::addLine(Tovan2::GameNode& holder, const std::strin
     std::shared_ptr<Tovan2::Font> face = fontOf(font);
     if (!face)
         Tovan2::logPrintf("The credits have no font \"%s\"\n", font);
-    Tovan2::SmartPtr<Tovan2::Label> line(new Tovan2::Label(0.0f, y, 0.0f, 0.0f, Tovan2::Label::WrapNone, face));
+    Tovan2::SmartPtr<Tovan2::Label> line(new Tovan2::Label(0.0f, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, face));
     line->setText(Tovan2::UTF8String(text));
     line->setAnchor(anchor);
     // Rounded places would make the slow scroll jitter.
@@ -238,7 +238,7 @@ void DialogCredits::tick(int ms)
     const float bottom = static_cast<float>(viewHeight()) + CULL_MARGIN;
     for (const Tovan2::SmartPtr<Tovan2::Label>& line : m_lines)
     {
-        const float top = line->getScreenY() - line->getAnchorOffsetY();
+        const float top = line->getScreenY() - line->getAnchor().y;
         line->setVisible(top + line->getHeight() > -CULL_MARGIN && top < bottom);
     }
     if (m_noClickTime > 0)

@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/progress/player/Player.h"

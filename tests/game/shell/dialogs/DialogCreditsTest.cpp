@@ -168,7 +168,8 @@ TEST_F(DialogCreditsTest, BackgroundsCrossFadeInTurnAndTheLastOneStays)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(dialog->getBackgroundIndex(), 1);
     EXPECT_EQ(back->getImage(), Tovan2::findImageByName("CREDITS1", "default"));
-    EXPECT_EQ(back->getSibling(), nullptr);
+    Tovan2::GameNode* labels = dialog->findChild(DialogCredits::LINES_NODE, true);
+    EXPECT_EQ(back->getSibling(), labels);
 
     play(dialog, 1000);
     EXPECT_EQ(back->getImage(), Tovan2::findImageByName("CREDITS2", "default"));
