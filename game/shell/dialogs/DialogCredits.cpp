@@ -23,7 +23,7 @@
 #include "engine/text/labels/LabelFonts.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
-#include "game/shell/dialogs/DialogOpening.h"
+#include "game/shell/dialogs/DialogSupport.h"
 
 #include <string>
 
@@ -52,13 +52,6 @@ int msSetting(const Tovan2::LuaVar& table, const char* key)
     if (!(ms > 0.0))
         return 0;
     return ms > 3600000.0 ? 3600000 : static_cast<int>(ms);
-}
-
-// Only the string table's own texts count: a missing key is a gap in the numbering.
-bool creditsText(const std::string& key, std::string& text)
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context && context->lookupText(key, text) && !text.empty();
 }
 
 int viewHeight()
@@ -118,13 +111,13 @@ float DialogCredits::buildLines(Tovan2::GameNode& holder)
     for (int heading = 0; heading < MAX_HEADINGS; ++heading)
     {
         const std::string key = TEXT_PREFIX + std::to_string(heading);
-        if (!creditsText(key, text))
+        if (!findOwnText(key, text))
             continue;
         addLine(holder, text, HEADING_FONT, static_cast<float>(y), ANCHOR_TOP_CENTRE);
         int names = 0;
         for (int entry = 0; entry < MAX_NAMES; ++entry)
         {
-            if (!creditsText(key + "_" + std::to_string(entry), text))
+            if (!findOwnText(key + "_" + std::to_string(entry), text))
                 continue;
             y += names == 0 ? preName : name;
             addLine(holder, text, NAME_FONT, static_cast<float>(y), ANCHOR_TOP_CENTRE);
@@ -134,7 +127,7 @@ float DialogCredits::buildLines(Tovan2::GameNode& holder)
     }
     const float thanksY = static_cast<float>(y) + static_cast<float>(viewHeight() / 2);
     std::string thanks;
-    creditsText(THANKS_TEXT, thanks);
+    findOwnText(THANKS_TEXT, thanks);
     addLine(holder, thanks, NAME_FONT, thanksY, ANCHOR_CENTRE);
     return thanksY;
 }

@@ -6,7 +6,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/widgets/buttons/Button.h"
-#include "game/shell/dialogs/DialogOpening.h"
+#include "game/shell/dialogs/DialogSupport.h"
 
 namespace
 {

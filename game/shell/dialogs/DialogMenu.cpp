@@ -12,7 +12,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/QuitConfirmation.h"
-#include "game/shell/dialogs/DialogOpening.h"
+#include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "engine/widgets/switches/Switch.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/CareGameSettings.h"
-#include "game/shell/dialogs/DialogOpening.h"
+#include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/SettingsHost.h"
 #include "platform/os/Os.h"
 

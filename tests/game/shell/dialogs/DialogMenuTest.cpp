@@ -185,6 +185,20 @@ TEST_F(DialogMenuTest, QuitAsksTheGamesQuitQuestion)
     EXPECT_EQ(quits, 0);
 }
 
+TEST_F(DialogMenuTest, DialogsTheDataLacksOpenNothingAndLeaveTheMenuWorking)
+{
+    run("dialogs.DIALOG_HELP = nil; dialogs.yes_no = nil");
+    DialogMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    const size_t before = scene->getDialogs().size();
+    click(button(menu, DialogMenu::HELP_BUTTON));
+    click(button(menu, DialogMenu::RESTART_BUTTON));
+    EXPECT_EQ(scene->getDialogs().size(), before);
+    EXPECT_EQ(manager->getNext(), nullptr);
+    click(button(menu, DialogMenu::SETTINGS_BUTTON));
+    EXPECT_NE(scene->findDialog(DialogMenu::SETTINGS_DIALOG), nullptr);
+}
+
 TEST_F(DialogMenuTest, AMenuWithoutButtonsShowsAndCanStillBeClosed)
 {
     run("dialogs.DIALOG_MENU = { class = 'DialogMenu', width = 200, height = 240 }");

@@ -1,6 +1,7 @@
 #pragma once
-// Helpers the menu dialogs share: opening a further dialog over the current scene, and finding a
-// child of a given kind that the dialog cannot work without.
+// Helpers the game's dialogs share: opening a further dialog over the current scene, the current
+// player, the string table's own texts, and finding a child of a given kind that the dialog cannot
+// work without.
 #include "engine/core/node/GameNode.h"
 
 #include <string>
@@ -19,6 +20,11 @@ Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::st
 
 // The player manager's current profile as the game's; null without one.
 Player* currentGamePlayer();
+
+// The string table's own text of the id: false when the table lacks the id. The table's platform
+// fallback answers every id, so the id itself must be there; without the application's table an
+// empty text counts as missing.
+bool findOwnText(const std::string& id, std::string& text);
 
 // Logs that the dialog lacks the named child of the kind; the control that needs it stays off.
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind);

@@ -1,6 +1,9 @@
-#include "game/shell/dialogs/DialogOpening.h"
+#include "game/shell/dialogs/DialogSupport.h"
 
+#include "engine/app/application/Application.h"
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/strings/BasicProperties.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/dialog/Dialog.h"
@@ -31,6 +34,20 @@ Player* currentGamePlayer()
 {
     Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
     return players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+}
+
+bool findOwnText(const std::string& id, std::string& text)
+{
+    Tovan2::Application* application = Tovan2::getApplication();
+    if (application && application->getBasicProperties())
+    {
+        if (!application->getBasicProperties()->hasString(id))
+            return false;
+        text = application->getBasicProperties()->getString(id);
+        return true;
+    }
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    return context && context->lookupText(id, text) && !text.empty();
 }
 
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind)
