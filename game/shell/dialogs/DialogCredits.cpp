@@ -83,13 +83,14 @@ DialogCredits::~DialogCredits()
 
 void DialogCredits::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
-Tovan2::Label* DialogCredits::addLine(Tovan2::GameNode& holder, const std::string& text, const char* font, float y,
-                                      int anchor)
+Tovan2::Label* DialogCredits::addLine(Tovan2::GameNode& holder, const std::string& text, const char* font,
+                                      float y, int anchor)
 {
     std::shared_ptr<Tovan2::Font> face = fontOf(font);
     if (!face)
         Tovan2::logPrintf("The credits have no font \"%s\"\n", font);
-    Tovan2::SmartPtr<Tovan2::Label> line(new Tovan2::Label(0.0f, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, face));
+    Tovan2::SmartPtr<Tovan2::Label> line(
+        new Tovan2::Label(0.0f, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, face));
     line->setText(Tovan2::UTF8String(text));
     line->setAnchor(anchor);
     // Rounded places would make the slow scroll jitter.
@@ -141,7 +142,8 @@ void DialogCredits::onShown()
     Tovan2::GameNode* holder = requireChild<Tovan2::GameNode>(*this, LINES_NODE, "node");
     const float thanksY = holder ? buildLines(*holder) : 0.0f;
     animateShow(this);
-    std::shared_ptr<Tovan2::ModifierGroup> animation = Tovan2::Scene::addCurrentSceneAnimationGroup(ANIMATION_NAME);
+    std::shared_ptr<Tovan2::ModifierGroup> animation =
+        Tovan2::Scene::addCurrentSceneAnimationGroup(ANIMATION_NAME);
     m_animation = animation;
     if (!animation)
     {
@@ -157,7 +159,8 @@ void DialogCredits::startScroll(Tovan2::GameNode& holder, float thanksY)
 {
     std::shared_ptr<Tovan2::ModifierGroup> animation = m_animation.lock();
     const Tovan2::LuaVar& table = getLuaTable();
-    std::shared_ptr<Tovan2::Modifier> start = Tovan2::makeDelayModifier(&holder, msSetting(table, "startDelay"));
+    std::shared_ptr<Tovan2::Modifier> start =
+        Tovan2::makeDelayModifier(&holder, msSetting(table, "startDelay"));
     animation->add(start);
     const float goal = static_cast<float>(viewHeight() / 2) - thanksY;
     std::shared_ptr<Tovan2::ModifierLocationLine> scroll = Tovan2::ModifierLocationLine::create(
@@ -211,7 +214,8 @@ void DialogCredits::nextBackground(bool crossFade)
         animation->add(fade);
         fade->atEnd(Tovan2::makeObsoleteModifier(old.get()));
     }
-    std::shared_ptr<Tovan2::Modifier> wait = Tovan2::makeDelayModifier(this, msSetting(table, "backgroundInterval"));
+    std::shared_ptr<Tovan2::Modifier> wait =
+        Tovan2::makeDelayModifier(this, msSetting(table, "backgroundInterval"));
     animation->add(wait);
     Tovan2::WeakRef<Tovan2::GameNode> weak(this);
     wait->atEnd(Tovan2::createModifierFunction(

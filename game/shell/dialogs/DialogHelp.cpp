@@ -41,8 +41,10 @@ void DialogHelp::set(const Tovan2::LuaVar& description)
 {
     DialogCare::set(description);
     m_pageCount = PAGE_COUNT;
-    m_prevButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, PREV_BUTTON, "button"));
-    m_nextButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, NEXT_BUTTON, "button"));
+    m_prevButton =
+        Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, PREV_BUTTON, "button"));
+    m_nextButton =
+        Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, NEXT_BUTTON, "button"));
     m_okButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, OK_BUTTON, "button"));
     bindClick(m_prevButton.get(), helpAction(this, &DialogHelp::previousPage));
     bindClick(m_nextButton.get(), helpAction(this, &DialogHelp::nextPage));

@@ -133,7 +133,8 @@ void DialogSettings::setUpWidgets()
     Tovan2::GameWindow* window = hostWindow();
     CareGameSettings* settings = hostSettings();
 
-    m_fullscreen = Tovan2::SmartPtr<Tovan2::Switch>(requireChild<Tovan2::Switch>(*this, FULLSCREEN_SWITCH, "switch"));
+    m_fullscreen =
+        Tovan2::SmartPtr<Tovan2::Switch>(requireChild<Tovan2::Switch>(*this, FULLSCREEN_SWITCH, "switch"));
     attachLabel(*this, m_fullscreen.get(), FULLSCREEN_LABEL);
     if (m_fullscreen)
         m_fullscreen->setChecked(window && window->isFullscreen());
@@ -143,8 +144,10 @@ void DialogSettings::setUpWidgets()
     if (m_hints && settings)
         m_hints->setChecked(settings->getUseHints());
 
-    m_musicSlider = Tovan2::SmartPtr<Tovan2::Slider>(requireChild<Tovan2::Slider>(*this, MUSIC_SLIDER, "slider"));
-    m_soundSlider = Tovan2::SmartPtr<Tovan2::Slider>(requireChild<Tovan2::Slider>(*this, SOUND_SLIDER, "slider"));
+    m_musicSlider =
+        Tovan2::SmartPtr<Tovan2::Slider>(requireChild<Tovan2::Slider>(*this, MUSIC_SLIDER, "slider"));
+    m_soundSlider =
+        Tovan2::SmartPtr<Tovan2::Slider>(requireChild<Tovan2::Slider>(*this, SOUND_SLIDER, "slider"));
     m_musicFill = Tovan2::SmartPtr<Tovan2::Sprite>(requireChild<Tovan2::Sprite>(*this, MUSIC_FILL, "sprite"));
     m_soundFill = Tovan2::SmartPtr<Tovan2::Sprite>(requireChild<Tovan2::Sprite>(*this, SOUND_FILL, "sprite"));
     putFillBehindKnob(m_musicFill.get(), m_musicSlider.get());
@@ -186,7 +189,8 @@ void DialogSettings::setUpWidgets()
     for (int i = 0; i < DIFFICULTIES; ++i)
     {
         const std::string name = DIFFICULTY_PREFIX + std::to_string(i);
-        m_difficulty[i] = Tovan2::SmartPtr<Tovan2::Switch>(requireChild<Tovan2::Switch>(*this, name, "switch"));
+        m_difficulty[i] =
+            Tovan2::SmartPtr<Tovan2::Switch>(requireChild<Tovan2::Switch>(*this, name, "switch"));
     }
     if (Player* player = currentGamePlayer())
     {
@@ -194,7 +198,8 @@ void DialogSettings::setUpWidgets()
             current->setChecked(true);
     }
     for (int i = 0; i < DIFFICULTIES; ++i)
-        attachLabel(*this, m_difficulty[i].get(), LABEL_PREFIX + std::string(DIFFICULTY_PREFIX) + std::to_string(i));
+        attachLabel(*this, m_difficulty[i].get(),
+                    LABEL_PREFIX + std::string(DIFFICULTY_PREFIX) + std::to_string(i));
 
     bindButton(CREDITS_BUTTON, settingsAction(this, &DialogSettings::openCredits));
     bindButton(OK_BUTTON, settingsAction(this, &DialogSettings::apply));

@@ -35,8 +35,10 @@ protected:
         if (HasFatalFailure())
             return;
         run(kCredits);
-        gametest::HeldResource::store(*resources, "default", "FONT_DIALOG_HEADER", labeltest::monoFont(LINE_HEIGHT));
-        gametest::HeldResource::store(*resources, "default", "FONT_WELCOME", labeltest::monoFont(LINE_HEIGHT));
+        gametest::HeldResource::store(*resources, "default", "FONT_DIALOG_HEADER",
+                                      labeltest::monoFont(LINE_HEIGHT));
+        gametest::HeldResource::store(*resources, "default", "FONT_WELCOME",
+                                      labeltest::monoFont(LINE_HEIGHT));
         texts[DialogCredits::THANKS_TEXT] = "Thank you";
     }
 
@@ -57,7 +59,6 @@ protected:
             dialog->tick(100);
         }
     }
-
 };
 
 TEST_F(DialogCreditsTest, HeadingsAndNamesAreSpacedAndGapsInTheNumberingSkipped)
@@ -76,8 +77,8 @@ TEST_F(DialogCreditsTest, HeadingsAndNamesAreSpacedAndGapsInTheNumberingSkipped)
         float y;
     };
     // The closing line stands half a window (300) below the last spacing.
-    const Line expected[] = {{"Care", 100},  {"Ann", 130},   {"Ben", 150},       {"Thanks to", 190},
-                             {"Music", 240}, {"Cid", 270},   {"Thank you", 610}};
+    const Line expected[] = {{"Care", 100},  {"Ann", 130}, {"Ben", 150},      {"Thanks to", 190},
+                             {"Music", 240}, {"Cid", 270}, {"Thank you", 610}};
     const auto& lines = dialog->getLines();
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i)

@@ -17,7 +17,10 @@ class RecordingScene : public SceneCare
 {
 public:
     explicit RecordingScene(Tovan2::SceneManager* manager) : SceneCare(manager) {}
-    void onCommand(const std::string& command, Tovan2::GameNode* /*sender*/) override { commands.push_back(command); }
+    void onCommand(const std::string& command, Tovan2::GameNode* /*sender*/) override
+    {
+        commands.push_back(command);
+    }
 
     std::vector<std::string> commands;
 };
@@ -47,7 +50,10 @@ protected:
 
     DialogMenu* openMenu() { return open<DialogMenu>(DialogMenu::DIALOG_NAME); }
 
-    DialogYesNo* question(const char* name) const { return dynamic_cast<DialogYesNo*>(scene->findDialog(name)); }
+    DialogYesNo* question(const char* name) const
+    {
+        return dynamic_cast<DialogYesNo*>(scene->findDialog(name));
+    }
 };
 
 TEST_F(DialogMenuTest, OnlyAPlayerPastTheFirstShiftMayStop)
