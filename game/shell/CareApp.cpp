@@ -61,10 +61,12 @@ void CareApp::installGameServices()
     Tovan2::installService<iCareProgress>(m_playerProgress.get());
     m_trophyHost = std::make_unique<TrophyHost>(*this);
     Tovan2::installService<iTrophyServices>(m_trophyHost.get());
+    Tovan2::installService<iSettingsHost>(this);
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iSettingsHost>(nullptr);
     Tovan2::installService<iTrophyServices>(nullptr);
     m_trophyHost.reset();
     Tovan2::installService<iCareLevelServices>(nullptr);

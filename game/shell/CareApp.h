@@ -5,6 +5,7 @@
 // game start makes the scene "splash" the first scene. Exactly one exists per process; the
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
+#include "game/shell/dialogs/SettingsHost.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ class QuitConfirmation;
 class PlayerProgress;
 class TrophyHost;
 
-class CareApp : public Tovan2::Application
+class CareApp : public Tovan2::Application, public iSettingsHost
 {
 public:
     static constexpr const char* MANIFEST_PATH = "properties/application.xml";
@@ -53,6 +54,11 @@ public:
 
     // The settings object as the game's; null before the "settingsmanager" command.
     CareGameSettings* getCareGameSettings() const;
+    // What the settings dialog changes: the game window, the sound manager and the settings.
+    Tovan2::GameWindow* getSettingsWindow() const override { return getGameWindow(); }
+    Tovan2::SoundManager* getSettingsSoundManager() const override { return getSoundManager(); }
+    CareGameSettings* getSettingsStore() const override { return getCareGameSettings(); }
+
     // The holder of the current level; lives as long as the application.
     LevelContext& getLevelContext() const { return *m_levelContext; }
 

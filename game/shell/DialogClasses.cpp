@@ -3,6 +3,10 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/DialogCredits.h"
+#include "game/shell/dialogs/DialogHelp.h"
+#include "game/shell/dialogs/DialogMenu.h"
+#include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -12,4 +16,8 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
     factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());
     factory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
+    factory.addFactory(DialogMenu::LUA_CLASS, DialogMenu::createFactory());
+    factory.addFactory(DialogSettings::LUA_CLASS, DialogSettings::createFactory());
+    factory.addFactory(DialogHelp::LUA_CLASS, DialogHelp::createFactory());
+    factory.addFactory(DialogCredits::LUA_CLASS, DialogCredits::createFactory());
 }

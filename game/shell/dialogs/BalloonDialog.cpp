@@ -1,7 +1,5 @@
 #include "game/shell/dialogs/BalloonDialog.h"
 
-#include "engine/app/application/Application.h"
-#include "engine/app/strings/BasicProperties.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
@@ -15,6 +13,7 @@
 #include "game/level/Layer.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
+#include "game/shell/dialogs/DialogSupport.h"
 #include "game/world/effects/NodeEffects.h"
 
 namespace
@@ -22,22 +21,6 @@ namespace
 
 // The description's callbacks that take the place of the methods of the same names.
 constexpr const char* kCallbackKeys[] = {"onShow", "onShowEnd", "onHide", "onHideEnd"};
-
-// The string table's own text of the id. The table's platform fallback answers every id, so the
-// id itself must be there; without the application's table, an empty text counts as missing.
-bool findOwnText(const std::string& id, std::string& text)
-{
-    Tovan2::Application* application = Tovan2::getApplication();
-    if (application && application->getBasicProperties())
-    {
-        if (!application->getBasicProperties()->hasString(id))
-            return false;
-        text = application->getBasicProperties()->getString(id);
-        return true;
-    }
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context && context->lookupText(id, text) && !text.empty();
-}
 
 } // namespace
 

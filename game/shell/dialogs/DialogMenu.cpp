@@ -1,0 +1,140 @@
+#include "game/shell/dialogs/DialogMenu.h"
+
+#include "engine/core/containers/WeakRef.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/progress/player/Player.h"
+#include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogSupport.h"
+#include "game/shell/dialogs/DialogYesNo.h"
+
+namespace
+{
+
+// A button action that does nothing once the menu is gone.
+std::function<void()> menuAction(DialogMenu* menu, void (DialogMenu::*action)())
+{
+    Tovan2::WeakRef<Tovan2::GameNode> weak(menu);
+    return [weak, action]()
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+        if (auto* live = dynamic_cast<DialogMenu*>(alive.get()))
+            (live->*action)();
+    };
+}
+
+} // namespace
+
+DialogMenu::DialogMenu(Tovan2::SceneManager* sceneManager) : DialogCare(sceneManager) {}
+
+void DialogMenu::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
+
+void DialogMenu::onShown()
+{
+    DialogCare::onShown();
+    animateShow(this);
+    bindButton(SETTINGS_BUTTON, menuAction(this, &DialogMenu::openSettings));
+    bindButton(STOP_BUTTON, menuAction(this, &DialogMenu::askStop));
+    bindButton(QUIT_BUTTON, menuAction(this, &DialogMenu::quit));
+    bindButton(RESTART_BUTTON, menuAction(this, &DialogMenu::askRestart));
+    bindButton(RESUME_BUTTON, menuAction(this, &DialogMenu::resume));
+    bindButton(HELP_BUTTON, menuAction(this, &DialogMenu::openHelp));
+    if (!mayStop(currentGamePlayer()))
+    {
+        if (auto* stopButton = dynamic_cast<Tovan2::Button*>(findChild(STOP_BUTTON, true)))
+            stopButton->setEnabled(false);
+    }
+}
+
+bool DialogMenu::mayStop(const Tovan2::AbstractPlayer* player)
+{
+    const auto* profile = dynamic_cast<const Player*>(player);
+    return profile && profile->hasUnlockedSomething();
+}
+
+void DialogMenu::resume()
+{
+    animateHide(this, Tovan2::Scene::addCurrentSceneAnimationGroup(std::string()));
+}
+
+void DialogMenu::askRestart()
+{
+    ask(RESTART_QUESTION, RESTART_HEADER, &DialogMenu::restart);
+}
+
+void DialogMenu::askStop()
+{
+    ask(STOP_QUESTION, STOP_HEADER, &DialogMenu::stop);
+}
+
+void DialogMenu::openSettings()
+{
+    openDialogOverScene(getSceneManager(), SETTINGS_DIALOG);
+}
+
+void DialogMenu::openHelp()
+{
+    openDialogOverScene(getSceneManager(), HELP_DIALOG);
+}
+
+void DialogMenu::quit()
+{
+    if (QuitConfirmation* confirmation = Tovan2::findService<QuitConfirmation>())
+        confirmation->request();
+    else
+        Tovan2::logPrintf("No quit confirmation to ask from the menu\n");
+}
+
+void DialogMenu::restart()
+{
+    Tovan2::SceneManager* manager = getSceneManager();
+    if (!manager)
+        return;
+    manager->setTransition(RESTART_TRANSITION);
+    Tovan2::Scene* game = manager->createScene(GAME_SCENE, std::string());
+    if (!game)
+    {
+        Tovan2::logPrintf("No scene \"%s\" to restart the shift in\n", GAME_SCENE);
+        return;
+    }
+    manager->setNextScene(game);
+}
+
+void DialogMenu::stop()
+{
+    Tovan2::SceneManager* manager = getSceneManager();
+    if (Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr)
+        scene->onCommand(SELECTION_COMMAND, this);
+}
+
+void DialogMenu::ask(const char* name, const char* header, void (DialogMenu::*action)())
+{
+    Tovan2::SceneManager* manager = getSceneManager();
+    Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
+    Tovan2::SmartPtr<DialogYesNo> question = DialogYesNo::createQuestion(name, name, header, scene);
+    if (!question)
+        return;
+    // Yes runs only the action: the question stays until the scene it starts takes it away.
+    DialogCare::bindClick(question->getYesButton(), menuAction(this, action));
+    scene->addChild(question.get());
+    question->show();
+}
+
+void DialogMenu::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, DialogCare::LUA_CLASS))
+        DialogCare::registerLuaClass(host);
+    Tovan2::createCppClass(host, LUA_CLASS, DialogCare::LUA_CLASS);
+}
+
+std::shared_ptr<Tovan2::Factory> DialogMenu::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<DialogMenu>>();
+}

@@ -1,0 +1,57 @@
+#include "game/shell/dialogs/DialogSupport.h"
+
+#include "engine/app/application/Application.h"
+#include "engine/app/players/PlayerManager.h"
+#include "engine/app/strings/BasicProperties.h"
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/dialog/Dialog.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/scenes/Scene.h"
+#include "game/progress/player/Player.h"
+
+Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name)
+{
+    Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
+    if (!scene)
+    {
+        Tovan2::logPrintf("No current scene to open the dialog \"%s\" in\n", name.c_str());
+        return nullptr;
+    }
+    Tovan2::Dialog* dialog = scene->getDialog(name);
+    if (!dialog)
+    {
+        Tovan2::logPrintf("The scene cannot make the dialog \"%s\"\n", name.c_str());
+        return nullptr;
+    }
+    scene->addChild(dialog);
+    dialog->show();
+    return dialog;
+}
+
+Player* currentGamePlayer()
+{
+    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    return players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+}
+
+bool findOwnText(const std::string& id, std::string& text)
+{
+    Tovan2::Application* application = Tovan2::getApplication();
+    if (application && application->getBasicProperties())
+    {
+        if (!application->getBasicProperties()->hasString(id))
+            return false;
+        text = application->getBasicProperties()->getString(id);
+        return true;
+    }
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    return context && context->lookupText(id, text) && !text.empty();
+}
+
+void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind)
+{
+    Tovan2::logPrintf("The dialog \"%s\" has no %s \"%s\": its control stays off\n", dialog.getName().c_str(),
+                      kind, child.c_str());
+}
