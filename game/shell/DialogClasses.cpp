@@ -3,6 +3,9 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/DialogNameInput.h"
+#include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -12,4 +15,7 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
     factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());
     factory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
+    factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
+    factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
+    factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
 }

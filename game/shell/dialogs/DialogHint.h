@@ -5,6 +5,8 @@
 // balloon out and then gives back the shift's pause. While a target sprite is set the balloon
 // swallows every click except those on the target, which close it and reach the target. When the
 // balloon goes, the level and its event hear "onHintClosed".
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
 #include "game/shell/dialogs/DialogCare.h"
 
 #include <memory>
@@ -70,15 +72,15 @@ public:
 
     int getHintId() const { return m_hintId; }
     void setHintId(int hintId) { m_hintId = hintId; }
-    // Not owned: the hint manager keeps the target alive while the hint shows.
-    Tovan2::Sprite* getTarget() const { return m_target; }
+    // Not held: a target that goes away leaves the hint without one.
+    Tovan2::Sprite* getTarget() const { return m_target.peek(); }
     void setTarget(Tovan2::Sprite* target) { m_target = target; }
     bool isNeverShowAgain() const { return m_neverShowAgain; }
-    Tovan2::Switch* getDontShowSwitch() const { return m_dontShowSwitch; }
-    Tovan2::Button* getOkButton() const { return m_okButton; }
-    Tovan2::Label* getTipText() const { return m_tipText; }
-    Tovan2::Label* getTipHeader() const { return m_tipHeader; }
-    Tovan2::Label* getDontShowLabel() const { return m_dontShowLabel; }
+    Tovan2::Switch* getDontShowSwitch() const { return m_dontShowSwitch.get(); }
+    Tovan2::Button* getOkButton() const { return m_okButton.get(); }
+    Tovan2::Label* getTipText() const { return m_tipText.get(); }
+    Tovan2::Label* getTipHeader() const { return m_tipHeader.get(); }
+    Tovan2::Label* getDontShowLabel() const { return m_dontShowLabel.get(); }
 
     // The class "DialogHint" on "DialogCare" (registered first when missing).
     static void registerLuaClass(Tovan2::LuaState& host);
@@ -90,17 +92,16 @@ private:
     // Arrows away, then the level's and its event's "onHintClosed"; once.
     void notifyClosed();
 
-    // Children, owned by the dialog's tree.
-    Tovan2::Switch* m_dontShowSwitch = nullptr;
-    Tovan2::Button* m_okButton = nullptr;
-    Tovan2::Label* m_tipText = nullptr;
-    Tovan2::Label* m_tipHeader = nullptr;
-    Tovan2::Label* m_dontShowLabel = nullptr;
+    Tovan2::SmartPtr<Tovan2::Switch> m_dontShowSwitch;
+    Tovan2::SmartPtr<Tovan2::Button> m_okButton;
+    Tovan2::SmartPtr<Tovan2::Label> m_tipText;
+    Tovan2::SmartPtr<Tovan2::Label> m_tipHeader;
+    Tovan2::SmartPtr<Tovan2::Label> m_dontShowLabel;
     int m_hintId = 113;
     bool m_neverShowAgain = false;
     bool m_notified = false;
     float m_okDistance = 0.0f;
     float m_switchDistance = 0.0f;
     float m_labelDistance = 0.0f;
-    Tovan2::Sprite* m_target = nullptr;
+    Tovan2::WeakRef<Tovan2::Sprite> m_target;
 };

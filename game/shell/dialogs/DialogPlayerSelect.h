@@ -17,6 +17,7 @@ namespace Tovan2
 class Button;
 class Label;
 class PlayerManager;
+class Scene;
 class Sprite;
 } // namespace Tovan2
 
@@ -81,7 +82,12 @@ public:
 private:
     void buildRows(const Tovan2::LuaVar& description);
     void placeBorder(int row);
+    // Fills the rows from m_firstShown on and enables the buttons.
+    void showPage();
     int playerCount() const;
+    // The current profile's list index; -1 without one.
+    int currentIndex() const;
+    Tovan2::Scene* currentScene() const;
 
     std::array<Tovan2::SmartPtr<Tovan2::Button>, ROWS> m_nameButtons;
     std::array<Tovan2::SmartPtr<Tovan2::Label>, ROWS> m_nameLabels;
