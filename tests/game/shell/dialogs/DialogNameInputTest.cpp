@@ -48,7 +48,7 @@ protected:
     {
         int count = 0;
         for (const gametest::TestSounds::Play& play : sounds->sounding())
-            count += play.id == DialogNameInput::TICK_SOUND ? 1 : 0;
+            count += play.id == std::string(DialogNameInput::TICK_SOUND) + ":default" ? 1 : 0;
         return count;
     }
 };

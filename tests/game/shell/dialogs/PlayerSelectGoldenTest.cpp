@@ -76,8 +76,8 @@ TEST_F(PlayerSelectGolden, FivePlayersWithTheThirdCurrent)
     run(R"(
         dialogs.DIALOG_PLAYERSELECT = { class = 'DialogPlayerSelect', x = 50, y = 10, width = 220, height = 220,
           image = 'SELECT_CARD:default', playShowHideSound = false,
-          nameButton = { class = 'Button', y = 14, image = 'ROW:default', anchor = 1, spacing = 32 },
-          nameLabel = { class = 'Label', font = 'BODY', section = 'default', x = 10, y = 4, width = 140,
+          nameButton = { class = 'Button', y = 14, image = 'ROW:default', spacing = 32 },
+          nameLabel = { class = 'Label', font = 'BODY', section = 'default', x = -70, y = 4, width = 140,
             color0 = {1, 0.19, 0.2, 0.24} },
           components = {
             { class = 'Button', name = 'BUTTON_ADD', x = 12, y = 186, image = 'BUTTON_GREEN:default' },
@@ -88,6 +88,9 @@ TEST_F(PlayerSelectGolden, FivePlayersWithTheThirdCurrent)
     addPlayers({"Ann", "Bo Lindqvist", "Cyril", "Dora", "Edwin"}, 2);
     auto* dialog = open<DialogPlayerSelect>(DialogPlayerSelect::DIALOG_NAME);
     ASSERT_NE(dialog, nullptr);
+    // The rows stand at the middle of the dialog: centred on it.
+    for (int row = 0; row < DialogPlayerSelect::ROWS; ++row)
+        dialog->getNameButton(row)->setAnchor(1);
     frame(16);
     ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
     ASSERT_EQ(dialog->getSelectedIndex(), 2);
