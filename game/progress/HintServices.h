@@ -16,8 +16,10 @@ public:
 
     // A hint arrow of the kind, with the name, under the parent at (x, y).
     virtual void placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x, float y) = 0;
-    // Removes every hint arrow of the name, fading out when animated.
+    // Removes every hint arrow of the name (all arrows for an empty name), fading out when animated.
     virtual void removeArrows(const std::string& name, bool animated) = 0;
+    // Whether an arrow of the name stands.
+    virtual bool hasArrow(const std::string& name) const = 0;
     // Shows the hint at the node (its overhead point); onEnd runs when the hint goes away. False when
     // the hint is not shown (the player has seen it, or another hint is up).
     virtual bool showHintAt(int hintId, Tovan2::GameNode* node, std::function<void()> onEnd) = 0;

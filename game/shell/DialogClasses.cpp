@@ -7,6 +7,9 @@
 #include "game/shell/dialogs/DialogHelp.h"
 #include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/dialogs/DialogSettings.h"
+#include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/DialogNameInput.h"
+#include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -20,4 +23,7 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogSettings::LUA_CLASS, DialogSettings::createFactory());
     factory.addFactory(DialogHelp::LUA_CLASS, DialogHelp::createFactory());
     factory.addFactory(DialogCredits::LUA_CLASS, DialogCredits::createFactory());
+    factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
+    factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
+    factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
 }

@@ -186,6 +186,12 @@ void Player::setNeverShowHint(int32_t hintId)
         m_neverShowHints.pushBack(hintId);
 }
 
+void Player::setDontShowHint(int32_t hintId)
+{
+    if (!contains(m_dontShowHints, hintId))
+        m_dontShowHints.pushBack(hintId);
+}
+
 std::string Player::getLevelName() const
 {
     return "level" + std::to_string(m_levelId);

@@ -59,6 +59,8 @@ public:
 
     bool canShowHint(int32_t hintId) const;
     void setNeverShowHint(int32_t hintId);
+    // The player chose not to see the hint again; kept once.
+    void setDontShowHint(int32_t hintId);
 
     // "level" followed by levelId.
     std::string getLevelName() const;

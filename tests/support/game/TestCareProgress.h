@@ -61,6 +61,13 @@ public:
         arrows.push_back({kind, name, parent, x, y});
     }
     void removeArrows(const std::string& name, bool animated) override { removed.push_back({name, animated}); }
+    bool hasArrow(const std::string& name) const override
+    {
+        for (const Arrow& arrow : arrows)
+            if (arrow.name == name)
+                return true;
+        return false;
+    }
     bool showHintAt(int hintId, Tovan2::GameNode* node, std::function<void()> onEnd) override
     {
         if (!showHints)

@@ -1,0 +1,291 @@
+#include "game/shell/dialogs/DialogHint.h"
+
+#include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/message/InputMessageData.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/dialog/AbstractPainter.h"
+#include "engine/scene/modifiers/ModifierFunction.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
+#include "engine/widgets/switches/Switch.h"
+#include "game/level/Level.h"
+#include "game/level/LevelContext.h"
+#include "game/progress/HintServices.h"
+#include "game/progress/player/Player.h"
+#include "game/world/events/Event.h"
+
+#include <string>
+
+namespace
+{
+
+constexpr const char* CLOSED_CALLBACK = "onHintClosed";
+
+template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const char* name, const char* kind)
+{
+    Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
+    if (!found)
+        Tovan2::logPrintf("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind, name);
+    return found;
+}
+
+Level* currentLevel()
+{
+    LevelContext* levels = Tovan2::findService<LevelContext>();
+    return levels ? levels->getCurrent() : nullptr;
+}
+
+void callClosed(const Tovan2::LuaVar& table, int hintId)
+{
+    if (table.isTable() && Tovan2::LuaVar(table[CLOSED_CALLBACK]).isCallable())
+        table.callMethodField(CLOSED_CALLBACK, hintId);
+}
+
+struct CornerPlace
+{
+    const char* arrow;
+    int slot;
+    // The dialog's width and height, times these, lie between the point and the dialog's corner.
+    float shiftX;
+    float shiftY;
+};
+
+const CornerPlace CORNERS[] = {
+    {"TOP_LEFT_ARROW", Tovan2::AbstractPainter::SLOT_TOP_LEFT, 0.0f, 0.0f},
+    {"TOP_RIGHT_ARROW", Tovan2::AbstractPainter::SLOT_TOP_RIGHT, -1.0f, 0.0f},
+    {"BOT_LEFT_ARROW", Tovan2::AbstractPainter::SLOT_BOTTOM_LEFT, 0.0f, -1.0f},
+    {"BOT_RIGHT_ARROW", Tovan2::AbstractPainter::SLOT_BOTTOM_RIGHT, -1.0f, -1.0f},
+};
+
+} // namespace
+
+DialogHint::DialogHint(Tovan2::SceneManager* sceneManager) : DialogCare(sceneManager)
+{
+    setLuaClass(LUA_CLASS);
+}
+
+DialogHint::~DialogHint()
+{
+    notifyClosed();
+    m_dontShowLabel = nullptr;
+    m_tipHeader = nullptr;
+    m_tipText = nullptr;
+    m_okButton = nullptr;
+    m_dontShowSwitch = nullptr;
+}
+
+void DialogHint::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
+
+void DialogHint::set(const Tovan2::LuaVar& description)
+{
+    DialogCare::set(description);
+    if (!description.isTable())
+        return;
+    m_dontShowSwitch = childOf<Tovan2::Switch>(*this, SWITCH_CHILD, "switch");
+    m_okButton = childOf<Tovan2::Button>(*this, OK_CHILD, "button");
+    m_tipText = childOf<Tovan2::Label>(*this, TEXT_CHILD, "label");
+    m_tipHeader = childOf<Tovan2::Label>(*this, HEADER_CHILD, "label");
+    m_dontShowLabel = childOf<Tovan2::Label>(*this, DONT_SHOW_CHILD, "label");
+    // Not seeing the hint again is the default.
+    if (m_dontShowSwitch)
+        m_dontShowSwitch->setChecked(true);
+    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
+    bindClick(m_okButton.get(),
+              [weak]()
+              {
+                  Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+                  if (auto* self = dynamic_cast<DialogHint*>(alive.get()))
+                      self->confirm();
+              });
+    setPlayShowHideSound(false);
+}
+
+void DialogHint::onShown()
+{
+    DialogCare::onShown();
+    animateShow(this);
+}
+
+void DialogHint::onHidden()
+{
+    DialogCare::onHidden();
+    notifyClosed();
+}
+
+bool DialogHint::onTarget(const Tovan2::MouseMessageData* data) const
+{
+    Tovan2::Sprite* target = getTarget();
+    return target && data && target->isInside(data->position.x, data->position.y);
+}
+
+bool DialogHint::onMouseMove(const Tovan2::MouseMessageData* /*data*/)
+{
+    return getTarget() == nullptr;
+}
+
+bool DialogHint::onMouseLeftDown(const Tovan2::MouseMessageData* data)
+{
+    return !onTarget(data);
+}
+
+bool DialogHint::onMouseLeftUp(const Tovan2::MouseMessageData* data)
+{
+    if (!onTarget(data))
+        return true;
+    confirm();
+    // The release goes on to the target.
+    return false;
+}
+
+void DialogHint::setText(const std::string& text)
+{
+    if (!m_tipText)
+        return;
+    m_tipText->setText(text);
+    const float height = getHeight();
+    if (m_okButton)
+        m_okDistance = height - m_okButton->getY();
+    if (m_dontShowSwitch)
+        m_switchDistance = height - m_dontShowSwitch->getY();
+    if (m_dontShowLabel)
+        m_labelDistance = height - m_dontShowLabel->getY();
+    const float grown = height + m_tipText->getHeight();
+    setHeight(grown);
+    if (m_okButton)
+        m_okButton->setY(grown - m_okDistance);
+    if (m_dontShowSwitch)
+        m_dontShowSwitch->setY(grown - m_switchDistance);
+    if (m_dontShowLabel)
+        m_dontShowLabel->setY(grown - m_labelDistance);
+}
+
+void DialogHint::hideDontShowOption()
+{
+    m_neverShowAgain = true;
+    const float lowered = getHeight() - NO_SWITCH_SHRINK;
+    setHeight(lowered);
+    if (m_okButton)
+        m_okButton->setY(lowered - m_okDistance);
+    if (m_dontShowSwitch)
+        m_dontShowSwitch->setVisible(false);
+    if (m_dontShowLabel)
+        m_dontShowLabel->setVisible(false);
+}
+
+void DialogHint::placeArrow(float x, float y, int corner)
+{
+    if (x <= -1.0f && y <= -1.0f)
+    {
+        setAutoCenter(true);
+        return;
+    }
+    if (corner == CORNER_BY_QUARTER)
+    {
+        int width = 0;
+        int height = 0;
+        if (!Tovan2::getSceneContext().getViewSize(width, height))
+            Tovan2::logPrintf("No window to place the hint's arrow in: its top-left corner points\n");
+        corner = 2 * (y >= static_cast<float>(height / 2) ? 1 : 0) + (x >= static_cast<float>(width / 2) ? 1 : 0);
+    }
+    if (corner < 0 || corner > 3)
+    {
+        Tovan2::logPrintf("The hint's arrow corner %d is none of 0 to 4: its top-left corner points\n", corner);
+        corner = 0;
+    }
+    const CornerPlace& place = CORNERS[corner];
+    if (const std::shared_ptr<Tovan2::AbstractPainter>& painter = getPainter())
+    {
+        Tovan2::ROVodiru<std::string> names;
+        for (const std::string& name : painter->getImageNames())
+            names.pushBack(name);
+        while (names.size() < Tovan2::AbstractPainter::SLOT_COUNT)
+            names.pushBack(std::string());
+        names[place.slot] = std::string(ARROW_IMAGE_PREFIX) + place.arrow;
+        painter->setImageNames(names);
+        painter->setDirty(true);
+        painter->getImage(place.slot);
+    }
+    else
+    {
+        Tovan2::logPrintf("The hint \"%s\" has no frame painter to show its arrow\n", getName().c_str());
+    }
+    setLocation(x + place.shiftX * getWidth(), y + place.shiftY * getHeight());
+}
+
+void DialogHint::recordChoice()
+{
+    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    auto* player = players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+    if (!player)
+        return;
+    if (m_neverShowAgain)
+        player->setNeverShowHint(m_hintId);
+    else if (m_dontShowSwitch && m_dontShowSwitch->isChecked())
+        player->setDontShowHint(m_hintId);
+}
+
+void DialogHint::confirm()
+{
+    if (isHiding())
+        return;
+    Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
+    recordChoice();
+    if (!currentLevel())
+    {
+        dismiss();
+        return;
+    }
+    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
+    std::shared_ptr<Tovan2::Modifier> removal = animateHide(this, group);
+    // The shift resumes once the balloon has gone; a level replaced meanwhile keeps its pauses.
+    Tovan2::WeakRef<Tovan2::GameNode> paused(currentLevel());
+    std::function<void()> resume = [paused]()
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> alive = paused.lock();
+        auto* level = dynamic_cast<Level*>(alive.get());
+        if (level && level == currentLevel())
+            level->decPaused();
+    };
+    if (removal)
+        removal->atEnd(Tovan2::createModifierFunction(resume, nullptr));
+    else
+        resume();
+}
+
+void DialogHint::notifyClosed()
+{
+    if (m_notified)
+        return;
+    Level* level = currentLevel();
+    if (!level)
+        return;
+    m_notified = true;
+    Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
+    iHintServices* hints = Tovan2::findService<iHintServices>();
+    if (hints && !hints->hasArrow(KEPT_ARROW_1) && !hints->hasArrow(KEPT_ARROW_2))
+        hints->removeArrows(std::string(), true);
+    callClosed(level->getLuaTable(), m_hintId);
+    // The level's callback may have replaced its event.
+    if (std::shared_ptr<Event> event = level->getEvent())
+        callClosed(event->getLuaTable(), m_hintId);
+}
+
+void DialogHint::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, DialogCare::LUA_CLASS))
+        DialogCare::registerLuaClass(host);
+    Tovan2::createCppClass(host, LUA_CLASS, DialogCare::LUA_CLASS);
+}
+
+std::shared_ptr<Tovan2::Factory> DialogHint::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<DialogHint>>();
+}

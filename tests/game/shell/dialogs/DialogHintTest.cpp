@@ -1,0 +1,281 @@
+#include "engine/scene/dialog/AbstractPainter.h"
+#include "game/level/Level.h"
+#include "game/level/LevelContext.h"
+#include "game/shell/dialogs/DialogHint.h"
+#include "tests/game/shell/dialogs/PlayerDialogsTest.h"
+#include "tests/support/game/TestCareProgress.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace playerdialogs;
+
+class DialogHintTest : public PlayerDialogsTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerDialogsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        factory->addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
+        // A 200 × 100 balloon: the tip from y 30, OK 30 above the bottom edge, the switch and its
+        // label 25 above it.
+        run(R"(
+            dialogs.hint = { class = 'DialogHint', width = 200, height = 100,
+              painter = { class = 'DialogPainter', images = { 'a', 'b', 'c', 'd', '', 'f', 'g', 'h', 'i' } },
+              components = {
+                { class = 'Label', name = 'TIP_HEADER', font = 'MONO', section = 'default', x = 10, y = 5,
+                  width = 180 },
+                { class = 'Label', name = 'TIP_TEXT', font = 'MONO', section = 'default', x = 10, y = 30,
+                  width = 180, maxWidth = 180, wrapStyle = 'wordwrap', autoFitHeight = true },
+                { class = 'Switch', name = 'SWITCH', x = 10, y = 75, width = 16, height = 16 },
+                { class = 'Label', name = 'DONT_SHOW', font = 'MONO', section = 'default', x = 30, y = 75,
+                  width = 100 },
+                { class = 'Button', name = 'BUTTON_OK', x = 150, y = 70, width = 40, height = 20 } } }
+        )");
+        addPlayers({"Ann"});
+        context->viewWidth = 800;
+        context->viewHeight = 600;
+    }
+
+    void TearDown() override
+    {
+        if (levels.getCurrent())
+            levels.releaseCurrent();
+        PlayerDialogsTest::TearDown();
+    }
+
+    DialogHint* openHint()
+    {
+        auto* hint = dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME));
+        if (!hint)
+            return nullptr;
+        hint->setHintId(7);
+        scene->addChild(hint);
+        hint->show();
+        frame(16);
+        return hint;
+    }
+
+    // A shift level, current, paused once as the hint manager pauses it, its table as "lvl".
+    Level* startLevel()
+    {
+        auto* level = new Level();
+        levels.makeCurrent(level);
+        level->incPaused();
+        level->getLuaTable().push();
+        lua_setglobal(L, "lvl");
+        return level;
+    }
+
+    Player& player() { return *dynamic_cast<Player*>(players->getCurrentPlayer().get()); }
+
+    static std::vector<int> listed(const Tovan2::ROVodiru<int32_t>& ids) { return {ids.begin(), ids.end()}; }
+
+    LevelContext levels;
+    Tovan2::ScopedService<LevelContext> installedLevels{&levels};
+    gametest::TestHintServices hints;
+};
+
+TEST_F(DialogHintTest, OkRecordsThePlayersChoiceOnTheRightList)
+{
+    struct Case
+    {
+        const char* what;
+        bool uncheck;
+        bool noChoice;
+        std::vector<int> dontShow;
+        std::vector<int> neverShow;
+    };
+    const Case cases[] = {
+        {"switch left checked", false, false, {7}, {}},
+        {"switch unchecked", true, false, {}, {}},
+        {"no choice offered", true, true, {}, {7}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        players->deletePlayer("Ann");
+        addPlayers({"Ann"});
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->getDontShowSwitch()->isChecked());
+        if (c.uncheck)
+            hint->getDontShowSwitch()->setChecked(false);
+        if (c.noChoice)
+            hint->hideDontShowOption();
+        click(hint->getOkButton());
+        click(hint->getOkButton());
+        EXPECT_EQ(listed(player().getDontShowHints()), c.dontShow);
+        EXPECT_EQ(listed(player().getNeverShowHints()), c.neverShow);
+        frame(16);
+        EXPECT_TRUE(hint->isObsolete());
+    }
+}
+
+TEST_F(DialogHintTest, TheBalloonGrowsWithItsTextAndKeepsItsBottomRow)
+{
+    struct Case
+    {
+        const char* text;
+        float lines;
+    };
+    // The tip wraps at 180, 18 characters of the test font.
+    const Case cases[] = {
+        {"Drag the nurse.", 1.0f},
+        {"Drag the nurse to the bed that waits by the window, then wait", 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        hint->setText(c.text);
+        const float grow = c.lines * LINE_HEIGHT;
+        EXPECT_FLOAT_EQ(hint->getTipText()->getHeight(), grow);
+        EXPECT_FLOAT_EQ(hint->getHeight(), 100.0f + grow);
+        EXPECT_FLOAT_EQ(hint->getOkButton()->getY(), 70.0f + grow);
+        EXPECT_FLOAT_EQ(hint->getDontShowSwitch()->getY(), 75.0f + grow);
+        EXPECT_FLOAT_EQ(hint->getDontShowLabel()->getY(), 75.0f + grow);
+
+        hint->hideDontShowOption();
+        EXPECT_TRUE(hint->isNeverShowAgain());
+        EXPECT_FLOAT_EQ(hint->getHeight(), 90.0f + grow);
+        EXPECT_FLOAT_EQ(hint->getOkButton()->getY(), 60.0f + grow);
+        EXPECT_FALSE(hint->getDontShowSwitch()->isVisible());
+        EXPECT_FALSE(hint->getDontShowLabel()->isVisible());
+        scene->removeDialog(hint);
+    }
+}
+
+TEST_F(DialogHintTest, TheArrowCornerPointsAtThePoint)
+{
+    struct Case
+    {
+        float x;
+        float y;
+        int corner;
+        int slot;
+        const char* image;
+        float left;
+        float top;
+    };
+    // The window is 800 × 600, the balloon 200 × 100.
+    const Case cases[] = {
+        {300, 200, 0, 0, "BORDER_HINT_TOP_LEFT_ARROW", 300, 200},
+        {300, 200, 1, 2, "BORDER_HINT_TOP_RIGHT_ARROW", 100, 200},
+        {300, 200, 2, 6, "BORDER_HINT_BOT_LEFT_ARROW", 300, 100},
+        {300, 200, 3, 8, "BORDER_HINT_BOT_RIGHT_ARROW", 100, 100},
+        {500, 400, 4, 8, "BORDER_HINT_BOT_RIGHT_ARROW", 300, 300},
+        {400, 100, 4, 2, "BORDER_HINT_TOP_RIGHT_ARROW", 200, 100},
+        {100, 300, 4, 6, "BORDER_HINT_BOT_LEFT_ARROW", 100, 200},
+        {399, 299, 4, 0, "BORDER_HINT_TOP_LEFT_ARROW", 399, 299},
+        {300, 200, 9, 0, "BORDER_HINT_TOP_LEFT_ARROW", 300, 200},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.corner) + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        hint->placeArrow(c.x, c.y, c.corner);
+        EXPECT_FLOAT_EQ(hint->getX(), c.left);
+        EXPECT_FLOAT_EQ(hint->getY(), c.top);
+        const Tovan2::ROVodiru<std::string>& names = hint->getPainter()->getImageNames();
+        ASSERT_EQ(names.size(), 9);
+        EXPECT_EQ(names[c.slot], c.image);
+        EXPECT_TRUE(hint->getPainter()->isDirty());
+        EXPECT_FALSE(hint->isAutoCenter());
+        scene->removeDialog(hint);
+    }
+
+    DialogHint* centred = openHint();
+    ASSERT_NE(centred, nullptr);
+    centred->placeArrow(-1.0f, -5.0f, 0);
+    EXPECT_TRUE(centred->isAutoCenter());
+    EXPECT_EQ(centred->getPainter()->getImageNames()[0], "a");
+}
+
+TEST_F(DialogHintTest, WithATargetOnlyClicksOnTheTargetGetThrough)
+{
+    Tovan2::SmartPtr<Tovan2::Sprite> target(new Tovan2::Sprite(600.0f, 400.0f, 50.0f, 50.0f));
+    DialogHint* hint = openHint();
+    ASSERT_NE(hint, nullptr);
+    Tovan2::SmartPtr<DialogHint> keep(hint);
+    const Tovan2::MouseMessageData elsewhere(Tovan2::PointF(700.0f, 500.0f), Tovan2::MouseMessageData::ButtonLeft,
+                                             false);
+    const Tovan2::MouseMessageData onTarget(Tovan2::PointF(620.0f, 420.0f), Tovan2::MouseMessageData::ButtonLeft,
+                                            false);
+    // Without a target everything is swallowed, also far outside the balloon.
+    EXPECT_TRUE(hint->onMouseMove(&onTarget));
+    EXPECT_TRUE(hint->onMouseLeftDown(&onTarget));
+    EXPECT_TRUE(hint->onMouseLeftUp(&onTarget));
+    EXPECT_FALSE(hint->isHiding());
+
+    hint->setTarget(target.get());
+    EXPECT_FALSE(hint->onMouseMove(&elsewhere));
+    EXPECT_TRUE(hint->onMouseLeftDown(&elsewhere));
+    EXPECT_TRUE(hint->onMouseLeftUp(&elsewhere));
+    EXPECT_FALSE(hint->isHiding());
+    EXPECT_FALSE(hint->onMouseLeftDown(&onTarget));
+    EXPECT_FALSE(hint->onMouseLeftUp(&onTarget)) << "the release reaches the target";
+    EXPECT_TRUE(hint->isHiding());
+    EXPECT_EQ(listed(player().getDontShowHints()), std::vector<int>{7});
+    // A target that goes away leaves the hint without one.
+    target = nullptr;
+    EXPECT_EQ(keep->getTarget(), nullptr);
+}
+
+TEST_F(DialogHintTest, TheShiftResumesAfterTheFadeAndTheLevelHearsTheHintClosed)
+{
+    Level* level = startLevel();
+    run("function lvl:onHintClosed(id) closed = (closed or '') .. id end");
+    setFadeTime("100");
+    DialogHint* hint = openHint();
+    ASSERT_NE(hint, nullptr);
+    frame(100);
+    click(hint->getOkButton());
+    frame(50);
+    EXPECT_EQ(level->getPauseCounter(), 1) << "still fading out";
+    EXPECT_EQ(global("closed"), "nil");
+    frame(60);
+    frame(16);
+    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(global("closed"), "7");
+    EXPECT_EQ(hints.removed, (std::vector<std::pair<std::string, bool>>{{"", true}}));
+    EXPECT_TRUE(sounds->sounding().empty()) << "hints play no show or hide sound";
+    run("lvl = nil");
+}
+
+TEST_F(DialogHintTest, TheEntertainmentArrowsStayWhenTheHintCloses)
+{
+    for (const char* kept : {DialogHint::KEPT_ARROW_1, DialogHint::KEPT_ARROW_2})
+    {
+        SCOPED_TRACE(kept);
+        startLevel();
+        hints.arrows = {{0, kept, nullptr, 0.0f, 0.0f}};
+        hints.removed.clear();
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        click(hint->getOkButton());
+        frame(16);
+        EXPECT_TRUE(hint->isObsolete());
+        EXPECT_TRUE(hints.removed.empty());
+        run("lvl = nil");
+    }
+}
+
+TEST_F(DialogHintTest, WithoutALevelOkOnlyHides)
+{
+    DialogHint* hint = openHint();
+    ASSERT_NE(hint, nullptr);
+    click(hint->getOkButton());
+    frame(16);
+    EXPECT_TRUE(hint->isObsolete());
+    EXPECT_TRUE(hints.removed.empty());
+}
+
+} // namespace
