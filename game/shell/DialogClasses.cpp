@@ -5,11 +5,11 @@
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogCredits.h"
 #include "game/shell/dialogs/DialogHelp.h"
-#include "game/shell/dialogs/DialogMenu.h"
-#include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
+#include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 
