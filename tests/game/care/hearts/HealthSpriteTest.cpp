@@ -107,12 +107,9 @@ TEST_F(HealthSpriteTest, TheCurrentHeartsFillSinksFromTheTop)
     EXPECT_FLOAT_EQ(clip->y, -half + 0.25f * HEART_SIZE);
     EXPECT_FLOAT_EQ(clip->width, HEART_SIZE);
     EXPECT_FLOAT_EQ(clip->height, 0.75f * HEART_SIZE);
-    // The current look again shows it whole.
+    // The current look again shows it whole: no clip at all.
     heart->setImage(HeartSprite::LOOK_CURRENT);
-    clip = overlay->getClipRegion()->getRect();
-    ASSERT_NE(clip, nullptr);
-    EXPECT_FLOAT_EQ(clip->y, -half);
-    EXPECT_FLOAT_EQ(clip->height, HEART_SIZE);
+    EXPECT_EQ(overlay->getClipRegion(), nullptr);
     // Another look hides it.
     made->setHealth(4);
     EXPECT_FALSE(overlay->isVisible());

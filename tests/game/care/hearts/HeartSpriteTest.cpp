@@ -81,7 +81,9 @@ TEST_F(HeartSpriteTest, EachLookShowsItsImageFrameAndOverlay)
         EXPECT_EQ(made->getFrame(), c.frame);
         EXPECT_EQ(overlayChildren(*made), c.overlayChildren);
         if (c.overlayChildren > 0)
+        {
             EXPECT_EQ(made->getOverlay()->isVisible(), c.overlayShown);
+        }
     }
 }
 
