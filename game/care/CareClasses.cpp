@@ -6,6 +6,8 @@
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Disease.h"
 #include "game/care/disease/Step.h"
+#include "game/care/hearts/HealthSprite.h"
+#include "game/care/hearts/HeartSprite.h"
 #include "game/care/stations/BabyCorner.h"
 #include "game/care/stations/WorkStation.h"
 
@@ -19,6 +21,8 @@ void registerCareClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory("Patient", Patient::createFactory());
     factory.addFactory("WorkStation", WorkStation::createFactory());
     factory.addFactory("BabyCorner", BabyCorner::createFactory());
+    factory.addFactory("HeartSprite", HeartSprite::createFactory());
+    factory.addFactory("HealthSprite", HealthSprite::createFactory());
 
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::LuaState* host = context ? context->getLuaState() : nullptr;

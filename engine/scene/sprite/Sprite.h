@@ -132,6 +132,8 @@ public:
     // Makes the clip region exactly this rectangle (made on first use).
     void setClipRect(const Rectangle_t<float>& rect);
     void setClipRect(float x, float y, float width, float height);
+    // Removes the clip: the sprite and its subtree are drawn whole again.
+    void clearClip() { m_clip.reset(); }
     // Takes effect at the next change of frame; nothing is resized now.
     void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
     bool getAutoSize() const { return m_autoSize; }

@@ -18,6 +18,7 @@
 #include "game/world/sound/WorldSound.h"
 #include "game/world/stations/Station.h"
 #include "game/world/tasks/ExitTask.h"
+#include "game/world/tasks/QueueTask.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/WalkToTask.h"
 
@@ -248,12 +249,37 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
 void Patient::onTaskFinished(Task* task)
 {
     CareCharacter::onTaskFinished(task);
-    if (!dynamic_cast<WalkToTask*>(task))
-        return;
+    if (dynamic_cast<WalkToTask*>(task))
+        arriveAtQueuePlace();
+}
+
+void Patient::onTaskAssigned(Task* task)
+{
+    CareCharacter::onTaskAssigned(task);
+    // The task system walks a patient to its place before it hands over the queue task, but takes
+    // no walk for one standing there already: no walk's end then tells the patient it arrived.
+    if (dynamic_cast<QueueTask*>(task) && standsOnQueuePlace())
+        arriveAtQueuePlace();
+}
+
+void Patient::arriveAtQueuePlace()
+{
     if (getState() == WALKING_TO_QUEUE)
         setState(WAITING_IN_QUEUE);
     else if (getState() == WALKING_TO_CHECKOUT)
         setState(WAITING_AT_CHECKOUT);
+}
+
+bool Patient::standsOnQueuePlace()
+{
+    if (!getQueueSpot())
+        return false;
+    const Target place = getQueueSpotTarget();
+    if (!place.isValid())
+        return false;
+    const Tovan2::Point_t<float> here = getPosition();
+    const Tovan2::Point_t<float> there = place.getPosition();
+    return here.x == there.x && here.y == there.y;
 }
 
 void Patient::onWaitInQueue()

@@ -96,6 +96,8 @@ public:
     void setDisease(const std::shared_ptr<Disease>& disease) override;
     // A finished walk ends in the queue or at the check-out.
     void onTaskFinished(Task* task) override;
+    // A queue task handed to a patient standing on its place ends the walk it did not need.
+    void onTaskAssigned(Task* task) override;
 
     // ---- health ----
     // Lets one heart go each time its interval runs out.
@@ -162,6 +164,10 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // "walking to queue" and "walking to checkout" end: the patient stands on its place.
+    void arriveAtQueuePlace();
+    // On the point its queue task works at, where the task system takes no walk.
+    bool standsOnQueuePlace();
     // A hidden row of hearts, in the level's game layer unless told otherwise.
     void createHealthSprite(bool inGameLayer);
     // The starting health from "hearts" or the disease, and the row set up for it.

@@ -1,7 +1,11 @@
 #include "game/care/hearts/HealthSprite.h"
 
 #include "engine/core/containers/WeakRef.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/media/particles/ModifierParticles.h"
+#include "engine/media/particles/ParticleLibrary.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/Easing.h"
@@ -33,10 +37,19 @@ std::shared_ptr<Tovan2::AnimTree> animTree()
     return Tovan2::getSceneContext().getAnimTree();
 }
 
+// A particle library by its bare name, from whichever section holds it.
+std::shared_ptr<Tovan2::ParticleLibrary> findParticleLibrary(const std::string& name)
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
+    return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name) : nullptr;
+}
+
 } // namespace
 
 HealthSprite::HealthSprite(float spacing) : SpriteExt(0.0f, 0.0f, nullptr)
 {
+    setLuaClass("HealthSprite");
     m_hearts.reserve(HEART_COUNT);
     for (int i = 0; i < HEART_COUNT; ++i)
     {
@@ -52,6 +65,8 @@ HealthSprite::~HealthSprite()
 {
     m_hearts.clear();
 }
+
+void HealthSprite::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
 HeartSprite* HealthSprite::getHeart(int index) const
 {
@@ -105,6 +120,21 @@ void HealthSprite::setHeartFlag(bool flag)
     setHealth(m_health);
 }
 
+void HealthSprite::setOverlayClipFraction(float fraction)
+{
+    if (HeartSprite* current = getCurrentHeart())
+        current->setFillFraction(fraction);
+}
+
+void HealthSprite::animateWarning()
+{
+    HeartSprite* current = getCurrentHeart();
+    if (!current || m_warningStarted)
+        return;
+    m_warningStarted = true;
+    current->animateWarning();
+}
+
 void HealthSprite::followPatient(Patient& patient)
 {
     Tovan2::Point_t<float> at(patient.getScreenX(), patient.getScreenY());
@@ -125,8 +155,7 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
     Tovan2::WeakRef<Patient> owner(patient);
     Tovan2::WeakRef<HealthSprite> row(this);
     const bool forPatient = patient != nullptr;
-    const int healthBefore = m_health;
-    auto land = [owner, row, forPatient, healthBefore, index]()
+    auto land = [owner, row, forPatient, index]()
     {
         if (forPatient)
         {
@@ -136,7 +165,8 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
             alive->commitHealth(1);
         }
         else if (HealthSprite* sprite = row.peek())
-            sprite->setHealth(healthBefore + 1);
+            // The health at the landing: two hearts landing in one frame add two.
+            sprite->setHealth(sprite->getHealth() + 1);
         else
             return;
         // A batch is heard once, with its first heart.
@@ -180,12 +210,14 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
         ->atEnd(Tovan2::createModifierFunction(land, nullptr));
 }
 
-Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background,
-                                                        const std::string& /*particles*/, Patient* patient)
+Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background, const std::string& particles,
+                                                        Patient* patient)
 {
     Tovan2::SmartPtr<SpriteExt> display(new SpriteExt(getX(), getY(), Tovan2::findImageByName(background)));
     display->setAnchor(Tovan2::AnchorPoint::Center);
     display->setAlpha(0.0f);
+    // Its children (the particles) stand in its parent's space and do not turn with it.
+    display->setFlag(Tovan2::GraphicsSettings::TransformChildren, false);
     iCareLevelServices* level = Tovan2::findService<iCareLevelServices>();
     if (level)
         level->addToGameLayer(display.get());
@@ -202,14 +234,20 @@ Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& backg
         display->setObsolete(true);
         return display;
     }
+    if (std::shared_ptr<Tovan2::ParticleLibrary> library = findParticleLibrary(particles))
+    {
+        auto burst = std::make_shared<Tovan2::ModifierParticles>(1, 0, getX(), getY(), library);
+        burst->setClient(display.get());
+        group->add(burst);
+    }
     auto fadeIn = Tovan2::newModifierAlpha(display.get(), 1.0f, BACKGROUND_FADE_IN);
     group->add(fadeIn);
     auto turn = std::make_shared<Tovan2::ModifierRotation>(Tovan2::linearEasing(),
                                                            static_cast<int>(kBackgroundTurn), true, 0.0f);
     turn->setClient(display.get());
-    fadeIn->also(turn);
+    group->add(turn);
     auto hold = Tovan2::makeDelayModifier(display.get(), BACKGROUND_HOLD);
-    fadeIn->also(hold);
+    group->add(hold);
     Tovan2::WeakRef<Patient> owner(patient);
     Tovan2::GameNode* shown = display.get();
     hold->atEnd(Tovan2::newModifierAlpha(display.get(), 0.0f, BACKGROUND_FADE_OUT))

@@ -47,11 +47,10 @@ void HeartSprite::setImage(int look)
         setFrame(0);
         // A second add only moves the overlay to the end.
         addChild(m_overlay.get());
+        // A drained fill of the heart's last turn shows whole again.
+        m_overlay->clearClip();
         m_overlay->setImage(Tovan2::findImageByName(std::string(HEARTS_IMAGE) + ":" + SECTION));
         m_overlay->setFrame(kOverlayFrame);
-        m_overlay->setClipRect(m_overlay->getX() - m_overlay->getAnchor().x,
-                               m_overlay->getY() - m_overlay->getAnchor().y, m_overlay->getWidth(),
-                               m_overlay->getHeight());
         m_overlay->setVisible(true);
         break;
     case LOOK_EMPTY:
@@ -82,6 +81,18 @@ void HeartSprite::resetDisplay()
         tree->clientDestroyed(this);
     setFrame(kFullFrame);
     setVisible(true);
+}
+
+void HeartSprite::animateWarning()
+{
+    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("");
+    if (!group)
+        return;
+    // Cycles the big heart's frames until the row or a reset cancels it.
+    auto frames = std::make_shared<Tovan2::ModifierFrame>(WARNING_FRAME_TIME, -1, Tovan2::ModifierFrame::Forward,
+                                                          false);
+    frames->setClient(this);
+    group->add(frames);
 }
 
 void HeartSprite::breakHeart()

@@ -5,8 +5,12 @@
 #include "engine/core/containers/SmartPtr.h"
 #include "game/world/sprite/SpriteExt.h"
 
+#include <memory>
+
 namespace Tovan2
 {
+class Factory;
+class LuaState;
 class Sprite;
 } // namespace Tovan2
 
@@ -26,6 +30,7 @@ public:
     static constexpr const char* BIG_HEART_IMAGE = "HEALTH_HEARTS_BIG";
     static constexpr const char* BREAK_IMAGE = "HEALTH_HEART_BREAK:icons";
     static constexpr int BREAK_FRAME_TIME = 150;
+    static constexpr int WARNING_FRAME_TIME = 200;
     // The broken heart playing over the heart, a child of it while it plays.
     static constexpr const char* BREAK_NODE_NAME = "heartBreak";
 
@@ -48,9 +53,16 @@ public:
     void resetDisplay();
     // The broken-heart image plays once over the heart and goes.
     void breakHeart();
+    // The heart's frames cycle without end, until its animations are cancelled.
+    void animateWarning();
 
     int getLook() const { return m_look; }
     Tovan2::Sprite* getOverlay() const { return m_overlay.get(); }
+
+    // The class "HeartSprite" on "SpriteExt" (registered first when missing); no members of its own.
+    static void registerLuaClass(Tovan2::LuaState& host);
+    // Makes hearts at (0, 0) for the object factory.
+    static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
     Tovan2::SmartPtr<Tovan2::Sprite> m_overlay;

@@ -13,9 +13,9 @@ class Label;
 class CheckSprite : public Tovan2::Sprite
 {
 public:
-    // The font of the number.
-    static constexpr const char* NUMBER_FONT = "body";
-    static constexpr const char* NUMBER_FONT_SECTION = "fonts";
+    // The font of the number, the score font.
+    static constexpr const char* NUMBER_FONT = "FONT_SCORE_TEXT";
+    static constexpr const char* NUMBER_FONT_SECTION = "default";
 
     // At (x, y) with the current level's check image (none without a level) and an empty number.
     CheckSprite(float x, float y);

@@ -36,13 +36,16 @@ protected:
         { return name == "healthDropWarning" ? warning : defaultValue; };
     }
 
-    // The top of the current heart's fill overlay, as its clip shows it.
+    // The top of the current heart's fill overlay, as its clip shows it; without a clip the
+    // overlay is drawn whole, from its top edge.
     static float fillTop(Patient& made)
     {
         HeartSprite* heart = made.getHealthSprite()->getCurrentHeart();
-        const Tovan2::Rectangle_t<float>* clip =
-            heart ? heart->getOverlay()->getClipRegion()->getRect() : nullptr;
-        return clip ? clip->y : 0.0f;
+        if (!heart)
+            return 0.0f;
+        const std::shared_ptr<Tovan2::ClipRegion>& region = heart->getOverlay()->getClipRegion();
+        const Tovan2::Rectangle_t<float>* clip = region ? region->getRect() : nullptr;
+        return clip ? clip->y : heart->getOverlay()->getTop();
     }
 
     static int breakNodes(Patient& made)

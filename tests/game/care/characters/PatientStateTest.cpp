@@ -94,6 +94,36 @@ TEST_F(PatientStateTest, WhereThePatientStandsDecidesWhetherAnIdlePatientJoinsTh
     }
 }
 
+TEST_F(PatientStateTest, APatientAlreadyOnItsQueuePlaceWaitsThereWithoutAWalk)
+{
+    struct Case
+    {
+        const char* name;
+        const char* place; // where the patient is made
+        int frames;
+        const char* expected;
+    } cases[] = {
+        {"on the place", "x = 64, y = 64", 2, "waiting in queue"},
+        {"on the place, later frames", "x = 64, y = 64", 6, "waiting in queue"},
+        {"away from it", "x = 200, y = 64", 2, "walking to queue"},
+    };
+    for (const Case& c : cases)
+    {
+        Patient* made = patient(std::string("{class = 'Patient', ") + c.place +
+                                ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
+        ASSERT_NE(made, nullptr);
+        for (int i = 0; i < c.frames; ++i)
+            step(10);
+        EXPECT_EQ(made->getState(), c.expected) << c.name;
+        EXPECT_NE(made->getQueueSpot(), nullptr) << c.name;
+        EXPECT_EQ(tasksOf<WalkToTask>(made), std::string(c.expected) == "walking to queue" ? 1 : 0) << c.name;
+        made->resetQueueSpot();
+        made->setObsolete(true);
+        system->cancelTasksOf(made, false);
+        step(0);
+    }
+}
+
 TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
 {
     struct Case

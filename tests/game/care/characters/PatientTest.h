@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(ward, nullptr);
         ward->setId(ROOM_ID);
         level.areas[ROOM_ID] = ward;
-        inDesk = desk("inDesk", "{{64, 64}}");
+        inDesk = desk("inDesk", "{64, 64}");
         ASSERT_NE(inDesk, nullptr);
         inDesk->onLevelInitialized();
         bed = inGameLayer<Station>("{class = 'Station', name = 'bed'}");

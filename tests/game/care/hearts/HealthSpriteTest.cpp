@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace gametest
 {
 namespace
@@ -103,12 +107,9 @@ TEST_F(HealthSpriteTest, TheCurrentHeartsFillSinksFromTheTop)
     EXPECT_FLOAT_EQ(clip->y, -half + 0.25f * HEART_SIZE);
     EXPECT_FLOAT_EQ(clip->width, HEART_SIZE);
     EXPECT_FLOAT_EQ(clip->height, 0.75f * HEART_SIZE);
-    // The current look again shows it whole.
+    // The current look again shows it whole: no clip at all.
     heart->setImage(HeartSprite::LOOK_CURRENT);
-    clip = overlay->getClipRegion()->getRect();
-    ASSERT_NE(clip, nullptr);
-    EXPECT_FLOAT_EQ(clip->y, -half);
-    EXPECT_FLOAT_EQ(clip->height, HEART_SIZE);
+    EXPECT_EQ(overlay->getClipRegion(), nullptr);
     // Another look hides it.
     made->setHealth(4);
     EXPECT_FALSE(overlay->isVisible());
@@ -125,21 +126,98 @@ TEST_F(HealthSpriteTest, ALookOutOfTheListChangesNothing)
     EXPECT_EQ(heart->getFrame(), 1);
 }
 
-TEST_F(HealthSpriteTest, AFlyingHeartWithoutAPatientLandsOnTheRowAfterItsFlight)
+TEST_F(HealthSpriteTest, WarningAndFillWaitForACurrentHeart)
+{
+    for (int health : {HealthSprite::NO_HEALTH, -1, 5, 7})
+    {
+        SCOPED_TRACE(health);
+        HealthSprite* made = row();
+        if (health != HealthSprite::NO_HEALTH)
+            made->setHealth(health);
+        const size_t before = groupsStarted();
+        made->animateWarning();
+        made->setOverlayClipFraction(0.5f);
+        EXPECT_EQ(groupsStarted(), before) << "no warning started";
+        EXPECT_FALSE(made->isWarningStarted());
+        for (int i = 0; i < HealthSprite::HEART_COUNT; ++i)
+            EXPECT_EQ(made->getHeart(i)->getOverlay()->getClipRegion(), nullptr) << i;
+    }
+}
+
+TEST_F(HealthSpriteTest, TheWarningStartsOnceUntilTheHealthIsShownAgain)
 {
     HealthSprite* made = row();
-    made->setHealth(1);
-    made->addFlyingHearts({100.0f, 100.0f}, 0, nullptr);
-    ASSERT_NE(floaterLayer->firstChild(), nullptr) << "the heart flies in the floater layer";
-    step(HealthSprite::FLY_TIME - 50);
-    EXPECT_EQ(made->getHealth(), 1);
-    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 0);
-    step(50);
-    step(0);
-    EXPECT_EQ(made->getHealth(), 2);
-    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 1);
-    EXPECT_EQ(floaterLayer->firstChild(), nullptr) << "the floater goes as it lands";
+    made->setHealth(2);
+    const size_t before = groupsStarted();
+    made->animateWarning();
+    made->animateWarning();
+    EXPECT_EQ(groupsStarted(), before + 1);
+    EXPECT_TRUE(made->isWarningStarted());
+    made->setHealth(2);
+    EXPECT_FALSE(made->isWarningStarted());
+    made->animateWarning();
+    EXPECT_EQ(groupsStarted(), before + 2);
 }
+
+TEST_F(HealthSpriteTest, TheOverlayClipFractionDrainsTheCurrentHeartOnly)
+{
+    HealthSprite* made = row();
+    made->setHealth(2);
+    made->setOverlayClipFraction(0.5f);
+    for (int i = 0; i < HealthSprite::HEART_COUNT; ++i)
+    {
+        const auto& clip = made->getHeart(i)->getOverlay()->getClipRegion();
+        if (i != 2)
+        {
+            EXPECT_EQ(clip, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(clip, nullptr);
+        ASSERT_NE(clip->getRect(), nullptr);
+        EXPECT_FLOAT_EQ(clip->getRect()->height, HEART_SIZE / 2.0f);
+    }
+}
+
+struct FlightCase
+{
+    const char* name;
+    std::vector<int> indices; // one heart per entry, all sent in one frame
+    int health;
+    std::vector<std::pair<int, int>> shown; // (ms after sending, health shown then)
+    int sounds;
+};
+
+class HealthSpriteFlightTest : public HealthSpriteTest, public ::testing::WithParamInterface<FlightCase>
+{
+};
+
+// Each heart lands on the health the row shows at its landing, so none is lost.
+TEST_P(HealthSpriteFlightTest, BonusHeartsLandOneAfterTheOtherOnTheHealthShownThen)
+{
+    const FlightCase& c = GetParam();
+    HealthSprite* made = row();
+    made->setHealth(c.health);
+    for (int index : c.indices)
+        made->addFlyingHearts({100.0f, 100.0f}, index, nullptr);
+    int now = 0;
+    for (const auto& [at, health] : c.shown)
+    {
+        step(at - now);
+        step(0);
+        now = at;
+        EXPECT_EQ(made->getHealth(), health) << at << " ms";
+    }
+    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), c.sounds);
+    EXPECT_EQ(floaterLayer->firstChild(), nullptr) << "every floater goes as it lands";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, HealthSpriteFlightTest,
+    ::testing::Values(FlightCase{"one", {0}, 1, {{450, 1}, {500, 2}}, 1},
+                      FlightCase{"batchOfThree", {0, 1, 2}, 1, {{499, 1}, {500, 2}, {799, 2}, {800, 3}, {1100, 4}}, 1},
+                      FlightCase{"twoInOneFrame", {0, 0}, 1, {{499, 1}, {500, 3}}, 2},
+                      FlightCase{"toGolden", {0, 1}, 3, {{500, 4}, {800, 5}}, 1}),
+    [](const ::testing::TestParamInfo<FlightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HealthSpriteTest, AFlyingHeartWhoseRowWentMeanwhileDoesNothing)
 {
@@ -174,6 +252,74 @@ TEST_F(HealthSpriteTest, TheBackgroundFadesInTurnsAndGoesAfterItsTime)
     step(0);
     EXPECT_FLOAT_EQ(shown->getAlpha(), 0.0f);
     EXPECT_EQ(shown->getParent(), nullptr) << "purged once faded out";
+}
+
+TEST_F(HealthSpriteTest, TheBackgroundsParticlesBurstWhereTheRowStandsAndDoNotTurnWithIt)
+{
+    TestParticles particles{resources};
+    ASSERT_TRUE(particles.isReady());
+    ASSERT_NE(particles.add("particles", "GOT_HEART"), nullptr);
+    HealthSprite* made = row();
+    made->setLocation(40.0f, 50.0f);
+    Tovan2::SmartPtr<SpriteExt> shown = made->animateHearts("HEALTH_BG_ADD", "GOT_HEART", nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->hasFlag(Tovan2::GraphicsSettings::TransformChildren));
+    step(16);
+    Tovan2::GameNode* effect = shown->firstChild();
+    ASSERT_NE(effect, nullptr) << "one burst as the background appears";
+    EXPECT_EQ(effect->getSibling(), nullptr);
+    EXPECT_FLOAT_EQ(effect->getX(), 40.0f);
+    EXPECT_FLOAT_EQ(effect->getY(), 50.0f);
+    step(500);
+    EXPECT_NE(shown->getRotation(), 0.0f) << "the background turns";
+}
+
+TEST_F(HealthSpriteTest, ScriptsReadAndDriveTheRow)
+{
+    floaterLayer->setLocation(5.0f, 6.0f);
+    HealthSprite* made = row();
+    publish("row", made);
+    EXPECT_EQ(number("row.health"), HealthSprite::NO_HEALTH);
+    run("row.health = 3");
+    EXPECT_EQ(made->getHealth(), 3);
+    EXPECT_EQ(looks(*made), "fffce");
+    run("row.overlayClipFraction = 0.25");
+    const auto& clip = made->getCurrentHeart()->getOverlay()->getClipRegion();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FLOAT_EQ(clip->getRect()->height, 0.75f * HEART_SIZE);
+    run("row:animateWarning()");
+    EXPECT_TRUE(made->isWarningStarted());
+
+    run("row:addOneFlyingHeart({30, 40})");
+    Tovan2::GameNode* floater = floaterLayer->firstChild();
+    ASSERT_NE(floater, nullptr);
+    EXPECT_FLOAT_EQ(floater->getX(), 30.0f) << "a point of the floater layer";
+    EXPECT_FLOAT_EQ(floater->getY(), 40.0f);
+    step(HealthSprite::FLY_TIME);
+    step(0);
+    EXPECT_EQ(number("row.health"), 4);
+    EXPECT_EQ(soundsPlayed(HealthSprite::GAIN_SOUND), 1);
+
+    Tovan2::GameNode* last = nullptr;
+    run("row:animateHealthBackground()");
+    for (Tovan2::GameNode* child = gameLayer->firstChild(); child; child = child->getSibling())
+        last = child;
+    auto* background = dynamic_cast<SpriteExt*>(last);
+    ASSERT_NE(background, nullptr);
+    ASSERT_NE(background, made);
+    EXPECT_EQ(background->getImage(), resources.getContentAs<Tovan2::ResourceImage>("HEALTH_BG_ADD", "icons")->getImage());
+}
+
+TEST_F(HealthSpriteTest, TheRegistryMakesARowOfThePatientsSpacing)
+{
+    HealthSprite* made = create<HealthSprite>("{class = 'HealthSprite'}");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getHealth(), HealthSprite::NO_HEALTH);
+    EXPECT_FLOAT_EQ(made->getHeart(0)->getX(), -30.0f);
+    EXPECT_FLOAT_EQ(made->getHeart(4)->getX(), 30.0f);
+    publish("made", made);
+    EXPECT_TRUE(truth("getmetatable(made) == getClass('HealthSprite')"));
+    EXPECT_TRUE(truth("getClass('HealthSprite').__base == getClass('SpriteExt')"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/care/hearts/HeartSprite.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/support/game/TestCareLevelServices.h"
+#include "tests/support/game/TestParticles.h"
 #include "tests/support/game/TestSounds.h"
 
 #include <string>
@@ -19,13 +20,22 @@ class HeartsTest : public GameTest
 {
 protected:
     static constexpr int HEART_SIZE = 16;
+    static constexpr int BIG_HEART_FRAMES = 2;
     static constexpr int BREAK_FRAMES = 3;
+
+    // The hearts are made by class name as the game registers them.
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        GameTest::registerClasses(objectFactory);
+        objectFactory.addFactory("HeartSprite", HeartSprite::createFactory());
+        objectFactory.addFactory("HealthSprite", HealthSprite::createFactory());
+    }
 
     void SetUp() override
     {
         GameTest::SetUp();
         ASSERT_TRUE(addImage("icons", "HEALTH_HEARTS", HEART_SIZE, HEART_SIZE, 4));
-        ASSERT_TRUE(addImage("icons", "HEALTH_HEARTS_BIG", 24, 24, 2));
+        ASSERT_TRUE(addImage("icons", "HEALTH_HEARTS_BIG", 24, 24, BIG_HEART_FRAMES));
         ASSERT_TRUE(addImage("icons", "HEALTH_HEART_BREAK", 24, 24, BREAK_FRAMES));
         ASSERT_TRUE(addImage("minigames", "BONUS_HEART_FLOATER", 12, 12));
         ASSERT_TRUE(addImage("icons", "HEALTH_BG_ADD", 40, 40));
@@ -52,6 +62,9 @@ protected:
         gameLayer->addChild(made);
         return made;
     }
+
+    // The animation groups started so far in the current scene.
+    size_t groupsStarted() const { return sceneGroups.groups.size(); }
 
     // The looks of the five hearts, as letters: c current, e empty, f full, g golden.
     static std::string looks(const HealthSprite& sprite)
