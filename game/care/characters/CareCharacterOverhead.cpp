@@ -33,7 +33,7 @@ std::shared_ptr<Tovan2::ParticleLibrary> findParticleLibrary(const std::string& 
 {
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
-    return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name, "") : nullptr;
+    return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name) : nullptr;
 }
 
 } // namespace
