@@ -510,6 +510,8 @@ bool CareLevel::showUnlockNotice(const Tovan2::LuaVar& introduction)
         return false;
     }
     notice->setUnlock(introduction);
+    if (dialog->getName().empty())
+        dialog->setName(kUnlockDialog);
     scene->keepDialog(dialog);
     showInScene(scene, dialog);
     return true;

@@ -124,9 +124,11 @@ end
 }
 
 // The ward of the description, current and built below the parent as a shift's level builds it
-// (its layers, grid, objects, rooms, view and the rest), then the desks' queues and the hero. Null
-// when the description makes no care level.
-inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent, const Tovan2::LuaVar& desc)
+// (its layers, grid, objects, rooms, view and the rest), then the desks' queues and the hero; its
+// shift runs (as after its begin card) unless told otherwise. Null when the description makes no
+// care level.
+inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent, const Tovan2::LuaVar& desc,
+                            bool running = true)
 {
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory.createFromLua(desc);
     auto* level = dynamic_cast<CareLevel*>(made.get());
@@ -139,6 +141,8 @@ inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* pa
     std::string heroName;
     if (desc.readString("heroName", heroName))
         level->setHero(level->findObject(heroName));
+    if (running)
+        level->shiftStartEnd();
     return level;
 }
 

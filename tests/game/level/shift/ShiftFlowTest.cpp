@@ -36,7 +36,9 @@ TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
         SCOPED_TRACE(c.name);
         const std::string animation =
             c.animation ? "createPreShiftAnimation = function(self)\n"
-                          "  return taskSystem:newAnimation('pre', false, {}):add({class = 'LuaTask', duration = 300})\n"
+                          "  local animation = taskSystem:newAnimation('pre', false, {})\n"
+                          "  animation:add({class = 'LuaTask', duration = 300})\n"
+                          "  return animation\n"
                           "end"
                         : "";
         CareLevel* level = makeShift(wardDescription(animation));
@@ -187,17 +189,25 @@ TEST_F(ShiftFlowTest, DispatchCallsSoundOnlyInARunningShiftOutsideTheStory)
         // A patient keeps a pending finish pending.
         addPatient(level, "waiting");
         run(c.setUp);
-        int heard = 0;
-        float pan = 0.0f;
-        for (int ms = 0; ms < 41000 && heard == 0; ms += 500)
+        // The null output keeps every sound on its channel: the calls of earlier cases stay listed.
+        auto dispatchCalls = [&sounds](float& pan)
         {
-            step(500);
+            int calls = 0;
             for (const TestSounds::Play& play : sounds.sounding())
                 if (play.id.rfind("SND_DISPATCH", 0) == 0)
                 {
-                    ++heard;
+                    ++calls;
                     pan = play.pan;
                 }
+            return calls;
+        };
+        float pan = 0.0f;
+        const int before = dispatchCalls(pan);
+        int heard = 0;
+        for (int ms = 0; ms < 41000 && heard == 0; ms += 500)
+        {
+            step(500);
+            heard = dispatchCalls(pan) - before;
         }
         EXPECT_EQ(heard > 0, c.heard);
         if (c.heard)
@@ -234,6 +244,7 @@ TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRo
         ASSERT_NE(level, nullptr);
         level->setGamePlayLevel(c.gamePlay);
         scene->commands.clear();
+        scene->senders.clear();
         const int buildsBefore = shops.builds;
         level->showUnlockOrContinue();
         EXPECT_EQ(shops.builds - buildsBefore, c.shop ? 1 : 0);

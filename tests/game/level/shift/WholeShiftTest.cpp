@@ -43,7 +43,7 @@ protected:
 
     CareLevel* startWard()
     {
-        CareLevel* level = buildWard(*factory, root.get(), run("return wardDesc"));
+        CareLevel* level = buildWard(*factory, root.get(), run("return wardDesc"), false);
         if (!level)
             return nullptr;
         level->startGame(run("return {}"));
