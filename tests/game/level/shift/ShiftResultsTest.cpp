@@ -2,6 +2,7 @@
 // shift's record, money, losing streak, unlocks) saved once, the losing-streak hint on the card,
 // and the play record handed to the play-session recorder.
 #include "engine/core/property/PropertyValue.h"
+#include "game/progress/trophies/CareTrophyManager.h"
 #include "tests/game/level/shift/ShiftTest.h"
 
 #include <string>
@@ -151,6 +152,22 @@ TEST_F(ShiftResultsTest, AScriptThatReplacesTheFinishGetsNoResults)
     EXPECT_EQ(card, nullptr);
     EXPECT_EQ(players->saves, 0);
     EXPECT_EQ(profile->getMoney(), 0);
+}
+
+TEST_F(ShiftResultsTest, TheWalkedDistanceAddsUpToItsTrophy)
+{
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    CareTrophyManager* trophies = profile->getTrophyManager();
+    ASSERT_NE(trophies, nullptr);
+    const float walks[] = {540000.0f, 95.0f, 1.0f, 10.0f};
+    const bool awarded[] = {false, false, true, true};
+    for (size_t index = 0; index < std::size(walks); ++index)
+    {
+        level->addWalkedDistance(walks[index]);
+        EXPECT_EQ(trophies->isAwarded(8), awarded[index]) << index;
+    }
+    EXPECT_FLOAT_EQ(profile->getGameStats().pixelsTraveled, 540106.0f);
 }
 
 TEST_F(ShiftResultsTest, ThePlayRecordGoesToTheRecorderOnce)
