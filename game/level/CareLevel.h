@@ -247,6 +247,20 @@ private:
     void updateSkipButton();
     void startAmbientLoop();
     void applyObjectControllers(const Tovan2::LuaVar& controllers);
+    // The room of the area id becomes the current one, shown and centred in the view.
+    void placeInRoom(const Tovan2::LuaVar& areaId);
+    // The hero and the resident through the level script's "createCharacter".
+    void createCharacters(const Tovan2::LuaVar& description);
+    // The unlock notice for the introduction, shown in the current scene; false when none is made.
+    bool showUnlockNotice(const Tovan2::LuaVar& introduction);
+    // The shift's end entries of the play record (CareLevelScore.cpp).
+    void recordShiftEnd();
+    // The index-th heart of a batch from (x, y) to the score bar; it counts when it lands.
+    void flyHeartToBar(int index, float x, float y, bool golden);
+    // The losing-streak hint, placed on the results card when there is one.
+    void showLosingHint(Tovan2::GameNode* shiftEndDialog);
+    // The display's "BAR_SCORE": the one the display found, else the one its tree holds.
+    Tovan2::Sprite* findScoreBar() const;
 
     // The ward's helpers (CareLevelWard.cpp): drooling patients are fetched only while the shift
     // runs or empties outside a story.

@@ -1,31 +1,131 @@
+// The Lua class "CareLevel": what shift scripts, scenes and dialogs read and call on the shift's
+// level. Members that stand for virtual operations call them, so that an override answers.
 #include "game/level/CareLevel.h"
 
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
+#include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
+#include "game/level/hud/EventBar.h"
+#include "game/world/areas/Room.h"
+#include "game/world/sprite/SpriteExt.h"
+
+#include <vector>
+
+namespace
+{
+
+using Tovan2::bindGetter;
+using Tovan2::bindMethod;
+using Tovan2::bindSetter;
+using Tovan2::LuaVar;
+
+// A new Lua list of the patients' tables.
+LuaVar patientList(CareLevel* level, const std::vector<Patient*>& patients)
+{
+    LuaVar list = LuaVar::newTable(level->getLuaTable().getHost());
+    int next = 1;
+    for (Patient* patient : patients)
+        list[next++] = patient->getLuaTable();
+    return list;
+}
+
+void bindProperties(const LuaVar& levelClass)
+{
+    bindGetter(levelClass, "getCurrentRoom", "currentRoom", [](CareLevel* self) { return self->getCurrentRoom(); });
+    bindGetter(levelClass, "getAutoStartShift", "autoStartShift",
+               [](CareLevel* self) { return self->getAutoStartShift(); });
+    bindSetter(levelClass, "setAutoStartShift", "autoStartShift",
+               [](CareLevel* self, bool autoStart) { self->setAutoStartShift(autoStart); });
+    bindGetter(levelClass, "getEventBar", "eventBar", [](CareLevel* self) { return self->getEventBar(); });
+    // The patients under the game layer, in walk order.
+    bindGetter(levelClass, "getPatients", "patients",
+               [](CareLevel* self) { return patientList(self, self->collectPatients(false)); });
+    bindGetter(levelClass, "getSpecialPatients", "specialPatients",
+               [](CareLevel* self) { return patientList(self, self->collectSpecialPatients()); });
+    bindGetter(levelClass, "getInputEnabled", "inputEnabled", [](CareLevel* self) { return self->isInputEnabled(); });
+    bindGetter(levelClass, "getHasShiftFinished", "hasShiftFinished",
+               [](CareLevel* self) { return self->hasShiftFinished(); });
+    bindGetter(levelClass, "getResident", "resident", [](CareLevel* self) { return self->getResident(); });
+    bindGetter(levelClass, "getMiniGameLayer", "miniGameLayer",
+               [](CareLevel* self) { return self->getLayer(Level::MINI_GAME_LAYER); });
+    // All hearts earned, the ones still flying included.
+    bindGetter(levelClass, "getHeartScore", "heartScore",
+               [](CareLevel* self) { return self->getHeartScore().getTarget(); });
+    bindGetter(levelClass, "getHasDroolPatients", "hasDroolPatients",
+               [](CareLevel* self) { return self->hasDroolPatients(); });
+    bindGetter(levelClass, "getAddLevelTime", "addLevelTime", [](CareLevel* self) { return self->getAddLevelTime(); });
+    bindSetter(levelClass, "setAddLevelTime", "addLevelTime",
+               [](CareLevel* self, bool add) { self->setAddLevelTime(add); });
+    bindGetter(levelClass, "getAreAllStationsFilled", "areAllStationsFilled",
+               [](CareLevel* self) { return self->areAllStationsFilled(); });
+}
+
+void bindShiftFlow(const LuaVar& levelClass)
+{
+    bindMethod(levelClass, "getRoom", [](CareLevel* self, LuaVar key) { return self->getRoom(key); });
+    // Hooks for scripts to replace; the class's own do nothing.
+    for (const char* hook : {"onInitialized", "onShiftStartEnd", "onShiftPendingFinish"})
+        bindMethod(levelClass, hook, [](CareLevel*) {});
+    bindMethod(levelClass, "shiftStart", [](CareLevel* self) { self->shiftStart(); });
+    bindMethod(levelClass, "shiftStartEnd", [](CareLevel* self) { self->shiftStartEnd(); });
+    bindMethod(levelClass, "shiftFinish", [](CareLevel* self) { self->shiftFinish(); });
+    bindMethod(levelClass, "shiftPendingFinish", [](CareLevel* self) { self->shiftPendingFinish(); });
+    bindMethod(levelClass, "enterShop", [](CareLevel* self, Tovan2::GameNode* dialog, int room, int shift)
+               { self->enterShop(dialog, room, shift); });
+    bindMethod(levelClass, "onShiftStartBegin", [](CareLevel* self) { self->onShiftStartBegin(); });
+    bindMethod(levelClass, "onShiftFinish", [](CareLevel* self) { self->onShiftFinish(); });
+    bindMethod(levelClass, "onShiftFinishEnd", [](CareLevel* self) { self->onShiftFinishEnd(); });
+    bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->setSpecialState(); });
+    bindMethod(levelClass, "startGame", [](CareLevel* self, LuaVar description) { self->startGame(description); });
+}
+
+void bindDisplay(const LuaVar& levelClass)
+{
+    bindMethod(levelClass, "showClickToContinue", [](CareLevel* self) { self->showClickToContinue(); });
+    bindMethod(levelClass, "hideClickToContinue", [](CareLevel* self) { self->hideClickToContinue(); });
+    bindMethod(levelClass, "showSkip", [](CareLevel* self) { self->showSkip(); });
+    bindMethod(levelClass, "hideSkip", [](CareLevel* self) { self->hideSkip(); });
+    bindMethod(levelClass, "doFloater",
+               [](CareLevel* self, std::string text, float x, float y) { return self->doFloater(text, x, y); });
+}
+
+void bindWardAndScore(const LuaVar& levelClass)
+{
+    bindMethod(levelClass, "incPatientsHelped", [](CareLevel* self) { self->incPatientsHelped(); });
+    bindMethod(levelClass, "addHeartScoreWithFloater", [](CareLevel* self, int hearts, float x, float y, bool golden)
+               { self->addHeartsWithFloater(hearts, x, y, golden); });
+    bindMethod(levelClass, "handleDroolingPatients", [](CareLevel* self) { self->handleDroolingPatients(); });
+    bindMethod(levelClass, "resetDroolingPatients", [](CareLevel* self) { self->resetDroolingPatients(); });
+    bindMethod(levelClass, "isIntroduced",
+               [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
+    bindMethod(levelClass, "bm_incSpecialStationCount", [](CareLevel* self) { self->incSpecialStationCount(); });
+    bindMethod(levelClass, "bm_incNumGoldPatients", [](CareLevel* self) { self->incNumGoldPatients(); });
+    bindMethod(levelClass, "bm_incNumPatientsLostOnEnter", [](CareLevel* self) { self->incNumPatientsLostOnEnter(); });
+    bindMethod(levelClass, "bm_incNumPatientsLostShift", [](CareLevel* self) { self->incNumPatientsLostShift(); });
+    bindMethod(levelClass, "bm_activateNoClothesTimer", [](CareLevel* self) { self->activateNoClothesTimer(); });
+    bindMethod(levelClass, "bm_onRestockBathrobes", [](CareLevel* self) { self->onRestockBathrobes(); });
+    bindMethod(levelClass, "incPausedForMinigame", [](CareLevel* self) { self->incPausedForMinigame(); });
+    bindMethod(levelClass, "decPausedForMinigame", [](CareLevel* self) { self->decPausedForMinigame(); });
+    // Another class's object arrives as null: nothing sounds.
+    bindMethod(levelClass, "playDoorSound", [](CareLevel* self, SpriteExt* sprite) { self->playDoorSound(sprite); });
+}
+
+} // namespace
 
 void CareLevel::registerLuaClass(Tovan2::LuaState& host)
 {
     if (!Tovan2::hasLuaClass(host, "Level"))
         Level::registerLuaClass(host);
-    Tovan2::LuaVar levelClass = Tovan2::createCppClass(host, "CareLevel", "Level");
+    LuaVar levelClass = Tovan2::createCppClass(host, "CareLevel", "Level");
     if (!levelClass.isTable())
         return;
-    Tovan2::bindMethod(levelClass, "isIntroduced",
-                       [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
-    Tovan2::bindMethod(levelClass, "areAllStationsFilled", [](CareLevel* self) { return self->areAllStationsFilled(); });
-    // The Lua tables of the patients under the game layer, in walk order.
-    Tovan2::bindMethod(levelClass, "patients",
-                       [](CareLevel* self)
-                       {
-                           Tovan2::LuaVar list = Tovan2::LuaVar::newTable(self->getLuaTable().getHost());
-                           int next = 1;
-                           for (Patient* patient : self->collectPatients(false))
-                               list[next++] = patient->getLuaTable();
-                           return list;
-                       });
+    bindProperties(levelClass);
+    bindShiftFlow(levelClass);
+    bindDisplay(levelClass);
+    bindWardAndScore(levelClass);
 }
 
 std::shared_ptr<Tovan2::Factory> CareLevel::createFactory()

@@ -23,4 +23,7 @@ public:
     // Shows the hint at the node (its overhead point); onEnd runs when the hint goes away. False when
     // the hint is not shown (the player has seen it, or another hint is up).
     virtual bool showHintAt(int hintId, Tovan2::GameNode* node, std::function<void()> onEnd) = 0;
+    // Shows the hint on its own; the hint dialog when it opens now, null when it is not shown (seen
+    // already, hints off, unknown) or waits behind another hint.
+    virtual Tovan2::GameNode* showHint(int hintId) = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/metrics/BetaMetrics.h"
+#include "engine/core/context/Services.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/media/particles/ParticleManager.h"
@@ -190,6 +191,8 @@ void Application::setFileArchive(std::unique_ptr<FileArchive> archive)
 void Application::setBetaMetrics(std::unique_ptr<BetaMetrics> metrics)
 {
     replaceOwned(m_betaMetrics, std::move(metrics));
+    // The game records its play through the installed recorder.
+    installService<BetaMetrics>(m_betaMetrics.get());
 }
 
 void Application::setLuaState(std::unique_ptr<LuaState> luaState)

@@ -6,6 +6,7 @@
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/metrics/BetaMetrics.h"
+#include "engine/core/context/Services.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/media/particles/ParticleManager.h"
@@ -88,6 +89,8 @@ void Application::destroyManagers()
     m_settings.reset();
     m_cheatManager.reset();
     m_sceneManager.reset();
+    if (findService<BetaMetrics>() == m_betaMetrics.get())
+        installService<BetaMetrics>(nullptr);
     m_betaMetrics.reset();
     m_basicProperties.reset();
     m_fileArchive.reset();

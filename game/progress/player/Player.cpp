@@ -145,6 +145,12 @@ bool Player::hasUnlockedSomething() const
 
 void Player::unlockNext(int32_t room, int32_t shift)
 {
+    openNext(room, shift);
+    savePlayerList();
+}
+
+void Player::openNext(int32_t room, int32_t shift)
+{
     room = std::clamp(room, 1, ROOM_COUNT);
     shift = std::clamp(shift, 1, SHIFT_COUNT);
     if (m_unlockedRoom < room)
@@ -172,7 +178,6 @@ void Player::unlockNext(int32_t room, int32_t shift)
             m_unlockedShift = next;
         }
     }
-    savePlayerList();
 }
 
 bool Player::canShowHint(int32_t hintId) const

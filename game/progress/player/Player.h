@@ -56,6 +56,8 @@ public:
     // Records a won shift: opens the next shift, or after shift 5 the next room, then saves the
     // player list.
     void unlockNext(int32_t room, int32_t shift);
+    // unlockNext without the save, for a caller that saves once after all its changes.
+    void openNext(int32_t room, int32_t shift);
 
     bool canShowHint(int32_t hintId) const;
     void setNeverShowHint(int32_t hintId);

@@ -414,6 +414,16 @@ void Character::pauseWalkSound()
         m_walkSoundNode->setPaused(true);
 }
 
+void Character::dropWalkSound()
+{
+    Tovan2::SmartPtr<Tovan2::SoundNode> sound = std::move(m_walkSoundNode);
+    m_walkSoundNode = nullptr;
+    if (!sound)
+        return;
+    sound->stop(true);
+    sound->setObsolete(true);
+}
+
 std::shared_ptr<Tovan2::Factory> Character::createFactory()
 {
     return std::make_shared<Tovan2::NodeFactory<Character>>();

@@ -99,6 +99,8 @@ public:
     void startWalkSound();
     // Pauses the walk sound when the walk arrives; the next walk resumes it.
     void pauseWalkSound();
+    // Stops the walk sound and lets it go; the next walk makes a new one.
+    void dropWalkSound();
     // The work target of waiting in the queue: the queued-for station's exit, else the spot.
     Target getQueueSpotTarget();
 

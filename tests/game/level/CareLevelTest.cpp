@@ -100,6 +100,7 @@ TEST_F(CareLevelTest, TheShiftsClockStandsWhileTheLevelIsSuspended)
     CareLevel* made = makeCareLevel("{class = 'CareLevel'}");
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
+    made->shiftStartEnd();
     EXPECT_TRUE(made->needsToAddLevelTime());
     made->setSuspended(true);
     EXPECT_FALSE(made->needsToAddLevelTime());
@@ -128,7 +129,7 @@ TEST_F(CareLevelTest, EveryStationOfTheRoomTakenAndNoOneWaitingCountsAsFilled)
         ASSERT_TRUE(ward->findStation(station)->onObjectDrop(patient)) << station;
     }
     EXPECT_TRUE(ward->areAllStationsFilled());
-    EXPECT_TRUE(truth("level:areAllStationsFilled()"));
+    EXPECT_TRUE(truth("level.areAllStationsFilled"));
     run("ward.admitPatient({'xray'})");
     for (int i = 0; i < 200 && ward->areAllStationsFilled(); ++i)
         step(16);

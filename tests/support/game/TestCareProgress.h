@@ -75,8 +75,17 @@ public:
         hints.push_back({hintId, node, std::move(onEnd)});
         return true;
     }
+    Tovan2::GameNode* showHint(int hintId) override
+    {
+        if (!showHints)
+            return nullptr;
+        hints.push_back({hintId, nullptr, nullptr});
+        return hintDialog;
+    }
 
     bool showHints = true;
+    // What showHint answers for a hint it shows (the test owns it).
+    Tovan2::GameNode* hintDialog = nullptr;
     std::vector<Arrow> arrows;
     std::vector<std::pair<std::string, bool>> removed;
     std::vector<Hint> hints;

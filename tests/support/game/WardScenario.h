@@ -89,7 +89,7 @@ end
 -- A patient whose treatment at a station is over gets up: with treatments left it queues for the
 -- next one; treated, it goes to the check-out, is taken there, and leaves.
 function ward.sendTreatedPatients()
-    for _, patient in ipairs(level:patients()) do
+    for _, patient in ipairs(level.patients) do
         if patient:getState() == 'idle' and patient.hasDiseaseStepsLeft then
             local station = patient:getStation()
             if station then station:leave(patient) end
@@ -108,7 +108,7 @@ end
 -- The player's click: the first patient waiting in the queue whose station is free.
 function ward.treatNext()
     if taskSystem:hasAnyTaskFor(hero) then return false end
-    for _, patient in ipairs(level:patients()) do
+    for _, patient in ipairs(level.patients) do
         if patient:getState() == 'waiting in queue' then
             local stationName = patient.curStepValue
             local station = level:getObject(stationName)
@@ -123,27 +123,26 @@ end
 )LUA";
 }
 
-// The ward of the description, current and built in the shift's order below the parent: the task
-// system, the layers, the grid, the objects, the rooms, the desks' queues, the hero. Null when the
-// description makes no care level.
-inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent, const Tovan2::LuaVar& desc)
+// The ward of the description, current and built below the parent as a shift's level builds it
+// (its layers, grid, objects, rooms, view and the rest), then the desks' queues and the hero; its
+// shift runs (as after its begin card) unless told otherwise. Null when the description makes no
+// care level.
+inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent, const Tovan2::LuaVar& desc,
+                            bool running = true)
 {
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory.createFromLua(desc);
     auto* level = dynamic_cast<CareLevel*>(made.get());
     if (!level)
         return nullptr;
     parent->addChild(level);
-    level->createTaskSystem();
-    level->createStandardLayers();
-    level->createGrid(desc["grid"]);
-    level->addObjects(desc["objects"]);
-    level->createAreas(desc["areas"]);
     for (Tovan2::GameNode* child = level->getGameLayer()->firstChild(); child; child = child->getSibling())
         if (auto* desk = dynamic_cast<Desk*>(child))
             desk->onLevelInitialized();
     std::string heroName;
     if (desc.readString("heroName", heroName))
         level->setHero(level->findObject(heroName));
+    if (running)
+        level->shiftStartEnd();
     return level;
 }
 

@@ -1,0 +1,343 @@
+// The shift's states under a stepped clock: its start with and without a pre-shift animation,
+// time-up with the ward empty, with ordinary and with special patients, the hearts still flying,
+// the dispatch announcements, and the way on after the results: unlock notice, shop or next shift.
+#include "tests/game/level/shift/ShiftTest.h"
+#include "tests/support/game/TestSounds.h"
+
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+class ShiftFlowTest : public ShiftTest
+{
+};
+
+TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool animation;
+        bool autoStart;
+        int stateAfterStart;
+        int stateAfterAnimation;
+    };
+    const Case cases[] = {
+        {"no animation", false, true, CareLevel::STARTING, CareLevel::STARTING},
+        {"no animation, no auto start", false, false, CareLevel::NOT_STARTED, CareLevel::NOT_STARTED},
+        {"animation", true, true, CareLevel::NOT_STARTED, CareLevel::STARTING},
+        {"animation, no auto start", true, false, CareLevel::NOT_STARTED, CareLevel::NOT_STARTED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string animation =
+            c.animation ? "createPreShiftAnimation = function(self)\n"
+                          "  local animation = taskSystem:newAnimation('pre', false, {})\n"
+                          "  animation:add({class = 'LuaTask', duration = 300})\n"
+                          "  return animation\n"
+                          "end"
+                        : "";
+        CareLevel* level = makeShift(wardDescription(animation));
+        ASSERT_NE(level, nullptr);
+        // Scripts write it before they start the game.
+        run(std::string("level.autoStartShift = ") + (c.autoStart ? "true" : "false"));
+        level->startGame(run("return {}"));
+        EXPECT_EQ(level->getShiftState(), c.stateAfterStart);
+        EXPECT_EQ(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN") != nullptr,
+                  c.stateAfterStart == CareLevel::STARTING);
+        for (int ms = 0; ms < 600; ms += kFrame)
+            step(kFrame);
+        EXPECT_EQ(level->getShiftState(), c.stateAfterAnimation);
+        // An explicit start always begins the shift.
+        run("level:shiftStart()");
+        EXPECT_EQ(level->getShiftState(), CareLevel::STARTING);
+        scene->removeAllDialogs();
+    }
+}
+
+TEST_F(ShiftFlowTest, ASecondStartWhileStartingDoesNothingButARunningShiftBeginsAgain)
+{
+    CareLevel* level = makeShift(wardDescription("onShiftStartBegin = function(self)\n"
+                                                 "  begins = begins + 1\n"
+                                                 "  getClass('CareLevel').onShiftStartBegin(self)\n"
+                                                 "end"));
+    ASSERT_NE(level, nullptr);
+    run("begins = 0");
+    level->startGame(run("return {}"));
+    run("level:shiftStart()");
+    EXPECT_EQ(number("begins"), 1);
+    ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
+    run("level:shiftStartEnd()");
+    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    EXPECT_TRUE(level->isShiftActive());
+    run("level:shiftStart()");
+    EXPECT_EQ(number("begins"), 2);
+    EXPECT_EQ(level->getShiftState(), CareLevel::STARTING);
+    // The card of the first begin made way for the new one.
+    int cards = 0;
+    for (const auto& dialog : scene->getDialogs())
+        cards += dialog->getName() == "DIALOG_SHIFTBEGIN" && !dialog->isObsolete() ? 1 : 0;
+    EXPECT_EQ(cards, 1);
+}
+
+TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileASpecialOneIsThere)
+{
+    struct Case
+    {
+        const char* name;
+        int ordinary;
+        bool special;
+        int stateAtTimeUp;
+    };
+    const Case cases[] = {
+        {"empty ward", 0, false, CareLevel::FINISHING},
+        {"ordinary patients", 2, false, CareLevel::PENDING_FINISH},
+        {"a special patient", 1, true, CareLevel::RUNNING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CareLevel* level = runningShift(wardDescription());
+        ASSERT_NE(level, nullptr);
+        std::vector<Patient*> patients;
+        for (int n = 0; n < c.ordinary; ++n)
+            patients.push_back(addPatient(level, "patient" + std::to_string(n)));
+        if (c.special)
+            patients.push_back(addPatient(level, "special", true));
+        // The clock runs out after 2000 ms; the score has stood still for its second by then.
+        ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+        EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+        for (int ms = 0; ms < 1200; ms += kFrame)
+            step(kFrame);
+        EXPECT_EQ(level->getShiftState(), c.stateAtTimeUp);
+        // More time changes nothing while the patients stay.
+        for (int ms = 0; ms < 1000; ms += kFrame)
+            step(kFrame);
+        EXPECT_EQ(level->getShiftState(), c.stateAtTimeUp);
+        // The last patient gone, the shift finishes.
+        for (Patient* patient : patients)
+            patient->setObsolete(true);
+        for (int ms = 0; ms < 200; ms += kFrame)
+            step(kFrame);
+        EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
+TEST_F(ShiftFlowTest, HeartsEarnedAtTimeUpKeepTheShiftRunningUntilTheScoreHasStoodStillASecond)
+{
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+    level->heartsToBar(2, 100.0f, 100.0f, false);
+    for (int ms = 0; ms < 900; ms += kFrame)
+        step(kFrame);
+    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    for (int ms = 0; ms < 300; ms += kFrame)
+        step(kFrame);
+    EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+}
+
+TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
+{
+    scene->getLuaTable()["gui"] = run("return {class = 'GameNode', name = 'hud', children = {"
+                                      "  {class = 'Sprite', name = 'BAR_SCORE', x = 300, y = 20}}}");
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+    // Four hearts land 750 + 900 ms from now; the score then stands still for a second.
+    level->heartsToBar(4, 100.0f, 100.0f, false);
+    for (int ms = 0; ms < 1600; ms += kFrame)
+        step(kFrame);
+    EXPECT_LT(level->getHeartScore().getShown(), level->getHeartScore().getTarget());
+    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 1500));
+    EXPECT_EQ(level->getHeartScore().getShown(), 4);
+}
+
+TEST_F(ShiftFlowTest, DispatchCallsSoundOnlyInARunningShiftOutsideTheStory)
+{
+    TestSounds sounds(resources);
+    for (const char* name : {"SND_DISPATCH1", "SND_DISPATCH2", "SND_DISPATCH3"})
+        ASSERT_NE(sounds.add("sound", name), nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* setUp;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"running", "", true},
+        {"pending finish", "level:shiftPendingFinish()", false},
+        {"story", "level:startStory()", false},
+        {"dispatch off", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CareLevel* level = makeShift(wardDescription("", 600000));
+        ASSERT_NE(level, nullptr);
+        const bool off = std::string(c.name) == "dispatch off";
+        level->startGame(run(off ? "return {dispatchEnabled = false}" : "return {ambientPanning = 0.5}"));
+        level->shiftStartEnd();
+        // A patient keeps a pending finish pending.
+        addPatient(level, "waiting");
+        run(c.setUp);
+        // The null output keeps every sound on its channel: the calls of earlier cases stay listed.
+        auto dispatchCalls = [&sounds](float& pan)
+        {
+            int calls = 0;
+            for (const TestSounds::Play& play : sounds.sounding())
+                if (play.id.rfind("SND_DISPATCH", 0) == 0)
+                {
+                    ++calls;
+                    pan = play.pan;
+                }
+            return calls;
+        };
+        float pan = 0.0f;
+        const int before = dispatchCalls(pan);
+        int heard = 0;
+        for (int ms = 0; ms < 41000 && heard == 0; ms += 500)
+        {
+            step(500);
+            heard = dispatchCalls(pan) - before;
+        }
+        EXPECT_EQ(heard > 0, c.heard);
+        if (c.heard)
+        {
+            EXPECT_NEAR(pan, -0.5f, 0.01f);
+        }
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
+TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRoomElseTheNextShiftFollows)
+{
+    TestShopBuilder shops;
+    struct Case
+    {
+        int room;
+        int shift;
+        bool gamePlay;
+        bool returnToSelection;
+        bool shop;
+    };
+    const Case cases[] = {
+        {2, 1, true, false, true}, {2, 4, true, true, true},  {2, 5, true, false, false},
+        {3, 2, false, false, false}, {5, 5, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.room) + "-" + std::to_string(c.shift));
+        profile->setShiftIdAndFile(c.room, c.shift);
+        scene->getLuaTable()["returnToSelection"] = c.returnToSelection;
+        CareLevel* level = runningShift(wardDescription());
+        ASSERT_NE(level, nullptr);
+        level->setGamePlayLevel(c.gamePlay);
+        scene->commands.clear();
+        scene->senders.clear();
+        const int buildsBefore = shops.builds;
+        level->showUnlockOrContinue();
+        EXPECT_EQ(shops.builds - buildsBefore, c.shop ? 1 : 0);
+        EXPECT_EQ(level->isExiting(), c.shop);
+        if (c.shop)
+        {
+            auto* shop = dynamic_cast<TestShop*>(level->getShopLevel());
+            ASSERT_NE(shop, nullptr);
+            EXPECT_EQ(shop->getParent(), level->getShopLayer());
+            EXPECT_EQ(shop->doneCommand, c.returnToSelection ? "map" : "");
+            EXPECT_FALSE(level->getGameLayer()->isVisible());
+            EXPECT_TRUE(level->getShopLayer()->isVisible());
+            EXPECT_TRUE(scene->commands.empty());
+            // The ward is left once.
+            level->exitLevel();
+            EXPECT_EQ(shops.builds - buildsBefore, 1);
+        }
+        else
+        {
+            ASSERT_EQ(scene->commands.size(), 1u);
+            EXPECT_EQ(scene->commands[0], "next_level");
+            EXPECT_EQ(scene->senders[0], level);
+        }
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
+TEST_F(ShiftFlowTest, TheNextShiftsNewFeatureIsAnnouncedOncePerPlayer)
+{
+    TestShopBuilder shops;
+    struct Case
+    {
+        int room;
+        int shift;
+        const char* announced;
+    };
+    // The next shift of 2-3 is 2-4 (code 24); after 2-5 comes 3-1 (code 31).
+    const Case cases[] = {{2, 3, "bigBed"}, {2, 5, "plants"}, {2, 1, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.room) + "-" + std::to_string(c.shift));
+        profile->setShiftIdAndFile(c.room, c.shift);
+        for (int visit = 0; visit < 2; ++visit)
+        {
+            CareLevel* level =
+                runningShift(wardDescription("introductions = {bigBed = {levelId = 24}, plants = {levelId = 31}, "
+                                             "oldChair = {levelId = 12}}"));
+            ASSERT_NE(level, nullptr);
+            scene->commands.clear();
+            const int buildsBefore = shops.builds;
+            level->showUnlockOrContinue();
+            auto* notice = openDialog<TestUnlockNotice>("DIALOG_UNLOCKED");
+            const bool expected = visit == 0 && std::string(c.announced) != "";
+            ASSERT_EQ(notice != nullptr, expected) << "visit " << visit;
+            if (notice)
+            {
+                EXPECT_EQ(notice->introduction["levelId"].value().toNumber(), c.shift == 5 ? 31 : 24);
+                EXPECT_EQ(notice->getParent(), scene.get());
+                EXPECT_EQ(profile->getSeenUnlockDialog().count(c.announced), 1u);
+                // Nothing goes on until the notice calls back.
+                EXPECT_EQ(shops.builds, buildsBefore);
+                EXPECT_TRUE(scene->commands.empty());
+                run("level:onLevelEndContinue()");
+            }
+            EXPECT_EQ(shops.builds - buildsBefore + static_cast<int>(scene->commands.size()), 1);
+            scene->removeAllDialogs();
+            levels->context.releaseCurrent();
+            step(0);
+        }
+    }
+}
+
+TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints)
+{
+    CareLevel* level = runningShift(wardDescription("objects = {{class = 'Character', name = 'hero', x = 10, y = 10}}"));
+    ASSERT_NE(level, nullptr);
+    // Without a hero nobody is directed.
+    EXPECT_FALSE(level->isInputEnabled());
+    level->setHero(level->findObject("hero"));
+    // The begin card is still open.
+    EXPECT_FALSE(level->isInputEnabled());
+    scene->removeAllDialogs();
+    EXPECT_TRUE(level->isInputEnabled());
+    Tovan2::Dialog* hint = scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_HINT'}"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(level->isInputEnabled());
+    level->startStory();
+    EXPECT_FALSE(level->isInputEnabled());
+    level->endStory();
+    level->shiftFinish();
+    EXPECT_FALSE(level->isInputEnabled());
+}
+
+} // namespace
+} // namespace gametest
