@@ -109,6 +109,8 @@ void DialogCare::loadFromProperties(const Tovan2::PropertyNode* node)
 
 void DialogCare::set(const Tovan2::LuaVar& description)
 {
+    if (!description.readString("class", m_describedClass))
+        m_describedClass.clear();
     Dialog::set(description);
     if (description.isTable())
         copySetupTable(description);

@@ -85,6 +85,8 @@ public:
     // The string table's text of the id; empty when the table lacks it or there is none.
     static std::string textOf(const std::string& id);
 
+    // The class its description named; empty when it came from elsewhere.
+    const std::string& getDescribedClass() const { return m_describedClass; }
     bool getPlayShowHideSound() const { return m_playShowHideSound; }
     void setPlayShowHideSound(bool play) { m_playShowHideSound = play; }
     bool getDoDarkenBackground() const { return m_doDarkenBackground; }
@@ -101,6 +103,7 @@ protected:
     static Tovan2::SceneManager* applicationSceneManager();
 
 private:
+    std::string m_describedClass;
     bool m_playShowHideSound = true;
     bool m_doDarkenBackground = false;
     // Set by the first animated hide; the end of a fade-in then leaves the input off.

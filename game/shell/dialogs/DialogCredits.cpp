@@ -25,6 +25,9 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/dialogs/DialogSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -43,6 +46,16 @@ double setting(const Tovan2::LuaVar& table, const char* key)
         return 0.0;
     const Tovan2::LuaVar value = table[key];
     return value.isNumber() ? value.toNumber() : 0.0;
+}
+
+// The dialog's own Lua field as a whole number, its fraction cut off; kept within the int range.
+int intSetting(const Tovan2::LuaVar& table, const char* key)
+{
+    const double value = std::trunc(setting(table, key));
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 int msSetting(const Tovan2::LuaVar& table, const char* key)
@@ -103,10 +116,10 @@ Tovan2::Label* DialogCredits::addLine(Tovan2::GameNode& holder, const std::strin
 float DialogCredits::buildLines(Tovan2::GameNode& holder)
 {
     const Tovan2::LuaVar& table = getLuaTable();
-    const double preName = setting(table, "preNameSpacing");
-    const double name = setting(table, "nameSpacing");
-    const double postName = setting(table, "postNameSpacing");
-    const double postHead = setting(table, "postHeadSpacing");
+    const int preName = intSetting(table, "preNameSpacing");
+    const int name = intSetting(table, "nameSpacing");
+    const int postName = intSetting(table, "postNameSpacing");
+    const int postHead = intSetting(table, "postHeadSpacing");
     double y = setting(table, "startSpacing");
     std::string text;
     for (int heading = 0; heading < MAX_HEADINGS; ++heading)
@@ -162,7 +175,7 @@ void DialogCredits::startScroll(Tovan2::GameNode& holder, float thanksY)
     std::shared_ptr<Tovan2::Modifier> start =
         Tovan2::makeDelayModifier(&holder, msSetting(table, "startDelay"));
     animation->add(start);
-    const float goal = static_cast<float>(viewHeight() / 2) - thanksY;
+    const float goal = static_cast<float>(viewHeight()) / 2.0f - thanksY;
     std::shared_ptr<Tovan2::ModifierLocationLine> scroll = Tovan2::ModifierLocationLine::create(
         &holder, 0.0f, goal, msSetting(table, "scrollDuration"), false, 0);
     scroll->setMoveX(false);
@@ -182,6 +195,8 @@ void DialogCredits::startScroll(Tovan2::GameNode& holder, float thanksY)
 
 void DialogCredits::finish()
 {
+    if (m_closed)
+        return;
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     if (auto* player = dynamic_cast<CarePlayer*>(currentGamePlayer()))
     {
@@ -240,6 +255,17 @@ void DialogCredits::tick(int ms)
     }
     if (m_noClickTime > 0)
         m_noClickTime -= ms;
+}
+
+void DialogCredits::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // A click during the last moments must not let the scroll's end win the trophy and close again.
+    if (std::shared_ptr<Tovan2::ModifierGroup> animation = m_animation.lock())
+        Tovan2::AnimTree::cancelAnimation(animation);
+    DialogCare::close();
 }
 
 bool DialogCredits::onMouseLeftDown(const Tovan2::MouseMessageData* /*data*/)

@@ -50,6 +50,8 @@ public:
     void onShown() override;
     // Lines out of the window hidden; the no-click time runs down.
     void tick(int ms) override;
+    // Once only: the scroll, its trophy and the background cycle stop, then the game's close.
+    void close() override;
     // Closes once the no-click time is over; the press is taken either way.
     bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
 
@@ -75,5 +77,6 @@ private:
     std::vector<Tovan2::SmartPtr<Tovan2::Label>> m_lines;
     int m_backgroundIndex = 0;
     int m_noClickTime = 0;
+    bool m_closed = false;
     std::weak_ptr<Tovan2::ModifierGroup> m_animation;
 };

@@ -45,7 +45,8 @@ void DialogHelp::set(const Tovan2::LuaVar& description)
         Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, PREV_BUTTON, "button"));
     m_nextButton =
         Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, NEXT_BUTTON, "button"));
-    m_okButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, OK_BUTTON, "button"));
+    // The pages work without an OK button: a missing one is skipped without a word.
+    m_okButton = Tovan2::SmartPtr<Tovan2::Button>(dynamic_cast<Tovan2::Button*>(findChild(OK_BUTTON, true)));
     bindClick(m_prevButton.get(), helpAction(this, &DialogHelp::previousPage));
     bindClick(m_nextButton.get(), helpAction(this, &DialogHelp::nextPage));
     bindClick(m_okButton.get(), helpAction(this, &DialogHelp::dismiss));

@@ -66,12 +66,23 @@ void DialogMenu::resume()
 
 void DialogMenu::askRestart()
 {
-    ask(RESTART_QUESTION, RESTART_HEADER, &DialogMenu::restart);
+    ask(RESTART_QUESTION, RESTART_HEADER,
+        [](Tovan2::SceneManager* manager, Tovan2::GameNode* /*sender*/) { restartShift(manager); });
 }
 
 void DialogMenu::askStop()
 {
-    ask(STOP_QUESTION, STOP_HEADER, &DialogMenu::stop);
+    ask(STOP_QUESTION, STOP_HEADER, &DialogMenu::stopShift);
+}
+
+void DialogMenu::restart()
+{
+    restartShift(getSceneManager());
+}
+
+void DialogMenu::stop()
+{
+    stopShift(getSceneManager(), this);
 }
 
 void DialogMenu::openSettings()
@@ -92,9 +103,8 @@ void DialogMenu::quit()
         Tovan2::logPrintf("No quit confirmation to ask from the menu\n");
 }
 
-void DialogMenu::restart()
+void DialogMenu::restartShift(Tovan2::SceneManager* manager)
 {
-    Tovan2::SceneManager* manager = getSceneManager();
     if (!manager)
         return;
     manager->setTransition(RESTART_TRANSITION);
@@ -107,22 +117,28 @@ void DialogMenu::restart()
     manager->setNextScene(game);
 }
 
-void DialogMenu::stop()
+void DialogMenu::stopShift(Tovan2::SceneManager* manager, Tovan2::GameNode* sender)
 {
-    Tovan2::SceneManager* manager = getSceneManager();
     if (Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr)
-        scene->onCommand(SELECTION_COMMAND, this);
+        scene->onCommand(SELECTION_COMMAND, sender);
 }
 
-void DialogMenu::ask(const char* name, const char* header, void (DialogMenu::*action)())
+void DialogMenu::ask(const char* name, const char* header, ConfirmedAction action)
 {
     Tovan2::SceneManager* manager = getSceneManager();
     Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
     Tovan2::SmartPtr<DialogYesNo> question = DialogYesNo::createQuestion(name, name, header, scene);
     if (!question)
         return;
-    // Yes runs only the action: the question stays until the scene it starts takes it away.
-    DialogCare::bindClick(question->getYesButton(), menuAction(this, action));
+    // Yes runs only the action: the question stays until the scene it starts takes it away. The
+    // game scene may drop the menu while the question is open, so yes needs only the manager.
+    Tovan2::WeakRef<Tovan2::GameNode> weakQuestion(question.get());
+    DialogCare::bindClick(question->getYesButton(),
+                          [manager, weakQuestion, action]()
+                          {
+                              Tovan2::SmartPtr<Tovan2::GameNode> asking = weakQuestion.lock();
+                              action(manager, asking.get());
+                          });
     scene->addChild(question.get());
     question->show();
 }

@@ -58,12 +58,18 @@ public:
     // scene's way back to the room selection.
     void restart();
     void stop();
+    // The same without a menu: the question's yes may come after the game scene dropped the menu.
+    static void restartShift(Tovan2::SceneManager* manager);
+    static void stopShift(Tovan2::SceneManager* manager, Tovan2::GameNode* sender);
 
     // The class "DialogMenu" (base "DialogCare", registered first when missing).
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // The question in the current scene, its yes running the action; the menu stays open under it.
-    void ask(const char* name, const char* header, void (DialogMenu::*action)());
+    using ConfirmedAction = void (*)(Tovan2::SceneManager* manager, Tovan2::GameNode* sender);
+
+    // The question in the current scene, its yes running the action with the question as sender;
+    // the menu stays open under it.
+    void ask(const char* name, const char* header, ConfirmedAction action);
 };

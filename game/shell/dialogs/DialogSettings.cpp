@@ -21,6 +21,7 @@
 #include "game/shell/dialogs/SettingsHost.h"
 #include "platform/os/Os.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -239,7 +240,11 @@ void DialogSettings::tick(int ms)
 
 int DialogSettings::sliderSoundLevel(float value, float maximum)
 {
-    return static_cast<int>(std::floor(value * 5.0 / (maximum + 1.0))) + 1;
+    // A stored volume or a slider maximum can be anything; only levels 1 to 5 have a sample.
+    const double level = std::floor(value * static_cast<double>(SLIDER_SOUND_LEVELS) / (maximum + 1.0)) + 1.0;
+    if (!std::isfinite(level))
+        return 0;
+    return static_cast<int>(std::clamp(level, 1.0, static_cast<double>(SLIDER_SOUND_LEVELS)));
 }
 
 void DialogSettings::playSliderSound()
@@ -249,6 +254,8 @@ void DialogSettings::playSliderSound()
     if (!resources || !m_soundSlider)
         return;
     const int level = sliderSoundLevel(m_soundSlider->getValue(), m_soundSlider->getMaxValue());
+    if (level == 0)
+        return;
     const std::string name = SLIDER_SOUND_PREFIX + std::to_string(level);
     if (std::shared_ptr<Tovan2::Sound> sound = resources->getContentAs<Tovan2::Sound>(name, SOUND_SECTION))
         sound->play(1.0f, 0.0f, 1.0f, false);

@@ -42,6 +42,7 @@ public:
     static constexpr const char* CREDITS_DIALOG = "DIALOG_CREDITS";
     // Followed by the level 1 to 5 of the sound slider's value.
     static constexpr const char* SLIDER_SOUND_PREFIX = "SOUND_SLIDER_";
+    static constexpr int SLIDER_SOUND_LEVELS = 5;
     // The least time between two samples while the sound slider's knob is held.
     static constexpr uint32_t SLIDER_SOUND_INTERVAL_MS = 500;
 
@@ -70,7 +71,8 @@ public:
     void cancel();
     void openCredits();
 
-    // The sample level of a slider value: floor(value × 5 / (maximum + 1)) + 1.
+    // The sample level of a slider value: floor(value × 5 / (maximum + 1)) + 1, held within 1 to 5;
+    // 0, for no sample, when the value or maximum gives no finite level.
     static int sliderSoundLevel(float value, float maximum);
 
     // A clock for tests; null takes the platform's.

@@ -10,6 +10,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/progress/player/Player.h"
+#include "game/shell/dialogs/DialogCare.h"
 
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name)
 {
@@ -50,8 +51,17 @@ bool findOwnText(const std::string& id, std::string& text)
     return context && context->lookupText(id, text) && !text.empty();
 }
 
+std::string dialogLogName(const Tovan2::GameNode& dialog)
+{
+    if (!dialog.getName().empty())
+        return dialog.getName();
+    // While its description is read the scene has not named the dialog yet: its class names it.
+    const auto* game = dynamic_cast<const DialogCare*>(&dialog);
+    return game && !game->getDescribedClass().empty() ? game->getDescribedClass() : std::string("unnamed");
+}
+
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind)
 {
-    Tovan2::logPrintf("The dialog \"%s\" has no %s \"%s\": its control stays off\n", dialog.getName().c_str(),
-                      kind, child.c_str());
+    Tovan2::logPrintf("The dialog \"%s\" has no %s \"%s\": its control stays off\n",
+                      dialogLogName(dialog).c_str(), kind, child.c_str());
 }

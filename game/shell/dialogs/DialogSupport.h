@@ -26,6 +26,9 @@ Player* currentGamePlayer();
 // empty text counts as missing.
 bool findOwnText(const std::string& id, std::string& text);
 
+// The dialog's name for log lines: its own name, else its class while the scene has yet to name it.
+std::string dialogLogName(const Tovan2::GameNode& dialog);
+
 // Logs that the dialog lacks the named child of the kind; the control that needs it stays off.
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind);
 

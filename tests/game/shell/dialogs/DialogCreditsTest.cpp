@@ -103,6 +103,54 @@ TEST_F(DialogCreditsTest, WithoutHeadingsOnlyTheClosingLineIsBuilt)
     EXPECT_FLOAT_EQ(dialog->getLines()[0]->getY(), 400.0f);
 }
 
+TEST_F(DialogCreditsTest, TheSpacingsBetweenLinesAreWholeNumbersTheStartIsNot)
+{
+    run("local d = dialogs.DIALOG_CREDITS\n"
+        "d.startSpacing = 100.5; d.preNameSpacing = 30.9; d.nameSpacing = 20.5\n"
+        "d.postNameSpacing = 40.7; d.postHeadSpacing = -10.9");
+    texts["TEXT_CREDITS0"] = "Care";
+    texts["TEXT_CREDITS0_0"] = "Ann";
+    texts["TEXT_CREDITS0_1"] = "Ben";
+    texts["TEXT_CREDITS1"] = "Music";
+    texts["TEXT_CREDITS2"] = "Art";
+    DialogCredits* dialog = openCredits();
+    ASSERT_NE(dialog, nullptr);
+    // Fractions are cut off toward zero: 30, 20, 40 and -10.
+    const float expected[] = {100.5f, 130.5f, 150.5f, 190.5f, 180.5f, 470.5f};
+    const auto& lines = dialog->getLines();
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        SCOPED_TRACE(lines[i]->getText().str());
+        EXPECT_FLOAT_EQ(lines[i]->getY(), expected[i]);
+    }
+}
+
+TEST_F(DialogCreditsTest, TheScrollStopsWithTheClosingLineAtHalfTheWindowUnrounded)
+{
+    struct Case
+    {
+        int viewHeight;
+        float closingY; // 100 below the start, plus half the window rounded toward zero
+        float target;   // half the window minus that
+    };
+    const Case cases[] = {{600, 400.0f, -100.0f}, {601, 400.0f, -99.5f}, {599, 399.0f, -99.5f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.viewHeight);
+        context->viewHeight = c.viewHeight;
+        DialogCredits* dialog = openCredits();
+        ASSERT_NE(dialog, nullptr);
+        Tovan2::SmartPtr<DialogCredits> held(dialog);
+        EXPECT_FLOAT_EQ(dialog->getLines().back()->getY(), c.closingY);
+        Tovan2::GameNode* labels = dialog->findChild(DialogCredits::LINES_NODE, true);
+        play(dialog, 5100);
+        EXPECT_FLOAT_EQ(labels->getY(), c.target);
+        dialog->close();
+        frame(16);
+    }
+}
+
 TEST_F(DialogCreditsTest, TheScrollEndsWithTheClosingLineCentredThenWinsTheTrophyOnce)
 {
     std::shared_ptr<CarePlayer> player = addPlayer("Ann");
@@ -156,6 +204,26 @@ TEST_F(DialogCreditsTest, AClickClosesOnlyAfterTheNoClickDelayAndWinsNothing)
         EXPECT_TRUE(dialog->isObsolete());
     }
     EXPECT_FALSE(player->getTrophyManager()->isAwarded(DialogCredits::TROPHY));
+}
+
+TEST_F(DialogCreditsTest, AClickDuringTheLastFadeStopsTheScrollsEnd)
+{
+    // The scroll's end comes 5.5 s after the show, within the one second fade-out of a click at 5 s.
+    setFadeTime("1000");
+    run("dialogs.DIALOG_CREDITS.noClickDelay = 0\n"
+        "dialogs.DIALOG_CREDITS.onClose = function(self) closed = (closed or 0) + 1 end");
+    std::shared_ptr<CarePlayer> player = addPlayer("Ann");
+    DialogCredits* dialog = openCredits();
+    ASSERT_NE(dialog, nullptr);
+    Tovan2::SmartPtr<DialogCredits> held(dialog);
+    play(dialog, 5000);
+    EXPECT_TRUE(pressAt(400, 300));
+    EXPECT_TRUE(dialog->isHiding());
+    dialog->close();
+    play(dialog, 1200);
+    EXPECT_EQ(global("closed"), "1");
+    EXPECT_FALSE(player->getTrophyManager()->isAwarded(DialogCredits::TROPHY));
+    EXPECT_TRUE(dialog->isObsolete());
 }
 
 TEST_F(DialogCreditsTest, BackgroundsCrossFadeInTurnAndTheLastOneStays)

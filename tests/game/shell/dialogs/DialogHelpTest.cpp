@@ -2,10 +2,20 @@
 
 #include "engine/scene/sprite/Sprite.h"
 
+#include <string>
+
 namespace
 {
 
 using namespace shelltest;
+
+const char* const kHelp =
+    "dialogs.DIALOG_HELP = { class = 'DialogHelp', width = 400, height = 300, components = {"
+    " { class = 'Sprite', name = 'BACK_1', width = 400, height = 250 },"
+    " { class = 'Sprite', name = 'BACK_2', width = 400, height = 250 },"
+    " { class = 'Button', name = 'BUTTON_PREV', x = 20, y = 260, width = 60, height = 30 },"
+    " { class = 'Button', name = 'BUTTON_NEXT', x = 320, y = 260, width = 60, height = 30 },"
+    " { class = 'Button', name = 'BUTTON_OK', x = 170, y = 260, width = 60, height = 30 } } }";
 
 class DialogHelpTest : public MenuDialogTest
 {
@@ -15,12 +25,7 @@ protected:
         MenuDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        run("dialogs.DIALOG_HELP = { class = 'DialogHelp', width = 400, height = 300, components = {"
-            " { class = 'Sprite', name = 'BACK_1', width = 400, height = 250 },"
-            " { class = 'Sprite', name = 'BACK_2', width = 400, height = 250 },"
-            " { class = 'Button', name = 'BUTTON_PREV', x = 20, y = 260, width = 60, height = 30 },"
-            " { class = 'Button', name = 'BUTTON_NEXT', x = 320, y = 260, width = 60, height = 30 },"
-            " { class = 'Button', name = 'BUTTON_OK', x = 170, y = 260, width = 60, height = 30 } } }");
+        run(kHelp);
     }
 
     Tovan2::Sprite* page(DialogHelp* dialog, const char* name)
@@ -82,6 +87,45 @@ TEST_F(DialogHelpTest, MissingPagesAndButtonsAreLeftOut)
     EXPECT_FLOAT_EQ(page(dialog, "BACK_2")->getAlpha(), 1.0f);
     dialog->nextPage();
     EXPECT_EQ(dialog->getCurrentPage(), 1);
+}
+
+TEST_F(DialogHelpTest, MissingChildrenAreReportedByTheDialogsNameOrClassExceptTheOkButton)
+{
+    struct Case
+    {
+        const char* leftOut;
+        const char* name;   // the description's own name; null for none
+        const char* report; // null: nothing is reported
+    };
+    const Case cases[] = {
+        {"BUTTON_OK", nullptr, nullptr},
+        {"BUTTON_PREV", nullptr, "The dialog \"DialogHelp\" has no button \"BUTTON_PREV\""},
+        {"BACK_2", "HELP_PAGES", "The dialog \"HELP_PAGES\" has no page sprite \"BACK_2\""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.leftOut);
+        run(kHelp);
+        const std::string leftOut = c.leftOut;
+        const std::string name = c.name ? "'" + std::string(c.name) + "'" : "nil";
+        run("local d = dialogs.DIALOG_HELP\n"
+            "for i = #d.components, 1, -1 do\n"
+            "  if d.components[i].name == '" +
+            leftOut +
+            "' then table.remove(d.components, i) end\n"
+            "end\n"
+            "d.name = " +
+            name);
+        testing::internal::CaptureStderr();
+        DialogHelp* dialog = open<DialogHelp>(DialogHelp::DIALOG_NAME);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(dialog, nullptr);
+        if (c.report)
+            EXPECT_NE(log.find(c.report), std::string::npos) << log;
+        else
+            EXPECT_EQ(log.find("has no"), std::string::npos) << log;
+        dialog->close();
+        frame(16);
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "game/shell/QuitConfirmation.h"
 #include "tests/game/shell/dialogs/MenuDialogTest.h"
 
+#include "engine/core/containers/WeakRef.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/tree/GameTree.h"
 
 #include <memory>
 #include <string>
@@ -145,6 +147,51 @@ TEST_F(DialogMenuTest, StopAsksAndYesSendsTheSceneBackToTheRoomSelection)
     EXPECT_TRUE(game->commands.empty());
     click(asked->getYesButton());
     EXPECT_EQ(game->commands, std::vector<std::string>{DialogMenu::SELECTION_COMMAND});
+}
+
+TEST_F(DialogMenuTest, YesStillActsAfterTheSceneDroppedTheMenu)
+{
+    Tovan2::SmartPtr<RecordingScene> game(new RecordingScene(manager.get()));
+    manager->registerScene(game.get(), "game");
+    manager->gotoScene("game");
+    frame(16);
+    scene = game.get();
+    addPlayer("Ann", 1);
+    struct Case
+    {
+        const char* button;
+        const char* question;
+        bool restarts; // otherwise it stops
+    };
+    const Case cases[] = {{DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION, false},
+                          {DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        DialogMenu* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        click(button(menu, c.button));
+        DialogYesNo* asked = question(c.question);
+        ASSERT_NE(asked, nullptr);
+        // As when the window loses focus: the scene drops its menu and would open a new one.
+        Tovan2::WeakRef<Tovan2::GameNode> gone(menu);
+        scene->removeDialog(menu);
+        frame(16);
+        Tovan2::GameTree::purgeObsolete(scene);
+        ASSERT_EQ(gone.lock(), nullptr);
+
+        game->commands.clear();
+        click(asked->getYesButton());
+        if (c.restarts)
+        {
+            EXPECT_NE(manager->getNext(), nullptr);
+            EXPECT_NE(manager->getNext(), scene);
+        }
+        else
+        {
+            EXPECT_EQ(game->commands, std::vector<std::string>{DialogMenu::SELECTION_COMMAND});
+        }
+    }
 }
 
 TEST_F(DialogMenuTest, NoHidesTheQuestionAndKeepsTheMenu)

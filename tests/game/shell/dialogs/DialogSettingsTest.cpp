@@ -3,6 +3,7 @@
 #include "engine/render/clip/Fans.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace
@@ -178,9 +179,15 @@ TEST_F(DialogSettingsTest, TheSampleLevelFollowsTheSlidersValueAndMaximum)
         float maximum;
         int level;
     };
-    const Case cases[] = {{0.0f, 1.0f, 1}, {0.39f, 1.0f, 1}, {0.4f, 1.0f, 2}, {0.79f, 1.0f, 2},
-                          {0.8f, 1.0f, 3}, {1.0f, 1.0f, 3},  {0.0f, 4.0f, 1}, {1.0f, 4.0f, 2},
-                          {2.0f, 4.0f, 3}, {3.0f, 4.0f, 4},  {4.0f, 4.0f, 5}};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Values past either end take the nearest level; no finite level (0) means no sample.
+    const Case cases[] = {{0.0f, 1.0f, 1},    {0.39f, 1.0f, 1}, {0.4f, 1.0f, 2},     {0.79f, 1.0f, 2},
+                          {0.8f, 1.0f, 3},    {1.0f, 1.0f, 3},  {0.0f, 4.0f, 1},     {1.0f, 4.0f, 2},
+                          {2.0f, 4.0f, 3},    {3.0f, 4.0f, 4},  {4.0f, 4.0f, 5},     {2.0f, 1.0f, 5},
+                          {3.0e38f, 1.0f, 5}, {-1.0f, 1.0f, 1}, {-3.0e38f, 1.0f, 1}, {0.5f, -1.5f, 1},
+                          {inf, 1.0f, 0},     {-inf, 1.0f, 0},  {nan, 1.0f, 0},      {1.0f, -1.0f, 0},
+                          {0.0f, -1.0f, 0},   {1.0f, nan, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.value << " of " << c.maximum);
@@ -219,6 +226,40 @@ TEST_F(DialogSettingsTest, HoldingTheSoundKnobPlaysASampleEveryHalfSecondAtMost)
     now += 2000;
     dialog->tick(16);
     EXPECT_EQ(allSamples(), 3);
+}
+
+TEST_F(DialogSettingsTest, AKnobHeldAtAnOddStoredVolumeOrMaximumPlaysTheNearestSampleOrNone)
+{
+    struct Case
+    {
+        float stored;
+        float maximum;
+        int level; // 0: no sample
+    };
+    const Case cases[] = {{4.0f, 1.0f, 5},
+                          {-2.0f, 1.0f, 1},
+                          {std::numeric_limits<float>::infinity(), 1.0f, 0},
+                          {0.5f, -1.0f, 0}};
+    int played = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.stored << " of " << c.maximum);
+        settings->setSoundVolume(c.stored);
+        DialogSettings* dialog = openSettings();
+        ASSERT_NE(dialog, nullptr);
+        dialog->getSoundSlider()->setMaxValue(c.maximum);
+        dialog->getSoundSlider()->getButton()->setStateFlag(Tovan2::Button::statePressed, true);
+        now += 1000;
+        dialog->tick(16);
+        played += c.level > 0 ? 1 : 0;
+        EXPECT_EQ(allSamples(), played);
+        if (c.level > 0)
+        {
+            EXPECT_GE(samplesOf(c.level), 1);
+        }
+        dialog->cancel();
+        frame(16);
+    }
 }
 
 TEST_F(DialogSettingsTest, EachFillSitsBehindItsKnobAndIsCutAtIt)
