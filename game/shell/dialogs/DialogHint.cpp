@@ -110,8 +110,17 @@ void DialogHint::set(const Tovan2::LuaVar& description)
 
 void DialogHint::onShown()
 {
+    // The hint manager paused this level for the hint; a shown hint belongs to it alone.
+    m_level = currentLevel();
     DialogCare::onShown();
     animateShow(this);
+}
+
+Level* DialogHint::ownLevel() const
+{
+    Tovan2::SmartPtr<Tovan2::GameNode> alive = m_level.lock();
+    auto* level = dynamic_cast<Level*>(alive.get());
+    return level && level == currentLevel() ? level : nullptr;
 }
 
 void DialogHint::onHidden()
@@ -157,8 +166,9 @@ void DialogHint::setText(const std::string& text)
         m_switchDistance = height - m_dontShowSwitch->getY();
     if (m_dontShowLabel)
         m_labelDistance = height - m_dontShowLabel->getY();
-    const float grown = height + m_tipText->getHeight();
-    setHeight(grown);
+    setHeight(height + m_tipText->getHeight());
+    // A tiled frame rounds the height up: the bottom row keeps its distance from the real edge.
+    const float grown = getHeight();
     if (m_okButton)
         m_okButton->setY(grown - m_okDistance);
     if (m_dontShowSwitch)
@@ -170,8 +180,8 @@ void DialogHint::setText(const std::string& text)
 void DialogHint::hideDontShowOption()
 {
     m_neverShowAgain = true;
-    const float lowered = getHeight() - NO_SWITCH_SHRINK;
-    setHeight(lowered);
+    setHeight(getHeight() - NO_SWITCH_SHRINK);
+    const float lowered = getHeight();
     if (m_okButton)
         m_okButton->setY(lowered - m_okDistance);
     if (m_dontShowSwitch)
@@ -191,9 +201,16 @@ void DialogHint::placeArrow(float x, float y, int corner)
     {
         int width = 0;
         int height = 0;
-        if (!Tovan2::getSceneContext().getViewSize(width, height))
+        if (Tovan2::getSceneContext().getViewSize(width, height))
+        {
+            corner = 2 * (y >= static_cast<float>(height / 2) ? 1 : 0) +
+                     (x >= static_cast<float>(width / 2) ? 1 : 0);
+        }
+        else
+        {
             Tovan2::logPrintf("No window to place the hint's arrow in: its top-left corner points\n");
-        corner = 2 * (y >= static_cast<float>(height / 2) ? 1 : 0) + (x >= static_cast<float>(width / 2) ? 1 : 0);
+            corner = 0;
+        }
     }
     if (corner < 0 || corner > 3)
     {
@@ -238,7 +255,8 @@ void DialogHint::confirm()
         return;
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     recordChoice();
-    if (!currentLevel())
+    Level* level = ownLevel();
+    if (!level)
     {
         dismiss();
         return;
@@ -246,7 +264,7 @@ void DialogHint::confirm()
     std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
     std::shared_ptr<Tovan2::Modifier> removal = animateHide(this, group);
     // The shift resumes once the balloon has gone; a level replaced meanwhile keeps its pauses.
-    Tovan2::WeakRef<Tovan2::GameNode> paused(currentLevel());
+    Tovan2::WeakRef<Tovan2::GameNode> paused(level);
     std::function<void()> resume = [paused]()
     {
         Tovan2::SmartPtr<Tovan2::GameNode> alive = paused.lock();
@@ -264,10 +282,11 @@ void DialogHint::notifyClosed()
 {
     if (m_notified)
         return;
-    Level* level = currentLevel();
+    m_notified = true;
+    // Only the level the hint was shown for hears of it, and only while it is still current.
+    Level* level = ownLevel();
     if (!level)
         return;
-    m_notified = true;
     Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
     iHintServices* hints = Tovan2::findService<iHintServices>();
     if (hints && !hints->hasArrow(KEPT_ARROW_1) && !hints->hasArrow(KEPT_ARROW_2))

@@ -4,7 +4,8 @@
 // arrow whose tip the hint manager places on a point. OK records the player's choice, fades the
 // balloon out and then gives back the shift's pause. While a target sprite is set the balloon
 // swallows every click except those on the target, which close it and reach the target. When the
-// balloon goes, the level and its event hear "onHintClosed".
+// balloon goes, the level it was shown for and its event hear "onHintClosed" while that level is
+// still current; a hint shown without a level, or whose level was replaced, tells no level.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -19,6 +20,8 @@ class Label;
 class Sprite;
 class Switch;
 } // namespace Tovan2
+
+class Level;
 
 class DialogHint : public DialogCare
 {
@@ -59,15 +62,17 @@ public:
     bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
 
     // Sets the tip and makes the balloon taller by the tip's height, keeping OK, the switch and its
-    // label at their distances from the bottom edge.
+    // label at their distances from the bottom edge (the real one, after a tiled frame's rounding).
     void setText(const std::string& text);
     // For a hint that may not be skipped: it will never show again, the balloon loses its switch
     // and gets lower.
     void hideDontShowOption();
     // Puts the arrow corner's tip at (x, y); corner 4 picks the corner by the point's quarter of the
-    // window. Both coordinates -1 or less only centre the balloon.
+    // window (without a window, the top-left corner). Both coordinates -1 or less only centre the
+    // balloon.
     void placeArrow(float x, float y, int corner);
-    // OK: records the choice for the current player, fades out, then resumes the shift.
+    // OK: records the choice for the current player, fades out, then resumes the shift it was
+    // shown for when that is still the current level.
     void confirm();
 
     int getHintId() const { return m_hintId; }
@@ -89,7 +94,10 @@ public:
 private:
     bool onTarget(const Tovan2::MouseMessageData* data) const;
     void recordChoice();
-    // Arrows away, then the level's and its event's "onHintClosed"; once.
+    // The level current when the hint was shown, while it is still alive and current; none else.
+    Level* ownLevel() const;
+    // Arrows away, then the level's and its event's "onHintClosed"; once, and only for the hint's
+    // own level.
     void notifyClosed();
 
     Tovan2::SmartPtr<Tovan2::Switch> m_dontShowSwitch;
@@ -104,4 +112,5 @@ private:
     float m_switchDistance = 0.0f;
     float m_labelDistance = 0.0f;
     Tovan2::WeakRef<Tovan2::Sprite> m_target;
+    Tovan2::WeakRef<Tovan2::GameNode> m_level;
 };

@@ -266,6 +266,11 @@ void DialogPlayerSelect::showPage()
 
 void DialogPlayerSelect::onRowClicked(int clicked)
 {
+    if (clicked < 0 || clicked >= ROWS)
+    {
+        Tovan2::logPrintf("The player selection has no row %d\n", clicked);
+        return;
+    }
     Tovan2::PlayerManager* manager = players();
     const int index = m_firstShown + clicked;
     for (int row = 0; row < ROWS; ++row)
@@ -310,7 +315,20 @@ void DialogPlayerSelect::requestRemove()
                                                                          REMOVE_HEADER, scene);
     if (!question)
         return;
-    bindClick(question->getYesButton(), onDialog(this, &DialogPlayerSelect::removeCurrent));
+    // Yes always closes the question; it removes the player only while this dialog lives to
+    // hand on to the next one (or ask for a new name), never behind a list that is gone.
+    Tovan2::WeakRef<Tovan2::GameNode> weakSelection(this);
+    Tovan2::WeakRef<Tovan2::GameNode> weakQuestion(question.get());
+    bindClick(question->getYesButton(),
+              [weakSelection, weakQuestion]()
+              {
+                  Tovan2::SmartPtr<Tovan2::GameNode> selection = weakSelection.lock();
+                  if (auto* self = dynamic_cast<DialogPlayerSelect*>(selection.get()))
+                      self->removeCurrent();
+                  Tovan2::SmartPtr<Tovan2::GameNode> asked = weakQuestion.lock();
+                  if (auto* dialog = dynamic_cast<DialogCare*>(asked.get()))
+                      dialog->dismiss();
+              });
     scene->addChild(question.get());
     question->show();
 }

@@ -50,11 +50,13 @@ public:
     // Shows the player manager's list: the page that holds the current profile, the border on its
     // row, the add and remove buttons enabled as the list allows.
     void refresh();
-    // A row's button was clicked: its profile becomes current, an empty row opens the name input.
+    // A row's button was clicked: its profile becomes current, an empty row opens the name input;
+    // a row number outside the five is logged and ignored.
     void onRowClicked(int row);
     // Opens "new_player" in the current scene, unless the list is full.
     void addPlayer();
-    // Asks whether to remove the current profile.
+    // Asks whether to remove the current profile. Yes always closes the question, and removes the
+    // profile only while this dialog is still alive.
     void requestRemove();
     // Removes the current profile: the next one in the list (the one before, for the last) becomes
     // current first; with none left the name input opens.

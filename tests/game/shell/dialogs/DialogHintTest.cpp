@@ -1,4 +1,6 @@
+#include "engine/core/containers/WeakRef.h"
 #include "engine/scene/dialog/AbstractPainter.h"
+#include "engine/scene/tree/GameTree.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/dialogs/DialogHint.h"
@@ -199,6 +201,63 @@ TEST_F(DialogHintTest, TheArrowCornerPointsAtThePoint)
     EXPECT_EQ(centred->getPainter()->getImageNames()[0], "a");
 }
 
+TEST_F(DialogHintTest, WithoutAWindowCornerFourPointsWithTheTopLeftCorner)
+{
+    context->viewWidth = 0;
+    context->viewHeight = 0;
+    const float points[][2] = {{500, 400}, {10, 10}, {0, 0}};
+    for (const auto& point : points)
+    {
+        SCOPED_TRACE(std::to_string(point[0]) + "," + std::to_string(point[1]));
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        hint->placeArrow(point[0], point[1], DialogHint::CORNER_BY_QUARTER);
+        EXPECT_FLOAT_EQ(hint->getX(), point[0]);
+        EXPECT_FLOAT_EQ(hint->getY(), point[1]);
+        EXPECT_EQ(hint->getPainter()->getImageNames()[0], "BORDER_HINT_TOP_LEFT_ARROW");
+        EXPECT_EQ(hint->getPainter()->getImageNames()[8], "i");
+        scene->removeDialog(hint);
+    }
+}
+
+TEST_F(DialogHintTest, WithATiledFrameTheBottomRowKeepsItsDistanceFromTheRealEdge)
+{
+    // Corners 8 × 8, edges tiled by 16: a height is rounded up to 16 + a multiple of 16.
+    addPicture("corner", 8, 8, dialogtest::solid(0xFF000000u));
+    addPicture("edge", 16, 8, dialogtest::solid(0xFF000000u));
+    addPicture("side", 8, 16, dialogtest::solid(0xFF000000u));
+    run("dialogs.hint.painter = { class = 'DialogPainter', section = 'art',"
+        " images = { 'corner', 'edge', 'corner', 'side', '', 'side', 'corner', 'edge', 'corner' } }");
+    struct Case
+    {
+        const char* text;
+        float tiledHeight;
+    };
+    // One line asks for 120, two for 140.
+    const Case cases[] = {
+        {"Drag the nurse.", 128.0f},
+        {"Drag the nurse to the bed", 144.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        DialogHint* hint = openHint();
+        ASSERT_NE(hint, nullptr);
+        ASSERT_FLOAT_EQ(hint->getHeight(), 100.0f);
+        hint->setText(c.text);
+        ASSERT_FLOAT_EQ(hint->getHeight(), c.tiledHeight);
+        EXPECT_FLOAT_EQ(hint->getOkButton()->getY(), c.tiledHeight - 30.0f);
+        EXPECT_FLOAT_EQ(hint->getDontShowSwitch()->getY(), c.tiledHeight - 25.0f);
+        EXPECT_FLOAT_EQ(hint->getDontShowLabel()->getY(), c.tiledHeight - 25.0f);
+
+        // Ten less is rounded up to the same tiles: OK stays where it is.
+        hint->hideDontShowOption();
+        EXPECT_FLOAT_EQ(hint->getHeight(), c.tiledHeight);
+        EXPECT_FLOAT_EQ(hint->getOkButton()->getY(), c.tiledHeight - 30.0f);
+        scene->removeDialog(hint);
+    }
+}
+
 TEST_F(DialogHintTest, WithATargetOnlyClicksOnTheTargetGetThrough)
 {
     Tovan2::SmartPtr<Tovan2::Sprite> target(new Tovan2::Sprite(600.0f, 400.0f, 50.0f, 50.0f));
@@ -263,6 +322,55 @@ TEST_F(DialogHintTest, TheEntertainmentArrowsStayWhenTheHintCloses)
         click(hint->getOkButton());
         frame(16);
         EXPECT_TRUE(hint->isObsolete());
+        EXPECT_TRUE(hints.removed.empty());
+        run("lvl = nil");
+    }
+}
+
+TEST_F(DialogHintTest, OnlyTheLevelTheHintWasShownForHearsOfItOrResumes)
+{
+    struct Case
+    {
+        const char* what;
+        bool levelBefore;
+    };
+    const Case cases[] = {
+        {"shown without a level", false},
+        {"shown for a level replaced since", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (levels.getCurrent())
+            levels.releaseCurrent();
+        hints.removed.clear();
+        if (c.levelBefore)
+            startLevel();
+        Tovan2::SmartPtr<DialogHint> hint(openHint());
+        ASSERT_NE(hint, nullptr);
+        if (!c.levelBefore)
+        {
+            click(hint->getOkButton());
+            frame(16);
+            ASSERT_TRUE(hint->isObsolete());
+        }
+        Level* later = startLevel();
+        run("closed = nil function lvl:onHintClosed(id) closed = id end");
+        if (c.levelBefore)
+        {
+            click(hint->getOkButton());
+            frame(16);
+            frame(16);
+            ASSERT_TRUE(hint->isObsolete());
+        }
+        Tovan2::WeakRef<Tovan2::GameNode> gone(hint.get());
+        hint = nullptr;
+        // As the main loop purges the tree.
+        Tovan2::GameTree::purgeObsolete(manager->getScenesNode());
+        run("collectgarbage()");
+        ASSERT_EQ(gone.lock(), nullptr);
+        EXPECT_EQ(global("closed"), "nil");
+        EXPECT_EQ(later->getPauseCounter(), 1) << "the later level keeps its own pause";
         EXPECT_TRUE(hints.removed.empty());
         run("lvl = nil");
     }

@@ -1,5 +1,8 @@
+#include "engine/core/containers/WeakRef.h"
+#include "engine/scene/tree/GameTree.h"
 #include "tests/game/shell/dialogs/PlayerDialogsTest.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -243,6 +246,48 @@ TEST_F(DialogPlayerSelectTest, MissingChildrenAreLeftOffWithoutHarm)
     dialog->removeCurrent();
     EXPECT_EQ(currentName(), "Ann");
     EXPECT_EQ(players->getPlayers().size(), 1);
+}
+
+TEST_F(DialogPlayerSelectTest, ARowNumberOutsideTheFiveChangesNothing)
+{
+    addPlayers({"Ann", "Bo", "Cy", "Di", "Ed", "Flo", "Gus"}, 6);
+    DialogPlayerSelect* dialog = openSelection();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->getFirstShown(), 5);
+    for (int clicked : {-1, DialogPlayerSelect::ROWS, INT_MAX, INT_MIN})
+    {
+        SCOPED_TRACE(clicked);
+        dialog->getNameButton(0)->setEnabled(false);
+        dialog->onRowClicked(clicked);
+        EXPECT_EQ(currentName(), "Gus");
+        EXPECT_EQ(dialog->getSelectedIndex(), 1);
+        EXPECT_FALSE(dialog->getNameButton(0)->isEnabled()) << "no row was clicked";
+        EXPECT_EQ(scene->findDialog(DialogNameInput::DIALOG_NAME), nullptr);
+    }
+}
+
+TEST_F(DialogPlayerSelectTest, YesClosesTheQuestionAndKeepsThePlayerWhenTheListIsGone)
+{
+    addPlayers({"Ann", "Bo"}, 1);
+    DialogPlayerSelect* dialog = openSelection();
+    ASSERT_NE(dialog, nullptr);
+    Tovan2::WeakRef<Tovan2::GameNode> selection(dialog);
+    click(dialog->getRemoveButton());
+    auto* question = dynamic_cast<DialogYesNo*>(scene->findDialog(DialogPlayerSelect::REMOVE_QUESTION));
+    ASSERT_NE(question, nullptr);
+    scene->removeDialog(dialog);
+    frame(16);
+    // As the main loop purges the tree.
+    Tovan2::GameTree::purgeObsolete(manager->getScenesNode());
+    run("collectgarbage()");
+    ASSERT_EQ(selection.lock(), nullptr);
+
+    click(question->getYesButton());
+    frame(16);
+    EXPECT_EQ(scene->findDialog(DialogPlayerSelect::REMOVE_QUESTION), nullptr);
+    EXPECT_EQ(players->getPlayers().size(), 2);
+    EXPECT_EQ(currentName(), "Bo");
+    EXPECT_EQ(scene->findDialog(DialogNameInput::DIALOG_NAME), nullptr);
 }
 
 } // namespace
