@@ -1,5 +1,9 @@
 #include "game/shell/CareGameSettings.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "engine/core/lua/LuaTableRef.h"
 
 #include <lua.hpp>
@@ -26,8 +30,12 @@ float CareGameSettings::readVolume(const char* name) const
     const Tovan2::LuaVar value = getSettings()[name].value();
     if (value.isBoolean())
         return value.toBool() ? 1.0f : 0.0f;
-    // Numbers and numeric strings convert; any other value reads as 0.
-    return static_cast<float>(value.toNumber());
+    // Numbers and numeric strings convert; any other value reads as 0. A stored number a float
+    // cannot hold is held at the float's range (not a number reads as 0).
+    const double number = value.toNumber();
+    if (std::isnan(number))
+        return 0.0f;
+    return static_cast<float>(std::clamp(number, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 float CareGameSettings::getSoundVolume() const

@@ -6,6 +6,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
+#include <cfloat>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -141,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"TrueString", "'true'", 0.0f, true},
                     ReadCase{"CapitalisedTrueString", "'True'", 0.0f, false},
                     ReadCase{"OneString", "'1'", 1.0f, false}, ReadCase{"OtherString", "'loud'", 0.0f, false},
-                    ReadCase{"Nil", "nil", 0.0f, false}, ReadCase{"Table", "{}", 0.0f, false}),
+                    ReadCase{"Nil", "nil", 0.0f, false}, ReadCase{"Table", "{}", 0.0f, false},
+                    ReadCase{"BeyondAFloat", "1e300", FLT_MAX, true},
+                    ReadCase{"Infinite", "-math.huge", -FLT_MAX, true},
+                    ReadCase{"NotANumber", "0/0", 0.0f, true}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 } // namespace
