@@ -80,6 +80,21 @@ int ZCALLBACK errorMemory(voidpf, voidpf)
     return 0;
 }
 
+// An archive without entries is only its end record, at offset 0, where minizip's search reports
+// "not found"; it is recognised here.
+bool isEmptyArchive(ByteView bytes)
+{
+    constexpr std::size_t kEndRecordSize = 22;
+    if (bytes.size < kEndRecordSize || std::memcmp(bytes.data, "PK\x05\x06", 4) != 0)
+        return false;
+    const unsigned char* record = bytes.data;
+    const std::size_t commentLength = record[20] | record[21] << 8;
+    for (std::size_t i = 4; i < 20; ++i)
+        if (record[i] != 0)
+            return false;
+    return kEndRecordSize + commentLength == bytes.size;
+}
+
 PatchStatus unreadable(const std::string& what)
 {
     return PatchStatus::fail(PatchFailure::EntryUnreadable, what);
@@ -108,6 +123,8 @@ PatchStatus PayloadArchive::open(ByteView bytes)
     m_impl = std::make_unique<Impl>();
     m_entries.clear();
     m_impl->file.bytes = bytes;
+    if (isEmptyArchive(bytes))
+        return PatchStatus::success();
     zlib_filefunc64_def functions{openMemory, readMemory, writeMemory, tellMemory, seekMemory,
                                   closeMemory, errorMemory, &m_impl->file};
     m_impl->zip = unzOpen2_64("payload", &functions);
