@@ -13,6 +13,12 @@ struct NameCase
     std::vector<std::string> parts; // empty: refused
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(c.name);
+}
+
+
 class EntryNames : public testing::TestWithParam<NameCase>
 {
 };

@@ -71,6 +71,12 @@ struct Damage
     std::function<void(Bytes&)> apply;
 };
 
+void PrintTo(const Damage& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
 class DamagedPayload : public testing::TestWithParam<Damage>
 {
 };

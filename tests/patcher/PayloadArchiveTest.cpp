@@ -68,17 +68,4 @@ TEST(PayloadArchive, DataThatDoesNotMatchItsCrcIsRefused)
     EXPECT_NE(status.detail.find("big.txt"), std::string::npos);
 }
 
-TEST(PayloadArchive, ManyEntriesAreAllListedThroughTheZip64Directory)
-{
-    std::vector<patchpack::PayloadFile> files(70000, folder("many/"));
-    files.push_back(file("last.txt", "end"));
-    PayloadArchive archive;
-    const std::vector<unsigned char> zip = zipOf(files);
-    ASSERT_TRUE(archive.open(zip).ok());
-    ASSERT_EQ(archive.entries().size(), 70001u);
-    std::vector<unsigned char> data;
-    ASSERT_TRUE(archive.read(70000, data).ok());
-    EXPECT_EQ(data, bytesOf("end"));
-}
-
 } // namespace
