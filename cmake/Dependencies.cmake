@@ -32,6 +32,10 @@ add_library(dep::freetype ALIAS PkgConfig::FREETYPE)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 add_library(dep::minizip ALIAS PkgConfig::MINIZIP)
 
+# Raw LZMA1 for the patch installer's payloads.
+pkg_check_modules(LZMA REQUIRED IMPORTED_TARGET liblzma)
+add_library(dep::lzma ALIAS PkgConfig::LZMA)
+
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 add_library(dep::zlib ALIAS PkgConfig::ZLIB)
 

@@ -21,6 +21,7 @@ LAYERS = {
     "platform/particles": ["platform/os"],
     "platform/d3d9": [],
     "platform/gl": [],
+    "platform/resources": [],
     "engine/core": ["platform/os"],
     "engine/render": ["engine/core", "platform/d3d9", "platform/gl", "platform/particles"],
     "engine/scene": ["engine/render"],
@@ -33,7 +34,7 @@ LAYERS = {
     "game/care": ["game/progress"],
     "game/level": ["game/care"],
     "game/shell": ["game/level"],
-    "patcher": ["engine/app"],
+    "patcher": ["engine/app", "platform/resources"],
     "app": ["game/shell", "patcher"],
 }
 CHECKED_FOLDERS = ("platform", "engine", "game", "patcher", "app")
