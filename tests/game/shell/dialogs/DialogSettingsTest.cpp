@@ -238,7 +238,8 @@ TEST_F(DialogSettingsTest, AKnobHeldAtAnOddStoredVolumeOrMaximumPlaysTheNearestS
     };
     const Case cases[] = {{4.0f, 1.0f, 5},
                           {-2.0f, 1.0f, 1},
-                          {std::numeric_limits<float>::infinity(), 1.0f, 0},
+                          // A stored volume beyond a float reads at the float's range.
+                          {std::numeric_limits<float>::infinity(), 1.0f, 5},
                           {0.5f, -1.0f, 0}};
     int played = 0;
     for (const Case& c : cases)
