@@ -44,6 +44,7 @@ public:
 
 private:
     PatchStatus apply(ByteView payload, const PatchProgress& progress) const;
+    PatchStatus removeMarker() const;
 
     std::string m_gameFolder;
     PatchPayloads m_payloads;

@@ -23,15 +23,17 @@ class PatchPayload
 public:
     static constexpr std::size_t kTrailerSize = 9;
     // Far above any patch we ship, far below what a forged size field could make us allocate.
-    static constexpr std::uint32_t kMaxUnpackedSize = 512u * 1024u * 1024u;
+    static constexpr std::uint32_t kMaxUnpackedSize = 256u * 1024u * 1024u;
 
     // Reads the trailer at the payload's end; false when the payload is shorter than the trailer.
     static bool readTrailer(ByteView payload, PayloadTrailer& trailer);
 
     // Unpacks the whole payload. Fails (PayloadCorrupt, with a reason) on a short payload, a declared
-    // size of 0 or above kMaxUnpackedSize, properties the coder refuses, a decoder error, or an
-    // output of any other length than declared. A stream may or may not end with an end marker.
-    static PatchStatus unpack(ByteView payload, std::vector<unsigned char>& archive);
+    // size of 0 or above the limit, properties the coder refuses, a decoder error, or an output of
+    // any other length than declared. A stream may or may not end with an end marker. Memory grows
+    // with what the stream really yields, not with what the trailer claims.
+    static PatchStatus unpack(ByteView payload, std::vector<unsigned char>& archive,
+                              std::uint32_t sizeLimit = kMaxUnpackedSize);
 
     // Packs bytes into a payload (for the build tool and tests), with or without the end marker.
     static PatchStatus pack(ByteView archive, bool endMarker, std::vector<unsigned char>& payload);
