@@ -55,11 +55,11 @@ int DialogMessageBox::handle(const DialogEvent& event)
 {
     if (event.kind == DialogEvent::Kind::Key)
     {
-        if (event.key == DialogEvent::KeyName::Return || event.key == DialogEvent::KeyName::Space)
-            return 0;
-        if (event.key == DialogEvent::KeyName::Escape)
-            return static_cast<int>(m_buttons.size()) - 1;
-        return -1;
+        // Keys answer with the first button, the plain acknowledgement: a further button (the
+        // makers' page) is only ever pressed on purpose.
+        const bool answers = event.key == DialogEvent::KeyName::Return || event.key == DialogEvent::KeyName::Space ||
+                             event.key == DialogEvent::KeyName::Escape;
+        return answers ? 0 : -1;
     }
     int pressed = -1;
     for (size_t i = 0; i < m_buttons.size(); ++i)

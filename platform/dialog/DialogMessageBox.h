@@ -1,7 +1,7 @@
 #pragma once
 // A message box inside the installer's window: a framed panel over the dimmed dialog with a
 // caption, an error or information sign, the wrapped text and one or more buttons. While it is
-// shown it takes every event; Return presses the first button, Escape the last.
+// shown it takes every event; Return, Space and Escape press the first button.
 #include "platform/dialog/DialogButton.h"
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/dialog/SingleInstance.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>

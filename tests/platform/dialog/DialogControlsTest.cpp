@@ -82,12 +82,12 @@ platform::dialog::GlyphFont boxFont()
     return platform::dialog::GlyphFont(mask, glyphs, 3, 14);
 }
 
-TEST(DialogMessageBox, KeysPressFirstAndLastButtons)
+TEST(DialogMessageBox, KeysPressOnlyTheFirstButton)
 {
     DialogMessageBox box(boxFont(), 352, 387, "caption", "text", platform::dialog::MessageIcon::Information,
                          {"OK", "Visit"});
     EXPECT_EQ(box.handle(key(Key::Return)), 0);
-    EXPECT_EQ(box.handle(key(Key::Escape)), 1);
+    EXPECT_EQ(box.handle(key(Key::Escape)), 0) << "leaving the box never visits the page";
     EXPECT_EQ(box.handle(key(Key::Tab)), -1);
 }
 

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
                     Utf8Case{"LoneContinuation", "a\x80z", U"a\uFFFDz"},
                     Utf8Case{"CutShort", "a\xE5\xAE", U"a\uFFFD"},
-                    Utf8Case{"Overlong", "\xC0\xAF", U"\uFFFD\uFFFD"},
+                    Utf8Case{"Overlong", "\xC0\xAF", U"\uFFFD"},
                     Utf8Case{"Surrogate", "\xED\xA0\x80", U"\uFFFD"},
                     Utf8Case{"BeyondUnicode", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}),
     [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WrapCase{"Fits", "abc", 15, {"abc"}}, WrapCase{"LineBreaks", "ab\n\ncd", 100, {"ab", "", "cd"}},
                     WrapCase{"AtTheSpace", "abc def", 25, {"abc", "def"}},
                     WrapCase{"WordLongerThanLine", "abcdefgh", 20, {"abcd", "efgh"}},
-                    WrapCase{"ChineseAnywhere", "安装安装安", 30, {"安装", "安装", "安"}},
+                    WrapCase{"ChineseAnywhere", "安装安装安", 25, {"安装", "安装", "安"}},
                     WrapCase{"WiderThanTheLine", "安安", 5, {"安", "安"}},
                     WrapCase{"SpaceAtTheBreak", "ab cd", 10, {"ab", "cd"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });

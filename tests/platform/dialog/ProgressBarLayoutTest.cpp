@@ -51,7 +51,9 @@ TEST_P(ProgressBarLayoutCases, PiecesAndText)
         EXPECT_EQ(layout.barRight.x + layout.barRight.width, c.barRightEnd);
         EXPECT_EQ(layout.barMiddle.width, c.middleWidth);
         if (c.middleWidth > 0)
+        {
             EXPECT_EQ(layout.barMiddle.x + layout.barMiddle.width, layout.barRight.x);
+        }
     }
     EXPECT_EQ(layout.text, c.text);
     if (c.text == "准备就绪")
