@@ -86,6 +86,7 @@ int PatchDialog::run()
             handle(event);
         if (m_instance.takeRaiseRequest())
         {
+            log("another copy asked for this window; it comes to the front");
             m_window.raise();
             m_dirty = true;
         }

@@ -20,7 +20,7 @@ constexpr const char* kFailedCaption = "汉化失败";
 constexpr const char* kSiteName = "云雀汉化";
 constexpr const char* kSiteAddress = "https://larkspur.example.org/patch";
 constexpr const char* kNotGameFolderText = "请将本程序放到游戏主目录下运行!";
-constexpr const char* kCredits = "翻译：云雀汉化组\n本补丁免费发布，欢迎转载，请勿用于商业用途。";
+constexpr const char* kCredits = "翻译：云雀汉化组\n本补丁免费发布，请勿用于商业用途。";
 
 struct PatchMessage
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the patch installer's window pictures into patcher/ui/art/ (or the folder given): the
 banner (352 x 387: sky, the larkspur spike, a pale band under it for the progress bar and the
-buttons), the progress bar's pieces (16 pixels high: a shared left end, the background's middle
+buttons), the progress bar's pieces (16 pixels high: a dark left end shared by both, the background's middle
 and right end, the bar's one-pixel middle) and the window icon (32 x 32).
 
     python3 tools/art/make_patcher.py
@@ -67,6 +67,16 @@ def end_piece(x, y, width, face, left):
     return (*lerp(face[0], face[1], y / 15), 255)
 
 
+def cap(x, y):
+    """The left end, shared by the bar and its background: a dark rounded cap that suits both."""
+    inside = (x + 0.5 - 8) ** 2 / 64 + ((y + 0.5 - 8) / 8) ** 2
+    if x >= 4 and 0 < y < 15:
+        inside = 0
+    if inside > 1:
+        return (0, 0, 0, 0)
+    return (*lerp((150, 96, 40), (110, 64, 24), y / 15), 255)
+
+
 TRACK = ((232, 228, 218), (250, 248, 242))
 BAR = ((255, 196, 96), (230, 130, 30))
 
@@ -90,7 +100,7 @@ def main(out=OUT):
     os.makedirs(out, exist_ok=True)
     pictures = {
         "banner.png": (352, 387, banner),
-        "bar_left.png": (8, 16, lambda x, y: end_piece(x, y, 8, BAR, True)),
+        "bar_left.png": (8, 16, cap),
         "track_middle.png": (2, 16, lambda x, y: middle(x, y, TRACK)),
         "track_right.png": (8, 16, lambda x, y: end_piece(x, y, 8, TRACK, False)),
         "bar_middle.png": (1, 16, lambda x, y: middle(x, y, BAR)),

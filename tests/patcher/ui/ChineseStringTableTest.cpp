@@ -69,7 +69,9 @@ TEST(ChineseStringTable, EveryIdOfTheGameHasAChineseText)
         EXPECT_EQ(found->second.empty(), text.empty()) << id;
         // Words are translated; symbols and numbers may stay as they are.
         if (hasLatinLetter(text))
+        {
             EXPECT_TRUE(hasChinese(found->second)) << id << " is not translated: \"" << found->second << "\"";
+        }
     }
     for (const auto& entry : chinese)
         EXPECT_EQ(english.count(entry.first), 1u) << entry.first << " is not an id of the game's table";
