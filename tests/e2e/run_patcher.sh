@@ -56,8 +56,9 @@ give_up() {
 window_name='^larkpatch$'
 install_button="223 348"
 exit_button="308 348"
-box_ok="264 264"
-box_visit="344 264"
+success_ok="212 240"
+success_visit="292 240"
+error_ok="292 222"
 
 # start_patcher <label> <folder>: the installer in the folder, its window found.
 start_patcher() {
@@ -86,7 +87,7 @@ shot ready
 click $install_button
 expect_log "larkpatch: message: 错误: 请将本程序放到游戏主目录下运行!" || give_up
 shot outside
-click $box_ok
+click $error_ok
 ends_with 1
 
 # ---- install ----
@@ -98,7 +99,7 @@ expect_log "larkpatch: install succeeded" || give_up
 expect_log "larkpatch: message: 云雀汉化: larkpatch安装成功!" || give_up
 # The full bar under the success box: the progress reached its end.
 shot installed
-click $box_visit
+click $success_visit
 expect_log "larkpatch: opening https://larkspur.example.org/patch" || give_up
 ends_with 1
 await "$step_limit" "the opener to be called" test -s "$work/opened"
@@ -138,7 +139,7 @@ click $install_button
 expect_log "larkpatch: uninstall succeeded" || give_up
 expect_log "larkpatch: message: 云雀汉化: larkpatch卸载成功!" || give_up
 shot uninstalled
-click $box_ok
+click $success_ok
 ends_with 1
 if ! diff -r "$source/data" "$folder" >"$work/diff.txt" 2>&1; then
     fail uninstall "the game folder differs from the original:"
@@ -149,6 +150,7 @@ fi
 rm -f "$work/opened"
 start_patcher leave "$folder"
 expect_log "larkpatch: ready to install" || give_up
+shot ready
 click $exit_button
 ends_with 2
 [ ! -e "$work/opened" ] || fail leave "leaving opened \"$(cat "$work/opened")\""

@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 
 namespace
@@ -90,6 +91,25 @@ TEST(ChineseStringTable, ThePatchFontDrawsEveryCharacter)
     for (const auto& [id, text] : readStringTable(kChinese))
         EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
             << id << ": add the characters to data/fonts/body_zh.txt and bake the fonts again";
+}
+
+// The patch puts the table in place of the game's, and the Chinese font in place of the body font
+// that the game's labels use; both files must be listed for the payloads.
+TEST(ChineseStringTable, ThePatchCarriesTheTableAndTheFont)
+{
+    std::map<std::string, std::string> listed;
+    std::istringstream manifest(testsupport::readSourceFile("tools/patchpack/manifest.txt"));
+    std::string line;
+    while (std::getline(manifest, line))
+    {
+        line = line.substr(0, line.find('#'));
+        std::istringstream fields(line);
+        std::string target, source;
+        if (fields >> target >> source)
+            listed[target] = source;
+    }
+    EXPECT_EQ(listed["engine/commontext.xml"], kChinese);
+    EXPECT_EQ(listed["fonts/body.xml"], "data/fonts/body_zh.xml");
 }
 
 } // namespace
