@@ -95,6 +95,14 @@ bool isEmptyArchive(ByteView bytes)
     return kEndRecordSize + commentLength == bytes.size;
 }
 
+constexpr std::uint64_t kCentralHeaderSize = 46;
+
+bool isEndRecordAt(ByteView bytes, std::uint64_t offset)
+{
+    return offset <= bytes.size && bytes.size - offset >= 4 &&
+           (std::memcmp(bytes.data + offset, "PK\x05\x06", 4) == 0 || std::memcmp(bytes.data + offset, "PK\x06\x06", 4) == 0);
+}
+
 PatchStatus unreadable(const std::string& what)
 {
     return PatchStatus::fail(PatchFailure::EntryUnreadable, what);
@@ -134,6 +142,10 @@ PatchStatus PayloadArchive::open(ByteView bytes)
     if (global.number_entry == 0)
         return PatchStatus::success();
 
+    // With 65535 or more entries and no zip64 record the count is a placeholder, and the listing
+    // ends where the central directory does: at the header after the last entry lies an end record.
+    const bool countUnknown = global.number_entry == 0xffff;
+    std::uint64_t nextHeader = 0;
     int result = unzGoToFirstFile(m_impl->zip);
     while (result == UNZ_OK)
     {
@@ -156,8 +168,12 @@ PatchStatus PayloadArchive::open(ByteView bytes)
         entry.crc = static_cast<std::uint32_t>(info.crc);
         m_entries.push_back(std::move(entry));
         m_impl->positions.push_back(position);
+        nextHeader = unzGetOffset64(m_impl->zip) + kCentralHeaderSize + info.size_filename + info.size_file_extra +
+                     info.size_file_comment;
         result = unzGoToNextFile(m_impl->zip);
     }
+    if (countUnknown && result != UNZ_OK && isEndRecordAt(bytes, nextHeader))
+        result = UNZ_END_OF_LIST_OF_FILE;
     if (result != UNZ_END_OF_LIST_OF_FILE)
         return unreadable("the header of entry " + std::to_string(m_entries.size() + 1) + " cannot be read");
     if (m_entries.size() != global.number_entry && global.number_entry != 0xffff)

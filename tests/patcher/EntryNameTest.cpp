@@ -1,0 +1,50 @@
+// Entry names: plain relative paths are split into parts, anything that could leave the game
+// folder or mean something else on another system is refused.
+#include "patcher/EntryName.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct NameCase
+{
+    std::string name;
+    std::vector<std::string> parts; // empty: refused
+};
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << testing::PrintToString(c.name);
+}
+
+
+class EntryNames : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(EntryNames, SplitOrRefuse)
+{
+    std::vector<std::string> parts{"stale"};
+    std::string reason;
+    const bool accepted = patcher::splitEntryName(GetParam().name, parts, reason);
+    EXPECT_EQ(accepted, !GetParam().parts.empty()) << reason;
+    EXPECT_EQ(parts, GetParam().parts);
+    EXPECT_EQ(reason.empty(), accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryNames,
+    testing::Values(NameCase{"engine/commontext.xml", {"engine", "commontext.xml"}},
+                    NameCase{"Apps/za2zo/", {"Apps", "za2zo"}},
+                    NameCase{"字体/正文.xml", {"字体", "正文.xml"}},
+                    NameCase{"..hidden/a..b", {"..hidden", "a..b"}},
+                    NameCase{"", {}}, NameCase{"/", {}}, NameCase{"/etc/passwd", {}},
+                    NameCase{"../outside", {}}, NameCase{"a/../../b", {}}, NameCase{"a/..", {}},
+                    NameCase{"./a", {}}, NameCase{"a/./b", {}}, NameCase{"a//b", {}}, NameCase{"a/b//", {}},
+                    NameCase{std::string("a\0b", 3), {}}, NameCase{"C:/windows", {}},
+                    NameCase{"..\\outside", {}}, NameCase{"a\\b", {}},
+                    NameCase{"bad\xff.xml", {}}, NameCase{"overlong\xc0\xaf", {}},
+                    NameCase{"surrogate\xed\xa0\x80", {}}, NameCase{"cut\xe5\xad", {}}));
+
+} // namespace
