@@ -35,6 +35,7 @@ public:
     // The opener of the makers' page defaults to the desktop's (xdg-open, no shell).
     using PageOpener = std::function<void(const std::string& address)>;
 
+    // The resources and the installer are the program's and outlive the dialog.
     PatchDialog(const platform::resources::ResourceBundle& resources, const PatchInstaller& installer,
                 PageOpener opener = PageOpener());
     ~PatchDialog() override;
