@@ -47,6 +47,8 @@ bool isUtf8(const std::string& text)
 bool splitEntryName(const std::string& name, std::vector<std::string>& parts, std::string& reason)
 {
     parts.clear();
+    if (name.size() > kMaxEntryNameBytes)
+        return reason = "a name longer than " + std::to_string(kMaxEntryNameBytes) + " bytes", false;
     std::string body = name;
     if (!body.empty() && body.back() == '/')
         body.pop_back();
@@ -71,6 +73,8 @@ bool splitEntryName(const std::string& name, std::vector<std::string>& parts, st
             return parts.clear(), reason = "an empty part in the name", false;
         if (part == "." || part == "..")
             return parts.clear(), reason = "\"" + part + "\" in the name", false;
+        if (parts.size() == kMaxEntryNameParts)
+            return parts.clear(), reason = "more than " + std::to_string(kMaxEntryNameParts) + " parts in the name", false;
         parts.push_back(part);
         start = end + 1;
     }

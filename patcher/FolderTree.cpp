@@ -72,7 +72,7 @@ int FolderTree::open(const std::vector<std::string>& parts, std::size_t count, b
     {
         if (::mkdirat(parentFd, name, 0755) != 0)
             return -1;
-        m_created.emplace_back(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count));
+        m_created.push_back({&parts, count});
         fd = ::openat(parentFd, name, flags);
     }
     if (fd < 0)
@@ -84,17 +84,23 @@ int FolderTree::open(const std::vector<std::string>& parts, std::size_t count, b
     return fd;
 }
 
-void FolderTree::removeCreated()
+std::string FolderTree::removeCreated()
 {
     closeCached();
+    std::string problems;
     for (auto folder = m_created.rbegin(); folder != m_created.rend(); ++folder)
     {
-        const int parentFd = open(*folder, folder->size() - 1, false);
-        if (parentFd >= 0)
-            ::unlinkat(parentFd, folder->back().c_str(), AT_REMOVEDIR);
+        const std::vector<std::string>& parts = *folder->parts;
+        const int parentFd = open(parts, folder->count - 1, false);
+        if (parentFd >= 0 && ::unlinkat(parentFd, parts[folder->count - 1].c_str(), AT_REMOVEDIR) == 0)
+            continue;
+        const int error = errno;
+        problems += (problems.empty() ? "" : "; ") + std::string("the folder ") + joined(parts, folder->count) +
+                    " stays: " + errnoText(error);
     }
     closeCached();
     m_created.clear();
+    return problems;
 }
 
 } // namespace patcher

@@ -61,6 +61,11 @@ bool PatchPayload::readTrailer(ByteView payload, PayloadTrailer& trailer)
 PatchStatus PatchPayload::unpack(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit)
 {
     archive.clear();
+    return withoutExceptions([&] { return unpackChecked(payload, archive, sizeLimit); });
+}
+
+PatchStatus PatchPayload::unpackChecked(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit)
+{
     PayloadTrailer trailer;
     if (!readTrailer(payload, trailer))
         return corrupt("the payload is shorter than its 9-byte trailer");
@@ -122,6 +127,11 @@ PatchStatus PatchPayload::unpack(ByteView payload, std::vector<unsigned char>& a
 PatchStatus PatchPayload::pack(ByteView archive, bool endMarker, std::vector<unsigned char>& payload)
 {
     payload.clear();
+    return withoutExceptions([&] { return packChecked(archive, endMarker, payload); });
+}
+
+PatchStatus PatchPayload::packChecked(ByteView archive, bool endMarker, std::vector<unsigned char>& payload)
+{
     if (archive.size == 0 || archive.size > kMaxUnpackedSize)
         return corrupt("cannot pack " + std::to_string(archive.size) + " bytes");
     lzma_options_lzma options{};

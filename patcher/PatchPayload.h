@@ -37,6 +37,10 @@ public:
 
     // Packs bytes into a payload (for the build tool and tests), with or without the end marker.
     static PatchStatus pack(ByteView archive, bool endMarker, std::vector<unsigned char>& payload);
+
+private:
+    static PatchStatus unpackChecked(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit);
+    static PatchStatus packChecked(ByteView archive, bool endMarker, std::vector<unsigned char>& payload);
 };
 
 } // namespace patcher

@@ -4,6 +4,7 @@
 // space left on device"), so a full disk is not blamed on a running game.
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -19,18 +20,39 @@ enum class PatchFailure
     ArchiveUnreadable, // the unpacked data is not a ZIP archive
     EntryUnreadable,   // an entry's header or data cannot be read, or its CRC or size is wrong
     UnsafeEntry,       // a name leaving the game folder, a link, or entries that contradict each other
-    WriteFailed,       // a folder or file below the game folder could not be written or replaced
+    WriteFailed,       // a folder or file below the game folder could not be written or replaced, or
+                       // memory ran out
 };
 
 struct PatchStatus
 {
     PatchFailure failure = PatchFailure::None;
     std::string detail;
+    // A failure that could not be fully undone: the game folder is not (or may not be) as it was,
+    // and the detail says what is left (a file not restored names the copy of its original).
+    bool folderChanged = false;
 
     bool ok() const { return failure == PatchFailure::None; }
     static PatchStatus success() { return {}; }
     static PatchStatus fail(PatchFailure kind, std::string text) { return {kind, std::move(text)}; }
+    // Short enough to need no allocation while memory is out.
+    static PatchStatus outOfMemory() { return {PatchFailure::WriteFailed, "out of memory"}; }
 };
+
+// Runs work that returns a status; memory running out inside it becomes a failure status, so no
+// exception leaves the library.
+template <typename Work>
+PatchStatus withoutExceptions(Work&& work)
+{
+    try
+    {
+        return work();
+    }
+    catch (const std::bad_alloc&)
+    {
+        return PatchStatus::outOfMemory();
+    }
+}
 
 enum class PatchAction
 {

@@ -103,6 +103,32 @@ bool isEndRecordAt(ByteView bytes, std::uint64_t offset)
            (std::memcmp(bytes.data + offset, "PK\x05\x06", 4) == 0 || std::memcmp(bytes.data + offset, "PK\x06\x06", 4) == 0);
 }
 
+std::uint64_t readLittle32(const unsigned char* bytes)
+{
+    return std::uint64_t(bytes[0]) | std::uint64_t(bytes[1]) << 8 | std::uint64_t(bytes[2]) << 16 |
+           std::uint64_t(bytes[3]) << 24;
+}
+
+// Bytes in front of the archive proper (a stub before it): minizip reads past them, and the offsets
+// it reports do not count them. Found as minizip finds them, from the last end record.
+std::uint64_t leadingBytes(ByteView bytes)
+{
+    constexpr std::size_t kEndRecordSize = 22;
+    constexpr std::size_t kLongestComment = 0xffff;
+    if (bytes.size < kEndRecordSize)
+        return 0;
+    const std::size_t lowest = bytes.size > kEndRecordSize + kLongestComment ? bytes.size - kEndRecordSize - kLongestComment : 0;
+    for (std::size_t at = bytes.size - kEndRecordSize + 1; at-- > lowest;)
+    {
+        if (std::memcmp(bytes.data + at, "PK\x05\x06", 4) != 0)
+            continue;
+        const std::uint64_t centralSize = readLittle32(bytes.data + at + 12);
+        const std::uint64_t centralOffset = readLittle32(bytes.data + at + 16);
+        return at >= centralOffset + centralSize ? at - centralOffset - centralSize : 0;
+    }
+    return 0;
+}
+
 PatchStatus unreadable(const std::string& what)
 {
     return PatchStatus::fail(PatchFailure::EntryUnreadable, what);
@@ -127,6 +153,14 @@ PayloadArchive::PayloadArchive() = default;
 PayloadArchive::~PayloadArchive() = default;
 
 PatchStatus PayloadArchive::open(ByteView bytes)
+{
+    const PatchStatus status = withoutExceptions([&] { return openEntries(bytes); });
+    if (!status.ok())
+        m_entries.clear();
+    return status;
+}
+
+PatchStatus PayloadArchive::openEntries(ByteView bytes)
 {
     m_impl = std::make_unique<Impl>();
     m_entries.clear();
@@ -172,7 +206,8 @@ PatchStatus PayloadArchive::open(ByteView bytes)
                      info.size_file_comment;
         result = unzGoToNextFile(m_impl->zip);
     }
-    if (countUnknown && result != UNZ_OK && isEndRecordAt(bytes, nextHeader))
+    if (countUnknown && result != UNZ_OK &&
+        (isEndRecordAt(bytes, nextHeader) || isEndRecordAt(bytes, nextHeader + leadingBytes(bytes))))
         result = UNZ_END_OF_LIST_OF_FILE;
     if (result != UNZ_END_OF_LIST_OF_FILE)
         return unreadable("the header of entry " + std::to_string(m_entries.size() + 1) + " cannot be read");
@@ -183,6 +218,11 @@ PatchStatus PayloadArchive::open(ByteView bytes)
 }
 
 PatchStatus PayloadArchive::read(std::size_t index, std::vector<unsigned char>& data)
+{
+    return withoutExceptions([&] { return readEntry(index, data); });
+}
+
+PatchStatus PayloadArchive::readEntry(std::size_t index, std::vector<unsigned char>& data)
 {
     data.clear();
     if (!m_impl || !m_impl->zip || index >= m_entries.size())

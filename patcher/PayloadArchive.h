@@ -41,6 +41,9 @@ public:
     PatchStatus read(std::size_t index, std::vector<unsigned char>& data);
 
 private:
+    PatchStatus openEntries(ByteView bytes);
+    PatchStatus readEntry(std::size_t index, std::vector<unsigned char>& data);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::vector<ArchiveEntry> m_entries;

@@ -49,6 +49,12 @@ int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads
     const bool install = option == "--install";
 
     const patcher::PatchInstaller installer(argv[2], payloads);
+    // Without the marker there is nothing to take out (a folder that is no game folder is told so below).
+    if (!install && installer.isGameFolder() && !installer.isInstalled())
+    {
+        std::fprintf(err, "larkpatch: uninstall refused: the patch is not installed in %s\n", argv[2]);
+        return 1;
+    }
     const patcher::PatchProgress progress = [out](std::size_t index, std::size_t count, const std::string& name)
     { std::fprintf(out, "%zu/%zu %s\n", index, count, name.c_str()); };
     const patcher::PatchStatus status = install ? installer.install(progress) : installer.uninstall(progress);
@@ -56,6 +62,8 @@ int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads
     {
         std::fprintf(err, "larkpatch: %s failed (%s): %s\n", install ? "install" : "uninstall",
                      failureName(status.failure), status.detail.c_str());
+        if (status.folderChanged)
+            std::fprintf(err, "larkpatch: the game folder was changed and could not be fully put back\n");
         return 1;
     }
     // The window's words: "installed" or "uninstalled", then "succeeded".

@@ -28,7 +28,7 @@ std::string failureWords(PatchAction action, PatchFailure failure)
     case PatchFailure::None:
         break;
     }
-    return std::string(actionWord(action)) + "失败! 游戏的文件没有改动。";
+    return std::string(actionWord(action)) + "失败!";
 }
 
 } // namespace
@@ -49,6 +49,9 @@ PatchMessage outcomeMessage(PatchAction action, const PatchStatus& status)
         return {kSiteName, std::string(kWindowTitle) + actionWord(action) + "成功!\n\n" + kCredits, false,
                 {kOkText, kVisitText}};
     std::string text = failureWords(action, status.failure);
+    // Whether the game's files are as they were decides what the player does next.
+    if (status.failure != PatchFailure::NotGameFolder)
+        text += status.folderChanged ? kFolderChangedText : kFolderUnchangedText;
     if (!status.detail.empty())
         text += "\n" + status.detail;
     const bool writing = status.failure == PatchFailure::WriteFailed;
@@ -68,9 +71,14 @@ std::vector<std::string> allFixedTexts()
               PatchFailure::PayloadCorrupt, PatchFailure::ArchiveUnreadable, PatchFailure::EntryUnreadable,
               PatchFailure::UnsafeEntry, PatchFailure::WriteFailed})
         {
-            const PatchMessage message = outcomeMessage(action, {failure, std::string()});
-            texts.push_back(message.caption);
-            texts.push_back(message.text);
+            for (bool changed : {false, true})
+            {
+                PatchStatus status{failure, std::string()};
+                status.folderChanged = changed;
+                const PatchMessage message = outcomeMessage(action, status);
+                texts.push_back(message.caption);
+                texts.push_back(message.text);
+            }
         }
     }
     return texts;

@@ -20,6 +20,9 @@ constexpr const char* kFailedCaption = "汉化失败";
 constexpr const char* kSiteName = "云雀汉化";
 constexpr const char* kSiteAddress = "https://larkspur.example.org/patch";
 constexpr const char* kNotGameFolderText = "请将本程序放到游戏主目录下运行!";
+// The line after a failure's words: the work was undone, or could not be undone in full.
+constexpr const char* kFolderUnchangedText = "\n游戏的文件没有改动。";
+constexpr const char* kFolderChangedText = "\n游戏的文件未能全部复原!";
 constexpr const char* kCredits = "翻译：云雀汉化组\n本补丁免费发布，请勿用于商业用途。";
 
 struct PatchMessage
@@ -33,7 +36,8 @@ struct PatchMessage
 const char* actionWord(PatchAction action);
 PatchMessage notGameFolderMessage();
 // The box the end of an install or uninstall shows: success with the credits and the button to
-// the makers' page, or the failure's kind in words with its cause on the lines after it.
+// the makers' page, or the failure's kind in words, whether the game's files are as they were,
+// and its cause on the lines after it.
 PatchMessage outcomeMessage(PatchAction action, const PatchStatus& status);
 // Every text the window can show but an outcome's detail, for checking the font has them all.
 std::vector<std::string> allFixedTexts();

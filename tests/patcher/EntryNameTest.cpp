@@ -15,13 +15,22 @@ struct NameCase
 
 void PrintTo(const NameCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(c.name);
+    *out << testing::PrintToString(c.name.size() > 80 ? c.name.substr(0, 80) + "..." : c.name);
 }
 
 
 class EntryNames : public testing::TestWithParam<NameCase>
 {
 };
+
+// A name of the given number of one-letter parts.
+std::string partsName(std::size_t count)
+{
+    std::string name = "a";
+    for (std::size_t i = 1; i < count; ++i)
+        name += "/a";
+    return name;
+}
 
 TEST_P(EntryNames, SplitOrRefuse)
 {
@@ -45,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{std::string("a\0b", 3), {}}, NameCase{"C:/windows", {}},
                     NameCase{"..\\outside", {}}, NameCase{"a\\b", {}},
                     NameCase{"bad\xff.xml", {}}, NameCase{"overlong\xc0\xaf", {}},
-                    NameCase{"surrogate\xed\xa0\x80", {}}, NameCase{"cut\xe5\xad", {}}));
+                    NameCase{"surrogate\xed\xa0\x80", {}}, NameCase{"cut\xe5\xad", {}},
+                    NameCase{std::string(4096, 'x'), {std::string(4096, 'x')}}, NameCase{std::string(4097, 'x'), {}},
+                    NameCase{partsName(64), std::vector<std::string>(64, "a")}, NameCase{partsName(65), {}}));
 
 } // namespace

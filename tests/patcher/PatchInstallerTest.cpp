@@ -8,6 +8,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>
+#include <new>
+#include <unistd.h>
 
 namespace
 {
@@ -84,6 +86,122 @@ TEST_F(Installer, RefusesAFolderWithoutTheGameOrAMissingPayload)
     EXPECT_EQ(PatchInstaller(m_game / "fonts", {m_install, m_uninstall}).install({}).failure,
               PatchFailure::NotGameFolder);
     EXPECT_EQ(snapshot(m_game.path()), original);
+}
+
+// Of the marker's folders, uninstall takes only those the install made; whatever was there before
+// (even empty) stays, and so does a folder the player put something in.
+struct FolderCase
+{
+    const char* name;
+    std::vector<std::string> foldersBefore;
+    int installs;
+    std::map<std::string, std::string> addedAfterInstall; // files
+    std::map<std::string, std::string> staysAfterUninstall;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MarkerFolders : public Installer, public testing::WithParamInterface<FolderCase>
+{
+};
+
+TEST_P(MarkerFolders, UninstallTakesOnlyWhatTheInstallMade)
+{
+    const FolderCase& c = GetParam();
+    for (const std::string& folder : c.foldersBefore)
+        std::filesystem::create_directories(m_game / folder);
+    std::map<std::string, std::string> expected = snapshot(m_game.path());
+    for (int i = 0; i < c.installs; ++i)
+        ASSERT_TRUE(installer().install({}).ok());
+    for (const auto& [name, text] : c.addedAfterInstall)
+        writeText(m_game / name, text);
+    const patcher::PatchStatus status = installer().uninstall({});
+    ASSERT_TRUE(status.ok()) << status.detail;
+    expected.insert(c.staysAfterUninstall.begin(), c.staysAfterUninstall.end());
+    EXPECT_EQ(snapshot(m_game.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MarkerFolders,
+    testing::Values(FolderCase{"noneBefore", {}, 1, {}, {}},
+                    FolderCase{"emptyAppsBefore", {"Apps"}, 1, {}, {}},
+                    FolderCase{"emptyMarkerFolderBefore", {"Apps/za2zo"}, 1, {}, {}},
+                    FolderCase{"installedTwice", {}, 2, {}, {}},
+                    FolderCase{"playersFileInTheMarkerFolder", {}, 1, {{"Apps/za2zo/notes.txt", "mine"}},
+                               {{"Apps", "folder"}, {"Apps/za2zo", "folder"}, {"Apps/za2zo/notes.txt", "file:mine"}}}),
+    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+// A marker reached through a link is no marker: the run installs, which the link in the way refuses,
+// and nothing outside the game folder changes.
+struct LinkedMarkerCase
+{
+    const char* name;
+    std::string linkPath;   // below the game folder
+    std::string linkTarget; // relative to the link
+    PatchFailure failure;
+};
+
+void PrintTo(const LinkedMarkerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LinkedMarker : public Installer, public testing::WithParamInterface<LinkedMarkerCase>
+{
+};
+
+TEST_P(LinkedMarker, IsNotTakenForAnInstalledPatch)
+{
+    testsupport::TempFolder outside{"larkspur-patch-outside"};
+    ASSERT_TRUE(outside.made());
+    writeText(outside / "Apps/za2zo/1", "marker");
+    writeText(outside / "marker", "marker");
+    const auto outsideBefore = snapshot(outside.path());
+    const std::string target = outside / GetParam().linkTarget;
+    std::filesystem::create_directories(std::filesystem::path(m_game / GetParam().linkPath).parent_path());
+    ASSERT_EQ(::symlink(target.c_str(), (m_game / GetParam().linkPath).c_str()), 0);
+
+    EXPECT_FALSE(installer().isInstalled());
+    const patcher::PatchOutcome outcome = installer().run({});
+    EXPECT_EQ(outcome.action, PatchAction::Install);
+    EXPECT_EQ(outcome.status.failure, GetParam().failure) << outcome.status.detail;
+    EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LinkedMarker,
+                         testing::Values(LinkedMarkerCase{"linkedFolder", "Apps", "Apps", PatchFailure::WriteFailed},
+                                         LinkedMarkerCase{"linkedMarker", "Apps/za2zo/1", "marker",
+                                                          PatchFailure::UnsafeEntry}),
+                         [](const testing::TestParamInfo<LinkedMarkerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Installer, AMarkerThatCannotBeRemovedFailsTheUninstall)
+{
+    testsupport::TempFolder outside{"larkspur-patch-outside"};
+    ASSERT_TRUE(outside.made());
+    writeText(outside / "Apps/za2zo/1", "marker");
+    ASSERT_EQ(::symlink((outside / "Apps").c_str(), (m_game / "Apps").c_str()), 0);
+    const patcher::PatchStatus status = installer().uninstall({});
+    EXPECT_EQ(status.failure, PatchFailure::WriteFailed);
+    EXPECT_NE(status.detail.find("Apps/za2zo/1: "), std::string::npos) << status.detail;
+    EXPECT_TRUE(status.folderChanged);
+    EXPECT_EQ(readText(outside / "Apps/za2zo/1"), "marker");
+}
+
+TEST_F(Installer, RunningOutOfMemoryIsAFailureStatus)
+{
+    const auto original = snapshot(m_game.path());
+    const auto throwing = [](std::size_t, std::size_t, const std::string&) { throw std::bad_alloc(); };
+    patcher::PatchStatus status;
+    EXPECT_NO_THROW(status = installer().install(throwing));
+    EXPECT_EQ(status.detail, "out of memory");
+    EXPECT_EQ(snapshot(m_game.path()), original);
+    ASSERT_TRUE(installer().install({}).ok());
+    EXPECT_NO_THROW(status = installer().uninstall(throwing));
+    EXPECT_EQ(status.detail, "out of memory");
+    EXPECT_TRUE(installer().isInstalled());
 }
 
 // The payloads built from tools/patchpack/manifest.txt and compiled into the program.

@@ -68,4 +68,25 @@ TEST(PayloadArchive, DataThatDoesNotMatchItsCrcIsRefused)
     EXPECT_NE(status.detail.find("big.txt"), std::string::npos);
 }
 
+// 65,535 entries or more without a zip64 record: the count is a placeholder and the listing runs
+// to the end of the central directory, also when bytes stand in front of the archive.
+TEST(PayloadArchive, ManyEntriesAreListedToTheEndWithOrWithoutBytesInFront)
+{
+    std::vector<patchpack::PayloadFile> files(65600, folder("many/"));
+    files.push_back(file("many/last.txt", "end"));
+    const std::vector<unsigned char> zip = zipOf(files);
+    for (const std::size_t leading : {0u, 1000u})
+    {
+        std::vector<unsigned char> bytes(leading, 'S');
+        bytes.insert(bytes.end(), zip.begin(), zip.end());
+        PayloadArchive archive;
+        const patcher::PatchStatus status = archive.open(bytes);
+        ASSERT_TRUE(status.ok()) << leading << ": " << status.detail;
+        ASSERT_EQ(archive.entries().size(), files.size()) << leading;
+        std::vector<unsigned char> data;
+        ASSERT_TRUE(archive.read(files.size() - 1, data).ok()) << leading;
+        EXPECT_EQ(data, bytesOf("end"));
+    }
+}
+
 } // namespace

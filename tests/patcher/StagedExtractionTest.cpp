@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <new>
+#include <regex>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,9 +22,12 @@ using namespace patchtest;
 using patcher::PatchFailure;
 using patcher::PatchStatus;
 
-// Fault seams: a disk that fills after a number of bytes, a rename that fails at its n-th call.
+// Fault seams: a disk that fills after a number of bytes, renames that fail at chosen calls,
+// removals that fail for names containing a given text.
 std::size_t g_bytesLeft = 0;
-int g_renamesLeft = 0;
+std::set<int> g_failingRenames;
+int g_renameCalls = 0;
+std::string g_unlinkFailsFor;
 
 ssize_t writeUntilFull(int fd, const void* data, size_t size)
 {
@@ -32,23 +38,71 @@ ssize_t writeUntilFull(int fd, const void* data, size_t size)
     return ::write(fd, data, count);
 }
 
-int renameThenFail(int fromFolder, const char* from, int toFolder, const char* to)
+int renameOrFail(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    if (g_renamesLeft-- == 0)
+    if (g_failingRenames.count(g_renameCalls++))
         return errno = EIO, -1;
     return ::renameat(fromFolder, from, toFolder, to);
+}
+
+int unlinkOrFail(int folder, const char* name, int flags)
+{
+    if (!g_unlinkFailsFor.empty() && std::string(name).find(g_unlinkFailsFor) != std::string::npos)
+        return errno = EACCES, -1;
+    return ::unlinkat(folder, name, flags);
 }
 
 patcher::FileOperations fullDiskAfter(std::size_t bytes)
 {
     g_bytesLeft = bytes;
-    return {writeUntilFull, patcher::FileOperations::system().renameat};
+    patcher::FileOperations operations = patcher::FileOperations::system();
+    operations.write = writeUntilFull;
+    return operations;
+}
+
+// Renames fail at the given calls (counted from 0), removals of names containing the text.
+patcher::FileOperations failing(std::set<int> renameCalls, std::string unlinkText = "")
+{
+    g_failingRenames = std::move(renameCalls);
+    g_renameCalls = 0;
+    g_unlinkFailsFor = std::move(unlinkText);
+    patcher::FileOperations operations = patcher::FileOperations::system();
+    operations.renameat = renameOrFail;
+    operations.unlinkat = unlinkOrFail;
+    return operations;
 }
 
 patcher::FileOperations renameFailsAt(int call)
 {
-    g_renamesLeft = call;
-    return {patcher::FileOperations::system().write, renameThenFail};
+    return failing({call});
+}
+
+// Temporary and backup names carry the process and a counter; tests compare them as one pattern.
+std::string withoutStagingNumbers(const std::string& name)
+{
+    return std::regex_replace(name, std::regex("\\.larkpatch-[0-9]+-[0-9]+\\."), ".larkpatch-*.");
+}
+
+// What differs between two snapshots: new or changed names with their new state, removed ones as "gone".
+std::map<std::string, std::string> changes(const std::map<std::string, std::string>& before,
+                                           const std::map<std::string, std::string>& after)
+{
+    std::map<std::string, std::string> changed;
+    for (const auto& [name, state] : after)
+        if (!before.count(name) || before.at(name) != state)
+            changed[withoutStagingNumbers(name)] = state;
+    for (const auto& [name, state] : before)
+        if (!after.count(name))
+            changed[withoutStagingNumbers(name)] = "gone";
+    return changed;
+}
+
+std::size_t openDescriptors()
+{
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
+        ++count;
+    return count;
 }
 
 class Extraction : public testing::Test
@@ -137,15 +191,14 @@ struct FailureCase
     PatchFailure failure;
     std::string detailPart;
     std::function<void(const std::string& game)> prepare = {};
+    std::function<void(std::vector<unsigned char>& zip)> damage = {};
+    std::function<patcher::FileOperations()> operations = patcher::FileOperations::system;
+};
 
 void PrintTo(const FailureCase& c, std::ostream* out)
 {
     *out << c.name;
 }
-
-    std::function<void(std::vector<unsigned char>& zip)> damage = {};
-    std::function<patcher::FileOperations()> operations = patcher::FileOperations::system;
-};
 
 class ExtractionFailure : public Extraction, public testing::WithParamInterface<FailureCase>
 {
@@ -164,6 +217,7 @@ TEST_P(ExtractionFailure, LeavesEverythingAsItWas)
     const PatchStatus status = extract(zip, c.operations());
     EXPECT_EQ(status.failure, c.failure) << status.detail;
     EXPECT_NE(status.detail.find(c.detailPart), std::string::npos) << status.detail;
+    EXPECT_FALSE(status.folderChanged) << status.detail;
     EXPECT_EQ(snapshot(m_root.path()), before);
 }
 
@@ -178,6 +232,9 @@ void spoilCrcOf(std::vector<unsigned char>& zip, const std::string& text)
 }
 
 const auto kGood = file("engine/commontext.xml", "<strings>中文</strings>");
+// The temporary file the second staged entry of this process gets.
+const std::string kSecondTemporary = ".larkpatch-" + std::to_string(::getpid()) + "-1.tmp";
+const std::string kLongName = std::string(4000, 'n') + "/" + std::string(200, 'm');
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExtractionFailure,
@@ -193,6 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"notUtf8", {kGood, file("engine/bad\xff.xml", "x")}, PatchFailure::UnsafeEntry, "UTF-8"},
         FailureCase{"fileAndFolder", {kGood, file("fonts/x.xml", "x"), file("fonts", "x")}, PatchFailure::UnsafeEntry,
                     "fonts"},
+        FailureCase{"fileBelowAFile", {kGood, file("new/a", "x"), file("new/a/b/c.txt", "y")},
+                    PatchFailure::UnsafeEntry, "new/a: a file and a folder"},
+        FailureCase{"fileAndFolderEntry", {kGood, folder("new/a/"), file("new/a", "x")}, PatchFailure::UnsafeEntry,
+                    "new/a: a file and a folder"},
+        FailureCase{"anotherEntrysTemporary", {file("engine/" + kSecondTemporary, "evil"), kGood},
+                    PatchFailure::UnsafeEntry, "temporary"},
+        FailureCase{"temporaryNameAsFolder", {kGood, file(".larkpatch-x/a.txt", "x")}, PatchFailure::UnsafeEntry,
+                    "temporary"},
+        FailureCase{"nameTooLong", {kGood, file(kLongName, "x")}, PatchFailure::UnsafeEntry, "longer than 4096"},
         FailureCase{"targetIsAFolder", {kGood, file("fonts", "x")}, PatchFailure::WriteFailed, "Is a directory"},
         FailureCase{"targetIsALink", {kGood, file("engine/alias.xml", "x")}, PatchFailure::UnsafeEntry, "link",
                     [](const std::string& game)
@@ -233,5 +299,123 @@ TEST_F(Extraction, AFileSizeLimitFailsTheWriteAndLeavesEverythingAsItWas)
     EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
     EXPECT_EQ(snapshot(m_root.path()), before);
 }
+
+// When undoing a failure fails too, or a backup cannot be removed after success, the status says
+// the folder changed and names what stays; the original of a file not restored is kept.
+struct UndoCase
+{
+    const char* name;
+    std::vector<patchpack::PayloadFile> files;
+    std::set<int> failingRenames;
+    std::string unlinkFailsFor;
+    std::vector<std::string> detailParts;
+    std::map<std::string, std::string> stays; // what differs afterwards
+};
+
+void PrintTo(const UndoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UndoFailure : public Extraction, public testing::WithParamInterface<UndoCase>
+{
+};
+
+TEST_P(UndoFailure, IsReportedWithWhatStays)
+{
+    const UndoCase& c = GetParam();
+    const std::map<std::string, std::string> before = snapshot(game());
+    const PatchStatus status = extract(zipOf(c.files), failing(c.failingRenames, c.unlinkFailsFor));
+    EXPECT_EQ(status.failure, PatchFailure::WriteFailed) << status.detail;
+    EXPECT_TRUE(status.folderChanged) << status.detail;
+    for (const std::string& part : c.detailParts)
+        EXPECT_NE(withoutStagingNumbers(status.detail).find(part), std::string::npos) << status.detail;
+    EXPECT_EQ(changes(before, snapshot(game())), c.stays);
+}
+
+const std::string kEnglish = "file:<strings>english</strings>";
+const std::string kChinese = "file:<strings>中文</strings>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UndoFailure,
+    testing::Values(
+        UndoCase{"originalNotRestored", {kGood, file("fonts/body.xml", "<font zh/>")}, {1, 2}, "",
+                 {"fonts/body.xml: Input/output error",
+                  "engine/commontext.xml could not be restored (Input/output error); its original is kept as "
+                  "engine/.larkpatch-*.bak"},
+                 {{"engine/.larkpatch-*.bak", kEnglish}, {"engine/commontext.xml", kChinese}}},
+        UndoCase{"temporaryStays", {kGood}, {0}, ".tmp",
+                 {"engine/.larkpatch-*.tmp stays: Permission denied"}, {{"engine/.larkpatch-*.tmp", kChinese}}},
+        UndoCase{"newFileStays", {file("new/b.txt", "b"), kGood}, {1}, "b.txt",
+                 {"the new file new/b.txt stays: Permission denied", "the folder new stays: Directory not empty"},
+                 {{"new", "folder"}, {"new/b.txt", "file:b"}}},
+        UndoCase{"backupStaysAfterSuccess", {kGood}, {}, ".bak",
+                 {"every file was written", "engine/.larkpatch-*.bak stays: Permission denied"},
+                 {{"engine/.larkpatch-*.bak", kEnglish}, {"engine/commontext.xml", kChinese}}}),
+    [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Extraction, NamesThatOnlyShareABeginningAreNoFileAndFolderClash)
+{
+    ASSERT_TRUE(extract(zipOf({file("new/a-b", "1"), file("new/a/c", "2"), file("new/a.txt", "3")})).ok());
+    EXPECT_EQ(snapshot(game("new")), (std::map<std::string, std::string>{
+                                         {"a", "folder"}, {"a-b", "file:1"}, {"a.txt", "file:3"}, {"a/c", "file:2"}}));
+}
+
+// Memory running out (here inside the progress callback) ends in a failure status: no exception
+// leaves, no descriptor stays open, and the folder is as it was.
+TEST_F(Extraction, RunningOutOfMemoryIsAFailureThatLeavesNothingBehind)
+{
+    const std::map<std::string, std::string> before = snapshot(m_root.path());
+    m_zip = zipOf({file("new/a.txt", "a"), kGood, file("fonts/body.xml", "<font zh/>")});
+    patcher::PayloadArchive archive;
+    ASSERT_TRUE(archive.open(m_zip).ok());
+    const std::size_t descriptors = openDescriptors();
+    PatchStatus status;
+    EXPECT_NO_THROW(status = patcher::StagedExtraction().extract(archive, game(),
+                                                                 [](std::size_t index, std::size_t, const std::string&)
+                                                                 {
+                                                                     if (index == 3)
+                                                                         throw std::bad_alloc();
+                                                                 }));
+    EXPECT_EQ(status.failure, PatchFailure::WriteFailed);
+    EXPECT_EQ(status.detail, "out of memory");
+    EXPECT_FALSE(status.folderChanged);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(snapshot(m_root.path()), before);
+}
+
+// New files get what the umask allows, as any other program's would.
+struct UmaskCase
+{
+    mode_t umask;
+    mode_t newFileMode;
+};
+
+void PrintTo(const UmaskCase& c, std::ostream* out)
+{
+    *out << std::oct << "umask 0" << c.umask;
+}
+
+class NewFileMode : public Extraction, public testing::WithParamInterface<UmaskCase>
+{
+};
+
+TEST_P(NewFileMode, FollowsTheUmask)
+{
+    const mode_t previous = ::umask(GetParam().umask);
+    const PatchStatus status = extract(zipOf({file("new/a.txt", "a"), file("engine/new.xml", "n")}));
+    ::umask(previous);
+    ASSERT_TRUE(status.ok()) << status.detail;
+    for (const char* name : {"new/a.txt", "engine/new.xml"})
+    {
+        struct stat info{};
+        ASSERT_EQ(::stat(game(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, GetParam().newFileMode) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NewFileMode,
+                         testing::Values(UmaskCase{022, 0644}, UmaskCase{077, 0600}, UmaskCase{002, 0664},
+                                         UmaskCase{0, 0666}));
 
 } // namespace

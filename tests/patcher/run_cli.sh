@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # larkpatch's command-line form on a copy of the data folder: install, uninstall back to the
-# original byte for byte, and the exit codes of a wrong folder and wrong arguments.
+# original byte for byte, a refused uninstall without the patch, a file size limit, and the exit
+# codes of a wrong folder and wrong arguments.
 # Usage: run_cli.sh <larkpatch> <source root>
 set -u
 larkpatch=$1
@@ -21,6 +22,18 @@ grep -q "^1/$count " "$work/out" && grep -q "^$count/$count " "$work/out" || fai
 "$larkpatch" --uninstall "$work/game" >"$work/out" 2>"$work/err" || fail "uninstall exited $?: $(cat "$work/err")"
 [ "$(tail -n 1 "$work/out")" = "larkpatch卸载成功!" ] || fail "uninstall did not say it succeeded"
 diff -r "$source_root/data" "$work/game" || fail "uninstall did not give back the data folder"
+
+"$larkpatch" --uninstall "$work/game" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "an uninstall without the marker did not exit 1"
+grep -q "the patch is not installed" "$work/err" || fail "no reason for the refused uninstall: $(cat "$work/err")"
+diff -r "$source_root/data" "$work/game" || fail "a refused uninstall changed the data folder"
+
+# Under a file size limit a write fails with "File too large" instead of the signal ending the program.
+err=$( (ulimit -f 0; "$larkpatch" --install "$work/game" 2>&1 >/dev/null) )
+status=$?
+[ "$status" -eq 1 ] || fail "install under a file size limit exited $status: $err"
+echo "$err" | grep -q "File too large" || fail "no \"File too large\" under a file size limit: $err"
+diff -r "$source_root/data" "$work/game" || fail "a failed install changed the data folder"
 
 mkdir "$work/empty"
 "$larkpatch" --install "$work/empty" >/dev/null 2>"$work/err"

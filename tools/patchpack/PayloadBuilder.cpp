@@ -33,7 +33,9 @@ voidpf ZCALLBACK openOutput(voidpf opaque, const void*, int)
 uLong ZCALLBACK readOutput(voidpf, voidpf stream, void* buffer, uLong size)
 {
     auto* out = static_cast<MemoryOutput*>(stream);
-    const std::uint64_t count = std::min<std::uint64_t>(size, out->bytes.size() - std::min<std::uint64_t>(out->position, out->bytes.size()));
+    if (out->position >= out->bytes.size())
+        return 0;
+    const std::uint64_t count = std::min<std::uint64_t>(size, out->bytes.size() - out->position);
     std::memcpy(buffer, out->bytes.data() + out->position, count);
     out->position += count;
     return static_cast<uLong>(count);
