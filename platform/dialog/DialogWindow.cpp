@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 namespace platform::dialog
 {
 
@@ -15,9 +17,13 @@ Uint32 wakeEventType()
     return type;
 }
 
+// At most one wake event waits in the queue: a worker reporting every entry of a large archive
+// would otherwise fill SDL's queue and push out the person's own events.
+std::atomic<bool> wakePending{false};
+
 SDL_Texture* makeTexture(SDL_Renderer* renderer, const RgbaImage& image)
 {
-    if (!renderer || image.empty() || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4)
+    if (!renderer || !image.hasAllPixels())
         return nullptr;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
@@ -104,7 +110,11 @@ void DialogWindow::destroy()
         SDL_DestroyWindow(m_window);
     m_window = nullptr;
     if (m_videoStarted)
+    {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The queue may have gone with its wake event: the next wake must push one again.
+        wakePending.store(false);
+    }
     m_videoStarted = false;
 }
 
@@ -119,7 +129,7 @@ ImageHandle DialogWindow::addImage(const RgbaImage& image)
 
 void DialogWindow::setIcon(const RgbaImage& image)
 {
-    if (!m_window || image.empty())
+    if (!m_window || !image.hasAllPixels())
         return;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
                                                               image.height, 32, image.width * 4,
@@ -233,13 +243,20 @@ bool DialogWindow::waitEvent(DialogEvent& event, int timeoutMs)
         event.y = sdl.button.y;
         break;
     case SDL_KEYDOWN:
+        // A held key answers once: its repeats would press the button of a box not yet seen.
+        if (sdl.key.repeat)
+            break;
         event.key = keyName(sdl.key.keysym.sym);
         if (event.key != DialogEvent::KeyName::Other)
             event.kind = DialogEvent::Kind::Key;
         break;
     default:
         if (sdl.type == wakeEventType())
+        {
+            // Cleared before the owner looks at the worker, so a later report wakes it again.
+            wakePending.store(false);
             event.kind = DialogEvent::Kind::Wake;
+        }
         break;
     }
     return true;
@@ -255,9 +272,12 @@ void DialogWindow::raise()
 
 void DialogWindow::wake()
 {
+    if (wakePending.exchange(true))
+        return;
     SDL_Event event{};
     event.type = wakeEventType();
-    SDL_PushEvent(&event);
+    if (SDL_PushEvent(&event) != 1)
+        wakePending.store(false);
 }
 
 } // namespace platform::dialog

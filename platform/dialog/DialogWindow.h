@@ -40,7 +40,7 @@ struct DialogEvent
         MouseMove,
         MouseDown, // left button
         MouseUp,
-        Key,       // Return, Escape, Tab or Space pressed
+        Key,       // Return, Escape, Tab or Space pressed (not a held key's repeats)
         Wake,      // wake() was called, or the window needs drawing again
     };
     enum class KeyName
@@ -93,7 +93,8 @@ public:
     bool waitEvent(DialogEvent& event, int timeoutMs);
     // Brings the window to the front and gives it the focus.
     void raise();
-    // Makes a waitEvent on the window's thread return a Wake event; safe from any thread.
+    // Makes a waitEvent on the window's thread return a Wake event; safe from any thread. Wakes
+    // before that event is taken make no further event.
     static void wake();
 
 private:
