@@ -1,5 +1,6 @@
 #include "platform/dialog/GlyphFont.h"
 
+#include <climits>
 #include <utility>
 
 namespace platform::dialog
@@ -77,6 +78,18 @@ std::string encodeUtf8(const std::u32string& text)
     return out;
 }
 
+namespace
+{
+
+constexpr int64_t kWidthLimit = INT_MAX;
+
+int saturated(int64_t width)
+{
+    return width > kWidthLimit ? INT_MAX : static_cast<int>(width);
+}
+
+} // namespace
+
 GlyphFont::GlyphFont(RgbaImage mask, std::map<char32_t, Glyph> glyphs, int spaceWidth, int lineHeight)
     : m_mask(std::move(mask)), m_glyphs(std::move(glyphs)), m_spaceWidth(spaceWidth), m_lineHeight(lineHeight)
 {
@@ -93,12 +106,15 @@ int GlyphFont::advanceOf(char32_t c) const
 std::vector<PlacedGlyph> GlyphFont::layoutLine(const std::string& utf8) const
 {
     std::vector<PlacedGlyph> placed;
-    int pen = 0;
+    int64_t pen = 0;
     for (char32_t c : decodeUtf8(utf8))
     {
+        // Nothing past the int range could be drawn anyway.
+        if (pen > kWidthLimit)
+            break;
         auto found = m_glyphs.find(c);
         if (c != U' ' && found != m_glyphs.end())
-            placed.push_back({&found->second, pen + found->second.offsetX, found->second.offsetY});
+            placed.push_back({&found->second, static_cast<int>(pen) + found->second.offsetX, found->second.offsetY});
         pen += advanceOf(c);
     }
     return placed;
@@ -106,8 +122,13 @@ std::vector<PlacedGlyph> GlyphFont::layoutLine(const std::string& utf8) const
 
 int GlyphFont::measure(const std::string& utf8) const
 {
-    int width = 0;
-    for (char32_t c : decodeUtf8(utf8))
+    return saturated(widthOf(decodeUtf8(utf8)));
+}
+
+int64_t GlyphFont::widthOf(const std::u32string& text) const
+{
+    int64_t width = 0;
+    for (char32_t c : text)
         width += advanceOf(c);
     return width;
 }
@@ -116,7 +137,7 @@ std::vector<std::string> GlyphFont::wrap(const std::string& utf8, int maxWidth) 
 {
     std::vector<std::string> lines;
     std::u32string line;
-    int width = 0;
+    int64_t width = 0;
     auto finish = [&]
     {
         lines.push_back(encodeUtf8(line));
@@ -133,19 +154,29 @@ std::vector<std::string> GlyphFont::wrap(const std::string& utf8, int maxWidth) 
         const int advance = advanceOf(c);
         if (!line.empty() && width + advance > maxWidth)
         {
+            if (c == U' ')
+            {
+                finish(); // a break swallows the space it falls on
+                continue;
+            }
+            // The word being written moves to the next line whole, when the line has a word before it.
             const size_t space = line.rfind(U' ');
             std::u32string carried;
-            if (space != std::u32string::npos && c != U' ')
+            if (space != std::u32string::npos && space > 0)
             {
                 carried = line.substr(space + 1);
                 line.erase(space);
             }
             finish();
-            if (c == U' ')
-                continue; // a break swallows the space it falls on
-            line = carried;
-            for (char32_t k : line)
-                width += advanceOf(k);
+            // A carried word the character still does not fit beside keeps the line it has.
+            const int64_t carriedWidth = widthOf(carried);
+            if (!carried.empty() && carriedWidth + advance > maxWidth)
+                lines.push_back(encodeUtf8(carried));
+            else
+            {
+                line = carried;
+                width = carriedWidth;
+            }
         }
         line += c;
         width += advance;

@@ -4,6 +4,7 @@
 // reported by missingCharacters, so a caller can check its texts before showing them.
 #include "platform/dialog/RgbaImage.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ public:
 
     // The glyphs of one line of text (line breaks are not interpreted).
     std::vector<PlacedGlyph> layoutLine(const std::string& utf8) const;
+    // The text's width; INT_MAX for one wider than that.
     int measure(const std::string& utf8) const;
     // The text in lines no wider than maxWidth: broken at "\n", then before a character that
     // would pass the width (at the last space when the line has one). A single character wider
@@ -52,6 +54,7 @@ public:
 
 private:
     int advanceOf(char32_t c) const;
+    int64_t widthOf(const std::u32string& text) const;
 
     RgbaImage m_mask;
     std::map<char32_t, Glyph> m_glyphs;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -98,8 +99,40 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{"WordLongerThanLine", "abcdefgh", 20, {"abcd", "efgh"}},
                     WrapCase{"ChineseAnywhere", "安装安装安", 25, {"安装", "安装", "安"}},
                     WrapCase{"WiderThanTheLine", "安安", 5, {"安", "安"}},
-                    WrapCase{"SpaceAtTheBreak", "ab cd", 10, {"ab", "cd"}}),
+                    WrapCase{"SpaceAtTheBreak", "ab cd", 10, {"ab", "cd"}},
+                    // The carried word and the wide character that broke the line do not fit
+                    // together either: the word keeps a line of its own.
+                    WrapCase{"CarriedWordBeforeAWideCharacter", "a bc安", 18, {"a", "bc", "安"}},
+                    WrapCase{"CarriedWordBesideTheCharacter", "a bc安", 20, {"a", "bc安"}},
+                    // A space opening the line is no place to break: no empty line comes of it.
+                    WrapCase{"LeadingSpaceIsNoBreak", " abcd", 20, {" abc", "d"}}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+// Every wrapped line stays within the width whenever its first character fits.
+TEST(GlyphFont, WrappedLinesNeverPassTheWidth)
+{
+    const GlyphFont font = testFont();
+    const std::string text = "ab cde 安装 fg安h ijklmn 安 o pq安安 rs tuv wxyz 安a b安";
+    for (int width = 10; width <= 60; ++width)
+        for (const std::string& line : font.wrap(text, width))
+            EXPECT_LE(font.measure(line), width) << "\"" << line << "\" at " << width;
+}
+
+// Widths past the int range saturate rather than wrap around to small or negative numbers.
+TEST(GlyphFont, HugeWidthsSaturate)
+{
+    platform::dialog::RgbaImage mask;
+    mask.width = mask.height = 1;
+    mask.pixels.assign(4, 255);
+    const int huge = INT_MAX / 2 + 1;
+    const GlyphFont font(mask, {{U'w', Glyph{0, 0, 1, 1, 0, 0, huge}}}, huge, 12);
+    EXPECT_EQ(font.measure("ww"), INT_MAX);
+    EXPECT_EQ(font.measure("www w"), INT_MAX);
+    EXPECT_EQ(font.wrap("www", 100), (std::vector<std::string>{"w", "w", "w"}));
+    const auto placed = font.layoutLine("www");
+    for (const auto& glyph : placed)
+        EXPECT_GE(glyph.x, 0);
+}
 
 TEST(GlyphFont, ReportsEachMissingCharacterOnce)
 {
