@@ -1,6 +1,7 @@
 #include "platform/dialog/DialogMessageBox.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace platform::dialog
@@ -32,11 +33,16 @@ DialogMessageBox::DialogMessageBox(const GlyphFont& font, int windowWidth, int w
     const int width = std::max(160, windowWidth - 2 * Margin);
     const int textWidth = width - 3 * Margin - SignSize;
     m_lines = font.wrap(text, textWidth);
-    // Lines that cannot fit the window are left out rather than drawn outside it.
+    // Lines that cannot fit the window are left out rather than drawn outside it: those in the
+    // middle, so the first (what failed) and the last (the system's reason) stay.
     const int fixed = CaptionHeight + 3 * Margin + ButtonHeight;
-    const int room = std::max(1, (windowHeight - 2 * Margin - fixed) / m_lineHeight);
-    if (static_cast<int>(m_lines.size()) > room)
-        m_lines.resize(static_cast<size_t>(room));
+    const size_t room = static_cast<size_t>(std::max(1, (windowHeight - 2 * Margin - fixed) / m_lineHeight));
+    if (m_lines.size() > room)
+    {
+        const size_t head = room > 2 ? 1 : 0;
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(head),
+                      m_lines.end() - static_cast<std::ptrdiff_t>(room - head));
+    }
     const int textHeight = std::max(SignSize, static_cast<int>(m_lines.size()) * m_lineHeight);
     const int height = fixed + textHeight;
     m_rect = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};

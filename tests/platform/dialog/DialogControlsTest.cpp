@@ -115,4 +115,17 @@ TEST(DialogMessageBox, StaysInsideTheWindowWithLongTexts)
     EXPECT_GT(box.lines().size(), 5u);
 }
 
+// A failure's cause comes last: when lines must go, they go from the middle.
+TEST(DialogMessageBox, LongTextsKeepTheFirstAndTheLastLines)
+{
+    std::string text = "failed";
+    for (int i = 0; i < 200; ++i)
+        text += "\nline";
+    text += "\ncause";
+    DialogMessageBox box(boxFont(), 352, 387, "caption", text, platform::dialog::MessageIcon::Error, {"OK"});
+    ASSERT_GT(box.lines().size(), 2u);
+    EXPECT_EQ(box.lines().front(), "failed");
+    EXPECT_EQ(box.lines().back(), "cause");
+}
+
 } // namespace
