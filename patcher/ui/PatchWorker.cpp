@@ -1,11 +1,17 @@
 #include "patcher/ui/PatchWorker.h"
 
+#include <exception>
 #include <utility>
 
 namespace patcher::ui
 {
 
-PatchWorker::PatchWorker(std::function<void()> wake) : m_wake(std::move(wake)) {}
+PatchWorker::PatchWorker(std::function<void()> wake, ThreadStarter starter)
+    : m_wake(std::move(wake)), m_starter(std::move(starter))
+{
+    if (!m_starter)
+        m_starter = [](std::function<void()> body) { return std::thread(std::move(body)); };
+}
 
 PatchWorker::~PatchWorker()
 {
@@ -13,29 +19,44 @@ PatchWorker::~PatchWorker()
         m_thread.join();
 }
 
-bool PatchWorker::start(Job job)
+bool PatchWorker::start(Job job, std::string* error)
 {
     if (m_started || !job)
         return false;
+    try
+    {
+        m_thread = m_starter(
+            [this, job = std::move(job)]
+            {
+                run(job);
+            });
+    }
+    catch (const std::exception& failure)
+    {
+        // No thread (the system's thread limit, or memory): the caller reports it; nothing ran.
+        if (error)
+            *error = failure.what();
+        return false;
+    }
     m_started = true;
-    m_thread = std::thread(
-        [this, job = std::move(job)]
+    return true;
+}
+
+void PatchWorker::run(const Job& job)
+{
+    const PatchOutcome outcome = job(
+        [this](std::size_t index, std::size_t count, const std::string&)
         {
-            const PatchOutcome outcome = job(
-                [this](std::size_t index, std::size_t count, const std::string&)
-                {
-                    // The count first: a reader never sees an index above its count.
-                    m_count.store(count);
-                    m_index.store(index);
-                    if (m_wake)
-                        m_wake();
-                });
-            m_outcome = outcome;
-            m_ended.store(true);
+            // The count first: a reader never sees an index above its count.
+            m_count.store(count);
+            m_index.store(index);
             if (m_wake)
                 m_wake();
         });
-    return true;
+    m_outcome = outcome;
+    m_ended.store(true);
+    if (m_wake)
+        m_wake();
 }
 
 void PatchWorker::progress(std::size_t& index, std::size_t& count) const
@@ -53,6 +74,14 @@ std::optional<PatchOutcome> PatchWorker::takeOutcome()
     m_thread.join();
     m_taken = true;
     return m_outcome;
+}
+
+PatchWorker::Report PatchWorker::poll()
+{
+    Report report;
+    report.outcome = takeOutcome();
+    progress(report.index, report.count);
+    return report;
 }
 
 } // namespace patcher::ui

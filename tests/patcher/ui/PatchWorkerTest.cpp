@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 namespace
 {
@@ -108,6 +110,47 @@ TEST(PatchWorker, EndingTheOwnerWaitsForTheWork)
         gate.set_value();
     }
     EXPECT_TRUE(finished);
+}
+
+// One look after the end gives the outcome together with the last step: the bar is full behind
+// the box that ends the run.
+TEST(PatchWorker, PollGivesTheOutcomeWithTheLastStep)
+{
+    WakeCounter wakes;
+    PatchWorker worker([&] { wakes.wake(); });
+    ASSERT_TRUE(worker.start(
+        [](const patcher::PatchProgress& progress)
+        {
+            for (std::size_t i = 1; i <= 3; ++i)
+                progress(i, 3, "entry");
+            return PatchOutcome{};
+        }));
+    ASSERT_TRUE(wakes.awaitAtLeast(4)); // three steps and the end
+    const PatchWorker::Report report = worker.poll();
+    ASSERT_TRUE(report.outcome);
+    EXPECT_EQ(report.index, 3u);
+    EXPECT_EQ(report.count, 3u);
+    EXPECT_FALSE(worker.poll().outcome);
+}
+
+// The system may refuse a thread: the refusal comes back as a reason, nothing runs, and the
+// program neither ends nor waits on a thread it never had.
+TEST(PatchWorker, RefusedThreadIsReportedNotFatal)
+{
+    PatchWorker worker(nullptr, [](std::function<void()>) -> std::thread
+                       { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
+    bool ran = false;
+    std::string error;
+    EXPECT_FALSE(worker.start(
+        [&ran](const patcher::PatchProgress&)
+        {
+            ran = true;
+            return PatchOutcome{};
+        },
+        &error));
+    EXPECT_FALSE(ran);
+    EXPECT_NE(error.find("unavailable"), std::string::npos) << error;
+    EXPECT_FALSE(worker.poll().outcome);
 }
 
 } // namespace
