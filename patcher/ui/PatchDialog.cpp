@@ -47,7 +47,7 @@ struct PatchDialog::Images
 PatchDialog::PatchDialog(const platform::resources::ResourceBundle& resources, const PatchInstaller& installer,
                          PageOpener opener)
     : m_resources(resources), m_installer(installer), m_opener(std::move(opener)),
-      m_flow(*this, installer.isGameFolder(), installer.isInstalled()), m_worker([] { DialogWindow::wake(); }),
+      m_flow(*this, installer.isInstalled()), m_worker([] { DialogWindow::wake(); }),
       m_install(kInstallRect, kInstallWord, true), m_exit(kExitRect, kExitText, false),
       m_images(std::make_unique<Images>())
 {
@@ -59,10 +59,16 @@ PatchDialog::~PatchDialog() = default;
 
 int PatchDialog::run()
 {
-    if (m_instance.claim(kWindowTitle) == SingleInstance::Result::OtherRaised)
+    switch (m_instance.claim(kWindowTitle))
     {
+    case SingleInstance::Result::OtherRaised:
         log("another copy is running; it was brought to the front");
         return 0;
+    case SingleInstance::Result::Unavailable:
+        log("no other copy could be asked; this one runs on its own");
+        break;
+    case SingleInstance::Result::First:
+        break;
     }
     std::string error;
     if (!m_window.create(kWindowTitle, kWidth, kHeight, error))
@@ -82,8 +88,13 @@ int PatchDialog::run()
             draw();
             m_dirty = false;
         }
+        // Everything queued is handled before the next frame: one frame for a burst of events.
         if (m_window.waitEvent(event, kIdleWaitMs))
+        {
             handle(event);
+            while (!m_closed && m_window.waitEvent(event, 0))
+                handle(event);
+        }
         if (m_instance.takeRaiseRequest())
         {
             log("another copy asked for this window; it comes to the front");
@@ -144,6 +155,12 @@ bool PatchDialog::loadAssets()
 void PatchDialog::handle(const DialogEvent& event)
 {
     m_dirty = true;
+    if (event.kind == DialogEvent::Kind::Close)
+    {
+        log("asked to end");
+        m_flow.quitRequested();
+        return;
+    }
     if (m_box)
     {
         const int pressed = m_box->handle(event);
@@ -156,15 +173,17 @@ void PatchDialog::handle(const DialogEvent& event)
     }
     switch (event.kind)
     {
-    case DialogEvent::Kind::Close:
-        m_flow.exitClicked();
-        return;
     case DialogEvent::Kind::Key:
+    {
+        // The first button is the default one: Return and Space press it.
+        const bool pressesInstall =
+            event.key == DialogEvent::KeyName::Return || event.key == DialogEvent::KeyName::Space;
         if (event.key == DialogEvent::KeyName::Escape && m_exit.isEnabled())
             m_flow.exitClicked();
-        else if (event.key == DialogEvent::KeyName::Return && m_install.isEnabled())
+        else if (pressesInstall && m_install.isEnabled())
             m_flow.installClicked();
         return;
+    }
     default:
         break;
     }
@@ -176,11 +195,12 @@ void PatchDialog::handle(const DialogEvent& event)
 
 void PatchDialog::pollWorker()
 {
-    std::size_t index = 0, count = 0;
-    m_worker.progress(index, count);
-    if (index != m_index || count != m_count)
-        m_flow.progress(index, count);
-    if (std::optional<PatchOutcome> outcome = m_worker.takeOutcome())
+    // The outcome is taken first and the progress read after it, so the bar shows the work's
+    // last step before the box that ends it.
+    const PatchWorker::Report report = m_worker.poll();
+    if (report.index != m_index || report.count != m_count)
+        m_flow.progress(report.index, report.count);
+    if (const std::optional<PatchOutcome>& outcome = report.outcome)
     {
         log(std::string(outcome->action == PatchAction::Uninstall ? "uninstall" : "install") +
             (outcome->status.ok() ? " succeeded" : " failed: " + outcome->status.detail));
@@ -250,10 +270,18 @@ void PatchDialog::showMessage(const PatchMessage& message)
     m_dirty = true;
 }
 
-void PatchDialog::startWork()
+bool PatchDialog::isGameFolder()
+{
+    return m_installer.isGameFolder();
+}
+
+bool PatchDialog::startWork(std::string& error)
 {
     const PatchInstaller& installer = m_installer;
-    m_worker.start([&installer](const PatchProgress& progress) { return installer.run(progress); });
+    if (m_worker.start([&installer](const PatchProgress& progress) { return installer.run(progress); }, &error))
+        return true;
+    log("Error: the work could not be started: " + error);
+    return false;
 }
 
 void PatchDialog::openWebPage(const std::string& address)

@@ -41,15 +41,17 @@ public:
     ~PatchDialog() override;
 
     // Shows the window and runs it to its end: 0 when another copy was raised instead, 1 after
-    // the work (or the folder error), 2 after leaving, -1 when the window cannot be shown.
+    // the work (or the folder error, or a quit request once a box or the work's end came), 2 after
+    // leaving, -1 when the window cannot be shown.
     int run();
 
 private:
+    bool isGameFolder() override;
     void setInstallText(const std::string& text) override;
     void setButtonsEnabled(bool install, bool exit) override;
     void setProgress(std::size_t index, std::size_t count) override;
     void showMessage(const PatchMessage& message) override;
-    void startWork() override;
+    bool startWork(std::string& error) override;
     void openWebPage(const std::string& address) override;
     void close(int result) override;
 

@@ -3,8 +3,7 @@
 namespace patcher::ui
 {
 
-PatchFlow::PatchFlow(iPatchView& view, bool gameFolder, bool installed)
-    : m_view(view), m_gameFolder(gameFolder), m_installed(installed)
+PatchFlow::PatchFlow(iPatchView& view, bool installed) : m_view(view), m_installed(installed)
 {
 }
 
@@ -20,14 +19,20 @@ void PatchFlow::installClicked()
     if (m_state != State::Idle)
         return;
     m_view.setButtonsEnabled(false, false);
-    if (!m_gameFolder)
+    if (!m_view.isGameFolder())
     {
         m_state = State::Reporting;
         m_view.showMessage(notGameFolderMessage());
         return;
     }
     m_state = State::Working;
-    m_view.startWork();
+    std::string error;
+    if (!m_view.startWork(error))
+    {
+        m_state = State::Reporting;
+        m_view.setButtonsEnabled(false, true);
+        m_view.showMessage(workNotStartedMessage(m_installed ? PatchAction::Uninstall : PatchAction::Install, error));
+    }
 }
 
 void PatchFlow::exitClicked()
@@ -36,6 +41,24 @@ void PatchFlow::exitClicked()
         return;
     m_state = State::Closed;
     m_view.close(kResultLeft);
+}
+
+void PatchFlow::quitRequested()
+{
+    switch (m_state)
+    {
+    case State::Idle:
+        exitClicked();
+        return;
+    case State::Working:
+        m_quitRequested = true; // the game's files are never left half done
+        return;
+    case State::Reporting:
+        messageClosed(0);
+        return;
+    case State::Closed:
+        return;
+    }
 }
 
 void PatchFlow::progress(std::size_t index, std::size_t count)
@@ -48,6 +71,12 @@ void PatchFlow::finished(const PatchOutcome& outcome)
 {
     if (m_state != State::Working)
         return;
+    if (m_quitRequested)
+    {
+        m_state = State::Closed;
+        m_view.close(kResultWorked);
+        return;
+    }
     m_state = State::Reporting;
     m_successShown = outcome.status.ok();
     m_view.setButtonsEnabled(false, true);

@@ -25,6 +25,7 @@ std::string failureWords(PatchAction action, PatchFailure failure)
     case PatchFailure::UnsafeEntry:
         return "解压文件错误";
     case PatchFailure::WriteFailed:
+        return std::string(actionWord(action)) + "失败!" + kGameRunningText;
     case PatchFailure::None:
         break;
     }
@@ -58,6 +59,12 @@ PatchMessage outcomeMessage(PatchAction action, const PatchStatus& status)
     return {writing ? kFailedCaption : kErrorCaption, text, true, {kOkText}};
 }
 
+PatchMessage workNotStartedMessage(PatchAction action, const std::string& cause)
+{
+    return {kErrorCaption, std::string(actionWord(action)) + "失败!" + kFolderUnchangedText + "\n" + cause, true,
+            {kOkText}};
+}
+
 std::vector<std::string> allFixedTexts()
 {
     std::vector<std::string> texts = {kWindowTitle, kInstallWord, kUninstallWord, kExitText, kOkText, kVisitText,
@@ -66,6 +73,7 @@ std::vector<std::string> allFixedTexts()
                                       std::string(platform::dialog::ProgressCurrentText) + "0123456789%"};
     for (PatchAction action : {PatchAction::Install, PatchAction::Uninstall})
     {
+        texts.push_back(workNotStartedMessage(action, std::string()).text);
         for (PatchFailure failure :
              {PatchFailure::None, PatchFailure::NotGameFolder, PatchFailure::PayloadMissing,
               PatchFailure::PayloadCorrupt, PatchFailure::ArchiveUnreadable, PatchFailure::EntryUnreadable,

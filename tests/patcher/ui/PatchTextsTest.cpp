@@ -30,11 +30,14 @@ TEST(PatchTexts, EachFailureHasItsWordsStateAndCause)
         {PatchAction::Install, PatchFailure::ArchiveUnreadable, false, "错误", "打开文件错误\n游戏的文件没有改动。"},
         {PatchAction::Uninstall, PatchFailure::EntryUnreadable, false, "错误", "解压文件错误\n游戏的文件没有改动。"},
         {PatchAction::Install, PatchFailure::UnsafeEntry, false, "错误", "解压文件错误\n游戏的文件没有改动。"},
-        // A write failure no longer blames a running game: the system's reason follows.
-        {PatchAction::Install, PatchFailure::WriteFailed, false, "汉化失败", "安装失败!\n游戏的文件没有改动。"},
-        {PatchAction::Uninstall, PatchFailure::WriteFailed, false, "汉化失败", "卸载失败!\n游戏的文件没有改动。"},
+        // A write failure names a running game as the likely holder; the system's reason follows.
+        {PatchAction::Install, PatchFailure::WriteFailed, false, "汉化失败",
+         "安装失败! \n请确认游戏进程是否处于打开状态!!\n游戏的文件没有改动。"},
+        {PatchAction::Uninstall, PatchFailure::WriteFailed, false, "汉化失败",
+         "卸载失败! \n请确认游戏进程是否处于打开状态!!\n游戏的文件没有改动。"},
         // Work that could not be undone in full never claims the files are untouched.
-        {PatchAction::Install, PatchFailure::WriteFailed, true, "汉化失败", "安装失败!\n游戏的文件未能全部复原!"},
+        {PatchAction::Install, PatchFailure::WriteFailed, true, "汉化失败",
+         "安装失败! \n请确认游戏进程是否处于打开状态!!\n游戏的文件未能全部复原!"},
         {PatchAction::Uninstall, PatchFailure::EntryUnreadable, true, "错误", "解压文件错误\n游戏的文件未能全部复原!"},
     };
     for (const MessageCase& c : cases)
@@ -53,6 +56,14 @@ TEST(PatchTexts, FailureWithoutDetailEndsWithTheFolderState)
 {
     EXPECT_EQ(outcomeMessage(PatchAction::Install, {PatchFailure::ArchiveUnreadable, ""}).text,
               "打开文件错误\n游戏的文件没有改动。");
+}
+
+TEST(PatchTexts, WorkNotStartedSaysNothingWasTouched)
+{
+    const auto message = patcher::ui::workNotStartedMessage(PatchAction::Uninstall, "Resource temporarily unavailable");
+    EXPECT_EQ(message.caption, "错误");
+    EXPECT_EQ(message.text, "卸载失败!\n游戏的文件没有改动。\nResource temporarily unavailable");
+    EXPECT_TRUE(message.error);
 }
 
 TEST(PatchTexts, SuccessCarriesTheCredits)
