@@ -32,15 +32,18 @@ test: setup
 	$(MAKE) tsan WERROR=$(WERROR)
 
 # The threaded parts under ThreadSanitizer, in a small build of just their tests: the software
-# device's rasteriser, the resource loader with its thread, the sound kit's mixer and video sound.
+# device's rasteriser, the resource loader with its thread, the sound kit's mixer and video sound,
+# the installer's worker.
 TSAN_BUILD ?= build-tsan
 tsan: setup
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TSAN=ON -DLARKSPUR_WERROR=$(WERROR)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9 test_resources_tsan test_sound_tsan test_video_tsan
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_d3d9 test_resources_tsan test_sound_tsan test_video_tsan \
+	  test_patcher_tsan
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_d3d9 --gtest_filter='WorkerPool.*:DeferredDrawing.*:*TiledRaster*'
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/test_resources_tsan
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_sound_tsan
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_video_tsan
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/test_patcher_tsan
 
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -92,8 +92,11 @@ bool startDetached(const std::vector<std::string>& argv)
     sigset_t signals;
     sigemptyset(&signals);
     posix_spawnattr_setsigmask(&attributes, &signals);
+    // Signals a program may ignore for itself (a broken pipe, a file size limit) must not stay
+    // ignored in what it starts.
     sigaddset(&signals, SIGPIPE);
     sigaddset(&signals, SIGCHLD);
+    sigaddset(&signals, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 

@@ -52,12 +52,13 @@ await() {
 
 # ---- the game's process and window ----
 
-# find_window: sets window to the game's visible window (the newest, should it be made again).
+# find_window: sets window to the game's visible window (the newest, should it be made again); the
+# title is window_name (a regular expression), the game's by default.
 find_window() {
     # The largest of the game's visible windows: while the game starts, X can list a smaller one of
     # the same name beside it for a moment.
     local id best="" best_area=0 WIDTH HEIGHT
-    for id in $(xdotool search --onlyvisible --name '^Larkspur$' 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "${window_name:-^Larkspur\$}" 2>/dev/null); do
         WIDTH=0 HEIGHT=0
         eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
         if [ $((WIDTH * HEIGHT)) -ge "$best_area" ]; then

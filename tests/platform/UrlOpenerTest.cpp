@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +150,35 @@ TEST(UrlOpener, StartedProgramsGetTheirArgumentsVerbatimAndAreReaped)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(platform::os::startDetached({"true"}));
     EXPECT_TRUE(eventually([] { return countZombieChildren() == 0; }));
+}
+
+// The signals the caller ignores for itself, as the started program sees them.
+TEST(UrlOpener, StartedProgramsGetDefaultSignalHandling)
+{
+    const int ignored[] = {SIGPIPE, SIGXFSZ};
+    struct sigaction previous[2];
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(sigaction(ignored[i], &ignore, &previous[i]), 0);
+    const testsupport::TempFolder temp("url-opener-signals");
+    ASSERT_TRUE(temp.made()) << temp.error();
+    const fs::path status = fs::path(temp.path()) / "status";
+    // The child copies its own status (with its ignored-signal mask) and then names it done.
+    const bool started = platform::os::startDetached(
+        {"sh", "-c", "cat /proc/self/status > \"$0.part\" && mv \"$0.part\" \"$0\"", status.string()});
+    for (int i = 0; i < 2; ++i)
+        sigaction(ignored[i], &previous[i], nullptr);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(eventually([&] { return fs::exists(status); }));
+    std::ifstream in(status);
+    std::string line;
+    unsigned long long mask = ~0ull;
+    while (std::getline(in, line))
+        if (line.rfind("SigIgn:", 0) == 0)
+            mask = std::stoull(line.substr(7), nullptr, 16);
+    for (int signal : ignored)
+        EXPECT_EQ(mask & (1ull << (signal - 1)), 0u) << "signal " << signal << " is still ignored";
 }
 
 } // namespace

@@ -22,6 +22,7 @@ LAYERS = {
     "platform/d3d9": [],
     "platform/gl": [],
     "platform/resources": [],
+    "platform/dialog": [],
     "engine/core": ["platform/os"],
     "engine/render": ["engine/core", "platform/d3d9", "platform/gl", "platform/particles"],
     "engine/scene": ["engine/render"],
@@ -34,7 +35,7 @@ LAYERS = {
     "game/care": ["game/progress"],
     "game/level": ["game/care"],
     "game/shell": ["game/level"],
-    "patcher": ["engine/app", "platform/resources"],
+    "patcher": ["engine/app", "platform/resources", "platform/dialog"],
     "app": ["game/shell", "patcher"],
 }
 CHECKED_FOLDERS = ("platform", "engine", "game", "patcher", "app")
