@@ -6,6 +6,9 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/care/CareClasses.h"
 #include "game/level/CareLevel.h"
+#include "game/world/tasks/Task.h"
+#include "game/world/tasks/TaskSystem.h"
+#include "game/world/tasks/TasksAnimation.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -90,6 +93,22 @@ protected:
         for (const TestSounds::Play& play : sounds->sounding())
             count += play.id == id ? 1 : 0;
         return count;
+    }
+
+    // A story the player may skip, playing an animation whose task never ends by itself; the
+    // task back.
+    std::shared_ptr<Task> startSkippableStory(CareLevel* made)
+    {
+        TaskSystem* tasks = made->getTaskSystem() ? made->getTaskSystem() : made->createTaskSystem();
+        made->setAllowSkipStory(true);
+        made->startStory();
+        std::shared_ptr<TasksAnimation> animation = tasks->addAnimation("intro", false);
+        auto task = std::dynamic_pointer_cast<Task>(
+            factory->createObjectFromLua(run("return {class = 'Task', duration = -1}")));
+        EXPECT_NE(task, nullptr);
+        if (task)
+            animation->add(task);
+        return task;
     }
 
     std::unique_ptr<TestSounds> sounds;
@@ -239,22 +258,84 @@ TEST_F(CareLevelHudTest, TheSkipButtonFadesInEnabledAndOutDisabledAfterAPause)
     ASSERT_NE(skip, nullptr);
     EXPECT_FALSE(skip->isEnabled());
     EXPECT_FLOAT_EQ(skip->getAlpha(), 0.0f);
+
+    // Shown outside a skippable story, the next tick takes it away again.
     made->showSkip();
+    EXPECT_TRUE(skip->isEnabled());
+    step(16);
+    EXPECT_FALSE(skip->isEnabled());
+
+    // A skippable story: the button comes once its animation has run its time.
+    startSkippableStory(made);
+    step(500);
+    EXPECT_FALSE(skip->isEnabled()) << "the animation is younger than its timer";
+    step(600);
     EXPECT_TRUE(skip->isEnabled());
     step(300);
     EXPECT_FLOAT_EQ(skip->getAlpha(), 1.0f);
-    made->hideSkip();
+
+    // Leaving the story disables it at once and fades it out after a pause.
+    made->endStory();
     EXPECT_FALSE(skip->isEnabled());
     step(200);
     EXPECT_FLOAT_EQ(skip->getAlpha(), 1.0f);
     step(300);
     EXPECT_FLOAT_EQ(skip->getAlpha(), 0.0f);
+    EXPECT_FALSE(skip->isEnabled());
+
     // The prompt sits in the bottom bar at half its height.
     Tovan2::Label* prompt = made->getClickToContinueLabel();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->getParent(), made->getStoryBarBottom());
     EXPECT_FLOAT_EQ(prompt->getY(), 40.0f);
     EXPECT_FLOAT_EQ(skip->getX(), static_cast<float>(kWindowWidth - 30));
+}
+
+TEST_F(CareLevelHudTest, AStoryWithoutSkipOrWithAFirmTaskShowsNoSkipButton)
+{
+    struct Case
+    {
+        const char* name;
+        bool allowSkip;
+        bool firmTask;
+    };
+    const Case cases[] = {{"skip not allowed", false, false}, {"a task that may not be skipped", true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CareLevel* made = makeShift(hudDescription(100));
+        ASSERT_NE(made, nullptr);
+        std::shared_ptr<Task> task = startSkippableStory(made);
+        made->setAllowSkipStory(c.allowSkip);
+        task->setSkippable(!c.firmTask);
+        step(1100);
+        EXPECT_FALSE(made->getSkipButton()->isEnabled());
+        made->endStory();
+        for (const std::shared_ptr<TasksAnimation>& animation : made->getTaskSystem()->getAnimations())
+            animation->finish();
+    }
+}
+
+TEST_F(CareLevelHudTest, TheSkipButtonsClickCompletesTheAnimationThatRanItsTime)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    std::shared_ptr<Task> task = startSkippableStory(made);
+    Tovan2::LuaVar buttonTable = made->getSkipButton()->getLuaTable();
+
+    // Too early: nothing has run its time, the click leaves the animation playing.
+    step(500);
+    buttonTable.callMethodField("onClick");
+    EXPECT_FALSE(task->hasEnded());
+    EXPECT_EQ(made->getTaskSystem()->getAnimations().size(), 1u);
+
+    step(600);
+    buttonTable.callMethodField("onClick");
+    EXPECT_TRUE(task->hasEnded());
+    EXPECT_TRUE(made->getTaskSystem()->getAnimations().empty());
+    // Nothing left to skip: the next tick takes the button away.
+    step(16);
+    EXPECT_FALSE(made->getSkipButton()->isEnabled());
 }
 
 TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)
