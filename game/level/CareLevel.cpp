@@ -86,14 +86,37 @@ int randomInt(int low, int high)
     return random ? random->nextInt(low, high) : low;
 }
 
-// The open cards of these names leave the current scene.
+// Every open card of these names leaves the current scene. The list is copied first: a card's
+// hide may open or remove dialogs.
 void removeShiftCards(Tovan2::Scene* scene)
 {
     if (!scene)
         return;
-    for (const char* name : {kShiftBeginDialog, kShiftEndDialog})
-        if (Tovan2::Dialog* open = scene->findDialog(name))
-            scene->removeDialog(open);
+    const std::vector<Tovan2::SmartPtr<Tovan2::Dialog>> open = scene->getDialogs();
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : open)
+        if (dialog && (dialog->getName() == kShiftBeginDialog || dialog->getName() == kShiftEndDialog))
+            scene->removeDialog(dialog.get());
+}
+
+// The card that led to the shop goes: through its Lua "hide" when its class or a script gives it
+// one (a game dialog fades out that way), else out of the current scene at once, so that it does
+// not stay on screen deaf to input.
+void hideLeavingCard(Tovan2::Dialog* dialog)
+{
+    Tovan2::SmartPtr<Tovan2::Dialog> held(dialog);
+    Tovan2::LuaVar& table = dialog->getLuaTable();
+    if (table["hide"].value().isFunction())
+    {
+        table.callMethodField("hide");
+        return;
+    }
+    if (Tovan2::Scene* scene = currentScene())
+    {
+        scene->removeDialog(dialog);
+        return;
+    }
+    dialog->hide();
+    dialog->setObsolete(true);
 }
 
 // The dialog joins the scene's tree and shows.
@@ -214,6 +237,9 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     getLuaTable().callMethodField("onLevelInitialized");
     if (const std::shared_ptr<Event>& event = getEvent())
         event->getLuaTable().callMethodField("onInitialized");
+    // A script that ended the level above has handed its record on already.
+    if (!m_shiftRecord)
+        return;
     iPlayerQueries* player = currentPlayer();
     m_shiftRecord->add(new Tovan2::PropertyValue("level", getLevelId()));
     m_shiftRecord->add(new Tovan2::PropertyValue("Room", player ? player->getRoomId() : 0));
@@ -411,17 +437,26 @@ void CareLevel::shiftFinish()
     m_shiftState = FINISHING;
     Tovan2::LuaVar& table = getLuaTable();
     // The script's post-shift animation leads to the results; a level without one goes there now,
-    // so that its shift does not stay unfinished.
-    if (table["createPostShiftAnimation"].value().isFunction())
+    // after the event has heard of the finish as it would have before the animation's end.
+    const bool animated = table["createPostShiftAnimation"].value().isFunction();
+    if (animated)
         table.callMethodField("createPostShiftAnimation");
-    else
-        table.callMethodField("onShiftFinish");
     if (const std::shared_ptr<Event>& event = getEvent())
         event->getLuaTable().callMethodField("onShiftFinish");
+    if (!animated)
+        table.callMethodField("onShiftFinish");
 }
 
 void CareLevel::onShiftFinish()
 {
+    // A level holds one shift: its results, record and save are written once, however often the
+    // finish is reached again (a second finish, a script, a second time-up).
+    if (m_resultsWritten)
+    {
+        Tovan2::logPrintf("CareLevel: the shift's results are written already\n");
+        return;
+    }
+    m_resultsWritten = true;
     Tovan2::Scene* scene = currentScene();
     removeShiftCards(scene);
     stopAmbientLoop(true);
@@ -550,7 +585,10 @@ void CareLevel::enterShop(Tovan2::GameNode* dialog, int room, int shift)
     }
     m_autoStartShift = false;
     if (auto* shown = dynamic_cast<Tovan2::Dialog*>(dialog))
-        shown->hide();
+        hideLeavingCard(shown);
+    else if (dialog)
+        Tovan2::logPrintf("CareLevel: \"%s\" is no dialog; nothing is hidden on the way to the shop\n",
+                          dialog->getName().c_str());
 }
 
 void CareLevel::exitLevel()
@@ -712,24 +750,34 @@ bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
     if (!cancel)
         return false;
     cancelSelectedObject();
-    Tovan2::LuaVar& table = getLuaTable();
-    auto* hero = dynamic_cast<Character*>(getHero());
-    if (hero)
+    // Lua runs below and may remove the hero or change its tasks: it is followed by reference.
+    ActorRef hero(dynamic_cast<Character*>(getHero()));
+    if (hero.get())
     {
         if (TaskSystem* tasks = getTaskSystem())
-            tasks->cancelTasksOf(hero, true);
-        hero->playIdle(0);
-        hero->setDirection(1);
-        hero->dropWalkSound();
+            tasks->cancelTasksOf(hero.get(), true);
+        if (auto* walker = dynamic_cast<Character*>(hero.get()))
+        {
+            walker->playIdle(0);
+            walker->setDirection(1);
+            walker->dropWalkSound();
+        }
     }
-    table.callMethodField("onCancelChain");
-    if (!hero)
+    getLuaTable().callMethodField("onCancelChain");
+    Actor* alive = hero.get();
+    if (!alive)
         return false;
-    for (const std::weak_ptr<Task>& held : hero->getTasks())
+    const std::vector<std::weak_ptr<Task>> held = alive->getTasks();
+    for (const std::weak_ptr<Task>& entry : held)
     {
-        auto work = std::dynamic_pointer_cast<WorkTask>(held.lock());
+        if (!hero.get())
+            break;
+        auto work = std::dynamic_pointer_cast<WorkTask>(entry.lock());
         Object* object = work ? work->getTargetObject() : nullptr;
-        if (object && object->getLuaTable()["onCancelChain"].value().isFunction())
+        if (!object)
+            continue;
+        Tovan2::SmartPtr<Object> keep(object);
+        if (object->getLuaTable()["onCancelChain"].value().isFunction())
             object->getLuaTable().callMethodField("onCancelChain", work->getLuaTable());
     }
     return false;

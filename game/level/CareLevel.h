@@ -132,7 +132,9 @@ public:
     int getScoreBarMaximum() const { return m_scoreBarMaximum; }
     // A floater with the count, then the hearts fly to the bar; nothing for 0.
     void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
-    // Each heart counts at once in the target value and shows when it lands on the bar.
+    // Each heart counts at once in the target value and shows when it lands on the bar; hearts of a
+    // batch above the flight limit show at once.
+    static constexpr int kMaxHeartFlights = 100;
     void heartsToBar(int hearts, float x, float y, bool golden) override;
     void incPatientsHelped();
     int getPatientsHelped() const { return m_patientsHelped; }
@@ -291,6 +293,8 @@ private:
     int m_scoreBarMaximum = 0;
     int m_patientsHelped = 0;
     int m_miniGameGrade = 0;
+    // A batch above the flight limit was logged once.
+    bool m_heartFlightsCapped = false;
 
     // The flow.
     int m_shiftState = NOT_STARTED;
@@ -299,6 +303,8 @@ private:
     bool m_addLevelTime = true;
     bool m_exiting = false;
     bool m_rightButtonDown = false;
+    // Set by the first results: a level holds one shift.
+    bool m_resultsWritten = false;
     std::shared_ptr<TasksAnimation> m_preShiftAnimation;
     Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
 

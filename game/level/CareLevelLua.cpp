@@ -63,12 +63,13 @@ void bindProperties(const LuaVar& levelClass)
                [](CareLevel* self) { return self->areAllStationsFilled(); });
 }
 
-void bindShiftFlow(const LuaVar& levelClass)
+// In the order the class lists its methods.
+void bindMethods(const LuaVar& levelClass)
 {
+    auto nothing = [](CareLevel*) {};
     bindMethod(levelClass, "getRoom", [](CareLevel* self, LuaVar key) { return self->getRoom(key); });
     // Hooks for scripts to replace; the class's own do nothing.
-    for (const char* hook : {"onInitialized", "onShiftStartEnd", "onShiftPendingFinish"})
-        bindMethod(levelClass, hook, [](CareLevel*) {});
+    bindMethod(levelClass, "onInitialized", nothing);
     bindMethod(levelClass, "shiftStart", [](CareLevel* self) { self->shiftStart(); });
     bindMethod(levelClass, "shiftStartEnd", [](CareLevel* self) { self->shiftStartEnd(); });
     bindMethod(levelClass, "shiftFinish", [](CareLevel* self) { self->shiftFinish(); });
@@ -76,24 +77,15 @@ void bindShiftFlow(const LuaVar& levelClass)
     bindMethod(levelClass, "enterShop", [](CareLevel* self, Tovan2::GameNode* dialog, int room, int shift)
                { self->enterShop(dialog, room, shift); });
     bindMethod(levelClass, "onShiftStartBegin", [](CareLevel* self) { self->onShiftStartBegin(); });
+    bindMethod(levelClass, "onShiftStartEnd", nothing);
+    bindMethod(levelClass, "onShiftPendingFinish", nothing);
     bindMethod(levelClass, "onShiftFinish", [](CareLevel* self) { self->onShiftFinish(); });
     bindMethod(levelClass, "onShiftFinishEnd", [](CareLevel* self) { self->onShiftFinishEnd(); });
-    bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->setSpecialState(); });
-    bindMethod(levelClass, "startGame", [](CareLevel* self, LuaVar description) { self->startGame(description); });
-}
-
-void bindDisplay(const LuaVar& levelClass)
-{
     bindMethod(levelClass, "showClickToContinue", [](CareLevel* self) { self->showClickToContinue(); });
     bindMethod(levelClass, "hideClickToContinue", [](CareLevel* self) { self->hideClickToContinue(); });
     bindMethod(levelClass, "showSkip", [](CareLevel* self) { self->showSkip(); });
     bindMethod(levelClass, "hideSkip", [](CareLevel* self) { self->hideSkip(); });
-    bindMethod(levelClass, "doFloater",
-               [](CareLevel* self, std::string text, float x, float y) { return self->doFloater(text, x, y); });
-}
-
-void bindWardAndScore(const LuaVar& levelClass)
-{
+    bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->setSpecialState(); });
     bindMethod(levelClass, "incPatientsHelped", [](CareLevel* self) { self->incPatientsHelped(); });
     bindMethod(levelClass, "addHeartScoreWithFloater", [](CareLevel* self, int hearts, float x, float y, bool golden)
                { self->addHeartsWithFloater(hearts, x, y, golden); });
@@ -109,6 +101,9 @@ void bindWardAndScore(const LuaVar& levelClass)
     bindMethod(levelClass, "bm_onRestockBathrobes", [](CareLevel* self) { self->onRestockBathrobes(); });
     bindMethod(levelClass, "incPausedForMinigame", [](CareLevel* self) { self->incPausedForMinigame(); });
     bindMethod(levelClass, "decPausedForMinigame", [](CareLevel* self) { self->decPausedForMinigame(); });
+    bindMethod(levelClass, "startGame", [](CareLevel* self, LuaVar description) { self->startGame(description); });
+    bindMethod(levelClass, "doFloater",
+               [](CareLevel* self, std::string text, float x, float y) { return self->doFloater(text, x, y); });
     // Another class's object arrives as null: nothing sounds.
     bindMethod(levelClass, "playDoorSound", [](CareLevel* self, SpriteExt* sprite) { self->playDoorSound(sprite); });
 }
@@ -123,9 +118,7 @@ void CareLevel::registerLuaClass(Tovan2::LuaState& host)
     if (!levelClass.isTable())
         return;
     bindProperties(levelClass);
-    bindShiftFlow(levelClass);
-    bindDisplay(levelClass);
-    bindWardAndScore(levelClass);
+    bindMethods(levelClass);
 }
 
 std::shared_ptr<Tovan2::Factory> CareLevel::createFactory()

@@ -22,12 +22,13 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/modifiers/kinds/ModifierScale.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/tree/GameTree.h"
 #include "engine/text/labels/LabelLetters.h"
 #include "game/care/characters/CareCharacter.h"
-#include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Step.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/PlayerQueries.h"
@@ -61,6 +62,7 @@ constexpr float kLosingHintX = 580.0f;
 constexpr float kLosingHintY = 390.0f;
 constexpr int kWalkTrophy = 8;
 constexpr int kMentorPatients = 4;
+constexpr const char* kHeartFloaterImage = "HEALTH_ADD_FLOATER:icons";
 
 iPlayerQueries* currentPlayer()
 {
@@ -129,18 +131,43 @@ void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden
     if (hearts == 0)
         return;
     heartsToBar(hearts, x, y, false);
-    if (iCareLevelServices* care = Tovan2::findService<iCareLevelServices>())
-        care->showScoreFloater(std::to_string(hearts), "HEALTH_ADD_FLOATER:icons", x, y, Tovan2::Color(1.0f, 1.0f, 1.0f),
-                               0);
+    // The count floats where it was earned on the screen, in the current scene; without its heart
+    // image the count still shows.
+    const std::string count = std::to_string(hearts);
+    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
+    Tovan2::Scene* scene = scenes ? scenes->currentScene() : nullptr;
+    if (!scene)
+    {
+        Tovan2::logPrintf("CareLevel: no current scene; the count of %d hearts does not float\n", hearts);
+        return;
+    }
+    if (std::shared_ptr<Tovan2::Image> icon = Tovan2::findImageByName(kHeartFloaterImage))
+    {
+        ::showScoreFloater(icon, count, x, y, scene, Tovan2::Color(1.0f, 1.0f, 1.0f), 0);
+        return;
+    }
+    Tovan2::logPrintf("CareLevel: no floater image \"%s\"; the count floats alone\n", kHeartFloaterImage);
+    ::showScoreFloater(count, x, y, scene);
 }
 
 void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
 {
-    for (int index = 0; index < hearts; ++index)
+    const int flights = std::min(hearts, kMaxHeartFlights);
+    for (int index = 0; index < flights; ++index)
     {
         addHeartScore(1, false);
         flyHeartToBar(index, x, y, golden);
     }
+    if (hearts <= flights)
+        return;
+    // A script's huge count would make a sprite, an effect and a minute of flight per heart.
+    if (!m_heartFlightsCapped)
+    {
+        Tovan2::logPrintf("CareLevel: %d hearts at once; %d fly, the rest count at once\n", hearts, flights);
+        m_heartFlightsCapped = true;
+    }
+    const int rest = hearts - flights;
+    addHeartScore(rest, true);
 }
 
 void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
@@ -384,7 +411,8 @@ void CareLevel::recordShiftTime()
 void CareLevel::submitShiftRecord()
 {
     Tovan2::BetaMetrics* recorder = Tovan2::findService<Tovan2::BetaMetrics>();
-    if (!m_shiftRecord || !recorder || recorder->getSessions().size() == 0)
+    // The record belongs to the session this level began; a closed one takes nothing more.
+    if (!m_shiftRecord || !recorder || !recorder->isOpen() || recorder->getSessions().size() == 0)
         return;
     std::shared_ptr<Tovan2::PropertyNode> record = std::move(m_shiftRecord);
     m_shiftRecord.reset();
@@ -393,12 +421,9 @@ void CareLevel::submitShiftRecord()
         record->setName("StoryData");
     record->add(new Tovan2::PropertyValue("time", getElapsedTime()));
     Tovan2::BetaMetrics::addEvent(record, recorder);
-    if (recorder->isOpen())
-    {
-        const Tovan2::ROVodiru<Tovan2::BetaMetrics::SessionPtr>& sessions = recorder->getSessions();
-        sessions[sessions.size() - 1]->setEnd(Tovan2::PlayingSession::now());
-        recorder->setOpen(false);
-    }
+    const Tovan2::ROVodiru<Tovan2::BetaMetrics::SessionPtr>& sessions = recorder->getSessions();
+    sessions[sessions.size() - 1]->setEnd(Tovan2::PlayingSession::now());
+    recorder->setOpen(false);
 }
 
 Tovan2::Sprite* CareLevel::doFloater(const std::string& text, float x, float y)

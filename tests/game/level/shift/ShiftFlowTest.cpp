@@ -1,6 +1,10 @@
 // The shift's states under a stepped clock: its start with and without a pre-shift animation,
 // time-up with the ward empty, with ordinary and with special patients, the hearts still flying,
 // the dispatch announcements, and the way on after the results: unlock notice, shop or next shift.
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/scene/tree/GameTree.h"
+#include "game/world/characters/Character.h"
+#include "game/world/tasks/WorkTask.h"
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -13,6 +17,22 @@ namespace
 
 class ShiftFlowTest : public ShiftTest
 {
+protected:
+    // The open dialogs of the scene with the name.
+    int openCards(const std::string& name) const
+    {
+        int cards = 0;
+        for (const auto& dialog : scene->getDialogs())
+            cards += dialog->getName() == name && !dialog->isObsolete() ? 1 : 0;
+        return cards;
+    }
+
+    // A Lua global that runs the action.
+    void defineNative(const char* name, std::function<void()> action)
+    {
+        ASSERT_NE(Tovan2::pushLuaWrapper(*host, [action]() { action(); }), nullptr);
+        lua_setglobal(L, name);
+    }
 };
 
 TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
@@ -315,6 +335,160 @@ TEST_F(ShiftFlowTest, TheNextShiftsNewFeatureIsAnnouncedOncePerPlayer)
             levels->context.releaseCurrent();
             step(0);
         }
+    }
+}
+
+TEST_F(ShiftFlowTest, EveryOpenBeginAndResultsCardMakesWayForTheNextCard)
+{
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    for (const char* name : {"DIALOG_SHIFTBEGIN", "DIALOG_SHIFTBEGIN", "DIALOG_SHIFTEND", "DIALOG_SHIFTEND"})
+        ASSERT_NE(scene->createDialog(run(std::string("return {class = 'Dialog', name = '") + name + "'}")),
+                  nullptr);
+    EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 3);
+    level->shiftStart();
+    EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 1);
+    EXPECT_EQ(openCards("DIALOG_SHIFTEND"), 0);
+    ASSERT_NE(scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTBEGIN'}")), nullptr);
+    level->shiftFinish();
+    EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 0);
+    EXPECT_EQ(openCards("DIALOG_SHIFTEND"), 1);
+}
+
+TEST_F(ShiftFlowTest, WithoutAPostShiftAnimationTheEventHearsOfTheFinishBeforeTheResults)
+{
+    struct Case
+    {
+        const char* name;
+        const char* animation;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"no animation", "", "event results "},
+        {"an animation", "createPostShiftAnimation = function(self) heard = heard .. 'animation ' end,", "animation event "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        run("heard = ''");
+        CareLevel* level = runningShift(wardDescription(
+            std::string(c.animation) +
+            "onShiftFinish = function(self) heard = heard .. 'results ' end, "
+            "eventDesc = {class = 'Event', onShiftFinish = function(self) heard = heard .. 'event ' end}"));
+        ASSERT_NE(level, nullptr);
+        level->shiftFinish();
+        EXPECT_EQ(text("heard"), c.order);
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
+TEST_F(ShiftFlowTest, TheCardThatLeadsToTheShopLeavesTheSceneAndANonDialogIsPassedOver)
+{
+    struct Case
+    {
+        const char* name;
+        const char* argument;
+        // The card's own Lua hide, when it has one: the card goes its way.
+        const char* hide;
+        bool cardLeavesAtOnce;
+    };
+    const Case cases[] = {
+        {"a card without a hide of its own", "card", "", true},
+        {"a card with its own hide", "card", "hides = hides + 1", false},
+        {"no argument", "nil", "", false},
+        {"a node that is no dialog", "level", "", false},
+        {"a number", "5", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CareLevel* level = runningShift(wardDescription());
+        ASSERT_NE(level, nullptr);
+        scene->removeAllDialogs();
+        Tovan2::Dialog* card = scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTEND'}"));
+        ASSERT_NE(card, nullptr);
+        scene->addChild(card);
+        card->show();
+        host->getGlobals()["card"] = card->getLuaTable();
+        run("hides = 0");
+        if (*c.hide)
+            run(std::string("card.hide = function(self) ") + c.hide + " end");
+        run(std::string("level:enterShop(") + c.argument + ", 3, 2)");
+        EXPECT_EQ(profile->getRoomId(), 3);
+        EXPECT_EQ(profile->getShiftId(), 2);
+        EXPECT_FALSE(level->getAutoStartShift());
+        EXPECT_EQ(number("hides"), *c.hide ? 1 : 0);
+        EXPECT_EQ(card->isObsolete(), c.cardLeavesAtOnce);
+        EXPECT_EQ(scene->findDialog("DIALOG_SHIFTEND") == nullptr, c.cardLeavesAtOnce);
+        run("card = nil");
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+        profile->setShiftIdAndFile(2, 3);
+    }
+}
+
+TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrItsTasks)
+{
+    struct Case
+    {
+        const char* name;
+        bool dropHero;
+        // The work objects told of the cancel: those of the hero's list at the click, while it lives.
+        int told;
+    };
+    const Case cases[] = {{"new tasks for the hero", false, 2}, {"the hero gone", true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CareLevel* level =
+            runningShift(wardDescription("objects = {{class = 'Character', name = 'hero', x = 10, y = 10}, "
+                                         "{class = 'Object', name = 'desk', x = 60, y = 60}}"));
+        ASSERT_NE(level, nullptr);
+        scene->removeAllDialogs();
+        Tovan2::SmartPtr<Character> hero(dynamic_cast<Character*>(level->findObject("hero")));
+        Object* desk = level->findObject("desk");
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(desk, nullptr);
+        level->setHero(hero.get());
+        std::vector<std::shared_ptr<WorkTask>> works;
+        for (int n = 0; n < 2; ++n)
+        {
+            auto work = std::dynamic_pointer_cast<WorkTask>(
+                factory->createObjectFromLua(run("return {class = 'WorkTask', target = 'desk'}")));
+            ASSERT_NE(work, nullptr);
+            ASSERT_EQ(work->getTargetObject(), desk);
+            works.push_back(work);
+            hero->appendTask(work);
+        }
+        int told = 0;
+        Character* walker = hero.get();
+        defineNative("onDeskCancel",
+                     [&]()
+                     {
+                         ++told;
+                         if (c.dropHero)
+                         {
+                             level->setHero(nullptr);
+                             // Out of the tree, whose reference the detach hands over, then gone.
+                             Tovan2::GameTree::detach(walker);
+                             walker->release();
+                             hero = nullptr;
+                             return;
+                         }
+                         // Enough to move the hero's list elsewhere in memory.
+                         for (int n = 0; n < 64; ++n)
+                             walker->appendTask(works[0]);
+                     });
+        desk->getLuaTable()["onCancelChain"] = run("return function(self, task) onDeskCancel() end");
+        level->onMouseRightDown(nullptr);
+        level->onMouseRightUp(nullptr);
+        EXPECT_EQ(told, c.told);
+        run("onDeskCancel = nil");
+        levels->context.releaseCurrent();
+        step(0);
     }
 }
 

@@ -122,6 +122,88 @@ TEST_F(ShiftResultsTest, ThreeLossesInARowShowTheLosingHintOnTheCard)
     }
 }
 
+TEST_F(ShiftResultsTest, TheResultsRecordAndSaveComeOncePerShiftHoweverOftenTheFinishIsReached)
+{
+    struct Case
+    {
+        const char* name;
+        const char* again;
+    };
+    const Case cases[] = {
+        {"a second finish", "level:shiftFinish()"},
+        {"a script calls the finish after the level's own", "level:onShiftFinish()"},
+        // The begin card's end puts the shift back to running while the time is still up.
+        {"a second time-up", "level:shiftStartEnd()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledRecorder recording;
+        CareLevel* level = runningShift(wardDescription());
+        ASSERT_NE(level, nullptr);
+        const int moneyBefore = profile->getMoney();
+        const int finishedBefore = profile->getShiftStats(2, 3).numTimedShiftFinished;
+        level->heartsToBar(12, 0.0f, 0.0f, false);
+        ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 4000));
+        auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
+        ASSERT_NE(card, nullptr);
+        run(c.again);
+        for (int ms = 0; ms < 500; ms += kFrame)
+            step(kFrame);
+        EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+        EXPECT_EQ(card->results.size(), 1u);
+        EXPECT_EQ(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), card);
+        EXPECT_EQ(players->saves, 1);
+        EXPECT_EQ(profile->getMoney() - moneyBefore, 12);
+        EXPECT_EQ(profile->getShiftStats(2, 3).numTimedShiftFinished - finishedBefore, 1);
+        int scores = 0;
+        for (const auto& entry : level->getShiftRecord()->getChildren())
+            scores += entry->getName() == "score" ? 1 : 0;
+        EXPECT_EQ(scores, 1);
+        players->saves = 0;
+        endShift();
+    }
+}
+
+TEST_F(ShiftResultsTest, AScriptThatEndsTheLevelWhileItIsBuiltLeavesItsRecordAlone)
+{
+    struct Case
+    {
+        const char* name;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"the level's own hook", "onLevelInitialized = function(self) self:onLevelEndContinue() end"},
+        {"the event's hook", "onLevelInitialized = function(self) ward = self end, "
+                             "eventDesc = {class = 'Event', onInitialized = function(self) "
+                             "ward:onLevelEndContinue() end}"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstalledRecorder recording;
+        CareLevel* level = makeShift(wardDescription(c.fields));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->getShiftRecord(), nullptr);
+        ASSERT_EQ(recording.recorder.getSessions().size(), 1);
+        EXPECT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 1);
+        run("ward = nil");
+        endShift();
+    }
+}
+
+TEST_F(ShiftResultsTest, AClosedPlaySessionTakesNoRecord)
+{
+    InstalledRecorder recording;
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(recording.recorder.getSessions().size(), 1);
+    recording.recorder.setOpen(false);
+    level->onLevelEndContinue();
+    endShift();
+    EXPECT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 0);
+}
+
 TEST_F(ShiftResultsTest, TheBestMiniGameGradeIsKept)
 {
     struct Case

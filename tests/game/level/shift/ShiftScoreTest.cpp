@@ -1,7 +1,12 @@
 // The shift's score: the targets from the description, its overrides and the value tables, the
 // bar's maximum, and the hearts that count at once and show as they land on the bar.
+#include "engine/media/particles/ParticleEffect.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/text/labels/LabelLetters.h"
 #include "tests/game/level/shift/ShiftTest.h"
+#include "tests/support/game/HeldResource.h"
+#include "tests/support/game/TestSounds.h"
+#include "tests/text/labels/LabelTestSupport.h"
 
 #include <string>
 
@@ -19,6 +24,40 @@ protected:
         scene->getLuaTable()["gui"] = run("return {class = 'GameNode', name = 'hud', children = {"
                                           "  {class = 'Sprite', name = 'BAR_SCORE', x = 300, y = 20}}}");
         return runningShift(wardDescription(fields));
+    }
+
+    // The letter label below the node whose text is the one given; null when there is none.
+    static Tovan2::LabelLetters* findText(Tovan2::GameNode* node, const std::string& text)
+    {
+        for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+        {
+            auto* label = dynamic_cast<Tovan2::LabelLetters*>(child);
+            if (label && label->getText().str() == text)
+                return label;
+            if (Tovan2::LabelLetters* below = findText(child, text))
+                return below;
+        }
+        return nullptr;
+    }
+
+    // The child of the scene that holds the node.
+    Tovan2::GameNode* sceneChildHolding(Tovan2::GameNode* node) const
+    {
+        while (node && node->getParent() && node->getParent() != scene.get())
+            node = node->getParent();
+        return node && node->getParent() == scene.get() ? node : nullptr;
+    }
+
+    // The hearts flying now: the heart sprites next to the bar (their sparks left out).
+    static int heartsInFlight(Tovan2::GameNode* bar)
+    {
+        int hearts = 0;
+        for (Tovan2::GameNode* child = bar->getParent()->firstChild(); child; child = child->getSibling())
+            hearts += child != bar && !child->isObsolete() && dynamic_cast<Tovan2::Sprite*>(child) &&
+                              !dynamic_cast<Tovan2::ParticleEffect*>(child)
+                          ? 1
+                          : 0;
+        return hearts;
     }
 };
 
@@ -100,6 +139,63 @@ TEST_F(ShiftScoreTest, NoHeartsMeansNoFloaterAndGoldenHeartsCountAsOrdinaryOnes)
         flights += sceneGroups.groups[index]->getName() == "Hearts fly" ? 1 : 0;
     EXPECT_EQ(flights, 2);
     ASSERT_TRUE(stepUntil([&] { return level->getHeartScore().getShown() == 2; }, 1500));
+}
+
+TEST_F(ShiftScoreTest, TheCountFloatsInTheSceneAtTheScreenPointWithOrWithoutItsHeartImage)
+{
+    HeldResource::store(resources, "default", "FONT_FLOATER_SCORE", labeltest::monoFont(25.0f, "+"));
+    context->sceneRenderer = &drawing.renderer;
+    // A window of 800 × 600: the point is well inside it.
+    TestSounds sounds(resources);
+    for (bool withImage : {false, true})
+    {
+        SCOPED_TRACE(withImage ? "with the image" : "without the image");
+        if (withImage)
+        {
+            ASSERT_NE(addImage("icons", "HEALTH_ADD_FLOATER", 20, 20), nullptr);
+        }
+        CareLevel* level = shiftWithBar();
+        ASSERT_NE(level, nullptr);
+        // The view moves the ward's layers: a screen point must not go through them.
+        level->getFloaterLayer()->setLocation(-250.0f, -180.0f);
+        const std::string count = withImage ? "7" : "6";
+        run("level:addHeartScoreWithFloater(" + count + ", 400, 300, false)");
+        Tovan2::LabelLetters* label = findText(scene.get(), count);
+        ASSERT_NE(label, nullptr);
+        Tovan2::GameNode* floater = sceneChildHolding(label);
+        ASSERT_NE(floater, nullptr);
+        EXPECT_FLOAT_EQ(floater->getX(), 400.0f);
+        EXPECT_FLOAT_EQ(floater->getY(), 300.0f);
+        EXPECT_EQ(findText(level, count), nullptr);
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
+TEST_F(ShiftScoreTest, AHugeCountFliesAtMostAHundredHeartsAndCountsTheRestAtOnce)
+{
+    struct Case
+    {
+        int hearts;
+        int flying;
+    };
+    const Case cases[] = {{100, 100}, {101, 100}, {2500, 100}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hearts);
+        CareLevel* level = shiftWithBar();
+        ASSERT_NE(level, nullptr);
+        Tovan2::GameNode* bar = level->getGui()->findChild("BAR_SCORE", true);
+        ASSERT_NE(bar, nullptr);
+        run("level:heartsToBar(" + std::to_string(c.hearts) + ", 400, 300, false)");
+        EXPECT_EQ(level->getHeartScore().getTarget(), c.hearts);
+        EXPECT_EQ(level->getHeartScore().getShown(), c.hearts - c.flying);
+        EXPECT_EQ(heartsInFlight(bar), c.flying);
+        ASSERT_TRUE(stepUntil([&] { return level->getHeartScore().getShown() == c.hearts; }, 30000));
+        levels->context.releaseCurrent();
+        step(0);
+    }
 }
 
 TEST_F(ShiftScoreTest, WithoutABarHeartsLandAtOnce)
