@@ -39,6 +39,7 @@
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "game/world/context/ShellServices.h"
 #include "game/world/areas/Room.h"
 #include "game/world/characters/Character.h"
 #include "game/world/events/Event.h"
@@ -98,12 +99,15 @@ void removeShiftCards(Tovan2::Scene* scene)
             scene->removeDialog(dialog.get());
 }
 
-// The card that led to the shop goes: through its Lua "hide" when its class or a script gives it
-// one (a game dialog fades out that way), else out of the current scene at once, so that it does
-// not stay on screen deaf to input.
+// The card that led to the shop goes: a game dialog fades out and leaves its scene (through the
+// shell); another leaves through its script's Lua "hide" when it has one, else out of the current
+// scene at once, so that it does not stay on screen deaf to input.
 void hideLeavingCard(Tovan2::Dialog* dialog)
 {
     Tovan2::SmartPtr<Tovan2::Dialog> held(dialog);
+    iShellServices* shell = Tovan2::findService<iShellServices>();
+    if (shell && shell->animateDialogHide(dialog))
+        return;
     Tovan2::LuaVar& table = dialog->getLuaTable();
     if (table["hide"].value().isFunction())
     {

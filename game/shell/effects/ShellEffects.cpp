@@ -29,3 +29,12 @@ void ShellEffects::animateDialogShow(Tovan2::Dialog* dialog)
     if (auto* gameDialog = dynamic_cast<DialogCare*>(dialog))
         DialogCare::animateShow(gameDialog);
 }
+
+bool ShellEffects::animateDialogHide(Tovan2::Dialog* dialog)
+{
+    auto* gameDialog = dynamic_cast<DialogCare*>(dialog);
+    if (!gameDialog)
+        return false;
+    DialogCare::animateHide(gameDialog, nullptr);
+    return true;
+}

@@ -8,4 +8,5 @@ class ShellEffects : public iShellServices
 public:
     void popNode(Tovan2::GameNode* node, int delayMs, bool popOut, bool popIn) override;
     void animateDialogShow(Tovan2::Dialog* dialog) override;
+    bool animateDialogHide(Tovan2::Dialog* dialog) override;
 };

@@ -93,5 +93,21 @@ TEST_F(ShellEffectsTest, AGameDialogFadesInAndAnEngineDialogStaysAsShown)
     EXPECT_EQ(sceneGroups.groups.size(), groups);
 }
 
+// A game dialog that the ward lets go fades out; a dialog of the engine is left to its caller.
+TEST_F(ShellEffectsTest, HidesGameDialogsAnimatedAndLeavesOthersToTheCaller)
+{
+    run("DIALOG_FADE_TIME = 100");
+    Tovan2::SmartPtr<DialogCare> dialog(new DialogCare());
+    root->addChild(dialog.get());
+    EXPECT_TRUE(shell.animateDialogHide(dialog.get()));
+    EXPECT_TRUE(dialog->isHiding());
+    advance(110);
+    EXPECT_FLOAT_EQ(dialog->getAlpha(), 0.0f);
+
+    Tovan2::SmartPtr<Tovan2::Dialog> plain(new Tovan2::Dialog(nullptr));
+    EXPECT_FALSE(shell.animateDialogHide(plain.get()));
+    EXPECT_FALSE(shell.animateDialogHide(nullptr));
+}
+
 } // namespace
 } // namespace gametest
