@@ -3,9 +3,12 @@
 #include "engine/text/labels/Label.h"
 #include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/GameTest.h"
+#include "tests/support/game/HeldResource.h"
+#include "tests/text/labels/LabelTestSupport.h"
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace gametest
@@ -90,6 +93,53 @@ TEST_F(CheckSpriteTest, TheNumberStandsRightOfTheLevelsCheckImage)
     level.current = false;
     CheckSprite* bare = keep(new CheckSprite(0.0f, 0.0f));
     EXPECT_EQ(bare->getImage(), nullptr);
+}
+
+TEST_F(CheckSpriteTest, WithoutTheScoreFontTheNumberTakesTheBodyFontElseAnyFont)
+{
+    // Each row adds one font and names the one the number is written in from then on.
+    struct Case
+    {
+        const char* section;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"check test titles", "CHECK_TEST_TITLE", "CHECK_TEST_TITLE"},
+        {"fonts", "body", "body"},
+        {"default", "FONT_SCORE_TEXT", "FONT_SCORE_TEXT"},
+    };
+    std::map<std::string, std::shared_ptr<Tovan2::Font>> fonts;
+    for (const Case& c : cases)
+    {
+        if (c.name)
+        {
+            fonts[c.name] = labeltest::monoFont();
+            ASSERT_NE(fonts[c.name], nullptr);
+            HeldResource::store(resources, c.section, c.name, fonts[c.name]);
+        }
+        SCOPED_TRACE(c.expected ? c.expected : "no font");
+        testing::internal::CaptureStderr();
+        CheckSprite* first = keep(new CheckSprite(0.0f, 0.0f));
+        CheckSprite* second = keep(new CheckSprite(0.0f, 0.0f));
+        const std::string logged = testing::internal::GetCapturedStderr();
+        const std::shared_ptr<Tovan2::Font> expected = c.expected ? fonts[c.expected] : nullptr;
+        EXPECT_EQ(first->getLabel()->getFont(), expected);
+        EXPECT_EQ(second->getLabel()->getFont(), expected);
+        second->setValue(41);
+        EXPECT_EQ(second->getLabel()->getText().str(), "42");
+        if (c.name && std::string(c.name) == "CHECK_TEST_TITLE")
+        {
+            // One line for every check mark made with that stand-in.
+            const size_t line = logged.find("\"CHECK_TEST_TITLE\" of \"check test titles\"");
+            ASSERT_NE(line, std::string::npos) << logged;
+            EXPECT_EQ(logged.find("CHECK_TEST_TITLE", line + 20), std::string::npos) << logged;
+        }
+        if (c.name && std::string(c.name) == "FONT_SCORE_TEXT")
+        {
+            EXPECT_EQ(logged.find("CheckSprite"), std::string::npos) << "nothing to report: " << logged;
+        }
+    }
 }
 
 } // namespace
