@@ -3,13 +3,13 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/core/resources/ResourceObject.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/tree/GameTree.h"
 #include "engine/text/fonts/Font.h"
+#include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelFonts.h"
 #include "game/world/context/LevelServices.h"
@@ -22,8 +22,8 @@
 namespace
 {
 
-// The first font already loaded in any section; empty when there is none.
-std::shared_ptr<Tovan2::Font> anyLoadedFont(std::string& name, std::string& section)
+// The first font resource of any section that gives a font; empty when there is none.
+std::shared_ptr<Tovan2::Font> anyFont(std::string& name, std::string& section)
 {
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
@@ -35,9 +35,10 @@ std::shared_ptr<Tovan2::Font> anyLoadedFont(std::string& name, std::string& sect
             continue;
         for (const auto& entry : known->getResources())
         {
-            if (!entry.second || !entry.second->isLoaded())
+            // Only fonts are asked for: asking loads what is not loaded yet.
+            if (!dynamic_cast<const Tovan2::ResourceFont*>(entry.second.get()))
                 continue;
-            if (auto font = std::dynamic_pointer_cast<Tovan2::Font>(entry.second->getContent()))
+            if (auto font = resources->getContentAs<Tovan2::Font>(entry.first, known->getName()))
             {
                 name = entry.first;
                 section = known->getName();
@@ -48,7 +49,7 @@ std::shared_ptr<Tovan2::Font> anyLoadedFont(std::string& name, std::string& sect
     return nullptr;
 }
 
-// The score font; when the data lacks it, the body text font, else any font loaded. A stand-in is
+// The score font; when the data lacks it, the body text font, else any font. A stand-in is
 // reported once per font it falls back to.
 std::shared_ptr<Tovan2::Font> numberFont()
 {
@@ -58,7 +59,7 @@ std::shared_ptr<Tovan2::Font> numberFont()
     std::string section = CheckSprite::FALLBACK_FONT_SECTION;
     std::shared_ptr<Tovan2::Font> font = Tovan2::findFontByName(name, section);
     if (!font)
-        font = anyLoadedFont(name, section);
+        font = anyFont(name, section);
     if (!font)
         name = section = "";
     static std::set<std::string> reported;

@@ -1,20 +1,36 @@
 // The check mark with a number: the level's image, the number's place beside it, and the number
 // shown, one more than the value, with its digits grouped by the string table's symbol.
+#include "engine/core/resources/ResourceSection.h"
+#include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/GameTest.h"
-#include "tests/support/game/HeldResource.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
 #include <climits>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace gametest
 {
 namespace
 {
+
+// A font resource whose font the test made.
+class HeldFont : public Tovan2::ResourceFont
+{
+public:
+    explicit HeldFont(std::shared_ptr<Tovan2::BaseObject> font) : m_font(std::move(font)) { markLoaded(); }
+    void load(Tovan2::ResourceManagerBase* /*manager*/) override { markLoaded(); }
+    void complete(Tovan2::ResourceManagerBase* /*manager*/) override {}
+    std::shared_ptr<Tovan2::BaseObject> getContent() override { return m_font; }
+    void unload(Tovan2::ResourceManagerBase* /*manager*/) override {}
+
+private:
+    std::shared_ptr<Tovan2::BaseObject> m_font;
+};
 
 class CheckSpriteTest : public GameTest
 {
@@ -109,6 +125,8 @@ TEST_F(CheckSpriteTest, WithoutTheScoreFontTheNumberTakesTheBodyFontElseAnyFont)
         {"fonts", "body", "body"},
         {"default", "FONT_SCORE_TEXT", "FONT_SCORE_TEXT"},
     };
+    // Another kind of resource before the fonts is passed over.
+    addImage("check test titles", "CHECK_TEST_PICTURE", 4, 4);
     std::map<std::string, std::shared_ptr<Tovan2::Font>> fonts;
     for (const Case& c : cases)
     {
@@ -116,7 +134,10 @@ TEST_F(CheckSpriteTest, WithoutTheScoreFontTheNumberTakesTheBodyFontElseAnyFont)
         {
             fonts[c.name] = labeltest::monoFont();
             ASSERT_NE(fonts[c.name], nullptr);
-            HeldResource::store(resources, c.section, c.name, fonts[c.name]);
+            Tovan2::ResourceSectionPtr section = resources.getSection(c.section);
+            if (!section)
+                section = resources.addSection(std::make_shared<Tovan2::ResourceSection>(c.section));
+            section->store(c.name, std::make_shared<HeldFont>(fonts[c.name]));
         }
         SCOPED_TRACE(c.expected ? c.expected : "no font");
         testing::internal::CaptureStderr();
