@@ -269,7 +269,8 @@ private:
     bool isDroolingHandled() const;
     bool isResidentActive() const;
     bool isDroolPickupCandidate(Patient* patient);
-    std::vector<Patient*> collectDroolPickupCandidates();
+    // Held: the pick-up scripts run between the collection and the last candidate.
+    std::vector<Tovan2::SmartPtr<Patient>> collectDroolPickupCandidates();
 
     // The display's helpers (CareLevelHud.cpp).
     void findHudControls(Tovan2::GameNode* gui);

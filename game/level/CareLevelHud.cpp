@@ -10,6 +10,8 @@
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
+#include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -140,13 +142,14 @@ void fadeOutAfterDelay(Tovan2::Sprite* node, const char* groupName)
     delay->atEnd(Tovan2::newModifierAlpha(node, 0.0f, kPromptFadeMs));
 }
 
-// A particle effect of the library at the node, in an animation group of its own.
+// A particle effect of the library (by its bare name, whichever section holds it) at the node, in
+// an animation group of its own.
 void playEffectAt(Tovan2::GameNode* node, const char* libraryName)
 {
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
     std::shared_ptr<Tovan2::ParticleLibrary> library =
-        resources ? resources->getContentAs<Tovan2::ParticleLibrary>(libraryName, "") : nullptr;
+        resources ? resources->getContentAs<Tovan2::ParticleLibrary>(libraryName) : nullptr;
     std::shared_ptr<Tovan2::ModifierGroup> group = library ? newGroup("") : nullptr;
     if (!group)
         return;
@@ -155,9 +158,34 @@ void playEffectAt(Tovan2::GameNode* node, const char* libraryName)
     group->add(particles);
 }
 
+// The control of that name under the root; none without a root.
 template <class T> void findControl(Tovan2::GameNode* root, const char* name, Tovan2::WeakRef<T>& out)
 {
-    out = dynamic_cast<T*>(root->findChild(name, true));
+    out = root ? dynamic_cast<T*>(root->findChild(name, true)) : nullptr;
+}
+
+// Takes a node of a replaced build out of the tree, its animations ended.
+void retire(Tovan2::GameNode* node)
+{
+    if (!node)
+        return;
+    stopAnimations(node);
+    node->setObsolete(true);
+}
+
+// The image's size when the sprite has one, else its quad's.
+void drawnSize(const Tovan2::Sprite& sprite, float& width, float& height)
+{
+    const std::shared_ptr<Tovan2::Image>& image = sprite.getImage();
+    std::shared_ptr<Tovan2::ImageFrame> frame = image ? image->getFirstFrame() : nullptr;
+    if (frame)
+    {
+        width = static_cast<float>(frame->getPixelRect().width);
+        height = static_cast<float>(frame->getPixelRect().height);
+        return;
+    }
+    width = sprite.getWidth();
+    height = sprite.getHeight();
 }
 
 } // namespace
@@ -175,10 +203,11 @@ Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
         else
             globals["eventBar"].setNil();
     }
-    if (!display)
-        return nullptr;
-
-    findHudControls(this);
+    // The shift indicator lives in the scene, out of the replaced display's tree.
+    retire(m_shiftIndicator.peek());
+    m_shiftIndicator = nullptr;
+    // Only the controls need a display; without one they are all gone.
+    findHudControls(display ? this : nullptr);
 
     if (Tovan2::Label* indicator = m_shiftIndicator.peek())
     {
@@ -227,6 +256,8 @@ void CareLevel::findHudControls(Tovan2::GameNode* root)
     }
     findControl(root, "SHIFT_INDICATOR", m_shiftIndicator);
 
+    if (!root)
+        return;
     // The display works without them; their features stay off.
     const std::pair<const char*, bool> expected[] = {
         {"SHIFT_INDICATOR", m_shiftIndicator.peek() != nullptr},
@@ -248,6 +279,12 @@ void CareLevel::createStoryElements()
     const float bottomHeight = luaGlobalNumber(host, "storyBarsBottomHeight");
     const float skipX = luaGlobalNumber(host, "storyBarsSkipX");
     const Tovan2::Color black(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // A new build replaces the story elements of the one before (the bars take their children).
+    retire(m_storyBarTop.get());
+    retire(m_storyBarBottom.get());
+    retire(m_clickToContinueLabel.get());
+    retire(m_skipButton.get());
 
     m_storyBarTop = new Tovan2::Sprite(0.0f, 0.0f, width, topHeight);
     m_storyBarTop->setDrawMode(Tovan2::GraphicsSettings::DrawColor);
@@ -354,7 +391,10 @@ void CareLevel::updateScoreBar()
     const float ratio = m_scoreBarMaximum < 1
                             ? 0.0f
                             : static_cast<float>(getHeartScore().getShown()) / static_cast<float>(m_scoreBarMaximum);
-    bar->setClipRect(leftEdge(*bar), topEdge(*bar), bar->getWidth() * ratio, bar->getHeight());
+    float width = 0.0f;
+    float height = 0.0f;
+    drawnSize(*bar, width, height);
+    bar->setClipRect(leftEdge(*bar), topEdge(*bar), width * ratio, height);
 }
 
 void CareLevel::updateClock()

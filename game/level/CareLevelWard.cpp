@@ -283,15 +283,15 @@ bool CareLevel::isDroolPickupCandidate(Patient* patient)
     return !cell || cell->getReserved() == 0;
 }
 
-std::vector<Patient*> CareLevel::collectDroolPickupCandidates()
+std::vector<Tovan2::SmartPtr<Patient>> CareLevel::collectDroolPickupCandidates()
 {
-    std::vector<Patient*> candidates;
+    std::vector<Tovan2::SmartPtr<Patient>> candidates;
     walkWard(getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
                  if (patient && isDroolPickupCandidate(patient))
-                     candidates.push_back(patient);
+                     candidates.emplace_back(patient);
              });
     return candidates;
 }
@@ -326,16 +326,15 @@ void CareLevel::handleDroolingPatients()
 {
     if (!isDroolingHandled() || !isResidentActive())
         return;
-    std::vector<Patient*> candidates = collectDroolPickupCandidates();
+    // The sequence scripts may end the resident or the patients; all are held until they return.
+    const std::vector<Tovan2::SmartPtr<Patient>> candidates = collectDroolPickupCandidates();
     if (candidates.empty())
         return;
-    // The sequence scripts may end the resident; it is held until they return.
     Tovan2::SmartPtr<CareCharacter> resident(getResident());
     Tovan2::LuaVar residentTable = resident->getLuaTable();
     residentTable.callMethodField("startPickupDroolSequence");
-    for (Patient* found : candidates)
+    for (const Tovan2::SmartPtr<Patient>& patient : candidates)
     {
-        Tovan2::SmartPtr<Patient> patient(found);
         patient->setWalkSpeed(resident->getWalkSpeed());
         patient->setSpriteFlags(patient->getSpriteFlags() & ~static_cast<uint32_t>(Patient::DROOL_FLAG));
         residentTable.callMethodField("addPickupDroolSequence", static_cast<Tovan2::LuaObject*>(patient.get()));

@@ -25,6 +25,8 @@
 #include "game/world/grid/Grid.h"
 #include "game/world/sound/WorldSound.h"
 
+#include <climits>
+
 namespace
 {
 
@@ -165,8 +167,9 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
             alive->commitHealth(1);
         }
         else if (HealthSprite* sprite = row.peek())
-            // The health at the landing: two hearts landing in one frame add two.
-            sprite->setHealth(sprite->getHealth() + 1);
+            // The health at the landing: two hearts landing in one frame add two. A script's health
+            // at the top of the int range stays there.
+            sprite->setHealth(sprite->getHealth() < INT_MAX ? sprite->getHealth() + 1 : INT_MAX);
         else
             return;
         // A batch is heard once, with its first heart.
@@ -248,15 +251,18 @@ Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& backg
     group->add(turn);
     auto hold = Tovan2::makeDelayModifier(display.get(), BACKGROUND_HOLD);
     group->add(hold);
+    // Either may be gone by the end; a background that went was replaced and is not the patient's.
     Tovan2::WeakRef<Patient> owner(patient);
-    Tovan2::GameNode* shown = display.get();
+    Tovan2::WeakRef<SpriteExt> shown(display.get());
     hold->atEnd(Tovan2::newModifierAlpha(display.get(), 0.0f, BACKGROUND_FADE_OUT))
         ->atEnd(Tovan2::makeObsoleteModifier(display.get()))
         ->atEnd(Tovan2::createModifierFunction(
             [owner, shown]()
             {
-                if (Patient* alive = owner.peek())
-                    alive->clearHeartChange(shown);
+                Patient* alive = owner.peek();
+                SpriteExt* background = shown.peek();
+                if (alive && background)
+                    alive->clearHeartChange(background);
             },
             nullptr));
     return display;

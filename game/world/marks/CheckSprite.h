@@ -16,6 +16,9 @@ public:
     // The font of the number, the score font.
     static constexpr const char* NUMBER_FONT = "FONT_SCORE_TEXT";
     static constexpr const char* NUMBER_FONT_SECTION = "default";
+    // Its stand-in when the data lacks it: the body text font.
+    static constexpr const char* FALLBACK_FONT = "body";
+    static constexpr const char* FALLBACK_FONT_SECTION = "fonts";
 
     // At (x, y) with the current level's check image (none without a level) and an empty number.
     CheckSprite(float x, float y);

@@ -201,6 +201,30 @@ TEST_F(PatientHealthTest, ALossShowsAFloaterAndIsHeardAtOnce)
     ASSERT_NE(made->getHeartChange(), nullptr) << "the loss display";
 }
 
+TEST_F(PatientHealthTest, EachChangeDisplayLetsGoOfItselfOnlyAndOneReplacedMeanwhileOfNothing)
+{
+    Patient* made = patientAt(3);
+    const int shownFor =
+        HealthSprite::BACKGROUND_HOLD + HealthSprite::BACKGROUND_FADE_OUT;
+    number("patient:addHealth(-1)");
+    Tovan2::SmartPtr<SpriteExt> first(made->getHeartChange());
+    ASSERT_TRUE(first);
+    step(shownFor / 2);
+    number("patient:addHealth(-1)");
+    Tovan2::SmartPtr<SpriteExt> second(made->getHeartChange());
+    ASSERT_TRUE(second);
+    ASSERT_NE(first.get(), second.get());
+    first = nullptr;
+    // The first one's time runs out: the second stays the patient's.
+    step(shownFor / 2 + 50);
+    step(0);
+    EXPECT_EQ(made->getHeartChange(), second.get());
+    EXPECT_FALSE(second->isObsolete());
+    step(shownFor / 2);
+    step(0);
+    EXPECT_EQ(made->getHeartChange(), nullptr) << "the second one's end lets it go";
+}
+
 TEST_F(PatientHealthTest, ALossAtTheTopDoesNothing)
 {
     patientAt(4);

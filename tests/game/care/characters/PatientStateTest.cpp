@@ -124,6 +124,36 @@ TEST_F(PatientStateTest, APatientAlreadyOnItsQueuePlaceWaitsThereWithoutAWalk)
     }
 }
 
+TEST_F(PatientStateTest, APatientAlreadyOnItsCheckOutPlaceWaitsThereWithoutAWalk)
+{
+    struct Case
+    {
+        const char* name;
+        const char* place; // where the patient is made
+        const char* expected;
+        int walks;
+    } cases[] = {
+        {"on the place", "x = 64, y = 64", "waiting at checkout", 0},
+        {"away from it", "x = 200, y = 64", "walking to checkout", 1},
+    };
+    for (const Case& c : cases)
+    {
+        // Treated: no step left to queue for.
+        Patient* made = patient(std::string("{class = 'Patient', ") + c.place + "}");
+        ASSERT_NE(made, nullptr);
+        made->setState(WALKING_TO_CHECKOUT);
+        ASSERT_TRUE(made->enterQueue(inDesk->getQueue())) << c.name;
+        for (int i = 0; i < 3; ++i)
+            step(10);
+        EXPECT_EQ(made->getState(), c.expected) << c.name;
+        EXPECT_EQ(tasksOf<WalkToTask>(made), c.walks) << c.name;
+        made->resetQueueSpot();
+        made->setObsolete(true);
+        system->cancelTasksOf(made, false);
+        step(0);
+    }
+}
+
 TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
 {
     struct Case

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlightCase{"one", {0}, 1, {{450, 1}, {500, 2}}, 1},
                       FlightCase{"batchOfThree", {0, 1, 2}, 1, {{499, 1}, {500, 2}, {799, 2}, {800, 3}, {1100, 4}}, 1},
                       FlightCase{"twoInOneFrame", {0, 0}, 1, {{499, 1}, {500, 3}}, 2},
-                      FlightCase{"toGolden", {0, 1}, 3, {{500, 4}, {800, 5}}, 1}),
+                      FlightCase{"toGolden", {0, 1}, 3, {{500, 4}, {800, 5}}, 1},
+                      // A script's health at the top of the int range stays there.
+                      FlightCase{"atIntMax", {0, 0}, INT_MAX, {{500, INT_MAX}}, 2}),
     [](const ::testing::TestParamInfo<FlightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HealthSpriteTest, AFlyingHeartWhoseRowWentMeanwhileDoesNothing)

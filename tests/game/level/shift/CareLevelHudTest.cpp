@@ -10,6 +10,7 @@
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/TasksAnimation.h"
 #include "tests/support/game/LevelTest.h"
+#include "tests/support/game/TestParticles.h"
 #include "tests/support/game/TestSounds.h"
 
 #include <memory>
@@ -23,18 +24,19 @@ namespace
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 
-// A display with a 200-pixel score bar whose left edge stands at barX, its two arrows and labels,
-// a menu button and the shift indicator.
-std::string hudDescription(int barX)
+// A display with a 200 × 16 score bar whose left edge stands at barX (drawn with the image when
+// one is named), its two arrows and labels, a menu button and the shift indicator.
+std::string hudDescription(int barX, const std::string& barImage = "")
 {
+    const std::string image = barImage.empty() ? "" : "image = '" + barImage + "', ";
     return "{class = 'Sprite', name = 'HUD', children = {"
            "  {class = 'Button', name = 'BUTTON_MENU', width = 40, height = 20},"
            "  {class = 'Label', name = 'LABEL_SCORE_VALUE'},"
            "  {class = 'Label', name = 'LABEL_SCORE_TARGET', y = 30},"
            "  {class = 'Label', name = 'LABEL_SCORE_EXPERT', y = 30},"
            "  {class = 'Label', name = 'SHIFT_INDICATOR'},"
-           "  {class = 'Sprite', name = 'BAR_SCORE', x = " +
-           std::to_string(barX) +
+           "  {class = 'Sprite', name = 'BAR_SCORE', " +
+           image + "x = " + std::to_string(barX) +
            ", y = 10, width = 200, height = 16},"
            "  {class = 'Sprite', name = 'SPRITE_ARROW_TARGET', image = 'ARROW', y = 8},"
            "  {class = 'Sprite', name = 'SPRITE_ARROW_EXPERT', image = 'ARROW', y = 8}}}";
@@ -165,24 +167,35 @@ TEST_F(CareLevelHudTest, TheMarksStandAtTheirScoresAndTheTargetLabelKeepsClearOf
 
 TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShowsNone)
 {
+    // The bar's quad is 200 × 16; its image, when it has one, 150 × 12: the image's size counts.
+    addImage("hud", "BAR", 150, 12);
     struct Case
     {
+        const char* image;
         int maximum;
         int hearts;
         float width;
+        float height;
     };
-    const Case cases[] = {{200, 0, 0.0f}, {200, 50, 50.0f}, {200, 300, 300.0f}, {0, 50, 0.0f}};
+    const Case cases[] = {
+        {"", 200, 0, 0.0f, 16.0f},    {"", 200, 50, 50.0f, 16.0f},   {"", 200, 300, 300.0f, 16.0f},
+        {"", 0, 50, 0.0f, 16.0f},     {"BAR:hud", 200, 100, 75.0f, 12.0f}, {"BAR:hud", 200, 200, 150.0f, 12.0f},
+        {"BAR:hud", 200, 300, 225.0f, 12.0f},
+    };
     for (const Case& c : cases)
     {
-        CareLevel* made = makeShift(hudDescription(100));
+        CareLevel* made = makeShift(hudDescription(100, c.image));
         ASSERT_NE(made, nullptr);
+        ASSERT_FLOAT_EQ(sprite(made, "BAR_SCORE")->getWidth(), 200.0f);
+        ASSERT_EQ(sprite(made, "BAR_SCORE")->getImage() != nullptr, *c.image != '\0') << c.image;
         made->setTargetScores(1, 0, c.maximum);
         made->addHeartScore(c.hearts, true);
         made->updateScoreBar();
         const Tovan2::Rectangle_t<float>* clip = sprite(made, "BAR_SCORE")->getClipRegion()->getRect();
         ASSERT_NE(clip, nullptr);
         EXPECT_FLOAT_EQ(clip->x, 100.0f);
-        EXPECT_FLOAT_EQ(clip->width, c.width) << c.maximum << " " << c.hearts;
+        EXPECT_FLOAT_EQ(clip->width, c.width) << c.image << " " << c.maximum << " " << c.hearts;
+        EXPECT_FLOAT_EQ(clip->height, c.height) << c.image;
     }
 }
 
@@ -199,6 +212,27 @@ TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
     made->updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 1);
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 1);
+    EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 1);
+}
+
+TEST_F(CareLevelHudTest, BothMarksPlayTheirEffectsWhenReachedInOneFrame)
+{
+    TestParticles particles{resources};
+    ASSERT_TRUE(particles.isReady());
+    ASSERT_NE(particles.add("particles", "MINIGAME_GOOD"), nullptr);
+    ASSERT_NE(particles.add("particles", "GOT_GOLD"), nullptr);
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    made->setTargetScores(10, 20, 22);
+    made->addHeartScore(25, true);
+    made->updateTargetArrows();
+    step(16);
+    for (const char* arrow : {"SPRITE_ARROW_TARGET", "SPRITE_ARROW_EXPERT"})
+    {
+        Tovan2::GameNode* effect = sprite(made, arrow)->firstChild();
+        ASSERT_NE(effect, nullptr) << arrow << ": its effect plays";
+        EXPECT_EQ(effect->getSibling(), nullptr) << arrow << ": one effect";
+    }
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 1);
 }
 
@@ -336,6 +370,100 @@ TEST_F(CareLevelHudTest, TheSkipButtonsClickCompletesTheAnimationThatRanItsTime)
     // Nothing left to skip: the next tick takes the button away.
     step(16);
     EXPECT_FALSE(made->getSkipButton()->isEnabled());
+}
+
+TEST_F(CareLevelHudTest, ABuildWithoutADisplayStillMakesTheStoryElements)
+{
+    CareLevel* made = makeShift("nil");
+    ASSERT_NE(made, nullptr);
+    Tovan2::Sprite* top = made->getStoryBarTop();
+    Tovan2::Sprite* bottom = made->getStoryBarBottom();
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(top->getParent(), made->getLayer(Level::GUI_LAYER));
+    EXPECT_EQ(bottom->getParent(), made->getLayer(Level::GUI_LAYER));
+    ASSERT_NE(made->getSkipButton(), nullptr);
+    ASSERT_NE(made->getClickToContinueLabel(), nullptr);
+    made->startStory();
+    step(500);
+    EXPECT_FLOAT_EQ(top->getY(), 50.0f);
+    EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight - 80));
+}
+
+// The current scene as a node: the shift indicator moves into it.
+class IndicatorScene : public Tovan2::GameNode, public Tovan2::iAnimationGroupHost
+{
+public:
+    explicit IndicatorScene(SceneGroups& groups) : Tovan2::GameNode("scene"), m_groups(groups) {}
+    std::shared_ptr<Tovan2::ModifierGroup> addAnimationGroup(const std::string& name) override
+    {
+        return m_groups.addAnimationGroup(name);
+    }
+
+private:
+    SceneGroups& m_groups;
+};
+
+TEST_F(CareLevelHudTest, ANewBuildReplacesTheStoryElementsAndTheShiftIndicator)
+{
+    auto* shown = keep(new IndicatorScene(sceneGroups));
+    root->addChild(shown);
+    context->currentScene = shown;
+    struct Restore
+    {
+        GameContext& context;
+        SceneGroups& groups;
+        ~Restore() { context.currentScene = &groups; }
+    } restore{*context, sceneGroups};
+    // The children with the name; every child for an empty name.
+    auto count = [](Tovan2::GameNode* parent, const std::string& name)
+    {
+        int found = 0;
+        for (Tovan2::GameNode* child = parent->firstChild(); child; child = child->getSibling())
+            found += name.empty() || child->getName() == name ? 1 : 0;
+        return found;
+    };
+    // Whether the node is still in the ancestor's tree.
+    auto below = [](Tovan2::GameNode* node, Tovan2::GameNode* ancestor)
+    {
+        for (Tovan2::GameNode* up = node->getParent(); up; up = up->getParent())
+            if (up == ancestor)
+                return true;
+        return false;
+    };
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(count(shown, "SHIFT_INDICATOR"), 1);
+    Layer* gui = made->getLayer(Level::GUI_LAYER);
+    ASSERT_NE(gui, nullptr);
+    const int guiChildren = count(gui, "");
+    Tovan2::SmartPtr<Tovan2::Sprite> oldTop(made->getStoryBarTop());
+    Tovan2::SmartPtr<Tovan2::Sprite> oldBottom(made->getStoryBarBottom());
+    Tovan2::SmartPtr<Tovan2::Button> oldSkip(made->getSkipButton());
+    Tovan2::SmartPtr<Tovan2::Label> oldPrompt(made->getClickToContinueLabel());
+    Tovan2::SmartPtr<Tovan2::GameNode> oldIndicator(shown->findChild("SHIFT_INDICATOR", false));
+
+    made->createGui(run("return " + hudDescription(120)));
+    step(0);
+    EXPECT_EQ(count(shown, "SHIFT_INDICATOR"), 1);
+    EXPECT_NE(shown->findChild("SHIFT_INDICATOR", false), oldIndicator.get());
+    EXPECT_EQ(oldIndicator->getParent(), nullptr);
+    EXPECT_EQ(count(gui, ""), guiChildren) << "one display and two bars";
+    for (Tovan2::GameNode* old :
+         {static_cast<Tovan2::GameNode*>(oldTop.get()), static_cast<Tovan2::GameNode*>(oldBottom.get()),
+          static_cast<Tovan2::GameNode*>(oldSkip.get()), static_cast<Tovan2::GameNode*>(oldPrompt.get())})
+        EXPECT_FALSE(below(old, made)) << old->getName();
+    EXPECT_NE(made->getStoryBarTop(), oldTop.get());
+    EXPECT_EQ(made->getStoryBarTop()->getParent(), gui);
+    EXPECT_EQ(made->getSkipButton()->getParent(), made->getStoryBarBottom());
+    EXPECT_FLOAT_EQ(sprite(made, "BAR_SCORE")->getX(), 120.0f) << "the new build's controls";
+
+    // A build that makes no display leaves no controls and no indicator behind.
+    made->createGui(run("return nil"));
+    step(0);
+    EXPECT_EQ(count(shown, "SHIFT_INDICATOR"), 0);
+    EXPECT_EQ(made->getMenuButton(), nullptr);
+    EXPECT_EQ(count(gui, ""), 2) << "the two bars";
 }
 
 TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)

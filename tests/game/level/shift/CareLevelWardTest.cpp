@@ -147,6 +147,32 @@ TEST_F(CareLevelWardTest, TheDoorSoundPlaysOnceForArrivalsCloseTogether)
     EXPECT_NEAR(plays[0].pan, -0.85f, 0.02f);
 }
 
+TEST_F(CareLevelWardTest, TheDoorSoundPlaysAgainOnceTheLevelsFramesHaveRun600Ms)
+{
+    CareLevel* made = makeShift("{class = 'CareLevel'}");
+    ASSERT_NE(made, nullptr);
+    auto* door = create<SpriteExt>("{class = 'SpriteExt', name = 'door', x = 0}");
+    ASSERT_NE(door, nullptr);
+    made->playDoorSound(door);
+    // Frames run, then an arrival: the plays heard in all.
+    struct Case
+    {
+        int frameMs;
+        int frames;
+        size_t plays;
+    };
+    const Case cases[] = {
+        {100, 5, 1}, {99, 1, 1}, {1, 1, 2}, {50, 11, 2}, {50, 1, 3}, {1000, 1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        for (int i = 0; i < c.frames; ++i)
+            step(c.frameMs);
+        made->playDoorSound(door);
+        EXPECT_EQ(sounds->sounding().size(), c.plays) << c.frames << " × " << c.frameMs << " ms";
+    }
+}
+
 TEST_F(CareLevelWardTest, NoDroolingPatientIsFetchedBeforeTheShiftRuns)
 {
     CareLevel* made = makeShift("{class = 'CareLevel'}");

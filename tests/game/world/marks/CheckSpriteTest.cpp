@@ -1,17 +1,36 @@
 // The check mark with a number: the level's image, the number's place beside it, and the number
 // shown, one more than the value, with its digits grouped by the string table's symbol.
+#include "engine/core/resources/ResourceSection.h"
+#include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/GameTest.h"
+#include "tests/text/labels/LabelTestSupport.h"
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace gametest
 {
 namespace
 {
+
+// A font resource whose font the test made.
+class HeldFont : public Tovan2::ResourceFont
+{
+public:
+    explicit HeldFont(std::shared_ptr<Tovan2::BaseObject> font) : m_font(std::move(font)) { markLoaded(); }
+    void load(Tovan2::ResourceManagerBase* /*manager*/) override { markLoaded(); }
+    void complete(Tovan2::ResourceManagerBase* /*manager*/) override {}
+    std::shared_ptr<Tovan2::BaseObject> getContent() override { return m_font; }
+    void unload(Tovan2::ResourceManagerBase* /*manager*/) override {}
+
+private:
+    std::shared_ptr<Tovan2::BaseObject> m_font;
+};
 
 class CheckSpriteTest : public GameTest
 {
@@ -90,6 +109,58 @@ TEST_F(CheckSpriteTest, TheNumberStandsRightOfTheLevelsCheckImage)
     level.current = false;
     CheckSprite* bare = keep(new CheckSprite(0.0f, 0.0f));
     EXPECT_EQ(bare->getImage(), nullptr);
+}
+
+TEST_F(CheckSpriteTest, WithoutTheScoreFontTheNumberTakesTheBodyFontElseAnyFont)
+{
+    // Each row adds one font and names the one the number is written in from then on.
+    struct Case
+    {
+        const char* section;
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr},
+        {"check test titles", "CHECK_TEST_TITLE", "CHECK_TEST_TITLE"},
+        {"fonts", "body", "body"},
+        {"default", "FONT_SCORE_TEXT", "FONT_SCORE_TEXT"},
+    };
+    // Another kind of resource before the fonts is passed over.
+    addImage("check test titles", "CHECK_TEST_PICTURE", 4, 4);
+    std::map<std::string, std::shared_ptr<Tovan2::Font>> fonts;
+    for (const Case& c : cases)
+    {
+        if (c.name)
+        {
+            fonts[c.name] = labeltest::monoFont();
+            ASSERT_NE(fonts[c.name], nullptr);
+            Tovan2::ResourceSectionPtr section = resources.getSection(c.section);
+            if (!section)
+                section = resources.addSection(std::make_shared<Tovan2::ResourceSection>(c.section));
+            section->store(c.name, std::make_shared<HeldFont>(fonts[c.name]));
+        }
+        SCOPED_TRACE(c.expected ? c.expected : "no font");
+        testing::internal::CaptureStderr();
+        CheckSprite* first = keep(new CheckSprite(0.0f, 0.0f));
+        CheckSprite* second = keep(new CheckSprite(0.0f, 0.0f));
+        const std::string logged = testing::internal::GetCapturedStderr();
+        const std::shared_ptr<Tovan2::Font> expected = c.expected ? fonts[c.expected] : nullptr;
+        EXPECT_EQ(first->getLabel()->getFont(), expected);
+        EXPECT_EQ(second->getLabel()->getFont(), expected);
+        second->setValue(41);
+        EXPECT_EQ(second->getLabel()->getText().str(), "42");
+        if (c.name && std::string(c.name) == "CHECK_TEST_TITLE")
+        {
+            // One line for every check mark made with that stand-in.
+            const size_t line = logged.find("\"CHECK_TEST_TITLE\" of \"check test titles\"");
+            ASSERT_NE(line, std::string::npos) << logged;
+            EXPECT_EQ(logged.find("CHECK_TEST_TITLE", line + 20), std::string::npos) << logged;
+        }
+        if (c.name && std::string(c.name) == "FONT_SCORE_TEXT")
+        {
+            EXPECT_EQ(logged.find("CheckSprite"), std::string::npos) << "nothing to report: " << logged;
+        }
+    }
 }
 
 } // namespace
