@@ -319,6 +319,8 @@ private:
     Tovan2::WeakRef<Tovan2::Button> m_menuButton;
     Tovan2::WeakRef<Tovan2::Label> m_scoreLabel;
     Tovan2::WeakRef<Tovan2::Label> m_scoreValueLabel;
+    // The heart count the value label shows.
+    int m_scoreValueShown = 0;
     Tovan2::WeakRef<Tovan2::Label> m_targetLabel;
     Tovan2::WeakRef<Tovan2::Label> m_expertLabel;
     Tovan2::WeakRef<Tovan2::Sprite> m_scoreBar;

@@ -238,6 +238,7 @@ void CareLevel::findHudControls(Tovan2::GameNode* root)
     findControl(root, "LABEL_SCORE_VALUE", m_scoreValueLabel);
     if (Tovan2::Label* value = m_scoreValueLabel.peek())
         value->setText(groupedNumber(0));
+    m_scoreValueShown = 0;
     findControl(root, "LABEL_SCORE_TARGET", m_targetLabel);
     findControl(root, "LABEL_SCORE_EXPERT", m_expertLabel);
     findControl(root, "BAR_SCORE", m_scoreBar);
@@ -385,6 +386,13 @@ void CareLevel::layoutTargetMarks()
 
 void CareLevel::updateScoreBar()
 {
+    // The number beside the bar follows the hearts that have landed; it is written when it changes.
+    Tovan2::Label* value = m_scoreValueLabel.peek();
+    if (value && getHeartScore().getShown() != m_scoreValueShown)
+    {
+        m_scoreValueShown = getHeartScore().getShown();
+        value->setText(groupedNumber(m_scoreValueShown));
+    }
     Tovan2::Sprite* bar = m_scoreBar.peek();
     if (!bar)
         return;

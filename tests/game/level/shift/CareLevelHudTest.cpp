@@ -1,5 +1,6 @@
 // The shift's heads-up display: the target marks over the score bar, the bar's fill, the arrows
 // reaching their scores, the story bars coming and going, and a display that lacks controls.
+#include "engine/core/text/TextFormat.h"
 #include "engine/render/clip/Fans.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/WidgetClasses.h"
@@ -197,6 +198,24 @@ TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShow
         EXPECT_FLOAT_EQ(clip->width, c.width) << c.image << " " << c.maximum << " " << c.hearts;
         EXPECT_FLOAT_EQ(clip->height, c.height) << c.image;
     }
+}
+
+// The number beside the bar counts the hearts that have landed, with its digits grouped; hearts
+// still in flight do not count yet.
+TEST_F(CareLevelHudTest, TheScoreValueFollowsTheLandedHearts)
+{
+    CareLevel* made = makeShift(hudDescription(100));
+    ASSERT_NE(made, nullptr);
+    auto* value = dynamic_cast<Tovan2::Label*>(sprite(made, "LABEL_SCORE_VALUE"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->getText().str(), "0");
+    made->addHeartScore(1234, true);
+    made->addHeartScore(5, false);
+    made->updateScoreBar();
+    EXPECT_EQ(value->getText().str(), Tovan2::formatGroupedNumber(1234u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
+    made->commitHeartScore(5);
+    made->updateScoreBar();
+    EXPECT_EQ(value->getText().str(), Tovan2::formatGroupedNumber(1239u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
 }
 
 TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
