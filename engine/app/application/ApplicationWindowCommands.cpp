@@ -35,9 +35,13 @@ bool Application::executeWindowCommand(const std::string& name, const PropertyNo
         auto window = std::make_unique<GameWindowSdl>(m_messageSender.get(), getGameId());
         const int w = width->toInt();
         const int h = height->toInt();
-        // A window that does not fit on the screen is always shown full screen.
+        // A window that does not fit on the screen is always shown full screen; that is no choice
+        // of the player's, so the settings do not keep it.
         bool fullscreen = true;
-        if (window->getScreenWidth() > w && window->getScreenHeight() > h)
+        const bool fits = window->getScreenWidth() > w && window->getScreenHeight() > h;
+        if (m_settings)
+            m_settings->setDisplayForced(!fits);
+        if (fits)
         {
             if (m_settings)
                 fullscreen = m_settings->getBool("fullscreen");

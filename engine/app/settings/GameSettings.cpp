@@ -74,7 +74,7 @@ void GameSettings::setDefaultString(const std::string& name, const std::string& 
 
 void GameSettings::onMessage(const Message& message)
 {
-    if (message.getId() != MessageId::DisplayChanged)
+    if (message.getId() != MessageId::DisplayChanged || m_displayForced)
         return;
     if (auto* fullscreen = message.getDataAs<TemplateMessageData<bool>>())
     {

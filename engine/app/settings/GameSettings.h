@@ -27,8 +27,13 @@ public:
     explicit GameSettings(LuaState* luaState, const std::string& gameId = UNTITLED_GAME_ID);
     ~GameSettings() override;
 
-    // The full-screen state changed: the new state is kept and saved.
+    // The full-screen state changed: the new state is kept and saved, unless the display is forced.
     void onMessage(const Message& message) override;
+    // While forced (a window that does not fit on the screen is always full screen) the display's
+    // state is no choice of the player's: full-screen changes are not kept, so the stored choice
+    // stays for a screen the window fits on.
+    void setDisplayForced(bool forced) { m_displayForced = forced; }
+    bool isDisplayForced() const { return m_displayForced; }
 
     // Reads the machine-wide settings, then the user's over them. A run that ended cleanly left
     // "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
@@ -69,6 +74,7 @@ private:
 
     LuaVar m_settings;
     std::string m_keyPath;
+    bool m_displayForced = false;
 };
 
 } // namespace Tovan2

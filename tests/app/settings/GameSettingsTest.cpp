@@ -382,6 +382,25 @@ TEST_F(GameSettingsTest, FullScreenMessageStoresTheNewState)
     EXPECT_FALSE(m_settings->getBool("fullscreen"));
 }
 
+// A display forced full screen (the window does not fit on the screen: a small or virtual display)
+// keeps the player's stored choice for the next start on a screen it fits.
+TEST_F(GameSettingsTest, AForcedDisplayKeepsTheStoredChoice)
+{
+    m_settings->load();
+    m_settings->onMessage(
+        Message(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(false)));
+    m_settings->setDisplayForced(true);
+    m_settings->onMessage(
+        Message(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(true)));
+    EXPECT_FALSE(m_settings->getBool("fullscreen"));
+    EXPECT_EQ(userValues()["fullscreen"], "boolean:false");
+
+    m_settings->setDisplayForced(false);
+    m_settings->onMessage(
+        Message(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(true)));
+    EXPECT_EQ(userValues()["fullscreen"], "boolean:true");
+}
+
 TEST_F(GameSettingsTest, ScriptsReadAndChangeTheSettingsThroughTheEngineTable)
 {
     m_settings->publishToLua();

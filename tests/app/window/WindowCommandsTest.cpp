@@ -4,6 +4,7 @@
 
 #include "engine/app/cheats/CheatManager.h"
 #include "engine/app/input/InputHandler.h"
+#include "engine/app/settings/GameSettings.h"
 #include "engine/app/window/GameWindowSdl.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,27 @@ TEST_F(WindowCommandsTest, AWindowThatDoesNotFitOnTheScreenIsAlwaysFullScreen)
 {
     run(command("gamewindow", "width=\"50000\" height=\"200\" fullscreen=\"false\""));
     EXPECT_TRUE(app->isFullscreen());
+}
+
+// Whether the display is the player's choice: forced for a window that does not fit on the screen,
+// free for one that fits.
+TEST_F(WindowCommandsTest, AWindowThatDoesNotFitForcesTheDisplayOnTheSettings)
+{
+    struct Case
+    {
+        const char* size;
+        bool forced;
+    };
+    for (const Case& c :
+         {Case{"width=\"50000\" height=\"200\"", true}, Case{"width=\"320\" height=\"200\"", false}})
+    {
+        setApplication(nullptr);
+        app = std::make_unique<Application>(kManifestPath);
+        setApplication(app.get());
+        run(command("settingsmanager") + command("gamewindow", c.size));
+        ASSERT_NE(app->getGameSettings(), nullptr);
+        EXPECT_EQ(app->getGameSettings()->isDisplayForced(), c.forced) << c.size;
+    }
 }
 
 TEST_F(WindowCommandsTest, WithoutSizeNoWindowIsMade)
