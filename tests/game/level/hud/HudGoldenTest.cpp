@@ -23,7 +23,7 @@
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
-#include "tests/support/SourceFiles.h"
+#include "tests/support/game/DataFont.h"
 #include "tests/support/game/HeldResource.h"
 #include "tests/support/game/WorldGoldenFrame.h"
 
@@ -257,15 +257,7 @@ protected:
             out = found->second;
             return true;
         };
-        std::shared_ptr<Tovan2::ResourceFont> font;
-        {
-            testsupport::CurrentFolder data(testsupport::sourcePath("data"));
-            font = std::make_shared<Tovan2::ResourceFont>(setup.renderer.get());
-            font->setFile("fonts/body.xml");
-            font->load(nullptr);
-            if (!font->hasError())
-                font->complete(nullptr);
-        }
+        const std::shared_ptr<Tovan2::ResourceFont> font = gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
         ASSERT_FALSE(font->hasError()) << font->describe();
         // The display's labels, the check mark's number and the story prompt.
         for (const char* name : {"FONT_HUD", "FONT_SCORE_TEXT", "FONT_NAME"})

@@ -8,7 +8,7 @@
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
-#include "tests/support/SourceFiles.h"
+#include "tests/support/game/DataFont.h"
 
 #include <string>
 
@@ -37,15 +37,7 @@ protected:
         ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
         pictureRenderer = setup.renderer.get();
         static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
-        std::shared_ptr<Tovan2::ResourceFont> resource;
-        {
-            testsupport::CurrentFolder data(testsupport::sourcePath("data"));
-            resource = std::make_shared<Tovan2::ResourceFont>(setup.renderer.get());
-            resource->setFile("fonts/body.xml");
-            resource->load(nullptr);
-            if (!resource->hasError())
-                resource->complete(nullptr);
-        }
+        const std::shared_ptr<Tovan2::ResourceFont> resource = gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
         ASSERT_FALSE(resource->hasError()) << resource->describe();
         gametest::HeldResource::store(*resources, "default", "BODY", resource->getFont());
     }
