@@ -490,6 +490,12 @@ void CareLevel::onShiftFinishEnd()
 
 void CareLevel::showUnlockOrContinue()
 {
+    if (m_continueAsked)
+    {
+        Tovan2::logPrintf("CareLevel: the level goes on already\n");
+        return;
+    }
+    m_continueAsked = true;
     iPlayerQueries* player = currentPlayer();
     int room = player ? player->getRoomId() : 1;
     int shift = (player ? player->getShiftId() : 0) + 1;
@@ -558,6 +564,12 @@ bool CareLevel::showUnlockNotice(const Tovan2::LuaVar& introduction)
 
 void CareLevel::onLevelEndContinue()
 {
+    if (m_continued)
+    {
+        Tovan2::logPrintf("CareLevel: the level goes on already\n");
+        return;
+    }
+    m_continued = true;
     // The record takes the elapsed time as it is submitted.
     submitShiftRecord();
     iPlayerQueries* player = currentPlayer();

@@ -88,10 +88,10 @@ public:
     void onShiftFinishEnd();
     bool hasShiftFinished() const { return m_shiftState == FINISHING || m_shiftState == FINISHED; }
     // The results card's continue: the unlock notice of the next shift's new feature once per
-    // player, else onLevelEndContinue.
+    // player, else onLevelEndContinue. Only the first call counts.
     virtual void showUnlockOrContinue();
     // The play record finished; then the shop after shifts 1 to 4 of a played room, else the
-    // scene's "next_level".
+    // scene's "next_level". Only the first call counts.
     void onLevelEndContinue() override;
     // The player's shift set and a new "game" scene made the next one, straight to its shop.
     void enterShop(Tovan2::GameNode* dialog, int room, int shift);
@@ -306,6 +306,10 @@ private:
     bool m_rightButtonDown = false;
     // Set by the first results: a level holds one shift.
     bool m_resultsWritten = false;
+    // A level goes on once: the results card's continue and the unlock notice's OK both lead here,
+    // and a second continue would skip a shift or leave the ward twice.
+    bool m_continueAsked = false;
+    bool m_continued = false;
     std::shared_ptr<TasksAnimation> m_preShiftAnimation;
     Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
 

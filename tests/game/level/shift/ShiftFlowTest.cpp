@@ -338,6 +338,47 @@ TEST_F(ShiftFlowTest, TheNextShiftsNewFeatureIsAnnouncedOncePerPlayer)
     }
 }
 
+TEST_F(ShiftFlowTest, ALevelGoesOnOnceHoweverOftenItIsAskedTo)
+{
+    TestShopBuilder shops;
+    struct Case
+    {
+        int shift;
+        const char* introductions;
+        const char* second;
+    };
+    // After shift 5 the scene hears "next_level"; before it the ward is left for the shop. A second
+    // continue, from the card or from the notice, changes nothing.
+    const Case cases[] = {
+        {5, "", "level:showUnlockOrContinue()"},
+        {5, "", "level:onLevelEndContinue()"},
+        {3, "", "level:onLevelEndContinue()"},
+        {4, "introductions = {bigBed = {levelId = 25}}", "level:onLevelEndContinue()"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.shift) + " then " + c.second);
+        profile->setShiftIdAndFile(2, c.shift);
+        profile->getSeenUnlockDialog().clear();
+        CareLevel* level = runningShift(wardDescription(c.introductions));
+        ASSERT_NE(level, nullptr);
+        scene->commands.clear();
+        const int buildsBefore = shops.builds;
+        level->showUnlockOrContinue();
+        if (openDialog<TestUnlockNotice>("DIALOG_UNLOCKED"))
+        {
+            // The notice's OK, then the card's continue once more.
+            run("level:onLevelEndContinue()");
+            level->showUnlockOrContinue();
+        }
+        run(c.second);
+        EXPECT_EQ(shops.builds - buildsBefore + static_cast<int>(scene->commands.size()), 1);
+        scene->removeAllDialogs();
+        levels->context.releaseCurrent();
+        step(0);
+    }
+}
+
 TEST_F(ShiftFlowTest, EveryOpenBeginAndResultsCardMakesWayForTheNextCard)
 {
     CareLevel* level = runningShift(wardDescription());
