@@ -1,0 +1,176 @@
+// The ward's people as the data folder draws them: the "characters" section file loads, and every
+// facing, health, clothing and selection a character shows finds a picture of its own look (the
+// plainer picture of the same animation and facing where no special one is drawn).
+#include "engine/core/resources/ResourceFactory.h"
+#include "game/care/characters/CareCharacter.h"
+#include "tests/game/care/characters/PatientTest.h"
+#include "tests/support/SourceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace gametest
+{
+namespace
+{
+
+class CharacterArtTest : public PatientTest
+{
+protected:
+    void SetUp() override
+    {
+        PatientTest::SetUp();
+        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
+        Tovan2::Renderer* renderer = &drawing.renderer;
+        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
+                                               "ResourceImage", [renderer]
+                                               { return std::make_shared<Tovan2::ResourceImage>(renderer); }));
+        // The data folder's pictures and section file, reached from the test's own folder.
+        for (const char* part : {"images", "properties"})
+            std::filesystem::create_directory_symlink(testsupport::sourcePath(std::string("data/") + part),
+                                                      std::filesystem::path(folder.path()) / part);
+        art = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
+                                                            Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
+        art->addSectionFile("properties/characters.xml");
+        art->reloadSections();
+        section = art->getSection("characters");
+        ASSERT_NE(section, nullptr);
+        art->loadSection("characters", true);
+        // The synchronous loader takes one picture a pass.
+        for (int pass = 0; pass < 1000 && !art->isLoadingDone(); ++pass)
+        {
+        }
+        ASSERT_TRUE(art->isLoadingDone());
+        // The level lists what the section holds, as a level does at its start.
+        for (const auto& entry : section->getResources())
+        {
+            Tovan2::ResourceSectionPtr known = resources.getSection("characters");
+            if (!known)
+                known = resources.addSection(std::make_shared<Tovan2::ResourceSection>("characters"));
+            known->store(entry.first, entry.second);
+            level.addResourceEntry("characters", entry.first);
+        }
+    }
+
+    // The picture of the animation the character plays now, as its id and its horizontal flip.
+    static std::string shown(SpriteExt* sprite)
+    {
+        return sprite->getCurrentImageName() + (sprite->getFlipHorizontal() ? " mirrored" : "");
+    }
+
+    void TearDown() override
+    {
+        section.reset();
+        art.reset();
+        PatientTest::TearDown();
+    }
+
+    // The section file's reader; the pictures it loads move on to the fixture's resources.
+    std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    Tovan2::ResourceSectionPtr section;
+};
+
+TEST_F(CharacterArtTest, EveryPictureOfTheSectionLoadsWithItsFrames)
+{
+    ASSERT_GT(section->getResources().size(), 100u);
+    for (const auto& entry : section->getResources())
+    {
+        auto image = resources.getContentAs<Tovan2::ResourceImage>(entry.first, "characters");
+        ASSERT_NE(image, nullptr) << entry.first;
+        ASSERT_NE(image->getImage(), nullptr) << entry.first << ": " << Tovan2::ResourceObject::getErrorText(image->getError());
+        const bool walks = entry.first.find("_WALK_") != std::string::npos;
+        const bool drools = entry.first.find("_DROOL") != std::string::npos;
+        EXPECT_EQ(image->getImage()->getFrameCount(), walks ? 8 : drools ? 12 : 1) << entry.first;
+    }
+    // A twelve-frame strip lies in two rows of eight columns; its frames keep the one size.
+    auto drool = resources.getContentAs<Tovan2::ResourceImage>("PATIENT_GIRL_IDLE_DOWN_DROOL", "characters");
+    ASSERT_NE(drool, nullptr);
+    const auto first = drool->getImage()->getFrame(0)->getPixelRect();
+    const auto last = drool->getImage()->getFrame(11)->getPixelRect();
+    EXPECT_EQ(first.width, last.width);
+    EXPECT_EQ(first.height, last.height);
+    EXPECT_EQ(last.y, first.height);
+}
+
+TEST_F(CharacterArtTest, APatientShowsItsHealthInEveryFacing)
+{
+    struct Case
+    {
+        int hearts;
+        const char* animation;
+        int direction;
+        const char* picture;
+    } cases[] = {
+        {5, "IDLE", Character::DIRECTION_DOWN, "PATIENT_MAN_IDLE_DOWN_HEALTHY"},
+        {5, "IDLE", Character::DIRECTION_LEFT, "PATIENT_MAN_IDLE_RIGHT mirrored"},
+        {5, "IDLE", Character::DIRECTION_UP, "PATIENT_MAN_IDLE_UP"},
+        {5, "WALK", Character::DIRECTION_RIGHT, "PATIENT_MAN_WALK_RIGHT"},
+        {5, "WALK", Character::DIRECTION_DOWN, "PATIENT_MAN_WALK_DOWN"},
+        {4, "IDLE", Character::DIRECTION_DOWN, "PATIENT_MAN_IDLE_DOWN"},
+        {3, "IDLE", Character::DIRECTION_DOWN, "PATIENT_MAN_IDLE_DOWN_FEELBETTER"},
+        {3, "WALK", Character::DIRECTION_UP, "PATIENT_MAN_WALK_UP_SICK"},
+        {2, "IDLE", Character::DIRECTION_DOWN, "PATIENT_MAN_IDLE_DOWN_ILL"},
+        {2, "WALK", Character::DIRECTION_LEFT, "PATIENT_MAN_WALK_RIGHT_SICK mirrored"},
+        {1, "IDLE", Character::DIRECTION_DOWN, "PATIENT_MAN_IDLE_DOWN_SERIOUSILL"},
+        {1, "WALK", Character::DIRECTION_DOWN, "PATIENT_MAN_WALK_DOWN_SICK"},
+    };
+    for (const Case& c : cases)
+    {
+        Patient* made = patient("{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " +
+                                std::to_string(c.hearts) + ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
+        ASSERT_NE(made, nullptr);
+        made->setDirection(c.direction);
+        made->playAnimationByName(c.animation, -1, -1, -1);
+        EXPECT_EQ(shown(made), c.picture) << c.hearts << " hearts, " << c.animation;
+        made->setObsolete(true);
+        step(0);
+    }
+}
+
+TEST_F(CharacterArtTest, OwnClothesDroolingAndSelectionHaveTheirPictures)
+{
+    Patient* made = patient("{class = 'Patient', baseAnimation = 'PATIENT_WOMAN', hearts = 2, "
+                            "diseaseDesc = {class = 'Disease', steps = {'bed', 'DRESSING_ROOM'}}}");
+    ASSERT_NE(made, nullptr);
+    made->playAnimationByName("IDLE", -1, -1, -1);
+    EXPECT_EQ(shown(made), "PATIENT_WOMAN_NORMAL_IDLE_DOWN_ILL");
+    made->setDirection(Character::DIRECTION_RIGHT);
+    made->playAnimationByName("WALK", -1, -1, -1);
+    EXPECT_EQ(shown(made), "PATIENT_WOMAN_NORMAL_WALK_RIGHT_SICK");
+    made->setDirection(Character::DIRECTION_DOWN);
+    made->playAnimationByName("IDLE", -1, -1, -1);
+    made->setSelected(true);
+    EXPECT_EQ(shown(made), "PATIENT_WOMAN_NORMAL_IDLE_DOWN_SELECTED");
+    made->setSelected(false);
+    made->setEmotion("DROOL");
+    EXPECT_EQ(shown(made), "PATIENT_WOMAN_NORMAL_IDLE_DOWN_DROOL");
+    EXPECT_EQ(made->getFrameCount(), 12);
+}
+
+TEST_F(CharacterArtTest, TheNurseAndTheDoctorStandAndWalkInEveryFacing)
+{
+    for (const char* base : {"NURSE", "DOCTOR"})
+    {
+        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'CareCharacter', baseAnimation = '") +
+                                                         base + "'}");
+        ASSERT_NE(made, nullptr);
+        made->onCreate();
+        EXPECT_EQ(shown(made), std::string(base) + "_IDLE_DOWN");
+        for (int direction : {Character::DIRECTION_UP, Character::DIRECTION_LEFT, Character::DIRECTION_RIGHT})
+        {
+            made->setDirection(direction);
+            made->playAnimationByName("WALK", -1, -1, -1);
+            const char* facing = direction == Character::DIRECTION_UP ? "_WALK_UP" : "_WALK_RIGHT";
+            EXPECT_EQ(shown(made), std::string(base) + facing +
+                                       (direction == Character::DIRECTION_LEFT ? " mirrored" : ""));
+            EXPECT_EQ(made->getFrameCount(), 8);
+        }
+        // The ward's people cast the shared soft shadow.
+        EXPECT_TRUE(level.hasResourceEntry("characters", made->getShadowResource()));
+    }
+}
+
+} // namespace
+} // namespace gametest
