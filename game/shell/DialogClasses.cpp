@@ -12,12 +12,18 @@
 #include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
+#include "game/shell/scenes/SceneGame.h"
+#include "game/shell/scenes/SceneSelection.h"
+#include "game/shell/scenes/SceneTrophy.h"
 
 void registerDialogClasses(Tovan2::ObjectFactory& factory)
 {
     factory.addFactory(DialogCare::LUA_CLASS, DialogCare::createFactory());
     factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
     factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());
+    factory.addFactory(SceneGame::LUA_CLASS, SceneGame::createFactory());
+    factory.addFactory(SceneSelection::LUA_CLASS, SceneSelection::createFactory());
+    factory.addFactory(SceneTrophy::LUA_CLASS, SceneTrophy::createFactory());
     factory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
     factory.addFactory(DialogMenu::LUA_CLASS, DialogMenu::createFactory());
     factory.addFactory(DialogSettings::LUA_CLASS, DialogSettings::createFactory());

@@ -20,6 +20,7 @@
 #include "game/level/LevelContext.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/player/Player.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/world/events/Event.h"
 
 #include <string>
@@ -256,7 +257,9 @@ void DialogHint::confirm()
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     recordChoice();
     Level* level = ownLevel();
-    if (!level)
+    iLevelHostScene* host = hostScene();
+    // Only the scene hosting the hint's own level gives the hint's pause back.
+    if (!level || !host || host->getHostedLevel() != level)
     {
         dismiss();
         return;
@@ -265,17 +268,25 @@ void DialogHint::confirm()
     std::shared_ptr<Tovan2::Modifier> removal = animateHide(this, group);
     // The shift resumes once the balloon has gone; a level replaced meanwhile keeps its pauses.
     Tovan2::WeakRef<Tovan2::GameNode> paused(level);
-    std::function<void()> resume = [paused]()
+    Tovan2::WeakRef<Tovan2::GameNode> scene(dynamic_cast<Tovan2::GameNode*>(host));
+    std::function<void()> resume = [paused, scene]()
     {
-        Tovan2::SmartPtr<Tovan2::GameNode> alive = paused.lock();
-        auto* level = dynamic_cast<Level*>(alive.get());
-        if (level && level == currentLevel())
-            level->decPaused();
+        Tovan2::SmartPtr<Tovan2::GameNode> aliveLevel = paused.lock();
+        Tovan2::SmartPtr<Tovan2::GameNode> aliveScene = scene.lock();
+        auto* level = dynamic_cast<Level*>(aliveLevel.get());
+        auto* host = dynamic_cast<iLevelHostScene*>(aliveScene.get());
+        if (level && host && level == currentLevel() && host->getHostedLevel() == level)
+            host->resumeLevel();
     };
     if (removal)
         removal->atEnd(Tovan2::createModifierFunction(resume, nullptr));
     else
         resume();
+}
+
+iLevelHostScene* DialogHint::hostScene()
+{
+    return dynamic_cast<iLevelHostScene*>(Tovan2::getSceneContext().getCurrentScene());
 }
 
 void DialogHint::notifyClosed()

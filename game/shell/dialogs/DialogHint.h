@@ -2,10 +2,11 @@
 // The tutorial tip balloon of a shift, opened by the hint manager as "hint": a header, a tip text
 // that the balloon grows to fit, and a switch "don't show again". One corner of its frame is an
 // arrow whose tip the hint manager places on a point. OK records the player's choice, fades the
-// balloon out and then gives back the shift's pause. While a target sprite is set the balloon
-// swallows every click except those on the target, which close it and reach the target. When the
-// balloon goes, the level it was shown for and its event hear "onHintClosed" while that level is
-// still current; a hint shown without a level, or whose level was replaced, tells no level.
+// balloon out and then has the game scene hosting the shift give back its pause. While a target
+// sprite is set the balloon swallows every click except those on the target, which close it and
+// reach the target. When the balloon goes, the level it was shown for and its event hear
+// "onHintClosed" while that level is still current; a hint shown without a level, or whose level
+// was replaced, tells no level.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -21,6 +22,7 @@ class Sprite;
 class Switch;
 } // namespace Tovan2
 
+class iLevelHostScene;
 class Level;
 
 class DialogHint : public DialogCare
@@ -71,8 +73,8 @@ public:
     // window (without a window, the top-left corner). Both coordinates -1 or less only centre the
     // balloon.
     void placeArrow(float x, float y, int corner);
-    // OK: records the choice for the current player, fades out, then resumes the shift it was
-    // shown for when that is still the current level.
+    // OK: records the choice for the current player, fades out, then has the current scene resume
+    // the shift it was shown for when the scene hosts it and it is still the current level.
     void confirm();
 
     int getHintId() const { return m_hintId; }
@@ -96,6 +98,8 @@ private:
     void recordChoice();
     // The level current when the hint was shown, while it is still alive and current; none else.
     Level* ownLevel() const;
+    // The current scene when it hosts a level; null otherwise.
+    static iLevelHostScene* hostScene();
     // Arrows away, then the level's and its event's "onHintClosed"; once, and only for the hint's
     // own level.
     void notifyClosed();

@@ -63,13 +63,14 @@ public:
 };
 
 // The scene context of the game tests, lending the fixture's resource manager (and a renderer for
-// the images that nodes make themselves, when a test sets one).
+// the images that nodes make themselves, when a test sets one, and a message bus).
 class GameContext : public testsupport::TestSceneContext
 {
 public:
     Tovan2::ResourceManagerBase* getResources() const override { return resources; }
     Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
     Tovan2::SceneManager* getSceneManager() const override { return sceneManager; }
+    Tovan2::MessageSender* getMessageSender() const override { return messageSender; }
     bool getViewSize(int& width, int& height) override
     {
         if (viewWidth <= 0 || viewHeight <= 0)
@@ -83,6 +84,8 @@ public:
     Tovan2::Renderer* sceneRenderer = nullptr;
     // None unless a test opens dialogs in scenes of its own.
     Tovan2::SceneManager* sceneManager = nullptr;
+    // None unless a test listens to the application's messages.
+    Tovan2::MessageSender* messageSender = nullptr;
     // No window unless a test gives one.
     int viewWidth = 0;
     int viewHeight = 0;

@@ -4,6 +4,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
 #include "tests/game/shell/dialogs/PlayerDialogsTest.h"
 #include "tests/support/game/TestCareProgress.h"
 
@@ -14,6 +15,23 @@ namespace
 {
 
 using namespace playerdialogs;
+
+// The game scene as the hint sees it: it hosts the level a test starts and counts the pauses it
+// gives back.
+class HostScene : public SceneCare, public iLevelHostScene
+{
+public:
+    Level* getHostedLevel() const override { return hosted; }
+    void resumeLevel() override
+    {
+        ++resumes;
+        if (hosted)
+            hosted->decPaused();
+    }
+
+    Level* hosted = nullptr;
+    int resumes = 0;
+};
 
 class DialogHintTest : public PlayerDialogsTest
 {
@@ -42,10 +60,19 @@ protected:
         addPlayers({"Ann"});
         context->viewWidth = 800;
         context->viewHeight = 600;
+        factory->addFactory("HostScene", std::make_shared<Tovan2::NodeFactory<HostScene>>());
+        ASSERT_NE(luaScene("host", "class = 'HostScene'"), nullptr);
+        manager->gotoScene("host");
+        frame(16);
+        host = dynamic_cast<HostScene*>(manager->currentScene());
+        ASSERT_NE(host, nullptr);
+        scene = host;
     }
 
     void TearDown() override
     {
+        if (host)
+            host->hosted = nullptr;
         if (levels.getCurrent())
             levels.releaseCurrent();
         PlayerDialogsTest::TearDown();
@@ -69,6 +96,7 @@ protected:
         auto* level = new Level();
         levels.makeCurrent(level);
         level->incPaused();
+        host->hosted = level;
         level->getLuaTable().push();
         lua_setglobal(L, "lvl");
         return level;
@@ -78,6 +106,7 @@ protected:
 
     static std::vector<int> listed(const Tovan2::ROVodiru<int32_t>& ids) { return {ids.begin(), ids.end()}; }
 
+    HostScene* host = nullptr;
     LevelContext levels;
     Tovan2::ScopedService<LevelContext> installedLevels{&levels};
     gametest::TestHintServices hints;
@@ -303,6 +332,7 @@ TEST_F(DialogHintTest, TheShiftResumesAfterTheFadeAndTheLevelHearsTheHintClosed)
     frame(60);
     frame(16);
     EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(host->resumes, 1) << "through the scene hosting the shift";
     EXPECT_EQ(global("closed"), "7");
     EXPECT_EQ(hints.removed, (std::vector<std::pair<std::string, bool>>{{"", true}}));
     EXPECT_TRUE(sounds->sounding().empty()) << "hints play no show or hide sound";
@@ -374,6 +404,21 @@ TEST_F(DialogHintTest, OnlyTheLevelTheHintWasShownForHearsOfItOrResumes)
         EXPECT_TRUE(hints.removed.empty());
         run("lvl = nil");
     }
+}
+
+TEST_F(DialogHintTest, InASceneNotHostingTheLevelOkOnlyHides)
+{
+    Level* level = startLevel();
+    host->hosted = nullptr;
+    DialogHint* hint = openHint();
+    ASSERT_NE(hint, nullptr);
+    click(hint->getOkButton());
+    frame(16);
+    frame(16);
+    EXPECT_TRUE(hint->isObsolete());
+    EXPECT_EQ(host->resumes, 0);
+    EXPECT_EQ(level->getPauseCounter(), 1);
+    run("lvl = nil");
 }
 
 TEST_F(DialogHintTest, WithoutALevelOkOnlyHides)

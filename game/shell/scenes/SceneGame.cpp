@@ -1,0 +1,384 @@
+#include "game/shell/scenes/SceneGame.h"
+
+#include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/message/Message.h"
+#include "engine/core/message/MessageIds.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
+#include "engine/media/sound/SoundServices.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/tree/GameTree.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/level/CareLevel.h"
+#include "game/progress/player/CarePlayer.h"
+#include "game/progress/player/Player.h"
+#include "game/progress/trophies/CareTrophyManager.h"
+#include "game/shell/QuitConfirmation.h"
+#include "game/shell/scenes/SceneSelection.h"
+
+namespace
+{
+
+constexpr const char* kLevelDescGlobal = "levelDesc";
+constexpr const char* kAnimationsDescGlobal = "animationsDesc";
+constexpr const char* kDirectlyToShop = "directlyToShop";
+constexpr const char* kReturnToSelection = "returnToSelection";
+constexpr const char* kComingFromShop = "comingFromAndReturnToShop";
+
+// The player manager's current profile as the game's; null without one.
+Player* currentPlayer()
+{
+    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    return players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+}
+
+} // namespace
+
+SceneGame::SceneGame(Tovan2::SceneManager* sceneManager) : SceneCare(sceneManager)
+{
+    setLuaClass(LUA_CLASS);
+}
+
+SceneGame::~SceneGame()
+{
+    // The level is let go without touching the dialogs, which go with the scene.
+    if (m_level)
+    {
+        Tovan2::SmartPtr<CareLevel> leaving = m_level;
+        if (Level::getCurrent() == leaving.get())
+            Level::releaseCurrent();
+        leaving->setObsolete(true);
+        m_level = nullptr;
+    }
+    if (Tovan2::MessageSender* bus = Tovan2::getSceneContext().getMessageSender())
+        bus->removeListener(this);
+}
+
+// ---- the level ----
+
+void SceneGame::createLevel()
+{
+    releaseLevel();
+    if (Tovan2::MessageSender* bus = Tovan2::getSceneContext().getMessageSender())
+        bus->addListener(this);
+    Tovan2::LuaState* lua = Tovan2::getSceneContext().getLuaState();
+    if (!lua)
+        return;
+    Tovan2::LuaVar globals = lua->getGlobals();
+    globals[kLevelDescGlobal] = Tovan2::LuaVar();
+    globals[kAnimationsDescGlobal] = Tovan2::LuaVar();
+    lua->doFiles();
+    const std::string script = getScriptName();
+    lua->doFile(script, 0);
+
+    Tovan2::LuaVar description = lua->getGlobal(kLevelDescGlobal);
+    const bool toShop = luaFlag(kDirectlyToShop);
+    if (toShop && description.isTable())
+        description["autoStartShift"] = false;
+
+    Tovan2::ObjectFactory* factory = Tovan2::getSceneContext().getObjectFactory();
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made;
+    if (factory && description.isTable())
+        made = factory->createFromLua(description);
+    m_level = Tovan2::SmartPtr<CareLevel>(dynamic_cast<CareLevel*>(made.get()));
+    if (!m_level)
+    {
+        Tovan2::logPrintf("SceneGame: \"%s\" left no shift level in \"%s\"; the scene runs without one\n",
+                          script.c_str(), kLevelDescGlobal);
+        // Whatever else the description made is not kept, nor left current.
+        if (auto* other = dynamic_cast<Level*>(made.get()); other && Level::getCurrent() == other)
+            Level::releaseCurrent();
+        if (auto* node = dynamic_cast<Tovan2::GameNode*>(made.get()))
+            node->setObsolete(true);
+        return;
+    }
+    // Behind every other component of the scene.
+    if (Tovan2::GameNode* container = getContainer())
+        Tovan2::GameTree::prependChild(m_level.get(), container);
+
+    if (toShop)
+    {
+        m_level->exitLevel();
+        m_level->setMusic(std::string());
+    }
+}
+
+void SceneGame::releaseLevel()
+{
+    if (m_level)
+    {
+        Tovan2::SmartPtr<CareLevel> leaving = m_level;
+        if (Level::getCurrent() == leaving.get())
+            Level::releaseCurrent();
+        leaving->setObsolete(true);
+        m_level = nullptr;
+    }
+    // The pauses were the old level's; a new one starts with none of them.
+    m_pausedForMenu = false;
+    m_pausedForQuit = false;
+    // The dialogs belonged to the shift that is gone (its cards, hints and questions).
+    removeAllDialogs();
+    if (Tovan2::MessageSender* bus = Tovan2::getSceneContext().getMessageSender())
+        bus->removeListener(this);
+}
+
+Level* SceneGame::getHostedLevel() const
+{
+    return m_level.get();
+}
+
+void SceneGame::pauseLevel()
+{
+    if (m_level)
+        m_level->incPaused();
+}
+
+void SceneGame::resumeLevel()
+{
+    if (m_level)
+        m_level->decPaused();
+}
+
+void SceneGame::givePauseBack(bool& heldFlag)
+{
+    if (!heldFlag)
+        return;
+    heldFlag = false;
+    if (!m_level)
+        return;
+    m_level->updateCloseDelay();
+    resumeLevel();
+}
+
+// ---- moving on ----
+
+void SceneGame::gotoNextLevel()
+{
+    Player* player = currentPlayer();
+    if (!player)
+    {
+        Tovan2::logPrintf("SceneGame: no current player to go on with; back to the room selection\n");
+        goToSelection();
+        return;
+    }
+    player->incLevel();
+    if (player->getLevelId() > Player::getNumShifts())
+        goToSelection();
+    else
+        createLevel();
+}
+
+Tovan2::Scene* SceneGame::switchToScene(const char* name)
+{
+    Tovan2::SceneManager* manager = getSceneManager();
+    if (!manager)
+        return nullptr;
+    manager->setTransition(TRANSITION);
+    Tovan2::Scene* next = manager->createScene(name, std::string());
+    if (!next)
+    {
+        Tovan2::logPrintf("SceneGame: no scene \"%s\" to go to\n", name);
+        return nullptr;
+    }
+    return next;
+}
+
+void SceneGame::goToSelection()
+{
+    pauseLevel();
+    if (Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources())
+    {
+        resources->clearLoadProgress();
+        resources->loadSection(SELECTION_SECTION, false);
+    }
+    Tovan2::Scene* next = switchToScene(SELECTION_SCENE);
+    if (!next)
+        return;
+    auto* selection = dynamic_cast<SceneSelection*>(next);
+    if (!selection)
+        Tovan2::logPrintf("SceneGame: the scene \"%s\" is no room selection\n", SELECTION_SCENE);
+    else if (luaFlag(kReturnToSelection))
+        selection->setOpenRoomDetails(true);
+    getSceneManager()->setNextScene(next);
+}
+
+void SceneGame::checkCompletion()
+{
+    CarePlayer* player = CarePlayer::getCurrent();
+    if (CareTrophyManager* trophies = player ? player->getTrophyManager() : nullptr)
+        trophies->checkCompletionTrophy();
+}
+
+void SceneGame::onCommand(const std::string& command, Tovan2::GameNode* /*sender*/)
+{
+    setLuaFlag(kDirectlyToShop, false);
+    if (command == "map")
+    {
+        goToSelection();
+    }
+    else if (command == "menu")
+    {
+        m_menuRequested = true;
+    }
+    else if (command == "next_level")
+    {
+        if (luaFlag(kReturnToSelection))
+            goToSelection();
+        else
+            gotoNextLevel();
+    }
+    else if (command == "trophies")
+    {
+        if (Tovan2::Scene* trophy = switchToScene(TROPHY_SCENE))
+        {
+            trophy->getLuaTable()[kComingFromShop] = true;
+            getSceneManager()->setNextScene(trophy);
+        }
+    }
+    checkCompletion();
+}
+
+// ---- frames, menu and messages ----
+
+void SceneGame::tick(int ms)
+{
+    SceneCare::tick(ms);
+    if (m_level)
+    {
+        if (!findDialog(QuitConfirmation::QUESTION_NAME))
+            givePauseBack(m_pausedForQuit);
+        if (!findDialog(MENU_DIALOG))
+        {
+            if (!Tovan2::getSoundServices().isGameWindowActive())
+                m_menuRequested = true;
+            else
+                givePauseBack(m_pausedForMenu);
+        }
+        m_level->updateMusic();
+    }
+    if (m_menuRequested)
+        openMenu();
+}
+
+void SceneGame::openMenu()
+{
+    if (!m_pausedForMenu && m_level)
+    {
+        m_pausedForMenu = true;
+        pauseLevel();
+    }
+    while (Tovan2::Dialog* open = findDialog(MENU_DIALOG))
+        removeDialog(open);
+    m_menuRequested = false;
+    Tovan2::Dialog* menu = getDialog(MENU_DIALOG);
+    if (!menu)
+    {
+        Tovan2::logPrintf("SceneGame: no dialog \"%s\" is described; the menu stays shut\n", MENU_DIALOG);
+        return;
+    }
+    addChild(menu);
+    menu->show();
+}
+
+void SceneGame::onMessage(const Tovan2::Message& message)
+{
+    if (message.getId() == Tovan2::MessageId::DisplayChanged)
+    {
+        m_menuRequested = true;
+    }
+    else if (message.getId() == Tovan2::MessageId::ControlP)
+    {
+        auto* button = dynamic_cast<Tovan2::Button*>(findChild(MENU_BUTTON, true));
+        if (!button)
+            Tovan2::logPrintf("SceneGame: no button \"%s\"; the pause key does nothing\n", MENU_BUTTON);
+        else if (button->isEnabled())
+            m_menuRequested = true;
+    }
+}
+
+bool SceneGame::onCloseRequest()
+{
+    // Nobody to ask: the window closes, and the level is not left paused for it.
+    if (!Tovan2::findService<QuitConfirmation>())
+        return SceneCare::onCloseRequest();
+    if (!m_pausedForQuit && m_level)
+    {
+        m_pausedForQuit = true;
+        pauseLevel();
+    }
+    return SceneCare::onCloseRequest();
+}
+
+// ---- show, hide and deactivation ----
+
+void SceneGame::onShown()
+{
+    SceneCare::onShown();
+    if (Tovan2::LuaState* lua = Tovan2::getSceneContext().getLuaState())
+        lua->getGlobals()["scene"] = getLuaTable();
+    createLevel();
+    if (m_level)
+    {
+        m_level->tick(0);
+        m_level->updateMusic();
+    }
+}
+
+void SceneGame::onHidden()
+{
+    releaseLevel();
+    SceneCare::onHidden();
+}
+
+void SceneGame::onDeactivated()
+{
+    SceneCare::onDeactivated();
+    Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources();
+    if (!resources)
+        return;
+    for (const char* section : RELEASED_SECTIONS)
+        resources->releaseSection(section);
+}
+
+// ---- script name and Lua ----
+
+std::string SceneGame::getScriptName() const
+{
+    if (Player* player = currentPlayer())
+        return player->getLevelFile();
+    return INTRO_SCRIPT;
+}
+
+bool SceneGame::luaFlag(const char* key) const
+{
+    const Tovan2::LuaVar& table = const_cast<SceneGame*>(this)->getLuaTable();
+    return table.isTable() && Tovan2::LuaVar(table[key]).toBool();
+}
+
+void SceneGame::setLuaFlag(const char* key, bool value)
+{
+    Tovan2::LuaVar& table = getLuaTable();
+    if (table.isTable())
+        table[key] = value;
+}
+
+void SceneGame::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, SceneCare::LUA_CLASS))
+        SceneCare::registerLuaClass(host);
+    Tovan2::LuaVar sceneClass = Tovan2::createCppClass(host, LUA_CLASS, SceneCare::LUA_CLASS);
+    Tovan2::bindMethod(sceneClass, "gotoNextLevel", [](SceneGame* self) { self->gotoNextLevel(); });
+}
+
+std::shared_ptr<Tovan2::Factory> SceneGame::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<SceneGame>>();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The scene a shift is played in. Each time it is shown it runs the shift's script, builds the
+// level from the "levelDesc" the script leaves and hosts it behind every other component. It pauses
+// the level while the in-game menu or the quit question stands, each holding at most one pause, and
+// answers the commands of the level and the buttons: "map" (the room selection), "menu",
+// "next_level" (the next shift in place, or the selection) and "trophies" (the trophy room).
+// The room selection and the trophy room are game scenes running scripts of their own.
+//
+// The scene's Lua table may hold "directlyToShop" (the level is built only to leave for its shop at
+// once; any command clears it) and "returnToSelection" (the next shift is the selection's, which
+// then reopens its room details).
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/message/MessageSender.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
+#include "game/shell/scenes/SceneCare.h"
+
+#include <memory>
+#include <string>
+
+class CareLevel;
+
+class SceneGame : public SceneCare, public Tovan2::iMessageListener, public iLevelHostScene
+{
+public:
+    static constexpr const char* LUA_CLASS = "SceneGame";
+    // The script of a game without a player.
+    static constexpr const char* INTRO_SCRIPT = "script/shifts/intro.lua";
+    static constexpr const char* MENU_BUTTON = "BUTTON_MENU";
+    static constexpr const char* MENU_DIALOG = "DIALOG_MENU";
+    static constexpr const char* SELECTION_SCENE = "selection";
+    static constexpr const char* TROPHY_SCENE = "trophy";
+    static constexpr const char* TRANSITION = "defaultTransition";
+    static constexpr const char* SELECTION_SECTION = "sceneselection";
+    // The sections a game scene's art lives in, given back when the scene stops being active.
+    static constexpr const char* const RELEASED_SECTIONS[] = {
+        "characters",     "cm",    "dev",       "dialogmenu", "easter",
+        "events",         "icons", "minigames", "objects",    "scenegame",
+        "sceneselection", "shift", "shop",      "splash",     "trophy"};
+
+    explicit SceneGame(Tovan2::SceneManager* sceneManager = nullptr);
+    // The level released and the message bus left.
+    ~SceneGame() override;
+
+    // ---- scene face ----
+
+    // The commands above; any command clears "directlyToShop" and runs the completion check.
+    void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
+    // The pauses given back once their dialog is gone, the menu opened when asked for or when the
+    // window lost its focus, and the level's music kept up to date.
+    void tick(int ms) override;
+    // Publishes the scene as "scene" and builds the level.
+    void onShown() override;
+    // The level released, then the base's (cheats dropped, the scene manager left).
+    void onHidden() override;
+    // Pauses the level once for the quit question, then asks it.
+    bool onCloseRequest() override;
+    // The base's, then the game's resource sections released.
+    void onDeactivated() override;
+    // The window's switch to or from full screen, and Ctrl+P while the menu button is enabled,
+    // ask for the menu.
+    void onMessage(const Tovan2::Message& message) override;
+
+    // ---- the game scene's operations ----
+
+    // The script that leaves the level's description: the current player's level file, or the
+    // intro's without a player.
+    virtual std::string getScriptName() const;
+    // Runs the scripts and builds a fresh level from "levelDesc"; no level when it describes none.
+    void createLevel();
+    // Drops the level and the dialogs over it, and leaves the message bus.
+    void releaseLevel();
+    // The player's next level: built here, or after the last one the room selection.
+    void gotoNextLevel();
+    // Pauses the level and makes a new room selection the next scene.
+    void goToSelection();
+
+    // iLevelHostScene.
+    Level* getHostedLevel() const override;
+    void resumeLevel() override;
+
+    CareLevel* getLevel() const { return m_level.get(); }
+    bool isMenuRequested() const { return m_menuRequested; }
+    bool isPausedForMenu() const { return m_pausedForMenu; }
+    bool isPausedForQuit() const { return m_pausedForQuit; }
+
+    // The class "SceneGame" on "SceneCare" (registered first when missing) with "gotoNextLevel".
+    static void registerLuaClass(Tovan2::LuaState& host);
+    static std::shared_ptr<Tovan2::Factory> createFactory();
+
+protected:
+    // Creates the named scene with the default transition and makes it the next scene; null,
+    // logged, when the scene cannot be made.
+    Tovan2::Scene* switchToScene(const char* name);
+    // The scene's Lua flag of that name.
+    bool luaFlag(const char* key) const;
+    void setLuaFlag(const char* key, bool value);
+
+private:
+    // The step every pauser shares: counted, suspended, the pause hook run.
+    void pauseLevel();
+    // Gives back the pause the flag holds, after the level's close delay is brought up to date.
+    void givePauseBack(bool& heldFlag);
+    // Opens the menu when asked for (pausing the level once for it).
+    void openMenu();
+    // The completion trophy of the current player.
+    static void checkCompletion();
+
+    Tovan2::SmartPtr<CareLevel> m_level;
+    bool m_menuRequested = false;
+    bool m_pausedForMenu = false;
+    bool m_pausedForQuit = false;
+};
