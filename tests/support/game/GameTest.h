@@ -14,6 +14,7 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/property/PropertyNode.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
@@ -37,6 +38,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +72,11 @@ public:
     Tovan2::ResourceManagerBase* getResources() const override { return resources; }
     Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
     Tovan2::SceneManager* getSceneManager() const override { return sceneManager; }
+    std::shared_ptr<Tovan2::PropertyNode> getDefinition(const std::string& name) override
+    {
+        auto found = definitions.find(name);
+        return found != definitions.end() ? found->second : nullptr;
+    }
     bool getViewSize(int& width, int& height) override
     {
         if (viewWidth <= 0 || viewHeight <= 0)
@@ -83,6 +90,8 @@ public:
     Tovan2::Renderer* sceneRenderer = nullptr;
     // None unless a test opens dialogs in scenes of its own.
     Tovan2::SceneManager* sceneManager = nullptr;
+    // The data manager's blueprints a test gives, by name.
+    std::map<std::string, std::shared_ptr<Tovan2::PropertyNode>> definitions;
     // No window unless a test gives one.
     int viewWidth = 0;
     int viewHeight = 0;
