@@ -27,11 +27,12 @@ TEST_F(ShopHover, TheHoveredItemPreviewsItsNextStageWithABubbleAndNoArrow)
     EXPECT_EQ(shownStage(plant), 1);
     EXPECT_EQ(arrowNamed("plant_ARROW"), nullptr);
     EXPECT_EQ(arrowNamed("plant_ARROW_HL"), nullptr);
-    DialogShopInfo* bubble = shop->getInfoDialog();
+    Tovan2::SmartPtr<DialogShopInfo> bubble(shop->getInfoDialog());
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->getParent(), shop.get());
     EXPECT_FALSE(bubble->isModal());
     EXPECT_EQ(bubble->getItem().get(), plant);
+    EXPECT_EQ(bubble->getHeader()->getText().str(), "Plant");
     // At the item's arrow point.
     EXPECT_FLOAT_EQ(bubble->getX(), 120.0f);
     EXPECT_FLOAT_EQ(bubble->getY(), 220.0f);

@@ -14,6 +14,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/Level.h"
 #include "game/level/Upgrade.h"
+#include "game/progress/context/ProgressLevelServices.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/shop/DialogShopBuy.h"
 #include "game/shell/shop/DialogShopInfo.h"
@@ -58,6 +59,8 @@ protected:
         gametest::ShiftTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The profile asks the current level whether an upgrade starts unbought.
+        progressLevel = std::make_unique<Tovan2::ScopedService<iProgressLevelServices>>(&levels->context);
         context->viewWidth = kViewWidth;
         context->viewHeight = kViewHeight;
         context->textLookup = [this](const std::string& id, std::string& out)
@@ -99,6 +102,7 @@ protected:
         pointerSource = nullptr;
         context->definitions.clear();
         context->textLookup = nullptr;
+        progressLevel.reset();
         gametest::ShiftTest::TearDown();
         sounds.reset();
     }
@@ -279,6 +283,7 @@ protected:
         {"T_LAMP2", "Brighter"},
     };
     std::unique_ptr<gametest::TestSounds> sounds;
+    std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
     Tovan2::Point_t<float> pointer{-100.0f, -100.0f};
     ShopLevel::PointerSource pointerSource;
     Tovan2::SmartPtr<ShopLevel> shop;
