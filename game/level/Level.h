@@ -303,6 +303,11 @@ public:
     // The level of the id the player bought, else the upgrade's first; for an unknown id the first
     // upgrade's level 0, else its first level. Null when there is nothing to answer with.
     const UpgradeLevel* findUpgradeLevel(const std::string& objectId) const;
+    // The same record, for the shop's purchase, which clears its recommendation.
+    UpgradeLevel* findUpgradeLevel(const std::string& objectId)
+    {
+        return const_cast<UpgradeLevel*>(static_cast<const Level*>(this)->findUpgradeLevel(objectId));
+    }
     // The bought levels' modifiers (every level below the bought one), then "objectValues".
     void applyUpgrades(const Tovan2::LuaVar& description);
     void applyValueMultipliers(const std::string& objectId, const Tovan2::LuaVar& list);

@@ -2,6 +2,7 @@
 
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/window/GameWindow.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -16,6 +17,7 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
 #include "game/shell/progress/TrophyHost.h"
+#include "game/shell/shop/ShopBuilder.h"
 #include "game/shell/effects/ShellEffects.h"
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -62,10 +64,24 @@ void CareApp::installGameServices()
     m_trophyHost = std::make_unique<TrophyHost>(*this);
     Tovan2::installService<iTrophyServices>(m_trophyHost.get());
     Tovan2::installService<iSettingsHost>(this);
+    // The shop reads the pointer each frame, as the window has it.
+    m_shopBuilder = std::make_unique<ShopBuilder>(
+        [this](Tovan2::Point_t<float>& at)
+        {
+            Tovan2::GameWindow* window = getGameWindow();
+            if (!window)
+                return false;
+            const Tovan2::Point_t<int> mouse = window->getMousePosition();
+            at = Tovan2::Point_t<float>(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+            return true;
+        });
+    Tovan2::installService<iShopBuilder>(m_shopBuilder.get());
 }
 
 void CareApp::withdrawGameServices()
 {
+    Tovan2::installService<iShopBuilder>(nullptr);
+    m_shopBuilder.reset();
     Tovan2::installService<iSettingsHost>(nullptr);
     Tovan2::installService<iTrophyServices>(nullptr);
     m_trophyHost.reset();

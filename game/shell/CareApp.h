@@ -13,6 +13,7 @@ class CareGameSettings;
 class DialogCare;
 class LevelContext;
 class ShellEffects;
+class ShopBuilder;
 class QuitConfirmation;
 class PlayerProgress;
 class TrophyHost;
@@ -80,4 +81,5 @@ private:
     std::unique_ptr<PlayerProgress> m_playerProgress;
     // Answers what the trophies ask of the game: the popups' parent, the stations, the sparkles.
     std::unique_ptr<TrophyHost> m_trophyHost;
+    std::unique_ptr<ShopBuilder> m_shopBuilder;
 };

@@ -14,6 +14,7 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/property/PropertyNode.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
@@ -37,6 +38,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,11 @@ public:
     Tovan2::Renderer* getSceneRenderer() const override { return sceneRenderer; }
     Tovan2::SceneManager* getSceneManager() const override { return sceneManager; }
     Tovan2::MessageSender* getMessageSender() const override { return messageSender; }
+    std::shared_ptr<Tovan2::PropertyNode> getDefinition(const std::string& name) override
+    {
+        auto found = definitions.find(name);
+        return found != definitions.end() ? found->second : nullptr;
+    }
     bool getViewSize(int& width, int& height) override
     {
         if (viewWidth <= 0 || viewHeight <= 0)
@@ -86,6 +93,8 @@ public:
     Tovan2::SceneManager* sceneManager = nullptr;
     // None unless a test listens to the application's messages.
     Tovan2::MessageSender* messageSender = nullptr;
+    // The data manager's blueprints a test gives, by name.
+    std::map<std::string, std::shared_ptr<Tovan2::PropertyNode>> definitions;
     // No window unless a test gives one.
     int viewWidth = 0;
     int viewHeight = 0;

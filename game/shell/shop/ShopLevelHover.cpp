@@ -1,0 +1,141 @@
+// The shop's pointer: the item under it previews its next stage with an information bubble, and a
+// click on it opens the purchase dialog.
+#include "engine/core/message/InputMessageData.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/scenes/Scene.h"
+#include "game/level/Layer.h"
+#include "game/level/Level.h"
+#include "game/shell/shop/DialogShopBuy.h"
+#include "game/shell/shop/DialogShopInfo.h"
+#include "game/shell/shop/ShopLevel.h"
+#include "game/shell/shop/ShopSupport.h"
+#include "game/shell/shop/UpgradeObject.h"
+
+namespace
+{
+
+constexpr const char* kGuineaPig = "guineapig";
+constexpr const char* kGuineaPigZones[] = {"guineapig_bottom_upgrade", "guineapig_top_upgrade"};
+
+// Whether the player may still buy something of the upgrade in this level.
+bool isUpgradable(const Level& level, const std::string& name)
+{
+    return level.getMaxUpgradeLevel(name) >= shop::boughtLevel(name);
+}
+
+} // namespace
+
+bool ShopLevel::onMouseMove(const Tovan2::MouseMessageData* data)
+{
+    if (data)
+        m_lastPointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
+    return false;
+}
+
+bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* /*data*/)
+{
+    if (!m_hovered)
+        return false;
+    UpgradeObject* item = m_hovered;
+    closeInfoDialog();
+    Tovan2::Scene* scene = shop::currentScene();
+    Tovan2::SmartPtr<DialogShopBuy> dialog = DialogShopBuy::open(scene, shareItem(item));
+    if (!dialog)
+        return true;
+    dialog->setShopLevel(this);
+    if (scene)
+        scene->addChild(dialog.get());
+    dialog->show();
+    return true;
+}
+
+void ShopLevel::updateHover(const Tovan2::Point_t<float>& at)
+{
+    SpriteExt* found = findHoveredSprite(at);
+    UpgradeObject* item = found ? findItemBySprite(found) : nullptr;
+    // An item at its last stage has nothing to preview or to sell.
+    if (item && !item->hasNextStage())
+        item = nullptr;
+    setHovered(item);
+}
+
+SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at) const
+{
+    Tovan2::Scene* scene = shop::currentScene();
+    if (scene && !scene->getDialogs().empty())
+        return nullptr;
+    Level* level = shop::currentLevel();
+    Layer* layer = level ? level->getShopLayer() : nullptr;
+    if (!layer)
+        return nullptr;
+    Tovan2::GameNode* node = Tovan2::findNodeWhere(
+        layer->firstChild(),
+        [level, &at](Tovan2::GameNode* candidate)
+        {
+            auto* sprite = dynamic_cast<SpriteExt*>(candidate);
+            return sprite && !sprite->getName().empty() && isUpgradable(*level, sprite->getName()) &&
+                   sprite->isInside(at.x, at.y);
+        });
+    if (auto* sprite = dynamic_cast<SpriteExt*>(node))
+        return sprite;
+    // The guinea pig hides in the room's corners: zones of the level stand for it.
+    if (!isUpgradable(*level, kGuineaPig))
+        return nullptr;
+    for (const char* zoneName : kGuineaPigZones)
+    {
+        Tovan2::GameNode* zone = level->findChild(zoneName, true);
+        if (!zone || !zone->isInside(at.x, at.y))
+            continue;
+        UpgradeObject* guineaPig = findItemByName(kGuineaPig);
+        return guineaPig ? guineaPig->displayedStage() : nullptr;
+    }
+    return nullptr;
+}
+
+void ShopLevel::setHovered(UpgradeObject* item)
+{
+    if (item == m_hovered)
+        return;
+    if (m_hovered)
+        m_hovered->setHighlighted(false);
+    m_hovered = item;
+    closeInfoDialog();
+    if (!item)
+        return;
+    openInfoDialog();
+    item->setHighlighted(true);
+}
+
+void ShopLevel::closeInfoDialog()
+{
+    if (m_hovered && m_arrowNode)
+    {
+        for (const std::string& suffix : {std::string("_ARROW"), std::string("_ARROW_HL")})
+            while (Tovan2::GameNode* arrow = m_arrowNode->findChild(m_hovered->getName() + suffix, false))
+                arrow->setObsolete(true);
+    }
+    if (!m_infoDialog)
+        return;
+    // The item the bubble described shows its arrow again.
+    if (std::shared_ptr<UpgradeObject> described = m_infoDialog->getItem())
+        if (described->isLeader() && described->hasNextStage())
+            addArrow(*described, false);
+    m_infoDialog->setObsolete(true);
+    m_infoDialog = nullptr;
+}
+
+void ShopLevel::openInfoDialog()
+{
+    Tovan2::SmartPtr<DialogShopInfo> dialog = DialogShopInfo::open(shareItem(m_hovered));
+    if (!dialog)
+        return;
+    dialog->setModal(false);
+    dialog->setDoDarkenBackground(false);
+    dialog->setPlayShowHideSound(false);
+    const Tovan2::Point_t<float> at = m_hovered->getArrowPosition();
+    dialog->setLocation(at.x, at.y);
+    // In the tree first: the bubble keeps itself on screen by its screen position.
+    addChild(dialog.get());
+    dialog->keepOnScreen();
+    m_infoDialog = dialog;
+}
