@@ -25,6 +25,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelFonts.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/level/TableFormat.h"
 #include "game/level/hud/EventBar.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/PlayerQueries.h"
@@ -69,31 +70,6 @@ std::string groupedNumber(int value)
 {
     return Tovan2::formatGroupedNumber(static_cast<uint32_t>(std::max(0, value)),
                                        Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL"));
-}
-
-// The string table's format with its "%s" and "%d" filled from the texts in order. A table text
-// is data: it never reaches printf, so a wrong conversion cannot read past the arguments.
-std::string fillFormat(const std::string& format, const std::vector<std::string>& values)
-{
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i)
-    {
-        if (format[i] != '%' || i + 1 >= format.size())
-        {
-            out += format[i];
-            continue;
-        }
-        const char kind = format[i + 1];
-        if (kind == '%')
-            out += '%';
-        else if ((kind == 's' || kind == 'd' || kind == 'i') && next < values.size())
-            out += values[next++];
-        else
-            out.append(format, i, 2);
-        ++i;
-    }
-    return out;
 }
 
 // The quad's left and top edges in the parent's space.
@@ -218,7 +194,7 @@ Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
         {
             const std::string roomName = Tovan2::getLocalizedText("SEL_ROOM" + std::to_string(room) + "_NAME");
             indicator->setText(
-                fillFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"), {roomName, std::to_string(shift)}));
+                fillTableFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"), {roomName, std::to_string(shift)}));
         }
         // It stays on screen over the scene's dialogs, not in the display.
         if (auto* scene = dynamic_cast<Tovan2::GameNode*>(Tovan2::getSceneContext().getCurrentScene()))

@@ -10,6 +10,7 @@
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogSettings.h"
+#include "game/shell/dialogs/DialogShiftEnd.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 #include "game/shell/scenes/SceneGame.h"
@@ -32,4 +33,5 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
     factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
     factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
+    factory.addFactory(DialogShiftEnd::LUA_CLASS, DialogShiftEnd::createFactory());
 }
