@@ -10,8 +10,11 @@
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogSettings.h"
+#include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
+#include "game/shell/scenes/SceneLoad.h"
+#include "game/shell/scenes/SceneSplash.h"
 
 void registerDialogClasses(Tovan2::ObjectFactory& factory)
 {
@@ -26,4 +29,7 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
     factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
     factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
+    factory.addFactory(DialogShiftBegin::LUA_CLASS, DialogShiftBegin::createFactory());
+    factory.addFactory(SceneSplash::LUA_CLASS, SceneSplash::createFactory());
+    factory.addFactory(SceneLoad::LUA_CLASS, SceneLoad::createFactory());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The game's dialogs, the scene base and the speech balloon in the class registry.
+// The game's dialogs, its scenes and the speech balloon in the class registry.
 namespace Tovan2
 {
 class ObjectFactory;
