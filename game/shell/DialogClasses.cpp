@@ -1,6 +1,6 @@
-#include "game/shell/DialogClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
+#include "game/shell/DialogClasses.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogCredits.h"
@@ -10,11 +10,14 @@
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogSettings.h"
+#include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/dialogs/DialogShiftEnd.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 #include "game/shell/scenes/SceneGame.h"
+#include "game/shell/scenes/SceneLoad.h"
 #include "game/shell/scenes/SceneSelection.h"
+#include "game/shell/scenes/SceneSplash.h"
 #include "game/shell/scenes/SceneTrophy.h"
 
 void registerDialogClasses(Tovan2::ObjectFactory& factory)
@@ -34,4 +37,7 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
     factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
     factory.addFactory(DialogShiftEnd::LUA_CLASS, DialogShiftEnd::createFactory());
+    factory.addFactory(DialogShiftBegin::LUA_CLASS, DialogShiftBegin::createFactory());
+    factory.addFactory(SceneSplash::LUA_CLASS, SceneSplash::createFactory());
+    factory.addFactory(SceneLoad::LUA_CLASS, SceneLoad::createFactory());
 }

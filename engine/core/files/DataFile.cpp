@@ -107,7 +107,73 @@ DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned c
     return DataFileResult::Read;
 }
 
+// The listed name as a reader of the mode asks for it: without the scrambled suffix in a scrambled
+// mode (files without it are not read then); empty when the entry is not read in that mode.
+std::string readableName(const std::string& stored, uint32_t effective)
+{
+    if (!(effective & FILEMODE_SCRAMBLED))
+        return stored;
+    const std::string suffix(SCRAMBLED_SUFFIX);
+    if (stored.size() <= suffix.size() ||
+        stored.compare(stored.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::string();
+    return stored.substr(0, stored.size() - suffix.size());
+}
+
+std::string foldAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool listArchiveFolder(const std::string& folder, uint32_t effective, std::vector<std::string>& names)
+{
+    std::lock_guard<std::mutex> lock(archiveReadMutex());
+    FileArchive* archive = getRegisteredArchive();
+    if (!archive || !archive->firstEntry())
+        return false;
+    // Entries are looked up without regard to ASCII case, so the folder is matched the same way.
+    std::string wanted = foldAscii(normalizePath(folder));
+    while (!wanted.empty() && wanted.back() == '/')
+        wanted.pop_back();
+    do
+    {
+        const std::string& raw = archive->entryName();
+        // A folder's own entry ends with a separator.
+        if (raw.empty() || raw.back() == '/' || raw.back() == '\\')
+            continue;
+        const std::string entry = normalizePath(raw);
+        if (foldAscii(getDirectoryPart(entry)) != wanted)
+            continue;
+        const std::string name = readableName(getFileNamePart(entry), effective);
+        if (!name.empty())
+            names.push_back(name);
+    } while (archive->nextEntry());
+    return true;
+}
+
 } // namespace
+
+bool listDataFolder(const std::string& folder, uint32_t mode, std::vector<std::string>& names)
+{
+    const uint32_t effective = effectiveFileMode(mode);
+    if (effective & FILEMODE_ARCHIVE)
+        return listArchiveFolder(folder, effective, names);
+    std::vector<std::string> entries;
+    if (!listDirectory(folder, entries))
+        return false;
+    const std::string prefix = folder.empty() ? std::string() : normalizePath(folder) + "/";
+    for (const std::string& entry : entries)
+    {
+        const std::string name = readableName(entry, effective);
+        // fileExists answers only for files: sub-folders stay out.
+        if (!name.empty() && fileExists(prefix + entry))
+            names.push_back(name);
+    }
+    return true;
+}
 
 bool readFileToBuffer(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode)
 {

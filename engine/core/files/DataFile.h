@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -36,6 +37,12 @@ DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned cha
 // True when readFileToBuffer with the mode would find the file (in the data folder or as an entry
 // of the registered archive); reads nothing.
 bool dataFileExists(const std::string& path, uint32_t mode);
+
+// Appends the names of the files directly in the folder that readFileToBuffer with the mode would
+// read: from the data folder or from the registered archive; in a scrambled mode only the scrambled
+// files, named without their suffix. Sub-folders are left out; the order is the system's. False when
+// the folder (or the archive) cannot be read.
+bool listDataFolder(const std::string& folder, uint32_t mode, std::vector<std::string>& names);
 
 // Scrambles or unscrambles in place (the same operation both ways). Every byte keeps its
 // top bit; the masks repeat every 256 bytes. A size of 0 or less does nothing.

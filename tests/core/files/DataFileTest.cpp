@@ -6,7 +6,9 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -287,6 +289,62 @@ TEST_F(DataFile, ArchiveWithoutFileFailsQuietly)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_TRUE(archive->isOpen());
     }
+}
+
+// A folder lists the same files, under the names a reader asks for, in every form of the data.
+TEST_F(DataFile, AFolderListsTheFilesItsModeReads)
+{
+    std::filesystem::create_directories("pics/sub");
+    writeBytes("pics/B.png", "b");
+    writeBytes("pics/a.jpg", "a");
+    writeBytes("pics/a.jpg.!", scrambled("a"));
+    writeBytes("pics/sub/deep.png", "d");
+    writeBytes("other.png", "o");
+    ASSERT_TRUE(filestest::writeZip("data.dat", {
+                                                    {"pics/", "", 0},
+                                                    {"pics/B.png", "b", 0},
+                                                    {"Pics/a.jpg.!", scrambled("a"), Z_DEFLATED},
+                                                    {"pics/c.jpg", "c", 0},
+                                                    {"pics/sub/deep.png", "d", 0},
+                                                    {"other.png", "o", 0},
+                                                }));
+    Tovan2::FileArchive archive("", 0);
+    Tovan2::setRegisteredArchive(&archive);
+
+    struct Case
+    {
+        uint32_t mode;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, {"B.png", "a.jpg", "a.jpg.!"}},
+        {Tovan2::FILEMODE_SCRAMBLED, {"a.jpg"}},
+        {Tovan2::FILEMODE_ARCHIVE, {"B.png", "a.jpg.!", "c.jpg"}},
+        {Tovan2::FILEMODE_ARCHIVE | Tovan2::FILEMODE_SCRAMBLED, {"a.jpg"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        std::vector<std::string> names;
+        ASSERT_TRUE(Tovan2::listDataFolder("pics", c.mode, names));
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names, expected);
+        for (const std::string& name : names)
+            EXPECT_TRUE(read("pics/" + name, c.mode)) << name;
+    }
+}
+
+TEST_F(DataFile, AMissingFolderOrArchiveListsNothing)
+{
+    std::vector<std::string> names;
+    EXPECT_FALSE(Tovan2::listDataFolder("nowhere", 0, names));
+    EXPECT_FALSE(Tovan2::listDataFolder("nowhere", Tovan2::FILEMODE_ARCHIVE, names));
+    Tovan2::FileArchive missing("missing.dat", Tovan2::FILEMODE_ARCHIVE);
+    Tovan2::setRegisteredArchive(&missing);
+    EXPECT_FALSE(Tovan2::listDataFolder("pics", Tovan2::FILEMODE_USE_DEFAULT, names));
+    EXPECT_TRUE(names.empty());
 }
 
 } // namespace

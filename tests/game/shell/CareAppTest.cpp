@@ -12,6 +12,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/effects/ShellEffects.h"
+#include "game/shell/scenes/SceneSplash.h"
 #include "game/progress/CareProgress.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/context/ProgressLevelServices.h"
@@ -359,6 +360,21 @@ TEST_F(CareAppTest, SplashSceneBecomesTheNextScene)
         });
     EXPECT_EQ(next, "splash");
     EXPECT_TRUE(titleKept);
+    EXPECT_EQ(output.find("No scene"), std::string::npos) << output;
+}
+
+TEST_F(CareAppTest, TheGamesSplashClassMakesTheFirstScene)
+{
+    writeDataFolder(kSceneCommands,
+                    std::string(kScenesScript) + "scenes.splash = { class = 'SceneSplash' }\n");
+    bool splash = false;
+    const std::string output = runProbe(
+        [&](ProbeCareApp& self)
+        {
+            Tovan2::Scene* scene = self.getSceneManager()->getNext();
+            splash = dynamic_cast<SceneSplash*>(scene) != nullptr && scene->getName() == "splash";
+        });
+    EXPECT_TRUE(splash);
     EXPECT_EQ(output.find("No scene"), std::string::npos) << output;
 }
 
