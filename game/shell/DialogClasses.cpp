@@ -10,6 +10,7 @@
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogSettings.h"
+#include "game/shell/dialogs/DialogUnlocked.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -26,4 +27,5 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
     factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
     factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
+    factory.addFactory(DialogUnlocked::LUA_CLASS, DialogUnlocked::createFactory());
 }

@@ -5,6 +5,7 @@
 #include "game/level/LevelClasses.h"
 #include "game/shell/DialogClasses.h"
 #include "game/shell/effects/EffectsClasses.h"
+#include "game/shell/hints/HintClasses.h"
 #include "game/progress/ProgressClasses.h"
 #include "game/world/WorldClasses.h"
 
@@ -16,4 +17,5 @@ void registerGameClasses(Tovan2::ObjectFactory& factory)
     registerLevelClasses(factory);
     registerDialogClasses(factory);
     registerShellEffectClasses(factory);
+    registerHintClasses(factory);
 }
