@@ -14,8 +14,10 @@ class iHintServices
 public:
     virtual ~iHintServices() = default;
 
-    // A hint arrow of the kind, with the name, under the parent at (x, y).
-    virtual void placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x, float y) = 0;
+    // A hint arrow of the kind, with the name, under the parent at (x, y); the arrow, or null when
+    // none is placed.
+    virtual Tovan2::GameNode* placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x,
+                                         float y) = 0;
     // Removes every hint arrow of the name (all arrows for an empty name), fading out when animated.
     virtual void removeArrows(const std::string& name, bool animated) = 0;
     // Whether an arrow of the name stands.

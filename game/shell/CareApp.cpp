@@ -10,17 +10,19 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
-#include "game/shell/progress/TrophyHost.h"
-#include "game/shell/shop/ShopBuilder.h"
-#include "game/shell/effects/ShellEffects.h"
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/effects/ShellEffects.h"
+#include "game/shell/hints/HintManager.h"
+#include "game/shell/progress/TrophyHost.h"
+#include "game/shell/shop/ShopBuilder.h"
 
 #include <memory>
 
@@ -122,12 +124,34 @@ void CareApp::executeCommand(const Tovan2::PropertyNode& command)
 void CareApp::onGameStart()
 {
     Application::onGameStart();
-    // No hint manager yet: scripts that look for one find nil rather than a stale value.
-    if (Tovan2::LuaState* lua = getLuaState())
-        lua->getGlobals()[HINT_MANAGER_GLOBAL].setNil();
+    createHintManager();
     publishQuitFunction();
     preloadQuitQuestion();
     makeFirstScenePending();
+}
+
+void CareApp::createHintManager()
+{
+    releaseHintManager();
+    m_hintManager = std::make_shared<HintManager>();
+    if (Tovan2::TaskManagerTimed* tasks = getTaskManager())
+        tasks->addTask(m_hintManager.get());
+    Tovan2::installService<iHintServices>(m_hintManager.get());
+    if (Tovan2::LuaState* lua = getLuaState())
+        lua->getGlobals()[HINT_MANAGER_GLOBAL] = m_hintManager->getLuaTable();
+}
+
+void CareApp::releaseHintManager()
+{
+    if (!m_hintManager)
+        return;
+    if (Tovan2::TaskManagerTimed* tasks = getTaskManager())
+        tasks->removeTask(m_hintManager.get());
+    Tovan2::installService<iHintServices>(nullptr);
+    // Scripts that kept the global find nil rather than a dead object.
+    if (Tovan2::LuaState* lua = getLuaState())
+        lua->getGlobals()[HINT_MANAGER_GLOBAL].setNil();
+    m_hintManager.reset();
 }
 
 void CareApp::publishQuitFunction()
@@ -177,6 +201,7 @@ void CareApp::destroyManagers()
 {
     // The game's own managers leave here, before the engine's that they use: the current level
     // holds Lua tables and nodes of the scene.
+    releaseHintManager();
     if (m_levelContext)
         m_levelContext->releaseCurrent();
     Tovan2::installService<Tovan2::PlayerManager>(nullptr);

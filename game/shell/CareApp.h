@@ -11,6 +11,7 @@
 
 class CareGameSettings;
 class DialogCare;
+class HintManager;
 class LevelContext;
 class ShellEffects;
 class ShopBuilder;
@@ -35,9 +36,11 @@ public:
     void registerClasses() override;
     // The engine's work, then for the command named exactly "lua" the game's two scripts.
     void executeCommand(const Tovan2::PropertyNode& command) override;
-    // Publishes the game's Lua globals and makes the scene "splash" pending when it can be made.
+    // Makes the hint manager (a task, the hint services and the Lua global "hintManager"), publishes
+    // the game's Lua functions and makes the scene "splash" pending when it can be made.
     void onGameStart() override;
-    // Takes the game's own managers down before the engine's; safe to call again.
+    // Takes the game's own managers down before the engine's, the hint manager first; safe to call
+    // again.
     void destroyManagers() override;
     // The engine's player manager, installed as the service through which the progress saves and
     // finds the current profile.
@@ -60,6 +63,9 @@ public:
     Tovan2::SoundManager* getSettingsSoundManager() const override { return getSoundManager(); }
     CareGameSettings* getSettingsStore() const override { return getCareGameSettings(); }
 
+    // From game start to the first teardown; null outside.
+    HintManager* getHintManager() const { return m_hintManager.get(); }
+
     // The holder of the current level; lives as long as the application.
     LevelContext& getLevelContext() const { return *m_levelContext; }
 
@@ -69,6 +75,8 @@ private:
     void installGameServices();
     void withdrawGameServices();
 
+    void createHintManager();
+    void releaseHintManager();
     void makeFirstScenePending();
     // The quit question's art is loaded early, so that asking never waits for it.
     void preloadQuitQuestion();
@@ -81,5 +89,8 @@ private:
     std::unique_ptr<PlayerProgress> m_playerProgress;
     // Answers what the trophies ask of the game: the popups' parent, the stations, the sparkles.
     std::unique_ptr<TrophyHost> m_trophyHost;
+    // Builds the shop the ward gives way to between shifts.
     std::unique_ptr<ShopBuilder> m_shopBuilder;
+    // The tutorial hints and arrows: a task of the application from game start to teardown.
+    std::shared_ptr<HintManager> m_hintManager;
 };

@@ -1,6 +1,6 @@
+#include "game/shell/DialogClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
-#include "game/shell/DialogClasses.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogCredits.h"
@@ -12,6 +12,7 @@
 #include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/dialogs/DialogShiftEnd.h"
+#include "game/shell/dialogs/DialogUnlocked.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneCare.h"
 #include "game/shell/scenes/SceneGame.h"
@@ -40,4 +41,5 @@ void registerDialogClasses(Tovan2::ObjectFactory& factory)
     factory.addFactory(DialogShiftBegin::LUA_CLASS, DialogShiftBegin::createFactory());
     factory.addFactory(SceneSplash::LUA_CLASS, SceneSplash::createFactory());
     factory.addFactory(SceneLoad::LUA_CLASS, SceneLoad::createFactory());
+    factory.addFactory(DialogUnlocked::LUA_CLASS, DialogUnlocked::createFactory());
 }

@@ -6,6 +6,7 @@
 #include "game/shell/DialogClasses.h"
 #include "game/shell/effects/EffectsClasses.h"
 #include "game/shell/shop/ShopClasses.h"
+#include "game/shell/hints/HintClasses.h"
 #include "game/progress/ProgressClasses.h"
 #include "game/world/WorldClasses.h"
 
@@ -18,4 +19,5 @@ void registerGameClasses(Tovan2::ObjectFactory& factory)
     registerDialogClasses(factory);
     registerShellEffectClasses(factory);
     registerShopClasses(factory);
+    registerHintClasses(factory);
 }

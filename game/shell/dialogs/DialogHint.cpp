@@ -294,18 +294,23 @@ void DialogHint::notifyClosed()
     if (m_notified)
         return;
     m_notified = true;
+    // Taken first: the callback may be run from the destructor and must not outlive this call.
+    std::function<void()> onClosed = std::move(m_closeCallback);
+    m_closeCallback = nullptr;
     // Only the level the hint was shown for hears of it, and only while it is still current.
-    Level* level = ownLevel();
-    if (!level)
-        return;
-    Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
-    iHintServices* hints = Tovan2::findService<iHintServices>();
-    if (hints && !hints->hasArrow(KEPT_ARROW_1) && !hints->hasArrow(KEPT_ARROW_2))
-        hints->removeArrows(std::string(), true);
-    callClosed(level->getLuaTable(), m_hintId);
-    // The level's callback may have replaced its event.
-    if (std::shared_ptr<Event> event = level->getEvent())
-        callClosed(event->getLuaTable(), m_hintId);
+    if (Level* level = ownLevel())
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
+        iHintServices* hints = Tovan2::findService<iHintServices>();
+        if (hints && !hints->hasArrow(KEPT_ARROW_1) && !hints->hasArrow(KEPT_ARROW_2))
+            hints->removeArrows(std::string(), true);
+        callClosed(level->getLuaTable(), m_hintId);
+        // The level's callback may have replaced its event.
+        if (std::shared_ptr<Event> event = level->getEvent())
+            callClosed(event->getLuaTable(), m_hintId);
+    }
+    if (onClosed)
+        onClosed();
 }
 
 void DialogHint::registerLuaClass(Tovan2::LuaState& host)

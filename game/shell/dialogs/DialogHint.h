@@ -11,6 +11,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "game/shell/dialogs/DialogCare.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,9 @@ public:
     // Not held: a target that goes away leaves the hint without one.
     Tovan2::Sprite* getTarget() const { return m_target.peek(); }
     void setTarget(Tovan2::Sprite* target) { m_target = target; }
+    // Runs once when the balloon goes, after the level has heard of it (whoever asked for the hint
+    // may then place arrows that the closing would otherwise have removed).
+    void setCloseCallback(std::function<void()> callback) { m_closeCallback = std::move(callback); }
     bool isNeverShowAgain() const { return m_neverShowAgain; }
     Tovan2::Switch* getDontShowSwitch() const { return m_dontShowSwitch.get(); }
     Tovan2::Button* getOkButton() const { return m_okButton.get(); }
@@ -100,8 +104,8 @@ private:
     Level* ownLevel() const;
     // The current scene when it hosts a level; null otherwise.
     static iLevelHostScene* hostScene();
-    // Arrows away, then the level's and its event's "onHintClosed"; once, and only for the hint's
-    // own level.
+    // Arrows away, then the level's and its event's "onHintClosed" (only for the hint's own level),
+    // then the close callback; once.
     void notifyClosed();
 
     Tovan2::SmartPtr<Tovan2::Switch> m_dontShowSwitch;
@@ -117,4 +121,5 @@ private:
     float m_labelDistance = 0.0f;
     Tovan2::WeakRef<Tovan2::Sprite> m_target;
     Tovan2::WeakRef<Tovan2::GameNode> m_level;
+    std::function<void()> m_closeCallback;
 };

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
@@ -17,6 +18,7 @@
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/shell/hints/HintManager.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +325,36 @@ TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)
     EXPECT_FLOAT_EQ(sound, 1.0f);
 }
 
+// From game start to the first teardown the one hint manager is a task, the hint services and the
+// scripts' "hintManager" (which the main script had set to something else before).
+TEST_F(CareAppTest, TheHintManagerLivesFromGameStartToTheFirstTeardown)
+{
+    writeDataFolder(command("taskmanager") + command("lua") + command("scenemanager"));
+    bool published = false;
+    bool installed = false;
+    bool ticked = false;
+    bool goneAfterTeardown = false;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            HintManager* manager = self.getHintManager();
+            ASSERT_NE(manager, nullptr);
+            published = dynamic_cast<HintManager*>(self.getLuaGlobal("hintManager").toInterface()) == manager;
+            installed = Tovan2::findService<iHintServices>() == manager;
+            ticked = self.getTaskManager() && self.getTaskManager()->hasTask(manager);
+            self.atTeardown = [&self, &goneAfterTeardown]()
+            {
+                // The engine's teardown has closed the Lua state by now: no table is left either.
+                goneAfterTeardown = self.getHintManager() == nullptr && !Tovan2::findService<iHintServices>() &&
+                                    self.getLuaGlobal("hintManager").type() != LUA_TTABLE;
+            };
+        });
+    EXPECT_TRUE(published);
+    EXPECT_TRUE(installed);
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(goneAfterTeardown);
+}
+
 const std::string kSceneCommands =
     command("lua") + command("scenemanager") + command("activatescene", "scene=\"title\"");
 
@@ -330,16 +362,13 @@ TEST_F(CareAppTest, WithoutASplashSceneTheActivatedSceneStaysNextAndOneLineSaysW
 {
     writeDataFolder(kSceneCommands);
     std::string next;
-    bool hintManagerNil = false;
     const std::string output = runProbe(
         [&](ProbeCareApp& self)
         {
             Tovan2::Scene* scene = self.getSceneManager()->getNext();
             next = scene ? scene->getName() : "none";
-            hintManagerNil = self.getLuaGlobal("hintManager").type() == LUA_TNIL;
         });
     EXPECT_EQ(next, "title");
-    EXPECT_TRUE(hintManagerNil);
     EXPECT_NE(output.find("No scene \"splash\""), std::string::npos) << output;
     // One line, and no assertion or message box on the way.
     EXPECT_EQ(output.find("splash"), output.rfind("splash")) << output;

@@ -56,9 +56,11 @@ public:
 
     TestHintServices() : m_installed(this) {}
 
-    void placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x, float y) override
+    Tovan2::GameNode* placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x,
+                                 float y) override
     {
         arrows.push_back({kind, name, parent, x, y});
+        return nullptr;
     }
     void removeArrows(const std::string& name, bool animated) override { removed.push_back({name, animated}); }
     bool hasArrow(const std::string& name) const override

@@ -1,0 +1,148 @@
+#include "game/shell/dialogs/DialogUnlocked.h"
+
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/modifiers/Easing.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/modifiers/kinds/ModifierRotation.h"
+#include "engine/scene/modifiers/kinds/ModifierScale.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/scene/sprite/ImageByName.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/level/Level.h"
+#include "game/level/LevelContext.h"
+
+#include <string>
+
+namespace
+{
+
+template <class T> T* childOf(Tovan2::GameNode& dialog, const char* name, bool required)
+{
+    auto* found = dynamic_cast<T*>(dialog.findChild(name, true));
+    if (!found && required)
+        Tovan2::logPrintf("The unlock notice \"%s\" has no usable \"%s\": that part stays off\n",
+                          dialog.getName().c_str(), name);
+    return found;
+}
+
+// The entry's value under the key as text (a number reads as its digits).
+std::string textField(const Tovan2::LuaVar& entry, const char* key)
+{
+    const Tovan2::LuaVar value = entry[key];
+    return value.isNil() ? std::string() : value.asStdString();
+}
+
+} // namespace
+
+DialogUnlocked::DialogUnlocked(Tovan2::SceneManager* sceneManager) : DialogCare(sceneManager)
+{
+    setLuaClass(LUA_CLASS);
+}
+
+DialogUnlocked::~DialogUnlocked()
+{
+    m_okButton = nullptr;
+    m_tip = nullptr;
+    m_message = nullptr;
+    m_header = nullptr;
+    m_unlockSprite = nullptr;
+}
+
+void DialogUnlocked::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
+
+void DialogUnlocked::setUnlock(const Tovan2::LuaVar& entry)
+{
+    m_unlockSprite = childOf<Tovan2::Sprite>(*this, PICTURE_CHILD, true);
+    m_header = childOf<Tovan2::Label>(*this, HEADER_CHILD, true);
+    m_message = childOf<Tovan2::Label>(*this, MESSAGE_CHILD, true);
+    m_tip = childOf<Tovan2::Label>(*this, TIP_CHILD, false);
+    m_okButton = childOf<Tovan2::Button>(*this, OK_CHILD, true);
+    if (!entry.isTable())
+        Tovan2::logPrintf(
+            "The unlock notice \"%s\" was given no introduction table: it shows its own texts\n",
+            getName().c_str());
+    if (m_unlockSprite && entry.isTable())
+    {
+        const std::string imageId = textField(entry, "imageId");
+        if (std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(imageId))
+            m_unlockSprite->setImage(image);
+        else
+            Tovan2::logPrintf("The unlock notice \"%s\": no image \"%s\"; its picture stays as it was\n",
+                              getName().c_str(), imageId.c_str());
+    }
+    if (m_header && entry.isTable())
+        m_header->setText(textOf(textField(entry, "headerId")));
+    if (m_message && entry.isTable())
+        m_message->setText(textOf(textField(entry, "textId")));
+    std::string tipId;
+    if (m_tip && entry.isTable() && entry.readString("subTextId", tipId))
+        m_tip->setText(textOf(tipId));
+    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
+    bindClick(m_okButton.get(),
+              [weak]()
+              {
+                  Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+                  if (auto* self = dynamic_cast<DialogUnlocked*>(alive.get()))
+                      self->onOk();
+              });
+}
+
+void DialogUnlocked::onShown()
+{
+    DialogCare::onShown();
+    animateShow(this);
+    Tovan2::Sprite* star = childOf<Tovan2::Sprite>(*this, STAR_CHILD, true);
+    if (!star)
+        return;
+    std::shared_ptr<Tovan2::ModifierGroup> group =
+        Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
+    if (!group)
+        return;
+    auto grow =
+        std::make_shared<Tovan2::ModifierScale>(Tovan2::linearEasing(), STAR_GROW_MS, 1.0f, 1.0f, false);
+    grow->setClient(star);
+    // One full turn each period from 0, whatever angle the description gave; it never ends itself.
+    auto spin = std::make_shared<Tovan2::ModifierRotation>(Tovan2::linearEasing(), STAR_TURN_MS, true, 0.0f);
+    spin->setClient(star);
+    group->add(grow);
+    grow->also(spin);
+}
+
+void DialogUnlocked::onOk()
+{
+    if (m_confirmed)
+        return;
+    m_confirmed = true;
+    Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
+    dismiss();
+    LevelContext* levels = Tovan2::findService<LevelContext>();
+    if (Level* level = levels ? levels->getCurrent() : nullptr)
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
+        level->onLevelEndContinue();
+    }
+    else
+    {
+        Tovan2::logPrintf("The unlock notice \"%s\" closes without a current level to continue\n",
+                          getName().c_str());
+    }
+}
+
+void DialogUnlocked::registerLuaClass(Tovan2::LuaState& host)
+{
+    if (!Tovan2::hasLuaClass(host, DialogCare::LUA_CLASS))
+        DialogCare::registerLuaClass(host);
+    Tovan2::createCppClass(host, LUA_CLASS, DialogCare::LUA_CLASS);
+}
+
+std::shared_ptr<Tovan2::Factory> DialogUnlocked::createFactory()
+{
+    return std::make_shared<Tovan2::NodeFactory<DialogUnlocked>>();
+}
