@@ -1,6 +1,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
@@ -256,6 +257,38 @@ TEST_F(SceneGameTest, TheQuitPauseHoldsWhileTheQuestionWaitsForItsArt)
     frame(scene);
     frame(scene);
     EXPECT_EQ(level->getPauseCounter(), 0);
+}
+
+TEST_F(SceneGameTest, AHintAndTheMenuOverTheShiftGiveBackEveryPause)
+{
+    run("dialogs.hint = { class = 'DialogHint', components = {"
+        " { class = 'Button', name = 'BUTTON_OK', width = 10, height = 10 } } }");
+    SceneGame* scene = enter("game");
+    ASSERT_NE(scene, nullptr);
+    CareLevel* level = scene->getLevel();
+    ASSERT_NE(level, nullptr);
+    // The pause the hint manager takes for its hint.
+    level->incPaused();
+    auto* hint = dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME));
+    ASSERT_NE(hint, nullptr);
+    Tovan2::WeakRef<Tovan2::GameNode> shown(hint);
+    hint->setHintId(7);
+    scene->addChild(hint);
+    hint->show();
+    frame(scene);
+    scene->onCommand("menu", nullptr);
+    frame(scene);
+    ASSERT_TRUE(menuOpen(scene));
+    EXPECT_EQ(level->getPauseCounter(), 2);
+
+    hint->confirm();
+    for (int n = 0; n < 100 && shown.lock() && !shown.lock()->isObsolete(); ++n)
+        frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 1) << "the menu keeps its own";
+    closeMenu(scene);
+    frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_FALSE(level->isSuspended());
 }
 
 TEST_F(SceneGameTest, WithNobodyToAskTheWindowClosesWithoutAPause)
