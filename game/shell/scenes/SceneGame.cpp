@@ -50,14 +50,7 @@ SceneGame::SceneGame(Tovan2::SceneManager* sceneManager) : SceneCare(sceneManage
 SceneGame::~SceneGame()
 {
     // The level is let go without touching the dialogs, which go with the scene.
-    if (m_level)
-    {
-        Tovan2::SmartPtr<CareLevel> leaving = m_level;
-        if (Level::getCurrent() == leaving.get())
-            Level::releaseCurrent();
-        leaving->setObsolete(true);
-        m_level = nullptr;
-    }
+    dropLevel();
     if (Tovan2::MessageSender* bus = Tovan2::getSceneContext().getMessageSender())
         bus->removeListener(this);
 }
@@ -111,16 +104,20 @@ void SceneGame::createLevel()
     }
 }
 
+void SceneGame::dropLevel()
+{
+    if (!m_level)
+        return;
+    Tovan2::SmartPtr<CareLevel> leaving = m_level;
+    if (Level::getCurrent() == leaving.get())
+        Level::releaseCurrent();
+    leaving->setObsolete(true);
+    m_level = nullptr;
+}
+
 void SceneGame::releaseLevel()
 {
-    if (m_level)
-    {
-        Tovan2::SmartPtr<CareLevel> leaving = m_level;
-        if (Level::getCurrent() == leaving.get())
-            Level::releaseCurrent();
-        leaving->setObsolete(true);
-        m_level = nullptr;
-    }
+    dropLevel();
     // The pauses were the old level's; a new one starts with none of them.
     m_pausedForMenu = false;
     m_pausedForQuit = false;
@@ -193,15 +190,16 @@ Tovan2::Scene* SceneGame::switchToScene(const char* name)
 
 void SceneGame::goToSelection()
 {
-    pauseLevel();
     if (Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources())
     {
         resources->clearLoadProgress();
         resources->loadSection(SELECTION_SECTION, false);
     }
     Tovan2::Scene* next = switchToScene(SELECTION_SCENE);
+    // Without a scene to go to the shift goes on: a pause now would belong to nobody.
     if (!next)
         return;
+    pauseLevel();
     auto* selection = dynamic_cast<SceneSelection*>(next);
     if (!selection)
         Tovan2::logPrintf("SceneGame: the scene \"%s\" is no room selection\n", SELECTION_SCENE);
@@ -253,19 +251,34 @@ void SceneGame::tick(int ms)
     SceneCare::tick(ms);
     if (m_level)
     {
-        if (!findDialog(QuitConfirmation::QUESTION_NAME))
+        if (!quitQuestionStands())
             givePauseBack(m_pausedForQuit);
         if (!findDialog(MENU_DIALOG))
         {
-            if (!Tovan2::getSoundServices().isGameWindowActive())
-                m_menuRequested = true;
-            else
+            if (Tovan2::getSoundServices().isGameWindowActive())
+            {
+                m_menuMissing = false;
                 givePauseBack(m_pausedForMenu);
+            }
+            // A menu that is not described is not asked for again until the focus is back.
+            else if (!m_menuMissing)
+            {
+                m_menuRequested = true;
+            }
         }
         m_level->updateMusic();
     }
     if (m_menuRequested)
         openMenu();
+}
+
+bool SceneGame::quitQuestionStands()
+{
+    if (findDialog(QuitConfirmation::QUESTION_NAME))
+        return true;
+    // A question still waiting for its art, or put on the way to this scene, stands as well.
+    QuitConfirmation* quit = Tovan2::findService<QuitConfirmation>();
+    return quit && (quit->isWaitingForSection() || quit->isAsked());
 }
 
 void SceneGame::openMenu()
@@ -281,7 +294,10 @@ void SceneGame::openMenu()
     Tovan2::Dialog* menu = getDialog(MENU_DIALOG);
     if (!menu)
     {
-        Tovan2::logPrintf("SceneGame: no dialog \"%s\" is described; the menu stays shut\n", MENU_DIALOG);
+        m_menuMissing = true;
+        if (!m_menuMissingLogged)
+            Tovan2::logPrintf("SceneGame: no dialog \"%s\" is described; the menu stays shut\n", MENU_DIALOG);
+        m_menuMissingLogged = true;
         return;
     }
     addChild(menu);

@@ -71,7 +71,8 @@ public:
     void releaseLevel();
     // The player's next level: built here, or after the last one the room selection.
     void gotoNextLevel();
-    // Pauses the level and makes a new room selection the next scene.
+    // Makes a new room selection the next scene and pauses the level for the change; neither
+    // when the selection cannot be made.
     void goToSelection();
 
     // iLevelHostScene.
@@ -100,6 +101,10 @@ private:
     void pauseLevel();
     // Gives back the pause the flag holds, after the level's close delay is brought up to date.
     void givePauseBack(bool& heldFlag);
+    // Lets go of the level, leaving the dialogs and the bus alone.
+    void dropLevel();
+    // Whether the quit question stands here, is waiting for its art or was put elsewhere.
+    bool quitQuestionStands();
     // Opens the menu when asked for (pausing the level once for it).
     void openMenu();
     // The completion trophy of the current player.
@@ -109,4 +114,7 @@ private:
     bool m_menuRequested = false;
     bool m_pausedForMenu = false;
     bool m_pausedForQuit = false;
+    // The menu could not be made while the window is unfocused; logged once per scene.
+    bool m_menuMissing = false;
+    bool m_menuMissingLogged = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
@@ -138,6 +139,31 @@ TEST_F(SceneGameTest, EachWayOfAskingForTheMenuPausesTheLevelOnceUntilItIsGone)
     }
 }
 
+TEST_F(SceneGameTest, AnUndescribedMenuIsLoggedOnceWhileTheWindowIsUnfocused)
+{
+    run("dialogs.DIALOG_MENU = nil");
+    SceneGame* scene = enter("game");
+    ASSERT_NE(scene, nullptr);
+    CareLevel* level = scene->getLevel();
+    ASSERT_NE(level, nullptr);
+    focus.active = false;
+    testing::internal::CaptureStderr();
+    for (int n = 0; n < 5; ++n)
+        frame(scene);
+    scene->onCommand("menu", nullptr);
+    frame(scene);
+    const std::string logged = testing::internal::GetCapturedStderr();
+    const std::string line = "no dialog \"DIALOG_MENU\"";
+    const size_t first = logged.find(line);
+    EXPECT_NE(first, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(line, first + 1), std::string::npos) << "logged again:\n" << logged;
+    EXPECT_FALSE(scene->isMenuRequested()) << "not asked for again every frame";
+    EXPECT_EQ(level->getPauseCounter(), 1) << "the unfocused shift stays paused";
+    focus.active = true;
+    frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 0);
+}
+
 TEST_F(SceneGameTest, ThePauseKeyNeedsAnEnabledMenuButton)
 {
     SceneGame* scene = enter("game");
@@ -197,6 +223,72 @@ TEST_F(SceneGameTest, TheQuitQuestionAndTheMenuEachHoldOnePause)
     frame(scene);
     EXPECT_EQ(level->getPauseCounter(), 0);
     EXPECT_EQ(quits, 0);
+}
+
+TEST_F(SceneGameTest, TheQuitPauseHoldsWhileTheQuestionWaitsForItsArt)
+{
+    run("dialogs.yes_no = { class = 'DialogYesNo', components = {"
+        " { class = 'Button', name = 'BUTTON_YES' }, { class = 'Button', name = 'BUTTON_NO' } } }");
+    QuitConfirmation quit([]() {}, [this]() { return manager->currentScene(); }, []() { return 1000u; });
+    Tovan2::ScopedService<QuitConfirmation> installed(&quit);
+    // The question's section still to load.
+    addImage(QuitConfirmation::SECTION, "QUIT_ART", 4, 4);
+    resources.releaseSection(QuitConfirmation::SECTION);
+    SceneGame* scene = enter("game");
+    ASSERT_NE(scene, nullptr);
+    CareLevel* level = scene->getLevel();
+    ASSERT_NE(level, nullptr);
+
+    EXPECT_TRUE(scene->onCloseRequest());
+    ASSERT_TRUE(quit.isWaitingForSection());
+    for (int n = 0; n < 3; ++n)
+        frame(scene);
+    EXPECT_EQ(scene->findDialog(QuitConfirmation::QUESTION_NAME), nullptr);
+    EXPECT_EQ(level->getPauseCounter(), 1) << "the shift waits for the question";
+    EXPECT_TRUE(scene->isPausedForQuit());
+
+    EXPECT_TRUE(resources.isLoadingDone());
+    frame(scene);
+    frame(scene);
+    auto* question = dynamic_cast<DialogCare*>(scene->findDialog(QuitConfirmation::QUESTION_NAME));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(level->getPauseCounter(), 1);
+    quit.cancel(question);
+    frame(scene);
+    frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 0);
+}
+
+TEST_F(SceneGameTest, AHintAndTheMenuOverTheShiftGiveBackEveryPause)
+{
+    run("dialogs.hint = { class = 'DialogHint', components = {"
+        " { class = 'Button', name = 'BUTTON_OK', width = 10, height = 10 } } }");
+    SceneGame* scene = enter("game");
+    ASSERT_NE(scene, nullptr);
+    CareLevel* level = scene->getLevel();
+    ASSERT_NE(level, nullptr);
+    // The pause the hint manager takes for its hint.
+    level->incPaused();
+    auto* hint = dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME));
+    ASSERT_NE(hint, nullptr);
+    Tovan2::WeakRef<Tovan2::GameNode> shown(hint);
+    hint->setHintId(7);
+    scene->addChild(hint);
+    hint->show();
+    frame(scene);
+    scene->onCommand("menu", nullptr);
+    frame(scene);
+    ASSERT_TRUE(menuOpen(scene));
+    EXPECT_EQ(level->getPauseCounter(), 2);
+
+    hint->confirm();
+    for (int n = 0; n < 100 && shown.lock() && !shown.lock()->isObsolete(); ++n)
+        frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 1) << "the menu keeps its own";
+    closeMenu(scene);
+    frame(scene);
+    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_FALSE(level->isSuspended());
 }
 
 TEST_F(SceneGameTest, WithNobodyToAskTheWindowClosesWithoutAPause)
@@ -298,6 +390,41 @@ TEST_F(SceneGameTest, CommandsLeadOnAndEveryCommandClearsTheShopFlagAndChecksCom
     }
 }
 
+TEST_F(SceneGameTest, ASceneThatCannotBeMadeLeavesTheShiftRunning)
+{
+    struct Case
+    {
+        const char* command;
+        bool returnToSelection;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {"map", false, "selection"},
+        {"next_level", true, "selection"},
+        {"trophies", false, "trophy"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        manager->setNextScene(nullptr);
+        SceneGame* scene = enter("game");
+        ASSERT_NE(scene, nullptr);
+        CareLevel* level = scene->getLevel();
+        ASSERT_NE(level, nullptr);
+        scene->getLuaTable()["returnToSelection"] = c.returnToSelection;
+        run(std::string("saved = scenes.") + c.missing + "; scenes." + c.missing + " = nil");
+        testing::internal::CaptureStderr();
+        scene->onCommand(c.command, nullptr);
+        const std::string logged = testing::internal::GetCapturedStderr();
+        run(std::string("scenes.") + c.missing + " = saved; saved = nil");
+        EXPECT_NE(logged.find(std::string("no scene \"") + c.missing + "\""), std::string::npos) << logged;
+        EXPECT_EQ(manager->getNext(), nullptr);
+        EXPECT_EQ(level->getPauseCounter(), 0);
+        frame(scene);
+        EXPECT_FALSE(level->isSuspended());
+    }
+}
+
 TEST_F(SceneGameTest, AfterTheLastShiftTheNextLevelIsTheRoomSelection)
 {
     profile->setLevelIdAndFile(2);
@@ -333,13 +460,17 @@ TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce
 
 TEST_F(SceneGameTest, DeactivationReleasesTheGameSectionsOnly)
 {
-    for (const char* section : {"characters", "trophy", "default"})
-        addImage(section, std::string("PICTURE_") + section, 4, 4);
+    const std::vector<std::string> released = {
+        "characters", "cm",     "dev",   "dialogmenu",     "easter", "events", "icons", "minigames",
+        "objects",    "scenegame", "sceneselection", "shift", "shop", "splash", "trophy"};
+    for (const std::string& section : released)
+        addImage(section, "PICTURE_" + section, 4, 4);
+    addImage("default", "PICTURE_default", 4, 4);
     SceneGame* scene = enter("game");
     ASSERT_NE(scene, nullptr);
     scene->deactivate();
-    EXPECT_FALSE(resources.getSection("characters")->isLoaded());
-    EXPECT_FALSE(resources.getSection("trophy")->isLoaded());
+    for (const std::string& section : released)
+        EXPECT_FALSE(resources.getSection(section)->isLoaded()) << section;
     EXPECT_TRUE(resources.getSection("default")->isLoaded());
 }
 
