@@ -157,13 +157,14 @@ void DialogShopBuy::buy()
     m_bought = true;
     dismiss();
     record->recommended = false;
-    // Upgrade and payment first, then one save: a stop in between loses neither.
     item->upgrade();
     player->setMoney(player->getMoney() - record->price);
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
-        players->savePlayerList();
+    // The arrows' update marks a fully decorated room (and its trophy); the one save comes
+    // after it, so buying a room's last upgrade stores that mark with the purchase.
     if (ShopLevel* shop = getShopLevel())
         shop->updateUpgradeArrows();
+    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+        players->savePlayerList();
     Tovan2::playSoundById(BOUGHT_SOUND, 1.0f, 0.0f, 1.0f);
 }
 

@@ -1,5 +1,7 @@
 // The shop's arrows over the items that can still be bought, the recommendation markers, the
 // glows, and the fully decorated state with its statistics, trophy and banner.
+#include <algorithm>
+
 #include "engine/core/system/Log.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -141,6 +143,11 @@ void ShopLevel::showBanner()
 
 void ShopLevel::keepAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& group)
 {
+    // Finished glows leave only expired entries; dropped here so browsing does not grow the list.
+    m_arrowAnimations.erase(std::remove_if(m_arrowAnimations.begin(), m_arrowAnimations.end(),
+                                           [](const std::weak_ptr<Tovan2::ModifierGroup>& weak)
+                                           { return weak.expired(); }),
+                            m_arrowAnimations.end());
     m_arrowAnimations.push_back(group);
 }
 

@@ -37,6 +37,8 @@ bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* /*data*/)
     if (!m_hovered)
         return false;
     UpgradeObject* item = m_hovered;
+    // Back to the current stage first: the arrow the bubble's closing brings back stands at its point.
+    item->setHighlighted(false);
     closeInfoDialog();
     Tovan2::Scene* scene = shop::currentScene();
     Tovan2::SmartPtr<DialogShopBuy> dialog = DialogShopBuy::open(scene, shareItem(item));

@@ -15,6 +15,7 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "tests/support/game/GameTest.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,9 +39,16 @@ class CountingPlayerManager : public Tovan2::PlayerManager
 {
 public:
     CountingPlayerManager() : PlayerManager("test") {}
-    void savePlayerList() override { ++saves; }
+    void savePlayerList() override
+    {
+        ++saves;
+        if (onSave)
+            onSave();
+    }
 
     int saves = 0;
+    // Looks at what each save would store, when set.
+    std::function<void()> onSave;
 };
 
 class ProfileTest : public gametest::GameTest

@@ -61,6 +61,47 @@ TEST_F(ShopDialogs, BuyingSpendsThePointsRaisesTheLevelAndSavesOnce)
     EXPECT_EQ(players->saves, 1);
 }
 
+TEST_F(ShopDialogs, BuyingTheRoomsLastUpgradeSavesItAsFullyDecorated)
+{
+    // The plant is done and the lamp has one stage left (400 points); the other rooms are decorated.
+    profile->setUpgradeLevel("plant", 2, 2);
+    profile->setUpgradeLevel("lamp", 2, 2);
+    profile->setMoney(500);
+    for (int room : {1, 3, 4, 5})
+        profile->getGameStats().allUpgrades[static_cast<size_t>(room - 1)] = true;
+    ASSERT_NE(openShop(makeRoom()), nullptr);
+    UpgradeObject* lamp = item("lamp");
+    ASSERT_TRUE(lamp->hasNextStage());
+    ASSERT_FALSE(shop->isFullyDecorated());
+    ASSERT_FALSE(profile->getGameStats().allUpgrades[1]);
+    DialogShopBuy* dialog = openPurchase(*this, scene.get(), shop.get(), lamp);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(profile->getTrophyManager(), nullptr);
+    struct Saved
+    {
+        int money;
+        int lamp;
+        bool decorated;
+        bool trophy;
+    };
+    std::vector<Saved> saved;
+    players->saves = 0;
+    players->onSave = [this, &saved]()
+    {
+        saved.push_back({profile->getMoney(), profile->upgradeLevel("lamp", 2), profile->getGameStats().allUpgrades[1],
+                         profile->getTrophyManager()->getTrophy("TROPHY7")->awarded});
+    };
+
+    click(dialog->getBuyButton());
+    players->onSave = nullptr;
+    EXPECT_TRUE(shop->isFullyDecorated());
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].money, 100);
+    EXPECT_EQ(saved[0].lamp, 3);
+    EXPECT_TRUE(saved[0].decorated);
+    EXPECT_TRUE(saved[0].trophy);
+}
+
 struct MoneyCase
 {
     const char* name;

@@ -2,12 +2,14 @@
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
 #include "tests/game/shell/shop/ShopTest.h"
+#include "tests/support/CaseName.h"
 
 namespace shoptest
 {
 namespace
 {
 
+using testsupport::operator<<;
 using ShopHover = ShopTest;
 
 // The middle of a stage of 40 × 60 at (x, y).
@@ -111,16 +113,107 @@ TEST_F(ShopHover, AClickOnTheHoveredItemOpensThePurchaseInTheScene)
     EXPECT_EQ(shop->getHovered(), nullptr);
     EXPECT_EQ(shownStage(item("lamp")), 1);
     EXPECT_NE(arrowNamed("lamp_ARROW"), nullptr);
+}
 
-    // A second click opens a new dialog in place of the first.
-    scene->removeDialog(buy);
-    step(16);
+TEST_F(ShopHover, AClickWhileAPurchaseIsOpenReplacesIt)
+{
+    ASSERT_NE(openShop(makeRoom()), nullptr);
     pointer = over(100, 200);
     step(16);
+    ASSERT_EQ(shop->getHovered(), item("plant"));
+    // The lamp's purchase is still open when the click on the plant comes.
+    Tovan2::SmartPtr<DialogShopBuy> first = DialogShopBuy::open(scene.get(), shop->shareItem(item("lamp")));
+    ASSERT_NE(first, nullptr);
+    scene->addChild(first.get());
+    first->show();
+    ASSERT_EQ(scene->getDialogs().size(), 1u);
+
+    Tovan2::MouseMessageData up(Tovan2::PointF(pointer.x, pointer.y), 0, false);
     ASSERT_TRUE(shop->onMouseLeftUp(&up));
     ASSERT_EQ(scene->getDialogs().size(), 1u);
-    EXPECT_EQ(dynamic_cast<DialogShopBuy*>(scene->getDialogs()[0].get())->getItem().get(), item("plant"));
+    auto* open = dynamic_cast<DialogShopBuy*>(scene->getDialogs()[0].get());
+    ASSERT_NE(open, nullptr);
+    EXPECT_NE(open, first.get());
+    EXPECT_EQ(open->getItem().get(), item("plant"));
 }
+
+TEST_F(ShopHover, TheArrowBackAfterAClickStandsAtTheCurrentStage)
+{
+    // The lamp's next stage stands higher, so its arrow point differs from the current one's.
+    const std::string description =
+        "{ objects = { { name = 'lamp', " + stage("lamp", "LAMP_1", 400, 200) + ", " +
+        stage("lamp", "LAMP_2", 400, 180) + ", " + stage("lamp", "LAMP_3", 400, 200) + " } } }";
+    ASSERT_NE(openShop(makeRoom(), description), nullptr);
+    UpgradeObject* lamp = item("lamp");
+    const float currentY = lamp->getArrowPosition().y;
+    pointer = over(400, 200);
+    step(16);
+    ASSERT_EQ(shop->getHovered(), lamp);
+    ASSERT_NE(lamp->getArrowPosition().y, currentY);
+
+    Tovan2::MouseMessageData up(Tovan2::PointF(pointer.x, pointer.y), 0, false);
+    ASSERT_TRUE(shop->onMouseLeftUp(&up));
+    EXPECT_FALSE(lamp->isHighlighted());
+    Tovan2::Sprite* arrow = arrowNamed("lamp_ARROW");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FLOAT_EQ(arrow->getY(), currentY);
+    step(16);
+    arrow = arrowNamed("lamp_ARROW");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_FLOAT_EQ(arrow->getY(), currentY);
+}
+
+struct ZoneCase
+{
+    const char* name;
+    Tovan2::Point_t<float> at;
+    bool dialogOpen;
+    bool hovered;
+};
+
+class ShopGuineaPig : public ShopTest, public testing::WithParamInterface<ZoneCase>
+{
+};
+
+// The guinea pig sits at (300, 400); the level's zones stand for it in the room's corners.
+TEST_P(ShopGuineaPig, ItsZonesHoverIt)
+{
+    const ZoneCase& c = GetParam();
+    CareLevel* level = makeShift(wardDescription(
+        "layoutId = 2, upgrades = { ups = { { ojectId = 'guineapig', levels = {"
+        " { level = 0, price = 100, text = 'T_PLANT0', header = 'H_PLANT0', image = 'PIC_PLANT' },"
+        " { level = 1 } } } } }"));
+    ASSERT_NE(level, nullptr);
+    for (const char* zone : {"{ class = 'Sprite', name = 'guineapig_bottom_upgrade', x = 0, y = 500, width = 100, height = 80 }",
+                             "{ class = 'Sprite', name = 'guineapig_top_upgrade', x = 0, y = 0, width = 100, height = 80 }"})
+    {
+        auto* made = create<Tovan2::Sprite>(zone);
+        ASSERT_NE(made, nullptr);
+        level->addChild(made);
+    }
+    const std::string description = "{ objects = { { name = 'guineapig', " +
+                                    stage("guineapig", "PLANT_1", 300, 400) + ", " +
+                                    stage("guineapig", "PLANT_2", 300, 400) + " } } }";
+    ASSERT_NE(openShop(level, description), nullptr);
+    UpgradeObject* guineaPig = item("guineapig");
+    ASSERT_NE(guineaPig, nullptr);
+    if (c.dialogOpen)
+    {
+        ASSERT_NE(scene->getDialog("DIALOG_SHOP_INFO"), nullptr);
+    }
+    pointer = c.at;
+    step(16);
+    EXPECT_EQ(shop->getHovered(), c.hovered ? guineaPig : nullptr);
+    EXPECT_EQ(guineaPig->isHighlighted(), c.hovered);
+}
+
+const ZoneCase kZones[] = {
+    {"BottomZone", {50.0f, 540.0f}, false, true},
+    {"TopZone", {50.0f, 40.0f}, false, true},
+    {"NeitherZone", {700.0f, 40.0f}, false, false},
+    {"BottomZoneBehindADialog", {50.0f, 540.0f}, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Zones, ShopGuineaPig, testing::ValuesIn(kZones), testsupport::NameField());
 
 } // namespace
 } // namespace shoptest
