@@ -160,7 +160,9 @@ DialogShiftEnd::DialogShiftEnd(Tovan2::SceneManager* sceneManager) : DialogCare(
 DialogShiftEnd::~DialogShiftEnd()
 {
     stopPresentation();
-    notifyFinishEnd();
+    // A card never shown has not ended anything.
+    if (m_presented)
+        notifyFinishEnd();
     for (int i = CHILD_COUNT - 1; i >= 0; --i)
         m_children[i] = nullptr;
 }
@@ -358,7 +360,15 @@ void DialogShiftEnd::onCommand(const std::string& command, Tovan2::GameNode* /*s
     // One way on per card: a second click, or a second button, would lead on twice.
     if (m_ledOn)
         return;
+    // A continue that neither reaches a level nor closes the card would leave it with every button off.
+    if (command == CONTINUE_BUTTON && !ownCareLevel() && !closesOnContinue())
+    {
+        Tovan2::logPrintf("The results card has no shift of its own to continue\n");
+        return;
+    }
     m_ledOn = true;
+    // A tally still running would give the buttons back at its end.
+    stopPresentation();
     for (Child child : BUTTONS)
         if (Tovan2::Button* button = getButton(child))
             button->setEnabled(false);
@@ -398,10 +408,15 @@ void DialogShiftEnd::continueShift()
         level->showUnlockOrContinue();
     else
         Tovan2::logPrintf("The results card has no shift of its own to continue\n");
+    if (closesOnContinue())
+        dismiss();
+}
+
+bool DialogShiftEnd::closesOnContinue() const
+{
     // After the last shift of a room the level's next step replaces the card.
     Player* player = currentGamePlayer();
-    if (!player || player->getShiftId() < LAST_NUMBER)
-        dismiss();
+    return !player || player->getShiftId() < LAST_NUMBER;
 }
 
 // ---- the level ----

@@ -6,7 +6,7 @@
 // score. A click skips the rest once the heading has arrived. Its buttons lead on: continue,
 // replay or retry the shift, or back to the room selection; the first one pressed is the only one.
 //
-// When the card has left (the end of its hide, or with its scene, at the latest when it is
+// When a shown card has left (the end of its hide, or with its scene, at the latest when it is
 // destroyed) the level it was made for hears "onShiftFinishEnd" once, while that level is still
 // the current one.
 //
@@ -91,13 +91,13 @@ public:
         EXTRA_COUNT
     };
 
-    // The name and kind ("label", "sprite" or "button") of a kept child and of a further one.
+    // The name of a kept child and of a further one; "" for none.
     static const char* childName(Child child);
     static const char* extraName(Extra extra);
 
     // The level current now is the one the card is made for.
     explicit DialogShiftEnd(Tovan2::SceneManager* sceneManager = nullptr);
-    // A tally still running stops; the level hears of the end when it has not yet.
+    // A tally still running stops; the level hears of the end of a shown card when it has not yet.
     ~DialogShiftEnd() override;
 
     // Game dialogs come from Lua only.
@@ -110,7 +110,8 @@ public:
     void onShown() override;
     // Gone from its scene: the tally stops and the level hears of the end.
     void onHidden() override;
-    // The buttons, each taken once: see the class comment.
+    // The buttons, each taken once: see the class comment. The first stops a tally still running;
+    // a continue with no level to reach that would leave the card open is not taken.
     void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
     // Skips the tally once it may be skipped; the release is never consumed and the dialog's Lua
     // "onMouseLeftUp" is not called. A drag of the card ends here.
@@ -183,6 +184,8 @@ private:
     // Leading on.
     void leadOn(const std::string& command);
     void continueShift();
+    // Continue closes the card itself; after a room's last shift the level's next step does.
+    bool closesOnContinue() const;
     // The level the card was made for while it is alive and current; none else.
     Level* ownLevel() const;
     CareLevel* ownCareLevel() const;

@@ -329,5 +329,7 @@ void DialogShiftEnd::stopPresentation()
         return;
     std::shared_ptr<Tovan2::ModifierGroup> group = m_animationGroup;
     m_animationGroup.reset();
+    // A removed group still runs its contents until the purge finds it: they go with their followers.
+    group->removeContents();
     Tovan2::AnimTree::cancelAnimation(group);
 }

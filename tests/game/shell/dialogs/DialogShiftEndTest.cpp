@@ -200,31 +200,32 @@ TEST_F(DialogShiftEndTest, EachButtonLeadsOnOnceAndTheOthersFallSilent)
         DialogShiftEnd::Child other;
         Lead lead;
         bool hides;
+        int pressAt;
     };
     const Case cases[] = {
-        {1500, 3, DialogShiftEnd::BUTTON_CONTINUE, DialogShiftEnd::BUTTON_REPLAY, Continues, true},
-        {1500, 5, DialogShiftEnd::BUTTON_CONTINUE, DialogShiftEnd::BUTTON_REPLAY, Continues, false},
-        {1500, 3, DialogShiftEnd::BUTTON_REPLAY, DialogShiftEnd::BUTTON_CONTINUE, GameScene, false},
-        {900, 3, DialogShiftEnd::BUTTON_YES, DialogShiftEnd::BUTTON_NO, GameScene, false},
-        {900, 3, DialogShiftEnd::BUTTON_NO, DialogShiftEnd::BUTTON_YES, SelectionScene, false},
+        {1500, 3, DialogShiftEnd::BUTTON_CONTINUE, DialogShiftEnd::BUTTON_REPLAY, Continues, true, 9000},
+        {1500, 5, DialogShiftEnd::BUTTON_CONTINUE, DialogShiftEnd::BUTTON_REPLAY, Continues, false, 9000},
+        {1500, 3, DialogShiftEnd::BUTTON_REPLAY, DialogShiftEnd::BUTTON_CONTINUE, GameScene, false, 9000},
+        {900, 3, DialogShiftEnd::BUTTON_YES, DialogShiftEnd::BUTTON_NO, GameScene, false, 9000},
+        {900, 3, DialogShiftEnd::BUTTON_NO, DialogShiftEnd::BUTTON_YES, SelectionScene, false, 9000},
+        // A command from elsewhere while the tally still runs.
+        {1500, 3, DialogShiftEnd::BUTTON_REPLAY, DialogShiftEnd::BUTTON_CONTINUE, GameScene, false, 4000},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(DialogShiftEnd::childName(c.button) + std::string(" at shift ") +
-                     std::to_string(c.shift));
+                     std::to_string(c.shift) + " after " + std::to_string(c.pressAt) + " ms");
         player().setShiftIdAndFile(2, c.shift);
         CountingLevel* level = startLevel();
-        DialogShiftEnd* card = openCard(results(c.score, 1200, 1800));
+        Tovan2::SmartPtr<DialogShiftEnd> card(openCard(results(c.score, 1200, 1800)));
         ASSERT_NE(card, nullptr);
-        advance(9000);
-        ASSERT_TRUE(card->getButton(c.button)->isEnabled());
+        advance(c.pressAt);
+        ASSERT_EQ(card->getButton(c.button)->isEnabled(), c.pressAt >= 9000);
 
-        press(card, c.button);
-        press(card, c.button);
-        press(card, c.other);
+        press(card.get(), c.button);
+        press(card.get(), c.button);
+        press(card.get(), c.other);
         EXPECT_EQ(level->continues, c.lead == Continues ? 1 : 0);
-        EXPECT_FALSE(card->getButton(c.button)->isEnabled());
-        EXPECT_FALSE(card->getButton(c.other)->isEnabled());
         EXPECT_EQ(card->isHiding(), c.hides);
         Tovan2::Scene* next = manager->getNext();
         if (c.lead == Continues)
@@ -236,7 +237,57 @@ TEST_F(DialogShiftEndTest, EachButtonLeadsOnOnceAndTheOthersFallSilent)
             EXPECT_EQ(next->getName(), c.lead == GameScene ? "game" : "selection");
             manager->setNextScene(nullptr);
         }
-        scene->removeDialog(card);
+        // Whatever was left of the tally does not give the buttons back.
+        advance(9000);
+        EXPECT_FALSE(card->getButton(c.button)->isEnabled());
+        EXPECT_FALSE(card->getButton(c.other)->isEnabled());
+        EXPECT_EQ(level->continues, c.lead == Continues ? 1 : 0);
+        scene->removeDialog(card.get());
+        card = nullptr;
+        levels.releaseCurrent();
+    }
+}
+
+TEST_F(DialogShiftEndTest, AContinueWithNoLevelToReachKeepsTheCardUsable)
+{
+    struct Case
+    {
+        int shift;
+        bool taken;
+    };
+    // Before a room's last shift the card closes itself; after it only the level would move on.
+    const Case cases[] = {{3, true}, {5, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shift);
+        player().setShiftIdAndFile(2, c.shift);
+        startLevel("old");
+        Tovan2::SmartPtr<DialogShiftEnd> card(openCard(results(1500, 1200, 1800)));
+        ASSERT_NE(card, nullptr);
+        advance(9000);
+        // The card's own level is no longer the current one.
+        CountingLevel* other = startLevel("new");
+
+        testing::internal::CaptureStderr();
+        press(card.get(), DialogShiftEnd::BUTTON_CONTINUE);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("no shift of its own to continue"), std::string::npos) << log;
+        EXPECT_EQ(other->continues, 0);
+        EXPECT_EQ(card->hasLeadOn(), c.taken);
+        EXPECT_EQ(card->isHiding(), c.taken);
+        EXPECT_EQ(card->getButton(DialogShiftEnd::BUTTON_CONTINUE)->isEnabled(), !c.taken);
+        EXPECT_EQ(card->getButton(DialogShiftEnd::BUTTON_REPLAY)->isEnabled(), !c.taken);
+        if (!c.taken)
+        {
+            // The card still leads on by its other button.
+            press(card.get(), DialogShiftEnd::BUTTON_REPLAY);
+            EXPECT_TRUE(card->hasLeadOn());
+            ASSERT_NE(manager->getNext(), nullptr);
+            EXPECT_EQ(manager->getNext()->getName(), "game");
+            manager->setNextScene(nullptr);
+        }
+        scene->removeDialog(card.get());
+        card = nullptr;
         levels.releaseCurrent();
     }
 }
@@ -464,7 +515,9 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
     {
         ContinueAndHide,
         RemovedFromScene,
+        RemovedMidTally,
         DestroyedUnhidden,
+        NeverShown,
         LevelReplaced,
         NoLevel,
     };
@@ -477,7 +530,9 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
     const Case cases[] = {
         {"continue hides the card", ContinueAndHide, 1},
         {"the scene removes the card", RemovedFromScene, 1},
+        {"the scene removes the card mid-tally", RemovedMidTally, 1},
         {"the card is destroyed without a hide", DestroyedUnhidden, 1},
+        {"the card is destroyed without ever being shown", NeverShown, 0},
         {"a new level is current when the card goes", LevelReplaced, 0},
         {"no level at all", NoLevel, 0},
     };
@@ -488,21 +543,22 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
         if (c.leave != NoLevel)
             startLevel("old");
         Tovan2::SmartPtr<DialogShiftEnd> card;
-        if (c.leave == DestroyedUnhidden)
+        if (c.leave == DestroyedUnhidden || c.leave == NeverShown)
         {
-            // Made and shown outside any scene's list, as a card whose scene goes without hiding it.
+            // Made outside any scene's list, as a card whose scene goes without hiding it.
             card = Tovan2::SmartPtr<DialogShiftEnd>(dynamic_cast<DialogShiftEnd*>(
                 factory->createFromLua(run("return dialogs.DIALOG_SHIFTEND")).get()));
             ASSERT_NE(card, nullptr);
             card->setResults(results(1500, 1200, 1800));
-            card->show();
+            if (c.leave == DestroyedUnhidden)
+                card->show();
         }
         else
         {
             card = Tovan2::SmartPtr<DialogShiftEnd>(openCard(results(1500, 1200, 1800)));
         }
         ASSERT_NE(card, nullptr);
-        advance(7200);
+        advance(c.leave == RemovedMidTally ? 4000 : 7200);
         EXPECT_EQ(finishEnds(), 0);
         switch (c.leave)
         {
@@ -517,11 +573,27 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
             startLevel("new");
             scene->removeDialog(card.get());
             break;
+        case RemovedMidTally:
+        {
+            scene->removeDialog(card.get());
+            EXPECT_EQ(finishEnds(), 1);
+            // The rest of the tally never plays on the removed card.
+            const std::string score = textOf(card->getChild(DialogShiftEnd::LABEL_SCOREVALUE));
+            advance(6000);
+            EXPECT_EQ(textOf(card->getChild(DialogShiftEnd::LABEL_SCOREVALUE)), score);
+            EXPECT_FLOAT_EQ(alphaOf(card->getChild(DialogShiftEnd::LABEL_TARGETSCORE)), 0.0f);
+            EXPECT_FLOAT_EQ(alphaOf(card->getChild(DialogShiftEnd::LABEL_SHIFT)), 0.0f);
+            EXPECT_FALSE(card->getChild(DialogShiftEnd::BUTTON_CONTINUE)->isVisible());
+            EXPECT_FALSE(card->getButton(DialogShiftEnd::BUTTON_CONTINUE)->isEnabled());
+            EXPECT_EQ(card->getAnimationGroup(), nullptr);
+            break;
+        }
         case RemovedFromScene:
         case NoLevel:
             scene->removeDialog(card.get());
             break;
         case DestroyedUnhidden:
+        case NeverShown:
             break;
         }
         card = nullptr;
