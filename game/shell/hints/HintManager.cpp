@@ -12,6 +12,7 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/SettingsHost.h"
 #include "game/world/objects/Object.h"
@@ -73,8 +74,10 @@ void HintManager::update(int32_t /*ms*/)
 {
     if (m_queue.size() == 0)
         return;
+    // A request waits while the moment is wrong (a story, the shift not running): tried then, it
+    // would only be dropped.
     CareLevel* level = currentCareLevel();
-    if (!level || !level->canShowHint())
+    if (!level || !level->isShiftActive() || !level->canShowHint())
         return;
     // Copied out: showing may queue the same hint again, which finds this request and is dropped
     // with it.
@@ -140,8 +143,10 @@ DialogHint* HintManager::openHint(const HintRequest& request)
     }
     hint->setHintId(request.id);
     hint->setModal(false);
+    // A balloon without OK closes by a click on its target: without a target it keeps its OK, or
+    // it could never close and the ward would stay paused.
     if (Tovan2::Button* ok = hint->getOkButton())
-        ok->setVisible(request.showOkButton);
+        ok->setVisible(request.showOkButton || !request.target.peek());
     SpriteExt* target = request.target.peek();
     hint->setTarget(target);
     Level* level = currentLevel();
@@ -156,8 +161,10 @@ DialogHint* HintManager::openHint(const HintRequest& request)
         hint->hideDontShowOption();
     scene->addChild(hint);
     hint->show();
-    // The balloon gives this pause back when it has gone.
-    if (level)
+    // Only a scene hosting the level pauses it: the balloon gives the pause back through that
+    // scene when it has gone.
+    auto* host = dynamic_cast<iLevelHostScene*>(scene);
+    if (level && host && host->getHostedLevel() == level)
         level->incPaused();
     return hint;
 }

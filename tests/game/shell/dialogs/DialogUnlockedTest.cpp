@@ -73,7 +73,7 @@ TEST_F(DialogUnlockedTest, TheStarGrowsToFullSizeIn50MsAndSpinsFromZero)
 
 TEST_F(DialogUnlockedTest, OkFadesTheNoticeOutAndContinuesTheLevelOnce)
 {
-    describe("", "playShowHideSound = true,");
+    describe("", "");
     setFadeTime("100");
     DialogUnlocked* notice = openNotice(ENTRY);
     ASSERT_NE(notice, nullptr);

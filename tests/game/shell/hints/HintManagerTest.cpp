@@ -98,7 +98,8 @@ TEST_F(HintManagerTest, AnOpenedHintIsFilledPlacedShownAndPausesTheLevel)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getHintId(), 7);
     EXPECT_FALSE(hint->isModal());
-    EXPECT_FALSE(hint->getOkButton()->isVisible());
+    // Asked without OK, but with no target to close it by, it keeps its OK.
+    EXPECT_TRUE(hint->getOkButton()->isVisible());
     EXPECT_EQ(hint->getTipHeader()->getText().str(), "Tip");
     EXPECT_EQ(hint->getTipText()->getText().str(), "Hint 7");
     EXPECT_FLOAT_EQ(hint->getX(), 300.0f);
@@ -166,16 +167,34 @@ TEST_F(HintManagerTest, WaitingHintsAreKeptOnceAndOpenOnePerFrameWhenNoHintIsUp)
     EXPECT_EQ(manager->getQueue().size(), 1);
 }
 
-TEST_F(HintManagerTest, AWaitingHintTriedAtAMomentThatIsNotReadyIsNotQueuedTwice)
+TEST_F(HintManagerTest, AWaitingHintKeepsItsPlaceUntilTheMomentIsReady)
 {
     level->startStory();
     EXPECT_EQ(manager->showHint(7, true, nullptr, 300.0f, 200.0f, true, 0, false), nullptr);
     ASSERT_EQ(manager->getQueue().size(), 1);
-    // The level allows a hint but the moment is not ready: the retry finds itself and goes with it.
-    manager->update(16);
-    EXPECT_EQ(manager->getQueue().size(), 0);
+    // During the story the request waits, neither dropped nor doubled.
+    for (int frame = 0; frame < 3; ++frame)
+        manager->update(16);
+    EXPECT_EQ(manager->getQueue().size(), 1);
     EXPECT_EQ(openHints(), 0);
     level->endStory();
+    manager->update(16);
+    EXPECT_EQ(manager->getQueue().size(), 0);
+    EXPECT_EQ(openHints(), 1);
+}
+
+TEST_F(HintManagerTest, AQueuedHintWithoutItsTargetShowsItsOkButtonSoItCanBeClosed)
+{
+    ASSERT_NE(manager->showHint(7, false, nullptr, 300.0f, 200.0f, true, 0, false), nullptr);
+    // Hint 12 hides its OK button and is closed by a click on its target; queued, it has none.
+    EXPECT_EQ(manager->showHint(12, true, nullptr, 300.0f, 200.0f, false, 0, false), nullptr);
+    ASSERT_EQ(manager->getQueue().size(), 1);
+    scene->removeAllDialogs();
+    manager->update(16);
+    auto* hint = dynamic_cast<DialogHint*>(scene->findDialog("DIALOG_HINT"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getHintId(), 12);
+    EXPECT_TRUE(hint->getOkButton()->isVisible());
 }
 
 TEST_F(HintManagerTest, AHintAtASpriteAnchorsOnItsImageAndCancelsItsSelection)

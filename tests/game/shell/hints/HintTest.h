@@ -13,6 +13,7 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/SettingsHost.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/shell/hints/HintManager.h"
 #include "tests/game/shell/dialogs/PlayerDialogsTest.h"
 
@@ -30,6 +31,23 @@ public:
     CareGameSettings* getSettingsStore() const override { return settings.get(); }
 
     std::unique_ptr<CareGameSettings> settings;
+};
+
+// The game scene as the hints see it: it hosts the shift's level and takes back the balloon's pause.
+class HostingScene : public playerdialogs::RecordingScene, public iLevelHostScene
+{
+public:
+    static Level*& hosted()
+    {
+        static Level* level = nullptr;
+        return level;
+    }
+    Level* getHostedLevel() const override { return hosted(); }
+    void resumeLevel() override
+    {
+        if (hosted())
+            hosted()->decPaused();
+    }
 };
 
 class HintTest : public playerdialogs::PlayerDialogsTest
@@ -69,12 +87,20 @@ protected:
         Tovan2::GameTree::appendChild(gameLayer.get(), level);
         levels.makeCurrent(level);
         level->setSpecialState();
+        HostingScene::hosted() = level;
+        factory->addFactory("HostingScene", std::make_shared<Tovan2::NodeFactory<HostingScene>>());
+        ASSERT_NE(luaScene("ward", "class = 'HostingScene'"), nullptr);
+        scenetest::SceneTest::manager->gotoScene("ward");
+        frame(16);
+        scene = dynamic_cast<SceneCare*>(scenetest::SceneTest::manager->currentScene());
+        ASSERT_NE(dynamic_cast<HostingScene*>(scene), nullptr);
         manager = std::make_shared<HintManager>();
         installedHints = std::make_unique<Tovan2::ScopedService<iHintServices>>(manager.get());
     }
 
     void TearDown() override
     {
+        HostingScene::hosted() = nullptr;
         installedHints.reset();
         manager.reset();
         if (levels.getCurrent())
