@@ -155,10 +155,13 @@ std::vector<std::string> unknownNotes(const Catalogue& catalogue, const Notes& c
     for (const auto& [name, text] : classNotes)
         if (!isKnownClass(catalogue, name))
             unknown.push_back(name);
-    for (const auto& [name, text] : functionNotes)
+    for (const auto& note : functionNotes)
+    {
+        const std::string& name = note.first;
         if (std::none_of(catalogue.functions.begin(), catalogue.functions.end(),
                          [&](const FunctionEntry& function) { return function.name == name; }))
             unknown.push_back(name);
+    }
     std::sort(unknown.begin(), unknown.end());
     return unknown;
 }

@@ -39,7 +39,6 @@ constexpr int FADE_MS = 250;
 constexpr int POP_FADE_MS = 180;
 constexpr int POP_SCALE_MS = 250;
 constexpr int STAR_TURN_MS = 8000;
-constexpr float TWO_PI = 6.28318530718f;
 
 constexpr const char* END_SOUND = "SND_SHIFT_END:sound";
 constexpr const char* POINTS_SOUND = "SND_END_POINTS:sound";

@@ -49,6 +49,7 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     bool isInputListener() const override { return true; }
     bool isInside(float x, float y) override { return SpriteExt::isInside(x, y); }
+    using Tovan2::iHitMask::saveToLua;
     void saveToLua(Tovan2::LuaVar& table) override { Tovan2::Sprite::saveToLua(table); }
     // The sprite's tick, the hover step, then the money shown again.
     void tick(int ms) override;
