@@ -17,20 +17,12 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
+#include "game/shell/dialogs/DialogSupport.h"
 
 #include <string>
 
 namespace
 {
-
-template <class T> T* childOf(Tovan2::GameNode& dialog, const char* name, bool required)
-{
-    auto* found = dynamic_cast<T*>(dialog.findChild(name, true));
-    if (!found && required)
-        Tovan2::logPrintf("The unlock notice \"%s\" has no usable \"%s\": that part stays off\n",
-                          dialog.getName().c_str(), name);
-    return found;
-}
 
 // The entry's value under the key as text (a number reads as its digits).
 std::string textField(const Tovan2::LuaVar& entry, const char* key)
@@ -59,11 +51,11 @@ void DialogUnlocked::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
 void DialogUnlocked::setUnlock(const Tovan2::LuaVar& entry)
 {
-    m_unlockSprite = childOf<Tovan2::Sprite>(*this, PICTURE_CHILD, true);
-    m_header = childOf<Tovan2::Label>(*this, HEADER_CHILD, true);
-    m_message = childOf<Tovan2::Label>(*this, MESSAGE_CHILD, true);
-    m_tip = childOf<Tovan2::Label>(*this, TIP_CHILD, false);
-    m_okButton = childOf<Tovan2::Button>(*this, OK_CHILD, true);
+    m_unlockSprite = requireChild<Tovan2::Sprite>(*this, PICTURE_CHILD, "sprite");
+    m_header = requireChild<Tovan2::Label>(*this, HEADER_CHILD, "label");
+    m_message = requireChild<Tovan2::Label>(*this, MESSAGE_CHILD, "label");
+    m_tip = dynamic_cast<Tovan2::Label*>(findChild(TIP_CHILD, true));
+    m_okButton = requireChild<Tovan2::Button>(*this, OK_CHILD, "button");
     if (!entry.isTable())
         Tovan2::logPrintf(
             "The unlock notice \"%s\" was given no introduction table: it shows its own texts\n",
@@ -98,7 +90,7 @@ void DialogUnlocked::onShown()
 {
     DialogCare::onShown();
     animateShow(this);
-    Tovan2::Sprite* star = childOf<Tovan2::Sprite>(*this, STAR_CHILD, true);
+    Tovan2::Sprite* star = requireChild<Tovan2::Sprite>(*this, STAR_CHILD, "sprite");
     if (!star)
         return;
     std::shared_ptr<Tovan2::ModifierGroup> group =
