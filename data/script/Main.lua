@@ -7,3 +7,24 @@
 function logLine(text)
     io.stderr:write(text .. "\n")
 end
+
+-- Runs one more of the game's scripts (a plain file beside this one, like every script). A script
+-- that does not compile or fails is logged with its reason, and the others still run.
+function include(name)
+    local chunk, message = loadfile(name)
+    if not chunk then
+        logLine("Lua: cannot load " .. name .. ": " .. tostring(message))
+        return nil
+    end
+    local ok, result = xpcall(chunk, debug.traceback)
+    if not ok then
+        logLine("Lua: " .. name .. " failed: " .. tostring(result))
+        return nil
+    end
+    return result
+end
+
+-- The game's scenes, dialogs and the ward's rules, one script per part of the game. Each adds its
+-- entries to the global tables "scenes" and "dialogs".
+scenes = scenes or {}
+dialogs = dialogs or {}

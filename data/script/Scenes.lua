@@ -56,3 +56,15 @@ function WidgetsDialog:handleCommand(command, component)
         self:showStatus("Name: " .. self:getChild("INPUT_TEXT").text)
     end
 end
+
+-- The game itself: its scenes, dialogs, heads-up display and ward.
+for _, name in ipairs({
+    "script/shell/scenes.lua",
+    "script/shell/menus.lua",
+    "script/shell/cards.lua",
+    "script/shell/shop.lua",
+    "script/ward/hud.lua",
+    "script/ward/rules.lua",
+}) do
+    include(name)
+end

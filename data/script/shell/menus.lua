@@ -1,0 +1,1 @@
+-- script/shell/menus.lua

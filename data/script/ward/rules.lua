@@ -1,0 +1,1 @@
+-- script/ward/rules.lua
