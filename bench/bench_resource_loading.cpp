@@ -5,8 +5,9 @@
 // own work. One iteration is one whole load.
 //
 // Counters: longest_frame_ms and median_frame_ms of the main thread during the load (the
-// longest shows how long a frame can be held up by the loader), frames, and textures_ms, the
-// main-thread time to make the 200 textures once loading is done (at the first lookups).
+// longest shows how long a frame can be held up by the loader or by making textures, which the
+// frames' isLoadingDone calls do a few at a time), frames, and textures_ms, what the 200 first
+// lookups still take on the main thread once loading is done.
 #include <benchmark/benchmark.h>
 
 #include <png.h>

@@ -6,6 +6,7 @@
 #include "engine/core/system/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace Tovan2
@@ -148,7 +149,26 @@ bool ResourceManagerBase::isLoadingDone()
         runLoaderPass();
     else
         wake();
-    return !firstPendingSection();
+    if (!isCurrentThread())
+        completeLoaded();
+    return !firstPendingSection() && m_awaitingCompletion.empty();
+}
+
+void ResourceManagerBase::completeLoaded()
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    size_t done = 0;
+    while (done < m_awaitingCompletion.size())
+    {
+        ResourcePtr resource = m_awaitingCompletion[done].lock();
+        ++done;
+        if (resource && resource->isLoaded() && !resource->hasError())
+            resource->complete(this);
+        if (Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
+            break;
+    }
+    m_awaitingCompletion.erase(m_awaitingCompletion.begin(), m_awaitingCompletion.begin() + ptrdiff_t(done));
 }
 
 void ResourceManagerBase::clearLoadProgress()
@@ -298,6 +318,8 @@ void ResourceManagerBase::loadResource(const std::string& name, const ResourcePt
     resource->markLoaded();
     if (!onLoaderThread && !resource->hasError())
         resource->complete(this);
+    else if (!resource->hasError())
+        m_awaitingCompletion.push_back(resource);
     if (resource->hasError())
     {
         const std::string text = "The resource '" + name + "' did not load: " + resource->describe();

@@ -9,6 +9,10 @@
 // mutex, then the member mutex, while it loads one resource, so a lookup waits for at most one
 // resource load.
 //
+// What a resource needs the main thread for (its textures) is done by the main thread's
+// isLoadingDone calls, a few resources a call within a time budget, so that a section that has
+// just loaded does not hold one frame up; a lookup still completes its resource at once.
+//
 // The synchronous form never starts a thread: each isLoadingDone (or runLoaderPass) does one pass
 // on the calling thread. The threaded form starts its thread with the first queued section; when
 // the thread cannot start, queued sections load at once on the calling thread.
@@ -59,8 +63,12 @@ public:
     // Queues the section: false when it is already complete (an on-demand one always is), true
     // when queued now or before; the answer for an unknown name.
     bool loadSection(const std::string& name, bool answerForAbsent);
-    // True when no queued section is unfinished.
+    // Completes resources the loader thread has loaded, within the completion budget (at least
+    // one); true when no queued section is unfinished and nothing loaded waits for completion.
     bool isLoadingDone();
+    // The main-thread time one isLoadingDone may spend completing loaded resources.
+    static constexpr int64_t DEFAULT_COMPLETION_BUDGET_US = 500;
+    void setCompletionBudgetUs(int64_t budget) { m_completionBudgetUs = budget; }
     // Both weights to 0 and the queue emptied: the loader takes no new section.
     virtual void clearLoadProgress();
     // Off the queue; the section's loaded resources unloaded; the section stays known.
@@ -132,6 +140,8 @@ private:
     // load and, off the loader thread, complete; the failure is logged and kept for the report.
     void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread);
     void dropExpiredLoaders();
+    // Completes waiting resources, oldest first, until the budget is spent; one at least.
+    void completeLoaded();
     void publishLuaFunctions();
 
     LuaState* m_luaState;
@@ -143,6 +153,9 @@ private:
     std::vector<std::string> m_pending;
     std::vector<std::weak_ptr<Loader>> m_loaders;
     std::vector<std::string> m_loadErrors;
+    // Loaded on the loader thread, not completed yet; weak, as a section may be released first.
+    std::vector<std::weak_ptr<ResourceObject>> m_awaitingCompletion;
+    int64_t m_completionBudgetUs = DEFAULT_COMPLETION_BUDGET_US;
     int m_queuedWeight = 0;
     int m_finishedWeight = 0;
     // Shared with the Lua functions, which scripts may call after the manager is gone.

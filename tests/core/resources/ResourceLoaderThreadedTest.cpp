@@ -50,12 +50,56 @@ TEST(ThreadedResourceLoader, LoadsQueuedSectionsWhileTheCallerGoesOn)
     for (const auto& resource : resources)
     {
         EXPECT_EQ(resource->loads, 1);
-        // Main-thread completion happens at lookup, not on the loader thread.
-        EXPECT_EQ(resource->completions, 0);
+        // Completed by the caller's isLoadingDone calls, never on the loader thread.
+        EXPECT_EQ(resource->completions, 1);
     }
     EXPECT_EQ(manager.getFinishedWeight(), 20);
     EXPECT_NE(manager.findResource("r3", "second"), nullptr);
-    EXPECT_EQ(resources[13]->completions, 1);
+}
+
+TEST(ThreadedResourceLoader, LoadedResourcesAreCompletedAFewAFrameAndLoadingEndsWithTheLast)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("art");
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (int i = 0; i < 4; ++i)
+        resources.push_back(addCounting(*section, "r" + std::to_string(i)));
+    manager.addSection(section);
+    ASSERT_TRUE(manager.loadSection("art", true));
+    ASSERT_TRUE(eventually([&] { return resources.back()->loads == 1; }));
+
+    // With no budget, each call completes exactly one, oldest first, and loading is done only with
+    // the last of them.
+    manager.setCompletionBudgetUs(0);
+    auto completed = [&]
+    {
+        int sum = 0;
+        for (const auto& resource : resources)
+            sum += resource->completions;
+        return sum;
+    };
+    for (int call = 1; call <= 4; ++call)
+    {
+        const bool done = manager.isLoadingDone();
+        EXPECT_EQ(completed(), call);
+        EXPECT_EQ(resources[size_t(call - 1)]->completions, 1);
+        EXPECT_EQ(done, call == 4) << "call " << call;
+    }
+    EXPECT_TRUE(manager.isLoadingDone());
+    EXPECT_EQ(completed(), 4);
+}
+
+TEST(ThreadedResourceLoader, AReleasedSectionLeavesNothingToComplete)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("art");
+    auto resource = addCounting(*section, "r0");
+    manager.addSection(section);
+    ASSERT_TRUE(manager.loadSection("art", true));
+    ASSERT_TRUE(eventually([&] { return resource->loads == 1; }));
+    manager.unloadSection("art");
+    EXPECT_TRUE(manager.isLoadingDone());
+    EXPECT_EQ(resource->completions, 0);
 }
 
 TEST(ThreadedResourceLoader, ALookupAheadOfTheLoaderLoadsOnTheCallingThread)
