@@ -215,8 +215,7 @@ void commandResourceManager(Application& app, const PropertyNode& command)
     resources->reloadSections();
     auto queue = [resources](const std::string& section) { resources->loadSection(section, true); };
     forEachEnabled(app, command, "preloadsections", "section", false, queue);
-    while (!resources->isLoadingDone())
-        platform::os::sleepMs(10);
+    resources->finishLoading();
     resources->clearLoadProgress();
     forEachEnabled(app, command, "loadsections", "section", false, queue);
 }

@@ -154,6 +154,15 @@ bool ResourceManagerBase::isLoadingDone()
     return !firstPendingSection() && m_awaitingCompletion.empty();
 }
 
+void ResourceManagerBase::finishLoading()
+{
+    const int64_t budget = m_completionBudgetUs;
+    m_completionBudgetUs = -1;
+    while (!isLoadingDone())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_completionBudgetUs = budget;
+}
+
 void ResourceManagerBase::completeLoaded()
 {
     using Clock = std::chrono::steady_clock;
@@ -165,7 +174,7 @@ void ResourceManagerBase::completeLoaded()
         ++done;
         if (resource && resource->isLoaded() && !resource->hasError())
             resource->complete(this);
-        if (Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
+        if (m_completionBudgetUs >= 0 && Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
             break;
     }
     m_awaitingCompletion.erase(m_awaitingCompletion.begin(), m_awaitingCompletion.begin() + ptrdiff_t(done));

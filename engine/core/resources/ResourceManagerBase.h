@@ -66,7 +66,10 @@ public:
     // Completes resources the loader thread has loaded, within the completion budget (at least
     // one); true when no queued section is unfinished and nothing loaded waits for completion.
     bool isLoadingDone();
-    // The main-thread time one isLoadingDone may spend completing loaded resources.
+    // Waits until every queued section is loaded and completes all of it (start-up, before the
+    // first frame, where no frame is there to spread the work over).
+    void finishLoading();
+    // The main-thread time one isLoadingDone may spend completing loaded resources; negative: no limit.
     static constexpr int64_t DEFAULT_COMPLETION_BUDGET_US = 500;
     void setCompletionBudgetUs(int64_t budget) { m_completionBudgetUs = budget; }
     // Both weights to 0 and the queue emptied: the loader takes no new section.

@@ -89,6 +89,22 @@ TEST(ThreadedResourceLoader, LoadedResourcesAreCompletedAFewAFrameAndLoadingEnds
     EXPECT_EQ(completed(), 4);
 }
 
+TEST(ThreadedResourceLoader, FinishingTheLoadCompletesEverythingAtOnce)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("art");
+    std::vector<std::shared_ptr<CountingResource>> resources;
+    for (int i = 0; i < 6; ++i)
+        resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 1));
+    manager.addSection(section);
+    manager.setCompletionBudgetUs(0);
+    ASSERT_TRUE(manager.loadSection("art", true));
+    manager.finishLoading();
+    for (const auto& resource : resources)
+        EXPECT_EQ(resource->completions, 1);
+    EXPECT_TRUE(manager.isLoadingDone());
+}
+
 TEST(ThreadedResourceLoader, AReleasedSectionLeavesNothingToComplete)
 {
     ResourceManagerBase manager(nullptr, nullptr);
