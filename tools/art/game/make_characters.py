@@ -200,8 +200,8 @@ def animations():
                     held["slump"] = 0.0
                 if held.get("arms") is None:
                     held["arms"] = arms
-                add(name + "_" + emotion, 1, lambda i, posture=posture, held=held: Pose("down", posture=posture, **held),
-                    width=w, height=h)
+                add(name + "_" + emotion, 1,
+                    lambda i, posture=posture, held=held: Pose("down", posture=posture, **held), width=w, height=h)
             add(name + "_DROOL", DROOL_FRAMES, lambda i, posture=posture: drool_pose(i, posture), width=w, height=h)
     for base, (look, is_patient) in CAST.items():
         w, h = PORTRAIT_FRAME

@@ -8,7 +8,7 @@ mattress's top, the back resting on it."""
 import math
 
 from face import Mood, draw_head, skin_of
-from figure import Body, _arm, _dots, _draw_side, _leg, _shoe_front, _stethoscope, _torso_front, bare_legs
+from figure import Body, Pose, _arm, _dots, _draw_side, _leg, _shoe_front, _stethoscope, _torso_front, bare_legs
 from style import PALETTE, capsule, ellipse
 
 SEAT_HEIGHT = 36.0
@@ -116,6 +116,7 @@ def draw_lying(pen, look, pose):
 
 
 def _lying_pose(pose):
-    from figure import Pose
+    """The standing side view that, laid down, gives the lying body: no slump, hands at the sides
+    or on the belly."""
     arms = "belly" if pose.arms == "belly" else "side"
     return Pose("right", arms=arms, mood=pose.mood)
