@@ -94,10 +94,31 @@ def _bob_back(ctx, cx, cy, r):
     ctx.close_path()
 
 
+def _bald_fringe(pen, hair, view, cx, cy, r):
+    """Only a fringe of hair left around the back and over the ears; the crown shines."""
+    if view == "down":
+        for side in (-1, 1):
+            pen.part(lambda c, side=side: ellipse(c, cx + side * r * 0.9, cy - r * 0.12, 4.2, 7.0, side * 0.25), hair)
+    elif view == "up":
+        def band(c):
+            c.new_sub_path()
+            c.arc(cx, cy, r + 1.2, math.radians(-12), math.radians(192))
+            c.curve_to(cx - r * 0.6, cy + r * 0.05, cx + r * 0.6, cy + r * 0.05, cx + (r + 1.2) * math.cos(
+                math.radians(-12)), cy + (r + 1.2) * math.sin(math.radians(-12)))
+            c.close_path()
+        pen.part(band, hair)
+    else:
+        pen.part(lambda c: ellipse(c, cx - r * 0.55, cy + r * 0.05, 7.5, 9.0, 0.3), hair)
+    pen.blob(cx - r * 0.25, cy - r * 0.7, 4.0, 2.0, PALETTE["white"], 0.55)
+
+
 def draw_hair_front(pen, look, view, cx, cy, r):
     """Hair drawn over the head in this view."""
     hair = PALETTE[look.hair]
     style = look.hair_style
+    if style == "bald":
+        _bald_fringe(pen, hair, view, cx, cy, r)
+        return
     if view == "down":
         tufts = 3 if style == "messy" else 0
         fringe = -r * (0.22 if style in ("bob", "pigtails") else 0.35)
@@ -253,6 +274,12 @@ def draw_face_front(pen, mood, cx, cy, r, extras=(), hair=None):
         _eye(pen, mood, cx + side * ex, ey, side, "lashes" in extras)
         _brow(pen, mood, cx + side * ex, ey - 5.5, side)
     _mouth(pen, mood, cx, cy + r * 0.55, 1.0)
+    if "wrinkles" in extras:
+        line = darker(PALETTE["skin_tan"], 0.35)
+        for side in (-1, 1):
+            pen.line([(cx + side * (ex + 3.8), ey - 1.2), (cx + side * (ex + 5.6), ey - 2.0)], line, 0.9, 0.7)
+            pen.line([(cx + side * (ex + 3.8), ey + 1.2), (cx + side * (ex + 5.6), ey + 2.0)], line, 0.9, 0.7)
+        pen.curve((cx - r * 0.32, cy - r * 0.52), (cx, cy - r * 0.6), (cx + r * 0.32, cy - r * 0.52), line, 0.9, 0.6)
     if "moustache" in extras:
         _moustache(pen, hair, cx, cy + r * 0.38, (-1, 1))
     if mood.drool is not None:
@@ -266,6 +293,10 @@ def draw_face_side(pen, mood, cx, cy, r, extras=(), hair=None):
     _eye(pen, mood, x, cy + 0.5, 1, "lashes" in extras)
     _brow(pen, mood, x, cy - 5, 1)
     _mouth(pen, mood, cx + r * 0.62, cy + r * 0.58, 0.6)
+    if "wrinkles" in extras:
+        line = darker(PALETTE["skin_tan"], 0.35)
+        pen.line([(x - 3.8, cy - 0.6), (x - 5.6, cy - 1.4)], line, 0.9, 0.7)
+        pen.line([(x - 3.8, cy + 1.8), (x - 5.6, cy + 2.6)], line, 0.9, 0.7)
     if "moustache" in extras:
         _moustache(pen, hair, cx + r * 0.72, cy + r * 0.4, (1,))
     if mood.drool is not None:

@@ -24,12 +24,18 @@ class Look:
 
 class Pose:
     """One frame: the view, the walk phase (None when standing), the stride's size, the hold of the
-    arms ("side", "belly", "wave"), a forward slump in pixels and the face."""
+    arms ("side", "belly", "wave", "out" to balance, "work" with busy hands), a forward slump in
+    pixels, the face, and for "work" the phase of the hands' motion (busy, radians). The posture
+    says how the picture holds the body: "stand", "sit", "lay" (postures.py) or "bust" (a portrait's
+    head and shoulders)."""
 
-    def __init__(self, view, phase=None, stride=1.0, arms="side", slump=0.0, mood=None, bob=1.0):
+    def __init__(self, view, phase=None, stride=1.0, arms="side", slump=0.0, mood=None, bob=1.0, busy=0.0,
+                 posture="stand"):
+        self.posture = posture
         self.view, self.phase, self.stride = view, phase, stride
         self.arms, self.slump, self.bob = arms, slump, bob
         self.mood = mood or Mood()
+        self.busy = busy
 
 
 class Body:
@@ -263,14 +269,19 @@ def _draw_front_or_back(pen, look, pose, body):
         _leg(pen, look, hip, knee, ankle, body)
         _shoe_front(pen, look, ankle[0], foot_y + body.shoe_ry * 0.35, body)
 
-    # arms behind the body when holding the belly from behind
+    # arms behind the body when holding the belly or working in front, seen from behind
     swing = 2.8 * c * stride
+    if pose.arms == "work":
+        # the shoulders rock with the hands' work
+        top_y += 0.8 * math.sin(pose.busy)
+        head_y += 0.6 * math.sin(pose.busy + 0.6)
     arms = _front_arms(pose, body, top_y, hip_y, swing, back)
-    if back and pose.arms == "belly":
+    hidden_hands = back and pose.arms in ("belly", "work")
+    if hidden_hands:
         for shoulder, elbow, hand in arms:
             _arm(pen, look, mood, shoulder, elbow, hand, body, far=True)
     _torso_front(pen, look, body, top_y, hip_y, back)
-    if not (back and pose.arms == "belly"):
+    if not hidden_hands:
         for shoulder, elbow, hand in arms:
             _arm(pen, look, mood, shoulder, elbow, hand, body)
     if "stethoscope" in look.extras:
@@ -292,6 +303,16 @@ def _front_arms(pose, body, top_y, hip_y, swing, back):
         elif pose.arms == "wave" and side == -1:
             elbow = (side * (sw + 8), top_y - 2)
             hand = (side * (sw + 7), top_y - 15)
+        elif pose.arms == "out":
+            # held away from the body, as when keeping one's balance
+            elbow = (side * (sw + 7), top_y + body.upper_arm - 1)
+            hand = (side * (sw + 14), elbow[1] + body.fore_arm * 0.7)
+        elif pose.arms == "work":
+            # forearms forward, hands busy in front of the waist, each in its own half of the beat
+            beat = math.sin(pose.busy + (0 if side < 0 else math.pi))
+            reach = math.cos(pose.busy + (0 if side < 0 else math.pi))
+            elbow = (side * (sw + 4.5 + reach * 0.8), top_y + body.upper_arm + 1 + beat * 1.2)
+            hand = (side * (4.5 + reach * 1.5), hip_y - 9 - beat * 5.0)
         else:
             # arms swing against the legs: forward is lower on the picture from the front
             dy = swing * side * (-1 if back else 1)
@@ -301,7 +322,7 @@ def _front_arms(pose, body, top_y, hip_y, swing, back):
     return result
 
 
-def _draw_side(pen, look, pose, body):
+def _draw_side(pen, look, pose, body, head=True):
     walking = pose.phase is not None
     phase = pose.phase if walking else 0.0
     stride = pose.stride if walking else 0.0
@@ -320,11 +341,17 @@ def _draw_side(pen, look, pose, body):
     rise = hip_y - body.hip_y
     top = (hip[0] + math.sin(lean) * (body.hip_y - body.shoulder_y) * 1.0,
            body.shoulder_y + rise + pose.slump * 0.3)
-    head = (top[0] + 1.5 + math.sin(lean) * 18, body.head_y + rise + pose.slump * 1.2)
+    head_at = (top[0] + 1.5 + math.sin(lean) * 18, body.head_y + rise + pose.slump * 1.2)
     mood = pose.mood
 
-    def arm_points(angle):
+    def arm_points(angle, far=False):
         shoulder = (top[0] + 0.5, top[1] + 4)
+        if pose.arms == "work":
+            # reaching forward at chest height; the hands take turns
+            beat = math.sin(pose.busy + (math.pi if far else 0.0))
+            reach = math.cos(pose.busy + (math.pi if far else 0.0))
+            elbow = (shoulder[0] + 6.5 + reach * 1.5, shoulder[1] + body.upper_arm * 0.8)
+            return shoulder, elbow, (elbow[0] + body.fore_arm * 0.9 + reach * 2.5, elbow[1] - 3.5 - beat * 4.0)
         if pose.arms == "belly":
             elbow = (shoulder[0] - 1.5, shoulder[1] + body.upper_arm)
             return shoulder, elbow, (shoulder[0] + 7.5, hip_y - 6)
@@ -332,7 +359,7 @@ def _draw_side(pen, look, pose, body):
         return shoulder, elbow, hand
 
     arm_swing = math.radians(24.0) * math.sin(phase) * stride
-    far_arm = arm_points(arm_swing)
+    far_arm = arm_points(arm_swing, far=True)
     near_arm = arm_points(-arm_swing)
     _arm(pen, look, mood, *far_arm, body, far=True)
     for far, knee, ankle, angle in legs:
@@ -344,7 +371,9 @@ def _draw_side(pen, look, pose, body):
     if "stethoscope" in look.extras:
         _stethoscope(pen, top[1], "right")
     _arm(pen, look, mood, *near_arm, body)
-    draw_head(pen, look, mood, "right", head[0], head[1], body.head_r)
+    if head:
+        draw_head(pen, look, mood, "right", head_at[0], head_at[1], body.head_r)
+    return head_at
 
 
 def _torso_side(pen, look, body, top, hip_y, lean):

@@ -1,6 +1,7 @@
 // The ward's people as the data folder draws them: the "characters" section file loads, and every
-// facing, health, clothing and selection a character shows finds a picture of its own look (the
-// plainer picture of the same animation and facing where no special one is drawn).
+// facing, health, clothing, selection and station posture a character shows, and the staff's work,
+// finds a picture of its own look (the plainer picture of the same animation and facing where no
+// special one is drawn); the resident's portrait has the frames the results card shows.
 #include "engine/core/resources/ResourceFactory.h"
 #include "game/care/characters/CareCharacter.h"
 #include "tests/game/care/characters/PatientTest.h"
@@ -80,9 +81,10 @@ TEST_F(CharacterArtTest, EveryPictureOfTheSectionLoadsWithItsFrames)
         auto image = resources.getContentAs<Tovan2::ResourceImage>(entry.first, "characters");
         ASSERT_NE(image, nullptr) << entry.first;
         ASSERT_NE(image->getImage(), nullptr) << entry.first << ": " << Tovan2::ResourceObject::getErrorText(image->getError());
-        const bool walks = entry.first.find("_WALK_") != std::string::npos;
+        const bool steps = entry.first.find("_WALK_") != std::string::npos ||
+                           entry.first.find("_WORK_") != std::string::npos;
         const bool drools = entry.first.find("_DROOL") != std::string::npos;
-        EXPECT_EQ(image->getImage()->getFrameCount(), walks ? 8 : drools ? 12 : 1) << entry.first;
+        EXPECT_EQ(image->getImage()->getFrameCount(), steps ? 8 : drools ? 12 : 1) << entry.first;
     }
     // A twelve-frame strip lies in two rows of eight columns; its frames keep the one size.
     auto drool = resources.getContentAs<Tovan2::ResourceImage>("PATIENT_GIRL_IDLE_DOWN_DROOL", "characters");
@@ -92,6 +94,98 @@ TEST_F(CharacterArtTest, EveryPictureOfTheSectionLoadsWithItsFrames)
     EXPECT_EQ(first.width, last.width);
     EXPECT_EQ(first.height, last.height);
     EXPECT_EQ(last.y, first.height);
+    // A lying drool is wider: seven to a row keep its strip within one texture.
+    auto lying = resources.getContentAs<Tovan2::ResourceImage>("PATIENT_GRANDMA_LAY_DROOL", "characters");
+    ASSERT_NE(lying, nullptr);
+    const auto eighth = lying->getImage()->getFrame(7)->getPixelRect();
+    EXPECT_EQ(eighth.x, 0);
+    EXPECT_EQ(eighth.y, lying->getImage()->getFrame(0)->getPixelRect().height);
+}
+
+TEST_F(CharacterArtTest, APatientAtAStationShowsItsHealthSeatedLyingAndOnTheScale)
+{
+    struct Case
+    {
+        int hearts;
+        const char* posture;
+        int direction;
+        const char* picture;
+        int frames;
+    } cases[] = {
+        {2, "SIT", Character::DIRECTION_DOWN, "PATIENT_MAN_SIT_ILL", 1},
+        {1, "SIT", Character::DIRECTION_UP, "PATIENT_MAN_SIT_SERIOUSILL", 1},
+        {4, "SIT", Character::DIRECTION_RIGHT, "PATIENT_MAN_SIT", 1},
+        {5, "LAY", Character::DIRECTION_DOWN, "PATIENT_MAN_LAY_HEALTHY", 1},
+        // a bed with its head on the right: the patient faces left and the picture is mirrored
+        {3, "LAY", Character::DIRECTION_LEFT, "PATIENT_MAN_LAY_FEELBETTER mirrored", 1},
+        {0, "LAY", Character::DIRECTION_DOWN, "PATIENT_MAN_LAY_DROOL", 12},
+        {2, "WEIGHING", Character::DIRECTION_DOWN, "PATIENT_MAN_WEIGHING_ILL", 1},
+    };
+    for (const Case& c : cases)
+    {
+        Patient* made = patient("{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " +
+                                std::to_string(c.hearts) + ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
+        ASSERT_NE(made, nullptr);
+        made->setDirection(c.direction);
+        made->playAnimationByName(c.posture, -1, -1, -1);
+        EXPECT_EQ(shown(made), c.picture) << c.hearts << " hearts, " << c.posture;
+        EXPECT_EQ(made->getFrameCount(), c.frames) << c.picture;
+        made->setObsolete(true);
+        step(0);
+    }
+}
+
+TEST_F(CharacterArtTest, TheStaffWorkWithTheTreatmentsAnimationInEveryFacing)
+{
+    struct Case
+    {
+        const char* animation;
+        int direction;
+        const char* picture;
+    } cases[] = {
+        {"WORK", Character::DIRECTION_DOWN, "_WORK_DOWN"},
+        {"WORK", Character::DIRECTION_LEFT, "_WORK_RIGHT mirrored"},
+        // a station's work direction names the facing whatever way the worker came in
+        {"WORK_UP", Character::DIRECTION_DOWN, "_WORK_UP"},
+        {"WORK_RIGHT", Character::DIRECTION_UP, "_WORK_RIGHT"},
+        {"WORK_LEFT", Character::DIRECTION_DOWN, "_WORK_RIGHT mirrored"},
+    };
+    for (const char* base : {"NURSE", "DOCTOR"})
+    {
+        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'CareCharacter', baseAnimation = '") +
+                                                         base + "'}");
+        ASSERT_NE(made, nullptr);
+        made->onCreate();
+        for (const Case& c : cases)
+        {
+            made->setDirection(c.direction);
+            made->playAnimationByName(c.animation, -1, -1, -1);
+            EXPECT_EQ(shown(made), std::string(base) + c.picture) << c.animation;
+            EXPECT_EQ(made->getFrameCount(), 8) << c.animation;
+        }
+    }
+}
+
+TEST_F(CharacterArtTest, TheResidentsPortraitServesTheResultsCardAndTheMinigames)
+{
+    for (const char* name : {"shift", "minigames"})
+    {
+        ASSERT_NE(art->getSection(name), nullptr) << name;
+        art->loadSection(name, true);
+        for (int pass = 0; pass < 100 && !art->isLoadingDone(); ++pass)
+        {
+        }
+        auto portrait = art->getContentAs<Tovan2::ResourceImage>("RESIDENT_DOCTOR", name);
+        ASSERT_NE(portrait, nullptr) << name;
+        ASSERT_NE(portrait->getImage(), nullptr) << name;
+        // waiting (2) while the card counts, then failed (0), passed (1) or expert (3)
+        EXPECT_EQ(portrait->getImage()->getFrameCount(), 4) << name;
+    }
+    // The patient card of the minigames finds the portrait of each look the ward dresses.
+    for (const char* look : {"PATIENT_MAN", "PATIENT_GIRL_NORMAL", "PATIENT_GRANDPA", "PATIENT_GRANDMA_NORMAL"})
+        EXPECT_NE(resources.getContentAs<Tovan2::ResourceImage>(std::string("PORTRAIT_") + look, "characters"),
+                  nullptr)
+            << look;
 }
 
 TEST_F(CharacterArtTest, APatientShowsItsHealthInEveryFacing)
