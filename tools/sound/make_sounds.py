@@ -52,7 +52,7 @@ class Sox:
         return os.path.join(self.folder, "p%05d.wav" % self.count)
 
     def run(self, *args):
-        subprocess.run(["sox", "-V1"] + [str(a) for a in args], check=True)
+        subprocess.run(["sox", "-R", "-V1"] + [str(a) for a in args], check=True)
 
     def tone(self, note, seconds, shape="sine", volume=0.5, attack=0.005, release=None, effects=()):
         """One note (a name or Hertz) with a short attack and a fade to its end."""
@@ -339,6 +339,13 @@ def sections_xml():
     return "\n".join(lines)
 
 
+# Every effect is brought to one loudness; the loops that play under the game stay quieter.
+EFFECT_PEAK_DB = -4
+QUIET_PEAK_DB = {"SND_HOSPITAL_LOOP1": -14, "SND_HOSPITAL_LOOP2": -14, "SND_HOSPITAL_LOOP3": -14,
+                 "SND_WALK_SLIPPERS": -10, "SND_WALK_SHOES": -10, "SND_LASER_LOOP": -10,
+                 "SND_END_POINTS": -8, "SOUND_TICK": -8, "SND_NEEDLE_TWITCH": -8}
+
+
 def main():
     if not shutil.which("sox"):
         sys.exit("make_sounds: sox is missing (scripts/setup installs it)")
@@ -349,8 +356,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         s = Sox(work, RATE)
         for sound_id, _, make in EFFECTS:
+            peak = QUIET_PEAK_DB.get(sound_id, EFFECT_PEAK_DB)
             s.encode(make(s), os.path.join(DATA, SFX_FOLDER, sound_id.lower() + ".ogg"), SFX_QUALITY,
-                     effects=("rate", RATE))
+                     effects=("gain", "-n", peak))
         m = Sox(work, MUSIC_RATE)
         for _, file_name, make in MUSIC:
             m.encode(make(m), os.path.join(DATA, MUSIC_FOLDER, file_name + ".ogg"), MUSIC_QUALITY, channels=2,
