@@ -29,6 +29,7 @@ namespace
 
 // Lists what a Lua description names, as {kind, value, section, path} rows: "class" for class
 // names, "image", "mask", "font" and "sound" for resources (with the section its table gives),
+// "music" for a level's music name (its plain track "MUSIC_" + name in the section "music"),
 // "text" for string-table ids. Objects with a native face and class tables are not descriptions.
 const char* const kDescriptionWalker = R"(return function(root)
     local resourceKeys = {
@@ -53,6 +54,8 @@ const char* const kDescriptionWalker = R"(return function(root)
                 local kind = resourceKeys[key]
                 if key == "class" then
                     found[#found + 1] = { "class", value, "", at }
+                elseif key == "music" then
+                    found[#found + 1] = { "music", "MUSIC_" .. value, "music", at }
                 elseif kind then
                     local section = rawget(t, kind == "sound" and "soundsection" or "section")
                     found[#found + 1] = { kind, value, type(section) == "string" and section or "", at }

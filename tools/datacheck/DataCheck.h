@@ -2,8 +2,8 @@
 // Checks a data folder the way the game uses it: with the game started on it (headless), every
 // scene and dialog of the Lua tables "scenes" and "dialogs" and of the definitions, and the level
 // description of every shift script, is looked through and built, and each fault is listed:
-// a class the registry does not know, a picture, font or sound (or its section) that no section
-// file names, a section entry whose file is missing, a text id the string table lacks, a
+// a class the registry does not know, a picture, font, sound or music track (or its section) that no
+// section file names, a section entry whose file is missing, a text id the string table lacks, a
 // description that builds nothing, and a required child that is missing or of another kind.
 #include <string>
 #include <vector>

@@ -39,6 +39,8 @@ const Notes& classNotes()
         {"Scene", "One full screen of the game; owns the dialogs opened over it and calls its "
                   "`onInitialize`, `onActivate` and `onDeactivate`."},
         {"SceneTransition", "A scene put between the old and the new scene of a switch."},
+        {"SceneTransitionFadeBlack", "Fades the old scene out to black and the new one in; descriptions name "
+                                     "it by \"FadeBlackTransition\"."},
         {"ScrollPanel", "A window onto a larger area, moved by up to two scrollbars."},
         {"Slider", "A track with a thumb button that sets a value between `minValue` and `maxValue`; "
                    "reports `valueChanged`."},
@@ -68,6 +70,7 @@ const Notes& functionNotes()
         {"getClass", "The table of a declared class, or nil."},
         {"getScene", "A registered scene by name."},
         {"gotoScene", "Names the next scene (a name or a scene); the switch follows in a coming frame."},
+        {"include", "Runs one more of the game's scripts; a script that fails is logged and the others run."},
         {"logLine", "Writes one line to the log (the standard error)."},
         {"setTransition", "Puts the named transition scene between the current scene and the next."},
         {"tovan.exitApp", "Ends the main loop; the game then saves and closes."},

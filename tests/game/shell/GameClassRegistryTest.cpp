@@ -2,6 +2,8 @@
 #include "game/shell/GameClasses.h"
 
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/FactoryList.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 #include "game/care/characters/CareCharacter.h"
@@ -249,10 +251,10 @@ TEST_F(GameClassRegistryTest, TheOddNamesMakeTheirClasses)
             Tovan2::LuaState& lua = *app.getLuaState();
             auto made = factory.createFromLua(lua.doString("return {class = 'Character'}"));
             if (auto* care = dynamic_cast<CareCharacter*>(made.get()))
-                character = care->getLuaTable()["classname"].asStdString();
+                character = Tovan2::LuaVar(care->getLuaTable()["classname"]).asStdString();
             auto object = factory.createObjectFromLua(lua.doString("return {class = 'QueuePositiont'}"));
             if (auto* queuePosition = dynamic_cast<QueuePosition*>(object.get()))
-                position = queuePosition->getLuaTable()["classname"].asStdString();
+                position = Tovan2::LuaVar(queuePosition->getLuaTable()["classname"]).asStdString();
             auto fade = factory.createFromLua(lua.doString("return {class = 'FadeBlackTransition'}"));
             transition = dynamic_cast<Tovan2::SceneTransitionFadeBlack*>(fade.get()) != nullptr;
         });
