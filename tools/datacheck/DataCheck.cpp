@@ -1,7 +1,7 @@
 #include "tools/datacheck/DataCheck.h"
 
-#include "engine/app/resources/ResourceManager.h"
 #include "engine/app/data/DataManager.h"
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -92,9 +92,9 @@ const char* const kShiftRunner = R"(return function(path)
 end)";
 
 const std::map<std::string, std::string> kXmlResourceKeys = {
-    {"image", "image"}, {"background", "image"},  {"cursorimage", "image"}, {"mask", "mask"},
-    {"font", "font"},   {"sound", "sound"},       {"clicksound", "sound"},  {"onsound", "sound"},
-    {"offsound", "sound"},
+    {"image", "image"},      {"background", "image"}, {"cursorimage", "image"},
+    {"mask", "mask"},        {"font", "font"},        {"sound", "sound"},
+    {"clicksound", "sound"}, {"onsound", "sound"},    {"offsound", "sound"},
 };
 
 std::vector<std::string> stringsOf(const Tovan2::LuaVar& list)
@@ -119,8 +119,8 @@ std::vector<std::string> DataCheck::run()
     checkSectionFiles();
     if (Tovan2::DataManager* data = m_game.getDataManager())
     {
-        checkDefinitions(data->getScenes(), "definitions scene");
-        checkDefinitions(data->getDialogs(), "definitions dialog");
+        checkDefinitions(data->getScenes(), "scenes");
+        checkDefinitions(data->getDialogs(), "dialogs");
     }
     checkLuaTable("scenes");
     checkLuaTable("dialogs");
@@ -143,8 +143,8 @@ void DataCheck::checkSectionFiles()
             const std::string& file = entry.second ? entry.second->getFile() : std::string();
             std::error_code failure;
             if (!file.empty() && !std::filesystem::is_regular_file(std::filesystem::u8path(file), failure))
-                fault("section \"" + section->getName() + "\"", "\"" + entry.first + "\" names the missing file \"" +
-                                                                   file + "\"");
+                fault("section \"" + section->getName() + "\"",
+                      "\"" + entry.first + "\" names the missing file \"" + file + "\"");
         }
 }
 
@@ -172,20 +172,20 @@ void DataCheck::checkLuaTable(const char* tableName)
         if (!node)
             fault(where, "builds nothing");
         else
-            checkBuilt(node, where);
+            checkBuilt(node, where, tableName, name);
         const Tovan2::LuaVar gui = description["gui"];
         if (gui.isTable())
             checkHud(gui, where + ".gui");
     }
 }
 
-void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::string& groupName)
+void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table)
 {
     for (const Tovan2::PropertyPtr& entry : group.getChildren())
     {
         if (!entry)
             continue;
-        const std::string where = groupName + " \"" + entry->getName() + "\"";
+        const std::string where = "definitions " + table + " \"" + entry->getName() + "\"";
         checkProperty(*entry, where);
         if (!dynamic_cast<const Tovan2::PropertyNode*>(entry.get()))
             continue;
@@ -194,7 +194,7 @@ void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::s
         if (!node)
             fault(where, "builds nothing");
         else
-            checkBuilt(node, where);
+            checkBuilt(node, where, table, entry->getName());
     }
 }
 
@@ -227,8 +227,9 @@ void DataCheck::checkProperty(const Tovan2::AbstractProperty& property, const st
     {
         for (const Tovan2::PropertyPtr& element : vector->getElements())
             if (element)
-                checkProperty(*element, where + "/" + (element->getName().empty() ? element->getType()
-                                                                                  : element->getName()));
+                checkProperty(*element,
+                              where + "/" +
+                                  (element->getName().empty() ? element->getType() : element->getName()));
     }
 }
 
@@ -299,8 +300,12 @@ void DataCheck::checkTextId(const std::string& id, const std::string& where)
         fault(where, "text id \"" + id + "\" is not in the string table");
 }
 
-void DataCheck::checkBuilt(Tovan2::GameNode* node, const std::string& where)
+void DataCheck::checkBuilt(Tovan2::GameNode* node, const std::string& where, const std::string& table,
+                           const std::string& name)
 {
+    for (const NamedClass& named : namedClasses())
+        if (table == named.table && name == named.name && !named.isClass(node))
+            fault(where, std::string("is not a ") + named.className + " (the game uses it as one)");
     for (const std::string& child : missingChildren(*node))
         fault(where, "lacks the child " + child);
 }

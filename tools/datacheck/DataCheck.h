@@ -4,7 +4,8 @@
 // description of every shift script, is looked through and built, and each fault is listed:
 // a class the registry does not know, a picture, font, sound or music track (or its section) that no
 // section file names, a section entry whose file is missing, a text id the string table lacks, a
-// description that builds nothing, and a required child that is missing or of another kind.
+// description that builds nothing or (under a name the game uses as one class) another class, and a
+// required child that is missing or of another kind.
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ public:
 private:
     void checkSectionFiles();
     void checkLuaTable(const char* tableName);
-    void checkDefinitions(const Tovan2::PropertyNode& group, const std::string& groupName);
+    // The scenes or dialogs ("scenes", "dialogs") of the definitions.
+    void checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table);
     void checkShiftScripts();
 
     // The names a Lua description uses: classes, resources and text ids.
@@ -47,7 +49,9 @@ private:
                        const std::string& where);
     void checkTextId(const std::string& id, const std::string& where);
     // The built node's required children; a scene's heads-up display from its "gui" description.
-    void checkBuilt(Tovan2::GameNode* node, const std::string& where);
+    // The entry's name in its table tells the class the game expects of it.
+    void checkBuilt(Tovan2::GameNode* node, const std::string& where, const std::string& table,
+                    const std::string& name);
     void checkHud(const Tovan2::LuaVar& gui, const std::string& where);
 
     void fault(const std::string& where, const std::string& what);

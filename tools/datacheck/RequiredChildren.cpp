@@ -11,6 +11,7 @@
 #include "game/shell/dialogs/DialogCredits.h"
 #include "game/shell/dialogs/DialogHelp.h"
 #include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogSettings.h"
@@ -18,6 +19,11 @@
 #include "game/shell/dialogs/DialogShiftEnd.h"
 #include "game/shell/dialogs/DialogUnlocked.h"
 #include "game/shell/dialogs/DialogYesNo.h"
+#include "game/shell/scenes/SceneGame.h"
+#include "game/shell/scenes/SceneLoad.h"
+#include "game/shell/scenes/SceneSelection.h"
+#include "game/shell/scenes/SceneSplash.h"
+#include "game/shell/scenes/SceneTrophy.h"
 #include "game/shell/shop/DialogShopBuy.h"
 #include "game/shell/shop/DialogShopInfo.h"
 #include "game/world/sprite/ThresholdSprite.h"
@@ -137,14 +143,19 @@ const std::vector<ClassRules>& requiredChildren()
          {button("BUTTON_ADD"), button("BUTTON_REMOVE"), sprite("BORDER")}},
         {"DialogNameInput",
          &is<DialogNameInput>,
-         {{"INPUT_NAME", &is<Tovan2::LabelInput>, "LabelInput"}, button("BUTTON_OK"), button("BUTTON_CANCEL"),
-          toggle("D0"), toggle("D1"), toggle("D2"), label("DIFFICULTY")}},
+         {{"INPUT_NAME", &is<Tovan2::LabelInput>, "LabelInput"},
+          button("BUTTON_OK"),
+          button("BUTTON_CANCEL"),
+          toggle("D0"),
+          toggle("D1"),
+          toggle("D2"),
+          label("DIFFICULTY")}},
         {"DialogSettings",
          &is<DialogSettings>,
          {toggle("SWITCH_FULLSCREEN"), sprite("LABEL_FULLSCREEN"), toggle("SWITCH_SHOWHINTS"),
-          sprite("LABEL_SHOWHINTS"), slider("SLIDER_MUSICVOL"), sprite("YELLOW_BACK_1"), slider("SLIDER_FXVOL"),
-          sprite("YELLOW_BACK_2"), toggle("D0"), toggle("D1"), toggle("D2"), sprite("LABEL_D0"),
-          sprite("LABEL_D1"), sprite("LABEL_D2")}},
+          sprite("LABEL_SHOWHINTS"), slider("SLIDER_MUSICVOL"), sprite("YELLOW_BACK_1"),
+          slider("SLIDER_FXVOL"), sprite("YELLOW_BACK_2"), toggle("D0"), toggle("D1"), toggle("D2"),
+          sprite("LABEL_D0"), sprite("LABEL_D1"), sprite("LABEL_D2")}},
         {"DialogHint",
          &is<DialogHint>,
          {toggle("SWITCH"), button("BUTTON_OK"), label("TIP_TEXT"), label("TIP_HEADER"), label("DONT_SHOW")}},
@@ -155,6 +166,31 @@ const std::vector<ClassRules>& requiredChildren()
         {"EventBar", &is<EventBar>, kEventBarChildren},
     };
     return rules;
+}
+
+const std::vector<NamedClass>& namedClasses()
+{
+    static const std::vector<NamedClass> names = {
+        {"scenes", "splash", "SceneSplash", &is<SceneSplash>},
+        {"scenes", "load", "SceneLoad", &is<SceneLoad>},
+        {"scenes", "game", "SceneGame", &is<SceneGame>},
+        {"scenes", "selection", "SceneSelection", &is<SceneSelection>},
+        {"scenes", "trophy", "SceneTrophy", &is<SceneTrophy>},
+        {"dialogs", "yes_no", "DialogYesNo", &is<DialogYesNo>},
+        {"dialogs", "new_player", "DialogNameInput", &is<DialogNameInput>},
+        {"dialogs", "DIALOG_PLAYERSELECT", "DialogPlayerSelect", &is<DialogPlayerSelect>},
+        {"dialogs", "DIALOG_MENU", "DialogMenu", &is<DialogMenu>},
+        {"dialogs", "DIALOG_SETTINGS", "DialogSettings", &is<DialogSettings>},
+        {"dialogs", "DIALOG_HELP", "DialogHelp", &is<DialogHelp>},
+        {"dialogs", "DIALOG_CREDITS", "DialogCredits", &is<DialogCredits>},
+        {"dialogs", "DIALOG_HINT", "DialogHint", &is<DialogHint>},
+        {"dialogs", "DIALOG_SHIFTBEGIN", "DialogShiftBegin", &is<DialogShiftBegin>},
+        {"dialogs", "DIALOG_SHIFTEND", "DialogShiftEnd", &is<DialogShiftEnd>},
+        {"dialogs", "DIALOG_SHOP_BUY", "DialogShopBuy", &is<DialogShopBuy>},
+        {"dialogs", "DIALOG_SHOP_INFO", "DialogShopInfo", &is<DialogShopInfo>},
+        {"dialogs", "DIALOG_UNLOCKED", "DialogUnlocked", &is<DialogUnlocked>},
+    };
+    return names;
 }
 
 const std::vector<ChildRule>& requiredHudChildren()
@@ -179,7 +215,8 @@ std::vector<std::string> missingHudChildren(Tovan2::GameNode& display)
     std::vector<std::string> missing;
     collect(display, requiredHudChildren(), missing);
     // The hand's shadow turns with the hand once the clock is complete.
-    const ChildRule clock[] = {sprite("CLOCK_POINTER"), {"CLOCK_FILL", &is<ThresholdSprite>, "ThresholdSprite"},
+    const ChildRule clock[] = {sprite("CLOCK_POINTER"),
+                               {"CLOCK_FILL", &is<ThresholdSprite>, "ThresholdSprite"},
                                sprite("CLOCK_ALERT")};
     bool clockComplete = true;
     for (const ChildRule& rule : clock)

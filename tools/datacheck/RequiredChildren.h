@@ -32,6 +32,18 @@ struct ClassRules
 // The rules for dialogs, scenes and widgets, in a fixed order.
 const std::vector<ClassRules>& requiredChildren();
 
+// A scene or dialog that the game's code creates by name and then uses as one class.
+struct NamedClass
+{
+    const char* table; // "scenes" or "dialogs"
+    const char* name;
+    const char* className;
+    bool (*isClass)(Tovan2::GameNode*);
+};
+
+// Every such name, in a fixed order.
+const std::vector<NamedClass>& namedClasses();
+
 // The rules of the heads-up display built from a scene's "gui" description.
 const std::vector<ChildRule>& requiredHudChildren();
 

@@ -26,7 +26,8 @@ protected:
     {
         ASSERT_TRUE(m_folder.made()) << m_folder.error();
         m_data = std::filesystem::path(m_folder.path()) / "data";
-        std::filesystem::copy(testsupport::sourcePath("data"), m_data, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(testsupport::sourcePath("data"), m_data,
+                              std::filesystem::copy_options::recursive);
         m_previous = std::filesystem::current_path();
     }
 
@@ -82,7 +83,8 @@ std::string yesNo(const std::string& leaveOut)
     std::string children;
     for (const char* child : {"HEADER", "MESSAGE"})
         if (leaveOut != child)
-            children += std::string("{ class = 'Label', name = '") + child + "', font = 'body', section = 'fonts' },";
+            children +=
+                std::string("{ class = 'Label', name = '") + child + "', font = 'body', section = 'fonts' },";
     for (const char* child : {"BUTTON_YES", "BUTTON_NO"})
         if (leaveOut != child)
             children += std::string("{ class = 'Button', name = '") + child + "' },";
@@ -108,9 +110,17 @@ TEST_F(DataCheckTest, AMissingChildIsNamed)
 
 TEST_F(DataCheckTest, AChildOfAnotherKindCountsAsMissing)
 {
-    append("script/Scenes.lua", yesNo("HEADER") + "\n"
-                                    "table.insert(dialogs.yes_no.components, { class = 'Sprite', name = 'HEADER' })");
+    append("script/Scenes.lua",
+           yesNo("HEADER") +
+               "\n"
+               "table.insert(dialogs.yes_no.components, { class = 'Sprite', name = 'HEADER' })");
     expectOneFault({"dialogs.yes_no", "HEADER (Label)"});
+}
+
+TEST_F(DataCheckTest, ANameTheGameUsesAsOneClassMustBuildThatClass)
+{
+    append("script/Scenes.lua", "dialogs.DIALOG_SHOP_BUY = { class = 'DialogCare' }");
+    expectOneFault({"dialogs.DIALOG_SHOP_BUY", "is not a DialogShopBuy"});
 }
 
 TEST_F(DataCheckTest, AnUnknownClassIsNamed)
@@ -137,7 +147,8 @@ TEST_F(DataCheckTest, APictureNoSectionHasIsNamed)
 
 TEST_F(DataCheckTest, AnUnknownSectionIsNamed)
 {
-    append("script/Scenes.lua", "dialogs.sounding = { class = 'DialogCare', sound = 'click:no_such_section' }");
+    append("script/Scenes.lua",
+           "dialogs.sounding = { class = 'DialogCare', sound = 'click:no_such_section' }");
     expectOneFault({"dialogs.sounding.sound", "no section \"no_such_section\""});
 }
 
@@ -149,9 +160,10 @@ TEST_F(DataCheckTest, ASectionEntryWhoseFileIsGoneIsNamed)
 
 TEST_F(DataCheckTest, AMissingTextIdIsNamed)
 {
-    append("script/Scenes.lua", "dialogs.worded = { class = 'DialogCare', components = {"
-                                " { class = 'Label', font = 'body', section = 'fonts', textid = 'TITLE_WIDGETS' },"
-                                " { class = 'Label', font = 'body', section = 'fonts', textid = 'NO_SUCH_TEXT' } } }");
+    append("script/Scenes.lua",
+           "dialogs.worded = { class = 'DialogCare', components = {"
+           " { class = 'Label', font = 'body', section = 'fonts', textid = 'TITLE_WIDGETS' },"
+           " { class = 'Label', font = 'body', section = 'fonts', textid = 'NO_SUCH_TEXT' } } }");
     expectOneFault({"dialogs.worded.components.2.textid", "NO_SUCH_TEXT"});
 }
 
@@ -167,8 +179,9 @@ TEST_F(DataCheckTest, AnUnknownClassInTheDefinitionsIsNamed)
     write("properties/definitions.xml", text);
     // It also builds nothing, which is a second line.
     const std::vector<std::string> faults = check();
-    const std::string expected = "definitions dialog \"broken\": unknown class \"NoSuchDialog\"";
-    EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end()) << testing::PrintToString(faults);
+    const std::string expected = "definitions dialogs \"broken\": unknown class \"NoSuchDialog\"";
+    EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end())
+        << testing::PrintToString(faults);
 }
 
 TEST_F(DataCheckTest, AHeadsUpDisplayLacksItsIndicator)
