@@ -1,7 +1,7 @@
 #include "game/care/CareClasses.h"
+#include "game/care/CareClassList.h"
 
-#include "engine/core/context/EngineContext.h"
-#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/FactoryList.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Disease.h"
@@ -11,23 +11,26 @@
 #include "game/care/stations/BabyCorner.h"
 #include "game/care/stations/WorkStation.h"
 
+const Tovan2::FactoryList& careFactoryList()
+{
+    static const Tovan2::FactoryList list(
+        {
+            // Every character of a shift is a care character; its Lua class stays "CareCharacter".
+            {"Character", &CareCharacter::createFactory},
+            {"Patient", &Patient::createFactory},
+            {"WorkStation", &WorkStation::createFactory},
+            {"BabyCorner", &BabyCorner::createFactory},
+            {"HeartSprite", &HeartSprite::createFactory},
+            {"HealthSprite", &HealthSprite::createFactory},
+        },
+        {
+            {"Step", &Step::createFactory},
+            {"Disease", &Disease::createFactory},
+        });
+    return list;
+}
+
 void registerCareClasses(Tovan2::ObjectFactory& factory)
 {
-    factory.addSharedFactory("Step", Step::createFactory());
-    factory.addSharedFactory("Disease", Disease::createFactory());
-    // Every character of a shift is a care character.
-    factory.addFactory("CareCharacter", CareCharacter::createFactory());
-    factory.addFactory("Character", CareCharacter::createFactory());
-    factory.addFactory("Patient", Patient::createFactory());
-    factory.addFactory("WorkStation", WorkStation::createFactory());
-    factory.addFactory("BabyCorner", BabyCorner::createFactory());
-    factory.addFactory("HeartSprite", HeartSprite::createFactory());
-    factory.addFactory("HealthSprite", HealthSprite::createFactory());
-
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::LuaState* host = context ? context->getLuaState() : nullptr;
-    if (!host)
-        return;
-    WorkStation::registerLuaClass(*host);
-    BabyCorner::registerLuaClass(*host);
+    careFactoryList().registerAll(factory);
 }

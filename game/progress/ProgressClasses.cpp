@@ -1,7 +1,8 @@
 #include "game/progress/ProgressClasses.h"
+#include "game/progress/ProgressClassList.h"
 
 #include "engine/app/players/AbstractPlayer.h"
-#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/FactoryList.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/statistics/GameStatistics.h"
 #include "game/progress/statistics/ShiftStatistics.h"
@@ -9,12 +10,30 @@
 
 #include <memory>
 
+namespace
+{
+
+// Made with an empty name; a saved one then reads its node.
+std::shared_ptr<Tovan2::SharedFactory> makePlayerFactory()
+{
+    return std::make_shared<Tovan2::PlayerFactory<CarePlayer>>();
+}
+
+} // namespace
+
+const Tovan2::FactoryList& progressFactoryList()
+{
+    // The profile's records: the profile makes them itself, the trophy manager from "trophyDesc".
+    static const Tovan2::FactoryList list({}, {
+                                                  {"CarePlayer", &makePlayerFactory},
+                                                  {"CareTrophyManager", &CareTrophyManager::createFactory},
+                                                  {"GameStatistics", &GameStatistics::createFactory},
+                                                  {"ShiftStatistics", &ShiftStatistics::createFactory},
+                                              });
+    return list;
+}
+
 void registerProgressClasses(Tovan2::ObjectFactory& factory)
 {
-    // Made with an empty name; a saved one then reads its node.
-    factory.addSharedFactory("CarePlayer", std::make_shared<Tovan2::PlayerFactory<CarePlayer>>());
-    // The profile's records; the profile makes them itself, the trophy manager from "trophyDesc".
-    factory.addSharedFactory("CareTrophyManager", CareTrophyManager::createFactory());
-    factory.addSharedFactory("GameStatistics", GameStatistics::createFactory());
-    factory.addSharedFactory("ShiftStatistics", ShiftStatistics::createFactory());
+    progressFactoryList().registerAll(factory);
 }

@@ -1,6 +1,7 @@
 #include "game/shell/DialogClasses.h"
+#include "game/shell/DialogClassList.h"
 
-#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/FactoryList.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogCredits.h"
@@ -21,25 +22,35 @@
 #include "game/shell/scenes/SceneSplash.h"
 #include "game/shell/scenes/SceneTrophy.h"
 
+const Tovan2::FactoryList& dialogFactoryList()
+{
+    static const Tovan2::FactoryList list(
+        {
+            {DialogCare::LUA_CLASS, &DialogCare::createFactory},
+            {DialogYesNo::LUA_CLASS, &DialogYesNo::createFactory},
+            {SceneCare::LUA_CLASS, &SceneCare::createFactory},
+            {SceneGame::LUA_CLASS, &SceneGame::createFactory},
+            {SceneSelection::LUA_CLASS, &SceneSelection::createFactory},
+            {SceneTrophy::LUA_CLASS, &SceneTrophy::createFactory},
+            {BalloonDialog::LUA_CLASS, &BalloonDialog::createFactory},
+            {DialogMenu::LUA_CLASS, &DialogMenu::createFactory},
+            {DialogSettings::LUA_CLASS, &DialogSettings::createFactory},
+            {DialogHelp::LUA_CLASS, &DialogHelp::createFactory},
+            {DialogCredits::LUA_CLASS, &DialogCredits::createFactory},
+            {DialogPlayerSelect::LUA_CLASS, &DialogPlayerSelect::createFactory},
+            {DialogNameInput::LUA_CLASS, &DialogNameInput::createFactory},
+            {DialogHint::LUA_CLASS, &DialogHint::createFactory},
+            {DialogShiftEnd::LUA_CLASS, &DialogShiftEnd::createFactory},
+            {DialogShiftBegin::LUA_CLASS, &DialogShiftBegin::createFactory},
+            {SceneSplash::LUA_CLASS, &SceneSplash::createFactory},
+            {SceneLoad::LUA_CLASS, &SceneLoad::createFactory},
+            {DialogUnlocked::LUA_CLASS, &DialogUnlocked::createFactory},
+        },
+        {});
+    return list;
+}
+
 void registerDialogClasses(Tovan2::ObjectFactory& factory)
 {
-    factory.addFactory(DialogCare::LUA_CLASS, DialogCare::createFactory());
-    factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
-    factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());
-    factory.addFactory(SceneGame::LUA_CLASS, SceneGame::createFactory());
-    factory.addFactory(SceneSelection::LUA_CLASS, SceneSelection::createFactory());
-    factory.addFactory(SceneTrophy::LUA_CLASS, SceneTrophy::createFactory());
-    factory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
-    factory.addFactory(DialogMenu::LUA_CLASS, DialogMenu::createFactory());
-    factory.addFactory(DialogSettings::LUA_CLASS, DialogSettings::createFactory());
-    factory.addFactory(DialogHelp::LUA_CLASS, DialogHelp::createFactory());
-    factory.addFactory(DialogCredits::LUA_CLASS, DialogCredits::createFactory());
-    factory.addFactory(DialogPlayerSelect::LUA_CLASS, DialogPlayerSelect::createFactory());
-    factory.addFactory(DialogNameInput::LUA_CLASS, DialogNameInput::createFactory());
-    factory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
-    factory.addFactory(DialogShiftEnd::LUA_CLASS, DialogShiftEnd::createFactory());
-    factory.addFactory(DialogShiftBegin::LUA_CLASS, DialogShiftBegin::createFactory());
-    factory.addFactory(SceneSplash::LUA_CLASS, SceneSplash::createFactory());
-    factory.addFactory(SceneLoad::LUA_CLASS, SceneLoad::createFactory());
-    factory.addFactory(DialogUnlocked::LUA_CLASS, DialogUnlocked::createFactory());
+    dialogFactoryList().registerAll(factory);
 }

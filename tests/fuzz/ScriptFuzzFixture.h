@@ -82,7 +82,7 @@ for _, description in ipairs{
     {class = "Desk", queueDesc = {class = "Queue"}},
     {class = "CheckOutDesk"},
     {class = "TriggerSystem", triggers = {{trigger = "fuzz", delay = 1}, {}}},
-    {class = "CareCharacter", profileName = "Fuzz", characterKind = "fuzz"},
+    {class = "Character", profileName = "Fuzz", characterKind = "fuzz"},
     {class = "Patient", diseaseDesc = {class = "Disease", steps = {"fuzz", "DRESSING_ROOM"}}, hearts = 3,
      healthDropTime = 500, selectSound = "fuzz"},
     {class = "WorkStation", treatment1 = "fuzz", workDirection = "up", stationIcon = "widget_check"},

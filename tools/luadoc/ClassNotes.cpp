@@ -39,6 +39,8 @@ const Notes& classNotes()
         {"Scene", "One full screen of the game; owns the dialogs opened over it and calls its "
                   "`onInitialize`, `onActivate` and `onDeactivate`."},
         {"SceneTransition", "A scene put between the old and the new scene of a switch."},
+        {"SceneTransitionFadeBlack", "Fades the old scene out to black and the new one in; descriptions name "
+                                     "it by \"FadeBlackTransition\"."},
         {"ScrollPanel", "A window onto a larger area, moved by up to two scrollbars."},
         {"Slider", "A track with a thumb button that sets a value between `minValue` and `maxValue`; "
                    "reports `valueChanged`."},

@@ -1,9 +1,20 @@
 #include "game/shell/effects/EffectsClasses.h"
+#include "game/shell/effects/EffectsClassList.h"
 
-#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/FactoryList.h"
 #include "game/shell/widgets/LabelTicker.h"
+
+const Tovan2::FactoryList& shellEffectFactoryList()
+{
+    static const Tovan2::FactoryList list(
+        {
+            {"LabelTicker", &LabelTicker::createFactory},
+        },
+        {});
+    return list;
+}
 
 void registerShellEffectClasses(Tovan2::ObjectFactory& factory)
 {
-    factory.addFactory("LabelTicker", LabelTicker::createFactory());
+    shellEffectFactoryList().registerAll(factory);
 }

@@ -1,9 +1,18 @@
 #include "game/shell/hints/HintClasses.h"
+#include "game/shell/hints/HintClassList.h"
 
-#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/object/FactoryList.h"
 #include "game/shell/hints/HintManager.h"
+
+const Tovan2::FactoryList& hintFactoryList()
+{
+    static const Tovan2::FactoryList list({}, {
+                                                  {HintManager::LUA_CLASS, &HintManager::createFactory},
+                                              });
+    return list;
+}
 
 void registerHintClasses(Tovan2::ObjectFactory& factory)
 {
-    factory.addSharedFactory(HintManager::LUA_CLASS, HintManager::createFactory());
+    hintFactoryList().registerAll(factory);
 }

@@ -30,7 +30,7 @@ protected:
     // A care character made by the factory of the class from a description, in the game layer and
     // published under its name.
     CareCharacter* careCharacter(const std::string& name, const std::string& keys = "",
-                                 const std::string& className = "CareCharacter")
+                                 const std::string& className = "Character")
     {
         return inGameLayer<CareCharacter>("{class = '" + className + "', name = '" + name + "', " + keys +
                                           "}");

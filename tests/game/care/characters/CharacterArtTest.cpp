@@ -247,7 +247,7 @@ TEST_F(CharacterArtTest, TheNurseAndTheDoctorStandAndWalkInEveryFacing)
 {
     for (const char* base : {"NURSE", "DOCTOR"})
     {
-        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'CareCharacter', baseAnimation = '") +
+        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") +
                                                          base + "'}");
         ASSERT_NE(made, nullptr);
         made->onCreate();

@@ -240,7 +240,7 @@ TEST_F(WorkStationWorkTest, OnlyPatientsAreHandedToRewardPatient)
         const char* className;
         const char* expectedLog;
     };
-    for (const Case c : {Case{"CareCharacter", ""}, Case{"Patient", "rewarded"}})
+    for (const Case c : {Case{"Character", ""}, Case{"Patient", "rewarded"}})
     {
         WorkStation* at = readyStation("treatment1 = 'xray', rewardPatient = function(self, p) "
                                        "rec(p and 'rewarded' or 'nil') end");

@@ -77,7 +77,7 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
     ASSERT_NE(level, nullptr);
     level->createGui(run("return {class = 'Sprite', name = 'HUD', children = {"
                          "  {class = 'EventBar', name = 'EVENTBAR'}}}"));
-    auto* resident = create<CareCharacter>("{class = 'CareCharacter', name = 'resident'}");
+    auto* resident = create<CareCharacter>("{class = 'Character', name = 'resident'}");
     ASSERT_NE(resident, nullptr);
     level->setResident(resident);
     run("sequence = ''\n"
@@ -183,7 +183,7 @@ TEST_F(CareLevelLuaTest, APickUpScriptThatLetsACandidateGoLeavesTheRestOfTheSequ
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    auto* resident = create<CareCharacter>("{class = 'CareCharacter', name = 'resident'}");
+    auto* resident = create<CareCharacter>("{class = 'Character', name = 'resident'}");
     ASSERT_NE(resident, nullptr);
     level->setResident(resident);
     Patient* ann = addPatient(level, "ann");

@@ -177,7 +177,7 @@ TEST_F(CareLevelWardTest, NoDroolingPatientIsFetchedBeforeTheShiftRuns)
 {
     CareLevel* made = makeShift("{class = 'CareLevel'}");
     ASSERT_NE(made, nullptr);
-    auto* resident = create<CareCharacter>("{class = 'CareCharacter', name = 'resident'}");
+    auto* resident = create<CareCharacter>("{class = 'Character', name = 'resident'}");
     ASSERT_NE(resident, nullptr);
     made->setResident(resident);
     EXPECT_TRUE(truth("resident.residentActive"));

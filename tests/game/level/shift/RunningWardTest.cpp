@@ -38,7 +38,7 @@ protected:
     // A resident whose pick-up sequence scripts write what they are called with into "calls".
     CareCharacter* recordingResident(CareLevel* level)
     {
-        auto* resident = create<CareCharacter>("{class = 'CareCharacter', name = 'resident'}");
+        auto* resident = create<CareCharacter>("{class = 'Character', name = 'resident'}");
         if (!resident)
             return nullptr;
         level->getGameLayer()->addChild(resident);

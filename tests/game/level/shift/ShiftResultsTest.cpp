@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ShiftResultsTest, TheCardIsHandedTheShiftsResults)
 {
-    TestShiftEndCard* card = playShift(12, "residentDesc = {class = 'CareCharacter', characterKind = 'nurse'},"
+    TestShiftEndCard* card = playShift(12, "residentDesc = {class = 'Character', characterKind = 'nurse'},"
                                            "createCharacter = function(self, desc) return self:add(desc) end");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getParent(), scene.get());

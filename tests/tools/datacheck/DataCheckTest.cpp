@@ -1,0 +1,235 @@
+#include "tools/datacheck/DataCheck.h"
+#include "tools/luadoc/HeadlessGame.h"
+
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A copy of the real data folder, broken in one place by each test, then checked with the game
+// started headless on it.
+class DataCheckTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(luadoc::prepareHeadlessRun()); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.made()) << m_folder.error();
+        m_data = std::filesystem::path(m_folder.path()) / "data";
+        std::filesystem::copy(testsupport::sourcePath("data"), m_data,
+                              std::filesystem::copy_options::recursive);
+        m_previous = std::filesystem::current_path();
+    }
+
+    void TearDown() override { std::filesystem::current_path(m_previous); }
+
+    void append(const std::string& file, const std::string& text) const
+    {
+        std::ofstream out(m_data / file, std::ios::binary | std::ios::app);
+        out << "\n" << text << "\n";
+    }
+
+    void write(const std::string& file, const std::string& text) const
+    {
+        std::filesystem::create_directories((m_data / file).parent_path());
+        std::ofstream out(m_data / file, std::ios::binary);
+        out << text;
+    }
+
+    std::vector<std::string> check()
+    {
+        std::vector<std::string> faults;
+        {
+            luadoc::HeadlessGame game;
+            std::string error;
+            testing::internal::CaptureStderr();
+            const bool started = game.start(m_data.string(), error);
+            if (started)
+                faults = datacheck::DataCheck(game).run();
+            testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(started) << error;
+        }
+        std::filesystem::current_path(m_previous);
+        return faults;
+    }
+
+    // The one fault the broken place gives, which must name every part given.
+    void expectOneFault(const std::vector<std::string>& parts)
+    {
+        const std::vector<std::string> faults = check();
+        ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+        for (const std::string& part : parts)
+            EXPECT_NE(faults[0].find(part), std::string::npos) << faults[0] << " lacks " << part;
+    }
+
+    testsupport::TempFolder m_folder{"datacheck-test"};
+    std::filesystem::path m_data;
+    std::filesystem::path m_previous;
+};
+
+// A yes/no dialog whose children are all there, to be broken by leaving one out.
+std::string yesNo(const std::string& leaveOut)
+{
+    std::string children;
+    for (const char* child : {"HEADER", "MESSAGE"})
+        if (leaveOut != child)
+            children +=
+                std::string("{ class = 'Label', name = '") + child + "', font = 'body', section = 'fonts' },";
+    for (const char* child : {"BUTTON_YES", "BUTTON_NO"})
+        if (leaveOut != child)
+            children += std::string("{ class = 'Button', name = '") + child + "' },";
+    return "dialogs.yes_no = { class = 'DialogYesNo', components = {" + children + "} }";
+}
+
+TEST_F(DataCheckTest, TheDataFolderAsItIsHasNoFault)
+{
+    EXPECT_EQ(check(), std::vector<std::string>());
+}
+
+TEST_F(DataCheckTest, ACompleteDialogHasNoFault)
+{
+    append("script/Scenes.lua", yesNo(""));
+    EXPECT_EQ(check(), std::vector<std::string>());
+}
+
+TEST_F(DataCheckTest, AMissingChildIsNamed)
+{
+    append("script/Scenes.lua", yesNo("BUTTON_NO"));
+    expectOneFault({"dialogs.yes_no", "BUTTON_NO (Button)"});
+}
+
+TEST_F(DataCheckTest, AChildOfAnotherKindCountsAsMissing)
+{
+    append("script/Scenes.lua",
+           yesNo("HEADER") +
+               "\n"
+               "table.insert(dialogs.yes_no.components, { class = 'Sprite', name = 'HEADER' })");
+    expectOneFault({"dialogs.yes_no", "HEADER (Label)"});
+}
+
+TEST_F(DataCheckTest, ANameTheGameUsesAsOneClassMustBuildThatClass)
+{
+    append("script/Scenes.lua", "dialogs.DIALOG_SHOP_BUY = { class = 'DialogCare' }");
+    expectOneFault({"dialogs.DIALOG_SHOP_BUY", "is not a DialogShopBuy"});
+}
+
+TEST_F(DataCheckTest, AnUnknownClassIsNamed)
+{
+    append("script/Scenes.lua", "dialogs.broken = { class = 'DialogCare', components = {"
+                                " { class = 'Sprite' }, { class = 'Sprit', name = 'typo' } } }");
+    expectOneFault({"dialogs.broken.components.2.class", "unknown class \"Sprit\""});
+}
+
+TEST_F(DataCheckTest, AScriptClassIsKnownThroughItsNativeBase)
+{
+    append("script/Scenes.lua", "class('FriendlyDialog', 'DialogCare')\n"
+                                "dialogs.friendly = { class = 'FriendlyDialog' }");
+    EXPECT_EQ(check(), std::vector<std::string>());
+}
+
+TEST_F(DataCheckTest, APictureNoSectionHasIsNamed)
+{
+    append("script/Scenes.lua", "dialogs.pictured = { class = 'DialogCare', components = {"
+                                " { class = 'Sprite', image = 'title_backdrop', section = 'title' },"
+                                " { class = 'Sprite', image = 'NO_SUCH_PICTURE:title' } } }");
+    expectOneFault({"dialogs.pictured.components.2.image", "NO_SUCH_PICTURE", "section \"title\""});
+}
+
+TEST_F(DataCheckTest, AnUnknownSectionIsNamed)
+{
+    append("script/Scenes.lua",
+           "dialogs.sounding = { class = 'DialogCare', sound = 'click:no_such_section' }");
+    expectOneFault({"dialogs.sounding.sound", "no section \"no_such_section\""});
+}
+
+TEST_F(DataCheckTest, ASectionEntryWhoseFileIsGoneIsNamed)
+{
+    std::filesystem::remove(m_data / "images/title.png");
+    expectOneFault({"section \"title\"", "images/title.png"});
+}
+
+TEST_F(DataCheckTest, AMissingTextIdIsNamed)
+{
+    append("script/Scenes.lua",
+           "dialogs.worded = { class = 'DialogCare', components = {"
+           " { class = 'Label', font = 'body', section = 'fonts', textid = 'TITLE_WIDGETS' },"
+           " { class = 'Label', font = 'body', section = 'fonts', textid = 'NO_SUCH_TEXT' } } }");
+    expectOneFault({"dialogs.worded.components.2.textid", "NO_SUCH_TEXT"});
+}
+
+TEST_F(DataCheckTest, AnUnknownClassInTheDefinitionsIsNamed)
+{
+    const std::filesystem::path definitions = m_data / "properties/definitions.xml";
+    std::ifstream in(definitions, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string marker = "<Node id=\"dialogs\">";
+    ASSERT_NE(text.find(marker), std::string::npos);
+    text.replace(text.find(marker), marker.size(), marker + "<NoSuchDialog id=\"broken\"/>");
+    write("properties/definitions.xml", text);
+    // It also builds nothing, which is a second line.
+    const std::vector<std::string> faults = check();
+    const std::string expected = "definitions dialogs \"broken\": unknown class \"NoSuchDialog\"";
+    EXPECT_NE(std::find(faults.begin(), faults.end(), expected), faults.end())
+        << testing::PrintToString(faults);
+}
+
+TEST_F(DataCheckTest, AHeadsUpDisplayLacksItsIndicator)
+{
+    append("script/Scenes.lua", "scenes.ward = { class = 'SceneCare', gui = { class = 'Sprite', children = {"
+                                " { class = 'Button', name = 'BUTTON_MENU' } } } }");
+    expectOneFault({"scenes.ward.gui", "SHIFT_INDICATOR (Label)"});
+}
+
+struct ShiftCase
+{
+    const char* name;
+    const char* script;
+    const char* fault; // empty: none
+};
+
+class ShiftScriptTest : public DataCheckTest, public testing::WithParamInterface<ShiftCase>
+{
+};
+
+TEST_P(ShiftScriptTest, IsRunAndItsLevelBuilt)
+{
+    const ShiftCase& c = GetParam();
+    write("script/shifts/shift1_1.lua", c.script);
+    const std::vector<std::string> faults = check();
+    if (std::string(c.fault).empty())
+    {
+        EXPECT_EQ(faults, std::vector<std::string>());
+        return;
+    }
+    ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+    EXPECT_NE(faults[0].find("script/shifts/shift1_1.lua"), std::string::npos) << faults[0];
+    EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shifts, ShiftScriptTest,
+    testing::Values(ShiftCase{"Level", "levelDesc = { class = 'Level' }", ""},
+                    ShiftCase{"NoDescription", "local nothing = 1", "no table in \"levelDesc\""},
+                    ShiftCase{"Broken", "levelDesc = {", "does not run"},
+                    ShiftCase{"Failing", "error('no ward today')", "no ward today"},
+                    ShiftCase{"NotALevel", "levelDesc = { class = 'Sprite' }", "builds no level"},
+                    ShiftCase{"Music", "levelDesc = { class = 'Level', music = 'GAME' }", ""},
+                    ShiftCase{"NoSuchMusic", "levelDesc = { class = 'Level', music = 'OPERA' }",
+                              "section \"music\" has no \"MUSIC_OPERA\""},
+                    ShiftCase{"UnknownObject",
+                              "levelDesc = { class = 'Level', objects = { { class = 'Statoin' } } }",
+                              "unknown class \"Statoin\""}),
+    [](const testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
+
+} // namespace

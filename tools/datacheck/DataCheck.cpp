@@ -1,0 +1,360 @@
+#include "tools/datacheck/DataCheck.h"
+
+#include "engine/app/data/DataManager.h"
+#include "engine/app/resources/ResourceManager.h"
+#include "engine/app/strings/BasicProperties.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/GameNode.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
+#include "engine/core/resources/ResourceSection.h"
+#include "game/level/Level.h"
+#include "game/shell/CareApp.h"
+#include "tools/datacheck/RequiredChildren.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace datacheck
+{
+
+namespace
+{
+
+// Lists what a Lua description names, as {kind, value, section, path} rows: "class" for class
+// names, "image", "mask", "font" and "sound" for resources (with the section its table gives),
+// "music" for a level's music name (its plain track "MUSIC_" + name in the section "music"),
+// "text" for string-table ids. Objects with a native face and class tables are not descriptions.
+const char* const kDescriptionWalker = R"(return function(root)
+    local resourceKeys = {
+        image = "image", imageId = "image", background = "image", cursorimage = "image",
+        checkImage = "image", stockImage = "image", mask = "mask", font = "font",
+        sound = "sound", clicksound = "sound", clickSound = "sound", onsound = "sound",
+        onSound = "sound", offsound = "sound", offSound = "sound", workSound = "sound",
+        workStartSound = "sound", loopSound = "sound",
+    }
+    local textKeys = { textid = true, textId = true, textID = true, headerId = true, subTextId = true }
+    local found, seen = {}, {}
+    local function walk(t, path, depth)
+        if seen[t] or depth > 32 or rawget(t, "__cpp") ~= nil or rawget(t, "classname") ~= nil then
+            return
+        end
+        seen[t] = true
+        for key, value in pairs(t) do
+            local at = path .. "." .. tostring(key)
+            if type(value) == "table" then
+                walk(value, at, depth + 1)
+            elseif type(key) == "string" and type(value) == "string" then
+                local kind = resourceKeys[key]
+                if key == "class" then
+                    found[#found + 1] = { "class", value, "", at }
+                elseif key == "music" then
+                    found[#found + 1] = { "music", "MUSIC_" .. value, "music", at }
+                elseif kind then
+                    local section = rawget(t, kind == "sound" and "soundsection" or "section")
+                    found[#found + 1] = { kind, value, type(section) == "string" and section or "", at }
+                elseif textKeys[key] then
+                    found[#found + 1] = { "text", value, "", at }
+                end
+            end
+        end
+    end
+    if type(root) == "table" then walk(root, "", 0) end
+    return found
+end)";
+
+// The string keys of a table, sorted.
+const char* const kSortedKeys = R"(return function(t)
+    local keys = {}
+    if type(t) == "table" then
+        for key in pairs(t) do
+            if type(key) == "string" then keys[#keys + 1] = key end
+        end
+    end
+    table.sort(keys)
+    return keys
+end)";
+
+// Runs a shift script with a fresh "levelDesc"; nil, or the reason it did not run.
+const char* const kShiftRunner = R"(return function(path)
+    levelDesc = nil
+    local chunk, message = loadfile(path)
+    if not chunk then return tostring(message) end
+    local ok, failure = pcall(chunk)
+    if not ok then return tostring(failure) end
+    return nil
+end)";
+
+const std::map<std::string, std::string> kXmlResourceKeys = {
+    {"image", "image"},      {"background", "image"}, {"cursorimage", "image"},
+    {"mask", "mask"},        {"font", "font"},        {"sound", "sound"},
+    {"clicksound", "sound"}, {"onsound", "sound"},    {"offsound", "sound"},
+};
+
+std::vector<std::string> stringsOf(const Tovan2::LuaVar& list)
+{
+    std::vector<std::string> strings;
+    for (int i = 1; list.isTable() && i <= list.length(); ++i)
+        strings.push_back(list.getAt(i).asStdString());
+    return strings;
+}
+
+} // namespace
+
+std::vector<std::string> DataCheck::run()
+{
+    m_faults.clear();
+    if (!m_game.getLuaState() || !m_game.getObjectFactory() || !m_game.getResourceManager() ||
+        !m_game.getBasicProperties())
+    {
+        fault("game", "the game has no Lua state, class registry, resource manager or string table");
+        return m_faults;
+    }
+    checkSectionFiles();
+    if (Tovan2::DataManager* data = m_game.getDataManager())
+    {
+        checkDefinitions(data->getScenes(), "scenes");
+        checkDefinitions(data->getDialogs(), "dialogs");
+    }
+    checkLuaTable("scenes");
+    checkLuaTable("dialogs");
+    checkShiftScripts();
+    std::sort(m_faults.begin(), m_faults.end());
+    m_faults.erase(std::unique(m_faults.begin(), m_faults.end()), m_faults.end());
+    return m_faults;
+}
+
+void DataCheck::fault(const std::string& where, const std::string& what)
+{
+    m_faults.push_back(where + ": " + what);
+}
+
+void DataCheck::checkSectionFiles()
+{
+    for (const Tovan2::ResourceSectionPtr& section : m_game.getResourceManager()->getSections())
+        for (const auto& entry : section->getResources())
+        {
+            const std::string& file = entry.second ? entry.second->getFile() : std::string();
+            std::error_code failure;
+            if (!file.empty() && !std::filesystem::is_regular_file(std::filesystem::u8path(file), failure))
+                fault("section \"" + section->getName() + "\"",
+                      "\"" + entry.first + "\" names the missing file \"" + file + "\"");
+        }
+}
+
+void DataCheck::checkLuaTable(const char* tableName)
+{
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    const Tovan2::LuaVar table = lua.getGlobal(tableName);
+    if (!table.isTable())
+    {
+        fault(tableName, "the Lua table is missing");
+        return;
+    }
+    for (const std::string& name : stringsOf(lua.doString(kSortedKeys).call(table)))
+    {
+        const std::string where = std::string(tableName) + "." + name;
+        const Tovan2::LuaVar description = table[name];
+        if (!description.isTable())
+        {
+            fault(where, "is not a description table");
+            continue;
+        }
+        checkDescription(description, where);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
+        auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
+        if (!node)
+            fault(where, "builds nothing");
+        else
+            checkBuilt(node, where, tableName, name);
+        const Tovan2::LuaVar gui = description["gui"];
+        if (gui.isTable())
+            checkHud(gui, where + ".gui");
+    }
+}
+
+void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table)
+{
+    for (const Tovan2::PropertyPtr& entry : group.getChildren())
+    {
+        if (!entry)
+            continue;
+        const std::string where = "definitions " + table + " \"" + entry->getName() + "\"";
+        checkProperty(*entry, where);
+        if (!dynamic_cast<const Tovan2::PropertyNode*>(entry.get()))
+            continue;
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createNode(entry);
+        auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
+        if (!node)
+            fault(where, "builds nothing");
+        else
+            checkBuilt(node, where, table, entry->getName());
+    }
+}
+
+void DataCheck::checkProperty(const Tovan2::AbstractProperty& property, const std::string& where)
+{
+    if (const auto* node = dynamic_cast<const Tovan2::PropertyNode*>(&property))
+    {
+        checkClass(node->getType(), where);
+        for (const Tovan2::PropertyPtr& child : node->getChildren())
+        {
+            if (!child)
+                continue;
+            const auto* value = dynamic_cast<const Tovan2::PropertyValue*>(child.get());
+            if (!value)
+            {
+                checkProperty(*child, where + "/" + child->getName());
+                continue;
+            }
+            const std::string& key = value->getName();
+            auto resource = kXmlResourceKeys.find(key);
+            if (resource != kXmlResourceKeys.end())
+                checkResource(resource->second, value->getText(),
+                              node->getString(resource->second == "sound" ? "soundsection" : "section"),
+                              where + "/" + key);
+            else if (key == "textid")
+                checkTextId(value->getText(), where + "/" + key);
+        }
+    }
+    else if (const auto* vector = dynamic_cast<const Tovan2::PropertyVector*>(&property))
+    {
+        for (const Tovan2::PropertyPtr& element : vector->getElements())
+            if (element)
+                checkProperty(*element,
+                              where + "/" +
+                                  (element->getName().empty() ? element->getType() : element->getName()));
+    }
+}
+
+void DataCheck::checkDescription(const Tovan2::LuaVar& description, const std::string& where)
+{
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    const Tovan2::LuaVar rows = lua.doString(kDescriptionWalker).call(description);
+    for (int i = 1; rows.isTable() && i <= rows.length(); ++i)
+    {
+        const Tovan2::LuaVar row = rows.getAt(i);
+        const std::string kind = row.getAt(1).asStdString();
+        const std::string value = row.getAt(2).asStdString();
+        const std::string at = where + row.getAt(4).asStdString();
+        if (kind == "class")
+            checkClass(value, at);
+        else if (kind == "text")
+            checkTextId(value, at);
+        else
+            checkResource(kind, value, row.getAt(3).asStdString(), at);
+    }
+}
+
+void DataCheck::checkClass(const std::string& className, const std::string& where)
+{
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    const Tovan2::LuaVar names = m_game.getObjectFactory()->getCppClassNames();
+    if (names[className].toBool())
+        return;
+    // A script class is built by its nearest native class.
+    const Tovan2::LuaVar native = lua.getGlobal("getTopMostCppClassName").call(className);
+    if (native.isString() && names[native.asStdString()].toBool())
+        return;
+    fault(where, "unknown class \"" + className + "\"");
+}
+
+void DataCheck::checkResource(const std::string& kind, const std::string& value, const std::string& section,
+                              const std::string& where)
+{
+    if (value.empty())
+        return;
+    std::string name = value;
+    std::string sectionName = section;
+    const size_t colon = value.find(':');
+    if (colon != std::string::npos)
+    {
+        name = value.substr(0, colon);
+        sectionName = value.substr(colon + 1);
+    }
+    Tovan2::ResourceManager& resources = *m_game.getResourceManager();
+    if (sectionName.empty())
+    {
+        for (const Tovan2::ResourceSectionPtr& each : resources.getSections())
+            if (each->contains(name))
+                return;
+        fault(where, kind + " \"" + value + "\" is in no section");
+        return;
+    }
+    Tovan2::ResourceSectionPtr holder = resources.getSection(sectionName);
+    if (!holder)
+        fault(where, kind + " \"" + value + "\": no section \"" + sectionName + "\"");
+    else if (!holder->contains(name))
+        fault(where, kind + " \"" + value + "\": section \"" + sectionName + "\" has no \"" + name + "\"");
+}
+
+void DataCheck::checkTextId(const std::string& id, const std::string& where)
+{
+    if (!id.empty() && !m_game.getBasicProperties()->hasString(id))
+        fault(where, "text id \"" + id + "\" is not in the string table");
+}
+
+void DataCheck::checkBuilt(Tovan2::GameNode* node, const std::string& where, const std::string& table,
+                           const std::string& name)
+{
+    for (const NamedClass& named : namedClasses())
+        if (table == named.table && name == named.name && !named.isClass(node))
+            fault(where, std::string("is not a ") + named.className + " (the game uses it as one)");
+    for (const std::string& child : missingChildren(*node))
+        fault(where, "lacks the child " + child);
+}
+
+void DataCheck::checkHud(const Tovan2::LuaVar& gui, const std::string& where)
+{
+    Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(gui);
+    auto* display = dynamic_cast<Tovan2::GameNode*>(built.get());
+    if (!display)
+    {
+        fault(where, "builds nothing");
+        return;
+    }
+    for (const std::string& child : missingHudChildren(*display))
+        fault(where, "lacks the child " + child);
+}
+
+void DataCheck::checkShiftScripts()
+{
+    std::vector<std::string> scripts;
+    std::error_code failure;
+    for (std::filesystem::directory_iterator it(SHIFT_FOLDER, failure), end; !failure && it != end;
+         it.increment(failure))
+        if (it->path().extension() == ".lua")
+            scripts.push_back(std::string(SHIFT_FOLDER) + "/" + it->path().filename().u8string());
+    std::sort(scripts.begin(), scripts.end());
+
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    const Tovan2::LuaVar runner = lua.doString(kShiftRunner);
+    for (const std::string& script : scripts)
+    {
+        const Tovan2::LuaVar failed = runner.call(script);
+        if (failed.isString())
+        {
+            fault(script, "does not run: " + failed.asStdString());
+            continue;
+        }
+        const Tovan2::LuaVar description = lua.getGlobal("levelDesc");
+        if (!description.isTable())
+        {
+            fault(script, "leaves no table in \"levelDesc\"");
+            continue;
+        }
+        checkDescription(description, script + ": levelDesc");
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
+        if (!dynamic_cast<Level*>(built.get()))
+            fault(script, "its \"levelDesc\" builds no level");
+    }
+    lua.doString("levelDesc = nil");
+}
+
+} // namespace datacheck

@@ -1,0 +1,63 @@
+#pragma once
+// Checks a data folder the way the game uses it: with the game started on it (headless), every
+// scene and dialog of the Lua tables "scenes" and "dialogs" and of the definitions, and the level
+// description of every shift script, is looked through and built, and each fault is listed:
+// a class the registry does not know, a picture, font, sound or music track (or its section) that no
+// section file names, a section entry whose file is missing, a text id the string table lacks, a
+// description that builds nothing or (under a name the game uses as one class) another class, and a
+// required child that is missing or of another kind.
+#include <string>
+#include <vector>
+
+class CareApp;
+
+namespace Tovan2
+{
+class AbstractProperty;
+class GameNode;
+class LuaVar;
+class PropertyNode;
+} // namespace Tovan2
+
+namespace datacheck
+{
+
+class DataCheck
+{
+public:
+    // The game must have been started on the data folder, which is the current folder.
+    explicit DataCheck(CareApp& game) : m_game(game) {}
+
+    // Runs every check; the faults, each a line naming where and what, in a stable order.
+    std::vector<std::string> run();
+
+    // Shift scripts looked for below the data folder.
+    static constexpr const char* SHIFT_FOLDER = "script/shifts";
+
+private:
+    void checkSectionFiles();
+    void checkLuaTable(const char* tableName);
+    // The scenes or dialogs ("scenes", "dialogs") of the definitions.
+    void checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table);
+    void checkShiftScripts();
+
+    // The names a Lua description uses: classes, resources and text ids.
+    void checkDescription(const Tovan2::LuaVar& description, const std::string& where);
+    void checkProperty(const Tovan2::AbstractProperty& property, const std::string& where);
+    void checkClass(const std::string& className, const std::string& where);
+    void checkResource(const std::string& kind, const std::string& name, const std::string& section,
+                       const std::string& where);
+    void checkTextId(const std::string& id, const std::string& where);
+    // The built node's required children; a scene's heads-up display from its "gui" description.
+    // The entry's name in its table tells the class the game expects of it.
+    void checkBuilt(Tovan2::GameNode* node, const std::string& where, const std::string& table,
+                    const std::string& name);
+    void checkHud(const Tovan2::LuaVar& gui, const std::string& where);
+
+    void fault(const std::string& where, const std::string& what);
+
+    CareApp& m_game;
+    std::vector<std::string> m_faults;
+};
+
+} // namespace datacheck

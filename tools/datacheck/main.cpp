@@ -1,0 +1,44 @@
+// datacheck DATA_FOLDER: starts the game headless on the data folder and lists every fault of its
+// scenes, dialogs and shift scripts (see DataCheck.h). Exit status 1 when there is one.
+#include "tools/datacheck/DataCheck.h"
+#include "tools/luadoc/HeadlessGame.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: datacheck DATA_FOLDER\n");
+        return 2;
+    }
+    if (!luadoc::prepareHeadlessRun())
+    {
+        std::fprintf(stderr, "datacheck: cannot make a temporary folder for the game's saved data\n");
+        return 2;
+    }
+    const std::string dataFolder = std::filesystem::absolute(argv[1]).string();
+    std::vector<std::string> faults;
+    {
+        luadoc::HeadlessGame game;
+        std::string error;
+        if (!game.start(dataFolder, error))
+        {
+            std::fprintf(stderr, "datacheck: %s\n", error.c_str());
+            return 1;
+        }
+        faults = datacheck::DataCheck(game).run();
+    }
+    for (const std::string& line : faults)
+        std::fprintf(stderr, "datacheck: %s\n", line.c_str());
+    if (!faults.empty())
+    {
+        std::fprintf(stderr, "datacheck: %zu fault(s) in %s\n", faults.size(), dataFolder.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "datacheck: %s is complete\n", dataFolder.c_str());
+    return 0;
+}
