@@ -1,6 +1,7 @@
 #include "game/shell/DialogClasses.h"
 
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogCredits.h"
@@ -23,6 +24,8 @@
 
 void registerDialogClasses(Tovan2::ObjectFactory& factory)
 {
+    // The engine's fade through black, under the name the scene descriptions give their transitions.
+    factory.addFactory(FADE_BLACK_TRANSITION, Tovan2::SceneTransitionFadeBlack::createFactory());
     factory.addFactory(DialogCare::LUA_CLASS, DialogCare::createFactory());
     factory.addFactory(DialogYesNo::LUA_CLASS, DialogYesNo::createFactory());
     factory.addFactory(SceneCare::LUA_CLASS, SceneCare::createFactory());

@@ -786,8 +786,10 @@ def section_xml():
             count = ' framecount="%d"' % frames if frames > 1 else ""
             lines.append('      <Image id="%s" file="%s/%s"%s padding="false"/>' % (image_id, IMAGE_FOLDER, name, count))
         if section == "default":
-            lines.append('      <Font id="FONT_POPUP_TROPHY_HEADER" file="fonts/title.xml"/>')
+            lines.append('      <Font id="FONT_POPUP_TROPHY_HEADER" file="fonts/body.xml"/>')
         lines.append('    </Section>')
+    # The heading font of the scenes' labels, beside the pictures.
+    lines += ['    <Section name="shelltext">', '      <Font id="title" file="fonts/title.xml"/>', '    </Section>']
     lines += ['  </Vector>', '</root>', '']
     return "\n".join(lines)
 
