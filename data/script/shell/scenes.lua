@@ -24,8 +24,8 @@ scenes.defaultTransition = {
     showdelay = 700,
     showtime = 700,
     components = {
-        { class = "Label", name = "LOADING_LABEL", x = 412, y = 690, width = 200, height = 40,
-          font = "title", section = "shelltext", align = "center", textId = "SHELL_LOADING" },
+        { class = "Label", name = "LOADING_LABEL", x = 512, y = 690, anchor = "top",
+          font = "title", section = "shelltext", textId = "SHELL_LOADING" },
     },
 }
 
@@ -119,7 +119,7 @@ local function flyingLark(self, ms)
     local t = math.min(self.time / 1500, 1)
     -- Eases in to a stop above the name, with a little bob and a flap every 120 ms.
     local eased = 1 - (1 - t) * (1 - t)
-    self.x = -140 + (452 - -140) * eased
+    self.x = -200 + (416 - -200) * eased
     self.y = 250 - 60 * math.sin(eased * math.pi) + 6 * math.sin(self.time / 90)
     self:setFrame(math.floor(self.time / 120) % 2)
 end
@@ -152,7 +152,7 @@ scenes.splash = {
         { class = "Sprite", name = "MAKER_SKY", image = "SPLASH_SKY:splash" },
         { class = "Sprite", name = "MAKER_NAME", image = "SPLASH_MAKER_NAME:splash", x = 252, y = 420, alpha = 0,
           onTick = fadeInAfter(800, 500) },
-        { class = "Sprite", name = "MAKER_LARK", image = "SPLASH_LARK:splash", x = -140, y = 250,
+        { class = "Sprite", name = "MAKER_LARK", image = "SPLASH_LARK:splash", x = -200, y = 250, scale = 1.6,
           onTick = flyingLark },
         { class = "Sprite", name = "HOSPITAL", image = "SHELL_BACKDROP:splash", alpha = 0,
           onTick = hospitalBehindNewPlayer },
@@ -234,8 +234,8 @@ end
 
 local selectionComponents = {
     { class = "Sprite", name = "SELECTION_BACKGROUND", image = "SELECTION_BACKGROUND:sceneselection" },
-    { class = "Label", name = "SELECTION_TITLE", x = 262, y = 34, width = 500, height = 40,
-      font = "title", section = "shelltext", align = "center", textId = "SHELL_SELECTION_TITLE" },
+    { class = "Label", name = "SELECTION_TITLE", x = 512, y = 36, anchor = "top",
+      font = "title", section = "shelltext", textId = "SHELL_SELECTION_TITLE" },
     { class = "Label", name = "SELECTION_WELCOME", x = 24, y = 104, width = 420, height = 22,
       font = "body", section = "fonts", align = "left", text = "" },
     -- "Play": the room the player is in; the scene presses it itself when it comes back from the
@@ -261,18 +261,18 @@ local selectionComponents = {
           end
       end,
       children = {
-          { class = "Label", name = "PLAY_LABEL", x = 0, y = 14, width = 234, height = 34,
-            font = "title", section = "shelltext", align = "center", textId = "SHELL_PLAY" },
+          { class = "Label", name = "PLAY_LABEL", x = 118, y = 14, anchor = "top",
+            font = "title", section = "shelltext", textId = "SHELL_PLAY" },
       } },
     { class = "Button", name = "BUTTON_TROPHIES", x = 172, y = 686, image = "BUTTON_SHELL:sceneselection",
       children = {
-          { class = "Label", x = 0, y = 14, width = 194, height = 24, font = "body", section = "fonts",
-            align = "center", textId = "SHELL_TROPHIES" },
+          { class = "Label", x = 98, y = 14, anchor = "top", font = "body", section = "fonts",
+            textId = "SHELL_TROPHIES" },
       } },
     { class = "Button", name = "BUTTON_PLAYERS", x = 652, y = 686, image = "BUTTON_SHELL:sceneselection",
       children = {
-          { class = "Label", x = 0, y = 14, width = 194, height = 24, font = "body", section = "fonts",
-            align = "center", textId = "SHELL_CHANGE_PLAYER" },
+          { class = "Label", x = 98, y = 14, anchor = "top", font = "body", section = "fonts",
+            textId = "SHELL_CHANGE_PLAYER" },
       } },
     { class = "Button", name = "BUTTON_QUIT", x = 960, y = 16, image = "BUTTON_SHELL_CLOSE:sceneselection",
       tooltip = "SHELL_QUIT" },
@@ -282,9 +282,9 @@ for room = 1, ROOM_COUNT do
     local place = ROOM_DOOR_PLACES[room]
     table.insert(selectionComponents, { class = "Button", name = "ROOM_" .. room, x = place[1], y = place[2],
                                         image = "ROOM_DOOR_" .. room .. ":sceneselection" })
-    table.insert(selectionComponents, { class = "Label", name = "ROOM_NAME_LABEL_" .. room, x = place[1] - 20,
-                                        y = place[2] + 160, width = 240, height = 24, font = "body",
-                                        section = "fonts", align = "center", textId = "ROOM_NAME_" .. room })
+    table.insert(selectionComponents, { class = "Label", name = "ROOM_NAME_LABEL_" .. room, x = place[1] + 97,
+                                        y = place[2] + 160, anchor = "top", font = "body",
+                                        section = "fonts", textId = "ROOM_NAME_" .. room })
     table.insert(selectionComponents, { class = "Sprite", name = "ROOM_LOCK_" .. room, x = place[1] + 136,
                                         y = place[2] + 84, image = "ROOM_LOCK:sceneselection", visible = false })
     table.insert(selectionComponents, { class = "Sprite", name = "ROOM_DONE_" .. room, x = place[1] + 134,
@@ -314,16 +314,16 @@ scenes.selection = {
 -- The room details: the room's five shifts (locked ones greyed), a star for each shift passed,
 -- the best hearts of each, how many were passed at expert, and the way to the room's shop.
 local detailsComponents = {
-    { class = "Label", name = "DETAILS_TITLE", x = 20, y = 14, width = 440, height = 40, font = "title",
-      section = "shelltext", align = "center", text = "" },
+    { class = "Label", name = "DETAILS_TITLE", x = 240, y = 16, anchor = "top", font = "title",
+      section = "shelltext", text = "" },
     { class = "Button", name = "BUTTON_CLOSE", x = 458, y = 8, image = "BUTTON_SHELL_CLOSE:sceneselection",
       fireKey = "#1B" },
-    { class = "Label", name = "DETAILS_EXPERT", x = 260, y = 412, width = 220, height = 24, font = "body",
-      section = "fonts", align = "right", text = "" },
+    { class = "Label", name = "DETAILS_EXPERT", x = 480, y = 412, anchor = "topright", font = "body",
+      section = "fonts", text = "" },
     { class = "Button", name = "BUTTON_SHOP", x = 36, y = 398, image = "BUTTON_SHELL:sceneselection",
       children = {
-          { class = "Label", x = 0, y = 14, width = 194, height = 24, font = "body", section = "fonts",
-            align = "center", textId = "SHELL_SHOP" },
+          { class = "Label", x = 98, y = 14, anchor = "top", font = "body", section = "fonts",
+            textId = "SHELL_SHOP" },
       } },
 }
 
@@ -404,15 +404,15 @@ dialogs.room_details = {
 scenes.trophy = {
     class = "SceneTrophy",
     components = {
-        { class = "Label", name = "TROPHY_TITLE", x = 262, y = 30, width = 500, height = 40, font = "title",
-          section = "shelltext", align = "center", textId = "SHELL_TROPHY_ROOM" },
-        { class = "Label", name = "TROPHY_COUNT", x = 560, y = 720, width = 420, height = 24, font = "body",
-          section = "fonts", align = "right", text = "" },
+        { class = "Label", name = "TROPHY_TITLE", x = 512, y = 32, anchor = "top", font = "title",
+          section = "shelltext", textId = "SHELL_TROPHY_ROOM" },
+        { class = "Label", name = "TROPHY_COUNT", x = 984, y = 722, anchor = "topright", font = "body",
+          section = "fonts", text = "" },
         { class = "Button", name = "BUTTON_TROPHY_BACK", command = "map", x = 40, y = 706,
           image = "BUTTON_TROPHY_BACK:trophy",
           children = {
-              { class = "Label", x = 0, y = 14, width = 194, height = 24, font = "body", section = "fonts",
-                align = "center", textId = "SHELL_BACK_TO_MAP" },
+              { class = "Label", x = 98, y = 14, anchor = "top", font = "body", section = "fonts",
+                textId = "SHELL_BACK_TO_MAP" },
           } },
     },
 }

@@ -9,8 +9,9 @@ local FIRST_X = 116
 local SPACING = 88
 
 local objects = {
+    -- The room sorts behind everything standing in it.
     { class = "SpriteExt", name = "TROPHY_ROOM", baseAnimation = "TROPHY_ROOM_BACKGROUND",
-      defaultSection = "trophy", x = 0, y = 0, floor = -1 },
+      defaultSection = "trophy", x = 0, y = 0, floor = -1000 },
 }
 for n = 1, TROPHY_COUNT do
     local index = n - 1

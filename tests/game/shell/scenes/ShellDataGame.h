@@ -5,6 +5,7 @@
 // temporary folder, and frames run by hand with a fixed step. Clicks go through the application's
 // message bus, as the window would send them.
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/window/GameWindow.h"
 #include "engine/core/message/Message.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
@@ -33,6 +34,22 @@
 namespace shellscenes
 {
 
+// The game's window as a player has it: there and in front (the game scenes open their menu when
+// the window is not active), but never shown: the frames are read back from the renderer.
+class FrontWindow : public Tovan2::GameWindow
+{
+public:
+    FrontWindow()
+    {
+        m_width = 1024;
+        m_height = 768;
+        m_screenWidth = 1024;
+        m_screenHeight = 768;
+    }
+    void destroyWindow() override {}
+    bool create() override { return true; }
+};
+
 class DrawnGame : public scriptfuzz::HeadlessGame
 {
 public:
@@ -42,6 +59,11 @@ public:
     void executeCommand(const Tovan2::PropertyNode& command) override
     {
         Tovan2::PropertyValuePtr name = command.getValue("name");
+        if (name && name->getText() == "gamewindow")
+        {
+            setGameWindow(std::make_unique<FrontWindow>());
+            return;
+        }
         if (!name || name->getText() != "renderer")
         {
             HeadlessGame::executeCommand(command);

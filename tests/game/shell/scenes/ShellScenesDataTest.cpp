@@ -4,6 +4,7 @@
 // far the player has come, "Play" opens the room the player is in and a shift starts from there;
 // the trophy room shows the won trophies and ghosts of the others, and leads back to where it was
 // opened from.
+#include "engine/render/images/Image.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/widgets/buttons/Button.h"
@@ -97,8 +98,10 @@ TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
             EXPECT_NE(part<Tovan2::Sprite>(scene, sprite), nullptr) << sprite;
         // Every picture the scene names is there: no sprite of it is left without one.
         for (const std::string& sprite : c.sprites)
-            if (auto* found = part<Tovan2::Sprite>(scene, sprite))
-                EXPECT_TRUE(found->getImage() != nullptr) << sprite;
+        {
+            auto* found = part<Tovan2::Sprite>(scene, sprite);
+            EXPECT_TRUE(found && found->getImage() != nullptr) << sprite;
+        }
         scenes().removeScene(scene);
     }
     for (const char* transition : {"defaultTransition", "splashTransition"})
