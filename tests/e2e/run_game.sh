@@ -2,7 +2,7 @@
 # Whole-program run of the game on a display (start it under tests/render/opengl/run-under-xvfb.sh):
 #   run_game.sh <larkspur> <datapack> <source folder>
 # Starts the game on the data folder with its default settings (full screen, which a bare X server
-# cannot grant), waits for its window and for the splash to show the studio's card as in the
+# cannot grant), waits for its window and for the splash to show the game's title card as in the
 # reference picture; with no player yet, waits for the splash to ask for a name, types one and
 # presses Return, and waits for the first shift to begin; asks the window to close, and checks the
 # exit code, the saved settings and the log. Then again with the player saved (the splash goes
@@ -52,9 +52,10 @@ run_once() {
         return
     fi
     # The splash is drawn once the resources are loaded, seconds after the window appears on a busy
-    # machine or in a sanitizer build; its studio card is held long enough to be caught. The first
-    # run's picture becomes the reference when LARKSPUR_UPDATE_GOLDEN=1.
-    local reference=$references/splash_studio.png
+    # machine or in a sanitizer build; its title card, the second of the branding, is held long
+    # enough to be caught. The first run's picture becomes the reference when LARKSPUR_UPDATE_GOLDEN=1
+    # (on a loaded machine, a longer SPLASH_DISPLAY_TIME in data/branding/branding.xml helps take it).
+    local reference=$references/splash_title.png
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$label" != plain ] && reference=$work/splash_not_kept.png
     step_limit=$start_limit await_picture "$work/$label.png" "" "$reference"
     # The window that shows the scene is the game's size, wherever it was asked to go.
@@ -121,13 +122,13 @@ run_checked plain "$source"
 # The second start reads what the first saved.
 run_checked again "$source"
 
-# Packed: the manifest and the scripts (read from files, never from the archive) stay beside the
-# archive, which holds everything.
+# Packed: the manifest and the scripts, with their folders (read from files, never from the archive),
+# stay beside the archive, which holds everything.
 for kind in zip encryptfile; do
     folder=$work/$kind
     mkdir -p "$folder/data/properties" "$folder/data/engine" "$folder/data/script"
     cp "$source"/data/engine/*.lua "$folder/data/engine/"
-    cp "$source"/data/script/*.lua "$folder/data/script/"
+    cp -r "$source"/data/script/. "$folder/data/script/"
     sed "s|<Command name=\"filearchive\"/>|<Command name=\"filearchive\" type=\"$kind\"/>|" \
         "$source/data/properties/application.xml" >"$folder/data/properties/application.xml"
     options=""

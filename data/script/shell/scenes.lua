@@ -390,6 +390,8 @@ dialogs.room_details = {
             logLine("Shell: room " .. room .. ", shift " .. shift .. " chosen")
             shellGoTo("game")
         elseif command == "BUTTON_SHOP" and who and level and level.enterShop then
+            -- The level makes the shop's scene the next one; the switch fades like every other.
+            setTransition("defaultTransition")
             level:enterShop(self, room, shellMaxShift(room))
         elseif command == "BUTTON_CLOSE" then
             self:close()

@@ -799,7 +799,7 @@ BRANDING_XML = """<?xml version="1.0" encoding="utf-8" ?>
      plays first. -->
 <root>
   <Integer id="SPLASH_FADE_TIME">500</Integer>
-  <Integer id="SPLASH_DISPLAY_TIME">1700</Integer>
+  <Integer id="SPLASH_DISPLAY_TIME">2000</Integer>
   <Boolean id="SHOW_BRINDLE_ANIMATION">true</Boolean>
 </root>
 """

@@ -5,6 +5,7 @@
 // the trophy room shows the won trophies and ghosts of the others, and leads back to where it was
 // opened from.
 #include "engine/render/images/Image.h"
+#include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/widgets/buttons/Button.h"
@@ -216,6 +217,28 @@ TEST_F(ShellScenesData, ALockedRoomCannotBeOpenedAndAnOpenOneShowsItsOwnShifts)
     EXPECT_TRUE(part<Tovan2::Button>(details, "BUTTON_SHOP")->isEnabled());
 }
 
+TEST_F(ShellScenesData, TheShopOfARoomOpensThroughAFadeAndComesBackToTheRoomDetails)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 2);
+    auto* selection = enter<SceneSelection>("selection");
+    ASSERT_NE(selection, nullptr);
+    clickOn(part<Tovan2::Sprite>(selection, "ROOM_2"));
+    Tovan2::Dialog* details = selection->findDialog("room_details");
+    ASSERT_NE(details, nullptr);
+    frames(60);
+    clickOn(part<Tovan2::Sprite>(details, "BUTTON_SHOP"));
+    Tovan2::SceneTransition* fade = scenes().getTransition();
+    ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
+    Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getName(), "game");
+    EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
+    EXPECT_TRUE(next->getLuaTable()["returnToSelection"].toBool());
+    // The shop of the room the player is in, after the shift the player is at.
+    EXPECT_EQ(ann->getRoomId(), 2);
+    EXPECT_EQ(ann->getShiftId(), 3);
+}
+
 TEST_F(ShellScenesData, TheTrophyRoomShowsWonTrophiesAndGhostsOfTheOthers)
 {
     std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 2);
@@ -273,10 +296,9 @@ TEST_F(ShellScenesData, TheTrophyRoomOpenedFromTheShopLeadsBackToTheShop)
     scenes().setNextScene(made);
     ASSERT_TRUE(reach("trophy"));
     clickOn(part<Tovan2::Sprite>(made, "BUTTON_TROPHY_BACK"));
-    Tovan2::Scene* next = scenes().getNext();
-    if (!next)
-        if (auto* transition = scenes().getTransition())
-            next = transition->getTo().get();
+    Tovan2::SceneTransition* fade = scenes().getTransition();
+    ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
+    Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->getName(), "game");
     EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());

@@ -44,9 +44,9 @@ TEST_F(ShellScenesGolden, TheSplashPlaysTheStudiosLarkThenShowsItsCard)
     // The lark has landed over the studio's name, which has faded in.
     run(1700);
     EXPECT_EQ(matches("splash_maker"), "");
-    // The maker's time (1700 + 400 ms), the fade to black (500), the card's fade in (500), and
-    // into its hold.
-    run(2100 + 500 + 500 + 600 - 1700);
+    // The maker's time (the branding's 2000 ms + 400), the fade to black (500), the card's fade in
+    // (500), and into its hold.
+    run(2400 + 500 + 500 + 300 - 1700);
     EXPECT_EQ(matches("splash_studio_card"), "");
 }
 
