@@ -196,10 +196,10 @@ scenes.load = {
     end,
     components = {
         { class = "Sprite", name = "BACKDROP", image = "SHELL_BACKDROP:splash" },
-        { class = "Sprite", name = "NURSE", image = "NURSE_WALK_RIGHT:characters", x = -90, y = 646,
+        { class = "Sprite", name = "NURSE", image = "NURSE_WALK_RIGHT:characters", x = -90, y = 612,
           scale = 1.1, onTick = nurseWalk },
         { class = "Sprite", name = "LOADING_TEXT", image = "LOADING_WAIT:load", x = 352, y = 24 },
-        { class = "Label", name = "LOADING_PROMPT", x = 426, y = 44, width = 236, height = 24,
+        { class = "Label", name = "LOADING_PROMPT", x = 420, y = 44, width = 160, height = 24,
           font = "body", section = "fonts", align = "left", textId = "SHELL_LOADING",
           onTick = loadingPrompt },
     },

@@ -408,8 +408,9 @@ def pill(icon):
     pen = Pen(ctx)
     if icon == "wait":
         pen.part(lambda c: heart_path(c, 38, 30, 34), PALETTE["heart"])
-        # a heartbeat line across the pill
-        pen.line([(66, 30), (90, 30), (98, 16), (108, 44), (116, 30), (140, 30)], colour=ui.UI["band_dark"], width=3)
+        # a heartbeat line at the pill's far end, clear of the text the scene writes after the heart
+        pen.line([(236, 30), (256, 30), (264, 16), (274, 44), (282, 30), (298, 30)], colour=ui.UI["band_dark"],
+                 width=3)
     else:
         # a pointing hand pressing
         hand = PALETTE["skin_peach"]

@@ -1,8 +1,8 @@
 // Frames of the scenes around the ward, drawn by the real game from the real data folder through
 // the Direct3D back end over the software device, held against tests/game/shell/scenes/golden/
 // (LARKSPUR_UPDATE_GOLDEN=1 writes them instead; look at each before committing it): the splash
-// in the studio's animation and on the studio's card, the floor plan with a room's details open,
-// and the trophy room with some trophies won.
+// in the studio's animation and on the studio's card, the loading scene, the floor plan with a
+// room's details open, and the trophy room with some trophies won.
 #include "engine/scene/sprite/Sprite.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/scenes/SceneSelection.h"
@@ -48,6 +48,14 @@ TEST_F(ShellScenesGolden, TheSplashPlaysTheStudiosLarkThenShowsItsCard)
     // (500), and into its hold.
     run(2400 + 500 + 500 + 300 - 1700);
     EXPECT_EQ(matches("splash_studio_card"), "");
+}
+
+TEST_F(ShellScenesGolden, TheLoadingSceneHasTheNurseWalkToWork)
+{
+    playerWhoWon("Ann", 2, 1);
+    ASSERT_TRUE(enter("load"));
+    run(1600);
+    EXPECT_EQ(matches("load"), "");
 }
 
 TEST_F(ShellScenesGolden, TheFloorPlanWithTheDetailsOfTheRoomThePlayerIsIn)
