@@ -125,6 +125,7 @@ protected:
         return game->getLuaState()->doString("return " + expression);
     }
     std::string luaText(const std::string& expression) { return lua(expression).asStdString(); }
+    void luaRun(const std::string& code) { game->getLuaState()->doString(code); }
 
     void frames(int count)
     {

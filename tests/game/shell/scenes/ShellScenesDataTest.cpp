@@ -140,6 +140,26 @@ TEST_F(ShellScenesData, APlayerWhoHasComeFarGoesFromTheSplashThroughTheLoadingSc
     EXPECT_EQ(scenes().getScene("load"), nullptr);
 }
 
+TEST_F(ShellScenesData, ANewPlayerIsAskedForANameOverTheHospitalAndThenStartsTheFirstShift)
+{
+    // The name dialog is the menus' own; a plain stand-in under its name serves here.
+    luaRun("dialogs.new_player = dialogs.new_player or { class = 'DialogCare' }");
+    ASSERT_TRUE(reach("splash", 1000));
+    Tovan2::Scene* splash = current();
+    ASSERT_TRUE(framesUntil([&] { return splash->findDialog("new_player") != nullptr; }, 20000));
+    // The hospital comes up over the black the cards leave, behind the dialog.
+    auto* hospital = part<Tovan2::Sprite>(splash, "HOSPITAL");
+    ASSERT_NE(hospital, nullptr);
+    frames(40);
+    EXPECT_FLOAT_EQ(hospital->getAlpha(), 1.0f);
+    EXPECT_EQ(hospital->getSibling(), nullptr) << "the hospital is drawn last of the scene's components";
+
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 0);
+    // What the name dialog tells the scene once it has made the player.
+    static_cast<Tovan2::GameNode*>(splash)->onCommand("NEW_PLAYER", nullptr);
+    EXPECT_TRUE(reach("game")) << "now " << currentName();
+}
+
 TEST_F(ShellScenesData, TheFloorPlanShowsHowFarThePlayerHasCome)
 {
     playerWhoWon("Ann", 2, 2);
