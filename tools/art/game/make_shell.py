@@ -10,6 +10,8 @@ Pictures go to data/images/shell/ and data/branding/; the resource sections to
 data/properties/sections_shell.xml, which this script writes whole.
 
     /usr/bin/python3 tools/art/game/make_shell.py      remakes every picture and the section file
+
+The shared shapes are in shell_shapes.py, the trophy room's pictures in shell_trophies.py.
 """
 import math
 import os
@@ -22,6 +24,10 @@ import style  # noqa: E402
 import ui  # noqa: E402
 from face import Mood  # noqa: E402
 from figure import Pose, draw as draw_figure  # noqa: E402
+from shell_shapes import (ROOM_LOOKS, cloud, cross_path, gradient_fill, heart_path, lark, sign,  # noqa: E402
+                          text)
+from shell_trophies import (SCREEN, TROPHY_COUNT, TROPHY_SIZE, UPGRADED_TROPHIES, popup_bar,  # noqa: E402
+                            trophy, trophy_room)
 from style import OUTLINE, PALETTE, Pen, darker, lighter, rgb, rounded_rect, soft_shadow  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -29,24 +35,10 @@ DATA = os.path.join(ROOT, "data")
 IMAGE_FOLDER = "images/shell"
 BRANDING_FOLDER = "branding"
 SECTION_FILE = os.path.join("properties", "sections_shell.xml")
-SCREEN = (1024, 768)
 
 ROOM_COUNT = 5
-TROPHY_COUNT = 30
-# Trophies that come in a second, finer look (all shifts of a room at expert; many presents).
-UPGRADED_TROPHIES = (2, 3, 4, 5, 6, 11)
-TROPHY_SIZE = (80, 104)
 ROOM_DOOR_SIZE = (200, 160)
 SHIFT_BUTTON_SIZE = (300, 52)
-
-# The rooms' own colours and signs, in room order (see the rooms of the ward).
-ROOM_LOOKS = (
-    ("band", "cross"),
-    ("sun", "teddy"),
-    ("sky", "bone"),
-    ("coral", "heart"),
-    ("plum", "drop"),
-)
 
 # (id, file, frames, width, height) of every picture, by section; the test reads this table.
 PICTURES = {
@@ -90,139 +82,9 @@ POPUP_ICONS = [("POPUP_TROPHY%d_1" % n, "popup_trophy_%d.png" % n, 1) + POPUP_IC
 PICTURES["trophy"] += POPUP_ICONS
 BRANDING = [("1_studio.png", 560, 320), ("2_title.png", 720, 460)]
 
-FONT = "DejaVu Sans"
-
-
-# ----------------------------------------------------------------------------------------- helpers
-
-def text(ctx, words, x, y, size, colour=(1, 1, 1), bold=True, outline=4.0, align="center"):
-    """Lettering drawn into a picture: filled, with the game's dark outline around it."""
-    import cairo
-    ctx.save()
-    ctx.select_font_face(FONT, cairo.FONT_SLANT_NORMAL,
-                         cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
-    ctx.set_font_size(size)
-    extents = ctx.text_extents(words)
-    if align == "center":
-        x -= extents.x_advance / 2
-    ctx.new_path()
-    ctx.move_to(x, y)
-    ctx.text_path(words)
-    if outline > 0:
-        ctx.set_source_rgb(*OUTLINE)
-        ctx.set_line_width(outline)
-        ctx.set_line_join(1)
-        ctx.stroke_preserve()
-    ctx.set_source_rgb(*colour)
-    ctx.fill()
-    ctx.restore()
-
-
-def gradient_fill(ctx, x0, y0, x1, y1, stops):
-    import cairo
-    gradient = cairo.LinearGradient(x0, y0, x1, y1)
-    for offset, colour in stops:
-        gradient.add_color_stop_rgb(offset, *colour)
-    ctx.set_source(gradient)
-
-
-def heart_path(ctx, cx, cy, size):
-    """A heart whose middle is (cx, cy), size wide."""
-    s = size / 2
-    ctx.new_sub_path()
-    ctx.move_to(cx, cy + s * 0.95)
-    ctx.curve_to(cx - s * 1.35, cy + s * 0.05, cx - s * 0.95, cy - s * 1.05, cx, cy - s * 0.4)
-    ctx.curve_to(cx + s * 0.95, cy - s * 1.05, cx + s * 1.35, cy + s * 0.05, cx, cy + s * 0.95)
-    ctx.close_path()
-
-
-def cross_path(ctx, cx, cy, size):
-    arm = size * 0.32
-    half = size / 2
-    style.polygon(ctx, [(cx - arm / 2, cy - half), (cx + arm / 2, cy - half), (cx + arm / 2, cy - arm / 2),
-                        (cx + half, cy - arm / 2), (cx + half, cy + arm / 2), (cx + arm / 2, cy + arm / 2),
-                        (cx + arm / 2, cy + half), (cx - arm / 2, cy + half), (cx - arm / 2, cy + arm / 2),
-                        (cx - half, cy + arm / 2), (cx - half, cy - arm / 2), (cx - arm / 2, cy - arm / 2)],
-                  smooth=0.15)
-
-
-def sign(pen, kind, cx, cy, size, colour=None):
-    """A room's sign: the first aid cross, a teddy, a bone, a heart or a drop."""
-    ctx = pen.ctx
-    if kind == "cross":
-        pen.part(lambda c: cross_path(c, cx, cy, size), colour or PALETTE["heart"])
-    elif kind == "heart":
-        pen.part(lambda c: heart_path(c, cx, cy + size * 0.05, size), colour or PALETTE["heart"])
-    elif kind == "bone":
-        def bone(c):
-            r = size * 0.17
-            for dx in (-1, 1):
-                for dy in (-1, 1):
-                    c.new_sub_path()
-                    c.arc(cx + dx * size * 0.36, cy + dy * r * 0.9, r, 0, 2 * math.pi)
-            rounded_rect(c, cx - size * 0.38, cy - r * 0.75, size * 0.76, r * 1.5, r * 0.6)
-        pen.part(bone, colour or rgb("#fdf6e8"))
-    elif kind == "teddy":
-        brown = colour or rgb("#c98a55")
-        for dx in (-1, 1):
-            pen.part(lambda c, dx=dx: style.ellipse(c, cx + dx * size * 0.3, cy - size * 0.3, size * 0.16,
-                                                      size * 0.16), brown)
-        pen.part(lambda c: style.ellipse(c, cx, cy, size * 0.38, size * 0.36), brown)
-        pen.blob(cx, cy + size * 0.1, size * 0.16, size * 0.12, lighter(brown, 0.5))
-        pen.dot(cx - size * 0.13, cy - size * 0.07, size * 0.045, PALETTE["eye"])
-        pen.dot(cx + size * 0.13, cy - size * 0.07, size * 0.045, PALETTE["eye"])
-        pen.dot(cx, cy + size * 0.06, size * 0.05, PALETTE["eye"])
-    elif kind == "drop":
-        def drop(c):
-            c.new_sub_path()
-            c.move_to(cx, cy - size * 0.5)
-            c.curve_to(cx + size * 0.15, cy - size * 0.2, cx + size * 0.38, cy, cx + size * 0.38, cy + size * 0.16)
-            c.arc(cx, cy + size * 0.16, size * 0.38, 0, math.pi)
-            c.curve_to(cx - size * 0.38, cy, cx - size * 0.15, cy - size * 0.2, cx, cy - size * 0.5)
-            c.close_path()
-        pen.part(drop, colour or PALETTE["sweat"])
-    elif kind == "star":
-        ui.star(ctx, cx, cy, size * 0.5, colour="sun")
-
 
 def save(surface, relative):
     return ui.save(surface, DATA, relative)
-
-
-def cloud(ctx, x, y, w, alpha=0.9):
-    ctx.save()
-    ctx.set_source_rgba(1, 1, 1, alpha)
-    for dx, dy, r in ((0, 0, 0.28), (0.25, -0.12, 0.3), (0.52, 0.0, 0.26), (0.3, 0.08, 0.28)):
-        ctx.new_path()
-        ctx.arc(x + dx * w, y + dy * w, r * w, 0, 2 * math.pi)
-        ctx.fill()
-    ctx.restore()
-
-
-def lark(ctx, x, y, scale, wings_up):
-    """Our studio's bird: a round little lark with a crest, seen from the side, facing right."""
-    pen = Pen(ctx)
-    ctx.save()
-    ctx.translate(x, y)
-    ctx.scale(scale, scale)
-    body = rgb("#c9955e")
-    belly = rgb("#f3dcb4")
-    wing = rgb("#9b6a3e")
-    pen.part(lambda c: style.polygon(c, [(-34, 2), (-52, -8), (-50, 8)], smooth=0.2), wing)  # tail
-    pen.part(lambda c: style.ellipse(c, 0, 0, 34, 24, -0.15), body)
-    pen.blob(4, 9, 22, 12, belly)
-    pen.part(lambda c: style.ellipse(c, 26, -14, 16, 15), body)  # head
-    pen.part(lambda c: style.polygon(c, [(20, -27), (16, -42), (28, -29)], smooth=0.2), wing)  # crest
-    pen.part(lambda c: style.polygon(c, [(40, -16), (52, -12), (40, -8)], smooth=0.1), PALETTE["cardigan_mustard"])
-    pen.dot(31, -17, 3.2, PALETTE["eye"])
-    pen.dot(32, -18, 1.1, (1, 1, 1))
-    pen.blob(25, -8, 4.5, 3, PALETTE["cheek"], 0.6)
-    # the near wing, a long leaf raised over the back or swept down past the belly
-    if wings_up:
-        pen.part(lambda c: style.ellipse(c, -6, -24, 11, 26, -0.55), wing)
-    else:
-        pen.part(lambda c: style.ellipse(c, -8, 12, 10, 24, 0.9), wing)
-    ctx.restore()
 
 
 # ----------------------------------------------------------------------------------------- splash
@@ -575,168 +437,6 @@ def shift_star():
     ctx.restore()
     ui.star(ctx, 18, 36 + 19, 15, colour="sun")
     return surface
-
-
-# ----------------------------------------------------------------------------------------- trophies
-
-def trophy_room():
-    surface, ctx = style.new_sheet(*SCREEN)
-    gradient_fill(ctx, 0, 0, 0, 768, [(0, rgb("#f7e6cf")), (1, rgb("#f1d9bc"))])
-    ctx.paint()
-    # wallpaper stripes
-    ctx.save()
-    ctx.set_source_rgba(1, 1, 1, 0.25)
-    for x in range(0, 1024, 48):
-        ctx.new_path()
-        ctx.rectangle(x, 0, 20, 768)
-        ctx.fill()
-    ctx.restore()
-    pen = Pen(ctx)
-    pen.part(lambda c: rounded_rect(c, 262, 14, 500, 72, 30), ui.UI["plum"])
-    wood = rgb("#c98a55")
-    # the cabinet behind the shelves
-    pen.part(lambda c: rounded_rect(c, 40, 100, 944, 588, 18), darker(wood, 0.25))
-    pen.part(lambda c: rounded_rect(c, 58, 116, 908, 556, 10), rgb("#fbefdc"), shade=False)
-    for y in SHELF_TOPS:
-        soft_shadow(ctx, 512, y + 16, 440, 10, alpha=0.18)
-        pen.part(lambda c, y=y: rounded_rect(c, 50, y, 924, 20, 5), wood)
-    # the floor
-    ctx.new_path()
-    ctx.rectangle(0, 700, 1024, 68)
-    ctx.set_source_rgb(*rgb("#b98558"))
-    ctx.fill()
-    return surface
-
-
-# The shelves' top edges; the trophies stand on them, ten to a shelf.
-SHELF_TOPS = (272, 462, 652)
-TROPHY_SPACING = 88
-TROPHY_FIRST_X = 116
-
-
-def trophy_place(number):
-    """Where trophy number (1 … 30) stands: the middle of its foot, on its shelf."""
-    index = number - 1
-    return TROPHY_FIRST_X + (index % 10) * TROPHY_SPACING, SHELF_TOPS[index // 10]
-
-
-METALS = (rgb("#f7c548"), rgb("#cfd6de"), rgb("#e2a46a"))
-EMBLEMS = ("star", "heart", "cross", "teddy", "bone", "drop")
-
-
-def trophy(number, look, scale=1.0):
-    """Trophy number in its look: "won", "ghost" or "fine" (the second, finer stage); scale makes
-    the popup's small icon of it."""
-    width, height = TROPHY_SIZE
-    surface, ctx = style.new_sheet(int(round(width * scale)), int(round(height * scale)))
-    ctx.scale(scale, scale)
-    pen = Pen(ctx)
-    shape = (number - 1) % 3
-    metal = METALS[(number - 1) // 10]
-    # A trophy with a second stage is silver at first and gold in its finer look.
-    if number in UPGRADED_TROPHIES:
-        metal = rgb("#ffd84a") if look == "fine" else METALS[1]
-    emblem = EMBLEMS[(number - 1) % len(EMBLEMS)]
-    if 2 <= number <= 6:
-        emblem = ROOM_LOOKS[number - 2][1]
-    if look == "ghost":
-        metal = rgb("#e9e4dc")
-    cx = width / 2
-    soft_shadow(ctx, cx, height - 5, 30, 5, alpha=0.3)
-    # the plinth
-    pen.part(lambda c: rounded_rect(c, cx - 24, height - 22, 48, 18, 4), rgb("#7a4a2e") if look != "ghost"
-             else rgb("#d6cfc5"))
-    if shape == 0:  # a cup with handles
-        pen.part(lambda c: rounded_rect(c, cx - 6, height - 40, 12, 20, 3), metal)
-        for dx in (-1, 1):
-            ctx.save()
-            ctx.new_path()
-            ctx.arc(cx + dx * 27, 34, 11, 0, 2 * math.pi)
-            ctx.set_source_rgb(*OUTLINE)
-            ctx.set_line_width(8)
-            ctx.stroke()
-            ctx.new_path()
-            ctx.arc(cx + dx * 27, 34, 11, 0, 2 * math.pi)
-            ctx.set_source_rgb(*metal)
-            ctx.set_line_width(3.5)
-            ctx.stroke()
-            ctx.restore()
-
-        def cup(c):
-            c.new_sub_path()
-            c.move_to(cx - 28, 14)
-            c.line_to(cx + 28, 14)
-            c.curve_to(cx + 28, 50, cx + 16, 64, cx, 66)
-            c.curve_to(cx - 16, 64, cx - 28, 50, cx - 28, 14)
-            c.close_path()
-        pen.part(cup, metal, highlight=lambda c: style.ellipse(c, cx - 14, 30, 5, 11))
-        emblem_at = (cx, 36)
-    elif shape == 1:  # a medal on a ribbon
-        ribbon = ui.UI["coral"] if look != "ghost" else rgb("#eee8e0")
-        pen.part(lambda c: style.polygon(c, [(cx - 24, 4), (cx - 8, 4), (cx + 6, 40), (cx - 8, 46)]), ribbon)
-        pen.part(lambda c: style.polygon(c, [(cx + 24, 4), (cx + 8, 4), (cx - 6, 40), (cx + 8, 46)]),
-                 darker(ribbon, 0.1))
-        pen.part(lambda c: rounded_rect(c, cx - 4, height - 34, 8, 14, 2), metal)
-        pen.part(lambda c: style.ellipse(c, cx, 52, 24, 24), metal,
-                 highlight=lambda c: style.ellipse(c, cx - 10, 43, 5, 8))
-        emblem_at = (cx, 52)
-    else:  # a star on a stand
-        pen.part(lambda c: rounded_rect(c, cx - 5, height - 42, 10, 22, 3), metal)
-        points = []
-        for i in range(10):
-            r = 34 if i % 2 == 0 else 16
-            a = -math.pi / 2 + i * math.pi / 5
-            points.append((cx + r * math.cos(a), 38 + r * math.sin(a)))
-        pen.part(lambda c: style.polygon(c, points, smooth=0.16), metal)
-        emblem_at = (cx, 41)
-    if look != "ghost":
-        ex, ey = emblem_at
-        pen.part(lambda c: style.ellipse(c, ex, ey, 13, 13), ui.UI["paper"])
-        sign(pen, emblem, ex, ey, 17)
-    if look == "fine":
-        for sx, sy in ((cx - 32, 12), (cx + 32, 20), (cx + 26, 60)):
-            ctx.save()
-            ctx.set_source_rgb(1, 1, 1)
-            ctx.set_line_width(2)
-            ctx.new_path()
-            ctx.move_to(sx - 5, sy)
-            ctx.line_to(sx + 5, sy)
-            ctx.move_to(sx, sy - 5)
-            ctx.line_to(sx, sy + 5)
-            ctx.stroke()
-            ctx.restore()
-    return surface
-
-
-def popup_bar():
-    """The bar a won trophy slides in on: a paper card with a sunny strip along its left end, where
-    the popup puts the trophy's icon, and room for a line of text along its middle."""
-    width, height = 540, 90
-    surface = ui.panel(width, height, band_height=0, face="paper")
-    ctx = cairo_context(surface)
-    ctx.new_path()
-    rounded_rect(ctx, 2, 2, width - 8, height - 8, 22)
-    ctx.clip()
-    ctx.new_path()
-    ctx.rectangle(0, 0, 54, height)
-    ctx.set_source_rgb(*ui.UI["sun"])
-    ctx.fill()
-    ctx.new_path()
-    ctx.rectangle(52, 0, 3, height)
-    ctx.set_source_rgb(*darker(ui.UI["sun"], 0.3))
-    ctx.fill()
-    ctx.reset_clip()
-    ctx.new_path()
-    rounded_rect(ctx, 2, 2, width - 8, height - 8, 22)
-    ctx.set_source_rgb(*OUTLINE)
-    ctx.set_line_width(3)
-    ctx.stroke()
-    return surface
-
-
-def cairo_context(surface):
-    import cairo
-    return cairo.Context(surface)
 
 
 # ----------------------------------------------------------------------------------------- writing
