@@ -1,64 +1,8 @@
--- script/Scenes.lua: what the scenes and dialogs of properties/definitions.xml do. A definition
--- whose kind names one of the classes below is built by its native base class and then takes
--- the class's methods; its widgets report their commands to "handleCommand".
-
--- The title scene: its "Widgets" button opens the widget demo over it.
-local TitleScene = class("TitleScene", "Scene")
-
-function TitleScene:handleCommand(command)
-    -- Two clicks (or fire keys) within one frame both arrive here; a second demo stacked on the
-    -- first would split its radio group between them.
-    if command == "BUTTON_WIDGETS" and not self:findDialog("widgets") then
-        self:openDialog(self:createDialog("widgets"))
-        logLine("Widget demo opened")
-    end
-end
-
--- The widget demo: one of each widget. The status line tells what happened last, so that a
--- player (and the whole-program test's screenshots) can see every event arrive; the log gets
--- each status too, which tells the test when an event has been handled.
-local WidgetsDialog = class("WidgetsDialog", "Dialog")
-
-local sizes = { RADIO_SMALL = "small", RADIO_MEDIUM = "medium", RADIO_LARGE = "large" }
-
-function WidgetsDialog:init()
-    self.clicks = 0
-end
-
-function WidgetsDialog:showStatus(text)
-    local status = self:getChild("LABEL_STATUS")
-    if status then
-        status.text = text
-        logLine("Widget demo status: " .. text)
-    end
-end
-
-function WidgetsDialog:handleCommand(command, component)
-    if command == "BUTTON_CLOSE" then
-        scene:removeDialog(self)
-        logLine("Widget demo closed")
-    elseif command == "BUTTON_PLAIN" then
-        self.clicks = (self.clicks or 0) + 1
-        self:showStatus("Button clicked " .. self.clicks .. (self.clicks == 1 and " time" or " times"))
-    elseif command == "BUTTON_TEXT" then
-        self:showStatus("Text button clicked")
-    elseif command == "BUTTON_URL" then
-        self:showStatus("Opening example.org")
-    elseif command == "CHECK_SOUND" then
-        self:showStatus(component.checked and "Sound on" or "Sound off")
-    elseif sizes[command] then
-        self:showStatus("Size: " .. sizes[command])
-    elseif command == "SLIDER_VOLUME" then
-        local value = string.format("%d", math.floor(component.value + 0.5))
-        self:getChild("LABEL_VALUE").text = value
-        self:showStatus("Volume: " .. value)
-    elseif command == "INPUT_NAME" then
-        self:showStatus("Name: " .. self:getChild("INPUT_TEXT").text)
-    end
-end
-
--- The game itself: its scenes, dialogs, heads-up display and ward.
+-- script/Scenes.lua: the game's scenes, dialogs, heads-up display and ward, one script per part
+-- of the game. Each adds its entries to the global tables "scenes" and "dialogs". The engine's
+-- demo comes first: its classes serve the definitions' title scene and widget demo.
 for _, name in ipairs({
+    "script/demo.lua",
     "script/shell/scenes.lua",
     "script/shell/menus.lua",
     "script/shell/cards.lua",
@@ -67,4 +11,10 @@ for _, name in ipairs({
     "script/ward/rules.lua",
 }) do
     include(name)
+end
+
+-- A shift's heads-up display is the game scene's "gui" (the level reads it from the scene that
+-- hosts it); it is described by script/ward/hud.lua, which runs after the scene scripts.
+if scenes.game and hudDesc then
+    scenes.game.gui = hudDesc
 end

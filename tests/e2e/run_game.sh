@@ -2,12 +2,13 @@
 # Whole-program run of the game on a display (start it under tests/render/opengl/run-under-xvfb.sh):
 #   run_game.sh <larkspur> <datapack> <source folder>
 # Starts the game on the data folder with its default settings (full screen, which a bare X server
-# cannot grant), waits for its window and for its first scene to match the reference picture,
-# clicks the scene's button and waits for the game to log the click, asks the
-# window to close, and checks the exit code, the saved settings and the log; then the same again
-# (reading what the first run saved), from a packed and from a packed, scrambled "data.dat". Every
-# wait is on a condition (wait.sh). LARKSPUR_UPDATE_GOLDEN=1 rewrites the reference. Prints SKIP
-# and succeeds when there is no display, no xdotool or no ImageMagick.
+# cannot grant), waits for its window and for the splash to show the game's title card as in the
+# reference picture; with no player yet, waits for the splash to ask for a name, types one and
+# presses Return, and waits for the first shift to begin; asks the window to close, and checks the
+# exit code, the saved settings and the log. Then again with the player saved (the splash goes
+# straight to the shift), and from a packed and from a packed, scrambled "data.dat". Every wait is
+# on a condition (wait.sh). LARKSPUR_UPDATE_GOLDEN=1 rewrites the reference. Prints SKIP and
+# succeeds when there is no display, no xdotool or no ImageMagick.
 set -u
 game=$(realpath "$1")
 datapack=$(realpath "$2")
@@ -34,11 +35,12 @@ export SDL_AUDIODRIVER=dummy
 # SDL keeps its D-Bus connection until the process ends, and the system libraries' leaks below it
 # carry no stack to suppress them by: leaks are the unit tests' business, not this run's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-log_tag="Widget demo"
+log_tag="Shell"
 
-# run_once <label> <folder holding "data">
+# run_once <label> <folder holding "data">: a start with no player yet asks for a name first.
 run_once() {
-    local label=$1 folder=$2
+    local label=$1 folder=$2 new_player=yes
+    [ -d "$LARKSPUR_DATA_HOME" ] && [ -n "$(find "$LARKSPUR_DATA_HOME" -type f 2>/dev/null)" ] && new_player=no
     step=$label log_file=$work/$label.err log_read=0 previous_window=""
     (cd "$folder" && exec "$game") >"$work/$label.out" 2>"$log_file" &
     game_pid=$!
@@ -49,20 +51,26 @@ run_once() {
         cat "$log_file"
         return
     fi
-    # The first scene is drawn once the resources are loaded, seconds after the window appears on
-    # a busy machine or in a sanitizer build. The first run's picture becomes the reference when
-    # LARKSPUR_UPDATE_GOLDEN=1.
-    local reference=$references/title.png
-    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$label" != plain ] && reference=$work/title_not_kept.png
+    # The splash is drawn once the resources are loaded, seconds after the window appears on a busy
+    # machine or in a sanitizer build; its title card, the second of the branding, is held long
+    # enough to be caught. The first run's picture becomes the reference when LARKSPUR_UPDATE_GOLDEN=1
+    # (on a loaded machine, a longer SPLASH_DISPLAY_TIME in data/branding/branding.xml helps take it).
+    local reference=$references/splash_title.png
+    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$label" != plain ] && reference=$work/splash_not_kept.png
     step_limit=$start_limit await_picture "$work/$label.png" "" "$reference"
     # The window that shows the scene is the game's size, wherever it was asked to go.
     find_window
     local size
     size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p')
     [ "$size" = 1024x768 ] || fail "$label" "the window is $size, not 1024x768"
-    # A click on the title scene's button, which the game logs when it has handled it.
-    xdotool mousemove --window "$window" 512 718 click 1
-    expect_log "Widget demo opened"
+    if [ $new_player = yes ]; then
+        # The name dialog takes the keys; Return makes the player.
+        expect_log "Shell: the splash asks for a player's name"
+        await "$step_limit" "the window to take the focus" timeout 5 xdotool windowfocus --sync "$window"
+        xdotool type --delay 60 "Ann"
+        xdotool key Return
+    fi
+    expect_log "Shell: a shift begins"
     # The window's close request: SDL turns the terminate signal into one.
     kill -TERM $game_pid
     await_exit
@@ -114,13 +122,13 @@ run_checked plain "$source"
 # The second start reads what the first saved.
 run_checked again "$source"
 
-# Packed: the manifest and the scripts (read from files, never from the archive) stay beside the
-# archive, which holds everything.
+# Packed: the manifest and the scripts, with their folders (read from files, never from the archive),
+# stay beside the archive, which holds everything.
 for kind in zip encryptfile; do
     folder=$work/$kind
     mkdir -p "$folder/data/properties" "$folder/data/engine" "$folder/data/script"
     cp "$source"/data/engine/*.lua "$folder/data/engine/"
-    cp "$source"/data/script/*.lua "$folder/data/script/"
+    cp -r "$source"/data/script/. "$folder/data/script/"
     sed "s|<Command name=\"filearchive\"/>|<Command name=\"filearchive\" type=\"$kind\"/>|" \
         "$source/data/properties/application.xml" >"$folder/data/properties/application.xml"
     options=""

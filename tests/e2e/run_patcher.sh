@@ -5,7 +5,7 @@
 # On a copy of the game's data folder, driven with xdotool the way a player would: started outside
 # a game folder it says so and ends; in the copy, Install shows the full bar and the success box,
 # whose second button hands the makers' page to the desktop's opener (a recording stand-in); the
-# game then shows its title in Chinese; started again the first button reads Uninstall, a second
+# game (with the demo overlay, tests/e2e/demo) then shows its title in Chinese; started again the first button reads Uninstall, a second
 # copy brings the first to the front and ends, and Uninstall gives back the original files byte for
 # byte with no file left over; Exit leaves without opening anything. Each window is compared with
 # its reference picture (wait.sh); LARKSPUR_UPDATE_GOLDEN=1 rewrites the references. Prints SKIP
@@ -113,7 +113,10 @@ mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
 printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
     >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
 window_name='^Larkspur$'
-(cd "$work/game" && exec "$game") >"$work/game.out" 2>"$log_file" &
+# The patched data with the demo overlay, so that the title shows its Chinese caption; the patched
+# folder itself stays as the install left it, for the uninstall's comparison.
+bash "$here/demo/make_demo_data.sh" "$folder" "$work/demo_zh" || give_up
+(cd "$work/demo_zh" && exec "$game") >"$work/game.out" 2>"$log_file" &
 game_pid=$!
 await "$start_limit" "the game's window" find_window || give_up
 xdotool mousemove --window "$window" 200 200

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program run of the widget demo on a display (start it under tests/render/opengl/run-under-xvfb.sh):
 #   run_widgets.sh <larkspur> <source folder>
-# Opens the demo dialog from the title scene and drives every widget with xdotool the way a player
+# On the game's data folder with the demo overlay (tests/e2e/demo), which starts on the title
+# scene instead of the game's splash. Opens the demo dialog from the title scene and drives every widget with xdotool the way a player
 # would: clicks, a drag off a button, the Return fire key, switches in a radio group, dragging the
 # slider and the scroll bar, the mouse wheel, typing Latin and Chinese text, editing with
 # Backspace, arrows and Shift, copying and pasting through the real clipboard (checked and seeded
@@ -130,7 +131,9 @@ field=268x40+20+312
 # shows nothing (a drag off a button, a click on the checked radio button) comes before one that
 # does.
 
-(cd "$source" && PATH=$work/bin:$PATH exec "$game") >"$work/game.out" 2>"$work/game.err" &
+# The demo is no longer the game's start: it runs on the data folder with the demo overlay.
+bash "$here/demo/make_demo_data.sh" "$source/data" "$work/demo" || { echo "cannot lay out the demo's data"; exit 1; }
+(cd "$work/demo" && PATH=$work/bin:$PATH exec "$game") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 await "$start_limit" "the game's window" find_window || give_up
 # The title scene is drawn once the resources are loaded; the window that shows it is the one.

@@ -1,0 +1,96 @@
+// Frames of the scenes around the ward, drawn by the real game from the real data folder through
+// the Direct3D back end over the software device, held against tests/game/shell/scenes/golden/
+// (LARKSPUR_UPDATE_GOLDEN=1 writes them instead; look at each before committing it): the splash
+// in the studio's animation and on the studio's card, the loading scene, the floor plan with a
+// room's details open, and the trophy room with some trophies won.
+#include "engine/scene/sprite/Sprite.h"
+#include "game/progress/trophies/CareTrophyManager.h"
+#include "game/shell/scenes/SceneSelection.h"
+#include "game/shell/scenes/SceneTrophy.h"
+#include "tests/game/shell/scenes/ShellDataGame.h"
+#include "tests/render/scenes/GoldenImage.h"
+
+#include <string>
+
+namespace
+{
+
+using namespace shellscenes;
+
+constexpr const char* GOLDEN_FOLDER = "tests/game/shell/scenes/golden";
+
+class ShellScenesGolden : public ShellDataTest
+{
+protected:
+    // Milliseconds of frames.
+    void run(int milliseconds) { frames(milliseconds / scriptfuzz::HeadlessGame::FRAME_MS); }
+
+    bool enter(const std::string& name)
+    {
+        scenes().setTransition("defaultTransition");
+        Tovan2::Scene* made = scenes().createScene(name, "");
+        if (!made)
+            return false;
+        scenes().setNextScene(made);
+        return reach(name);
+    }
+
+    std::string matches(const std::string& name) { return renderscenes::checkGoldenFile(GOLDEN_FOLDER, name, game->picture()); }
+};
+
+TEST_F(ShellScenesGolden, TheSplashPlaysTheStudiosLarkThenShowsItsCard)
+{
+    ASSERT_TRUE(reach("splash", 2000));
+    // The lark has landed over the studio's name, which has faded in.
+    run(1700);
+    EXPECT_EQ(matches("splash_maker"), "");
+    // The maker's time (the branding's 2000 ms + 400), the fade to black (500), the card's fade in
+    // (500), and into its hold.
+    run(2400 + 500 + 500 + 300 - 1700);
+    EXPECT_EQ(matches("splash_studio_card"), "");
+}
+
+TEST_F(ShellScenesGolden, TheLoadingSceneHasTheNurseWalkToWork)
+{
+    playerWhoWon("Ann", 2, 1);
+    ASSERT_TRUE(enter("load"));
+    run(1600);
+    EXPECT_EQ(matches("load"), "");
+}
+
+TEST_F(ShellScenesGolden, TheFloorPlanWithTheDetailsOfTheRoomThePlayerIsIn)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 2);
+    ann->getShiftStats(2, 1).highestHeartScore = 85;
+    ann->getShiftStats(2, 2).highestHeartScore = 120;
+    ASSERT_TRUE(enter("selection"));
+    run(800);
+    EXPECT_EQ(matches("selection"), "");
+    Tovan2::Scene* selection = current();
+    auto* play = dynamic_cast<Tovan2::Sprite*>(selection->findChild("PLAY", true));
+    ASSERT_NE(play, nullptr);
+    click(play->getScreenX() + play->getWidth() * 0.5f, play->getScreenY() + play->getHeight() * 0.5f);
+    ASSERT_TRUE(framesUntil([&] { return selection->findDialog("room_details") != nullptr; }, 1000));
+    // Away from the buttons, so that none is lit; the dialog has faded in.
+    click(20, 740);
+    run(800);
+    EXPECT_EQ(matches("selection_room_details"), "");
+}
+
+TEST_F(ShellScenesGolden, TheTrophyRoomWithSomeTrophiesWon)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 1);
+    for (int shift = 1; shift <= 5; ++shift)
+        ann->getShiftStats(1, shift).completedLevel = 2;
+    for (int won : {2, 7, 19})
+        ann->getTrophyManager()->awardTrophy(won, 1);
+    // The first visit sees the new trophies (and sparkles them); the second shows the room at rest,
+    // once the popups of the grants have played one after the other (3.6 s each).
+    ASSERT_TRUE(enter("trophy"));
+    run(3 * 3602 + 500);
+    ASSERT_TRUE(enter("trophy"));
+    run(800);
+    EXPECT_EQ(matches("trophy_room"), "");
+}
+
+} // namespace
