@@ -26,15 +26,21 @@ local function text(name, textId, x, y, width, options)
 end
 
 -- A wrapped, centred paragraph in the body font that grows with its lines.
+-- A label takes the size of its text, so a centred text is anchored at its top centre, x.
 local function paragraph(name, textId, x, y, width)
     return text(name, textId, x, y, width, { wrapStyle = "wordwrap", maxWidth = width, autoFitHeight = true,
-                                              alignH = "center" })
+                                              alignH = "center", anchor = "top" })
+end
+
+-- One centred line in the body font, its top centre at (x, y).
+local function centred(name, textId, x, y, width)
+    return text(name, textId, x, y, width, { anchor = "top" })
 end
 
 -- The heading on a panel's coloured band.
 local function heading(textId, width)
-    return { class = "Label", name = "TITLE", font = HEADER_FONT, section = SECTION, x = 0, y = 9,
-             width = width, height = 37, alignH = "center", textId = textId }
+    return { class = "Label", name = "TITLE", font = HEADER_FONT, section = SECTION, x = width / 2, y = 9,
+             width = width, height = 37, anchor = "top", textId = textId }
 end
 
 -- A button whose top centre stands at (x, y), with its caption drawn by the game in the heading
@@ -45,7 +51,7 @@ local function button(name, image, textId, x, y, width)
     return { class = "Button", name = name, image = image, section = SECTION, x = x, y = y, anchor = "top",
              children = {
                  { class = "Label", name = "CAPTION_" .. name, font = HEADER_FONT, section = SECTION,
-                   x = -width / 2, y = 5, width = width, height = 37, alignH = "center", textId = textId },
+                   x = 0, y = 5, width = width, height = 37, anchor = "top", textId = textId },
              } }
 end
 
@@ -116,8 +122,8 @@ do
     local function page(number, first, second)
         return { class = "Sprite", name = "BACK_" .. number, image = "HELP_PAGE_" .. number, section = SECTION,
                  x = 30, y = 68, children = {
-                     paragraph("HELP_TEXT_" .. number .. "_1", first, 10, 276, 350),
-                     paragraph("HELP_TEXT_" .. number .. "_2", second, 380, 276, 350),
+                     paragraph("HELP_TEXT_" .. number .. "_1", first, 185, 276, 340),
+                     paragraph("HELP_TEXT_" .. number .. "_2", second, 555, 276, 340),
                  } }
     end
     local function pageButton(name, image, x)
@@ -145,7 +151,7 @@ dialogs.DIALOG_CREDITS = {
     components = {
         { class = "Sprite", name = "BACK", image = "CREDITS1", section = SECTION, x = 0, y = 0 },
         { class = "GameNode", name = "LABELS", x = 512, y = 0 },
-        text("VERSION", nil, 804, 740, 200, { alignH = "right" }),
+        text("VERSION", nil, 1010, 740, 200, { anchor = "topright" }),
     },
 }
 
@@ -155,10 +161,9 @@ dialogs.DIALOG_CREDITS = {
 do
     local width = 480
     dialogs.yes_no = panel("DialogYesNo", "QUESTION_PANEL", width, 190 - BODY_LINE, {
-        { class = "Label", name = "HEADER", font = HEADER_FONT, section = SECTION, x = 0, y = 9, width = width,
-          height = 37, alignH = "center" },
-        { class = "Label", name = "MESSAGE", font = BODY_FONT, section = SECTION, x = 40, y = 72, width = 400,
-          maxWidth = 400, wrapStyle = "wordwrap", autoFitHeight = true, alignH = "center", color0 = INK },
+        { class = "Label", name = "HEADER", font = HEADER_FONT, section = SECTION, x = width / 2, y = 9,
+          width = width, height = 37, anchor = "top" },
+        paragraph("MESSAGE", nil, width / 2, 72, 400),
         button("BUTTON_YES", "BUTTON_OK", "MENUS_YES", 150, 88, 150),
         button("BUTTON_NO", "DIALOG_BUTTON", "MENUS_NO", 330, 88, 150),
     })
@@ -192,16 +197,16 @@ do
     local width = 520
     dialogs.new_player = panel("DialogNameInput", "NEW_PLAYER_PANEL", width, 400, {
         heading("MENUS_NEW_PLAYER_TITLE", width),
-        text("LABEL_NAME", "MENUS_NEW_PLAYER_NAME", 0, 70, width, { alignH = "center" }),
+        centred("LABEL_NAME", "MENUS_NEW_PLAYER_NAME", width / 2, 70, width),
         { class = "LabelInput", name = "INPUT_NAME", image = "NAME_FIELD", section = SECTION, x = width / 2,
           y = 98, anchor = "top", maxLength = 16, maxWidth = 288, cursorImage = "NAME_CURSOR", cursorY = -3,
           label = { class = "Label", font = BODY_FONT, section = SECTION, x = -144, y = 14, width = 288,
                     height = BODY_LINE, color0 = INK } },
-        text("LABEL_DIFFICULTY", "MENUS_SETTINGS_DIFFICULTY", 0, 166, width, { alignH = "center" }),
+        centred("LABEL_DIFFICULTY", "MENUS_SETTINGS_DIFFICULTY", width / 2, 166, width),
         switch("D0", "RADIO", 50, 194, 8), text("LABEL_D0", "MENUS_DIFFICULTY_0", 90, 200, 110),
         switch("D1", "RADIO", 200, 194, 8), text("LABEL_D1", "MENUS_DIFFICULTY_1", 240, 200, 110),
         switch("D2", "RADIO", 350, 194, 8), text("LABEL_D2", "MENUS_DIFFICULTY_2", 390, 200, 110),
-        paragraph("DIFFICULTY", nil, 50, 240, 420),
+        paragraph("DIFFICULTY", nil, width / 2, 240, 420),
         button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 170, 316, 150),
         button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 350, 316, 150),
     })

@@ -606,6 +606,7 @@ def section_text():
 
 def main(data=DATA):
     os.makedirs(os.path.join(data, IMAGE_FOLDER), exist_ok=True)
+    os.makedirs(os.path.dirname(os.path.join(data, SECTION_FILE)), exist_ok=True)
     for image_id in sizes():
         draw(image_id).write_to_png(os.path.join(data, file_name(image_id)))
     with open(os.path.join(data, SECTION_FILE), "w", encoding="utf-8") as out:
