@@ -99,9 +99,9 @@ do
     end
     dialogs.DIALOG_SETTINGS = panel("DialogSettings", "SETTINGS_PANEL", width, 440, {
         heading("MENUS_SETTINGS_TITLE", width),
-        text("LABEL_MUSIC", "MENUS_SETTINGS_MUSIC", 40, 80, 150),
+        text("LABEL_MUSIC", "MENUS_SETTINGS_MUSIC", 40, 80, 160),
         fill("YELLOW_BACK_1"), slider("SLIDER_MUSICVOL", 78),
-        text("LABEL_SOUND", "MENUS_SETTINGS_SOUND", 40, 130, 150),
+        text("LABEL_SOUND", "MENUS_SETTINGS_SOUND", 40, 130, 160),
         fill("YELLOW_BACK_2"), slider("SLIDER_FXVOL", 128),
         switch("SWITCH_FULLSCREEN", "CHECKBOX", 40, 178), text("LABEL_FULLSCREEN", "MENUS_SETTINGS_FULLSCREEN", 80, 184, 200),
         switch("SWITCH_SHOWHINTS", "CHECKBOX", 300, 178), text("LABEL_SHOWHINTS", "MENUS_SETTINGS_HINTS", 340, 184, 200),
@@ -109,9 +109,9 @@ do
         switch("D0", "RADIO", 40, 264, 7), text("LABEL_D0", "MENUS_DIFFICULTY_0", 80, 270, 120),
         switch("D1", "RADIO", 210, 264, 7), text("LABEL_D1", "MENUS_DIFFICULTY_1", 250, 270, 120),
         switch("D2", "RADIO", 380, 264, 7), text("LABEL_D2", "MENUS_DIFFICULTY_2", 420, 270, 120),
-        button("BUTTON_CREDITS", "DIALOG_BUTTON", "MENUS_SETTINGS_CREDITS", 110, 350, 150),
-        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 280, 350, 150),
-        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 350, 150),
+        button("BUTTON_CREDITS", "DIALOG_BUTTON", "MENUS_SETTINGS_CREDITS", 110, 350, 160),
+        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 280, 350, 160),
+        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 350, 160),
     })
 end
 
@@ -134,7 +134,7 @@ do
         page(1, "MENUS_HELP_SELECT_PATIENT", "MENUS_HELP_SEND_TO_STATION"),
         page(2, "MENUS_HELP_CHECK_OUT", "MENUS_HELP_HEARTS_AND_TARGETS"),
         pageButton("BUTTON_PREV", "BUTTON_PAGE_PREV", 80),
-        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", width / 2, 433, 150),
+        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", width / 2, 433, 160),
         pageButton("BUTTON_NEXT", "BUTTON_PAGE_NEXT", width - 80),
     })
 end
@@ -160,12 +160,12 @@ dialogs.DIALOG_CREDITS = {
 -- grows by the message's height (one line fills the panel exactly).
 do
     local width = 480
-    dialogs.yes_no = panel("DialogYesNo", "QUESTION_PANEL", width, 190 - BODY_LINE, {
+    dialogs.yes_no = panel("DialogYesNo", "QUESTION_PANEL", width, 196 - BODY_LINE, {
         { class = "Label", name = "HEADER", font = HEADER_FONT, section = SECTION, x = width / 2, y = 9,
           width = width, height = 37, anchor = "top" },
-        paragraph("MESSAGE", nil, width / 2, 72, 400),
-        button("BUTTON_YES", "BUTTON_OK", "MENUS_YES", 150, 88, 150),
-        button("BUTTON_NO", "DIALOG_BUTTON", "MENUS_NO", 330, 88, 150),
+        paragraph("MESSAGE", nil, width / 2, 70, 400),
+        button("BUTTON_YES", "BUTTON_OK", "MENUS_YES", 150, 98, 160),
+        button("BUTTON_NO", "DIALOG_BUTTON", "MENUS_NO", 330, 98, 160),
     })
     -- A notice keeps only its yes button, which shows the OK picture: its caption says OK too.
     dialogs.yes_no.onShow = function(self)
@@ -179,17 +179,17 @@ end
 
 -- The player list: five rows (the dialog makes them from "nameButton" and "nameLabel", centred on
 -- the panel) with a frame around the current player's row.
-dialogs.DIALOG_PLAYERSELECT = panel("DialogPlayerSelect", "PLAYER_SELECT_PANEL", 500, 460, {
-    heading("MENUS_PLAYERS_TITLE", 500),
-    { class = "Sprite", name = "BORDER", image = "PLAYER_ROW_BORDER", section = SECTION, x = 250, y = -8,
+dialogs.DIALOG_PLAYERSELECT = panel("DialogPlayerSelect", "PLAYER_SELECT_PANEL", 540, 460, {
+    heading("MENUS_PLAYERS_TITLE", 540),
+    { class = "Sprite", name = "BORDER", image = "PLAYER_ROW_BORDER", section = SECTION, x = 270, y = -8,
       anchor = "top" },
-    button("BUTTON_ADD", "DIALOG_BUTTON", "MENUS_PLAYERS_ADD", 90, 382, 150),
-    button("BUTTON_REMOVE", "DIALOG_BUTTON", "MENUS_PLAYERS_REMOVE", 250, 382, 150),
-    button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 410, 382, 150),
+    button("BUTTON_ADD", "DIALOG_BUTTON", "MENUS_PLAYERS_ADD", 96, 382, 160),
+    button("BUTTON_REMOVE", "DIALOG_BUTTON", "MENUS_PLAYERS_REMOVE", 270, 382, 160),
+    button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 444, 382, 160),
 })
 dialogs.DIALOG_PLAYERSELECT.nameButton = { class = "Button", image = "PLAYER_ROW", section = SECTION, y = 70,
                                            anchor = "top", spacing = 56 }
-dialogs.DIALOG_PLAYERSELECT.nameLabel = text(nil, nil, -122, 13, 280)
+dialogs.DIALOG_PLAYERSELECT.nameLabel = text(nil, nil, -150, 13, 300)
 
 -- A new player: the name, the difficulty (its description below the choice), OK and cancel. The
 -- field stands centred: with no player yet there is no cancel, and OK moves under the field.
@@ -207,7 +207,7 @@ do
         switch("D1", "RADIO", 200, 194, 8), text("LABEL_D1", "MENUS_DIFFICULTY_1", 240, 200, 110),
         switch("D2", "RADIO", 350, 194, 8), text("LABEL_D2", "MENUS_DIFFICULTY_2", 390, 200, 110),
         paragraph("DIFFICULTY", nil, width / 2, 240, 420),
-        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 170, 316, 150),
-        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 350, 316, 150),
+        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 170, 316, 160),
+        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 350, 316, 160),
     })
 end

@@ -32,16 +32,16 @@ PANELS = {
     "MENU_PANEL": (380, 470, 56),
     "SETTINGS_PANEL": (560, 440, 56),
     "HELP_PANEL": (800, 520, 56),
-    "QUESTION_PANEL": (480, 190, 56),
+    "QUESTION_PANEL": (480, 196, 56),
     "NEW_PLAYER_PANEL": (520, 400, 56),
-    "PLAYER_SELECT_PANEL": (460, 500, 56),
+    "PLAYER_SELECT_PANEL": (540, 460, 56),
 }
 # Buttons of four state frames: id -> (width, frame height, colour of the kit).
 BUTTONS = {
     "MENU_BUTTON": (264, 50, "band"),
     "MENU_BUTTON_MAIN": (264, 50, "coral"),
-    "DIALOG_BUTTON": (150, 50, "band"),
-    "BUTTON_OK": (150, 50, "coral"),
+    "DIALOG_BUTTON": (160, 50, "band"),
+    "BUTTON_OK": (160, 50, "coral"),
 }
 ROUND_BUTTONS = {"BUTTON_PAGE_PREV": (56, "back"), "BUTTON_PAGE_NEXT": (56, "next")}
 SWITCH_SIZE = 32
@@ -282,11 +282,6 @@ def player_row():
         ctx.set_source_rgb(*face)
         ctx.fill()
         ctx.restore()
-        if row != 3:  # a little person on the row's left: a profile
-            cx, cy = 26, top + h / 2 - 1
-            pen = Pen(ctx)
-            pen.part(lambda c: style.ellipse(c, cx, cy + 9, 10, 6), ui.UI["sky"])
-            pen.part(lambda c: style.ellipse(c, cx, cy - 4, 7, 7), PALETTE["skin_peach"])
     return surface
 
 

@@ -2,11 +2,11 @@
 // 1024 x 768 screen through the Direct3D back end over the software device and held against their
 // reference pictures in tests/game/shell/dialogs/golden/ (LARKSPUR_UPDATE_GOLDEN=1 writes them
 // instead; look at a changed picture before committing it).
+#include "engine/app/tasks/TaskRender.h"
 #include "engine/render/graphics/Graphics.h"
 #include "tests/game/shell/dialogs/GameMenusTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
-#include "tests/render/scenes/NodeWalk.h"
 
 #include <string>
 
@@ -35,13 +35,14 @@ protected:
         GameMenusTest::TearDown();
     }
 
-    // The scene over a warm floor colour, the dialogs darkening it as in the game.
+    // The scene over a warm floor colour, drawn as the game draws its tree (a page's captions fade
+    // with their page), the dialogs darkening the floor.
     void expectFrame(const std::string& name)
     {
         Tovan2::Graphics& g = *setup.renderer->getMainContext();
         ASSERT_TRUE(g.beginFrame());
         renderscenes::clearTo(g, Tovan2::Color(0.86f, 0.78f, 0.62f));
-        renderscenes::drawNodeTree(*scene, g);
+        Tovan2::TaskRender::drawNode(scene, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
         EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()), "");
@@ -55,7 +56,9 @@ TEST_F(GameMenusGolden, TheNewPlayerWithATypedName)
     addPlayer("Ann");
     auto* dialog = dynamic_cast<DialogNameInput*>(openMenu(DialogNameInput::DIALOG_NAME));
     ASSERT_NE(dialog, nullptr);
-    dialog->getNameInput()->setText(Tovan2::UTF8String("Robin"));
+    // Typed letter by letter, as the keyboard does: the cursor follows the name.
+    for (char letter : std::string("Robin"))
+        dialog->getNameInput()->insertCharacter(static_cast<uint32_t>(letter));
     frame(16);
     ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
     expectFrame("menus_new_player");
@@ -89,6 +92,18 @@ TEST_F(GameMenusGolden, TheFirstHelpPage)
     ASSERT_NE(dialog, nullptr);
     ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
     expectFrame("menus_help_page_1");
+}
+
+TEST_F(GameMenusGolden, ThePlayerListWithTheSecondCurrent)
+{
+    addPlayer("Ann");
+    addPlayer("Bo Lindqvist");
+    addPlayer("Cyril");
+    players->selectPlayer("Bo Lindqvist");
+    Tovan2::Dialog* dialog = openMenu(DialogPlayerSelect::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_player_list");
 }
 
 TEST_F(GameMenusGolden, TheQuitQuestion)

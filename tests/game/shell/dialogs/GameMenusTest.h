@@ -128,6 +128,14 @@ private:
                 english[entry->Attribute("id")] = entry->GetText() ? entry->GetText() : "";
         }
         texts = english;
+        // Only the table's ids exist, as in the game: the credits build lines for these alone.
+        context->textLookup = [this](const std::string& id, std::string& out)
+        {
+            ++lookups[id];
+            auto found = texts.find(id);
+            out = found != texts.end() ? found->second : std::string();
+            return found != texts.end();
+        };
     }
 };
 
