@@ -97,21 +97,24 @@ do
         -- Placed in its slider's space: the dialog moves it there, in front of the knob.
         return { class = "Sprite", name = name, image = "SLIDER_FILL", section = SECTION, x = 4, y = 4 }
     end
-    dialogs.DIALOG_SETTINGS = panel("DialogSettings", "SETTINGS_PANEL", width, 440, {
+    -- As tall as the pause menu it opens over, and wider, so that it covers it.
+    dialogs.DIALOG_SETTINGS = panel("DialogSettings", "SETTINGS_PANEL", width, 480, {
         heading("MENUS_SETTINGS_TITLE", width),
-        text("LABEL_MUSIC", "MENUS_SETTINGS_MUSIC", 40, 80, 160),
-        fill("YELLOW_BACK_1"), slider("SLIDER_MUSICVOL", 78),
-        text("LABEL_SOUND", "MENUS_SETTINGS_SOUND", 40, 130, 160),
-        fill("YELLOW_BACK_2"), slider("SLIDER_FXVOL", 128),
-        switch("SWITCH_FULLSCREEN", "CHECKBOX", 40, 178), text("LABEL_FULLSCREEN", "MENUS_SETTINGS_FULLSCREEN", 80, 184, 200),
-        switch("SWITCH_SHOWHINTS", "CHECKBOX", 300, 178), text("LABEL_SHOWHINTS", "MENUS_SETTINGS_HINTS", 340, 184, 200),
-        text("LABEL_DIFFICULTY", "MENUS_SETTINGS_DIFFICULTY", 40, 234, 300),
-        switch("D0", "RADIO", 40, 264, 7), text("LABEL_D0", "MENUS_DIFFICULTY_0", 80, 270, 120),
-        switch("D1", "RADIO", 210, 264, 7), text("LABEL_D1", "MENUS_DIFFICULTY_1", 250, 270, 120),
-        switch("D2", "RADIO", 380, 264, 7), text("LABEL_D2", "MENUS_DIFFICULTY_2", 420, 270, 120),
-        button("BUTTON_CREDITS", "DIALOG_BUTTON", "MENUS_SETTINGS_CREDITS", 110, 350, 160),
-        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 280, 350, 160),
-        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 350, 160),
+        text("LABEL_MUSIC", "MENUS_SETTINGS_MUSIC", 40, 84, 160),
+        fill("YELLOW_BACK_1"), slider("SLIDER_MUSICVOL", 82),
+        text("LABEL_SOUND", "MENUS_SETTINGS_SOUND", 40, 138, 160),
+        fill("YELLOW_BACK_2"), slider("SLIDER_FXVOL", 136),
+        switch("SWITCH_FULLSCREEN", "CHECKBOX", 40, 192),
+        text("LABEL_FULLSCREEN", "MENUS_SETTINGS_FULLSCREEN", 80, 198, 200),
+        switch("SWITCH_SHOWHINTS", "CHECKBOX", 300, 192),
+        text("LABEL_SHOWHINTS", "MENUS_SETTINGS_HINTS", 340, 198, 200),
+        text("LABEL_DIFFICULTY", "MENUS_SETTINGS_DIFFICULTY", 40, 256, 300),
+        switch("D0", "RADIO", 40, 288, 7), text("LABEL_D0", "MENUS_DIFFICULTY_0", 80, 294, 120),
+        switch("D1", "RADIO", 210, 288, 7), text("LABEL_D1", "MENUS_DIFFICULTY_1", 250, 294, 120),
+        switch("D2", "RADIO", 380, 288, 7), text("LABEL_D2", "MENUS_DIFFICULTY_2", 420, 294, 120),
+        button("BUTTON_CREDITS", "DIALOG_BUTTON", "MENUS_SETTINGS_CREDITS", 110, 388, 160),
+        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 280, 388, 160),
+        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 388, 160),
     })
 end
 

@@ -30,7 +30,7 @@ SECTION = "default"
 # lay their widgets out on these sizes.
 PANELS = {
     "MENU_PANEL": (380, 470, 56),
-    "SETTINGS_PANEL": (560, 440, 56),
+    "SETTINGS_PANEL": (560, 480, 56),
     "HELP_PANEL": (800, 520, 56),
     "QUESTION_PANEL": (480, 196, 56),
     "NEW_PLAYER_PANEL": (520, 400, 56),

@@ -106,6 +106,17 @@ TEST_F(GameMenusGolden, ThePlayerListWithTheSecondCurrent)
     expectFrame("menus_player_list");
 }
 
+// Eight seconds in: the lines have scrolled up over the first picture.
+TEST_F(GameMenusGolden, TheCreditsWhileTheyScroll)
+{
+    addPlayer("Ann");
+    Tovan2::Dialog* dialog = openMenu(DialogCredits::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    for (int elapsed = 0; elapsed < 8000; elapsed += 100)
+        frame(100);
+    expectFrame("menus_credits_8s");
+}
+
 TEST_F(GameMenusGolden, TheQuitQuestion)
 {
     Tovan2::Dialog* dialog = showMade(

@@ -198,6 +198,26 @@ TEST_F(GameMenus, ThePlayerListHasItsFiveRowsCentredOnThePanel)
     EXPECT_GT(screenTop(*border) + border->getHeight(), screenTop(*first) + first->getHeight());
 }
 
+// The settings and the help open over the pause menu: no edge of the menu may show beside them.
+TEST_F(GameMenus, TheDialogsTheMenuOpensCoverIt)
+{
+    addPlayer("Ann", 3);
+    Tovan2::Dialog* menu = openMenu(DialogMenu::DIALOG_NAME);
+    ASSERT_NE(menu, nullptr);
+    for (const char* name : {DialogSettings::DIALOG_NAME, DialogHelp::DIALOG_NAME})
+    {
+        SCOPED_TRACE(name);
+        Tovan2::Dialog* over = openMenu(name);
+        ASSERT_NE(over, nullptr);
+        EXPECT_LE(over->getX(), menu->getX());
+        EXPECT_LE(over->getY(), menu->getY());
+        EXPECT_GE(over->getX() + over->getWidth(), menu->getX() + menu->getWidth());
+        EXPECT_GE(over->getY() + over->getHeight(), menu->getY() + menu->getHeight());
+        scene->removeDialog(over);
+        frame(16);
+    }
+}
+
 // Every picture the menus name is in the section, and every text they show is in the table.
 TEST_F(GameMenus, EveryPictureAndTextTheMenusNameExists)
 {
