@@ -1,0 +1,128 @@
+// The game's own menus, built from the data folder's script, pictures and fonts, drawn on the whole
+// 1024 x 768 screen through the Direct3D back end over the software device and held against their
+// reference pictures in tests/game/shell/dialogs/golden/ (LARKSPUR_UPDATE_GOLDEN=1 writes them
+// instead; look at a changed picture before committing it).
+#include "engine/app/tasks/TaskRender.h"
+#include "engine/render/graphics/Graphics.h"
+#include "tests/game/shell/dialogs/GameMenusTest.h"
+#include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/render/scenes/GoldenImage.h"
+
+#include <string>
+
+namespace
+{
+
+using namespace gamemenus;
+
+class GameMenusGolden : public GameMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
+        pictureRenderer = setup.renderer.get();
+        static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
+        loadMenus();
+    }
+
+    void TearDown() override
+    {
+        static_cast<shelltest::ShellContext&>(*context).sceneRenderer = nullptr;
+        GameMenusTest::TearDown();
+    }
+
+    // The scene over a warm floor colour, drawn as the game draws its tree (a page's captions fade
+    // with their page), the dialogs darkening the floor.
+    void expectFrame(const std::string& name)
+    {
+        Tovan2::Graphics& g = *setup.renderer->getMainContext();
+        ASSERT_TRUE(g.beginFrame());
+        renderscenes::clearTo(g, Tovan2::Color(0.86f, 0.78f, 0.62f));
+        Tovan2::TaskRender::drawNode(scene, g);
+        ASSERT_TRUE(g.endFrame());
+        setup.renderer->present();
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()), "");
+    }
+
+    d3dtest::D3DSetup setup{SCREEN_WIDTH, SCREEN_HEIGHT};
+};
+
+TEST_F(GameMenusGolden, TheNewPlayerWithATypedName)
+{
+    addPlayer("Ann");
+    auto* dialog = dynamic_cast<DialogNameInput*>(openMenu(DialogNameInput::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    // Typed letter by letter, as the keyboard does: the cursor follows the name.
+    for (char letter : std::string("Robin"))
+        dialog->getNameInput()->insertCharacter(static_cast<uint32_t>(letter));
+    frame(16);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_new_player");
+}
+
+TEST_F(GameMenusGolden, ThePauseMenu)
+{
+    addPlayer("Ann", 3);
+    Tovan2::Dialog* dialog = openMenu(DialogMenu::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_pause_menu");
+}
+
+TEST_F(GameMenusGolden, TheSettings)
+{
+    settings->setMusicVolume(0.4f);
+    settings->setSoundVolume(0.75f);
+    settings->setUseHints(true);
+    addPlayer("Ann")->setDifficulty(1);
+    auto* dialog = dynamic_cast<DialogSettings*>(openMenu(DialogSettings::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    dialog->tick(16);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_settings");
+}
+
+TEST_F(GameMenusGolden, TheFirstHelpPage)
+{
+    Tovan2::Dialog* dialog = openMenu(DialogHelp::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_help_page_1");
+}
+
+TEST_F(GameMenusGolden, ThePlayerListWithTheSecondCurrent)
+{
+    addPlayer("Ann");
+    addPlayer("Bo Lindqvist");
+    addPlayer("Cyril");
+    players->selectPlayer("Bo Lindqvist");
+    Tovan2::Dialog* dialog = openMenu(DialogPlayerSelect::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    expectFrame("menus_player_list");
+}
+
+// Eight seconds in: the lines have scrolled up over the first picture.
+TEST_F(GameMenusGolden, TheCreditsWhileTheyScroll)
+{
+    addPlayer("Ann");
+    Tovan2::Dialog* dialog = openMenu(DialogCredits::DIALOG_NAME);
+    ASSERT_NE(dialog, nullptr);
+    for (int elapsed = 0; elapsed < 8000; elapsed += 100)
+        frame(100);
+    expectFrame("menus_credits_8s");
+}
+
+TEST_F(GameMenusGolden, TheQuitQuestion)
+{
+    Tovan2::Dialog* dialog = showMade(
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene).get());
+    ASSERT_NE(dialog, nullptr);
+    expectFrame("menus_quit_question");
+}
+
+} // namespace

@@ -1,0 +1,378 @@
+// The game's menus as the data folder describes them: every dialog has the widgets its class needs,
+// of the right kinds, lies on the screen, names only pictures and texts that exist, and its captions
+// fit their buttons; the question box grows to its panel, a notice says OK, and the first player's
+// OK stands under the name field.
+#include "tests/game/shell/dialogs/GameMenusTest.h"
+
+#include "engine/scene/sprite/Sprite.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace gamemenus;
+
+enum class Kind
+{
+    Button,
+    Switch,
+    Slider,
+    Sprite,
+    Label,
+    LabelInput,
+    Node
+};
+
+bool isKind(Tovan2::GameNode* node, Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Button:
+        return dynamic_cast<Tovan2::Button*>(node) != nullptr;
+    case Kind::Switch:
+        return dynamic_cast<Tovan2::Switch*>(node) != nullptr;
+    case Kind::Slider:
+        return dynamic_cast<Tovan2::Slider*>(node) != nullptr;
+    case Kind::Sprite:
+        return dynamic_cast<Tovan2::Sprite*>(node) != nullptr;
+    case Kind::Label:
+        return dynamic_cast<Tovan2::Label*>(node) != nullptr;
+    case Kind::LabelInput:
+        return dynamic_cast<Tovan2::LabelInput*>(node) != nullptr;
+    case Kind::Node:
+        return node != nullptr;
+    }
+    return false;
+}
+
+struct Child
+{
+    const char* name;
+    Kind kind;
+};
+
+struct Menu
+{
+    const char* name;
+    std::function<bool(Tovan2::Dialog*)> ofItsClass;
+    std::vector<Child> children;
+};
+
+template <class T> bool is(Tovan2::Dialog* dialog)
+{
+    return dynamic_cast<T*>(dialog) != nullptr;
+}
+
+const std::vector<Menu>& menus()
+{
+    static const std::vector<Menu> all = {
+        {"DIALOG_MENU",
+         is<DialogMenu>,
+         {{"BUTTON_RESUME", Kind::Button},
+          {"BUTTON_RESTART", Kind::Button},
+          {"BUTTON_STOP", Kind::Button},
+          {"BUTTON_SETTINGS", Kind::Button},
+          {"BUTTON_HELP", Kind::Button},
+          {"BUTTON_QUIT", Kind::Button}}},
+        {"DIALOG_SETTINGS",
+         is<DialogSettings>,
+         {{"SWITCH_FULLSCREEN", Kind::Switch},
+          {"LABEL_FULLSCREEN", Kind::Sprite},
+          {"SWITCH_SHOWHINTS", Kind::Switch},
+          {"LABEL_SHOWHINTS", Kind::Sprite},
+          {"SLIDER_MUSICVOL", Kind::Slider},
+          {"YELLOW_BACK_1", Kind::Sprite},
+          {"SLIDER_FXVOL", Kind::Slider},
+          {"YELLOW_BACK_2", Kind::Sprite},
+          {"D0", Kind::Switch},
+          {"D1", Kind::Switch},
+          {"D2", Kind::Switch},
+          {"LABEL_D0", Kind::Sprite},
+          {"LABEL_D1", Kind::Sprite},
+          {"LABEL_D2", Kind::Sprite},
+          {"BUTTON_CREDITS", Kind::Button},
+          {"BUTTON_OK", Kind::Button},
+          {"BUTTON_CANCEL", Kind::Button}}},
+        {"DIALOG_HELP",
+         is<DialogHelp>,
+         {{"BUTTON_PREV", Kind::Button},
+          {"BUTTON_NEXT", Kind::Button},
+          {"BUTTON_OK", Kind::Button},
+          {"BACK_1", Kind::Sprite},
+          {"BACK_2", Kind::Sprite}}},
+        {"DIALOG_CREDITS", is<DialogCredits>, {{"VERSION", Kind::Label}, {"LABELS", Kind::Node}, {"BACK", Kind::Sprite}}},
+        {"DIALOG_PLAYERSELECT",
+         is<DialogPlayerSelect>,
+         {{"BUTTON_ADD", Kind::Button},
+          {"BUTTON_REMOVE", Kind::Button},
+          {"BUTTON_OK", Kind::Button},
+          {"BORDER", Kind::Sprite}}},
+        {"new_player",
+         is<DialogNameInput>,
+         {{"INPUT_NAME", Kind::LabelInput},
+          {"BUTTON_OK", Kind::Button},
+          {"BUTTON_CANCEL", Kind::Button},
+          {"D0", Kind::Switch},
+          {"D1", Kind::Switch},
+          {"D2", Kind::Switch},
+          {"DIFFICULTY", Kind::Label}}},
+        {"yes_no",
+         is<DialogYesNo>,
+         {{"HEADER", Kind::Label},
+          {"MESSAGE", Kind::Label},
+          {"BUTTON_YES", Kind::Button},
+          {"BUTTON_NO", Kind::Button}}},
+    };
+    return all;
+}
+
+// Every node below the node, depth first.
+void forEachBelow(Tovan2::GameNode* node, const std::function<void(Tovan2::GameNode*)>& visit)
+{
+    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+    {
+        visit(child);
+        forEachBelow(child, visit);
+    }
+}
+
+class GameMenus : public GameMenusTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMenusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        loadMenus();
+    }
+};
+
+TEST_F(GameMenus, EveryMenuHasTheWidgetsOfItsClassAndLiesOnTheScreen)
+{
+    addPlayer("Ann", 3);
+    for (const Menu& menu : menus())
+    {
+        SCOPED_TRACE(menu.name);
+        Tovan2::Dialog* dialog = openMenu(menu.name);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(menu.ofItsClass(dialog));
+        for (const Child& child : menu.children)
+        {
+            Tovan2::GameNode* found = dialog->findChild(child.name, true);
+            EXPECT_TRUE(isKind(found, child.kind)) << child.name << (found ? " is of another kind" : " is missing");
+        }
+        EXPECT_GE(dialog->getX(), 0.0f);
+        EXPECT_GE(dialog->getY(), 0.0f);
+        EXPECT_LE(dialog->getX() + dialog->getWidth(), float(SCREEN_WIDTH));
+        EXPECT_LE(dialog->getY() + dialog->getHeight(), float(SCREEN_HEIGHT));
+        scene->removeDialog(dialog);
+        frame(16);
+    }
+}
+
+TEST_F(GameMenus, ThePlayerListHasItsFiveRowsCentredOnThePanel)
+{
+    addPlayer("Ann");
+    auto* dialog = dynamic_cast<DialogPlayerSelect*>(openMenu(DialogPlayerSelect::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    auto* border = dynamic_cast<Tovan2::Sprite*>(dialog->findChild("BORDER", true));
+    ASSERT_NE(border, nullptr);
+    for (int row = 0; row < DialogPlayerSelect::ROWS; ++row)
+    {
+        SCOPED_TRACE(row);
+        Tovan2::Button* rowButton = dialog->getNameButton(row);
+        ASSERT_NE(rowButton, nullptr);
+        ASSERT_NE(dialog->getNameLabel(row), nullptr);
+        EXPECT_FLOAT_EQ(screenCentreX(*rowButton), dialog->getX() + dialog->getWidth() / 2.0f);
+        EXPECT_LE(screenTop(*rowButton) + rowButton->getHeight(), dialog->getY() + dialog->getHeight());
+    }
+    EXPECT_EQ(dialog->getNameLabel(0)->getText().str(), "Ann");
+    // The frame stands around the current player's row.
+    Tovan2::Button* first = dialog->getNameButton(0);
+    EXPECT_FLOAT_EQ(screenCentreX(*border), screenCentreX(*first));
+    EXPECT_LT(screenTop(*border), screenTop(*first));
+    EXPECT_GT(screenTop(*border) + border->getHeight(), screenTop(*first) + first->getHeight());
+}
+
+// The settings and the help open over the pause menu: no edge of the menu may show beside them.
+TEST_F(GameMenus, TheDialogsTheMenuOpensCoverIt)
+{
+    addPlayer("Ann", 3);
+    Tovan2::Dialog* menu = openMenu(DialogMenu::DIALOG_NAME);
+    ASSERT_NE(menu, nullptr);
+    for (const char* name : {DialogSettings::DIALOG_NAME, DialogHelp::DIALOG_NAME})
+    {
+        SCOPED_TRACE(name);
+        Tovan2::Dialog* over = openMenu(name);
+        ASSERT_NE(over, nullptr);
+        EXPECT_LE(over->getX(), menu->getX());
+        EXPECT_LE(over->getY(), menu->getY());
+        EXPECT_GE(over->getX() + over->getWidth(), menu->getX() + menu->getWidth());
+        EXPECT_GE(over->getY() + over->getHeight(), menu->getY() + menu->getHeight());
+        scene->removeDialog(over);
+        frame(16);
+    }
+}
+
+// Every picture the menus name is in the section, and every text they show is in the table.
+TEST_F(GameMenus, EveryPictureAndTextTheMenusNameExists)
+{
+    addPlayer("Ann", 3);
+    std::vector<Tovan2::Dialog*> opened;
+    for (const Menu& menu : menus())
+        opened.push_back(openMenu(menu.name));
+    opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT",
+                                                          "CTEXT_QUIT_HEADER", scene)
+                                  .get()));
+    opened.push_back(showMade(DialogYesNo::createQuestion("TEXT_MENU_RESTART", "TEXT_MENU_RESTART",
+                                                          "TEXT_MENU_RESTART_HEADER", scene)
+                                  .get()));
+    opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_MENU_STOP", "CTEXT_MENU_STOP",
+                                                          "CTEXT_MENU_STOP_HEADER", scene)
+                                  .get()));
+    opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_REMOVE_PLAYER", "CTEXT_REMOVE_PLAYER",
+                                                          "CTEXT_REMOVE_PLAYER_HEADER", scene)
+                                  .get()));
+    opened.push_back(showMade(DialogYesNo::createMessage("CTEXT_PLAYER_EXISTS", "CTEXT_PLAYER_EXISTS",
+                                                         "CTEXT_PLAYER_EXISTS_HEADER", scene)
+                                  .get()));
+    for (Tovan2::Dialog* dialog : opened)
+    {
+        ASSERT_NE(dialog, nullptr);
+        SCOPED_TRACE(dialog->getName());
+        if (!dynamic_cast<DialogCredits*>(dialog))
+        {
+            EXPECT_NE(dialog->getImage(), nullptr) << "the panel";
+        }
+        forEachBelow(dialog,
+                     [](Tovan2::GameNode* node)
+                     {
+                         auto* sprite = dynamic_cast<Tovan2::Sprite*>(node);
+                         if (sprite && !dynamic_cast<Tovan2::Label*>(node))
+                         {
+                             EXPECT_NE(sprite->getImage(), nullptr) << node->getName() << " has no picture";
+                         }
+                     });
+    }
+    // The empty id is the question box's own header before it is set up.
+    lookups.erase("");
+    EXPECT_FALSE(lookups.empty());
+    for (const auto& [id, count] : lookups)
+    {
+        // The credits probe every numbered heading and name; a missing text tries its "_WIN" form.
+        const bool probed = id.rfind("TEXT_CREDITS", 0) == 0 ||
+                            (id.size() > 4 && id.compare(id.size() - 4, 4, "_WIN") == 0);
+        if (!probed)
+        {
+            EXPECT_EQ(english.count(id), 1u) << id << " is not in data/engine/commontext.xml";
+        }
+    }
+    for (const char* id : {"DIFFICULTY_SUB1", "DIFFICULTY_SUB2", "DIFFICULTY_SUB3", "TEXT_CREDITS_THANKS"})
+        EXPECT_EQ(english.count(id), 1u) << id;
+}
+
+// The heading font is large: every caption must leave the button's rounded ends free.
+TEST_F(GameMenus, EveryCaptionFitsItsButton)
+{
+    addPlayer("Ann", 3);
+    std::vector<Tovan2::Dialog*> opened;
+    for (const Menu& menu : menus())
+        opened.push_back(openMenu(menu.name));
+    int captions = 0;
+    for (Tovan2::Dialog* dialog : opened)
+    {
+        ASSERT_NE(dialog, nullptr);
+        SCOPED_TRACE(dialog->getName());
+        forEachBelow(dialog,
+                     [&captions](Tovan2::GameNode* node)
+                     {
+                         auto* button = dynamic_cast<Tovan2::Button*>(node);
+                         auto* caption = button ? dynamic_cast<Tovan2::Label*>(
+                                                      button->findChild("CAPTION_" + button->getName(), false))
+                                                : nullptr;
+                         if (!caption)
+                             return;
+                         ++captions;
+                         SCOPED_TRACE(button->getName());
+                         EXPECT_FALSE(caption->getText().str().empty());
+                         EXPECT_LE(caption->getWidth(), button->getWidth() - 24.0f) << caption->getText().str();
+                         EXPECT_NEAR(screenCentreX(*caption), screenCentreX(*button), 1.0f);
+                     });
+    }
+    EXPECT_GE(captions, 17);
+}
+
+TEST_F(GameMenus, AOneLineQuestionFillsItsPanelAndANoticeSaysOk)
+{
+    Tovan2::Dialog* question = showMade(
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene).get());
+    ASSERT_NE(question, nullptr);
+    // The height of the question panel's picture (tools/art/game/make_menus.py).
+    EXPECT_FLOAT_EQ(question->getHeight(), 196.0f);
+    auto* yesCaption = dynamic_cast<Tovan2::Label*>(question->findChild("CAPTION_BUTTON_YES", true));
+    ASSERT_NE(yesCaption, nullptr);
+    EXPECT_EQ(yesCaption->getText().str(), english["MENUS_YES"]);
+
+    Tovan2::Dialog* notice = showMade(DialogYesNo::createMessage("CTEXT_PLAYER_EXISTS", "CTEXT_PLAYER_EXISTS",
+                                                                 "CTEXT_PLAYER_EXISTS_HEADER", scene)
+                                          .get());
+    ASSERT_NE(notice, nullptr);
+    auto* okCaption = dynamic_cast<Tovan2::Label*>(notice->findChild("CAPTION_BUTTON_YES", true));
+    auto* ok = dynamic_cast<Tovan2::Sprite*>(notice->findChild("BUTTON_YES", true));
+    ASSERT_NE(okCaption, nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(okCaption->getText().str(), english["MENUS_OK"]);
+    EXPECT_NEAR(screenCentreX(*okCaption), notice->getX() + notice->getWidth() / 2.0f, 1.0f);
+    EXPECT_NEAR(screenCentreX(*ok), notice->getX() + notice->getWidth() / 2.0f, 1.0f);
+}
+
+TEST_F(GameMenus, TheFirstPlayersOkStandsCentredUnderTheNameField)
+{
+    auto* dialog = dynamic_cast<DialogNameInput*>(openMenu(DialogNameInput::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild("BUTTON_CANCEL", true), nullptr);
+    auto* ok = dynamic_cast<Tovan2::Sprite*>(dialog->findChild("BUTTON_OK", true));
+    auto* caption = dynamic_cast<Tovan2::Sprite*>(dialog->findChild("CAPTION_BUTTON_OK", true));
+    Tovan2::LabelInput* field = dialog->getNameInput();
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(field, nullptr);
+    const float middle = dialog->getX() + dialog->getWidth() / 2.0f;
+    EXPECT_NEAR(screenCentreX(*field), middle, 1.0f);
+    EXPECT_NEAR(screenCentreX(*ok), middle, 1.0f);
+    EXPECT_NEAR(screenCentreX(*caption), middle, 1.0f);
+}
+
+// Each help caption stays on its page, in at most three lines, under its own picture.
+TEST_F(GameMenus, HelpCaptionsFitUnderTheirPictures)
+{
+    Tovan2::Dialog* dialog = openMenu("DIALOG_HELP");
+    ASSERT_NE(dialog, nullptr);
+    auto* okButton = dynamic_cast<Tovan2::Sprite*>(dialog->findChild("BUTTON_OK", true));
+    ASSERT_NE(okButton, nullptr);
+    for (const char* page : {"BACK_1", "BACK_2"})
+    {
+        auto* picture = dynamic_cast<Tovan2::Sprite*>(dialog->findChild(page, true));
+        ASSERT_NE(picture, nullptr);
+        int captions = 0;
+        for (Tovan2::GameNode* node = picture->firstChild(); node; node = node->getSibling())
+        {
+            auto* caption = dynamic_cast<Tovan2::Label*>(node);
+            if (!caption)
+                continue;
+            ++captions;
+            SCOPED_TRACE(caption->getName());
+            EXPECT_FALSE(caption->getText().str().empty());
+            EXPECT_LE(caption->getHeight(), 3.0f * 19.0f + 1.0f);
+            EXPECT_GE(screenTop(*caption), screenTop(*picture) + picture->getHeight());
+            EXPECT_LT(screenTop(*caption) + caption->getHeight(), screenTop(*okButton));
+        }
+        EXPECT_EQ(captions, 2) << page;
+    }
+}
+
+} // namespace
