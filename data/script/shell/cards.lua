@@ -28,17 +28,9 @@ end
 
 -- A caption in the heading font on a picture; as the picture's child it fades, scales and hides
 -- with it.
-local function caption(node, words, x, y, width)
-    if node == nil then return end
-    node:newChild({ class = "Label", font = "title", section = CARDS, x = x, y = y, width = width,
-                    align = "center", text = words })
-end
-
--- A tally line's icon left of its caption, fading in with it.
-local function lineIcon(dialog, labelName, icon)
-    local label = dialog:getChild(labelName)
-    if label == nil then return end
-    label:newChild({ class = "Sprite", image = icon .. ":" .. CARDS, x = -44, y = -9 })
+local function caption(textId, x, y, width)
+    return { class = "Label", name = "CAPTION", font = "title", section = CARDS, x = x, y = y, width = width,
+             align = "center", textID = textId }
 end
 
 local function label(name, x, y, width, extra)
@@ -58,13 +50,16 @@ dialogs.DIALOG_SHIFTBEGIN = {
     x = 0, y = 0, width = 1024, height = 768, playShowHideSound = false,
     components = {
         { class = "Sprite", name = "MAP", image = "CARD_MAP_1:cards", x = 312, y = 250, pivot = "center" },
-        { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 272, y = 178, pivot = "center" },
+        { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 272, y = 178, pivot = "center",
+          children = { caption("CARD_SHIFTBEGIN_HEAD", 64, 12, 352) } },
     },
     onShow = function(self)
         local room, shift = roomAndShift()
         local map = self:getChild("MAP")
         if map then map:setImage("CARD_MAP_" .. room .. ":" .. CARDS) end
-        caption(self:getChild("HEAD"), string.format(text("CARD_SHIFTBEGIN_HEAD"), shift), 64, 12, 352)
+        local head = self:getChild("HEAD")
+        local words = head and head:getChild("CAPTION")
+        if words then words.text = string.format(text("CARD_SHIFTBEGIN_HEAD"), shift) end
     end,
 }
 
@@ -72,67 +67,67 @@ dialogs.DIALOG_SHIFTBEGIN = {
 -- The results card: the tally counts up line by line, the checks and the resident react, then the
 -- buttons lead on (next or replay after a passed shift, retry or back to the map after a failed one).
 
+-- The card fills the screen (its panel is a picture on it), so that a hint put on the card at a
+-- fixed point of its own, the losing streak's, stands beside the panel and on the screen.
+local OX, OY = 212, 124
 local ROW_Y = { 91, 137, 183, 229, 275, 321, 367 }
 local CAPTION_X, CAPTION_W = 84, 160
 local VALUE_X, VALUE_W = 240, 110
 
-local function tallyLine(components, row, name, textId, valueName, valueText)
-    components[#components + 1] = label(name, CAPTION_X, ROW_Y[row], CAPTION_W, { textID = textId })
-    components[#components + 1] = label(valueName, VALUE_X, ROW_Y[row], VALUE_W,
+-- A tally line: its caption with the line's icon at its left (fading in with it) and its value.
+local function tallyLine(components, row, name, textId, icon, valueName, valueText)
+    components[#components + 1] = label(name, OX + CAPTION_X, OY + ROW_Y[row], CAPTION_W, { textID = textId,
+        children = { { class = "Sprite", image = icon .. ":" .. CARDS, x = -44, y = -9 } } })
+    components[#components + 1] = label(valueName, OX + VALUE_X, OY + ROW_Y[row], VALUE_W,
                                         { align = "center", text = valueText })
 end
 
+local function button(name, image, x, tooltip, captionId)
+    return { class = "Button", name = name, image = image .. ":" .. CARDS, x = OX + x, y = OY + 452,
+             tooltip = tooltip, children = { caption(captionId, 56, 8, 134) } }
+end
+
 local resultParts = {
-    { class = "Sprite", name = "HIGH_SCORE_STAR", image = "CARD_STAR_GLOW:cards", x = 299, y = 72, pivot = "center" },
-    { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 60, y = -44, pivot = "center" },
-    label("ROOM", 124, -32, 352, { font = "title", section = CARDS, align = "center" }),
-    label("SHIFT", 26, 52, 376, { align = "center", color0 = MINT_DARK }),
-    { class = "Sprite", name = "MAP", image = "CARD_MAP_SMALL_1:cards", x = 412, y = 64, pivot = "center" },
-    { class = "Sprite", name = "PIC", image = "RESIDENT_doctor:shift", x = 425, y = 206 },
+    { class = "Sprite", name = "PANEL", image = "CARD_RESULTS_PANEL:cards", x = OX, y = OY },
+    { class = "Sprite", name = "HIGH_SCORE_STAR", image = "CARD_STAR_GLOW:cards", x = OX + 299, y = OY + 72,
+      pivot = "center" },
+    { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = OX + 60, y = OY - 44, pivot = "center" },
+    label("ROOM", OX + 124, OY - 32, 352, { font = "title", section = CARDS, align = "center" }),
+    label("SHIFT", OX + 26, OY + 52, 376, { align = "center", color0 = MINT_DARK }),
+    { class = "Sprite", name = "MAP", image = "CARD_MAP_SMALL_1:cards", x = OX + 412, y = OY + 64, pivot = "center" },
+    { class = "Sprite", name = "PIC", image = "RESIDENT_doctor:shift", x = OX + 425, y = OY + 206 },
 }
-tallyLine(resultParts, 1, "LABEL_PATIENTS", "CARD_RESULT_PATIENTS", "LABEL_PATIENTSVALUE", "0")
-tallyLine(resultParts, 2, "LABEL_SCORE", "CARD_RESULT_SCORE", "LABEL_SCOREVALUE", "0")
-tallyLine(resultParts, 3, "LABEL_TARGETSCORE", "CARD_RESULT_TARGET", "LABEL_TARGETSCOREVALUE", "0")
-tallyLine(resultParts, 4, "LABEL_EXPERTSCORE", "CARD_RESULT_EXPERT", "LABEL_EXPERTSCOREVALUE", "0")
-tallyLine(resultParts, 5, "LABEL_MINIGAME", "CARD_RESULT_MINIGAME", "LABEL_MINIGAMEVALUE", "")
-tallyLine(resultParts, 6, "LABEL_GUINEAPIG", "CARD_RESULT_GUINEAPIG", "LABEL_GUINEAPIGVALUE", "")
-tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", "LABEL_SPECIALVALUE", "-")
+tallyLine(resultParts, 1, "LABEL_PATIENTS", "CARD_RESULT_PATIENTS", "CARD_ICON_PATIENTS", "LABEL_PATIENTSVALUE", "0")
+tallyLine(resultParts, 2, "LABEL_SCORE", "CARD_RESULT_SCORE", "CARD_ICON_HEARTS", "LABEL_SCOREVALUE", "0")
+tallyLine(resultParts, 3, "LABEL_TARGETSCORE", "CARD_RESULT_TARGET", "CARD_ICON_TARGET", "LABEL_TARGETSCOREVALUE", "0")
+tallyLine(resultParts, 4, "LABEL_EXPERTSCORE", "CARD_RESULT_EXPERT", "CARD_ICON_EXPERT", "LABEL_EXPERTSCOREVALUE", "0")
+tallyLine(resultParts, 5, "LABEL_MINIGAME", "CARD_RESULT_MINIGAME", "CARD_ICON_MINIGAME", "LABEL_MINIGAMEVALUE", "")
+tallyLine(resultParts, 6, "LABEL_GUINEAPIG", "CARD_RESULT_GUINEAPIG", "CARD_ICON_GUINEAPIG", "LABEL_GUINEAPIGVALUE", "")
+tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", "CARD_ICON_SPECIAL", "LABEL_SPECIALVALUE", "-")
 for _, part in ipairs({
-    { class = "Sprite", name = "SPRITE_CHECKTARGETSCORE", image = "WIN:shift", x = 354, y = 171 },
-    { class = "Sprite", name = "SPRITE_CHECKEXPERTSCORE", image = "WIN:shift", x = 354, y = 217 },
-    { class = "Sprite", name = "HIGH_SCORE", image = "CARD_BEST_BADGE:cards", x = 338, y = 111, pivot = "center" },
-    label("LABEL_SHIFT", 26, 414, 548, { align = "center", color0 = MINT_DARK }),
-    { class = "Button", name = "BUTTON_REPLAY", image = "CARD_BUTTON_REPLAY:cards", x = 70, y = 452,
-      tooltip = "CARD_TIP_REPLAY" },
-    { class = "Button", name = "BUTTON_CONTINUE", image = "CARD_BUTTON_CONTINUE:cards", x = 330, y = 452,
-      tooltip = "CARD_TIP_CONTINUE" },
-    { class = "Button", name = "BUTTON_YES", image = "CARD_BUTTON_RETRY:cards", x = 330, y = 452,
-      tooltip = "CARD_TIP_RETRY" },
-    { class = "Button", name = "BUTTON_NO", image = "CARD_BUTTON_BACK:cards", x = 70, y = 452,
-      tooltip = "CARD_TIP_MAP" },
+    { class = "Sprite", name = "SPRITE_CHECKTARGETSCORE", image = "WIN:shift", x = OX + 354, y = OY + 171 },
+    { class = "Sprite", name = "SPRITE_CHECKEXPERTSCORE", image = "WIN:shift", x = OX + 354, y = OY + 217 },
+    { class = "Sprite", name = "HIGH_SCORE", image = "CARD_BEST_BADGE:cards", x = OX + 338, y = OY + 111,
+      pivot = "center" },
+    label("LABEL_SHIFT", OX + 26, OY + 414, 548, { align = "center", color0 = MINT_DARK }),
+    button("BUTTON_REPLAY", "CARD_BUTTON_REPLAY", 70, "CARD_TIP_REPLAY", "CARD_BUTTON_REPLAY"),
+    button("BUTTON_CONTINUE", "CARD_BUTTON_CONTINUE", 330, "CARD_TIP_CONTINUE", "CARD_BUTTON_NEXT"),
+    button("BUTTON_YES", "CARD_BUTTON_RETRY", 330, "CARD_TIP_RETRY", "CARD_BUTTON_RETRY"),
+    button("BUTTON_NO", "CARD_BUTTON_BACK", 70, "CARD_TIP_MAP", "CARD_BUTTON_MAP"),
 }) do
     resultParts[#resultParts + 1] = part
 end
 
 dialogs.DIALOG_SHIFTEND = {
     class = "DialogShiftEnd", name = "DIALOG_SHIFTEND",
-    x = 212, y = 124, width = 600, height = 560, image = "CARD_RESULTS_PANEL:cards",
-    doDarkenBackground = true, playShowHideSound = false,
+    x = 0, y = 0, width = 1024, height = 768,
+    -- The card shows itself without the common darkening: its cover does it (alpha first).
+    coverColor = { 0.5, 0, 0, 0 }, playShowHideSound = false,
     components = resultParts,
     onShow = function(self)
         local room = roomAndShift()
         local map = self:getChild("MAP")
         if map then map:setImage("CARD_MAP_SMALL_" .. room .. ":" .. CARDS) end
-        for _, line in ipairs({ { "LABEL_PATIENTS", "CARD_ICON_PATIENTS" }, { "LABEL_SCORE", "CARD_ICON_HEARTS" },
-                                { "LABEL_TARGETSCORE", "CARD_ICON_TARGET" }, { "LABEL_EXPERTSCORE", "CARD_ICON_EXPERT" },
-                                { "LABEL_MINIGAME", "CARD_ICON_MINIGAME" }, { "LABEL_GUINEAPIG", "CARD_ICON_GUINEAPIG" },
-                                { "LABEL_SPECIAL", "CARD_ICON_SPECIAL" } }) do
-            lineIcon(self, line[1], line[2])
-        end
-        caption(self:getChild("BUTTON_CONTINUE"), text("CARD_BUTTON_NEXT"), 56, 8, 134)
-        caption(self:getChild("BUTTON_REPLAY"), text("CARD_BUTTON_REPLAY"), 56, 8, 134)
-        caption(self:getChild("BUTTON_YES"), text("CARD_BUTTON_RETRY"), 56, 8, 134)
-        caption(self:getChild("BUTTON_NO"), text("CARD_BUTTON_MAP"), 56, 8, 134)
     end,
 }
 
@@ -172,9 +167,7 @@ dialogs.DIALOG_UNLOCKED = {
                                          autoFitHeight = true }),
         label("TIP", 40, 290, 440, { align = "center", maxWidth = 440, wrapStyle = "wordwrap",
                                      autoFitHeight = true, color0 = MINT_DARK, textID = "CARD_UNLOCK_TIP" }),
-        { class = "Button", name = "BUTTON_OK", image = "CARD_BUTTON_OK:cards", x = 185, y = 338 },
+        { class = "Button", name = "BUTTON_OK", image = "CARD_BUTTON_OK:cards", x = 185, y = 338,
+          children = { caption("CARD_BUTTON_OK", 44, 8, 96) } },
     },
-    onShow = function(self)
-        caption(self:getChild("BUTTON_OK"), text("CARD_BUTTON_OK"), 44, 8, 96)
-    end,
 }

@@ -82,6 +82,7 @@ class CardDescriptionsTest(unittest.TestCase):
             named |= {("CARD_MAP_%d" % room, "cards"), ("CARD_MAP_SMALL_%d" % room, "cards")}
         named |= {(name, "cards") for name in re.findall(r'"(CARD_HINT_[A-Z]+)"', script)}
         named |= {(icon, "cards") for icon in re.findall(r'"(CARD_ICON_[A-Z]+)"', script)}
+        named |= {(image, "cards") for image in re.findall(r'button\("[A-Z_]+", "([A-Z_]+)"', script)}
         self.assertTrue(named)
         for image_id, section in named:
             self.assertIn((section, image_id), images, image_id + ":" + section)
@@ -96,7 +97,10 @@ class CardDescriptionsTest(unittest.TestCase):
     def test_every_text_the_script_names_is_there_in_english_and_chinese(self):
         script = script_text()
         ids = set(re.findall(r'(?:textID|tooltip) = "([A-Z0-9_]+)"', script))
-        ids |= set(re.findall(r'text\("([A-Z0-9_]+)"\)', script))
+        ids |= set(re.findall(r'(?:text|caption)\("([A-Z0-9_]+)"', script))
+        for tip, words in re.findall(r'button\("[A-Z_]+", "[A-Z_]+", \d+, "([A-Z_]+)", "([A-Z_]+)"\)', script):
+            ids |= {tip, words}
+        self.assertIn("CARD_TIP_MAP", ids)
         ids |= {"SEL_ROOM_FORMAT", "SEL_ROOM_SHIFT", "SEL_ROOM_FOUND", "SEL_ROOM_NOT_FOUND", "SEL_ROOM_SPECIAL_FMT",
                 "TEXT_SHIFTEND_NEXTSHIFT", "TEXT_SHIFTEND_RETRYSHIFT", "HINT_HEAD", "HINT_LEVEL_UP"}
         ids |= {"SEL_ROOM%d_NAME" % room for room in make_cards.ROOMS}
