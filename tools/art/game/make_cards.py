@@ -480,16 +480,23 @@ def _balloon_sheet(arrow_corner=None):
             left = arrow_corner.endswith("LEFT")
             px = 1.5 if left else size - 1.5
             py = 1.5 if top else size - 1.5
-            bx = EDGE + 10 if left else size - EDGE - 10
-            by = EDGE + 10 if top else size - EDGE - 10
+            bx = EDGE + 6 if left else size - EDGE - 6
+            by = EDGE + 6 if top else size - EDGE - 6
             sx = 1 if left else -1
             sy = 1 if top else -1
             c.new_sub_path()
             c.move_to(px, py)
-            c.line_to(bx + sx * 16, by)
-            c.line_to(bx, by + sy * 16)
+            c.line_to(bx + sx * 24, by)
+            c.line_to(bx, by + sy * 24)
             c.close_path()
 
+    # the soft shadow below and right of the body, as the kit's panels have
+    ctx.save()
+    ctx.new_path()
+    rounded_rect(ctx, EDGE + 2, EDGE + 4, size - 2 * EDGE, size - 2 * EDGE, 14)
+    ctx.set_source_rgba(*UI["shade"], 0.22)
+    ctx.fill()
+    ctx.restore()
     ctx.save()
     ctx.set_fill_rule(style.cairo.FILL_RULE_WINDING)
     ctx.new_path()
