@@ -29,8 +29,8 @@ end
 -- A caption in the heading font on a picture; as the picture's child it fades, scales and hides
 -- with it.
 local function caption(textId, x, y, width)
-    return { class = "Label", name = "CAPTION", font = "title", section = CARDS, x = x, y = y, width = width,
-             align = "center", textID = textId }
+    return { class = "Label", name = "CAPTION", font = "title", section = CARDS, x = x + width / 2, y = y,
+             width = width, align = "center", anchor = "top", textID = textId }
 end
 
 local function label(name, x, y, width, extra)
@@ -38,7 +38,12 @@ local function label(name, x, y, width, extra)
                           width = width, color0 = INK }
     for key, value in pairs(extra or {}) do description[key] = value end
     -- The heading font brings its own white face and dark outline.
-    if description.font == "title" then description.color0 = nil end
+    if description.font == "title" and (extra == nil or extra.color0 == nil) then description.color0 = nil end
+    -- A label is as wide as its text: a centred one stands on the middle of its box.
+    if description.align == "center" then
+        description.anchor = "top"
+        description.x = x + width / 2
+    end
     return description
 end
 
@@ -51,7 +56,7 @@ dialogs.DIALOG_SHIFTBEGIN = {
     components = {
         { class = "Sprite", name = "MAP", image = "CARD_MAP_1:cards", x = 312, y = 250, pivot = "center" },
         { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 272, y = 178, pivot = "center",
-          children = { caption("CARD_SHIFTBEGIN_HEAD", 64, 12, 352) } },
+          children = { caption("CARD_SHIFTBEGIN_HEAD", 64, 20, 352) } },
     },
     onShow = function(self)
         local room, shift = roomAndShift()
@@ -74,10 +79,13 @@ local ROW_Y = { 91, 137, 183, 229, 275, 321, 367 }
 local CAPTION_X, CAPTION_W = 84, 160
 local VALUE_X, VALUE_W = 240, 110
 
--- A tally line: its caption with the line's icon at its left (fading in with it) and its value.
+-- A tally line: its caption with the line's icon at its left, and its value. The icons stand from
+-- the start, a sheet waiting to be filled; the collectible's line, shown only in some shifts, has
+-- none, so that no icon stands beside an empty line.
 local function tallyLine(components, row, name, textId, icon, valueName, valueText)
+    local children = icon and { { class = "Sprite", image = icon .. ":" .. CARDS, x = -44, y = -9 } } or nil
     components[#components + 1] = label(name, OX + CAPTION_X, OY + ROW_Y[row], CAPTION_W, { textID = textId,
-        children = { { class = "Sprite", image = icon .. ":" .. CARDS, x = -44, y = -9 } } })
+        children = children })
     components[#components + 1] = label(valueName, OX + VALUE_X, OY + ROW_Y[row], VALUE_W,
                                         { align = "center", text = valueText })
 end
@@ -91,8 +99,9 @@ local resultParts = {
     { class = "Sprite", name = "PANEL", image = "CARD_RESULTS_PANEL:cards", x = OX, y = OY },
     { class = "Sprite", name = "HIGH_SCORE_STAR", image = "CARD_STAR_GLOW:cards", x = OX + 299, y = OY + 72,
       pivot = "center" },
-    { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = OX + 60, y = OY - 44, pivot = "center" },
-    label("ROOM", OX + 124, OY - 32, 352, { font = "title", section = CARDS, align = "center" }),
+    { class = "Sprite", name = "HEAD", image = "CARD_RIBBON_WIDE:cards", x = OX + 20, y = OY - 44,
+      pivot = "center" },
+    label("ROOM", OX + 64, OY - 24, 472, { font = "title", section = CARDS, align = "center" }),
     label("SHIFT", OX + 26, OY + 52, 376, { align = "center", color0 = MINT_DARK }),
     { class = "Sprite", name = "MAP", image = "CARD_MAP_SMALL_1:cards", x = OX + 412, y = OY + 64, pivot = "center" },
     { class = "Sprite", name = "PIC", image = "RESIDENT_doctor:shift", x = OX + 425, y = OY + 206 },
@@ -103,7 +112,7 @@ tallyLine(resultParts, 3, "LABEL_TARGETSCORE", "CARD_RESULT_TARGET", "CARD_ICON_
 tallyLine(resultParts, 4, "LABEL_EXPERTSCORE", "CARD_RESULT_EXPERT", "CARD_ICON_EXPERT", "LABEL_EXPERTSCOREVALUE", "0")
 tallyLine(resultParts, 5, "LABEL_MINIGAME", "CARD_RESULT_MINIGAME", "CARD_ICON_MINIGAME", "LABEL_MINIGAMEVALUE", "")
 tallyLine(resultParts, 6, "LABEL_GUINEAPIG", "CARD_RESULT_GUINEAPIG", "CARD_ICON_GUINEAPIG", "LABEL_GUINEAPIGVALUE", "")
-tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", "CARD_ICON_SPECIAL", "LABEL_SPECIALVALUE", "-")
+tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", nil, "LABEL_SPECIALVALUE", "-")
 for _, part in ipairs({
     { class = "Sprite", name = "SPRITE_CHECKTARGETSCORE", image = "WIN:shift", x = OX + 354, y = OY + 171 },
     { class = "Sprite", name = "SPRITE_CHECKEXPERTSCORE", image = "WIN:shift", x = OX + 354, y = OY + 217 },
@@ -141,7 +150,7 @@ dialogs.hint = {
                 images = { "CARD_HINT_TL", "CARD_HINT_T", "CARD_HINT_TR", "CARD_HINT_L", "CARD_HINT_C",
                            "CARD_HINT_R", "CARD_HINT_BL", "CARD_HINT_B", "CARD_HINT_BR" } },
     components = {
-        label("TIP_HEADER", 34, 24, 272, { font = "title", section = CARDS }),
+        label("TIP_HEADER", 34, 24, 272, { font = "title", section = CARDS, color0 = MINT_DARK }),
         label("TIP_TEXT", 34, 68, 272, { maxWidth = 272, wrapStyle = "wordwrap", autoFitHeight = true }),
         { class = "Switch", name = "SWITCH", image = "CARD_HINT_CHECKBOX:cards", x = 32, y = 80 },
         label("DONT_SHOW", 64, 84, 150, { textID = "CARD_HINT_DONT_SHOW" }),

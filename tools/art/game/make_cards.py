@@ -40,6 +40,8 @@ ROOMS = {
 MAP_SIZE = (400, 280)
 SMALL_MAP_SIZE = (176, 124)
 RIBBON_SIZE = (480, 96)
+# The results card's ribbon carries the room's full title.
+WIDE_RIBBON_SIZE = (560, 96)
 RESULT_PANEL_SIZE = (600, 560)
 UNLOCK_PANEL_SIZE = (520, 420)
 ICON_SIZE = 36
@@ -61,7 +63,7 @@ TILE = 8
 ARROW_FRAMES = 8
 ARROW_VER_SIZE = (48, 64)
 ARROW_HOR_SIZE = (64, 48)
-TALLY_ICONS = ("patients", "hearts", "target", "expert", "minigame", "guineapig", "special")
+TALLY_ICONS = ("patients", "hearts", "target", "expert", "minigame", "guineapig")
 # The resident's moods by frame: a failed shift, the target reached, waiting, the expert score.
 PORTRAIT_MOODS = ("sad", "happy", "waiting", "cheer")
 
@@ -330,12 +332,6 @@ def tally_icon(kind, size=ICON_SIZE):
         pen.dot(c - 5, c, 1.6, PALETTE["eye"])
         pen.dot(c + 5, c, 1.6, PALETTE["eye"])
         pen.dot(c, c + 4, 1.4, PALETTE["cheek"])
-    elif kind == "special":
-        pen.part(lambda x: rounded_rect(x, 7, c - 3, size - 14, 15, 3), UI["plum"])
-        pen.part(lambda x: rounded_rect(x, 5, c - 9, size - 10, 8, 3), lighter(UI["plum"], 0.2))
-        pen.part(lambda x: x.rectangle(c - 2.5, c - 9, 5, 21), UI["sun"], shade=False)
-        pen.part(lambda x: style.ellipse(x, c - 5, c - 12, 5, 3.5, -0.5), UI["sun"])
-        pen.part(lambda x: style.ellipse(x, c + 5, c - 12, 5, 3.5, 0.5), UI["sun"])
     return surface
 
 
@@ -628,6 +624,7 @@ def pictures():
         add(CARDS, "CARD_MAP_SMALL_%d" % room, "map_small_%d" % room, *SMALL_MAP_SIZE,
             lambda r=room: room_map(r, *SMALL_MAP_SIZE))
     add(CARDS, "CARD_RIBBON", "ribbon", *RIBBON_SIZE, lambda: ribbon(*RIBBON_SIZE))
+    add(CARDS, "CARD_RIBBON_WIDE", "ribbon_wide", *WIDE_RIBBON_SIZE, lambda: ribbon(*WIDE_RIBBON_SIZE))
     add(CARDS, "CARD_RESULTS_PANEL", "results_panel", *RESULT_PANEL_SIZE, lambda: result_panel(*RESULT_PANEL_SIZE))
     for kind in TALLY_ICONS:
         add(CARDS, "CARD_ICON_" + kind.upper(), "icon_" + kind, ICON_SIZE, ICON_SIZE, lambda k=kind: tally_icon(k))

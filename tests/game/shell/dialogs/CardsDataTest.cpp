@@ -46,7 +46,9 @@ void expectPictures(Tovan2::GameNode* node, const std::string& path)
         const std::string here = path + "/" + (child->getName().empty() ? "?" : child->getName());
         auto* sprite = dynamic_cast<Tovan2::Sprite*>(child);
         if (sprite && !dynamic_cast<Tovan2::Label*>(child))
+        {
             EXPECT_NE(sprite->getImage(), nullptr) << here << " finds no picture";
+        }
         expectPictures(child, here);
     }
 }
@@ -195,7 +197,9 @@ TEST_F(CardsData, TheResultsCardLeadsOnWithCaptionedButtons)
             EXPECT_EQ(textOfChild(button, "CAPTION"), caption);
         }
         for (const char* name : c.hidden)
+        {
             EXPECT_FALSE(card->findChild(name, true)->isVisible()) << name;
+        }
         scene->removeDialog(card);
         advance(100);
     }

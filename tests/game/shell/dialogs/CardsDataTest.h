@@ -55,6 +55,11 @@ protected:
             resources->reloadSections();
             for (const char* name : {"fonts", "cards", "shift"})
                 resources->loadSection(name, false);
+            // Loaded here, while the data folder is the current one.
+            bool done = false;
+            for (int pass = 0; pass < 100000 && !done; ++pass)
+                done = resources->isLoadingDone();
+            EXPECT_TRUE(done) << "the data's sections did not load";
         }
         texts = readStringTable("data/engine/commontext.xml");
         run("cardTexts = {}\n"

@@ -517,7 +517,9 @@ TEST_F(DialogHintTest, EveryWayOfClosingGivesAHeldPauseBackOnce)
             Tovan2::GameTree::purgeObsolete(manager->getScenesNode());
             run("collectgarbage()");
             if (c.way == Way::Destroyed)
+            {
                 ASSERT_EQ(gone.lock(), nullptr);
+            }
             EXPECT_EQ(host->resumes, holds ? 1 : 0);
             EXPECT_EQ(level->getPauseCounter(), holds ? 0 : 1);
             run("lvl = nil");
