@@ -1,11 +1,11 @@
 #pragma once
 // The tutorial tip balloon of a shift, opened by the hint manager as "hint": a header, a tip text
 // that the balloon grows to fit, and a switch "don't show again". One corner of its frame is an
-// arrow whose tip the hint manager places on a point. OK records the player's choice, fades the
+// arrow whose tip the hint manager places on a point. OK records the player's choice and fades the
 // balloon out. A balloon told it holds a pause of the shift gives it back, once, through the scene
-// that hosts the shift, however it goes (OK, Lua "close", removed with its parent, destroyed). While a target
-// sprite is set the balloon swallows every click except those on the target, which close it and
-// reach the target. When the balloon goes, the level it was shown for and its event hear
+// that hosts the shift, however it goes (OK, Lua "close", removed with its parent, destroyed).
+// While a target sprite is set the balloon swallows every click except those on the target, which
+// close it and reach the target. When the balloon goes, the level it was shown for and its event hear
 // "onHintClosed" while that level is still current; a hint shown without a level, or whose level
 // was replaced, tells no level.
 #include "engine/core/containers/SmartPtr.h"
