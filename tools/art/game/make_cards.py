@@ -210,14 +210,14 @@ def _station(pen, kind, x, y, s):
 def room_map(room, width, height):
     """A friendly floor plan of the room: walls, floor tiles, the door, reception, the waiting
     chairs, the room's stations and the check-out desk."""
-    spec = ROOMS[room]
+    room_look = ROOMS[room]
     surface, ctx = _sheet(width, height)
     ctx.scale(width / MAP_SIZE[0], height / MAP_SIZE[1])
     w, h = MAP_SIZE
     pen = Pen(ctx)
     ui._drop_shadow(ctx, 6, 6, w - 16, h - 16, 20, depth=6)
-    ui._body(ctx, 6, 6, w - 16, h - 16, 20, darker(rgb(spec["accent"]), 0.1), outline_width=3.0)
-    floor = rgb(spec["floor"])
+    ui._body(ctx, 6, 6, w - 16, h - 16, 20, darker(rgb(room_look["accent"]), 0.1), outline_width=3.0)
+    floor = rgb(room_look["floor"])
     ctx.save()
     ctx.new_path()
     rounded_rect(ctx, 20, 20, w - 44, h - 44, 10)
@@ -242,9 +242,9 @@ def room_map(room, width, height):
     # reception desk and waiting chairs on the left
     pen.part(lambda c: rounded_rect(c, 34, 38, 72, 34, 8), rgb("#c98f5a"))
     for k in range(3):
-        pen.part(lambda c, k=k: rounded_rect(c, 34, 96 + k * 30, 22, 22, 6), rgb(spec["accent"]))
+        pen.part(lambda c, k=k: rounded_rect(c, 34, 96 + k * 30, 22, 22, 6), rgb(room_look["accent"]))
     # the stations along the top and right
-    stations = spec["stations"]
+    stations = room_look["stations"]
     spots = [(150 + i * (200 / max(len(stations) - 1, 1)), 92) for i in range(len(stations))]
     if len(stations) == 4:
         spots = [(146, 88), (228, 88), (310, 88), (310, 176)]
