@@ -20,6 +20,7 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/scenes/Scene.h"
+#include "game/shell/dialogs/DialogHint.h"
 
 #include <algorithm>
 #include <vector>
@@ -138,6 +139,35 @@ void DialogCare::onShown()
         setCoverColor(Tovan2::Color(0.0f, 0.0f, 0.0f, DARKEN_ALPHA));
         setMovable(false);
     }
+}
+
+namespace
+{
+
+void collectBalloons(Tovan2::GameNode* node, std::vector<Tovan2::SmartPtr<DialogHint>>& found)
+{
+    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+    {
+        if (auto* balloon = dynamic_cast<DialogHint*>(child))
+        {
+            if (!balloon->isObsolete())
+                found.push_back(Tovan2::SmartPtr<DialogHint>(balloon));
+            continue;
+        }
+        collectBalloons(child, found);
+    }
+}
+
+} // namespace
+
+void DialogCare::onHidden()
+{
+    Dialog::onHidden();
+    // Collected first: a balloon leaving its scene changes the tree under this dialog.
+    std::vector<Tovan2::SmartPtr<DialogHint>> balloons;
+    collectBalloons(this, balloons);
+    for (const Tovan2::SmartPtr<DialogHint>& balloon : balloons)
+        balloon->leaveScene();
 }
 
 bool DialogCare::onMouseLeftDown(const Tovan2::MouseMessageData* data)

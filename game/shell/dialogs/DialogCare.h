@@ -48,6 +48,9 @@ public:
     void close() override;
     // The game's show hook: the show sound and the darkened screen.
     void onShown() override;
+    // The engine's hide hook: hint balloons shown on this dialog leave with it, so that none stays
+    // behind holding a pause of the shift.
+    void onHidden() override;
     // The Lua "onMouseDown" (x, y) without self, then the engine's press.
     bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
 

@@ -10,8 +10,6 @@
 #include "engine/core/system/Log.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/AbstractPainter.h"
-#include "engine/scene/modifiers/ModifierFunction.h"
-#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
@@ -75,6 +73,7 @@ DialogHint::DialogHint(Tovan2::SceneManager* sceneManager) : DialogCare(sceneMan
 
 DialogHint::~DialogHint()
 {
+    givePauseBack();
     notifyClosed();
     m_dontShowLabel = nullptr;
     m_tipHeader = nullptr;
@@ -127,6 +126,7 @@ Level* DialogHint::ownLevel() const
 void DialogHint::onHidden()
 {
     DialogCare::onHidden();
+    givePauseBack();
     notifyClosed();
 }
 
@@ -256,32 +256,28 @@ void DialogHint::confirm()
         return;
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     recordChoice();
-    Level* level = ownLevel();
-    iLevelHostScene* host = hostScene();
-    // Only the scene hosting the hint's own level gives the hint's pause back.
-    if (!level || !host || host->getHostedLevel() != level)
-    {
-        dismiss();
+    // The removal at the end of the fade gives the pause back (onHidden).
+    dismiss();
+}
+
+void DialogHint::setHoldsPause(bool holds)
+{
+    m_holdsPause = holds;
+    m_pauseHost = holds ? dynamic_cast<Tovan2::GameNode*>(hostScene()) : nullptr;
+}
+
+void DialogHint::givePauseBack()
+{
+    if (!m_holdsPause)
         return;
-    }
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
-    std::shared_ptr<Tovan2::Modifier> removal = animateHide(this, group);
-    // The shift resumes once the balloon has gone; a level replaced meanwhile keeps its pauses.
-    Tovan2::WeakRef<Tovan2::GameNode> paused(level);
-    Tovan2::WeakRef<Tovan2::GameNode> scene(dynamic_cast<Tovan2::GameNode*>(host));
-    std::function<void()> resume = [paused, scene]()
-    {
-        Tovan2::SmartPtr<Tovan2::GameNode> aliveLevel = paused.lock();
-        Tovan2::SmartPtr<Tovan2::GameNode> aliveScene = scene.lock();
-        auto* level = dynamic_cast<Level*>(aliveLevel.get());
-        auto* host = dynamic_cast<iLevelHostScene*>(aliveScene.get());
-        if (level && host && level == currentLevel() && host->getHostedLevel() == level)
-            host->resumeLevel();
-    };
-    if (removal)
-        removal->atEnd(Tovan2::createModifierFunction(resume, nullptr));
-    else
-        resume();
+    m_holdsPause = false;
+    Level* level = ownLevel();
+    Tovan2::SmartPtr<Tovan2::GameNode> scene = m_pauseHost.lock();
+    m_pauseHost = nullptr;
+    auto* host = dynamic_cast<iLevelHostScene*>(scene.get());
+    // A level replaced meanwhile, or a scene that no longer hosts it, keeps its own pauses.
+    if (level && host && host->getHostedLevel() == level)
+        host->resumeLevel();
 }
 
 iLevelHostScene* DialogHint::hostScene()

@@ -1,10 +1,11 @@
 #pragma once
 // The tutorial tip balloon of a shift, opened by the hint manager as "hint": a header, a tip text
 // that the balloon grows to fit, and a switch "don't show again". One corner of its frame is an
-// arrow whose tip the hint manager places on a point. OK records the player's choice, fades the
-// balloon out and then has the game scene hosting the shift give back its pause. While a target
-// sprite is set the balloon swallows every click except those on the target, which close it and
-// reach the target. When the balloon goes, the level it was shown for and its event hear
+// arrow whose tip the hint manager places on a point. OK records the player's choice and fades the
+// balloon out. A balloon told it holds a pause of the shift gives it back, once, through the scene
+// that hosts the shift, however it goes (OK, Lua "close", removed with its parent, destroyed).
+// While a target sprite is set the balloon swallows every click except those on the target, which
+// close it and reach the target. When the balloon goes, the level it was shown for and its event hear
 // "onHintClosed" while that level is still current; a hint shown without a level, or whose level
 // was replaced, tells no level.
 #include "engine/core/containers/SmartPtr.h"
@@ -74,9 +75,14 @@ public:
     // window (without a window, the top-left corner). Both coordinates -1 or less only centre the
     // balloon.
     void placeArrow(float x, float y, int corner);
-    // OK: records the choice for the current player, fades out, then has the current scene resume
-    // the shift it was shown for when the scene hosts it and it is still the current level.
+    // OK: records the choice for the current player and fades out; the pause goes back when the
+    // balloon has gone.
     void confirm();
+    // The hint manager paused the shift for this balloon in the current scene: the balloon gives
+    // that pause back once when it goes, through that scene while it still hosts the shift and the
+    // shift is still the current level.
+    void setHoldsPause(bool holds);
+    bool holdsPause() const { return m_holdsPause; }
 
     int getHintId() const { return m_hintId; }
     void setHintId(int hintId) { m_hintId = hintId; }
@@ -104,6 +110,8 @@ private:
     Level* ownLevel() const;
     // The current scene when it hosts a level; null otherwise.
     static iLevelHostScene* hostScene();
+    // The held pause back to the scene that took it, once; nothing when the balloon holds none.
+    void givePauseBack();
     // Arrows away, then the level's and its event's "onHintClosed" (only for the hint's own level),
     // then the close callback; once.
     void notifyClosed();
@@ -116,10 +124,13 @@ private:
     int m_hintId = 113;
     bool m_neverShowAgain = false;
     bool m_notified = false;
+    bool m_holdsPause = false;
     float m_okDistance = 0.0f;
     float m_switchDistance = 0.0f;
     float m_labelDistance = 0.0f;
     Tovan2::WeakRef<Tovan2::Sprite> m_target;
     Tovan2::WeakRef<Tovan2::GameNode> m_level;
+    // The scene that paused the shift for the balloon; not held.
+    Tovan2::WeakRef<Tovan2::GameNode> m_pauseHost;
     std::function<void()> m_closeCallback;
 };

@@ -165,7 +165,10 @@ DialogHint* HintManager::openHint(const HintRequest& request)
     // scene when it has gone.
     auto* host = dynamic_cast<iLevelHostScene*>(scene);
     if (level && host && host->getHostedLevel() == level)
+    {
         level->incPaused();
+        hint->setHoldsPause(true);
+    }
     return hint;
 }
 

@@ -78,7 +78,9 @@ protected:
         PlayerDialogsTest::TearDown();
     }
 
-    DialogHint* openHint()
+    // A balloon shown in the scene; with a started level it holds that level's pause, as the hint
+    // manager hands it over, unless told otherwise.
+    DialogHint* openHint(bool holdsPause = true)
     {
         auto* hint = dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME));
         if (!hint)
@@ -86,6 +88,8 @@ protected:
         hint->setHintId(7);
         scene->addChild(hint);
         hint->show();
+        if (holdsPause && levels.getCurrent())
+            hint->setHoldsPause(true);
         frame(16);
         return hint;
     }
@@ -429,6 +433,98 @@ TEST_F(DialogHintTest, WithoutALevelOkOnlyHides)
     frame(16);
     EXPECT_TRUE(hint->isObsolete());
     EXPECT_TRUE(hints.removed.empty());
+}
+
+// Every way a balloon can go gives a held pause back exactly once, and one that holds none gives
+// none back.
+TEST_F(DialogHintTest, EveryWayOfClosingGivesAHeldPauseBackOnce)
+{
+    enum class Way
+    {
+        Ok,
+        LuaClose,
+        RemovedWithItsCard,
+        Destroyed,
+    };
+    struct Case
+    {
+        const char* what;
+        Way way;
+    };
+    const Case cases[] = {
+        {"OK", Way::Ok},
+        {"Lua close", Way::LuaClose},
+        {"removed with the card it was shown on", Way::RemovedWithItsCard},
+        {"destroyed without hiding", Way::Destroyed},
+    };
+    run("dialogs.CARD = { class = 'DialogCare', width = 300, height = 200 }");
+    setFadeTime("50");
+    for (const Case& c : cases)
+    {
+        for (bool holds : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.what) + (holds ? ", holding a pause" : ", holding none"));
+            if (levels.getCurrent())
+                levels.releaseCurrent();
+            Level* level = startLevel();
+            host->resumes = 0;
+            Tovan2::SmartPtr<DialogHint> hint;
+            if (c.way == Way::Destroyed)
+            {
+                // Made outside the scene's dialog list, so that dropping it destroys it unhidden.
+                hint = Tovan2::SmartPtr<DialogHint>(new DialogHint());
+                hint->set(run("return dialogs.hint"));
+                scene->addChild(hint.get());
+                hint->show();
+                hint->setHoldsPause(holds);
+                frame(16);
+            }
+            else
+            {
+                hint = Tovan2::SmartPtr<DialogHint>(openHint(holds));
+            }
+            ASSERT_NE(hint, nullptr);
+            frame(60);
+            Tovan2::SmartPtr<Tovan2::Dialog> card;
+            switch (c.way)
+            {
+            case Way::Ok:
+                click(hint->getOkButton());
+                break;
+            case Way::LuaClose:
+                hint->getLuaTable().push();
+                lua_setglobal(L, "balloon");
+                run("balloon:close() balloon = nil");
+                break;
+            case Way::RemovedWithItsCard:
+                card = Tovan2::SmartPtr<Tovan2::Dialog>(scene->getDialog("CARD"));
+                ASSERT_NE(card, nullptr);
+                scene->addChild(card.get());
+                card->show();
+                Tovan2::GameTree::appendChild(hint.get(), card.get());
+                scene->removeDialog(card.get());
+                break;
+            case Way::Destroyed:
+                break;
+            }
+            for (int i = 0; i < 6; ++i)
+                frame(16);
+            Tovan2::WeakRef<Tovan2::GameNode> gone(hint.get());
+            if (c.way == Way::Destroyed)
+                hint->setObsolete(true);
+            hint = nullptr;
+            card = nullptr;
+            Tovan2::GameTree::purgeObsolete(manager->getScenesNode());
+            run("collectgarbage()");
+            if (c.way == Way::Destroyed)
+            {
+                ASSERT_EQ(gone.lock(), nullptr);
+            }
+            EXPECT_EQ(host->resumes, holds ? 1 : 0);
+            EXPECT_EQ(level->getPauseCounter(), holds ? 0 : 1);
+            run("lvl = nil");
+        }
+    }
 }
 
 } // namespace

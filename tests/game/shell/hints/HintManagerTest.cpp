@@ -117,6 +117,53 @@ TEST_F(HintManagerTest, AnOpenedHintIsFilledPlacedShownAndPausesTheLevel)
     EXPECT_EQ(level->getPauseCounter(), 0);
 }
 
+// The losing hint stands on the results card: when the card goes, the balloon goes with it and
+// the shift's pause comes back; a balloon closed by its script gives it back too.
+TEST_F(HintManagerTest, ABalloonClosedOtherThanByOkStillGivesItsPauseBack)
+{
+    run("dialogs.CARD = { class = 'DialogCare', width = 400, height = 300 }");
+    setFadeTime("0");
+    for (bool withCard : {false, true})
+    {
+        SCOPED_TRACE(withCard ? "removed with its card" : "closed by Lua");
+        renewManager();
+        DialogHint* hint = manager->showHint(7, false, nullptr, 300.0f, 200.0f, true, 0, false);
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->holdsPause());
+        ASSERT_EQ(level->getPauseCounter(), 1);
+        if (withCard)
+        {
+            Tovan2::Dialog* card = scene->getDialog("CARD");
+            ASSERT_NE(card, nullptr);
+            scene->addChild(card);
+            card->show();
+            Tovan2::GameTree::appendChild(hint, card);
+            scene->removeDialog(card);
+        }
+        else
+        {
+            hint->getLuaTable().push();
+            lua_setglobal(L, "balloon");
+            run("balloon:close() balloon = nil");
+        }
+        frame(16);
+        frame(16);
+        EXPECT_TRUE(hint->isObsolete());
+        EXPECT_EQ(level->getPauseCounter(), 0);
+    }
+}
+
+// Only a scene hosting the level pauses it, so a balloon shown elsewhere holds no pause.
+TEST_F(HintManagerTest, ABalloonShownWhereTheLevelIsNotHostedHoldsNoPause)
+{
+    HostingScene::hosted() = nullptr;
+    DialogHint* hint = manager->showHint(7, false, nullptr, 300.0f, 200.0f, true, 0, false);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->holdsPause());
+    EXPECT_EQ(level->getPauseCounter(), 0);
+    HostingScene::hosted() = level;
+}
+
 TEST_F(HintManagerTest, TheHeadingChangesAtHundredAndTheOptionShowsOnlyForRepeatableHints)
 {
     struct Case

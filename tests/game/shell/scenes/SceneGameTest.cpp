@@ -275,6 +275,8 @@ TEST_F(SceneGameTest, AHintAndTheMenuOverTheShiftGiveBackEveryPause)
     hint->setHintId(7);
     scene->addChild(hint);
     hint->show();
+    // Handed to the balloon, as the hint manager hands it.
+    hint->setHoldsPause(true);
     frame(scene);
     scene->onCommand("menu", nullptr);
     frame(scene);

@@ -1,0 +1,104 @@
+// The game's own cards on a 1024 × 768 screen, built from the data folder (script, pictures, fonts
+// and English texts), drawn through the Direct3D back end over the software device and held
+// against tests/game/shell/dialogs/golden/cards_*.png (LARKSPUR_UPDATE_GOLDEN=1 writes them instead;
+// look at them before committing them): the start card at rest, the results card of a passed shift
+// with a new best score after its tally, a hint balloon pointing at a spot, and the unlock notice.
+#include "engine/render/graphics/Graphics.h"
+#include "tests/game/shell/dialogs/CardsDataTest.h"
+#include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
+
+#include <string>
+
+namespace
+{
+
+using namespace cardsdata;
+
+class CardsGolden : public CardsDataTest
+{
+protected:
+    void SetUp() override
+    {
+        CardsDataTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
+        pictureRenderer = setup.renderer.get();
+        static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
+        context->viewWidth = 1024;
+        context->viewHeight = 768;
+        loadGameData(setup.renderer.get());
+    }
+
+    void TearDown() override
+    {
+        static_cast<shelltest::ShellContext&>(*context).sceneRenderer = nullptr;
+        CardsDataTest::TearDown();
+    }
+
+    // The scene over a mint floor, held against the golden picture of that name.
+    void expectFrame(const std::string& name)
+    {
+        Tovan2::Graphics& g = *setup.renderer->getMainContext();
+        ASSERT_TRUE(g.beginFrame());
+        renderscenes::clearTo(g, Tovan2::Color(0.62f, 0.80f, 0.70f));
+        renderscenes::drawNodeTree(*scene, g);
+        ASSERT_TRUE(g.endFrame());
+        setup.renderer->present();
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()),
+                  "");
+    }
+
+    d3dtest::D3DSetup setup{1024, 768};
+};
+
+TEST_F(CardsGolden, TheStartCardAtRest)
+{
+    ASSERT_NE(showDialog<DialogShiftBegin>(DialogShiftBegin::DIALOG_NAME), nullptr);
+    // Map and heading have arrived (650 ms) and do not leave before 2150 ms.
+    advance(1200);
+    expectFrame("cards_shift_begin");
+}
+
+TEST_F(CardsGolden, TheResultsCardOfAPassedShiftWithANewBestScore)
+{
+    ShiftResult shift = results(1350, 1200, 1800, true);
+    shift.residentKind = "doctor";
+    shift.minigameGrade = 1;
+    DialogShiftEnd* card = openCard(shift);
+    ASSERT_NE(card, nullptr);
+    advance(9000);
+    ASSERT_EQ(card->getAnimationGroup(), nullptr);
+    expectFrame("cards_shift_end_passed");
+}
+
+TEST_F(CardsGolden, AHintBalloonPointingAtASpot)
+{
+    auto* hint = dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME));
+    ASSERT_NE(hint, nullptr);
+    if (Tovan2::Label* header = hint->getTipHeader())
+        header->setText(texts["HINT_HEAD"]);
+    hint->setText(texts["HINT_2"]);
+    hint->placeArrow(300.0f, 200.0f, DialogHint::CORNER_BY_QUARTER);
+    scene->addChild(hint);
+    hint->show();
+    advance(100);
+    expectFrame("cards_hint");
+}
+
+TEST_F(CardsGolden, TheUnlockNotice)
+{
+    run("entry = { levelId = 2, imageId = 'CARD_UNLOCK_GIFT', headerId = 'CARD_UNLOCK_HEAD', textId = 'HINT_17' }");
+    auto* notice = dynamic_cast<DialogUnlocked*>(scene->getDialog("DIALOG_UNLOCKED"));
+    ASSERT_NE(notice, nullptr);
+    notice->setUnlock(host->getGlobal("entry"));
+    scene->addChild(notice);
+    notice->show();
+    advance(1000);
+    expectFrame("cards_unlocked");
+    run("entry = nil");
+}
+
+} // namespace
