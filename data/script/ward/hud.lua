@@ -93,8 +93,9 @@ speechBalloonDesc = {
     tipType = "point",
     tipSide = "center",
     children = {
-        { class = "Label", name = "message", font = "FONT_BALLOON", section = "default", maxWidth = 260,
-          wrapStyle = "wordwrap" },
+        -- The message starts after the side padding; the balloon lays it out below the top one.
+        { class = "Label", name = "message", font = "FONT_BALLOON", section = "default", x = 16,
+          maxWidth = 260, wrapStyle = "wordwrap", autoFitHeight = true },
     },
 }
 
