@@ -2,7 +2,7 @@
 --
 -- "hudDesc" is the display the shift controller builds over the ward (the game scene's "gui"):
 -- a mint bar across the top with the heart score on the left, the room and shift in the middle,
--- the shift clock and the menu button on the right, and the event bar hanging under the clock.
+-- the shift clock and the menu button on the right, and the event bar in the bottom right corner.
 -- The ward itself keeps the rest of the 1024 x 768 screen. The controller finds the controls by
 -- their names; the pictures are tools/art/game/make_hud.py's (section "hud").
 
@@ -47,8 +47,8 @@ hudDesc = {
 
         -- The room and shift. The controller moves the label into the scene, so that it stays over
         -- the scene's dialogs; its tag stays in the bar.
-        picture("HUD_TAG", "HUD_TAG", 703, 17, { anchor = "center" }),
-        label("SHIFT_INDICATOR", "HUD_TEXT", 703, 16, { anchor = "center", text = "" }),
+        picture("HUD_TAG", "HUD_TAG", 703, 35, { anchor = "center" }),
+        label("SHIFT_INDICATOR", "HUD_TEXT", 703, 34, { anchor = "center", text = "" }),
 
         -- The shift clock: the orange face (given its picture and sweep mask by the controller)
         -- shrinks behind the hand as the shift runs; the red glow blinks in the last seconds.
@@ -62,8 +62,9 @@ hudDesc = {
         { class = "Button", name = "BUTTON_MENU", image = "BUTTON_MENU", section = "hud", x = 962, y = 9,
           command = "menu" },
 
-        -- The event bar: closed by its curtain until a shift's event starts.
-        { class = "EventBar", name = "EVENTBAR", x = 764, y = 76, children = {
+        -- The event bar in the bottom right corner, closed by its curtain until a shift's event
+        -- starts; story mode's bottom bar covers it.
+        { class = "EventBar", name = "EVENTBAR", x = 764, y = 704, children = {
             picture("EVENT_PANEL", "EVENT_PANEL", 0, 0),
             picture("SPRITE_ICON", "EVENT_ICON", 9, 8),
             label("LABEL_EVENT", "HUD_TEXT", 56, 6),
@@ -77,7 +78,7 @@ hudDesc = {
 
 -- Story mode: black bars slide in from the top and the bottom, the prompt and the skip button
 -- sit on the bottom one (sizes in pixels, times in milliseconds).
-storyBarsTopHeight = 72
+storyBarsTopHeight = 84
 storyBarsBottomHeight = 84
 storyBarsSkipX = 24
 storyBarsDuration = 600

@@ -415,17 +415,20 @@ def balloon_tip(bubble):
                 icons.outlined(ctx, lambda k, cx=cx, cy=cy, r=r: k.arc(cx, cy, r, 0, 2 * math.pi), UI["paper"], 2.5,
                                shade=False)
             return
-        top = c - 9
+        # The tail leaves the body on its bottom outline, which it opens.
+        top = c - 5.5
         ctx.new_path()
         ctx.move_to(mid - 9, top)
-        ctx.curve_to(mid - 5, top + 8, mid - 2, height - 8, mid, height - 1.5)
-        ctx.curve_to(mid + 1, height - 10, mid + 5, top + 8, mid + 10, top)
+        ctx.curve_to(mid - 5, top + 6, mid - 2, height - 8, mid, height - 1.5)
+        ctx.curve_to(mid + 1, height - 10, mid + 5, top + 6, mid + 10, top)
         ctx.set_source_rgb(*OUTLINE)
         ctx.set_line_width(3)
         ctx.set_line_join(1)
         ctx.stroke_preserve()
         ctx.close_path()
         ctx.set_source_rgb(*UI["paper"])
+        ctx.fill()
+        ctx.rectangle(mid - 7.5, top - 2, 16, 3.5)
         ctx.fill()
     return draw
 

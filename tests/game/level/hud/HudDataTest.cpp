@@ -199,8 +199,9 @@ TEST_F(HudData, EveryControlTheShiftLooksUpIsThereWithItsClass)
         Tovan2::GameNode* found = shift->findChild(name, true);
         EXPECT_TRUE(found && fits(found)) << name;
     }
-    // The room and shift went into the scene, with the room's name.
-    auto* indicator = dynamic_cast<Tovan2::Label*>(scene->findChild("SHIFT_INDICATOR", true));
+    // The room and shift, with the room's name (it moves into the scene where the scene is a node).
+    Tovan2::GameNode* shown = shift->findChild("SHIFT_INDICATOR", true);
+    auto* indicator = dynamic_cast<Tovan2::Label*>(shown ? shown : scene->findChild("SHIFT_INDICATOR", true));
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->getText().str(), "Children's Ward · Shift 3");
     EXPECT_EQ(shift->getEventBar(), shift->findChild("EVENTBAR", true));
@@ -295,7 +296,7 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     publish("balloon", balloon);
     run("setUpSpeechBalloon(balloon); balloon.textId = 'TEST_BALLOON'; balloon.doPopIn = false");
     balloon->onShow();
-    balloon->setTipPosition(330.0f, 250.0f);
+    balloon->setTipPosition(330.0f, 222.0f);
 
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
@@ -305,6 +306,20 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     EXPECT_EQ(bob->getHealth(), 4);
     EXPECT_EQ(event->getValueLabel()->getText().str(), "12/20");
     expectFrame(*shift, "hud_data_shift");
+}
+
+TEST_F(HudData, StoryModeCoversTheDisplayWithItsBarsAndPrompt)
+{
+    CareLevel* shift = shiftWithDisplay();
+    ASSERT_NE(shift, nullptr);
+    shift->startStory();
+    shift->showClickToContinue();
+    for (int ms = 0; ms < 1000; ms += kFrame)
+        step(kFrame);
+    ASSERT_FLOAT_EQ(shift->getStoryBarBottom()->getY(), kHeight - number("storyBarsBottomHeight"));
+    EXPECT_FALSE(shift->getMenuButton()->isEnabled());
+    EXPECT_FLOAT_EQ(shift->getClickToContinueLabel()->getAlpha(), 1.0f);
+    expectFrame(*shift, "hud_data_story");
 }
 
 } // namespace
