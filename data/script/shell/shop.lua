@@ -72,7 +72,7 @@ end
 
 -- The furniture as a world object: one description per stage, in stage order.
 local function objectOf(item)
-    local width, height = item.size[1], item.size[2]
+    local width = item.size[1]
     local object = { name = item.name }
     for stage = 1, #item.prices do
         object[stage] = {
@@ -82,7 +82,6 @@ local function objectOf(item)
             section = "shop",
             x = item.spot[1],
             y = item.spot[2],
-            floor = item.spot[2] + height,
             -- the shop's arrow floats above the furniture, the star beside it
             arrowPosition = { math.floor(width / 2), -44 },
             recommendedPosition = { math.floor(width / 2) + 24, -50 },

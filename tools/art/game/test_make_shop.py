@@ -90,7 +90,11 @@ class ShopDescriptionsTest(unittest.TestCase):
             script = f.read()
         for name in re.findall(r'image = "([A-Z_0-9]+)"', script):
             self.assertIn(name, images)
-        for prefix in re.findall(r'picture = "([A-Z_0-9]+)"', script):
+        furniture = re.findall(r'picture = "([A-Z_0-9]+)", size = \{ (\d+), (\d+) \}', script)
+        self.assertEqual({prefix for prefix, _w, _h in furniture}, set(make_shop.ITEMS))
+        for prefix, width, height in furniture:
+            # the script places the arrow by the picture's width
+            self.assertEqual((int(width), int(height)), make_shop.ITEMS[prefix], prefix)
             for stage in range(1, make_shop.STAGES + 1):
                 self.assertIn("%s_%d" % (prefix, stage), images)
 
