@@ -64,7 +64,7 @@ def draw_plant(ctx, w, h, stage):
     pot_colour = (POT, rgb("#5d9fd1"), rgb("#f2c14e"))[stage - 1]
     # leaves grow with the stage; the last one flowers
     count = (5, 7, 9)[stage - 1]
-    reach = (0.42, 0.55, 0.66)[stage - 1]
+    reach = (0.62, 0.8, 0.95)[stage - 1]
     for i in range(count):
         angle = -math.pi / 2 + (i - (count - 1) / 2) * (2.3 / count)
         length = (pot_top - 6) * reach * (0.8 + 0.2 * math.cos(i * 1.7))
@@ -458,7 +458,7 @@ def bottom_bar(width=1024, height=84):
     return surface
 
 
-def money_plaque(width=230, height=56):
+def money_plaque(width=260, height=56):
     """The points display: a cream pill with a golden heart coin at its left."""
     surface, ctx = new_sheet(width, height)
     ui._drop_shadow(ctx, 2, 4, width - 8, height - 10, (height - 10) / 2, depth=3)

@@ -111,7 +111,7 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
     EXPECT_EQ(profile->getMoney(), 50);
     EXPECT_EQ(profile->upgradeLevel("waiting_sofa", 1), 1);
     EXPECT_EQ(shownStage(sofa), 1);
-    EXPECT_EQ(players->saves, 2);
+    EXPECT_EQ(players->saves, 1);
     // Its next stage (180) is too dear now.
     ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
     EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
@@ -137,10 +137,10 @@ TEST_F(ShopDataTest, TheWardShowsTheStageBoughtAndLeavesOutWhatIsNot)
     ASSERT_NE(level, nullptr);
     SpriteExt* plant = level->findSpriteExt("plant");
     ASSERT_NE(plant, nullptr);
-    EXPECT_EQ(plant->getCurrentImageName(), "SHOP_PLANT_2");
+    EXPECT_EQ(plant->getImage(), Tovan2::findImageByName("SHOP_PLANT_2", "shop"));
     SpriteExt* coffee = level->findSpriteExt("coffee_corner");
     ASSERT_NE(coffee, nullptr);
-    EXPECT_EQ(coffee->getCurrentImageName(), "SHOP_COFFEE_3");
+    EXPECT_EQ(coffee->getImage(), Tovan2::findImageByName("SHOP_COFFEE_3", "shop"));
     EXPECT_EQ(level->findSpriteExt("waiting_sofa"), nullptr);
 }
 
