@@ -129,6 +129,18 @@ TEST_F(ShopDataTest, TooFewPointsShowTheNoticeAndDisableBuying)
     EXPECT_EQ(arrowNamed("plant_ARROW")->getFrame(), 1);
 }
 
+TEST_F(ShopDataTest, TheRoomWithEverythingAtItsLastStageIsFullyDecorated)
+{
+    for (const char* name : kFurniture)
+        profile->setUpgradeLevel(name, 1, 3);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    EXPECT_TRUE(shop->isFullyDecorated());
+    EXPECT_TRUE(shop->isBannerShown());
+    EXPECT_EQ(arrowCount(), 0);
+    for (const char* name : kFurniture)
+        EXPECT_EQ(shownStage(item(name)), 3) << name;
+}
+
 TEST_F(ShopDataTest, TheWardShowsTheStageBoughtAndLeavesOutWhatIsNot)
 {
     profile->setUpgradeLevel("plant", 1, 2);
