@@ -1,1 +1,159 @@
--- script/shell/shop.lua
+-- script/shell/shop.lua: what the upgrade shop sells in each room, and its two dialogs.
+--
+-- Every room sells the same six pieces of furniture, each in three stages that cost more each time:
+-- two that only make the room prettier (a plant, a wall picture) and four that help the shift (the
+-- waiting sofa keeps patients patient longer, the coffee corner speeds up every treatment, the
+-- comfy-shoe rack lets the nurse walk faster, the supply trolley speeds up the room's first
+-- treatment). A shift script hands its room's list to its level description with
+--     addRoomShop(levelDesc, room)
+-- which sets "upgrades" and adds the furniture to "objects" (the ward shows the stage bought, the
+-- shop all of them); roomUpgrades[room] and roomShopObjects[room] hold the same two lists.
+
+roomUpgrades = roomUpgrades or {}
+roomShopObjects = roomShopObjects or {}
+
+-- The station each room's supply trolley serves: the room's first treatment.
+local TROLLEY_STATION = { "bandage", "bandage", "xray", "bloodpressure", "laser" }
+
+-- The nurse's node name: the comfy shoes speed up her walk only.
+local HERO = "hero"
+
+-- The furniture: its name (the upgrade id, kept in the player's profile), its pictures (the prefix
+-- of "<PICTURE>_1" … "_3" in the "shop" section), its size, its spot in the room (the picture's top
+-- left corner, in the room's pixels), the price of each stage, and what each stage bought changes
+-- (value multipliers, applied once per stage bought when a shift starts).
+local FURNITURE = {
+    { name = "plant", picture = "SHOP_PLANT", size = { 90, 130 }, spot = { 36, 236 },
+      prices = { 50, 100, 160 } },
+    { name = "picture", picture = "SHOP_PICTURE", size = { 130, 100 }, spot = { 150, 96 },
+      prices = { 60, 120, 190 } },
+    { name = "waiting_sofa", picture = "SHOP_SOFA", size = { 220, 130 }, spot = { 36, 470 },
+      prices = { 100, 180, 280 },
+      effect = function(room) return { { id = "healthDropTime", value = 1.12 } } end },
+    { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 862, 110 },
+      prices = { 120, 210, 320 },
+      effect = function(room) return { { id = "workDuration", value = 0.94 } } end },
+    { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 870, 480 },
+      prices = { 90, 170, 260 },
+      effect = function(room) return { { object = HERO, id = "walkSpeed", value = 1.1 } } end },
+    { name = "supply_trolley", picture = "SHOP_TROLLEY", size = { 120, 130 }, spot = { 660, 150 },
+      prices = { 110, 200, 300 },
+      effect = function(room) return { { object = TROLLEY_STATION[room], id = "workDuration", value = 0.88 } } end },
+}
+
+-- What the shop recommends after each shift of a room: the help that is felt first.
+local RECOMMENDED = { { "waiting_sofa" }, { "supply_trolley" }, { "coffee_corner" }, { "shoe_rack" }, {} }
+
+-- The text ids of a stage: "SHOP_<NAME>_<STAGE>_HEADER" and "…_TEXT" (with a "…_TEXT_SHORT" for
+-- the information bubble).
+local function textId(item, stage, part)
+    return "SHOP_" .. string.upper(item.name) .. "_" .. stage .. "_" .. part
+end
+
+-- One upgrade: level 0 is "not bought yet" (the ward leaves the furniture out), level n shows
+-- stage n. A level's record describes buying the next stage.
+local function upgradeOf(item, room)
+    local levels = {}
+    for level = 0, #item.prices do
+        local record = { level = level }
+        if level < #item.prices then
+            record.price = item.prices[level + 1]
+            record.header = textId(item, level + 1, "HEADER")
+            record.text = textId(item, level + 1, "TEXT")
+            record.image = item.picture .. "_" .. (level + 1)
+            if item.effect then
+                record.valueMultipliers = item.effect(room)
+            end
+        end
+        levels[#levels + 1] = record
+    end
+    return { ojectId = item.name, levels = levels }
+end
+
+-- The furniture as a world object: one description per stage, in stage order.
+local function objectOf(item)
+    local width = item.size[1]
+    local object = { name = item.name }
+    for stage = 1, #item.prices do
+        object[stage] = {
+            class = "SpriteExt",
+            name = item.name,
+            image = item.picture .. "_" .. stage,
+            section = "shop",
+            x = item.spot[1],
+            y = item.spot[2],
+            -- the shop's arrow floats above the furniture, the star beside it
+            arrowPosition = { math.floor(width / 2), -44 },
+            recommendedPosition = { math.floor(width / 2) + 24, -50 },
+        }
+    end
+    return object
+end
+
+for room = 1, 5 do
+    local ups, objects = {}, {}
+    for _, item in ipairs(FURNITURE) do
+        ups[#ups + 1] = upgradeOf(item, room)
+        objects[#objects + 1] = objectOf(item)
+    end
+    roomUpgrades[room] = { ups = ups }
+    roomShopObjects[room] = objects
+end
+
+-- Gives a level description its room's upgrades, furniture and recommendations; what the
+-- description already has of them stays.
+function addRoomShop(description, room)
+    if type(description) ~= "table" or not roomUpgrades[room] then
+        logLine("Shop: no upgrades for room " .. tostring(room))
+        return description
+    end
+    description.upgrades = description.upgrades or roomUpgrades[room]
+    description.recommendedUpgrades = description.recommendedUpgrades or RECOMMENDED
+    description.objects = description.objects or {}
+    for _, object in ipairs(roomShopObjects[room]) do
+        table.insert(description.objects, object)
+    end
+    return description
+end
+
+-- Labels of the dialogs: the section "shop" holds the fonts.
+local function label(fields)
+    fields.class = "Label"
+    fields.section = "shop"
+    fields.font = fields.font or "body"
+    return fields
+end
+
+-- The purchase card: the heading on its band, the next stage on a soft spotlight, the description,
+-- the price on a points plaque, and the buy and cancel buttons with their captions.
+dialogs.DIALOG_SHOP_BUY = {
+    class = "DialogShopBuy", image = "SHOP_BUY_CARD", section = "shop", width = 520, height = 340,
+    autoCenter = true,
+    components = {
+        label { name = "HEADER", font = "title", anchor = "top", x = 258, y = 11 },
+        { class = "Sprite", name = "SPOT", image = "SHOP_OBJECT_SPOT", section = "shop", x = 18, y = 66 },
+        { class = "Sprite", name = "OBJECT", anchor = "center", x = 113, y = 166 },
+        label { name = "MESSAGE", x = 222, y = 78, width = 272, maxWidth = 272, wrapStyle = "wordwrap",
+                autoFitHeight = true },
+        { class = "Sprite", name = "PRICE_PLAQUE", image = "SHOP_MONEY", section = "shop", x = 226, y = 196 },
+        label { name = "POINTS", font = "title", x = 288, y = 205 },
+        { class = "Button", name = "BUTTON_BUY", image = "SHOP_BUTTON_BUY", section = "shop", x = 64, y = 266 },
+        label { name = "LABEL_BUY", font = "title", textId = "SHOP_BUY", anchor = "top", x = 151, y = 274 },
+        { class = "Button", name = "BUTTON_CANCEL", image = "SHOP_BUTTON_CANCEL", section = "shop", x = 276, y = 266 },
+        label { name = "LABEL_CANCEL", font = "title", textId = "SHOP_CANCEL", anchor = "top", x = 363, y = 274 },
+    },
+}
+
+-- The bubble over a hovered item: the dialog stands at the item's arrow point, the bubble above
+-- it (the shop stretches it to the texts) and the arrow bobs between the two.
+dialogs.DIALOG_SHOP_INFO = {
+    class = "DialogShopInfo",
+    components = {
+        { class = "Sprite", name = "OBJECT", image = "SHOP_BUBBLE", section = "shop", anchor = "top", x = 0, y = -150 },
+        label { name = "HEADER", anchor = "top", x = 0, color0 = { 1, 0.75, 0.3, 0.25 } },
+        label { name = "MESSAGE", anchor = "top", x = 0, width = 228, maxWidth = 228, wrapStyle = "wordwrap",
+                autoFitHeight = true, align = "center" },
+        label { name = "POINTS", anchor = "center", x = 0 },
+        { class = "Sprite", name = "ARROW", image = "SHOP_ARROW", section = "shop", anchor = "top", x = 0, y = -46 },
+    },
+}

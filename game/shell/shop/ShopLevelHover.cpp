@@ -40,6 +40,9 @@ bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* /*data*/)
     // Back to the current stage first: the arrow the bubble's closing brings back stands at its point.
     item->setHighlighted(false);
     closeInfoDialog();
+    // The purchase is open: the item is no longer hovered, so that the arrows placed after a
+    // purchase include it (a hovered item gets none, and the hover cannot end while the card is up).
+    m_hovered = nullptr;
     Tovan2::Scene* scene = shop::currentScene();
     Tovan2::SmartPtr<DialogShopBuy> dialog = DialogShopBuy::open(scene, shareItem(item));
     if (!dialog)

@@ -163,6 +163,26 @@ TEST_F(ShopHover, TheArrowBackAfterAClickStandsAtTheCurrentStage)
     EXPECT_FLOAT_EQ(arrow->getY(), currentY);
 }
 
+TEST_F(ShopHover, BuyingTheClickedItemLeavesItsArrowForTheNextStage)
+{
+    profile->setMoney(1000);
+    ASSERT_NE(openShop(makeRoom()), nullptr);
+    UpgradeObject* lamp = item("lamp");
+    pointer = over(400, 200);
+    step(16);
+    ASSERT_EQ(shop->getHovered(), lamp);
+    Tovan2::MouseMessageData up(Tovan2::PointF(pointer.x, pointer.y), 0, false);
+    ASSERT_TRUE(shop->onMouseLeftUp(&up));
+    auto* buy = dynamic_cast<DialogShopBuy*>(scene->findDialog("DIALOG_SHOP_BUY"));
+    ASSERT_NE(buy, nullptr);
+    // Bought at once, before the next frame's hover step.
+    click(buy->getBuyButton());
+    EXPECT_EQ(profile->upgradeLevel("lamp", 2), 2);
+    ASSERT_NE(arrowNamed("lamp_ARROW"), nullptr) << "the lamp has a third stage to sell";
+    step(16);
+    EXPECT_NE(arrowNamed("lamp_ARROW"), nullptr);
+}
+
 struct ZoneCase
 {
     const char* name;

@@ -1,0 +1,198 @@
+// The shop built from the game's data folder: every room's furniture, panel and pictures are there,
+// the bubble and the purchase card find their texts, a purchase spends the points, and what was
+// bought changes the values the ward asks for.
+#include "engine/core/message/InputMessageData.h"
+#include "engine/scene/sprite/ImageByName.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/level/CareLevel.h"
+#include "game/world/objects/Object.h"
+#include "tests/game/shell/shop/ShopDataTest.h"
+
+#include <cmath>
+
+namespace shoptest
+{
+namespace
+{
+
+const char* const kFurniture[] = {"plant", "picture", "waiting_sofa", "coffee_corner", "shoe_rack", "supply_trolley"};
+
+TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
+{
+    for (int room = 1; room <= 5; ++room)
+    {
+        SCOPED_TRACE("room " + std::to_string(room));
+        profile->setMoney(70);
+        CareLevel* level = makeRoomOf(room);
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(leaveForShop(level), nullptr);
+        ASSERT_EQ(shop->getItems().size(), std::size(kFurniture));
+        for (const char* name : kFurniture)
+        {
+            UpgradeObject* furniture = item(name);
+            ASSERT_NE(furniture, nullptr) << name;
+            // Stage 0 (not bought) and the three stages, each with its picture; nothing bought yet.
+            ASSERT_EQ(furniture->stageCount(), 4) << name;
+            for (int stage = 0; stage < furniture->stageCount(); ++stage)
+                EXPECT_NE(furniture->getStage(stage)->getImage(), nullptr) << name << " stage " << stage;
+            EXPECT_EQ(shownStage(furniture), 0) << name;
+            // Each record the shop and its dialogs read names texts and a picture that exist.
+            for (int bought = 0; bought < 3; ++bought)
+            {
+                profile->setUpgradeLevel(name, room, bought);
+                const UpgradeLevel* record = upgradeRecord(name);
+                ASSERT_NE(record, nullptr) << name;
+                EXPECT_EQ(record->level, bought) << name;
+                EXPECT_GT(record->price, 0) << name;
+                for (const std::string& id : {record->header, record->text, record->text + "_SHORT"})
+                    EXPECT_FALSE(texts[id].empty()) << name << ": " << id;
+                EXPECT_NE(Tovan2::findImageByName(record->image, "shop"), nullptr) << record->image;
+            }
+            profile->setUpgradeLevel(name, room, 0);
+            EXPECT_EQ(level->getMaxUpgradeLevel(name), 3) << name;
+        }
+        ASSERT_NE(shop->getMoneyLabel(), nullptr);
+        ASSERT_NE(shop->getMoneyValueLabel(), nullptr);
+        ASSERT_NE(shop->getMenuButton(), nullptr);
+        ASSERT_NE(shop->getDoneButton(), nullptr);
+        EXPECT_NE(shop->findChild("BUTTON_TROPHIES", true), nullptr);
+        EXPECT_NE(shop->findChild("TOP", true), nullptr);
+        EXPECT_EQ(shop->getMoneyLabel()->getText().str(), "Points:");
+        EXPECT_EQ(shop->getMoneyValueLabel()->getText().str(), "70");
+        // The panel's commands are the game scene's.
+        EXPECT_EQ(shop->getMenuButton()->getCommand(), "menu");
+        EXPECT_EQ(shop->getDoneButton()->getCommand(), "next_level");
+        // Every item can still be bought: an arrow each, the plant (50) affordable, the sofa (100) not.
+        ASSERT_NE(arrowNamed("plant_ARROW"), nullptr);
+        EXPECT_EQ(arrowNamed("plant_ARROW")->getFrame(), 0);
+        ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
+        EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
+        EXPECT_FALSE(shop->isFullyDecorated());
+        level->setObsolete(true);
+        shop = nullptr;
+        step(0);
+    }
+}
+
+TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
+{
+    profile->setMoney(150);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    // The curtain rises.
+    for (int ms = 0; ms < 1200; ms += kFrame)
+        step(kFrame);
+    UpgradeObject* sofa = item("waiting_sofa");
+    ASSERT_NE(sofa, nullptr);
+    pointer = middleOf(sofa);
+    step(kFrame);
+    ASSERT_EQ(shop->getHovered(), sofa);
+    EXPECT_EQ(shownStage(sofa), 1) << "the next stage is previewed";
+    DialogShopInfo* bubble = shop->getInfoDialog();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->getHeader()->getText().str(), "Waiting bench");
+    EXPECT_EQ(bubble->getMessage()->getText().str(), "Patients wait more patiently.");
+    EXPECT_EQ(bubble->getPoints()->getText().str(), "100 points");
+    EXPECT_EQ(bubble->getArrow()->getFrame(), 0);
+
+    Tovan2::MouseMessageData up(Tovan2::PointF(pointer.x, pointer.y), 0, false);
+    ASSERT_TRUE(shop->onMouseLeftUp(&up));
+    auto* card = dynamic_cast<DialogShopBuy*>(scene->findDialog("DIALOG_SHOP_BUY"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->getHeader()->getText().str(), "Waiting bench");
+    EXPECT_EQ(card->getMessage()->getText().str(),
+              "Somewhere to sit while waiting. Patients keep their hearts a little longer.");
+    EXPECT_EQ(card->getPoints()->getText().str(), "100 points");
+    ASSERT_NE(card->getObjectSprite()->getImage(), nullptr);
+    EXPECT_LE(card->getObjectSprite()->getHeight(), 220.0f) << "a taller picture is reported to the player";
+    ASSERT_TRUE(card->getBuyButton()->isEnabled());
+
+    click(card->getBuyButton());
+    EXPECT_EQ(profile->getMoney(), 50);
+    EXPECT_EQ(profile->upgradeLevel("waiting_sofa", 1), 1);
+    EXPECT_EQ(shownStage(sofa), 1);
+    EXPECT_EQ(players->saves, 1);
+    // Its next stage (180) is too dear now.
+    ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
+    EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
+}
+
+TEST_F(ShopDataTest, TooFewPointsShowTheNoticeAndDisableBuying)
+{
+    profile->setMoney(40);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    UpgradeObject* plant = item("plant");
+    Tovan2::SmartPtr<DialogShopBuy> card = DialogShopBuy::open(scene.get(), shop->shareItem(plant));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->getBuyButton()->isEnabled());
+    EXPECT_EQ(card->getMessage()->getText().str(), texts["TEXT_BUY_DIALOG_NO_MONEY"]);
+    EXPECT_EQ(arrowNamed("plant_ARROW")->getFrame(), 1);
+}
+
+TEST_F(ShopDataTest, TheRoomWithEverythingAtItsLastStageIsFullyDecorated)
+{
+    for (const char* name : kFurniture)
+        profile->setUpgradeLevel(name, 1, 3);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    EXPECT_TRUE(shop->isFullyDecorated());
+    EXPECT_TRUE(shop->isBannerShown());
+    EXPECT_EQ(arrowCount(), 0);
+    for (const char* name : kFurniture)
+        EXPECT_EQ(shownStage(item(name)), 3) << name;
+}
+
+TEST_F(ShopDataTest, TheWardShowsTheStageBoughtAndLeavesOutWhatIsNot)
+{
+    profile->setUpgradeLevel("plant", 1, 2);
+    profile->setUpgradeLevel("coffee_corner", 1, 3);
+    CareLevel* level = makeRoomOf(1);
+    ASSERT_NE(level, nullptr);
+    SpriteExt* plant = level->findSpriteExt("plant");
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(plant->getImage(), Tovan2::findImageByName("SHOP_PLANT_2", "shop"));
+    SpriteExt* coffee = level->findSpriteExt("coffee_corner");
+    ASSERT_NE(coffee, nullptr);
+    EXPECT_EQ(coffee->getImage(), Tovan2::findImageByName("SHOP_COFFEE_3", "shop"));
+    EXPECT_EQ(level->findSpriteExt("waiting_sofa"), nullptr);
+}
+
+TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
+{
+    struct Case
+    {
+        const char* item;
+        int bought;
+        const char* value;
+        const char* object; // the object asking; none for the level's own value
+        float expected;     // from a base of 100
+    } cases[] = {
+        {"waiting_sofa", 2, "healthDropTime", nullptr, 100.0f * 1.12f * 1.12f},
+        {"coffee_corner", 3, "workDuration", nullptr, 100.0f * 0.94f * 0.94f * 0.94f},
+        {"coffee_corner", 1, "workDuration", "bandage", 100.0f * 0.94f},
+        {"supply_trolley", 2, "workDuration", "bandage", 100.0f * 0.88f * 0.88f},
+        {"supply_trolley", 2, "workDuration", "medicine", 100.0f},
+        {"shoe_rack", 3, "walkSpeed", "hero", 100.0f * 1.1f * 1.1f * 1.1f},
+        {"shoe_rack", 3, "walkSpeed", "patient", 100.0f},
+        {"plant", 3, "walkSpeed", "hero", 100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.item) + " " + c.value + " " + (c.object ? c.object : "level"));
+        for (const char* name : kFurniture)
+            profile->setUpgradeLevel(name, 1, 0);
+        profile->setUpgradeLevel(c.item, 1, c.bought);
+        CareLevel* level = makeRoomOf(
+            1, ", objects = { { class = 'Object', name = 'hero' }, { class = 'Object', name = 'patient' },"
+               " { class = 'Object', name = 'bandage' }, { class = 'Object', name = 'medicine' } }");
+        ASSERT_NE(level, nullptr);
+        level->applyUpgrades(level->getLuaTable());
+        SpriteExt* asking = c.object ? level->findSpriteExt(c.object) : nullptr;
+        ASSERT_TRUE(!c.object || asking);
+        EXPECT_NEAR(level->calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
+        level->setObsolete(true);
+        step(0);
+    }
+}
+
+} // namespace
+} // namespace shoptest
