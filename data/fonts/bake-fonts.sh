@@ -22,3 +22,7 @@ CHARS=latin1,U+2013-U+2014,U+2018-U+201A,U+201C-U+201E,U+2022,U+2026,U+2039-U+20
     --face-color FFFFFFFF --layer-color FF202040 --out data/fonts --name title
 "$BAKE" --font "$WQY" --size 16 --chars ascii --chars-file data/fonts/body_zh.txt \
     --face-color FF202020 --out data/fonts --name body_zh
+# title_zh: WenQuanYi Micro Hei at 28 pixels with the title's outline, for the Chinese patch's
+# headings and captions (the patch puts it in place of the title font).
+"$BAKE" --font "$WQY" --size 28 --chars ascii --chars-file data/fonts/body_zh.txt --outline 2 \
+    --face-color FFFFFFFF --layer-color FF202040 --out data/fonts --name title_zh

@@ -78,19 +78,24 @@ TEST(ChineseStringTable, EveryIdOfTheGameHasAChineseText)
         EXPECT_EQ(english.count(entry.first), 1u) << entry.first << " is not an id of the game's table";
 }
 
-TEST(ChineseStringTable, ThePatchFontDrawsEveryCharacter)
+// Labels show the table's texts in the body font and headings in the title font: the patch's
+// Chinese forms of both must draw every character.
+TEST(ChineseStringTable, ThePatchFontsDrawEveryCharacter)
 {
-    platform::dialog::GlyphFont font;
-    std::string error;
-    const std::string xml = testsupport::readSourceFile("data/fonts/body_zh.xml");
-    const std::string png = testsupport::readSourceFile("data/fonts/body_zh.png");
-    ASSERT_TRUE(patcher::ui::readDialogFont(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
-                                            reinterpret_cast<const unsigned char*>(png.data()), png.size(), font,
-                                            error))
-        << error;
-    for (const auto& [id, text] : readStringTable(kChinese))
-        EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
-            << id << ": add the characters to data/fonts/body_zh.txt and bake the fonts again";
+    for (const char* name : {"data/fonts/body_zh", "data/fonts/title_zh"})
+    {
+        platform::dialog::GlyphFont font;
+        std::string error;
+        const std::string xml = testsupport::readSourceFile(std::string(name) + ".xml");
+        const std::string png = testsupport::readSourceFile(std::string(name) + ".png");
+        ASSERT_TRUE(patcher::ui::readDialogFont(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+                                                reinterpret_cast<const unsigned char*>(png.data()), png.size(),
+                                                font, error))
+            << name << ": " << error;
+        for (const auto& [id, text] : readStringTable(kChinese))
+            EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
+                << name << ", " << id << ": add the characters to data/fonts/body_zh.txt and bake the fonts again";
+    }
 }
 
 // The patch puts the table in place of the game's, and the Chinese font in place of the body font
@@ -110,6 +115,7 @@ TEST(ChineseStringTable, ThePatchCarriesTheTableAndTheFont)
     }
     EXPECT_EQ(listed["engine/commontext.xml"], kChinese);
     EXPECT_EQ(listed["fonts/body.xml"], "data/fonts/body_zh.xml");
+    EXPECT_EQ(listed["fonts/title.xml"], "data/fonts/title_zh.xml");
 }
 
 } // namespace
