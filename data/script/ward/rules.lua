@@ -44,11 +44,19 @@ end
 -- The level's click, before the clicked object's own: a click on a patient picks it.
 function ward.onClick(level, object)
     if object and ward.isPatient(object) then
-        if ward.canPick(object) then
-            ward.select(object)
+        if not ward.canPick(object) then
+            return false
+        end
+        -- A patient whose next treatment is given where it rests gets it at once.
+        local here = object.station
+        if here and level:getObject(object.curStepValue) == here then
+            level:resetSelectedObject()
+            ward.sendToStation(object, here)
+            ward.orderWork(here)
             return true
         end
-        return false
+        ward.select(object)
+        return true
     end
     return false
 end

@@ -371,7 +371,7 @@ FURNITURE = {
     "DESK_RECEPTION": ("desk_reception.png", (210, 124), draw_reception),
     "DESK_CHECKOUT": ("desk_checkout.png", (190, 128), draw_checkout),
     "WAITING_CHAIR": ("waiting_chair.png", (64, 86), draw_waiting_chair),
-    "DECOR_PLANT": ("decor_plant.png", (72, 120), draw_plant),
+    "DECOR_PLANT": ("decor_plant.png", (96, 120), draw_plant),
     "DECOR_CART": ("decor_cart.png", (70, 84), draw_cart),
     "WORK_CHECK": ("work_check.png", (26, 26), draw_check),
     "UNLOCK_GOLDEN_HEART": ("unlock_golden_heart.png", (96, 96), draw_golden_heart),
@@ -592,6 +592,7 @@ def main(data=DATA, contact=None):
         render_backdrop(room).write_to_png(os.path.join(data, IMAGE_FOLDER, "room%d_backdrop.png" % room))
     for image_id, (file_name, _size, _draw) in FURNITURE.items():
         render_furniture(image_id).write_to_png(os.path.join(data, IMAGE_FOLDER, file_name))
+    os.makedirs(os.path.dirname(os.path.join(data, SECTION_FILE)), exist_ok=True)
     with open(os.path.join(data, SECTION_FILE), "w", encoding="utf-8") as out:
         out.write(section_text(pictures()))
     if contact:
