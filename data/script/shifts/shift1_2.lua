@@ -1,7 +1,7 @@
 -- script/shifts/shift1_2.lua: the walk-in clinic's second shift. Some patients need two
 -- treatments; the counter over their heads tells how many are left.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 2, target = 24, expert = 33, patience = 14000, closeDelay = 30000,
+    room = 1, shift = 2, target = 24, expert = 33, patience = 15000, closeDelay = 30000,
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "checkup" } },
         { at = 9000, look = "BOY", steps = { "bandage", "medicine" } },

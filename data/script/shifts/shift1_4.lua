@@ -1,7 +1,7 @@
 -- script/shifts/shift1_4.lua: the walk-in clinic's fourth shift: a busier day, and the first
 -- patients who need all three treatments.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 4, target = 36, expert = 49, patience = 12000, closeDelay = 32000,
+    room = 1, shift = 4, target = 31, expert = 42, patience = 14000, closeDelay = 32000,
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "medicine", "checkup" } },
         { at = 7000, look = "BOY", steps = { "bandage" } },

@@ -103,6 +103,12 @@ ward.nativeStateEnter = nativeStateEnter
 
 function Patient:onStateEnter(newState, previousState)
     nativeStateEnter(self, newState, previousState)
+    -- The shift's tally of patients who found no place in the line, or ran out of hearts.
+    if newState == "leavingOnEnter" and previousState ~= "leavingOnEnter" then
+        ward.turnedAway = (ward.turnedAway or 0) + 1
+    elseif newState == "drool" and previousState ~= "drool" then
+        ward.drooled = (ward.drooled or 0) + 1
+    end
     if newState == "waiting at checkout" and not self.paying then
         self.paying = true
         local patient = self

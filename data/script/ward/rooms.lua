@@ -97,7 +97,7 @@ local function room1()
         station("checkup", 870, 690, 230, 4, { 858, 652 }, { 858, 740 }, { 728, 700 }),
         decoration("plant_door", "DECOR_PLANT", 26, 300),
         decoration("plant_corner", "DECOR_PLANT", 1000, 350),
-        decoration("cart", "DECOR_CART", 470, 330),
+        decoration("cart", "DECOR_CART", 540, 316),
     }
     for n, point in ipairs(waiting) do
         objects[#objects + 1] = decoration("waiting_chair" .. n, "WAITING_CHAIR", point[1], point[2] - 6)
@@ -108,7 +108,7 @@ local function room1()
         door = { 100, 262 },
         heroDesc = { class = "Character", name = "hero", x = 520, y = 660, baseAnimation = "NURSE",
                      walkSpeed = 280, clickable = false },
-        residentDesc = { class = "Character", name = "resident", x = 420, y = 345, baseAnimation = "DOCTOR",
+        residentDesc = { class = "Character", name = "resident", x = 410, y = 350, baseAnimation = "DOCTOR",
                          walkSpeed = 240, residentActive = true,
                          startPickupDroolSequence = ward.startPickupDroolSequence,
                          addPickupDroolSequence = ward.addPickupDroolSequence,

@@ -32,13 +32,14 @@ end
 
 -- ---- what the player clicks ---------------------------------------------------------------
 
--- A patient the player may pick: waiting in the queue, or resting at a station with a step to go.
+-- A patient the player may pick: waiting in the line, or standing about with a treatment to go
+-- (the line was full when it came back from a station).
 function ward.canPick(patient)
     if not ward.isPatient(patient) or not patient.hasDiseaseStepsLeft then
         return false
     end
     local state = patient:getState()
-    return state == "waiting in queue" or (state == "idle" and patient.station ~= nil)
+    return state == "waiting in queue" or state == "idle"
 end
 
 -- The level's click, before the clicked object's own: a click on a patient picks it.
@@ -118,14 +119,20 @@ function WorkStation:onTreatmentStart(task)
     self.workOrdered = false
 end
 
--- At the end of a cure the patient gets its heart; with nothing left to treat it heads for the
--- check-out.
+-- At the end of a cure the patient gets its heart and frees the station: with a treatment to go it
+-- walks back to the waiting line (two patients resting on each other's next station would block
+-- both for good), with nothing left it heads for the check-out.
 local nativeReward = ward.nativeReward or WorkStation.rewardPatient
 ward.nativeReward = nativeReward
 
 function WorkStation:rewardPatient(patient)
     nativeReward(self, patient)
-    if ward.isPatient(patient) and not patient.hasDiseaseStepsLeft then
+    if not ward.isPatient(patient) then
+        return
+    end
+    if patient.hasDiseaseStepsLeft then
+        self:leave(patient)
+    else
         ward.sendToCheckout(patient)
     end
 end

@@ -78,6 +78,8 @@ function ward.shiftDescription(plan)
     end
     ward.admitted = 0
     ward.treated = 0
+    ward.turnedAway = 0
+    ward.drooled = 0
     return desc
 end
 

@@ -4,6 +4,7 @@
 // doctor and the patients, sorted by where they stand. The pictures are the data folder's; the
 // player is the rules' own clicks. LARKSPUR_UPDATE_GOLDEN=1 writes the reference instead (look at
 // it before committing it).
+#include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "tests/game/level/shift/WardDataTest.h"
@@ -80,12 +81,13 @@ TEST_F(WardDataGolden, TheWalkInClinicMidShift)
             end
         end
     )");
-    // Two patients in: the first on the bandage stool being treated, the second on its way.
+    // The second patient sits on the medicine station's chair and the nurse treats it.
     ASSERT_TRUE(stepUntil(
         [&]
         {
             run("turn()");
-            return shift->getElapsedTime() >= 19000.0f;
+            return truth("level:getObject('medicine'):getOccupant(0) ~= nil and "
+                         "level:getObject('medicine'):getOccupant(0):getState() == 'working in station'");
         },
         60000));
 

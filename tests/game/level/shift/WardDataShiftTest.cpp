@@ -109,8 +109,10 @@ TEST_F(WardDataShiftTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient
         endBeginCard(shift);
         run(kPlayer);
         ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
-        EXPECT_EQ(number("ward.treated"), number("ward.admitted"));
-        EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore());
+        const std::string tally = text("string.format('%d admitted, %d treated, %d turned away, %d drooled', "
+                                       "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
+        EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;
+        EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore()) << tally;
         EXPECT_GT(shift->getExpertScore(), shift->getTargetScore());
         // The next shift is built in place of this one, as the game scene does.
         levels->context.releaseCurrent();

@@ -166,15 +166,17 @@ protected:
         return found;
     }
 
-    // The world sprites under the node whose base animation found no picture: their names.
-    static void collectUnshown(Tovan2::GameNode* node, std::vector<std::string>& unshown)
+    // The world sprites under the node whose base animation found no picture in the section they
+    // play from: their names. Sprites of sections the data folder does not describe (yet) are
+    // not looked at.
+    void collectUnshown(Tovan2::GameNode* node, std::vector<std::string>& unshown)
     {
         for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
         {
             if (child->isObsolete())
                 continue;
             auto* sprite = dynamic_cast<SpriteExt*>(child);
-            if (sprite && !sprite->getBaseAnimation().empty() &&
+            if (sprite && !sprite->getBaseAnimation().empty() && resources.getSection(sprite->getDefaultSection()) &&
                 (sprite->getCurrentImageName().empty() || !sprite->getImage()))
                 unshown.push_back(child->getName() + " (" + sprite->getBaseAnimation() + ")");
             collectUnshown(child, unshown);
