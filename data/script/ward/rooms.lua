@@ -54,18 +54,37 @@ function ward.treatmentSteps(names)
     return steps
 end
 
--- A work station of the treatment at the floor point: 'seat' is where the patient is placed,
--- 'stand' where it arrives and leaves, 'work' where the nurse works.
-local function station(treatment, x, y, width, depth, seat, stand, work)
+-- Where, around a station standing at (x, y), the patient is placed (seat), arrives and leaves
+-- (stand), and the nurse works (work), as the station pictures are drawn; and how wide and deep
+-- the station blocks the floor.
+local geometry = {
+    bandage = { seat = { -52, 0 }, stand = { -52, 52 }, work = { 110, 6 }, width = 170, depth = 3 },
+    medicine = { seat = { -50, 0 }, stand = { -50, 52 }, work = { 104, 6 }, width = 170, depth = 3 },
+    checkup = { seat = { -12, -38 }, stand = { -12, 50 }, work = { -142, 10 }, width = 230, depth = 4 },
+    weigh = { seat = { -8, -6 }, stand = { -70, 4 }, work = { 80, 6 }, width = 100, depth = 2 },
+    xray = { seat = { -23, -36 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4 },
+    plaster = { seat = { -23, -34 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4 },
+    bloodpressure = { seat = { -35, 0 }, stand = { -35, 52 }, work = { 90, 6 }, width = 160, depth = 3 },
+    ultrasound = { seat = { -30, -36 }, stand = { -30, 50 }, work = { -160, 10 }, width = 250, depth = 4 },
+    laser = { seat = { -43, 0 }, stand = { -43, 52 }, work = { 110, 6 }, width = 180, depth = 3 },
+}
+
+local function offset(x, y, d)
+    return { x + d[1], y + d[2] }
+end
+
+-- The work station of the treatment, standing at the floor point (x, y).
+local function station(treatment, x, y)
+    local g = geometry[treatment]
     return {
         class = "WorkStation", name = treatment, x = x, y = y, anchor = "bottom",
         baseAnimation = "STATION_" .. string.upper(treatment), defaultSection = "objects",
         treatment1 = treatment, clickable = true,
         stationIcon = ward.treatments[treatment].icon,
         stationAnimation = ward.treatments[treatment].posture,
-        characterPos = seat, exitPos = stand, workPos = work,
+        characterPos = offset(x, y, g.seat), exitPos = offset(x, y, g.stand), workPos = offset(x, y, g.work),
         clockPos = { 0, -150 }, checkBoxPos = { 40, -120 },
-        obstructs = footprint(width, depth),
+        obstructs = footprint(g.width, g.depth),
     }
 end
 
@@ -74,16 +93,25 @@ local function decoration(name, picture, x, y)
              baseAnimation = picture, defaultSection = "objects" }
 end
 
--- A waiting line of the floor points given, with a chair behind each place when 'chairs'.
+-- A waiting line of the floor points given.
 local function queue(points)
     return { class = "Queue", positions = { points } }
 end
 
--- Room 1, the walk-in clinic.
-local function room1()
+-- Where each room puts its stations (floor points); the rest of the furniture is the same in
+-- every room: the reception and its line of chairs by the door, the check-out at the back right.
+ward.roomStations = {
+    { { "bandage", 330, 560 }, { "medicine", 600, 560 }, { "checkup", 870, 690 } },
+    { { "bandage", 330, 560 }, { "medicine", 600, 560 }, { "checkup", 870, 690 }, { "weigh", 520, 720 } },
+    { { "bandage", 330, 560 }, { "xray", 650, 560 }, { "plaster", 870, 690 } },
+    { { "medicine", 330, 560 }, { "bloodpressure", 600, 560 }, { "ultrasound", 870, 690 } },
+    { { "laser", 330, 560 }, { "medicine", 600, 560 }, { "bandage", 870, 690 } },
+}
+
+local function makeRoom(n)
     local waiting = { { 80, 420 }, { 80, 500 }, { 80, 580 }, { 80, 660 }, { 80, 740 } }
     local objects = {
-        { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM1_BACKDROP",
+        { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM" .. n .. "_BACKDROP",
           defaultSection = "ward", floor = -2000 },
         { class = "Desk", name = "reception", x = 260, y = 335, anchor = "bottom",
           baseAnimation = "DESK_RECEPTION", defaultSection = "objects",
@@ -92,18 +120,20 @@ local function room1()
           baseAnimation = "DESK_CHECKOUT", defaultSection = "objects", stationIcon = "ICON_CHECKOUT",
           queueDesc = queue({ { 830, 400 }, { 760, 400 }, { 690, 400 }, { 620, 400 }, { 550, 400 } }),
           obstructs = footprint(180, 3) },
-        station("bandage", 330, 560, 170, 3, { 278, 560 }, { 278, 612 }, { 440, 566 }),
-        station("medicine", 600, 560, 170, 3, { 550, 560 }, { 550, 612 }, { 704, 566 }),
-        station("checkup", 870, 690, 230, 4, { 858, 652 }, { 858, 740 }, { 728, 700 }),
         decoration("plant_door", "DECOR_PLANT", 26, 300),
         decoration("plant_corner", "DECOR_PLANT", 1000, 350),
         decoration("cart", "DECOR_CART", 540, 316),
     }
-    for n, point in ipairs(waiting) do
-        objects[#objects + 1] = decoration("waiting_chair" .. n, "WAITING_CHAIR", point[1], point[2] - 6)
+    local stations = {}
+    for _, place in ipairs(ward.roomStations[n]) do
+        objects[#objects + 1] = station(place[1], place[2], place[3])
+        stations[#stations + 1] = place[1]
+    end
+    for i, point in ipairs(waiting) do
+        objects[#objects + 1] = decoration("waiting_chair" .. i, "WAITING_CHAIR", point[1], point[2] - 6)
     end
     return {
-        stations = { "bandage", "medicine", "checkup" },
+        stations = stations,
         objects = objects,
         door = { 100, 262 },
         heroDesc = { class = "Character", name = "hero", x = 520, y = 660, baseAnimation = "NURSE",
@@ -116,12 +146,12 @@ local function room1()
     }
 end
 
-ward.rooms = { room1 }
-
 -- The parts of a level description that make room n: grid, objects, the room area, the view.
 function ward.roomDescription(n)
-    local make = ward.rooms[n] or ward.rooms[1]
-    local room = make()
+    if not ward.roomStations[n] then
+        n = 1
+    end
+    local room = makeRoom(n)
     room.grid = { class = "Grid", gridWidth = 1024 / CELL_W, gridHeight = 768 / CELL_H,
                   cellWidth = CELL_W, cellHeight = CELL_H, x = 0, y = 0, cells = wallRows() }
     room.areas = {

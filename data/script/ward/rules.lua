@@ -15,7 +15,7 @@ include("script/ward/patients.lua")
 include("script/ward/shifts.lua")
 
 -- The shifts of the story, in order: the rooms whose shift scripts exist.
-ward.roomsMade = 1
+ward.roomsMade = 5
 if shifts == nil then
     shifts = {}
     for room = 1, ward.roomsMade do

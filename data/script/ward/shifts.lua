@@ -83,6 +83,53 @@ function ward.shiftDescription(plan)
     return desc
 end
 
+-- ---- the later rooms' shifts ---------------------------------------------------------------
+
+-- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
+-- more of them need two or three treatments, they arrive closer together and wait less patiently.
+-- The plan is the same every time (its own little number sequence). The targets are shares of the
+-- hearts the patients can pay when every one is treated in time.
+function ward.plannedShift(room, shift)
+    local stations = {}
+    for _, place in ipairs(ward.roomStations[room] or ward.roomStations[1]) do
+        stations[#stations + 1] = place[1]
+    end
+    local seed = room * 977 + shift * 131
+    local function draw(n)
+        seed = (seed * 16807) % 2147483647
+        return seed % n
+    end
+    local looks = { "MAN", "WOMAN", "BOY", "GIRL" }
+    local count = 5 + shift + math.floor(room / 2)
+    local arrivals = {}
+    local at = 2000
+    for i = 1, count do
+        local wanted = 1
+        if i % 3 == 0 or (shift >= 3 and i % 4 == 1 and i > 1) then
+            wanted = 2
+        end
+        if shift == 5 and i % 6 == 0 then
+            wanted = 3
+        end
+        local steps, used = {}, {}
+        while #steps < math.min(wanted, #stations) do
+            local name = stations[draw(#stations) + 1]
+            if not used[name] then
+                used[name] = true
+                steps[#steps + 1] = name
+            end
+        end
+        arrivals[i] = { at = at, look = looks[draw(#looks) + 1], steps = steps }
+        at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
+    end
+    local hearts = 5 * count
+    return {
+        room = room, shift = shift, arrivals = arrivals,
+        target = math.floor(hearts * (0.56 + 0.02 * shift)), expert = math.floor(hearts * 0.88),
+        patience = 17000 - 500 * shift - 200 * room, closeDelay = 32000,
+    }
+end
+
 -- ---- the first shift's pointers ------------------------------------------------------------
 
 -- In a tutorial shift, arrows show the way once: the first patient, then its station.

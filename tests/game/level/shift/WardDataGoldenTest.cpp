@@ -1,7 +1,7 @@
-// The walk-in clinic from the data folder, mid-shift, drawn through the Direct3D back end over the
-// software device and held against tests/game/level/shift/golden/ward_room1.png: the backdrop, the
-// reception with its line of waiting chairs, the three stations, the check-out, the nurse, the
-// doctor and the patients, sorted by where they stand. The pictures are the data folder's; the
+// Each room of the ward from the data folder, early in its first shift, drawn through the Direct3D
+// back end over the software device and held against tests/game/level/shift/golden/ward_roomN.png:
+// the backdrop, the reception with its line of waiting chairs, the room's stations, the check-out,
+// the nurse, the doctor and the patients, sorted by where they stand, a patient being treated. The pictures are the data folder's; the
 // player is the rules' own clicks. LARKSPUR_UPDATE_GOLDEN=1 writes the reference instead (look at
 // it before committing it).
 #include "engine/text/fonts/BitmapFont.h"
@@ -25,7 +25,7 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-class WardDataGolden : public WardDataTest
+class WardDataGolden : public WardDataTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void registerClasses(Tovan2::ObjectFactory& objectFactory) override
@@ -61,10 +61,12 @@ protected:
     d3dtest::D3DSetup setup{kWidth, kHeight};
 };
 
-TEST_F(WardDataGolden, TheWalkInClinicMidShift)
+TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
 {
+    const int room = GetParam();
     ASSERT_NE(setup.renderer, nullptr);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    profile->setShiftIdAndFile(room, 1);
+    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(room) + "_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     run(R"(
@@ -81,13 +83,13 @@ TEST_F(WardDataGolden, TheWalkInClinicMidShift)
             end
         end
     )");
-    // The second patient sits on the medicine station's chair and the nurse treats it.
+    // The second patient sits or lies on its station and the nurse treats it.
     ASSERT_TRUE(stepUntil(
         [&]
         {
             run("turn()");
-            return truth("level:getObject('medicine'):getOccupant(0) ~= nil and "
-                         "level:getObject('medicine'):getOccupant(0):getState() == 'working in station'");
+            return truth("ward.admitted >= 2 and level.patients[1] ~= nil and "
+                         "level.patients[#level.patients]:getState() == 'working in station'");
         },
         60000));
 
@@ -97,9 +99,13 @@ TEST_F(WardDataGolden, TheWalkInClinicMidShift)
     renderscenes::drawNodeTree(*shift, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_room1", setup.readBackBuffer()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_room" + std::to_string(room),
+                                            setup.readBackBuffer()),
+              "");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, WardDataGolden, ::testing::Range(1, 6));
 
 } // namespace
 } // namespace gametest

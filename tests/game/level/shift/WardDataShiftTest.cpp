@@ -7,6 +7,7 @@
 #include "game/world/stations/Desk.h"
 #include "tests/game/level/shift/WardDataTest.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,15 +98,25 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
-TEST_F(WardDataShiftTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
+// The five shifts of one room, one after the other as the game scene builds them.
+class WardDataRoomTest : public WardDataShiftTest, public ::testing::WithParamInterface<int>
 {
+};
+
+TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
+{
+    const int room = GetParam();
     for (int n = 1; n <= 5; ++n)
     {
-        SCOPED_TRACE("shift 1_" + std::to_string(n));
-        profile->setShiftIdAndFile(1, n);
-        const std::string script = "script/shifts/shift1_" + std::to_string(n) + ".lua";
+        SCOPED_TRACE("shift " + std::to_string(room) + "_" + std::to_string(n));
+        profile->setShiftIdAndFile(room, n);
+        const std::string script = "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua";
         CareLevel* shift = buildShift(script);
         ASSERT_NE(shift, nullptr) << takeLog();
+        EXPECT_EQ(shift->getLevelId(), n + 10 * room);
+        std::vector<std::string> unshown;
+        collectUnshown(shift->getGameLayer(), unshown);
+        EXPECT_TRUE(unshown.empty()) << "without a picture: " << ::testing::PrintToString(unshown);
         endBeginCard(shift);
         run(kPlayer);
         ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
@@ -113,6 +124,7 @@ TEST_F(WardDataShiftTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient
                                        "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
         EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;
         EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore()) << tally;
+        EXPECT_GT(shift->getTargetScore(), 0);
         EXPECT_GT(shift->getExpertScore(), shift->getTargetScore());
         // The next shift is built in place of this one, as the game scene does.
         levels->context.releaseCurrent();
@@ -122,12 +134,18 @@ TEST_F(WardDataShiftTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
+INSTANTIATE_TEST_SUITE_P(Rooms, WardDataRoomTest, ::testing::Range(1, 6));
+
 TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOrder)
 {
-    EXPECT_EQ(number("#shifts"), 5);
+    EXPECT_EQ(number("#shifts"), 25);
     EXPECT_EQ(text("shifts[1]"), "script/shifts/shift1_1.lua");
-    EXPECT_EQ(text("shifts[5]"), "script/shifts/shift1_5.lua");
-    EXPECT_EQ(number("getLevelIdxFromShiftIdx(1, 4)"), 4);
+    EXPECT_EQ(text("shifts[6]"), "script/shifts/shift2_1.lua");
+    EXPECT_EQ(text("shifts[25]"), "script/shifts/shift5_5.lua");
+    EXPECT_EQ(number("getLevelIdxFromShiftIdx(3, 4)"), 14);
+    for (int n = 1; n <= 25; ++n)
+        EXPECT_TRUE(std::filesystem::exists(testsupport::sourcePath("data/" + text("shifts[" + std::to_string(n) + "]"))))
+            << n;
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr);
     struct Case
