@@ -17,7 +17,7 @@ local function wallRows()
     return rows
 end
 
--- The cells a piece of furniture blocks: its width, and 'depth' rows behind its front edge.
+-- The cells furniture blocks: its width, and 'depth' rows behind its front edge.
 local function footprint(width, depth)
     local cells = {}
     local half = math.floor(width / 2 / CELL_W)
