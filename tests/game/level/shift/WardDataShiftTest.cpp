@@ -178,6 +178,31 @@ TEST_F(WardDataShiftTest, AStationThatDoesNotTreatThePickedPatientTurnsItAway)
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
+TEST_F(WardDataShiftTest, ThePlayerPicksAPatientAndItsStationWithTheMouse)
+{
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr);
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+                          20000));
+    run("first = level.patients[1]");
+    // A click on the patient's body picks it: the level's click reaches the rules.
+    const float x = static_cast<float>(number("first.worldX"));
+    const float y = static_cast<float>(number("first.worldY")) - 50.0f;
+    moveTo(shift, x, y);
+    press(shift, x, y);
+    release(shift, x, y);
+    EXPECT_TRUE(truth("level:getSelectedObject() == first"));
+    // A click on the bandage table sends it there, and the nurse follows.
+    moveTo(shift, 360.0f, 490.0f);
+    press(shift, 360.0f, 490.0f);
+    release(shift, 360.0f, 490.0f);
+    EXPECT_TRUE(truth("first:getState() == 'walking to station'"));
+    EXPECT_TRUE(truth("level:getSelectedObject() == nil"));
+    ASSERT_TRUE(stepUntil([&] { return truth("first:getState() == 'working in station'"); }, 20000));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
 TEST_F(WardDataShiftTest, TheWardWithoutAPlayerShowsItsPeopleAndNoClock)
 {
     // Nobody plays: no player manager answers.
