@@ -55,18 +55,18 @@ function ward.treatmentSteps(names)
 end
 
 -- Where, around a station standing at (x, y), the patient is placed (seat), arrives and leaves
--- (stand), and the nurse works (work), as the station pictures are drawn; and how wide and deep
--- the station blocks the floor.
+-- (stand), and the nurse works (work), as the station pictures are drawn; how wide and deep the
+-- station blocks the floor, and how tall its picture is (the work clock shows above it).
 local geometry = {
-    bandage = { seat = { -52, 0 }, stand = { -52, 52 }, work = { 110, 6 }, width = 170, depth = 3 },
-    medicine = { seat = { -50, 0 }, stand = { -50, 52 }, work = { 104, 6 }, width = 170, depth = 3 },
-    checkup = { seat = { -12, -38 }, stand = { -12, 50 }, work = { -142, 10 }, width = 230, depth = 4 },
-    weigh = { seat = { -8, -6 }, stand = { -70, 4 }, work = { 80, 6 }, width = 100, depth = 2 },
-    xray = { seat = { -23, -36 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4 },
-    plaster = { seat = { -23, -34 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4 },
-    bloodpressure = { seat = { -35, 0 }, stand = { -35, 52 }, work = { 90, 6 }, width = 160, depth = 3 },
-    ultrasound = { seat = { -30, -36 }, stand = { -30, 50 }, work = { -160, 10 }, width = 250, depth = 4 },
-    laser = { seat = { -43, 0 }, stand = { -43, 52 }, work = { 110, 6 }, width = 180, depth = 3 },
+    bandage = { seat = { -52, 0 }, stand = { -52, 52 }, work = { 110, 6 }, width = 170, depth = 3, height = 130 },
+    medicine = { seat = { -50, 0 }, stand = { -50, 52 }, work = { 104, 6 }, width = 170, depth = 3, height = 196 },
+    checkup = { seat = { -12, -38 }, stand = { -12, 50 }, work = { -142, 10 }, width = 230, depth = 4, height = 120 },
+    weigh = { seat = { -8, -6 }, stand = { -70, 4 }, work = { 80, 6 }, width = 100, depth = 2, height = 150 },
+    xray = { seat = { -23, -36 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4, height = 170 },
+    plaster = { seat = { -23, -34 }, stand = { -23, 50 }, work = { -150, 10 }, width = 240, depth = 4, height = 124 },
+    bloodpressure = { seat = { -35, 0 }, stand = { -35, 52 }, work = { 90, 6 }, width = 160, depth = 3, height = 170 },
+    ultrasound = { seat = { -30, -36 }, stand = { -30, 50 }, work = { -160, 10 }, width = 250, depth = 4, height = 150 },
+    laser = { seat = { -43, 0 }, stand = { -43, 52 }, work = { 110, 6 }, width = 180, depth = 3, height = 170 },
 }
 
 local function offset(x, y, d)
@@ -83,7 +83,7 @@ local function station(treatment, x, y)
         stationIcon = ward.treatments[treatment].icon,
         stationAnimation = ward.treatments[treatment].posture,
         characterPos = offset(x, y, g.seat), exitPos = offset(x, y, g.stand), workPos = offset(x, y, g.work),
-        clockPos = { 0, -150 }, checkBoxPos = { 40, -120 },
+        clockPos = { 0, -g.height - 24 }, checkBoxPos = { g.width / 2, -g.height + 20 },
         obstructs = footprint(g.width, g.depth),
     }
 end
