@@ -1,0 +1,3 @@
+-- script/shifts/shift2_5.lua: shift 5 of room 2, planned from the room's treatments
+-- (script/ward/shifts.lua, ward.plannedShift).
+levelDesc = ward.shiftDescription(ward.plannedShift(2, 5))

@@ -1,0 +1,143 @@
+-- script/ward/patients.lua: the patients' road through the ward as the rules drive it: arrival at
+-- the door, the walk to a station, the walk to the check-out, paying, leaving, and the resident's
+-- pick-up of a patient who ran out of hearts.
+
+ward = ward or {}
+
+-- The four looks of the ward's patients, with the people who wear them.
+ward.looks = {
+    MAN = { gender = "male", minAge = 24, maxAge = 78,
+            names = { "Arthur", "Benno", "Carl", "Dario", "Emil", "Felix", "Gus", "Hugo" } },
+    WOMAN = { gender = "female", minAge = 22, maxAge = 80,
+              names = { "Ada", "Berta", "Clara", "Dora", "Edna", "Frida", "Greta", "Hanna" } },
+    BOY = { gender = "male", minAge = 5, maxAge = 12,
+            names = { "Ben", "Tim", "Max", "Leo", "Sam", "Jon" } },
+    GIRL = { gender = "female", minAge = 5, maxAge = 12,
+             names = { "Mia", "Ida", "Lea", "Zoe", "Ana", "Liv" } },
+}
+
+-- Hearts a patient pays at the check-out for each health, from "seriouslysick" (0) to "gold" (5):
+-- the hearts its row shows.
+ward.healthValue = { seriouslysick = 0, sick = 1, feelingbetter = 2, cured = 3, healthy = 4, gold = 5 }
+
+function ward.isPatient(object)
+    return type(object) == "table" and object.classname == "Patient"
+end
+
+-- A patient at the door with the treatments of its arrival ({ look = "MAN", steps = {...} }).
+function ward.admit(arrival)
+    ward.admitted = (ward.admitted or 0) + 1
+    local look = ward.looks[arrival.look] and arrival.look or "MAN"
+    local person = ward.looks[look]
+    local door = level.door or { 100, 262 }
+    local patient = level:add({
+        class = "Patient",
+        name = "patient" .. ward.admitted,
+        x = door[1], y = door[2],
+        baseAnimation = "PATIENT_" .. look,
+        walkSpeed = level.patientWalkSpeed or 150,
+        healthDropTime = arrival.patience or level.patience or 12000,
+        idleAnimTimeoutMin = 4000, idleAnimTimeoutMax = 9000,
+        profileNames = person.names, minAge = person.minAge, maxAge = person.maxAge, gender = person.gender,
+        diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
+    })
+    if patient then
+        level:playDoorSound(patient)
+        ward.tutorial("arrived", patient)
+    end
+    return patient
+end
+
+-- The patient leaves its queue place or station and walks to the station, which keeps a place
+-- for it; there it is placed (and sits or lies down). False when it cannot go.
+function ward.sendToStation(patient, station)
+    local from = patient.station
+    if from and from ~= station and not station:canPlace(patient) then
+        return false
+    end
+    if from then
+        from:leave(patient)
+    end
+    patient:resetQueueSpot()
+    station:comeIn(patient)
+    patient:setState("walking to station")
+    local spot = station.exitPos
+    taskSystem:addTask({
+        class = "LuaTask", actor = patient,
+        getWorkTarget = function(task) return { spot.x, spot.y } end,
+        start = function(task) return ward.arriveAtStation(patient, station) end,
+    })
+    return true
+end
+
+-- The walk is over: the station takes the patient, unless its treatment changed meanwhile.
+function ward.arriveAtStation(patient, station)
+    if station:onObjectDrop(patient) then
+        return true
+    end
+    -- The place is gone (the station was taken apart by a right click, say): back to the queue.
+    patient:setState("idle")
+    return false
+end
+
+-- A cured patient leaves its station for the check-out's line.
+function ward.sendToCheckout(patient)
+    local station = patient.station
+    if station then
+        station:leave(patient)
+    end
+    local checkout = level:getObject("checkout")
+    local queue = checkout and checkout.queue
+    if queue and patient:enterQueue(queue) then
+        patient:setState("walking to checkout")
+        return
+    end
+    -- No place at the check-out: it pays on the spot.
+    ward.pay(patient)
+end
+
+-- At the check-out the patient pays after a moment at the counter.
+local Patient = getClass("Patient")
+local nativeStateEnter = ward.nativeStateEnter or getClass("Character").onStateEnter
+ward.nativeStateEnter = nativeStateEnter
+
+function Patient:onStateEnter(newState, previousState)
+    nativeStateEnter(self, newState, previousState)
+    -- The shift's tally of patients who found no place in the line, or ran out of hearts.
+    if newState == "leavingOnEnter" and previousState ~= "leavingOnEnter" then
+        ward.turnedAway = (ward.turnedAway or 0) + 1
+    elseif newState == "drool" and previousState ~= "drool" then
+        ward.drooled = (ward.drooled or 0) + 1
+    end
+    if newState == "waiting at checkout" and not self.paying then
+        self.paying = true
+        local patient = self
+        taskSystem:addTask({ class = "LuaTask", actor = patient, duration = level.checkoutTime or 700,
+                             finish = function(task) ward.pay(patient) end })
+    end
+end
+
+-- The hearts the patient shows go to the score; then it goes home.
+function ward.pay(patient)
+    if patient.paid then
+        return
+    end
+    patient.paid = true
+    local hearts = (ward.healthValue[patient.health] or 0) + 1
+    patient:addHeartsWithFloater(hearts)
+    level:incPatientsHelped()
+    ward.treated = (ward.treated or 0) + 1
+    patient:setState("leaving")
+end
+
+-- ---- the resident takes patients who ran out of hearts --------------------------------------
+
+function ward.startPickupDroolSequence(resident)
+end
+
+function ward.addPickupDroolSequence(resident, patient)
+    taskSystem:addTask({ class = "DroolTask", actor = resident, patient = patient, duration = 900 })
+end
+
+function ward.endPickupDroolSequence(resident)
+end

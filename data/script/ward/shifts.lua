@@ -1,0 +1,153 @@
+-- script/ward/shifts.lua: a shift's level description made from its plan. The shift scripts
+-- (script/shifts/shiftR_S.lua) give the plan: room and shift, target and expert hearts, the
+-- patients' arrivals and how long they wait patiently; this file adds the room, the treatments,
+-- the things the shifts introduce, the difficulty and the rules' callbacks.
+
+ward = ward or {}
+
+-- What the shifts introduce, by level code (shift + 10 x room): the unlock notice shows each one
+-- before its shift. The entertainment corners belong to rooms not built yet.
+function ward.introductions()
+    return {
+        treatmentCounter = { levelId = 12, imageId = "TREATMENT_COUNT", headerId = "UNLOCK_COUNTER_HEADER",
+                             textId = "UNLOCK_COUNTER_TEXT" },
+        doubleHearts = { levelId = 13, imageId = "ICON_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
+                         textId = "UNLOCK_DOUBLE_TEXT", subTextId = "UNLOCK_DOUBLE_TIP" },
+        goldenHearts = { levelId = 15, imageId = "UNLOCK_GOLDEN_HEART", headerId = "UNLOCK_GOLDEN_HEADER",
+                         textId = "UNLOCK_GOLDEN_TEXT" },
+        entertain1 = { levelId = 99 }, entertain2 = { levelId = 99 }, entertain3 = { levelId = 99 },
+        entertain4 = { levelId = 99 }, entertain5 = { levelId = 99 },
+    }
+end
+
+-- Per difficulty (the player's 0, 1, 2): the clock's speed and the extra patience of every heart.
+ward.difficultySettings = {
+    { timeSpeedMultiplier = 1, heartDropTime = 4000 },
+    { timeSpeedMultiplier = 1, heartDropTime = 0 },
+    { timeSpeedMultiplier = 1, heartDropTime = -3000 },
+}
+
+-- The timeline of arrivals: plan entries { at = ms, look = "MAN", steps = { ... } } in time order.
+local function arrivalTriggers(arrivals)
+    local triggers = {}
+    local previous = 0
+    for _, arrival in ipairs(arrivals) do
+        local entry = { trigger = "patient", delay = math.max(1000, arrival.at - previous),
+                        look = arrival.look, steps = arrival.steps, patience = arrival.patience }
+        previous = previous + entry.delay
+        triggers[#triggers + 1] = entry
+    end
+    return triggers
+end
+
+-- The level description of a shift. plan: room, shift, target, expert, arrivals, closeDelay (ms
+-- after the last arrival), patience (ms per heart), tutorial (the first shift's arrows).
+function ward.shiftDescription(plan)
+    local room = ward.roomDescription(plan.room or 1)
+    ward.stationNames = room.stations
+    local desc = {
+        class = "CareLevel", name = "ward",
+        levelId = (plan.shift or 1) + 10 * (plan.room or 1), layoutId = plan.room or 1, areaId = 1,
+        targetScore = plan.target, expertScore = plan.expert,
+        values = { closeDelay = plan.closeDelay or 30000 },
+        difficultySettings = ward.difficultySettings,
+        introductions = ward.introductions(),
+        treatments = ward.treatmentSteps(room.stations),
+        grid = room.grid, objects = room.objects, areas = room.areas, view = room.view,
+        heroDesc = room.heroDesc, residentDesc = room.residentDesc,
+        trigger = { class = "TriggerSystem", triggers = arrivalTriggers(plan.arrivals or {}) },
+        hideGUI = plan.intro == true,
+        gui = hudDesc,
+        checkImage = "WORK_CHECK",
+        door = room.door,
+        patience = plan.patience,
+        tutorial = plan.tutorial,
+        intro = plan.intro,
+        introPatients = plan.introPatients,
+        shiftDesc = {},
+        createCharacter = ward.createCharacter,
+        onLevelInitialized = ward.onLevelInitialized,
+        fireTrigger = ward.fireTrigger,
+        onClick = ward.onClick,
+        onCancelChain = ward.onCancelChain,
+    }
+    -- The game scene reads its heads-up display from its own description; a scene without one
+    -- takes the ward's.
+    if scene and hudDesc and scene.gui == nil and not plan.intro then
+        scene.gui = hudDesc
+    end
+    ward.admitted = 0
+    ward.treated = 0
+    ward.turnedAway = 0
+    ward.drooled = 0
+    return desc
+end
+
+-- ---- the later rooms' shifts ---------------------------------------------------------------
+
+-- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
+-- more of them need two or three treatments, they arrive closer together and wait less patiently.
+-- The plan is the same every time (its own little number sequence). The targets are shares of the
+-- hearts the patients can pay when every one is treated in time.
+function ward.plannedShift(room, shift)
+    local stations = {}
+    for _, place in ipairs(ward.roomStations[room] or ward.roomStations[1]) do
+        stations[#stations + 1] = place[1]
+    end
+    local seed = room * 977 + shift * 131
+    local function draw(n)
+        seed = (seed * 16807) % 2147483647
+        return seed % n
+    end
+    local looks = { "MAN", "WOMAN", "BOY", "GIRL" }
+    local count = 5 + shift + math.floor(room / 2)
+    local arrivals = {}
+    local at = 2000
+    for i = 1, count do
+        local wanted = 1
+        if i % 3 == 0 or (shift >= 3 and i % 4 == 1 and i > 1) then
+            wanted = 2
+        end
+        if shift == 5 and i % 6 == 0 then
+            wanted = 3
+        end
+        local steps, used = {}, {}
+        while #steps < math.min(wanted, #stations) do
+            local name = stations[draw(#stations) + 1]
+            if not used[name] then
+                used[name] = true
+                steps[#steps + 1] = name
+            end
+        end
+        arrivals[i] = { at = at, look = looks[draw(#looks) + 1], steps = steps }
+        at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
+    end
+    local hearts = 5 * count
+    return {
+        room = room, shift = shift, arrivals = arrivals,
+        target = math.floor(hearts * (0.56 + 0.02 * shift)), expert = math.floor(hearts * 0.88),
+        patience = 17000 - 500 * shift - 200 * room, closeDelay = 32000,
+    }
+end
+
+-- ---- the first shift's pointers ------------------------------------------------------------
+
+-- In a tutorial shift, arrows show the way once: the first patient, then its station.
+function ward.tutorial(event, patient)
+    if not level or not level.tutorial or level.tutorialDone or hintManager == nil then
+        return
+    end
+    if event == "arrived" and not level.tutorialStarted then
+        level.tutorialStarted = true
+        hintManager:placeArrow({ type = "down", parent = patient, name = "ward_tutorial" })
+    elseif event == "picked" and level.tutorialStarted then
+        hintManager:removeArrows({ id = "ward_tutorial" })
+        local station = level:getObject(patient.curStepValue)
+        if station then
+            hintManager:placeArrow({ type = "down", parent = station, name = "ward_tutorial" })
+        end
+    elseif event == "sent" and level.tutorialStarted then
+        hintManager:removeArrows({ id = "ward_tutorial" })
+        level.tutorialDone = true
+    end
+end

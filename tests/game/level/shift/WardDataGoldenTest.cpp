@@ -1,0 +1,111 @@
+// Each room of the ward from the data folder, early in its first shift, drawn through the Direct3D
+// back end over the software device and held against tests/game/level/shift/golden/ward_roomN.png:
+// the backdrop, the reception with its line of waiting chairs, the room's stations, the check-out,
+// the nurse, the doctor and the patients, sorted by where they stand, a patient being treated. The pictures are the data folder's; the
+// player is the rules' own clicks. LARKSPUR_UPDATE_GOLDEN=1 writes the reference instead (look at
+// it before committing it).
+#include "engine/text/fonts/BitmapFont.h"
+#include "engine/text/fonts/ResourceFont.h"
+#include "engine/text/labels/Label.h"
+#include "tests/game/level/shift/WardDataTest.h"
+#include "tests/render/d3d9/D3DTestSetup.h"
+#include "tests/render/scenes/GoldenImage.h"
+#include "tests/render/scenes/NodeWalk.h"
+#include "tests/render/scenes/Scenes.h"
+#include "tests/support/game/DataFont.h"
+#include "tests/support/game/HeldResource.h"
+
+#include <memory>
+
+namespace gametest
+{
+namespace
+{
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+class WardDataGolden : public WardDataTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        WardDataTest::registerClasses(objectFactory);
+        objectFactory.addFactory("Label", Tovan2::Label::createFactory());
+    }
+
+    Tovan2::Renderer* pictureRenderer() override
+    {
+        if (setup.init() != Tovan2::Renderer::ERROR_NONE)
+            return nullptr;
+        context->sceneRenderer = setup.renderer.get();
+        context->viewWidth = kWidth;
+        context->viewHeight = kHeight;
+        // The labels of the ward (floaters, check marks) in the game's lettering.
+        font = loadDataFont(setup.renderer.get(), "fonts/body.xml");
+        if (!font->hasError())
+            for (const char* name : {"FONT_HUD", "FONT_SCORE_TEXT", "FONT_NAME"})
+                HeldResource::store(resources, "default", name, font->getFont());
+        return setup.renderer.get();
+    }
+
+    void TearDown() override
+    {
+        context->sceneRenderer = nullptr;
+        context->viewWidth = 0;
+        context->viewHeight = 0;
+        WardDataTest::TearDown();
+    }
+
+    std::shared_ptr<Tovan2::ResourceFont> font;
+    d3dtest::D3DSetup setup{kWidth, kHeight};
+};
+
+TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
+{
+    const int room = GetParam();
+    ASSERT_NE(setup.renderer, nullptr);
+    profile->setShiftIdAndFile(room, 1);
+    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(room) + "_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run(R"(
+        function turn()
+            for _, patient in ipairs(level.patients) do
+                if ward.canPick(patient) then
+                    local station = level:getObject(patient.curStepValue)
+                    if station and not station.workOrdered and station:canPlace(patient) then
+                        level:onClick(patient)
+                        station:onClick()
+                        return
+                    end
+                end
+            end
+        end
+    )");
+    // The second patient sits or lies on its station and the nurse treats it.
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            run("turn()");
+            return truth("ward.admitted >= 2 and level.patients[1] ~= nil and "
+                         "level.patients[#level.patients]:getState() == 'working in station'");
+        },
+        60000));
+
+    Tovan2::Graphics& g = *setup.renderer->getMainContext();
+    ASSERT_TRUE(g.beginFrame());
+    renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
+    renderscenes::drawNodeTree(*shift, g);
+    ASSERT_TRUE(g.endFrame());
+    setup.renderer->present();
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_room" + std::to_string(room),
+                                            setup.readBackBuffer()),
+              "");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, WardDataGolden, ::testing::Range(1, 6));
+
+} // namespace
+} // namespace gametest

@@ -1,0 +1,223 @@
+// The game's own ward, from the data folder: the walk-in clinic's shifts build from their scripts
+// with every picture they name, and a player who uses the rules' clicks (pick a waiting patient,
+// click the station of its treatment) plays them from the begin card to the results: patients
+// arrive, walk to their stations, are treated by the nurse, recover, pay at the check-out and
+// leave, and the hearts they pay reach the shift's target.
+#include "game/care/characters/Patient.h"
+#include "game/world/stations/Desk.h"
+#include "tests/game/level/shift/WardDataTest.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+namespace
+{
+
+// The player of the tests, as a script: every frame it picks the patient who has waited longest
+// among those whose next station can take them now, and clicks that station. Each pick and click
+// goes through the rules' own functions, as the level's and the station's click handlers call them.
+const char* kPlayer = R"(
+testPlayer = { clicks = 0, seen = {} }
+function testPlayer.turn()
+    for _, patient in ipairs(level.patients) do
+        testPlayer.seen[patient:getName()] = true
+        if ward.canPick(patient) then
+            local station = level:getObject(patient.curStepValue)
+            if station and not station.workOrdered and (patient.station == station or station:canPlace(patient)) then
+                testPlayer.clicks = testPlayer.clicks + 1
+                if level:onClick(patient) and level:getSelectedObject() == patient then
+                    station:onClick()
+                end
+                return true
+            end
+        end
+    end
+    return false
+end
+)";
+
+class WardDataShiftTest : public WardDataTest
+{
+protected:
+    // Frames until the shift's results are written (or the limit), the player taking a turn in
+    // each; the ward is checked for pictures once a patient sits on a station.
+    bool playToResults(CareLevel* shift, int limitMs, std::vector<std::string>* unshownMidShift = nullptr)
+    {
+        bool looked = false;
+        return stepUntil(
+            [&]
+            {
+                run("testPlayer.turn()");
+                if (unshownMidShift && !looked && truth("ward.treated == 0 and #level.patients > 0 and "
+                                                        "level:getObject('bandage'):getOccupant(0) ~= nil"))
+                {
+                    looked = true;
+                    collectUnshown(shift->getGameLayer(), *unshownMidShift);
+                }
+                return shift->getShiftState() >= CareLevel::FINISHING;
+            },
+            limitMs);
+    }
+};
+
+TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
+{
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    // The script starts the shift: its begin card is up.
+    EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
+    ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
+    EXPECT_EQ(shift->getTargetScore(), 15);
+    EXPECT_EQ(shift->getExpertScore(), 22);
+    ASSERT_NE(shift->getHero(), nullptr);
+    ASSERT_NE(shift->getResident(), nullptr);
+    endBeginCard(shift);
+    run(kPlayer);
+
+    std::vector<std::string> unshown;
+    collectUnshown(shift->getGameLayer(), unshown);
+    EXPECT_TRUE(unshown.empty()) << "without a picture at the start: " << ::testing::PrintToString(unshown);
+    unshown.clear();
+    ASSERT_TRUE(playToResults(shift, 240000, &unshown)) << takeLog();
+    EXPECT_TRUE(unshown.empty()) << "without a picture mid-shift: " << ::testing::PrintToString(unshown);
+
+    // Everyone came, was treated, paid and went home; nobody was lost.
+    EXPECT_EQ(number("ward.admitted"), 5);
+    EXPECT_EQ(number("ward.treated"), 5);
+    EXPECT_TRUE(shift->collectPatients(false).empty());
+    auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
+    ASSERT_NE(card, nullptr);
+    ASSERT_EQ(card->results.size(), 1u);
+    EXPECT_GE(card->results[0].score, shift->getTargetScore());
+    EXPECT_EQ(card->results[0].score, shift->getHeartScore().getTarget());
+    EXPECT_EQ(shift->getPatientsHelped(), 5);
+    EXPECT_EQ(profile->getShiftStats(1, 1).completedLevel >= 1, true);
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// The five shifts of one room, one after the other as the game scene builds them.
+class WardDataRoomTest : public WardDataShiftTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
+{
+    const int room = GetParam();
+    for (int n = 1; n <= 5; ++n)
+    {
+        SCOPED_TRACE("shift " + std::to_string(room) + "_" + std::to_string(n));
+        profile->setShiftIdAndFile(room, n);
+        const std::string script = "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua";
+        CareLevel* shift = buildShift(script);
+        ASSERT_NE(shift, nullptr) << takeLog();
+        EXPECT_EQ(shift->getLevelId(), n + 10 * room);
+        std::vector<std::string> unshown;
+        collectUnshown(shift->getGameLayer(), unshown);
+        EXPECT_TRUE(unshown.empty()) << "without a picture: " << ::testing::PrintToString(unshown);
+        endBeginCard(shift);
+        run(kPlayer);
+        ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
+        const std::string tally = text("string.format('%d admitted, %d treated, %d turned away, %d drooled', "
+                                       "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
+        EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;
+        EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore()) << tally;
+        EXPECT_GT(shift->getTargetScore(), 0);
+        EXPECT_GT(shift->getExpertScore(), shift->getTargetScore());
+        // The next shift is built in place of this one, as the game scene does.
+        levels->context.releaseCurrent();
+        step(0);
+        scene->removeAllDialogs();
+    }
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, WardDataRoomTest, ::testing::Range(1, 6));
+
+TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOrder)
+{
+    EXPECT_EQ(number("#shifts"), 25);
+    EXPECT_EQ(text("shifts[1]"), "script/shifts/shift1_1.lua");
+    EXPECT_EQ(text("shifts[6]"), "script/shifts/shift2_1.lua");
+    EXPECT_EQ(text("shifts[25]"), "script/shifts/shift5_5.lua");
+    EXPECT_EQ(number("getLevelIdxFromShiftIdx(3, 4)"), 14);
+    for (int n = 1; n <= 25; ++n)
+        EXPECT_TRUE(std::filesystem::exists(testsupport::sourcePath("data/" + text("shifts[" + std::to_string(n) + "]"))))
+            << n;
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool introducedInFirstShift;
+    } cases[] = {{"treatmentCounter", false}, {"doubleHearts", false}, {"goldenHearts", false}, {"entertain1", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(shift->isIntroduced(c.name), c.introducedInFirstShift) << c.name;
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataShiftTest, AStationThatDoesNotTreatThePickedPatientTurnsItAway)
+{
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr);
+    endBeginCard(shift);
+    // The first patient needs a bandage; it waits in the reception's line.
+    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+                          20000));
+    run("first = level.patients[1]; level:onClick(first)");
+    EXPECT_TRUE(truth("level:getSelectedObject() == first"));
+    EXPECT_FALSE(truth("level:getObject('checkup'):onClick()"));
+    EXPECT_TRUE(truth("first:getState() == 'waiting in queue'"));
+    EXPECT_TRUE(truth("level:getObject('bandage'):onClick()"));
+    EXPECT_TRUE(truth("first:getState() == 'walking to station'"));
+    // The patient sits down on the station, and the nurse comes over and treats it.
+    ASSERT_TRUE(stepUntil([&] { return truth("first:getState() == 'working in station'"); }, 20000));
+    EXPECT_TRUE(truth("first.station == level:getObject('bandage')"));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataShiftTest, ThePlayerPicksAPatientAndItsStationWithTheMouse)
+{
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr);
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+                          20000));
+    run("first = level.patients[1]");
+    // A click on the patient's body picks it: the level's click reaches the rules.
+    const float x = static_cast<float>(number("first.worldX"));
+    const float y = static_cast<float>(number("first.worldY")) - 50.0f;
+    moveTo(shift, x, y);
+    press(shift, x, y);
+    release(shift, x, y);
+    EXPECT_TRUE(truth("level:getSelectedObject() == first"));
+    // A click on the bandage table sends it there, and the nurse follows.
+    moveTo(shift, 360.0f, 490.0f);
+    press(shift, 360.0f, 490.0f);
+    release(shift, 360.0f, 490.0f);
+    EXPECT_TRUE(truth("first:getState() == 'walking to station'"));
+    EXPECT_TRUE(truth("level:getSelectedObject() == nil"));
+    ASSERT_TRUE(stepUntil([&] { return truth("first:getState() == 'working in station'"); }, 20000));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataShiftTest, TheWardWithoutAPlayerShowsItsPeopleAndNoClock)
+{
+    // Nobody plays: no player manager answers.
+    installedPlayers.reset();
+    CareLevel* shift = buildShift("script/shifts/intro.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    EXPECT_EQ(shift->getShiftState(), CareLevel::SPECIAL);
+    EXPECT_EQ(number("#level.patients"), 2);
+    for (int frame = 0; frame < 100; ++frame)
+        step(kFrame);
+    std::vector<std::string> unshown;
+    collectUnshown(shift->getGameLayer(), unshown);
+    EXPECT_TRUE(unshown.empty()) << ::testing::PrintToString(unshown);
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+} // namespace
+} // namespace gametest

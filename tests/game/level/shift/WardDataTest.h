@@ -1,0 +1,191 @@
+#pragma once
+// Fixture of the tests that play the game's own ward: the shift fixture with the data folder's
+// pictures (the characters' and the ward's sections, and the icons when the data folder has them)
+// loaded for the level, the data folder's scripts run as the game runs them (script/Main.lua, then
+// script/Scenes.lua, which includes the ward's rules), and a shift script's "levelDesc" built into
+// a level the way the game scene builds it. Everything the scripts log is kept, so that a test can
+// hold the ward's own scripts free of errors.
+#include "engine/core/resources/ResourceFactory.h"
+#include "engine/core/resources/ResourceSection.h"
+#include "engine/render/images/ResourceImage.h"
+#include "game/level/CareLevel.h"
+#include "game/world/sprite/SpriteExt.h"
+#include "tests/game/level/shift/ShiftTest.h"
+#include "tests/support/SourceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+
+class WardDataTest : public ShiftTest
+{
+protected:
+    void SetUp() override
+    {
+        ShiftTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        testing::internal::CaptureStderr();
+        capturing = true;
+        // The data folder's scripts and pictures, reached from the test's own folder as the game
+        // reaches them from its data folder.
+        for (const char* part : {"images", "properties", "script", "engine"})
+            std::filesystem::create_directory_symlink(testsupport::sourcePath(std::string("data/") + part),
+                                                      std::filesystem::path(folder.path()) / part);
+        loadPictures(pictureRenderer());
+        runGameScripts();
+        // The player of these tests starts the walk-in clinic.
+        profile = addProfile("nina", 1, 1);
+    }
+
+    void TearDown() override
+    {
+        stopCapture();
+        art.reset();
+        ShiftTest::TearDown();
+    }
+
+    // The renderer that makes the pictures' textures; golden frames give their own.
+    virtual Tovan2::Renderer* pictureRenderer() { return &drawing.renderer; }
+
+    // Every section of the ward's pictures, loaded and listed in the fixture's resources (the
+    // level indexes what they hold when it is made).
+    void loadPictures(Tovan2::Renderer* renderer)
+    {
+        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
+        factory->addSharedFactory("Image",
+                                  std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
+                                      "ResourceImage", [renderer] { return std::make_shared<Tovan2::ResourceImage>(renderer); }));
+        art = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
+                                                            Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
+        for (const char* file : {"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"})
+            art->addSectionFile(file);
+        art->reloadSections();
+        for (const char* name : {"characters", "objects", "ward", "icons"})
+        {
+            Tovan2::ResourceSectionPtr section = art->getSection(name);
+            if (!section)
+                continue;
+            art->loadSection(name, true);
+            // The synchronous loader takes one picture a pass.
+            for (int pass = 0; pass < 2000 && !art->isLoadingDone(); ++pass)
+            {
+            }
+            ASSERT_TRUE(art->isLoadingDone()) << name;
+            Tovan2::ResourceSectionPtr known = resources.getSection(name);
+            if (!known)
+                known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(name));
+            for (const auto& entry : section->getResources())
+            {
+                known->store(entry.first, entry.second);
+                level.addResourceEntry(name, entry.first);
+            }
+        }
+    }
+
+    // Main.lua and Scenes.lua as the game's start runs them; what the scripts log is kept.
+    void runGameScripts()
+    {
+        host->doFile("script/Main.lua", 1);
+        run("scriptLog = {}\n"
+            "function logLine(text) scriptLog[#scriptLog + 1] = text; io.stderr:write(text .. '\\n') end");
+        host->doFile("script/Scenes.lua", 1);
+        // The cards of the shift are the fixture's stand-ins, whatever the data folder describes.
+        run(R"(
+            dialogs.DIALOG_SHIFTBEGIN = { class = "Dialog" }
+            dialogs.DIALOG_SHIFTEND = { class = "TestShiftEndCard" }
+            dialogs.DIALOG_UNLOCKED = { class = "TestUnlockNotice" }
+        )");
+    }
+
+    // The shift script's level, built as the game scene builds it: the script leaves "levelDesc",
+    // the level is made from it and becomes the first child under the root. The heads-up display is
+    // its own tests' business: the scene here has none.
+    CareLevel* buildShift(const std::string& script)
+    {
+        run("levelDesc = nil; hudDesc = nil");
+        host->doFile(script, 0);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(run("return levelDesc"));
+        auto* shift = dynamic_cast<CareLevel*>(made.get());
+        if (!shift)
+            return nullptr;
+        root->addChild(shift);
+        return shift;
+    }
+
+    // The shift's begin card is over: the shift runs.
+    void endBeginCard(CareLevel* shift)
+    {
+        scene->removeAllDialogs();
+        shift->shiftStartEnd();
+    }
+
+    // The log so far (the engine's lines and the scripts'), kept for later checks.
+    std::string takeLog()
+    {
+        if (capturing)
+        {
+            log += testing::internal::GetCapturedStderr();
+            testing::internal::CaptureStderr();
+        }
+        return log;
+    }
+
+    void stopCapture()
+    {
+        if (!capturing)
+            return;
+        log += testing::internal::GetCapturedStderr();
+        capturing = false;
+    }
+
+    // The lines of the log that report a failure inside the ward's own scripts.
+    std::vector<std::string> wardScriptErrors()
+    {
+        std::vector<std::string> found;
+        const std::string text = takeLog();
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            const bool ours = line.find("script/ward/") != std::string::npos ||
+                              line.find("script/shifts/") != std::string::npos;
+            if (ours)
+                found.push_back(line);
+            start = end + 1;
+        }
+        return found;
+    }
+
+    // The world sprites under the node whose base animation found no picture in the section they
+    // play from: their names. Sprites of sections the data folder does not describe (yet) are
+    // not looked at.
+    void collectUnshown(Tovan2::GameNode* node, std::vector<std::string>& unshown)
+    {
+        for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+        {
+            if (child->isObsolete())
+                continue;
+            auto* sprite = dynamic_cast<SpriteExt*>(child);
+            if (sprite && !sprite->getBaseAnimation().empty() && resources.getSection(sprite->getDefaultSection()) &&
+                (sprite->getCurrentImageName().empty() || !sprite->getImage()))
+                unshown.push_back(child->getName() + " (" + sprite->getBaseAnimation() + ")");
+            collectUnshown(child, unshown);
+        }
+    }
+
+    std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    std::string log;
+    bool capturing = false;
+};
+
+} // namespace gametest
