@@ -143,9 +143,10 @@ const std::vector<ClassRules>& requiredChildren()
          {button("BUTTON_ADD"), button("BUTTON_REMOVE"), sprite("BORDER")}},
         {"DialogNameInput",
          &is<DialogNameInput>,
+         // "BUTTON_CANCEL" goes while no player exists (the first one must be made), as when the
+         // check runs.
          {{"INPUT_NAME", &is<Tovan2::LabelInput>, "LabelInput"},
           button("BUTTON_OK"),
-          button("BUTTON_CANCEL"),
           toggle("D0"),
           toggle("D1"),
           toggle("D2"),

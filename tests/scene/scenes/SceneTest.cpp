@@ -142,11 +142,11 @@ TEST_F(SceneTest, FindDialogNamesAKeptDialogUntilItIsRemoved)
     EXPECT_EQ(global("s:findDialog('options')"), "nil");
 }
 
-// The title scene of the data folder's scripts opens its widget demo once, however many clicks
+// The title scene of the data folder's demo script opens its widget demo once, however many clicks
 // reach it before the demo is shown.
 TEST_F(SceneTest, TheTitleOpensOneWidgetDemoForTwoQuickClicks)
 {
-    const std::string script = testsupport::readSourceFile("data/script/Scenes.lua");
+    const std::string script = testsupport::readSourceFile("data/script/demo.lua");
     ASSERT_FALSE(script.empty());
     run("opened = 0; function logLine(text) if text == 'Widget demo opened' then opened = opened + 1 end "
         "end");

@@ -152,7 +152,7 @@ TEST_F(CharacterArtTest, TheStaffWorkWithTheTreatmentsAnimationInEveryFacing)
     };
     for (const char* base : {"NURSE", "DOCTOR"})
     {
-        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'CareCharacter', baseAnimation = '") +
+        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") +
                                                          base + "'}");
         ASSERT_NE(made, nullptr);
         made->onCreate();
