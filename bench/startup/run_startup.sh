@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Start-up benchmark of the whole program: wall time and peak memory from the process's start to
-# its first presented frame (the program ends right after it, through its usual save and teardown):
+# Start-up benchmark of the whole program: the time from the process's start to its first
+# presented frame, the wall time of the whole run (the program ends right after that frame,
+# through its usual save and teardown, which closing the sound device makes wait for its buffers to
+# drain) and the peak memory, on three paths:
 #   headless     SDL's dummy video and audio drivers, windowed
 #   windowed     a virtual X server of 1280x1024 without a window manager, "fullscreen" off
 #   full screen  a virtual X server of 1024x768 without a window manager, "fullscreen" on: the
@@ -36,16 +38,17 @@ settings_folder() {
     echo "$folder"
 }
 
-# run_once <label> <video driver> <display> <settings folder>: appends "<wall s> <peak KiB>" to
-# the label's list.
+# run_once <label> <video driver> <display> <settings folder>: appends "<first frame s> <wall s>
+# <peak KiB>" to the label's list.
 run_once() {
-    local label=$1 driver=$2 display=$3 config=$4 start end
+    local label=$1 driver=$2 display=$3 config=$4 start end frame
     start=$EPOCHREALTIME
     (cd data && DISPLAY=$display SDL_VIDEODRIVER=$driver LARKSPUR_CONFIG_HOME=$config \
-        /usr/bin/time -f '%M' -o "$work/peak.txt" "$game" >/dev/null 2>&1)
+        /usr/bin/time -f '%M' -o "$work/peak.txt" "$game" >"$work/out.txt" 2>/dev/null)
     end=$EPOCHREALTIME
-    echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(cat "$work/peak.txt")" \
-        >>"$work/$label.txt"
+    frame=$(sed -n 's/^first frame at //p' "$work/out.txt")
+    awk -v a="$start" -v f="${frame:-0}" -v b="$end" -v m="$(cat "$work/peak.txt")" \
+        'BEGIN { printf "%.3f %.3f %s\n", (f > 0 ? f - a : -1), b - a, m }' >>"$work/$label.txt"
 }
 
 # Median and range of a column of numbers.
@@ -56,7 +59,10 @@ summary() {
 # report <list> <label>
 report() {
     local list=$work/$1.txt
-    echo "$2: wall s $(cut -d' ' -f1 "$list" | summary); peak MiB $(cut -d' ' -f2 "$list" | awk '{ printf "%.1f\n", $1 / 1024 }' | summary)"
+    echo "$2:"
+    echo "  first frame s $(cut -d' ' -f1 "$list" | summary)"
+    echo "  whole run s   $(cut -d' ' -f2 "$list" | summary)"
+    echo "  peak MiB      $(cut -d' ' -f3 "$list" | awk '{ printf "%.1f\n", $1 / 1024 }' | summary)"
 }
 
 # start_server <screen>: a virtual X server of its own on a free display; sets display to
