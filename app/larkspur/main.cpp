@@ -2,7 +2,8 @@
 // "properties/application.xml" and tears it down.
 //
 // LARKSPUR_EXIT_AFTER_FIRST_FRAME=1 ends the run right after the first frame has been presented,
-// through the usual save and teardown: the start-up benchmark times the program with it.
+// through the usual save and teardown, and prints "first frame at <seconds since the epoch>" on
+// standard output: the start-up benchmark times the program with it.
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/tasks/iTask.h"
 #include "game/shell/CareApp.h"
@@ -10,6 +11,8 @@
 #include "platform/os/HeapTuning.h"
 #include "platform/os/Termination.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,7 +25,14 @@ class EndAfterFirstFrame : public Tovan2::iTask
 {
 public:
     explicit EndAfterFirstFrame(Tovan2::Application& application) : m_application(application) {}
-    void update(int32_t) override { m_application.setRunning(false); }
+    void update(int32_t) override
+    {
+        // Wall-clock time, so that the benchmark can set it against the moment it started us.
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("first frame at %.6f\n", std::chrono::duration<double>(now).count());
+        std::fflush(stdout);
+        m_application.setRunning(false);
+    }
 
 private:
     Tovan2::Application& m_application;

@@ -181,6 +181,28 @@ SoftDevice::~SoftDevice()
     }
 }
 
+namespace
+{
+
+// The pixels for a new swap-chain surface. A reset with an unchanged size and format takes the
+// old surface's store, cleared, when nothing else holds it: allocating and zero-filling megabytes
+// again on every full-screen switch or restore costs more than the whole rest of a reset.
+std::shared_ptr<PixelStore> swapChainStore(const std::shared_ptr<Surface>& old, uint32_t width, uint32_t height,
+                                           Format format)
+{
+    std::shared_ptr<PixelStore> store = old ? old->sharedStore() : nullptr;
+    // Held by the old surface and here, nowhere else.
+    if (store && store.use_count() == 2 && store->width == width && store->height == height &&
+        store->format == format)
+    {
+        store->clearToNew();
+        return store;
+    }
+    return std::make_shared<PixelStore>(width, height, format);
+}
+
+} // namespace
+
 void SoftDevice::makeSwapChain()
 {
     SurfaceDesc desc;
@@ -191,15 +213,18 @@ void SoftDevice::makeSwapChain()
     desc.height = m_parameters.backBufferHeight;
     const bool lockable = (m_parameters.flags & presentFlag::LockableBackBuffer) != 0;
     m_backBuffer = std::make_shared<Surface>(
-        desc, std::make_shared<PixelStore>(desc.width, desc.height, desc.format), lockable);
-    m_depthStencil.reset();
+        desc, swapChainStore(m_backBuffer, desc.width, desc.height, desc.format), lockable);
     if (m_parameters.enableAutoDepthStencil)
     {
         SurfaceDesc depth = desc;
         depth.format = m_parameters.autoDepthStencilFormat;
         depth.usage = usage::DepthStencil;
         m_depthStencil = std::make_shared<Surface>(
-            depth, std::make_shared<PixelStore>(depth.width, depth.height, depth.format), false);
+            depth, swapChainStore(m_depthStencil, depth.width, depth.height, depth.format), false);
+    }
+    else
+    {
+        m_depthStencil.reset();
     }
     m_frontWidth = desc.width;
     m_frontHeight = desc.height;

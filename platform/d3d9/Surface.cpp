@@ -18,16 +18,23 @@ bool isDepthFormat(Format format)
 
 PixelStore::PixelStore(uint32_t w, uint32_t h, Format f) : width(w), height(h), format(f)
 {
-    const size_t count = size_t(w) * h;
-    if (isDepthFormat(f))
+    clearToNew();
+}
+
+void PixelStore::clearToNew()
+{
+    const size_t count = size_t(width) * height;
+    if (isDepthFormat(format))
     {
         depth.assign(count, 1.0f);
     }
     else
     {
         // Opaque formats hold opaque black so that reading them back never shows stray alpha.
-        pixels.assign(count, f == Format::X8R8G8B8 ? 0xFF000000u : 0u);
+        pixels.assign(count, format == Format::X8R8G8B8 ? 0xFF000000u : 0u);
     }
+    locked = false;
+    pendingDraws.reset();
 }
 
 bool rectInside(const Rect& rect, uint32_t width, uint32_t height)

@@ -35,6 +35,8 @@ struct PixelStore
     }
 
     PixelStore(uint32_t w, uint32_t h, Format f);
+    // Back to what a new store of this size and format holds, keeping the memory.
+    void clearToNew();
     // X8R8G8B8 keeps no alpha: it reads as opaque and is written as opaque.
     bool opaque() const { return format == Format::X8R8G8B8; }
     uint64_t byteSize() const { return uint64_t(width) * height * 4; }

@@ -121,6 +121,11 @@ bool Window::create(const std::string& title, const Rect& client, bool fullscree
     return true;
 }
 
+bool Window::isFullScreenRefused() const
+{
+    return m_window && !fullScreenGrantable(m_window);
+}
+
 void Window::destroy()
 {
     if (!m_window)

@@ -58,6 +58,9 @@ public:
     // Whether later windows are made for OpenGL. Off by default: an OpenGL window loads the GL
     // driver, which a window drawn by software does not need.
     void setOpenGl(bool openGl) { m_openGl = openGl; }
+    // True when the current window's display is known to refuse full screen (X11 without a window
+    // manager); false when it may grant it or cannot tell (no window).
+    bool isFullScreenRefused() const;
     bool isOpenGl() const { return m_openGl; }
     void destroy();
     bool exists() const { return m_window != nullptr; }

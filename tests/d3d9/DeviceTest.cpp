@@ -209,6 +209,52 @@ TEST(Device, LostDeviceDrawsNothingAndResetsOnceReleased)
     EXPECT_EQ(1u, rig.device->stats().resets);
 }
 
+TEST(Device, AResetToTheSameSizeStartsFromBlankColourAndDepth)
+{
+    struct Case
+    {
+        Format format;
+        uint32_t blank;
+    };
+    for (const Case& c : {Case{Format::A8R8G8B8, 0x00000000u}, Case{Format::X8R8G8B8, Black}})
+    {
+        SCOPED_TRACE(int(c.format));
+        Rig rig(4, 4, c.format, true);
+        const auto square = [&](float z, uint32_t colour)
+        {
+            rig.untextured();
+            rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
+            return rig.draw(PrimitiveType::TriangleList, {{0, 0, z, colour, 0, 0},
+                                                          {4, 0, z, colour, 0, 0},
+                                                          {4, 4, z, colour, 0, 0},
+                                                          {0, 0, z, colour, 0, 0},
+                                                          {4, 4, z, colour, 0, 0},
+                                                          {0, 4, z, colour, 0, 0}});
+        };
+        ASSERT_EQ(Result::Ok, rig.device->clear(0, nullptr, clear::Target | clear::ZBuffer, Black, 1, 0));
+        // Nearest depth everywhere: only a cleared depth buffer lets a farther square through.
+        square(0.0f, White);
+        rig.vertices.reset();
+        rig.indices.reset();
+        PresentParameters pp;
+        pp.backBufferWidth = 4;
+        pp.backBufferHeight = 4;
+        pp.backBufferFormat = c.format;
+        pp.enableAutoDepthStencil = true;
+        pp.autoDepthStencilFormat = Format::D16;
+        ASSERT_EQ(Result::Ok, rig.device->reset(pp));
+
+        EXPECT_EQ(std::vector<uint32_t>(16, c.blank), rig.pixels());
+        ASSERT_EQ(Result::Ok, rig.device->createVertexBuffer(4096 * 24, usage::Dynamic | usage::WriteOnly, 0,
+                                                             Pool::Default, rig.vertices));
+        ASSERT_EQ(Result::Ok, rig.device->createIndexBuffer(4096 * 2, usage::Dynamic | usage::WriteOnly,
+                                                            Format::Index16, Pool::Default, rig.indices));
+        rig.bindRendererState(4, 4);
+        square(0.7f, 0xFF00FF00);
+        EXPECT_EQ(0xFF00FF00u, rig.at(2, 2));
+    }
+}
+
 TEST(Device, HoldingTheBackBufferBlocksAReset)
 {
     Rig rig(4, 4);

@@ -62,6 +62,12 @@ public:
             events.push_back(std::string(kind) + ":" + (data ? std::to_string(data->key.code) : "?"));
             break;
         }
+        case MessageId::DisplayChanged:
+        {
+            auto* data = message.getDataAs<TemplateMessageData<bool>>();
+            events.push_back(std::string("display:") + (data && data->value ? "full" : "windowed"));
+            break;
+        }
         default:
             break;
         }
@@ -207,10 +213,14 @@ TEST_F(WindowOnXServer, TextOfAnyScriptArrivesAsCharacters)
 TEST_F(WindowOnXServer, FullScreenWithoutAWindowManagerFallsBackToAWindow)
 {
     // Xvfb runs no window manager: nothing would make the window cover the screen, while SDL
-    // would report it did.
+    // would report it did. The window stays the one there was, and the request is still reported.
+    const platform::os::WindowId before = window->platformWindowId();
     window->setFullscreen(true);
     pumpFor(200);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"display:full"});
+    recorder.events.clear();
     EXPECT_FALSE(window->isFullscreen());
+    EXPECT_EQ(window->platformWindowId(), before);
     EXPECT_EQ(SDL_GetWindowFlags(window->getPlatformWindow().handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     Rectangle_t<int> client = window->clientRect();
     EXPECT_EQ(client.width, 320);
@@ -221,7 +231,7 @@ TEST_F(WindowOnXServer, FullScreenWithoutAWindowManagerFallsBackToAWindow)
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
 
-    // The new window takes input as the first did.
+    // It still takes input.
     ASSERT_TRUE(focus());
     ASSERT_TRUE(moveTo(5, 6));
     ASSERT_TRUE(xdotool("click 1"));

@@ -66,14 +66,22 @@ void GameWindow::setFullscreen(bool on)
 {
     if (on == m_fullscreen)
         return;
+    if (on && isFullscreenRefused())
+    {
+        // The fall-back's window is the one there is: making a full-screen window only to drop
+        // it and make this one again costs the start-up time and shows a moment without a window.
+        refuseFullscreen();
+        show();
+        send(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(on));
+        return;
+    }
     setFullscreenFlag(on);
     destroyWindow();
     if (on)
     {
         if (!create())
         {
-            logPrintf("Full screen was not granted; the game runs in a window\n");
-            setFullscreenFlag(false);
+            refuseFullscreen();
             create();
         }
     }
@@ -84,6 +92,12 @@ void GameWindow::setFullscreen(bool on)
     show();
     // The requested value, also after a fall-back.
     send(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(on));
+}
+
+void GameWindow::refuseFullscreen()
+{
+    logPrintf("Full screen was not granted; the game runs in a window\n");
+    setFullscreenFlag(false);
 }
 
 Rectangle_t<int> GameWindow::clientRect() const

@@ -84,6 +84,9 @@ public:
     // Makes the system window fit for OpenGL drawing, re-creating it when it was not; the base
     // window has nothing to re-create.
     virtual void requireOpenGl() {}
+    // True when the system window is known to be refused full screen, so that asking for it
+    // would only end in a window like the current one; the base cannot tell.
+    virtual bool isFullscreenRefused() const { return false; }
     // Stores the flag only, without touching the system window.
     virtual void setFullscreenFlag(bool fullscreen) { m_fullscreen = fullscreen; }
     // Makes the system window for the current state; false when none could be made (the base
@@ -169,6 +172,9 @@ protected:
     int32_t m_classCursor = CURSOR_ARROW;
 
 private:
+    // Says that full screen was not granted and stays windowed.
+    void refuseFullscreen();
+
     std::map<int32_t, std::shared_ptr<CustomCursor>> m_customCursors;
     std::map<int32_t, std::vector<const void*>> m_cursorOwners;
 };

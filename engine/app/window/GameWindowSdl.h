@@ -38,6 +38,7 @@ public:
     Rectangle_t<int> clientRect() const override;
     void acceptFiles(bool accept) override;
     void applyFullscreen(bool fullscreen) override { setFullscreen(fullscreen); }
+    bool isFullscreenRefused() const override { return m_window.isFullScreenRefused(); }
     bool create() override;
     void requireOpenGl() override;
     void moveToFrame() override;

@@ -297,6 +297,25 @@ TEST_F(GameWindowTest, AFailedFullScreenFallsBackToWindowedAndStillReportsTrue)
     EXPECT_TRUE(recorder.flagOf(MessageId::DisplayChanged));
 }
 
+TEST_F(GameWindowTest, AFullScreenKnownToBeRefusedKeepsTheWindowAndStillReportsTrue)
+{
+    window.refuseFullscreen = true;
+    window.setFullscreen(true);
+    EXPECT_FALSE(window.isFullscreen());
+    EXPECT_EQ(window.log, std::vector<std::string>{"show"});
+    EXPECT_EQ(recorder.ids(), std::vector<int32_t>{MessageId::DisplayChanged});
+    EXPECT_TRUE(recorder.flagOf(MessageId::DisplayChanged));
+
+    // Leaving full screen is never refused.
+    window.refuseFullscreen = false;
+    window.setFullscreen(true);
+    window.log.clear();
+    window.refuseFullscreen = true;
+    window.setFullscreen(false);
+    EXPECT_FALSE(window.isFullscreen());
+    EXPECT_EQ(window.log, (std::vector<std::string>{"destroy", "create(windowed)", "show"}));
+}
+
 TEST_F(GameWindowTest, MinimisingSignalsEachChangeOnce)
 {
     window.setMinimized(true);

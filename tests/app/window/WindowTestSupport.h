@@ -46,7 +46,8 @@ public:
     std::vector<Message> messages;
 };
 
-// Creation succeeds unless failCreate says otherwise for the mode asked.
+// Creation succeeds unless failFullscreen or failWindowed says otherwise for the mode asked;
+// refuseFullscreen makes full screen known to be refused before any creation.
 class ScriptedWindow : public GameWindow
 {
 public:
@@ -65,6 +66,7 @@ public:
         log.push_back(m_fullscreen ? "create(full)" : "create(windowed)");
         return !(m_fullscreen ? failFullscreen : failWindowed);
     }
+    bool isFullscreenRefused() const override { return refuseFullscreen; }
     void showSystemCursor(int32_t shape) override { shownCursor = shape; }
 
     void setActiveForTest(bool active) { m_active = active; }
@@ -72,6 +74,7 @@ public:
     std::vector<std::string> log;
     bool failFullscreen = false;
     bool failWindowed = false;
+    bool refuseFullscreen = false;
     int32_t shownCursor = -1;
 };
 
