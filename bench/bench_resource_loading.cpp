@@ -1,13 +1,12 @@
 // bench-links: engine_render dep::png
 // A section of 200 generated 256 × 256 PNG images loaded by the resource loader thread while the
 // main thread keeps running frames. A frame is what a loading scene does: it asks whether loading
-// is done (which waits while the loader holds the manager for one resource) and does 1 ms of its
-// own work. One iteration is one whole load.
+// is done (which makes the textures of a few loaded images, and never waits for the image the
+// loader has in hand) and does 1 ms of its own work. One iteration is one whole load.
 //
 // Counters: longest_frame_ms and median_frame_ms of the main thread during the load (the
-// longest shows how long a frame can be held up by the loader or by making textures, which the
-// frames' isLoadingDone calls do a few at a time), frames, and textures_ms, what the 200 first
-// lookups still take on the main thread once loading is done.
+// longest shows how long a frame can be held up by the loader or by making textures), frames,
+// and textures_ms, what the 200 first lookups still take on the main thread once loading is done.
 #include <benchmark/benchmark.h>
 
 #include <png.h>

@@ -144,14 +144,36 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
 
 bool ResourceManagerBase::isLoadingDone()
 {
-    CallerLock lock(*this);
-    if (m_mode == eLoaderMode::SYNCHRONOUS)
-        runLoaderPass();
-    else
-        wake();
-    if (!isCurrentThread())
-        completeLoaded();
-    return !firstPendingSection() && m_awaitingCompletion.empty();
+    if (m_mode == eLoaderMode::SYNCHRONOUS || isCurrentThread())
+    {
+        CallerLock lock(*this);
+        if (m_mode == eLoaderMode::SYNCHRONOUS)
+            runLoaderPass();
+        else
+            wake();
+        if (!isCurrentThread())
+            completeLoaded();
+        return !firstPendingSection() && !isCompletionDue();
+    }
+    wake();
+    completeLoaded();
+    // A loader in the middle of a resource means "not done"; waiting for it would hold the frame.
+    // A loader only looking at its queue is waited for.
+    if (!m_memberMutex->tryLock())
+    {
+        if (m_loaderInResource.load())
+            return false;
+        m_memberMutex->lock();
+    }
+    const bool done = !firstPendingSection() && !isCompletionDue();
+    m_memberMutex->unlock();
+    return done;
+}
+
+bool ResourceManagerBase::isCompletionDue()
+{
+    std::lock_guard<std::mutex> guard(m_completionMutex);
+    return !m_awaitingCompletion.empty();
 }
 
 void ResourceManagerBase::finishLoading()
@@ -167,17 +189,35 @@ void ResourceManagerBase::completeLoaded()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    size_t done = 0;
-    while (done < m_awaitingCompletion.size())
+    for (;;)
     {
-        ResourcePtr resource = m_awaitingCompletion[done].lock();
-        ++done;
+        ResourcePtr resource;
+        {
+            std::lock_guard<std::mutex> guard(m_completionMutex);
+            if (m_awaitingCompletion.empty())
+                return;
+            resource = m_awaitingCompletion.front().lock();
+            m_awaitingCompletion.pop_front();
+        }
+        // Only the main thread completes, and the loader never touches a loaded resource; a released
+        // one left the list when it was released.
         if (resource && resource->isLoaded() && !resource->hasError())
             resource->complete(this);
         if (m_completionBudgetUs >= 0 && Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
-            break;
+            return;
     }
-    m_awaitingCompletion.erase(m_awaitingCompletion.begin(), m_awaitingCompletion.begin() + ptrdiff_t(done));
+}
+
+void ResourceManagerBase::forgetUnloadedAwaiting()
+{
+    std::lock_guard<std::mutex> guard(m_completionMutex);
+    m_awaitingCompletion.erase(std::remove_if(m_awaitingCompletion.begin(), m_awaitingCompletion.end(),
+                                              [](const std::weak_ptr<ResourceObject>& entry)
+                                              {
+                                                  const ResourcePtr resource = entry.lock();
+                                                  return !resource || !resource->isLoaded();
+                                              }),
+                               m_awaitingCompletion.end());
 }
 
 void ResourceManagerBase::clearLoadProgress()
@@ -203,6 +243,8 @@ void ResourceManagerBase::releaseSection(const std::string& name)
     for (const auto& entry : section->getResources())
         if (entry.second && entry.second->isLoaded())
             entry.second->unload(this);
+    // Else the loader could load one again while it still waits here to be completed.
+    forgetUnloadedAwaiting();
 }
 
 void ResourceManagerBase::unloadSection(const std::string& name)
@@ -322,13 +364,20 @@ ResourceSectionPtr ResourceManagerBase::firstPendingSection()
 void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
                                        bool onLoaderThread)
 {
+    if (onLoaderThread)
+        m_loaderInResource = true;
     resource->load(this);
     // The contract: a load always ends loaded, whatever its outcome.
     resource->markLoaded();
     if (!onLoaderThread && !resource->hasError())
         resource->complete(this);
     else if (!resource->hasError())
+    {
+        std::lock_guard<std::mutex> guard(m_completionMutex);
         m_awaitingCompletion.push_back(resource);
+    }
+    if (onLoaderThread)
+        m_loaderInResource = false;
     if (resource->hasError())
     {
         const std::string text = "The resource '" + name + "' did not load: " + resource->describe();

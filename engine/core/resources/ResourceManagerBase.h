@@ -12,6 +12,10 @@
 // What a resource needs the main thread for (its textures) is done by the main thread's
 // isLoadingDone calls, a few resources a call within a time budget, so that a section that has
 // just loaded does not hold one frame up; a lookup still completes its resource at once.
+// isLoadingDone never waits for the loader: it completes outside the member mutex (a loaded
+// resource is not the loader's any more) and, while the loader is in the middle of a resource,
+// answers "not done" without waiting for it, so a loading screen's frame is not held up by a
+// decode.
 //
 // The synchronous form never starts a thread: each isLoadingDone (or runLoaderPass) does one pass
 // on the calling thread. The threaded form starts its thread with the first queued section; when
@@ -21,7 +25,9 @@
 #include "engine/core/threads/TovanThread.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -145,6 +151,9 @@ private:
     void dropExpiredLoaders();
     // Completes waiting resources, oldest first, until the budget is spent; one at least.
     void completeLoaded();
+    bool isCompletionDue();
+    // Forgets waiting resources that are no longer loaded (released), under the member mutex.
+    void forgetUnloadedAwaiting();
     void publishLuaFunctions();
 
     LuaState* m_luaState;
@@ -157,13 +166,17 @@ private:
     std::vector<std::weak_ptr<Loader>> m_loaders;
     std::vector<std::string> m_loadErrors;
     // Loaded on the loader thread, not completed yet; weak, as a section may be released first.
-    std::vector<std::weak_ptr<ResourceObject>> m_awaitingCompletion;
+    // Guarded by its own mutex, so that the main thread completes without the member mutex.
+    std::deque<std::weak_ptr<ResourceObject>> m_awaitingCompletion;
+    std::mutex m_completionMutex;
     int64_t m_completionBudgetUs = DEFAULT_COMPLETION_BUDGET_US;
     int m_queuedWeight = 0;
     int m_finishedWeight = 0;
     // Shared with the Lua functions, which scripts may call after the manager is gone.
     std::shared_ptr<ResourceManagerBase*> m_scriptLink;
     std::atomic<int> m_waitingCallers{0};
+    // Set by the loader thread while it loads a resource (it holds the member mutex then).
+    std::atomic<bool> m_loaderInResource{false};
 };
 
 } // namespace Tovan2

@@ -22,4 +22,12 @@ int MutexStd::lock()
     return 1;
 }
 
+bool MutexStd::tryLock()
+{
+    if (!m_mutex.try_lock())
+        return false;
+    ++m_depth;
+    return true;
+}
+
 } // namespace Tovan2

@@ -16,6 +16,8 @@ public:
     virtual bool unlock() = 0;
     // 1 after entering the lock; the thread holding it may enter again.
     virtual int lock() = 0;
+    // Enters the lock when no other thread holds it; false, without waiting, when one does.
+    virtual bool tryLock() = 0;
 };
 
 // The one implementation, over the standard library's recursive mutex.
@@ -28,6 +30,7 @@ public:
 
     bool unlock() override;
     int lock() override;
+    bool tryLock() override;
 
     const std::string& getName() const { return m_name; }
     // How often the holder has entered it; only meaningful to the holder.

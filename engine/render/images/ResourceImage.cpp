@@ -404,6 +404,33 @@ int ResourceImage::applySeparateMask(ResourceManagerBase* manager, bool pad)
     return ERROR_NONE;
 }
 
+namespace
+{
+
+// The staged pixels into the locked texture, with the transparent column and row beside them
+// that clearing the texture would have left (they keep filtering at the edges clean).
+void copyWithGuard(ImageData& staged, ImageData& texture)
+{
+    const int width = staged.getWidth();
+    const int height = staged.getHeight();
+    const bool guardColumn = texture.getTextureWidth() > width;
+    const size_t rowBytes = size_t(width) * ImageData::BYTES_PER_PIXEL;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* row = texture.pixels() + ptrdiff_t(y) * texture.getPitch();
+        std::memcpy(row, staged.pixels() + ptrdiff_t(y) * staged.getPitch(), rowBytes);
+        if (guardColumn)
+            reinterpret_cast<uint32_t*>(row)[width] = TRANSPARENT_WHITE;
+    }
+    if (texture.getTextureHeight() > height)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(texture.pixels() + ptrdiff_t(height) * texture.getPitch());
+        std::fill_n(row, width + (guardColumn ? 1 : 0), TRANSPARENT_WHITE);
+    }
+}
+
+} // namespace
+
 void ResourceImage::complete(ResourceManagerBase* /*manager*/)
 {
     if (m_stagedTextures.empty())
@@ -417,8 +444,10 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
     std::vector<std::shared_ptr<ImageData>> textures;
     for (const auto& staged : m_stagedTextures)
     {
+        // Not cleared first: the copy covers the picture, and only the transparent guard column and
+        // row a clear would add around it are written besides.
         std::shared_ptr<ImageData> texture =
-            m_renderer->createImageData(staged->getName(), staged->getWidth(), staged->getHeight(), true);
+            m_renderer->createImageData(staged->getName(), staged->getWidth(), staged->getHeight(), false);
         if (!texture || !texture->lock(ImageData::LOCK_WRITE) || !texture->pixels())
         {
             if (texture && texture->isLocked())
@@ -427,10 +456,7 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
             dropStaged();
             return;
         }
-        const size_t rowBytes = size_t(staged->getWidth()) * ImageData::BYTES_PER_PIXEL;
-        for (int y = 0; y < staged->getHeight(); ++y)
-            std::memcpy(texture->pixels() + ptrdiff_t(y) * texture->getPitch(),
-                        staged->pixels() + ptrdiff_t(y) * staged->getPitch(), rowBytes);
+        copyWithGuard(*staged, *texture);
         texture->unlock();
         texture->setAlpha(staged->hasAlpha());
         texture->setAlphaMask(staged->isAlphaMask());

@@ -118,6 +118,25 @@ TEST(ThreadedResourceLoader, AReleasedSectionLeavesNothingToComplete)
     EXPECT_EQ(resource->completions, 0);
 }
 
+TEST(ThreadedResourceLoader, AFrameNeitherWaitsForTheResourceInHandNorLeavesTheLoadedOnesWaiting)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("art");
+    auto quick = addCounting(*section, "quick");
+    auto slow = addCounting(*section, "slow", Tovan2::ResourceObject::ERROR_NONE, 400);
+    manager.addSection(section);
+    ASSERT_TRUE(manager.loadSection("art", true));
+    // Loaded in the order stored: "quick" first, then the loader sits in "slow".
+    ASSERT_TRUE(eventually([&] { return slow->starts.load() == 1; }));
+
+    EXPECT_FALSE(manager.isLoadingDone());
+    EXPECT_EQ(slow->loads, 0) << "the call waited for the resource the loader had in hand";
+    EXPECT_EQ(quick->completions, 1);
+
+    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    EXPECT_EQ(slow->completions, 1);
+}
+
 TEST(ThreadedResourceLoader, ALookupAheadOfTheLoaderLoadsOnTheCallingThread)
 {
     ResourceManagerBase manager(nullptr, nullptr);

@@ -24,6 +24,7 @@ public:
 
     void load(Tovan2::ResourceManagerBase* /*manager*/) override
     {
+        ++starts;
         if (m_loadMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_loadMs));
         ++loads;
@@ -34,6 +35,7 @@ public:
     void complete(Tovan2::ResourceManagerBase* /*manager*/) override { ++completions; }
     std::shared_ptr<Tovan2::BaseObject> getContent() override { return shared_from_this(); }
 
+    std::atomic<int> starts{0};
     std::atomic<int> loads{0};
     std::atomic<int> completions{0};
 
