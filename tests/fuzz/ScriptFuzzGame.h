@@ -63,9 +63,14 @@ public:
         runEngineScripts();
         if (!isRunning() || !executeManifest() || !isRunning())
             return false;
-        auto particles = std::make_unique<Tovan2::ParticleManager>();
-        particles->init(getRenderer());
-        setParticleManager(std::move(particles));
+        // A manifest without particles still gets a kit; one the manifest made stays, as its
+        // particle resources were made with it.
+        if (!getParticleManager())
+        {
+            auto particles = std::make_unique<Tovan2::ParticleManager>();
+            particles->init(getRenderer());
+            setParticleManager(std::move(particles));
+        }
         connectManagers();
         onGameStart();
         return isRunning() && getTaskManager() && getLuaState();

@@ -4,6 +4,7 @@
 // far the player has come, "Play" opens the room the player is in and a shift starts from there;
 // the trophy room shows the won trophies and ghosts of the others, and leads back to where it was
 // opened from.
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
@@ -109,6 +110,13 @@ TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
         EXPECT_NE(dynamic_cast<Tovan2::SceneTransitionFadeBlack*>(scenes().setTransition(transition)), nullptr)
             << transition;
     EXPECT_TRUE(lua("trophyDesc.class == 'CareTrophyManager' and #trophyDesc.trophies == 30").toBool());
+}
+
+TEST_F(ShellScenesData, EveryParticleEffectOfTheGameLoadsThroughTheProgramsOwnParticleManager)
+{
+    ASSERT_NE(game->getParticleManager(), nullptr) << "the manifest makes no particle manager";
+    for (const char* effect : {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE", "GOLD_SCORE", "MINIGAME_GOOD"})
+        EXPECT_NE(game->getResourceManager()->findResource(effect, "particles"), nullptr) << effect;
 }
 
 TEST_F(ShellScenesData, TheRoomDetailsHaveAButtonAndAStarForEachShift)
