@@ -155,7 +155,7 @@ struct Fixture
         lua_setfield(state, LUA_GLOBALSINDEX, "plain");
     }
 
-    // A Lua function(n) that runs the body n times with "object", "raw" and "plain" in locals.
+    // A Lua function(n) that runs the body n times with the four globals in locals.
     Tovan2::LuaVar loop(const char* body)
     {
         return host.doString(

@@ -9,7 +9,7 @@ option(LARKSPUR_STATIC_LUA "Link the Lua interpreter's static archive when there
 find_library(LUA51_STATIC_ARCHIVE NAMES liblua5.1.a HINTS ${LUA51_LIBRARY_DIRS})
 if(LARKSPUR_STATIC_LUA AND LUA51_STATIC_ARCHIVE)
   add_library(larkspur_lua_static INTERFACE)
-  target_include_directories(larkspur_lua_static INTERFACE ${LUA51_INCLUDE_DIRS})
+  target_include_directories(larkspur_lua_static SYSTEM INTERFACE ${LUA51_INCLUDE_DIRS})
   target_link_libraries(larkspur_lua_static INTERFACE ${LUA51_STATIC_ARCHIVE} m ${CMAKE_DL_LIBS})
   add_library(dep::lua ALIAS larkspur_lua_static)
 else()
