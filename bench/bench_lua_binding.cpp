@@ -78,6 +78,15 @@ int rawSetXChecked(lua_State* state)
     return 0;
 }
 
+// An "__index" C function that finds the method in the table of upvalue 1: the raw shape of a
+// lookup that must run native code because getters share it.
+int rawMethodIndex(lua_State* state)
+{
+    lua_settop(state, 2);
+    lua_rawget(state, lua_upvalueindex(1));
+    return 1;
+}
+
 // "__index" and "__newindex" C functions of a plain table, its object in upvalue 1.
 int rawIndex(lua_State* state)
 {
@@ -91,9 +100,10 @@ int rawNewIndex(lua_State* state)
     return 0;
 }
 
-// One host with "engine/core.lua", the class "Target" (methods, a "value" property) and three
+// One host with "engine/core.lua", the class "Target" (methods, a "value" property) and four
 // globals: "object", the target's face; "raw", a userdata of the same target with raw methods;
-// "plain", a table whose "value" is served by raw "__index" / "__newindex" C functions.
+// "rawIndexed", the same with its methods found by an "__index" C function; "plain", a table whose
+// "value" is served by raw "__index" / "__newindex" C functions.
 struct Fixture
 {
     Fixture()
@@ -123,6 +133,16 @@ struct Fixture
         lua_setmetatable(state, -2);
         lua_setfield(state, LUA_GLOBALSINDEX, "raw");
 
+        *static_cast<Target**>(lua_newuserdata(state, sizeof(Target*))) = target.get();
+        lua_createtable(state, 0, 1);
+        lua_newtable(state);
+        lua_pushcfunction(state, rawSetXUnchecked);
+        lua_setfield(state, -2, "setX");
+        lua_pushcclosure(state, rawMethodIndex, 1);
+        lua_setfield(state, -2, "__index");
+        lua_setmetatable(state, -2);
+        lua_setfield(state, LUA_GLOBALSINDEX, "rawIndexed");
+
         lua_newtable(state);
         lua_createtable(state, 0, 2);
         lua_pushlightuserdata(state, target.get());
@@ -135,12 +155,14 @@ struct Fixture
         lua_setfield(state, LUA_GLOBALSINDEX, "plain");
     }
 
-    // A Lua function(n) that runs the body n times with "object", "raw" and "plain" in locals.
+    // A Lua function(n) that runs the body n times with the four globals in locals.
     Tovan2::LuaVar loop(const char* body)
     {
-        return host.doString(std::string("return function(n) local object, raw, plain = object, raw, plain "
-                                         "local sum = 0 for i = 1, n do ") +
-                             body + " end return sum end");
+        return host.doString(
+            std::string(
+                "return function(n) local object, raw, rawIndexed, plain = object, raw, rawIndexed, plain "
+                "local sum = 0 for i = 1, n do ") +
+            body + " end return sum end");
     }
 
     Tovan2::LuaState host;
@@ -230,6 +252,25 @@ void BoundMethodThroughClass(benchmark::State& state)
     runBody(state, "object:setX(i)");
 }
 BENCHMARK(BoundMethodThroughClass);
+
+void BoundMethodThroughClassRatio(benchmark::State& state)
+{
+    runRatio(state, "object:setX(i)", "raw:setX(i)");
+}
+BENCHMARK(BoundMethodThroughClassRatio);
+
+// The floor of the call through the class: the raw method found by a C function.
+void RawMethodThroughIndexFunctionRatio(benchmark::State& state)
+{
+    runRatio(state, "rawIndexed:setX(i)", "raw:setX(i)");
+}
+BENCHMARK(RawMethodThroughIndexFunctionRatio);
+
+void BoundMethodThroughIndexFunctionRatio(benchmark::State& state)
+{
+    runRatio(state, "object:setX(i)", "rawIndexed:setX(i)");
+}
+BENCHMARK(BoundMethodThroughIndexFunctionRatio);
 
 void BoundGetterCalls(benchmark::State& state)
 {

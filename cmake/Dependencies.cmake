@@ -3,7 +3,18 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
-add_library(dep::lua ALIAS PkgConfig::LUA51)
+# The static archive where there is one: scripts call into the interpreter's C API many times per
+# frame, and calls into a shared library each pass through a stub.
+option(LARKSPUR_STATIC_LUA "Link the Lua interpreter's static archive when there is one" ON)
+find_library(LUA51_STATIC_ARCHIVE NAMES liblua5.1.a HINTS ${LUA51_LIBRARY_DIRS})
+if(LARKSPUR_STATIC_LUA AND LUA51_STATIC_ARCHIVE)
+  add_library(larkspur_lua_static INTERFACE)
+  target_include_directories(larkspur_lua_static SYSTEM INTERFACE ${LUA51_INCLUDE_DIRS})
+  target_link_libraries(larkspur_lua_static INTERFACE ${LUA51_STATIC_ARCHIVE} m ${CMAKE_DL_LIBS})
+  add_library(dep::lua ALIAS larkspur_lua_static)
+else()
+  add_library(dep::lua ALIAS PkgConfig::LUA51)
+endif()
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(dep::sdl2 ALIAS PkgConfig::SDL2)

@@ -585,21 +585,26 @@ int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key)
     value.push();
     host.pushKey(key);
     // The field of the table itself needs no protection; anything else is read with metamethods.
+    // A callback kept in the table, the usual case, costs one raw read and one type test.
+    bool found = false;
     if (lua_type(state, base + 2) == LUA_TTABLE)
     {
         lua_rawget(state, base + 2);
-        if (lua_type(state, -1) == LUA_TNIL && hasMetafield(state, base + 2, "__index"))
+        found = lua_type(state, -1) != LUA_TNIL;
+        if (!found && hasMetafield(state, base + 2, "__index"))
         {
             lua_settop(state, base + 2);
             host.pushKey(key);
             host.getTable(base + 2);
+            found = lua_type(state, -1) != LUA_TNIL;
         }
     }
     else
     {
         host.getTable(base + 2);
+        found = lua_type(state, -1) != LUA_TNIL;
     }
-    if (lua_type(state, -1) == LUA_TNIL)
+    if (!found)
     {
         lua_settop(state, base);
         return -1;

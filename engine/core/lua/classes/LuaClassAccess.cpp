@@ -190,14 +190,23 @@ inline int up(int n)
 // Scripts that read many different keys do not grow a cache without end.
 constexpr int kMaxEntries = 256;
 
+// True when the class still has the "__getters" table the cache was made for; pushes one value.
+bool accessorsUnchanged(lua_State* state)
+{
+    if (lua_type(state, up(kClass)) != LUA_TTABLE)
+    {
+        lua_pushnil(state);
+        return false;
+    }
+    lua_pushvalue(state, up(kName));
+    lua_rawget(state, up(kClass));
+    return lua_rawequal(state, -1, up(kAccessors)) != 0;
+}
+
 // A class whose "__getters" table was replaced starts its cache again. Leaves the stack as it was.
 void checkAccessors(lua_State* state)
 {
-    if (lua_type(state, up(kClass)) != LUA_TTABLE)
-        return;
-    lua_pushvalue(state, up(kName));
-    lua_rawget(state, up(kClass));
-    if (lua_rawequal(state, -1, up(kAccessors)))
+    if (accessorsUnchanged(state) || lua_type(state, up(kClass)) != LUA_TTABLE)
     {
         lua_pop(state, 1);
         return;
@@ -277,34 +286,45 @@ int readSlow(lua_State* state)
 int readObject(lua_State* state)
 {
     lua_settop(state, 2);
-    // Assigning the class's existing "__getters" field passes no metamethod: every read looks.
-    checkAccessors(state);
     lua_pushvalue(state, 2);
     lua_rawget(state, kCache); // 3: what the key turned out to be
     switch (lua_type(state, 3))
     {
-    case LUA_TTABLE:
-        lua_pushvalue(state, 2);
-        lua_rawget(state, 3); // 4: the getter where it was found
-        if (LuaWrapperBase* bound = LuaWrapperBase::pushBound(state, 4))
-        {
-            lua_pushvalue(state, 1);
-            return LuaWrapperBase::callBound(bound, state, 5) > 0 ? 1 : 0;
-        }
-        if (lua_toboolean(state, 4))
-            return callAccessor(state, 4, 1, 0, true);
-        break;
     case LUA_TBOOLEAN:
-        if (!lua_toboolean(state, 3))
+        if (lua_toboolean(state, 3))
+        {
+            // A field of the class or of a base, so a method as a rule: it wins over any getter,
+            // so the "__getters" table need not be checked; a field gone since takes the full read.
+            lua_pushvalue(state, 2);
+            lua_gettable(state, up(kClass));
+            if (lua_type(state, 4) != LUA_TNIL)
+                return 1;
+        }
+        else if (accessorsUnchanged(state))
+        {
             return 0;
-        lua_pushvalue(state, 2);
-        lua_gettable(state, up(kClass));
-        if (!lua_isnil(state, 4))
-            return 1;
+        }
+        break;
+    case LUA_TTABLE:
+        // Assigning the class's existing "__getters" field passes no metamethod: getters look.
+        if (accessorsUnchanged(state)) // 4
+        {
+            lua_pushvalue(state, 2);
+            lua_rawget(state, 3); // 5: the getter where it was found
+            if (LuaWrapperBase* bound = LuaWrapperBase::pushBound(state, 5))
+            {
+                lua_pushvalue(state, 1);
+                return LuaWrapperBase::callBound(bound, state, 6) > 0 ? 1 : 0;
+            }
+            if (lua_toboolean(state, 5))
+                return callAccessor(state, 5, 1, 0, true);
+        }
         break;
     default:
         break;
     }
+    lua_settop(state, 2);
+    checkAccessors(state);
     return readSlow(state);
 }
 

@@ -13,8 +13,9 @@
 // of the walk up the chain. It stays right because every class table, the common table and every
 // "__getters" / "__setters" table get `changed` as the "__newindex" of their metatables (a new key
 // empties the caches of the interpreter), "engine/core.lua" calls invalidate when it links
-// classes, replaced or removed entries are read afresh, and each read first checks that the class
-// still has the "__getters" table the cache was made for. Keys set with rawset and metatables
+// classes, replaced or removed entries are read afresh, and each read that ends at a getter or at
+// nothing first checks that the class still has the "__getters" table the cache was made for (a
+// field of the class or of a base wins over any getter, so a method call skips that check). Keys set with rawset and metatables
 // changed by hand are not seen until the next change that is.
 struct lua_State;
 
