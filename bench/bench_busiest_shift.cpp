@@ -11,7 +11,9 @@
 // shift. Reported per frame, from the begin card to the shift's end: wall time (median, p95, max),
 // the process's CPU time (all threads, the device's workers too), and the wall time split into
 // update (every task but drawing) and draw (the tree drawn, rasterised and presented). One entry
-// per device thread count (LARKSPUR_D3D9_THREADS); the aim is a whole frame within 8 ms on 2.
+// per device thread count (LARKSPUR_D3D9_THREADS); the aim is a whole frame within 8 ms on 2. The
+// Time column is the sum of the shift's frames; the CPU column is Google Benchmark's own (the main
+// thread only, the game's start-up included), the counters say the rest.
 #include "bench/support/CoreScript.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/tasks/TaskRender.h"
@@ -23,7 +25,6 @@
 #include "engine/render/renderer/d3d9/RendererD3D.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/player/CarePlayer.h"
