@@ -16,6 +16,7 @@
 // thread only, the game's start-up included), the counters say the rest.
 #include "bench/support/CoreScript.h"
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/lua/LuaState.h"
@@ -245,6 +246,9 @@ bool playShift(FrameTimes& times, std::string& error)
     players->publishCurrentPlayer();
     int leadIn = 0;
     for (; leadIn < kMaxLeadInFrames && !game.getSceneManager()->currentScene(); ++leadIn)
+        frame(false);
+    // The program's background loading ends while the splash plays and a name is typed.
+    for (; leadIn < kMaxLeadInFrames && !game.getResourceManager()->isLoadingDone(); ++leadIn)
         frame(false);
     lua->doString("shellGoTo('game')");
     lua->doString(kPlayer);
