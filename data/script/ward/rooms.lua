@@ -1,6 +1,8 @@
 -- script/ward/rooms.lua: the rooms' furniture and the treatments they give. A room is its backdrop,
 -- the stations of its treatments (each named after its treatment, which is how patients find
 -- them), the reception with its waiting line, the check-out with its line, and decorations.
+-- Each object is a list of descriptions, one per stage the shop sells: a station has three (the
+-- ward builds the one bought, the shop shows them all), everything else one.
 -- Positions are floor points in screen pixels (1024 x 768): furniture stands on its bottom centre.
 
 ward = ward or {}
@@ -77,7 +79,7 @@ end
 ward.stationStages = 3
 
 -- The picture of a station's stage: "STATION_BANDAGE", "STATION_BANDAGE_2", "STATION_BANDAGE_3".
-function ward.stationPicture(treatment, stage)
+local function stationPicture(treatment, stage)
     local base = "STATION_" .. string.upper(treatment)
     if stage <= 1 then
         return base
@@ -90,7 +92,7 @@ local function stationStage(treatment, x, y, stage)
     local g = geometry[treatment]
     return {
         class = "WorkStation", name = treatment, x = x, y = y, anchor = "bottom",
-        baseAnimation = ward.stationPicture(treatment, stage), defaultSection = "objects",
+        baseAnimation = stationPicture(treatment, stage), defaultSection = "objects",
         treatment1 = treatment, clickable = true,
         stationIcon = ward.treatments[treatment].icon,
         stationAnimation = ward.treatments[treatment].posture,
