@@ -48,6 +48,29 @@ TEST_F(ShopWardDataTest, TheWardBuildsTheStageOfEachStationThePlayerBought)
     EXPECT_EQ(shift->getCurrentObjectNamesByType("WorkStation").length(), 3);
 }
 
+// The shop's list of each room's stations and the rooms' own stay one: a station without an
+// upgrade would show no arrow in the shop and never look better in the ward.
+TEST_F(ShopWardDataTest, EveryStationOfEveryRoomIsSoldInThreeStages)
+{
+    for (int room = 1; room <= 5; ++room)
+    {
+        SCOPED_TRACE("room " + std::to_string(room));
+        CareLevel* shift = buildShift(room, 1);
+        ASSERT_NE(shift, nullptr);
+        const Tovan2::LuaVar names = run("return ward.stationNames");
+        ASSERT_GE(names.length(), 3);
+        for (int i = 1; i <= names.length(); ++i)
+        {
+            const std::string name = Tovan2::LuaVar(names[i]).toString();
+            EXPECT_EQ(shift->getMaxUpgradeLevel(name), 3) << name;
+            EXPECT_FALSE(shift->hasUpgrade(name)) << name << " is in every room from the start";
+        }
+        levels->context.releaseCurrent();
+        step(0);
+        scene->removeAllDialogs();
+    }
+}
+
 TEST_F(ShopWardDataTest, TheShopAfterTheFirstShiftShowsTheRoomAndEachStationsStages)
 {
     profile->setMoney(1000);
