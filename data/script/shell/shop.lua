@@ -4,10 +4,13 @@
 -- two that only make the room prettier (a plant, a wall picture) and four that help the shift (the
 -- waiting sofa keeps patients patient longer, the coffee corner speeds up every treatment, the
 -- comfy-shoe rack lets the nurse walk faster, the supply trolley speeds up the room's first
--- treatment). A shift script hands its room's list to its level description with
+-- treatment). Each of the room's treatment stations comes plain (stage 1, owned from the start) and
+-- sells two better stages: each bought makes the work there quicker, and patients prefer it.
+-- The ward's level description (ward.shiftDescription) gets its room's list with
 --     addRoomShop(levelDesc, room)
 -- which sets "upgrades" and adds the furniture to "objects" (the ward shows the stage bought, the
--- shop all of them); roomUpgrades[room] and roomShopObjects[room] hold the same two lists.
+-- shop all of them; the stations are the room's own objects, described per stage in
+-- script/ward/rooms.lua); roomUpgrades[room] and roomShopObjects[room] hold the two lists.
 
 roomUpgrades = roomUpgrades or {}
 roomShopObjects = roomShopObjects or {}
@@ -20,26 +23,40 @@ local HERO = "hero"
 
 -- The furniture: its name (the upgrade id, kept in the player's profile), its pictures (the prefix
 -- of "<PICTURE>_1" … "_3" in the "shop" section), its size, its spot in the room (the picture's top
--- left corner, in the room's pixels), the price of each stage, and what each stage bought changes
--- (value multipliers, applied once per stage bought when a shift starts).
+-- left corner, in the room's pixels, clear of the furniture every room has and of the places where
+-- patients wait and the nurse works; see script/ward/rooms.lua), the price of each stage, and what
+-- each stage bought changes (value multipliers, applied once per stage bought when a shift starts).
 local FURNITURE = {
-    { name = "plant", picture = "SHOP_PLANT", size = { 90, 130 }, spot = { 36, 236 },
+    { name = "plant", picture = "SHOP_PLANT", size = { 90, 130 }, spot = { 385, 185 },
       prices = { 50, 100, 160 } },
-    { name = "picture", picture = "SHOP_PICTURE", size = { 130, 100 }, spot = { 150, 96 },
+    { name = "picture", picture = "SHOP_PICTURE", size = { 130, 100 }, spot = { 415, 80 }, arrowY = 4,
       prices = { 60, 120, 190 } },
-    { name = "waiting_sofa", picture = "SHOP_SOFA", size = { 220, 130 }, spot = { 36, 470 },
+    { name = "waiting_sofa", picture = "SHOP_SOFA", size = { 220, 130 }, spot = { 780, 405 },
       prices = { 100, 180, 280 },
       effect = function(room) return { { id = "healthDropTime", value = 1.12 } } end },
-    { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 862, 110 },
+    { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 698, 122 },
       prices = { 120, 210, 320 },
       effect = function(room) return { { id = "workDuration", value = 0.94 } } end },
-    { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 870, 480 },
+    { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 122, 440 },
       prices = { 90, 170, 260 },
       effect = function(room) return { { object = HERO, id = "walkSpeed", value = 1.1 } } end },
-    { name = "supply_trolley", picture = "SHOP_TROLLEY", size = { 120, 130 }, spot = { 660, 150 },
+    { name = "supply_trolley", picture = "SHOP_TROLLEY", size = { 120, 130 }, spot = { 582, 175 },
       prices = { 110, 200, 300 },
       effect = function(room) return { { object = TROLLEY_STATION[room], id = "workDuration", value = 0.88 } } end },
 }
+
+-- The treatment stations of each room (as script/ward/rooms.lua places them), the price of their
+-- stages 2 and 3, and what each stage bought does to the work at that station.
+local ROOM_STATIONS = {
+    { "bandage", "medicine", "checkup" },
+    { "bandage", "medicine", "checkup", "weigh" },
+    { "bandage", "xray", "plaster" },
+    { "medicine", "bloodpressure", "ultrasound" },
+    { "laser", "medicine", "bandage" },
+}
+local STATION_PRICES = { 140, 240 }
+local STATION_CARD = "SHOP_STATION_"
+local STATION_WORK = 0.9
 
 -- What the shop recommends after each shift of a room: the help that is felt first.
 local RECOMMENDED = { { "waiting_sofa" }, { "supply_trolley" }, { "coffee_corner" }, { "shoe_rack" }, {} }
@@ -82,12 +99,32 @@ local function objectOf(item)
             section = "shop",
             x = item.spot[1],
             y = item.spot[2],
-            -- the shop's arrow floats above the furniture, the star beside it
-            arrowPosition = { math.floor(width / 2), -44 },
-            recommendedPosition = { math.floor(width / 2) + 24, -50 },
+            -- the shop's arrow floats above the furniture (the wall picture's, under the shop's
+            -- title, points into its frame), the star beside it
+            arrowPosition = { math.floor(width / 2), item.arrowY or -44 },
+            recommendedPosition = { math.floor(width / 2) + 24, (item.arrowY or -44) - 6 },
         }
     end
     return object
+end
+
+-- A station's upgrade: no level 0 (every room has its plain station), level n shows stage n; the
+-- pictures are the ward's, drawn small for the shop's card ("SHOP_STATION_<NAME>_<STAGE>").
+local function stationUpgradeOf(treatment)
+    local levels = {}
+    for level = 1, #STATION_PRICES + 1 do
+        local record = { level = level }
+        if level <= #STATION_PRICES then
+            local stage = level + 1
+            record.price = STATION_PRICES[level]
+            record.header = "SHOP_" .. string.upper(treatment) .. "_" .. stage .. "_HEADER"
+            record.text = "SHOP_STATION_" .. stage .. "_TEXT"
+            record.image = STATION_CARD .. string.upper(treatment) .. "_" .. stage
+            record.valueMultipliers = { { object = "self", id = "workDuration", value = STATION_WORK } }
+        end
+        levels[#levels + 1] = record
+    end
+    return { ojectId = treatment, levels = levels }
 end
 
 for room = 1, 5 do
@@ -95,6 +132,9 @@ for room = 1, 5 do
     for _, item in ipairs(FURNITURE) do
         ups[#ups + 1] = upgradeOf(item, room)
         objects[#objects + 1] = objectOf(item)
+    end
+    for _, treatment in ipairs(ROOM_STATIONS[room]) do
+        ups[#ups + 1] = stationUpgradeOf(treatment)
     end
     roomUpgrades[room] = { ups = ups }
     roomShopObjects[room] = objects

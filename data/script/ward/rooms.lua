@@ -1,6 +1,8 @@
 -- script/ward/rooms.lua: the rooms' furniture and the treatments they give. A room is its backdrop,
 -- the stations of its treatments (each named after its treatment, which is how patients find
 -- them), the reception with its waiting line, the check-out with its line, and decorations.
+-- Each object is a list of descriptions, one per stage the shop sells: a station has three (the
+-- ward builds the one bought, the shop shows them all), everything else one.
 -- Positions are floor points in screen pixels (1024 x 768): furniture stands on its bottom centre.
 
 ward = ward or {}
@@ -73,24 +75,55 @@ local function offset(x, y, d)
     return { x + d[1], y + d[2] }
 end
 
--- The work station of the treatment, standing at the floor point (x, y).
-local function station(treatment, x, y)
+-- The stages a station can be upgraded to in the shop; stage 1 is the plain one every room has.
+ward.stationStages = 3
+
+-- The picture of a station's stage: "STATION_BANDAGE", "STATION_BANDAGE_2", "STATION_BANDAGE_3".
+local function stationPicture(treatment, stage)
+    local base = "STATION_" .. string.upper(treatment)
+    if stage <= 1 then
+        return base
+    end
+    return base .. "_" .. stage
+end
+
+-- The work station of the treatment at one stage, standing at the floor point (x, y).
+local function stationStage(treatment, x, y, stage)
     local g = geometry[treatment]
     return {
         class = "WorkStation", name = treatment, x = x, y = y, anchor = "bottom",
-        baseAnimation = "STATION_" .. string.upper(treatment), defaultSection = "objects",
+        baseAnimation = stationPicture(treatment, stage), defaultSection = "objects",
         treatment1 = treatment, clickable = true,
         stationIcon = ward.treatments[treatment].icon,
         stationAnimation = ward.treatments[treatment].posture,
         characterPos = offset(x, y, g.seat), exitPos = offset(x, y, g.stand), workPos = offset(x, y, g.work),
         clockPos = { 0, -g.height - 24 }, checkBoxPos = { g.width / 2, -g.height + 20 },
         obstructs = footprint(g.width, g.depth),
+        -- the shop's arrow floats over the station (from its floor point), the recommended star beside it
+        arrowPosition = { 0, -g.height - 44 }, recommendedPosition = { 24, -g.height - 50 },
     }
 end
 
+-- The work station of the treatment: one description per stage, so that the ward builds the
+-- stage the player bought and the shop shows them all.
+local function station(treatment, x, y)
+    local stages = { name = treatment }
+    for stage = 1, ward.stationStages do
+        stages[stage] = stationStage(treatment, x, y, stage)
+    end
+    return stages
+end
+
+-- Furniture that is never sold, as a list of its one description: the ward builds it as it is,
+-- and the shop, which shows every table of an object's description as one of its stages, shows it
+-- with the room (the desks' lines and blocked cells are no stages for the shop).
+local function fixed(description)
+    return { name = description.name, description }
+end
+
 local function decoration(name, picture, x, y)
-    return { class = "SpriteExt", name = name, x = x, y = y, anchor = "bottom",
-             baseAnimation = picture, defaultSection = "objects" }
+    return fixed { class = "SpriteExt", name = name, x = x, y = y, anchor = "bottom",
+                   baseAnimation = picture, defaultSection = "objects" }
 end
 
 -- A waiting line of the floor points given.
@@ -111,15 +144,15 @@ ward.roomStations = {
 local function makeRoom(n)
     local waiting = { { 80, 420 }, { 80, 500 }, { 80, 580 }, { 80, 660 }, { 80, 740 } }
     local objects = {
-        { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM" .. n .. "_BACKDROP",
-          defaultSection = "ward", floor = -2000 },
-        { class = "Desk", name = "reception", x = 260, y = 335, anchor = "bottom",
-          baseAnimation = "DESK_RECEPTION", defaultSection = "objects",
-          queueDesc = queue(waiting), obstructs = footprint(200, 3) },
-        { class = "CheckOutDesk", name = "checkout", x = 880, y = 340, anchor = "bottom",
-          baseAnimation = "DESK_CHECKOUT", defaultSection = "objects", stationIcon = "ICON_CHECKOUT",
-          queueDesc = queue({ { 830, 400 }, { 760, 400 }, { 690, 400 }, { 620, 400 }, { 550, 400 } }),
-          obstructs = footprint(180, 3) },
+        fixed { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM" .. n .. "_BACKDROP",
+                defaultSection = "ward", floor = -2000 },
+        fixed { class = "Desk", name = "reception", x = 260, y = 335, anchor = "bottom",
+                baseAnimation = "DESK_RECEPTION", defaultSection = "objects",
+                queueDesc = queue(waiting), obstructs = footprint(200, 3) },
+        fixed { class = "CheckOutDesk", name = "checkout", x = 880, y = 340, anchor = "bottom",
+                baseAnimation = "DESK_CHECKOUT", defaultSection = "objects", stationIcon = "ICON_CHECKOUT",
+                queueDesc = queue({ { 830, 400 }, { 760, 400 }, { 690, 400 }, { 620, 400 }, { 550, 400 } }),
+                obstructs = footprint(180, 3) },
         decoration("plant_door", "DECOR_PLANT", 26, 300),
         decoration("plant_corner", "DECOR_PLANT", 1000, 350),
         decoration("cart", "DECOR_CART", 540, 316),

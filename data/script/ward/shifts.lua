@@ -71,6 +71,13 @@ function ward.shiftDescription(plan)
         onClick = ward.onClick,
         onCancelChain = ward.onCancelChain,
     }
+    -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
+    -- bought) and what is recommended after each shift.
+    if addRoomShop then
+        addRoomShop(desc, plan.room or 1)
+    end
+    -- The shift's start applies what the player bought (faster work, quicker walks, ...).
+    desc.shiftDesc.upgrades = desc.upgrades
     -- The game scene reads its heads-up display from its own description; a scene without one
     -- takes the ward's.
     if scene and hudDesc and scene.gui == nil and not plan.intro then

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the upgrade shop and describes it for the game: the room's upgradable furniture in three
 stages each (a potted plant, a wall picture, the waiting sofa, the coffee corner, the comfy-shoe
-rack and the supply trolley), the shop's panel (the rising curtain, the title plaque, the bottom
+rack and the supply trolley), the purchase card's small pictures of the treatment stations' bought
+stages (the ward's own drawings from make_ward.py, scaled down), the shop's panel (the rising curtain, the title plaque, the bottom
 bar with the points and its buttons), the item arrows (affordable and too dear), their glow, the
 "recommended" star, the fully-decorated banner, the purchase dialog's card and buttons and the
 information bubble. Every picture is one PNG in data/images/shop/ and one image of the resource
@@ -23,6 +24,8 @@ import ui  # noqa: E402
 from style import (OUTLINE, PALETTE, Pen, darker, ellipse, lighter, new_sheet, polygon, rgb,  # noqa: E402
                    rounded_rect, soft_shadow)
 from ui import UI  # noqa: E402
+import make_ward  # noqa: E402
+import ward_stages  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 DATA = os.path.join(ROOT, "data")
@@ -41,6 +44,27 @@ ITEMS = {
     "SHOP_SHOES": (120, 120),
     "SHOP_TROLLEY": (120, 130),
 }
+
+# The purchase card's room for a station's picture (its spot is about this size).
+STATION_CARD_SIZE = (200, 180)
+
+
+def station_card_id(treatment, stage):
+    return "SHOP_STATION_%s_%d" % (treatment.upper(), stage)
+
+
+def station_card(treatment, stage):
+    """The ward's picture of the station's stage, scaled down to fit the purchase card."""
+    picture = make_ward.render_furniture(ward_stages.stage_id(treatment, stage))
+    width, height = picture.get_width(), picture.get_height()
+    scale = min(1.0, STATION_CARD_SIZE[0] / width, STATION_CARD_SIZE[1] / height)
+    surface, ctx = new_sheet(int(math.ceil(width * scale)), int(math.ceil(height * scale)))
+    ctx.scale(scale, scale)
+    ctx.set_source_surface(picture, 0, 0)
+    ctx.paint()
+    surface.flush()
+    return surface
+
 
 WOOD = rgb("#c98d5a")
 WOOD_DARK = rgb("#9a6138")
@@ -544,6 +568,9 @@ def pictures():
     for prefix in ITEMS:
         for stage in range(1, STAGES + 1):
             made.append(("%s_%d" % (prefix, stage), furniture(prefix, stage), 1))
+    for treatment in make_ward.TREATMENTS:
+        for stage in range(2, ward_stages.STAGES + 1):
+            made.append((station_card_id(treatment, stage), station_card(treatment, stage), 1))
     made += [
         ("SHOP_ARROW", arrow_frames(), 2),
         ("SHOP_ARROW_HL", arrow_glow(), 1),

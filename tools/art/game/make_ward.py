@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the ward's rooms and furniture and describes them for the game: each room's backdrop
 (1024 x 768: the back wall with its windows and door, a floor in soft perspective, nothing the
-player clicks), the treatment stations of all nine treatments, the reception and check-out desks,
-the waiting chairs and a few decorations. Backdrops go to the resource section "ward", furniture to
+player clicks), the treatment stations of all nine treatments in their three bought stages
+(ward_stages.py), the reception and check-out desks, the waiting chairs and a few decorations. Backdrops go to the resource section "ward", furniture to
 "objects" (where the ward's objects look their pictures up), both in data/properties/sections_ward.xml.
 Every picture has its feet on its bottom edge: the game anchors furniture by its bottom centre.
 A room is a theme (wall, trim and floor colours) and the list of its stations; see ROOMS. The
@@ -25,6 +25,7 @@ from ward_furniture import (CORAL, INK, LEAF, SKY, WHITE, WOOD_LIGHT, cross, dra
                             draw_golden_heart, draw_laser, draw_medicine, draw_plant, draw_plaster,
                             draw_reception, draw_ultrasound, draw_waiting_chair, draw_weigh, draw_xray,
                             heart_part)
+from ward_stages import STAGES, draw_station_stage, stage_file, stage_id  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 DATA = os.path.join(ROOT, "data")
@@ -84,6 +85,19 @@ TREATMENTS = ("bandage", "medicine", "checkup", "weigh", "xray", "plaster", "blo
 
 def station_id(treatment):
     return "STATION_" + treatment.upper()
+
+
+def _add_station_stages():
+    """The bought stages 2 and 3 of every station, the plain station's size (ward_stages.py)."""
+    for treatment in TREATMENTS:
+        _file, size, draw = FURNITURE[station_id(treatment)]
+        for stage in range(2, STAGES + 1):
+            FURNITURE[stage_id(treatment, stage)] = (
+                stage_file(treatment, stage), size,
+                lambda pen, ctx, w, h, d=draw, t=treatment, s=stage: draw_station_stage(d, t, s, pen, ctx, w, h))
+
+
+_add_station_stages()
 
 
 def render_furniture(image_id):

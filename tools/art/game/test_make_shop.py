@@ -98,6 +98,22 @@ class ShopDescriptionsTest(unittest.TestCase):
             for stage in range(1, make_shop.STAGES + 1):
                 self.assertIn("%s_%d" % (prefix, stage), images)
 
+    def test_every_station_the_shop_sells_has_a_card_picture_of_each_bought_stage(self):
+        images = {image_id: image.get("file") for image_id, image in described_images().items()}
+        with open(SCRIPT, encoding="utf-8") as f:
+            script = f.read()
+        rooms = re.search(r"ROOM_STATIONS = \{(.*?)\n\}", script, re.S)
+        self.assertIsNotNone(rooms, "the shop names no stations")
+        treatments = set(re.findall(r'"([a-z]+)"', rooms.group(1)))
+        self.assertEqual(treatments, set(make_shop.make_ward.TREATMENTS))
+        for treatment in treatments:
+            for stage in range(2, make_shop.ward_stages.STAGES + 1):
+                image_id = make_shop.station_card_id(treatment, stage)
+                self.assertIn(image_id, images)
+                width, height = png_size(os.path.join(DATA, images[image_id]))
+                self.assertLessEqual(width, make_shop.STATION_CARD_SIZE[0], image_id)
+                self.assertLessEqual(height, make_shop.STATION_CARD_SIZE[1], image_id)
+
     @unittest.skipIf(cairo is None, "drawing needs pycairo")
     def test_the_committed_pixels_are_the_drawn_ones(self):
         with tempfile.TemporaryDirectory() as folder:

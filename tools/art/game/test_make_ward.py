@@ -66,6 +66,16 @@ class WardDescriptionsTest(unittest.TestCase):
         for treatment in make_ward.TREATMENTS:
             self.assertIn(make_ward.station_id(treatment), BY_ID, treatment)
 
+    def test_every_station_has_each_bought_stage_at_the_plain_stations_size(self):
+        # The ward places every stage at the plain station's spots: a stage of another size would
+        # put the patient and the nurse beside the furniture.
+        for treatment in make_ward.TREATMENTS:
+            plain = BY_ID[make_ward.station_id(treatment)]
+            for stage in range(2, make_ward.STAGES + 1):
+                image_id = make_ward.stage_id(treatment, stage)
+                self.assertIn(image_id, BY_ID)
+                self.assertEqual(BY_ID[image_id][2:], plain[2:], image_id)
+
     def test_every_picture_the_wards_scripts_name_is_described(self):
         named = set()
         for path in SCRIPTS:

@@ -9,6 +9,7 @@
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/ResourceImage.h"
 #include "game/level/CareLevel.h"
+#include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/support/SourceFiles.h"
@@ -31,6 +32,9 @@ protected:
         ShiftTest::SetUp();
         if (HasFatalFailure())
             return;
+        // As in the game, the profile asks the current level whether an upgrade starts unbought:
+        // furniture the player has not bought is neither built nor counted.
+        progressLevel = std::make_unique<Tovan2::ScopedService<iProgressLevelServices>>(&levels->context);
         testing::internal::CaptureStderr();
         capturing = true;
         // The data folder's scripts and pictures, reached from the test's own folder as the game
@@ -48,6 +52,7 @@ protected:
     {
         stopCapture();
         art.reset();
+        progressLevel.reset();
         ShiftTest::TearDown();
     }
 
@@ -184,6 +189,7 @@ protected:
     }
 
     std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
     std::string log;
     bool capturing = false;
 };
