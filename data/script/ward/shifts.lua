@@ -9,9 +9,9 @@ ward = ward or {}
 -- before its shift. The entertainment corners belong to rooms not built yet.
 function ward.introductions()
     return {
-        treatmentCounter = { levelId = 12, imageId = "TREATMENT_COUNT", headerId = "UNLOCK_COUNTER_HEADER",
+        treatmentCounter = { levelId = 12, imageId = "UNLOCK_TREATMENT_COUNTER", headerId = "UNLOCK_COUNTER_HEADER",
                              textId = "UNLOCK_COUNTER_TEXT" },
-        doubleHearts = { levelId = 13, imageId = "ICON_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
+        doubleHearts = { levelId = 13, imageId = "UNLOCK_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
                          textId = "UNLOCK_DOUBLE_TEXT", subTextId = "UNLOCK_DOUBLE_TIP" },
         goldenHearts = { levelId = 15, imageId = "UNLOCK_GOLDEN_HEART", headerId = "UNLOCK_GOLDEN_HEADER",
                          textId = "UNLOCK_GOLDEN_TEXT" },

@@ -93,6 +93,8 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     ASSERT_EQ(card->results.size(), 1u);
     EXPECT_GE(card->results[0].score, shift->getTargetScore());
     EXPECT_EQ(card->results[0].score, shift->getHeartScore().getTarget());
+    // The card shows the resident's portrait of that kind ("RESIDENT_doctor" of the cards).
+    EXPECT_EQ(card->results[0].residentKind, "doctor");
     EXPECT_EQ(shift->getPatientsHelped(), 5);
     EXPECT_EQ(profile->getShiftStats(1, 1).completedLevel >= 1, true);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());

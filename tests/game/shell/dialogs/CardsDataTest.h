@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cardsdata
 {
@@ -38,8 +39,10 @@ protected:
         sounds->add("sound", "SND_END_POINTS");
     }
 
-    // The data folder's sections, texts and card descriptions, pictures made for the renderer.
-    void loadGameData(Tovan2::Renderer* pictures)
+    // The data folder's sections, texts and card descriptions, pictures made for the renderer;
+    // more section files and sections of other areas when a test shows their pictures.
+    void loadGameData(Tovan2::Renderer* pictures, const std::vector<std::string>& moreFiles = {},
+                      const std::vector<std::string>& moreSections = {})
     {
         factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
         factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
@@ -52,8 +55,12 @@ protected:
             testsupport::CurrentFolder data(testsupport::sourcePath("data"));
             resources->addSectionFile("properties/sections.xml");
             resources->addSectionFile("properties/sections_cards.xml");
+            for (const std::string& file : moreFiles)
+                resources->addSectionFile(file);
             resources->reloadSections();
             for (const char* name : {"fonts", "cards", "shift"})
+                resources->loadSection(name, false);
+            for (const std::string& name : moreSections)
                 resources->loadSection(name, false);
             // Loaded here, while the data folder is the current one.
             bool done = false;
