@@ -33,7 +33,8 @@ local function arrivalTriggers(arrivals)
     local previous = 0
     for _, arrival in ipairs(arrivals) do
         local entry = { trigger = "patient", delay = math.max(1000, arrival.at - previous),
-                        look = arrival.look, steps = arrival.steps, patience = arrival.patience }
+                        look = arrival.look, steps = arrival.steps, patience = arrival.patience,
+                        guest = arrival.guest }
         previous = previous + entry.delay
         triggers[#triggers + 1] = entry
     end
@@ -45,6 +46,7 @@ end
 function ward.shiftDescription(plan)
     local room = ward.roomDescription(plan.room or 1)
     ward.stationNames = room.stations
+    ward.currentRoom = plan.room or 1
     local desc = {
         class = "CareLevel", name = "ward",
         levelId = (plan.shift or 1) + 10 * (plan.room or 1), layoutId = plan.room or 1, areaId = 1,
@@ -70,6 +72,7 @@ function ward.shiftDescription(plan)
         fireTrigger = ward.fireTrigger,
         onClick = ward.onClick,
         onCancelChain = ward.onCancelChain,
+        onShiftFinish = ward.onShiftFinish,
     }
     -- The game scene reads its heads-up display from its own description; a scene without one
     -- takes the ward's.
@@ -83,7 +86,22 @@ function ward.shiftDescription(plan)
     return desc
 end
 
+-- The shift is over: the level writes the results and the player's record; a shift of the room
+-- passed by then brings the "First Day" trophy.
+local nativeShiftFinish = ward.nativeShiftFinish or getClass("CareLevel").onShiftFinish
+ward.nativeShiftFinish = nativeShiftFinish
+
+function ward.onShiftFinish(level)
+    nativeShiftFinish(level)
+    if player and player.getNumShiftsDoneOnLevel and player:getNumShiftsDoneOnLevel(ward.currentRoom or 1, 1) >= 1 then
+        ward.awardTrophy(1)
+    end
+end
+
 -- ---- the later rooms' shifts ---------------------------------------------------------------
+
+-- The shift of each room that brings its special guest.
+GUEST_SHIFT = 4
 
 -- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
 -- more of them need two or three treatments, they arrive closer together and wait less patiently.
@@ -120,6 +138,11 @@ function ward.plannedShift(room, shift)
             end
         end
         arrivals[i] = { at = at, look = looks[draw(#looks) + 1], steps = steps }
+        -- The fourth shift's fourth patient is the room's special guest.
+        if shift == GUEST_SHIFT and i == 4 then
+            arrivals[i].look = room % 2 == 0 and "GRANDMA" or "GRANDPA"
+            arrivals[i].guest = true
+        end
         at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
     end
     local hearts = 5 * count
