@@ -86,13 +86,11 @@ function ward.shiftDescription(plan)
     return desc
 end
 
--- The shift is over: the level writes the results and the player's record; a shift of the room
--- passed by then brings the "First Day" trophy.
-local nativeShiftFinish = ward.nativeShiftFinish or getClass("CareLevel").onShiftFinish
-ward.nativeShiftFinish = nativeShiftFinish
-
+-- The shift is over: the level writes the results and the player's record (the class's own
+-- "onShiftFinish", which this description's field stands in for); a shift of the room passed by
+-- then brings the "First Day" trophy.
 function ward.onShiftFinish(level)
-    nativeShiftFinish(level)
+    getClass("CareLevel").onShiftFinish(level)
     if player and player.getNumShiftsDoneOnLevel and player:getNumShiftsDoneOnLevel(ward.currentRoom or 1, 1) >= 1 then
         ward.awardTrophy(1)
     end
