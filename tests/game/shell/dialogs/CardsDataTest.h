@@ -5,15 +5,13 @@
 // properties/sections.xml and properties/sections_cards.xml (pictures and fonts loaded through the
 // given renderer), the English string table of engine/commontext.xml, "tovan.getString" over it,
 // and the descriptions of script/shell/cards.lua in place of the test's own.
-#include "engine/core/resources/ResourceFactory.h"
-#include "engine/render/images/ResourceImage.h"
-#include "engine/text/fonts/ResourceFont.h"
 #include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/dialogs/DialogUnlocked.h"
 #include "tests/game/shell/dialogs/ShiftEndTest.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/game/DataSections.h"
 
 #include <tinyxml.h>
 
@@ -44,13 +42,7 @@ protected:
     void loadGameData(Tovan2::Renderer* pictures, const std::vector<std::string>& moreFiles = {},
                       const std::vector<std::string>& moreSections = {})
     {
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                               "ResourceImage", [pictures]
-                                               { return std::make_shared<Tovan2::ResourceImage>(pictures); }));
-        factory->addSharedFactory("Font", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
-                                              "ResourceFont", [pictures]
-                                              { return std::make_shared<Tovan2::ResourceFont>(pictures); }));
+        gametest::addDataResourceKinds(*factory, pictures, gametest::DataKinds{true, false});
         {
             testsupport::CurrentFolder data(testsupport::sourcePath("data"));
             resources->addSectionFile("properties/sections.xml");
