@@ -1,7 +1,7 @@
 // The ward's people as the data folder draws them: the "characters" section file loads, and every
 // facing, health, clothing, selection and station posture a character shows, and the staff's work,
 // finds a picture of its own look (the plainer picture of the same animation and facing where no
-// special one is drawn); the resident's portrait has the frames the results card shows.
+// special one is drawn); the resident's portrait has the frames the minigames show.
 #include "game/care/characters/CareCharacter.h"
 #include "tests/game/care/characters/PatientTest.h"
 #include "tests/support/game/DataSections.h"
@@ -144,13 +144,14 @@ TEST_F(CharacterArtTest, TheStaffWorkWithTheTreatmentsAnimationInEveryFacing)
     }
 }
 
-TEST_F(CharacterArtTest, TheResidentsPortraitServesTheResultsCardAndTheMinigames)
+TEST_F(CharacterArtTest, TheResidentsPortraitServesTheMinigames)
 {
-    for (const char* name : {"shift", "minigames"})
+    // Named after the ward resident's kind, as the minigames look it up.
+    for (const char* name : {"minigames"})
     {
         ASSERT_NE(sections->section(name), nullptr) << name;
         sections->load(name, 100);
-        auto portrait = sections->manager().getContentAs<Tovan2::ResourceImage>("RESIDENT_DOCTOR", name);
+        auto portrait = sections->manager().getContentAs<Tovan2::ResourceImage>("RESIDENT_doctor", name);
         ASSERT_NE(portrait, nullptr) << name;
         ASSERT_NE(portrait->getImage(), nullptr) << name;
         // waiting (2) while the card counts, then failed (0), passed (1) or expert (3)
