@@ -51,10 +51,19 @@ void blendState(iGraphicsDevice& device, BlendKind blend)
 
 } // namespace
 
-Emitter::Emitter(std::shared_ptr<ParticleFile> file, const EmitterDesc& desc)
-    : m_file(std::move(file)), m_desc(desc), m_random(desc.seed)
+Emitter::Emitter(std::shared_ptr<ParticleFile> file, const EmitterDesc& desc, uint32_t variation)
+    : m_file(std::move(file)), m_desc(desc), m_random(desc.seed + variation * 0x9E3779B9u)
 {
     m_particles.reserve(size_t(m_desc.maxParticles));
+}
+
+bool Emitter::getParticlePosition(int index, float& x, float& y) const
+{
+    if (index < 0 || size_t(index) >= m_particles.size())
+        return false;
+    x = m_particles[size_t(index)].x;
+    y = m_particles[size_t(index)].y;
+    return true;
 }
 
 Emitter::~Emitter() = default;

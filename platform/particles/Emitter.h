@@ -18,7 +18,9 @@ class ParticleFile;
 class Emitter
 {
 public:
-    Emitter(std::shared_ptr<ParticleFile> file, const EmitterDesc& desc);
+    // variation 0 draws the description's own random numbers; another value draws a sequence of
+    // its own, so that two effects started together at one point do not cover each other exactly.
+    Emitter(std::shared_ptr<ParticleFile> file, const EmitterDesc& desc, uint32_t variation = 0);
     ~Emitter();
 
     // Advances the live particles by elapsed seconds and drops those whose life is over.
@@ -32,6 +34,8 @@ public:
     const std::string& getName() const { return m_desc.name; }
     bool hasParticles() const { return !m_particles.empty(); }
     int getParticleCount() const { return int(m_particles.size()); }
+    // Where the live particle of that index is; false when there is none.
+    bool getParticlePosition(int index, float& x, float& y) const;
 
 private:
     struct Particle

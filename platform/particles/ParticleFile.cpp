@@ -49,11 +49,11 @@ void ParticleFile::release()
     m_prepared = false;
 }
 
-std::unique_ptr<Emitter> ParticleFile::createEmitter(const std::string& name)
+std::unique_ptr<Emitter> ParticleFile::createEmitter(const std::string& name, uint32_t variation)
 {
     for (const EmitterDesc& desc : m_emitters)
         if (desc.name == name)
-            return std::make_unique<Emitter>(shared_from_this(), desc);
+            return std::make_unique<Emitter>(shared_from_this(), desc, variation);
     return nullptr;
 }
 

@@ -30,8 +30,9 @@ public:
     int prepare();
     // Gives the textures back to the device; prepare may run again.
     void release();
-    // A new instance of the named emitter; null when there is none of that name.
-    std::unique_ptr<Emitter> createEmitter(const std::string& name);
+    // A new instance of the named emitter (its random numbers varied, see Emitter); null when there
+    // is none of that name.
+    std::unique_ptr<Emitter> createEmitter(const std::string& name, uint32_t variation = 0);
     int getEmitterCount() const { return int(m_emitters.size()); }
     bool hasEmitter(const std::string& name) const;
     // Null when the index is out of range.

@@ -171,7 +171,7 @@ dialogs.DIALOG_UNLOCKED = {
         { class = "Sprite", name = "STAR", image = "CARD_STAR_GLOW:cards", x = 185, y = 73, pivot = "center" },
         { class = "Sprite", name = "UNLOCK_SLOT", image = "CARD_UNLOCK_SLOT:cards", x = 194, y = 82 },
         { class = "Sprite", name = "UNLOCK", image = "CARD_UNLOCK_GIFT:cards", x = 260, y = 148,
-          anchor = "center", scale = 1.5 },
+          anchor = "center" },
         label("MESSAGE", 40, 232, 440, { align = "center", maxWidth = 440, wrapStyle = "wordwrap",
                                          autoFitHeight = true }),
         label("TIP", 40, 290, 440, { align = "center", maxWidth = 440, wrapStyle = "wordwrap",

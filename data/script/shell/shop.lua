@@ -164,11 +164,37 @@ local function label(fields)
     return fields
 end
 
+-- "Big Spender" (trophy 28) comes with the first upgrade bought. The card's buy takes the points
+-- as the card starts to fade; the card says "onHide" when it has gone, so the points the player
+-- had when it opened tell whether it was a purchase.
+BIG_SPENDER_TROPHY = 28
+local pointsWhenOpened = nil
+
+local function pointsOfPlayer()
+    return player and player.money
+end
+
+local function noticePurchase()
+    local points = pointsOfPlayer()
+    local spent = points ~= nil and pointsWhenOpened ~= nil and points < pointsWhenOpened
+    pointsWhenOpened = nil
+    local trophies = player and player.trophyManager
+    if spent and trophies then
+        trophies:awardTrophy(BIG_SPENDER_TROPHY, 1)
+    end
+end
+
 -- The purchase card: the heading on its band, the next stage on a soft spotlight, the description,
 -- the price on a points plaque, and the buy and cancel buttons with their captions.
 dialogs.DIALOG_SHOP_BUY = {
     class = "DialogShopBuy", image = "SHOP_BUY_CARD", section = "shop", width = 520, height = 340,
     autoCenter = true,
+    onShow = function(self)
+        pointsWhenOpened = pointsOfPlayer()
+    end,
+    onHide = function(self)
+        noticePurchase()
+    end,
     components = {
         label { name = "HEADER", font = "title", anchor = "top", x = 258, y = 11 },
         { class = "Sprite", name = "SPOT", image = "SHOP_OBJECT_SPOT", section = "shop", x = 18, y = 66 },

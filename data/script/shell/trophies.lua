@@ -4,7 +4,9 @@
 -- Each entry is { id, { goal 1, goal 2 } }; only the trophies counted towards a number have goals.
 -- The texts are "TROPHY<n>_POPUP_TEXT_<stage>" (the popup when it is won) and "TROPHY<n>_HINT"
 -- (how to win it, shown in the trophy room). Trophies 1, 21 to 25 and 28 are given by the game's
--- scripts with trophyManager:awardTrophy(n, 1).
+-- scripts with trophyManager:awardTrophy(n, 1): the first shift won (script/ward/shifts.lua), each
+-- room's special guest looked after until it pays (script/ward/patients.lua) and the first
+-- upgrade bought (script/shell/shop.lua).
 
 local goals = {
     [9] = { 3 },        -- treatment minigames above level 4 in one shift

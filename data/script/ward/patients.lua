@@ -14,7 +14,21 @@ ward.looks = {
             names = { "Ben", "Tim", "Max", "Leo", "Sam", "Jon" } },
     GIRL = { gender = "female", minAge = 5, maxAge = 12,
              names = { "Mia", "Ida", "Lea", "Zoe", "Ana", "Liv" } },
+    -- The rooms' special guests.
+    GRANDPA = { gender = "male", minAge = 68, maxAge = 92, names = { "Albert", "Bruno", "Conrad", "Otto" } },
+    GRANDMA = { gender = "female", minAge = 68, maxAge = 92, names = { "Agnes", "Berit", "Irma", "Olga" } },
 }
+
+-- The trophy of each room's special guest, looked after until it pays: rooms 1 to 5 give 21 to 25.
+ward.guestTrophyOfRoom = { 21, 22, 23, 24, 25 }
+
+-- Awards a trophy to the current player (nothing when it has it already or there is none).
+function ward.awardTrophy(n)
+    local trophies = player and player.trophyManager
+    if trophies then
+        trophies:awardTrophy(n, 1)
+    end
+end
 
 -- Hearts a patient pays at the check-out for each health, from "seriouslysick" (0) to "gold" (5):
 -- the hearts its row shows.
@@ -42,6 +56,10 @@ function ward.admit(arrival)
         diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
     })
     if patient then
+        -- A guest keeps the shift open until it has gone (the level waits for special patients).
+        if arrival.guest then
+            patient.special = true
+        end
         level:playDoorSound(patient)
         ward.tutorial("arrived", patient)
     end
@@ -127,6 +145,9 @@ function ward.pay(patient)
     patient:addHeartsWithFloater(hearts)
     level:incPatientsHelped()
     ward.treated = (ward.treated or 0) + 1
+    if patient.special then
+        ward.awardTrophy(ward.guestTrophyOfRoom[ward.currentRoom or 1] or 21)
+    end
     patient:setState("leaving")
 end
 

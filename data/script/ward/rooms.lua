@@ -172,7 +172,7 @@ local function makeRoom(n)
         heroDesc = { class = "Character", name = "hero", x = 520, y = 660, baseAnimation = "NURSE",
                      walkSpeed = 280, clickable = false },
         residentDesc = { class = "Character", name = "resident", x = 410, y = 350, baseAnimation = "DOCTOR",
-                         walkSpeed = 240, residentActive = true,
+                         characterKind = "doctor", walkSpeed = 240, residentActive = true,
                          startPickupDroolSequence = ward.startPickupDroolSequence,
                          addPickupDroolSequence = ward.addPickupDroolSequence,
                          endPickupDroolSequence = ward.endPickupDroolSequence },

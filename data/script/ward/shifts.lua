@@ -9,9 +9,9 @@ ward = ward or {}
 -- before its shift. The entertainment corners belong to rooms not built yet.
 function ward.introductions()
     return {
-        treatmentCounter = { levelId = 12, imageId = "TREATMENT_COUNT", headerId = "UNLOCK_COUNTER_HEADER",
+        treatmentCounter = { levelId = 12, imageId = "UNLOCK_TREATMENT_COUNTER", headerId = "UNLOCK_COUNTER_HEADER",
                              textId = "UNLOCK_COUNTER_TEXT" },
-        doubleHearts = { levelId = 13, imageId = "ICON_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
+        doubleHearts = { levelId = 13, imageId = "UNLOCK_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
                          textId = "UNLOCK_DOUBLE_TEXT", subTextId = "UNLOCK_DOUBLE_TIP" },
         goldenHearts = { levelId = 15, imageId = "UNLOCK_GOLDEN_HEART", headerId = "UNLOCK_GOLDEN_HEADER",
                          textId = "UNLOCK_GOLDEN_TEXT" },
@@ -33,7 +33,8 @@ local function arrivalTriggers(arrivals)
     local previous = 0
     for _, arrival in ipairs(arrivals) do
         local entry = { trigger = "patient", delay = math.max(1000, arrival.at - previous),
-                        look = arrival.look, steps = arrival.steps, patience = arrival.patience }
+                        look = arrival.look, steps = arrival.steps, patience = arrival.patience,
+                        guest = arrival.guest }
         previous = previous + entry.delay
         triggers[#triggers + 1] = entry
     end
@@ -45,6 +46,7 @@ end
 function ward.shiftDescription(plan)
     local room = ward.roomDescription(plan.room or 1)
     ward.stationNames = room.stations
+    ward.currentRoom = plan.room or 1
     local desc = {
         class = "CareLevel", name = "ward",
         levelId = (plan.shift or 1) + 10 * (plan.room or 1), layoutId = plan.room or 1, areaId = 1,
@@ -70,6 +72,7 @@ function ward.shiftDescription(plan)
         fireTrigger = ward.fireTrigger,
         onClick = ward.onClick,
         onCancelChain = ward.onCancelChain,
+        onShiftFinish = ward.onShiftFinish,
     }
     -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
     -- bought) and what is recommended after each shift.
@@ -90,7 +93,20 @@ function ward.shiftDescription(plan)
     return desc
 end
 
+-- The shift is over: the level writes the results and the player's record (the class's own
+-- "onShiftFinish", which this description's field stands in for); a shift of the room passed by
+-- then brings the "First Day" trophy.
+function ward.onShiftFinish(level)
+    getClass("CareLevel").onShiftFinish(level)
+    if player and player.getNumShiftsDoneOnLevel and player:getNumShiftsDoneOnLevel(ward.currentRoom or 1, 1) >= 1 then
+        ward.awardTrophy(1)
+    end
+end
+
 -- ---- the later rooms' shifts ---------------------------------------------------------------
+
+-- The shift of each room that brings its special guest.
+GUEST_SHIFT = 4
 
 -- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
 -- more of them need two or three treatments, they arrive closer together and wait less patiently.
@@ -127,6 +143,11 @@ function ward.plannedShift(room, shift)
             end
         end
         arrivals[i] = { at = at, look = looks[draw(#looks) + 1], steps = steps }
+        -- The fourth shift's fourth patient is the room's special guest.
+        if shift == GUEST_SHIFT and i == 4 then
+            arrivals[i].look = room % 2 == 0 and "GRANDMA" or "GRANDPA"
+            arrivals[i].guest = true
+        end
         at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
     end
     local hearts = 5 * count

@@ -21,6 +21,7 @@ void ModifierParticles::onCycle(bool /*final*/)
         return;
     SmartPtr<GameNode> effect(new ParticleEffect(m_library, m_emitterName));
     effect->setLocation(m_x, m_y);
+    static_cast<ParticleEffect*>(effect.get())->setVariation(m_variation);
     static_cast<ParticleEffect*>(effect.get())->start();
     if (m_coordinateNode)
     {

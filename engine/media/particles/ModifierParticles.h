@@ -6,6 +6,7 @@
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ public:
     std::string toString() const override;
 
     void setCoordinateNode(GameNode* node) { m_coordinateNode = node; }
+    // Passed on to each effect it starts (ParticleEffect::setVariation).
+    void setVariation(uint32_t variation) { m_variation = variation; }
     const std::string& getEmitterName() const { return m_emitterName; }
 
 private:
@@ -34,6 +37,7 @@ private:
     float m_y;
     std::shared_ptr<ParticleLibrary> m_library;
     std::string m_emitterName;
+    uint32_t m_variation = 0;
     SmartPtr<GameNode> m_coordinateNode;
 };
 

@@ -128,7 +128,7 @@ void ParticleEffect::start()
     stop();
     if (m_library && m_library->getFile() && m_library->hasEmitter(m_emitterName))
     {
-        m_emitter = m_library->getEmitter(m_emitterName);
+        m_emitter = m_library->getEmitter(m_emitterName, m_variation);
         m_active = m_emitter != nullptr;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "engine/scene/sprite/Sprite.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ public:
     void setLingerTime(float seconds) { m_lingerTime = seconds; }
     void setRemoveWhenFinished(bool remove) { m_removeWhenFinished = remove; }
     void setEmitting(bool emitting) { m_emitting = emitting; }
+    // Effects of one emitter started with different variations draw different particles.
+    void setVariation(uint32_t variation) { m_variation = variation; }
     void setLibrary(std::shared_ptr<ParticleLibrary> library);
 
     bool isActive() const { return m_active; }
@@ -99,6 +102,7 @@ private:
     std::shared_ptr<ParticleLibrary> m_library;
     ParticleManager* m_manager = nullptr;
     std::string m_emitterName;
+    uint32_t m_variation = 0;
     bool m_active = false;
     bool m_emitting = true;
     bool m_removeWhenFinished = true;

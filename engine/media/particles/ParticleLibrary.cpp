@@ -103,11 +103,12 @@ int ParticleLibrary::loadFromMemory(const MemoryBuffer_t<unsigned char>& data, c
     return adopt(fileName, std::move(file), reason);
 }
 
-std::shared_ptr<platform::particles::Emitter> ParticleLibrary::getEmitter(const std::string& name) const
+std::shared_ptr<platform::particles::Emitter> ParticleLibrary::getEmitter(const std::string& name,
+                                                                          uint32_t variation) const
 {
     if (!m_file || !m_file->hasEmitter(name))
         return nullptr;
-    return std::shared_ptr<platform::particles::Emitter>(m_file->createEmitter(name));
+    return std::shared_ptr<platform::particles::Emitter>(m_file->createEmitter(name, variation));
 }
 
 std::string ParticleLibrary::getEmitterName(int index) const

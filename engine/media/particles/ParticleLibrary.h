@@ -4,6 +4,7 @@
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/object/ToStringable.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,8 +39,9 @@ public:
     // Why the last load gave -3; empty after a good one.
     const std::string& getLoadError() const { return m_loadError; }
 
-    // A new emitter instance of that name; empty without a file or such an emitter.
-    std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name) const;
+    // A new emitter instance of that name, its random numbers varied by variation (0: the
+    // description's own); empty without a file or such an emitter.
+    std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name, uint32_t variation = 0) const;
     // The empty text without a file or for an index out of range.
     std::string getEmitterName(int index) const;
     int getEmitterCount() const;

@@ -142,6 +142,9 @@ void CareCharacter::playDoubleHeartBonus()
             {
                 auto particles =
                     std::make_shared<Tovan2::ModifierParticles>(1, 0, icon->getX(), icon->getY(), library);
+                // Two bursts of one emitter at one point: the second draws its own random numbers,
+                // or it would hide exactly under the first.
+                particles->setVariation(uint32_t(i));
                 particles->setClient(topLayer);
                 group->add(particles);
             }

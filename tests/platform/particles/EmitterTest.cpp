@@ -172,7 +172,7 @@ TEST_F(Kit, NotEmittingLetsTheParticlesDieOut)
     EXPECT_FALSE(emitter->hasParticles());
 }
 
-TEST_F(Kit, TheSameStepsDrawTheSameParticles)
+TEST_F(Kit, TheSameStepsDrawTheSameParticlesUnlessTheVariationDiffers)
 {
     ASSERT_EQ(kit.init(&device), 1);
     EmitterDesc desc = burstEmitter("e", 5, 2.0f);
@@ -180,22 +180,33 @@ TEST_F(Kit, TheSameStepsDrawTheSameParticles)
     desc.radius = 10.0f;
     desc.spinMax = 90.0f;
     std::shared_ptr<ParticleFile> file = load({desc});
-    std::vector<std::vector<KitVertex>> runs;
-    for (int i = 0; i < 2; ++i)
+    // What a run of the emitter with that variation draws.
+    auto drawn = [&](uint32_t variation)
     {
         device.draws.clear();
-        std::unique_ptr<Emitter> emitter = file->createEmitter("e");
+        std::unique_ptr<Emitter> emitter = file->createEmitter("e", variation);
         float time = 0.0f;
-        run(*emitter, time, 0.5f, 0.02f, 10.0f + time, 20.0f);
-        ASSERT_EQ(emitter->render(), 1);
+        run(*emitter, time, 0.5f, 0.02f, 10.0f, 20.0f);
+        EXPECT_EQ(emitter->render(), 1);
         std::vector<KitVertex> all;
         for (const auto& draw : device.draws)
             all.insert(all.end(), draw.vertices.begin(), draw.vertices.end());
-        runs.push_back(all);
+        return all;
+    };
+    const std::vector<KitVertex> first = drawn(0);
+    ASSERT_FALSE(first.empty());
+    const struct
+    {
+        uint32_t variation;
+        bool same;
+    } cases[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& c : cases)
+    {
+        const std::vector<KitVertex> again = drawn(c.variation);
+        ASSERT_EQ(again.size(), first.size()) << c.variation;
+        EXPECT_EQ(std::memcmp(again.data(), first.data(), first.size() * sizeof(KitVertex)) == 0, c.same)
+            << c.variation;
     }
-    ASSERT_FALSE(runs[0].empty());
-    ASSERT_EQ(runs[0].size(), runs[1].size());
-    EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(KitVertex)), 0);
 }
 
 TEST_F(Kit, RenderDrawsInBatchesWithTheEmittersStates)

@@ -435,5 +435,55 @@ def stock_pips(ctx, size, frame, width):
                  shade=i < frame)
 
 
+# ---- the unlock notice's pictures ----
+
+def glow(ctx, cx, cy, radius, colour, alpha=0.45):
+    """A soft round light behind a picture, fading to nothing at its edge."""
+    ctx.save()
+    gradient = style.cairo.RadialGradient(cx, cy, 0, cx, cy, radius)
+    gradient.add_color_stop_rgba(0, *colour, alpha)
+    gradient.add_color_stop_rgba(1, *colour, 0)
+    ctx.set_source(gradient)
+    ctx.new_path()
+    ctx.arc(cx, cy, radius, 0, 2 * math.pi)
+    ctx.fill()
+    ctx.restore()
+
+
+def unlock_treatment_counter(ctx, size, frame):
+    """The counter introduced: a treatment's symbol with the "+2" badge the ward shows beside it."""
+    glow(ctx, size * 0.44, size * 0.46, size * 0.46, GOLD)
+    scale = size * 1.8 / 96.0
+    ctx.save()
+    ctx.translate(size * 0.42 - 24 * scale, size * 0.42 - 24 * scale)
+    ctx.scale(scale, scale)
+    symbol_bandage(ctx)
+    ctx.restore()
+    counter_badge(ctx, size * 0.72, size * 0.7, "+2", size * 0.2)
+    sparkle_star(ctx, size * 0.84, size * 0.2, size * 0.07, (1, 1, 0.9))
+
+
+def counter_badge(ctx, cx, cy, text, radius):
+    """A coral badge whose text of two or three glyphs stays inside its ring."""
+    outlined(ctx, lambda c: c.arc(cx, cy, radius, 0, 2 * math.pi), UI["coral"], 2.2)
+    ctx.save()
+    ctx.select_font_face("DejaVu Sans", 0, 1)
+    ctx.set_font_size(radius * 1.05)
+    extents = ctx.text_extents(text)
+    ctx.move_to(cx - extents.x_bearing - extents.width / 2, cy - extents.y_bearing - extents.height / 2)
+    ctx.set_source_rgb(1, 1, 1)
+    ctx.show_text(text)
+    ctx.restore()
+
+
+def unlock_double_heart(ctx, size, frame):
+    """Double hearts introduced: two hearts with an "x2" badge."""
+    glow(ctx, size / 2.0, size / 2.0, size * 0.48, GOLD)
+    heart(ctx, size * 0.38, size * 0.44, size * 0.52, HEART_RED, 2.4)
+    heart(ctx, size * 0.58, size * 0.6, size * 0.52, HEART_RED, 2.4)
+    counter_badge(ctx, size * 0.71, size * 0.28, "x2", size * 0.17)
+    sparkle_star(ctx, size * 0.14, size * 0.78, size * 0.06, (1, 1, 0.9))
+
+
 def lighten(colour):
     return lighter(colour)

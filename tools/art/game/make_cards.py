@@ -55,6 +55,8 @@ OK_BUTTON_SIZE = (150, 56)
 HINT_OK_SIZE = (96, 44)
 CHECKBOX_SIZE = 28
 SLOT_SIZE = 132
+# The unlock notice shows its picture as it is, inside the slot's ring.
+UNLOCK_PICTURE_SIZE = 96
 # The hint balloon: corners of CORNER pixels, the body's edge EDGE pixels in from the picture's
 # edge, so that an arrow corner can reach out to the picture's corner point.
 CORNER = 40
@@ -597,9 +599,11 @@ def picture_slot(size=SLOT_SIZE):
     return surface
 
 
-def gift_icon(size=64):
-    """The notice's picture when its introduction names none: a present."""
+def gift_icon(size=UNLOCK_PICTURE_SIZE):
+    """The notice's picture when its introduction names none: a present, drawn on a 64 grid."""
     surface, ctx = _sheet(size, size)
+    ctx.scale(size / 64.0, size / 64.0)
+    size = 64
     pen = Pen(ctx)
     c = size / 2
     pen.part(lambda x: rounded_rect(x, 10, 26, size - 20, size - 32, 5), UI["coral"])
@@ -653,7 +657,7 @@ def pictures():
     add(CARDS, "CARD_UNLOCK_PANEL", "unlock_panel", *UNLOCK_PANEL_SIZE,
         lambda: ui.panel(*UNLOCK_PANEL_SIZE, band_height=64))
     add(CARDS, "CARD_UNLOCK_SLOT", "unlock_slot", SLOT_SIZE, SLOT_SIZE, picture_slot)
-    add(CARDS, "CARD_UNLOCK_GIFT", "unlock_gift", 64, 64, gift_icon)
+    add(CARDS, "CARD_UNLOCK_GIFT", "unlock_gift", UNLOCK_PICTURE_SIZE, UNLOCK_PICTURE_SIZE, gift_icon)
     add(SHIFT, "WIN", "win", CHECK_SIZE, CHECK_SIZE, lambda: check_mark(True))
     add(SHIFT, "FAIL", "fail", CHECK_SIZE, CHECK_SIZE, lambda: check_mark(False))
     w, h = PORTRAIT_SIZE
@@ -666,9 +670,6 @@ def pictures():
         ARROW_FRAMES, ARROW_FRAMES)
     return made
 
-
-# A resident without a kind of its own shows the doctor too (the card asks for "RESIDENT_").
-ALIASES = ((SHIFT, "RESIDENT_", "RESIDENT_doctor"),)
 # The heading font of the cards and the balloon, loaded with them.
 FONTS = ((CARDS, "title", "fonts/title.xml"),)
 
@@ -682,14 +683,12 @@ def section_file_text(made):
         "<root>",
         '  <Vector id="Sections">',
     ]
-    by_id = {entry[1]: entry for entry in made}
     for section in (CARDS, SHIFT, DEFAULT):
         lines.append('    <Section name="%s">' % section)
         for font_section, font_id, font_file in FONTS:
             if font_section == section:
                 lines.append('      <Font id="%s" file="%s"/>' % (font_id, font_file))
         entries = [(e[1], e) for e in made if e[0] == section]
-        entries += [(alias, by_id[target]) for s, alias, target in ALIASES if s == section]
         for image_id, (_s, _id, path, frames, columns, _w, _h, _d) in entries:
             extra = ""
             if columns > 1:

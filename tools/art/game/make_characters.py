@@ -14,8 +14,8 @@ At the stations: the staff work with busy hands ("WORK_DOWN", "WORK_UP", "WORK_R
 ("LAY", the origin in the middle of the mattress's top; facing left the game mirrors it) or stand
 on a scale ("WEIGHING"), each with the health faces ("SIT_ILL", "LAY_DROOL", ...), which the game
 finds whatever the patient faces. Portraits: "PORTRAIT_" + a patient's look for the patient card,
-and the resident's "RESIDENT_DOCTOR" (frames: 0 failed, 1 passed, 2 waiting, 3 expert) in the
-sections "shift" and "minigames".
+and the resident's "RESIDENT_" + its kind ("RESIDENT_doctor"; frames: 0 failed, 1 passed,
+2 waiting, 3 expert) in the section "minigames" (the results card has its own, made by make_cards.py).
 
     python3 tools/art/game/make_characters.py                  remakes every picture and the section file
     python3 tools/art/game/make_characters.py --contact F.png  also draws all of them on one sheet
@@ -62,10 +62,12 @@ WALK_FRAMES = 8
 WORK_FRAMES = 8
 DROOL_FRAMES = 12
 ROW_LIMIT = 8
-# The resident's portrait on the results card and in the minigames, and the patients' portraits.
+# The resident's portrait in the minigames, named after the ward resident's "characterKind"
+# (script/ward/rooms.lua), and the patients' portraits.
+RESIDENT_KIND = "doctor"
 RESIDENT_FRAME = (160, 160)
 RESIDENT_SCALE = 2.2
-RESIDENT_SECTIONS = ("shift", "minigames")
+RESIDENT_SECTIONS = ("minigames",)
 PORTRAIT_FRAME = (96, 96)
 PORTRAIT_SCALE = 1.45
 
@@ -208,13 +210,13 @@ def animations():
         if is_patient:
             made.append(("PORTRAIT_" + base, look, 1, w, h, lambda i: Pose("down", posture="bust")))
     w, h = RESIDENT_FRAME
-    made.append(("RESIDENT_DOCTOR", DOCTOR, len(RESIDENT_FACES), w, h,
+    made.append(("RESIDENT_" + RESIDENT_KIND, DOCTOR, len(RESIDENT_FACES), w, h,
                  lambda i: Pose("down", posture="bust", **RESIDENT_FACES[i])))
     return made
 
 
 def sections_of(image_id):
-    """The resource sections that list a picture: the resident's portrait serves two dialogs."""
+    """The resource sections that list a picture: the resident's portrait is the minigames'."""
     if image_id.startswith("RESIDENT_"):
         return RESIDENT_SECTIONS
     return (SECTION,)

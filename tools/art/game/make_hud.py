@@ -8,7 +8,8 @@ describes them for the game in data/properties/sections_hud.xml:
 - section "scenegame": the shift clock's orange fill with its sweep mask, and the work clock (face,
   green sector, hand and its sweep mask) that stands over a station while a treatment runs;
 - section "icons": the treatment icons (and their golden double-heart fill), the check-out icon,
-  the treatment counter, the patients' health hearts, their break, the heart floaters and the
+  the treatment counter, the unlock notice's pictures of the counter and the double hearts, the
+  patients' health hearts, their break, the heart floaters and the
   bursts behind a health change, the check mark, the stock pips;
 - section "default": the speech balloon's nine pieces, its tip and thought bubble, the story skip
   button, the sparkle and the score fonts;
@@ -44,6 +45,8 @@ CLOCK_SIZE = 64
 CLOCK_FILL_SIZE = 52
 WORK_CLOCK_SIZE = 40
 ICON_SIZE = 48
+# The unlock notice shows these as they are, in its round frame.
+UNLOCK_SIZE = 96
 HEART_SIZE = 18
 BIG_HEART_SIZE = 26
 BREAK_FRAMES = 6
@@ -518,6 +521,8 @@ def pictures():
         Picture("icons", "ICON_DOUBLE_HEART", 40, 40, square(icons.double_heart)),
         Picture("icons", "ICON_NO_STOCK", ICON_SIZE, ICON_SIZE, square(icons.no_stock)),
         Picture("icons", "TREATMENT_COUNT", 22, 22, square(icons.treatment_count), frames=COUNT_FRAMES),
+        Picture("icons", "UNLOCK_TREATMENT_COUNTER", UNLOCK_SIZE, UNLOCK_SIZE, square(icons.unlock_treatment_counter)),
+        Picture("icons", "UNLOCK_DOUBLE_HEART", UNLOCK_SIZE, UNLOCK_SIZE, square(icons.unlock_double_heart)),
         Picture("icons", "HEALTH_HEARTS", HEART_SIZE, HEART_SIZE, square(icons.health_hearts), frames=4),
         Picture("icons", "HEALTH_HEARTS_BIG", BIG_HEART_SIZE, BIG_HEART_SIZE, square(icons.health_hearts_big),
                 frames=2),

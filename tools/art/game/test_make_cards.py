@@ -62,7 +62,7 @@ def script_text():
 class CardDescriptionsTest(unittest.TestCase):
     def test_the_sections_name_exactly_the_drawn_pictures_at_their_sizes(self):
         images = described()
-        expected = {(entry[0], entry[1]) for entry in MADE} | {(s, alias) for s, alias, _ in make_cards.ALIASES}
+        expected = {(entry[0], entry[1]) for entry in MADE}
         self.assertEqual(set(images), expected)
         for section, image_id, path, frames, columns, width, height, _draw in MADE:
             image = images[(section, image_id)]
@@ -87,7 +87,7 @@ class CardDescriptionsTest(unittest.TestCase):
         for image_id, section in named:
             self.assertIn((section, image_id), images, image_id + ":" + section)
         # what the dialogs ask for by fixed names
-        for image_id in ("WIN", "FAIL", "RESIDENT_doctor", "RESIDENT_"):
+        for image_id in ("WIN", "FAIL", "RESIDENT_doctor"):
             self.assertIn(("shift", image_id), images)
         for corner in ("TOP_LEFT", "TOP_RIGHT", "BOT_LEFT", "BOT_RIGHT"):
             self.assertIn(("cards", "BORDER_HINT_%s_ARROW" % corner), images)

@@ -105,8 +105,9 @@ class CharacterDescriptionsTest(unittest.TestCase):
         sections = described_sections()
         residents = {image_id for image_id in BY_ID if image_id.startswith("RESIDENT_")}
         self.assertEqual(set(sections[make_characters.SECTION]), set(BY_ID) - residents | {make_characters.SHADOW})
-        # the results card looks in "shift", the minigames in "minigames"
-        for section in ("shift", "minigames"):
+        # the minigames look in "minigames" (the results card's portrait is the cards')
+        self.assertNotIn("shift", sections)
+        for section in ("minigames",):
             self.assertEqual(set(sections[section]), residents, section)
         files = {image.get("file") for image in described.values()}
         on_disk = {make_characters.IMAGE_FOLDER + "/" + name
@@ -156,7 +157,7 @@ class CharacterDescriptionsTest(unittest.TestCase):
             for direction in ("DOWN", "UP", "RIGHT"):
                 self.assertEqual(BY_ID[base + "_WORK_" + direction][2], make_characters.WORK_FRAMES)
         # the card shows frame 2 while counting, then 0 failed, 1 passed or 3 expert
-        self.assertEqual(BY_ID["RESIDENT_DOCTOR"][2], 4)
+        self.assertEqual(BY_ID["RESIDENT_doctor"][2], 4)
 
     def test_the_names_the_ward_asks_for_find_the_drawn_pictures(self):
         cases = [

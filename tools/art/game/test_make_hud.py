@@ -81,7 +81,8 @@ class HudDescriptionsTest(unittest.TestCase):
                      ["ICON_%s_FILL" % t.upper() for t in make_hud.icons.TREATMENT_ORDER] +
                      ["TREATMENT_COUNT", "HEALTH_HEARTS", "HEALTH_HEARTS_BIG", "HEALTH_HEART_BREAK",
                       "HEALTH_ADD_FLOATER", "HEALTH_ADD_FLOATER_GOLD", "HEALTH_DEC_FLOATER", "HEALTH_BG_ADD",
-                      "HEALTH_BG_DEC", "ICON_DOUBLE_HEART", "ICON_NO_STOCK"],
+                      "HEALTH_BG_DEC", "ICON_DOUBLE_HEART", "ICON_NO_STOCK", "UNLOCK_TREATMENT_COUNTER",
+                      "UNLOCK_DOUBLE_HEART"],
             "scenegame": ["CLOCK_FRAME_ORANGE", "CLOCK_MASK", "CLOCKBG", "CLOCKGREEN", "CLOCKPOINTER",
                           "CLOCKTIMER_MASK"],
             "default": ["BALLOON_" + p for p in make_hud.BALLOON_PIECES] +

@@ -302,7 +302,8 @@ def draw_golden_heart(pen, ctx, w, h):
     # The unlock notice's picture of the golden heart: a heart with a shine and sparkles.
     heart_part(pen, w / 2, h / 2 + 4, w * 0.8, SUN)
     pen.blob(w * 0.36, h * 0.4, 7, 4, WHITE, 0.7)
-    for sx, sy, r in ((w * 0.16, h * 0.2, 5), (w * 0.84, h * 0.26, 4), (w * 0.8, h * 0.82, 3)):
+    # The sparkles keep inside the round frame the notice shows the picture in.
+    for sx, sy, r in ((w * 0.22, h * 0.26, 4.5), (w * 0.8, h * 0.3, 3.5), (w * 0.76, h * 0.78, 3)):
         pen.part(lambda c, x=sx, y=sy, s=r: polygon(c, [(x, y - 2 * s), (x + s * 0.5, y - s * 0.5), (x + 2 * s, y),
                                                         (x + s * 0.5, y + s * 0.5), (x, y + 2 * s),
                                                         (x - s * 0.5, y + s * 0.5), (x - 2 * s, y),

@@ -1,14 +1,18 @@
 // The double-heart gauge over a care character: a fill that drains over the gauge's time, an icon
 // that blinks in its last second, and the bonus effect when the work starts in time.
+#include "engine/media/particles/ParticleEffect.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/tasks/TasksAnimation.h"
+#include "platform/particles/Emitter.h"
 #include "tests/game/care/characters/CareCharactersTest.h"
+#include "tests/support/game/TestParticles.h"
 #include "tests/support/game/TestSounds.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -46,6 +50,7 @@ protected:
     }
 
     std::unique_ptr<TestSounds> sounds;
+    TestParticles particles{resources};
     CareCharacter* ann = nullptr;
 };
 
@@ -241,6 +246,38 @@ TEST_F(CareCharacterGaugeTest, WorkStartedInTimePlaysTheBonus)
     // The gauge's timer is left as it was; the fill drains on.
     EXPECT_TRUE(ann->getDoubleHeartTimer().isActive());
     EXPECT_EQ(ann->getDoubleHeartTimer().getTime(), 1870);
+}
+
+TEST_F(CareCharacterGaugeTest, TheBonusBurstsTwiceWithoutOneHidingTheOther)
+{
+    ASSERT_TRUE(particles.isReady());
+    ASSERT_NE(particles.add("effects", CareCharacter::DOUBLE_HEART_PARTICLES), nullptr);
+    ann->startDoubleHeartGauge("ICON_TREAT", 2000);
+    step(100);
+    ann->setState("working in station");
+    // The bursts start in this step and move in the next ones.
+    for (int frame = 0; frame < 3; ++frame)
+        step(20);
+    std::vector<Tovan2::ParticleEffect*> bursts;
+    for (Tovan2::GameNode* child = topLayer->firstChild(); child; child = child->getSibling())
+        if (auto* effect = dynamic_cast<Tovan2::ParticleEffect*>(child))
+            bursts.push_back(effect);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_EQ(bursts[0]->getX(), bursts[1]->getX());
+    EXPECT_EQ(bursts[0]->getY(), bursts[1]->getY());
+    ASSERT_TRUE(bursts[0]->getEmitter() && bursts[1]->getEmitter());
+    const int count = bursts[0]->getEmitter()->getParticleCount();
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(bursts[1]->getEmitter()->getParticleCount(), count);
+    int apart = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_TRUE(bursts[0]->getEmitter()->getParticlePosition(i, x0, y0));
+        ASSERT_TRUE(bursts[1]->getEmitter()->getParticlePosition(i, x1, y1));
+        apart += (x0 != x1 || y0 != y1) ? 1 : 0;
+    }
+    EXPECT_EQ(apart, count);
 }
 
 TEST_F(CareCharacterGaugeTest, WorkWithoutAGaugeChangesNothing)

@@ -1,15 +1,13 @@
 // The ward's people as the data folder draws them: the "characters" section file loads, and every
 // facing, health, clothing, selection and station posture a character shows, and the staff's work,
 // finds a picture of its own look (the plainer picture of the same animation and facing where no
-// special one is drawn); the resident's portrait has the frames the results card shows.
-#include "engine/core/resources/ResourceFactory.h"
+// special one is drawn); the resident's portrait has the frames the minigames show.
 #include "game/care/characters/CareCharacter.h"
 #include "tests/game/care/characters/PatientTest.h"
-#include "tests/support/SourceFiles.h"
+#include "tests/support/game/DataSections.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace gametest
@@ -23,36 +21,16 @@ protected:
     void SetUp() override
     {
         PatientTest::SetUp();
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        Tovan2::Renderer* renderer = &drawing.renderer;
-        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                               "ResourceImage", [renderer]
-                                               { return std::make_shared<Tovan2::ResourceImage>(renderer); }));
+        addDataResourceKinds(*factory, &drawing.renderer);
         // The data folder's pictures and section file, reached from the test's own folder.
-        for (const char* part : {"images", "properties"})
-            std::filesystem::create_directory_symlink(testsupport::sourcePath(std::string("data/") + part),
-                                                      std::filesystem::path(folder.path()) / part);
-        art = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
-                                                            Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
-        art->addSectionFile("properties/characters.xml");
-        art->reloadSections();
-        section = art->getSection("characters");
+        linkDataFolder(folder.path(), {"images", "properties"});
+        sections = std::make_unique<DataSections>(host.get(), factory.get());
+        sections->read({"properties/characters.xml"});
+        section = sections->section("characters");
         ASSERT_NE(section, nullptr);
-        art->loadSection("characters", true);
-        // The synchronous loader takes one picture a pass.
-        for (int pass = 0; pass < 1000 && !art->isLoadingDone(); ++pass)
-        {
-        }
-        ASSERT_TRUE(art->isLoadingDone());
+        ASSERT_TRUE(sections->load("characters", 1000));
         // The level lists what the section holds, as a level does at its start.
-        for (const auto& entry : section->getResources())
-        {
-            Tovan2::ResourceSectionPtr known = resources.getSection("characters");
-            if (!known)
-                known = resources.addSection(std::make_shared<Tovan2::ResourceSection>("characters"));
-            known->store(entry.first, entry.second);
-            level.addResourceEntry("characters", entry.first);
-        }
+        DataSections::handOn(section, resources, level);
     }
 
     // The picture of the animation the character plays now, as its id and its horizontal flip.
@@ -64,12 +42,12 @@ protected:
     void TearDown() override
     {
         section.reset();
-        art.reset();
+        sections.reset();
         PatientTest::TearDown();
     }
 
     // The section file's reader; the pictures it loads move on to the fixture's resources.
-    std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    std::unique_ptr<DataSections> sections;
     Tovan2::ResourceSectionPtr section;
 };
 
@@ -166,16 +144,14 @@ TEST_F(CharacterArtTest, TheStaffWorkWithTheTreatmentsAnimationInEveryFacing)
     }
 }
 
-TEST_F(CharacterArtTest, TheResidentsPortraitServesTheResultsCardAndTheMinigames)
+TEST_F(CharacterArtTest, TheResidentsPortraitServesTheMinigames)
 {
-    for (const char* name : {"shift", "minigames"})
+    // Named after the ward resident's kind, as the minigames look it up.
+    for (const char* name : {"minigames"})
     {
-        ASSERT_NE(art->getSection(name), nullptr) << name;
-        art->loadSection(name, true);
-        for (int pass = 0; pass < 100 && !art->isLoadingDone(); ++pass)
-        {
-        }
-        auto portrait = art->getContentAs<Tovan2::ResourceImage>("RESIDENT_DOCTOR", name);
+        ASSERT_NE(sections->section(name), nullptr) << name;
+        sections->load(name, 100);
+        auto portrait = sections->manager().getContentAs<Tovan2::ResourceImage>("RESIDENT_doctor", name);
         ASSERT_NE(portrait, nullptr) << name;
         ASSERT_NE(portrait->getImage(), nullptr) << name;
         // waiting (2) while the card counts, then failed (0), passed (1) or expert (3)

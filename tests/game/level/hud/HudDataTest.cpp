@@ -4,11 +4,8 @@
 // frame of the display mid-shift, through the Direct3D back end over the software device, is held
 // against tests/game/level/hud/golden/hud_data_shift.png (LARKSPUR_UPDATE_GOLDEN=1 writes it
 // instead; look at it before committing it).
-#include "engine/core/resources/ResourceFactory.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/render/images/ResourceImage.h"
-#include "engine/render/masks/Mask.h"
-#include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "engine/widgets/buttons/Button.h"
@@ -25,6 +22,7 @@
 #include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 #include "tests/support/SourceFiles.h"
+#include "tests/support/game/DataSections.h"
 
 #include <tinyxml.h>
 
@@ -67,14 +65,7 @@ protected:
         objectFactory.addFactory("Label", Tovan2::Label::createFactory());
         objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
         // The resource kinds of the data folder's section files, made by the test's renderer.
-        objectFactory.addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(&objectFactory));
-        objectFactory.addSharedFactory("Mask", Tovan2::makeResourceFactory<Tovan2::Mask>("Mask"));
-        objectFactory.addSharedFactory(
-            "Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                         "ResourceImage", [this] { return std::make_shared<Tovan2::ResourceImage>(setup.renderer.get()); }));
-        objectFactory.addSharedFactory(
-            "Font", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
-                        "ResourceFont", [this] { return std::make_shared<Tovan2::ResourceFont>(setup.renderer.get()); }));
+        addDataResourceKinds(objectFactory, [this] { return setup.renderer.get(); }, DataKinds{true, true});
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override

@@ -2,8 +2,10 @@
 // with every picture they name, and a player who uses the rules' clicks (pick a waiting patient,
 // click the station of its treatment) plays them from the begin card to the results: patients
 // arrive, walk to their stations, are treated by the nurse, recover, pay at the check-out and
-// leave, and the hearts they pay reach the shift's target.
+// leave, and the hearts they pay reach the shift's target. The trophies the ward's scripts give
+// come when their shift is won or their room's guest is looked after, and not otherwise.
 #include "game/care/characters/Patient.h"
+#include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/stations/Desk.h"
 #include "tests/game/level/shift/WardDataTest.h"
 
@@ -20,11 +22,11 @@ namespace
 // among those whose next station can take them now, and clicks that station. Each pick and click
 // goes through the rules' own functions, as the level's and the station's click handlers call them.
 const char* kPlayer = R"(
-testPlayer = { clicks = 0, seen = {} }
+testPlayer = { clicks = 0, seen = {}, skipGuests = false }
 function testPlayer.turn()
     for _, patient in ipairs(level.patients) do
         testPlayer.seen[patient:getName()] = true
-        if ward.canPick(patient) then
+        if ward.canPick(patient) and not (testPlayer.skipGuests and patient.special) then
             local station = level:getObject(patient.curStepValue)
             if station and not station.workOrdered and (patient.station == station or station:canPlace(patient)) then
                 testPlayer.clicks = testPlayer.clicks + 1
@@ -42,6 +44,12 @@ end
 class WardDataShiftTest : public WardDataTest
 {
 protected:
+    bool hasTrophy(int number) const
+    {
+        const CareTrophyManager* trophies = profile ? profile->getTrophyManager() : nullptr;
+        return trophies && trophies->isAwarded(number);
+    }
+
     // Frames until the shift's results are written (or the limit), the player taking a turn in
     // each; the ward is checked for pictures once a patient sits on a station.
     bool playToResults(CareLevel* shift, int limitMs, std::vector<std::string>* unshownMidShift = nullptr)
@@ -93,8 +101,38 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     ASSERT_EQ(card->results.size(), 1u);
     EXPECT_GE(card->results[0].score, shift->getTargetScore());
     EXPECT_EQ(card->results[0].score, shift->getHeartScore().getTarget());
+    // The card shows the resident's portrait of that kind ("RESIDENT_doctor" of the cards).
+    EXPECT_EQ(card->results[0].residentKind, "doctor");
     EXPECT_EQ(shift->getPatientsHelped(), 5);
     EXPECT_EQ(profile->getShiftStats(1, 1).completedLevel >= 1, true);
+    // The first shift won: "First Day".
+    EXPECT_TRUE(hasTrophy(1));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataShiftTest, AShiftThatEndsShortOfItsTargetGivesNoTrophy)
+{
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    shift->shiftFinish();
+    ASSERT_NE(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), nullptr);
+    EXPECT_LT(shift->getHeartScore().getTarget(), shift->getTargetScore());
+    EXPECT_FALSE(hasTrophy(1));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataShiftTest, AGuestLeftWaitingUntilItIsLostGivesNoTrophy)
+{
+    profile->setShiftIdAndFile(1, 4);
+    CareLevel* shift = buildShift("script/shifts/shift1_4.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run(kPlayer);
+    run("testPlayer.skipGuests = true");
+    ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
+    EXPECT_EQ(number("ward.treated"), number("ward.admitted") - 1);
+    EXPECT_FALSE(hasTrophy(21));
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -119,7 +157,23 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         EXPECT_TRUE(unshown.empty()) << "without a picture: " << ::testing::PrintToString(unshown);
         endBeginCard(shift);
         run(kPlayer);
-        ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
+        // The fourth shift brings the room's guest, a grandparent; looked after, it gives the
+        // room's guest trophy.
+        const bool guestShift = n == 4;
+        EXPECT_EQ(hasTrophy(20 + room), n > 4);
+        bool guestCame = false;
+        ASSERT_TRUE(stepUntil(
+            [&]
+            {
+                run("testPlayer.turn()");
+                if (truth("#level.specialPatients > 0"))
+                    guestCame = truth("level.specialPatients[1].baseAnimation:find('GRAND') ~= nil");
+                return shift->getShiftState() >= CareLevel::FINISHING;
+            },
+            400000))
+            << takeLog();
+        EXPECT_EQ(guestCame, guestShift);
+        EXPECT_EQ(hasTrophy(20 + room), n >= 4);
         const std::string tally = text("string.format('%d admitted, %d treated, %d turned away, %d drooled', "
                                        "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
         EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;

@@ -5,18 +5,14 @@
 // script/Scenes.lua, which includes the ward's rules), and a shift script's "levelDesc" built into
 // a level the way the game scene builds it. Everything the scripts log is kept, so that a test can
 // hold the ward's own scripts free of errors.
-#include "engine/core/resources/ResourceFactory.h"
-#include "engine/core/resources/ResourceSection.h"
-#include "engine/render/images/ResourceImage.h"
 #include "game/level/CareLevel.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "tests/game/level/shift/ShiftTest.h"
-#include "tests/support/SourceFiles.h"
+#include "tests/support/game/DataSections.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +35,7 @@ protected:
         capturing = true;
         // The data folder's scripts and pictures, reached from the test's own folder as the game
         // reaches them from its data folder.
-        for (const char* part : {"images", "properties", "script", "engine"})
-            std::filesystem::create_directory_symlink(testsupport::sourcePath(std::string("data/") + part),
-                                                      std::filesystem::path(folder.path()) / part);
+        linkDataFolder(folder.path(), {"images", "properties", "script", "engine"});
         loadPictures(pictureRenderer());
         runGameScripts();
         // The player of these tests starts the walk-in clinic.
@@ -63,34 +57,16 @@ protected:
     // level indexes what they hold when it is made).
     void loadPictures(Tovan2::Renderer* renderer)
     {
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        factory->addSharedFactory("Image",
-                                  std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                      "ResourceImage", [renderer] { return std::make_shared<Tovan2::ResourceImage>(renderer); }));
-        art = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
-                                                            Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
-        for (const char* file : {"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"})
-            art->addSectionFile(file);
-        art->reloadSections();
+        addDataResourceKinds(*factory, renderer);
+        art = std::make_unique<DataSections>(host.get(), factory.get());
+        art->read({"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"});
         for (const char* name : {"characters", "objects", "ward", "icons"})
         {
-            Tovan2::ResourceSectionPtr section = art->getSection(name);
+            Tovan2::ResourceSectionPtr section = art->section(name);
             if (!section)
                 continue;
-            art->loadSection(name, true);
-            // The synchronous loader takes one picture a pass.
-            for (int pass = 0; pass < 2000 && !art->isLoadingDone(); ++pass)
-            {
-            }
-            ASSERT_TRUE(art->isLoadingDone()) << name;
-            Tovan2::ResourceSectionPtr known = resources.getSection(name);
-            if (!known)
-                known = resources.addSection(std::make_shared<Tovan2::ResourceSection>(name));
-            for (const auto& entry : section->getResources())
-            {
-                known->store(entry.first, entry.second);
-                level.addResourceEntry(name, entry.first);
-            }
+            ASSERT_TRUE(art->load(name, 2000)) << name;
+            DataSections::handOn(section, resources, level);
         }
     }
 
@@ -188,7 +164,7 @@ protected:
         }
     }
 
-    std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    std::unique_ptr<DataSections> art;
     std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
     std::string log;
     bool capturing = false;

@@ -131,8 +131,8 @@ TEST_F(CardsData, EveryCardHasTheChildrenItIsBuiltFromAndFindsEveryPicture)
         }
         expectPictures(dialog, card.name);
     }
-    // The results card's resident, with or without a kind of its own, and its marks.
-    for (const char* name : {"RESIDENT_doctor", "RESIDENT_", "WIN", "FAIL"})
+    // The results card's resident (the ward's is a doctor) and its marks.
+    for (const char* name : {"RESIDENT_doctor", "WIN", "FAIL"})
         EXPECT_NE(picture(name, "shift"), nullptr) << name;
     // The balloon's arrow corners, found by the painter in the balloon's own section.
     for (const char* corner : {"TOP_LEFT", "TOP_RIGHT", "BOT_LEFT", "BOT_RIGHT"})

@@ -5,20 +5,19 @@
 // properties/sections.xml and properties/sections_cards.xml (pictures and fonts loaded through the
 // given renderer), the English string table of engine/commontext.xml, "tovan.getString" over it,
 // and the descriptions of script/shell/cards.lua in place of the test's own.
-#include "engine/core/resources/ResourceFactory.h"
-#include "engine/render/images/ResourceImage.h"
-#include "engine/text/fonts/ResourceFont.h"
 #include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/dialogs/DialogUnlocked.h"
 #include "tests/game/shell/dialogs/ShiftEndTest.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/game/DataSections.h"
 
 #include <tinyxml.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cardsdata
 {
@@ -38,22 +37,22 @@ protected:
         sounds->add("sound", "SND_END_POINTS");
     }
 
-    // The data folder's sections, texts and card descriptions, pictures made for the renderer.
-    void loadGameData(Tovan2::Renderer* pictures)
+    // The data folder's sections, texts and card descriptions, pictures made for the renderer;
+    // more section files and sections of other areas when a test shows their pictures.
+    void loadGameData(Tovan2::Renderer* pictures, const std::vector<std::string>& moreFiles = {},
+                      const std::vector<std::string>& moreSections = {})
     {
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                               "ResourceImage", [pictures]
-                                               { return std::make_shared<Tovan2::ResourceImage>(pictures); }));
-        factory->addSharedFactory("Font", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
-                                              "ResourceFont", [pictures]
-                                              { return std::make_shared<Tovan2::ResourceFont>(pictures); }));
+        gametest::addDataResourceKinds(*factory, pictures, gametest::DataKinds{true, false});
         {
             testsupport::CurrentFolder data(testsupport::sourcePath("data"));
             resources->addSectionFile("properties/sections.xml");
             resources->addSectionFile("properties/sections_cards.xml");
+            for (const std::string& file : moreFiles)
+                resources->addSectionFile(file);
             resources->reloadSections();
             for (const char* name : {"fonts", "cards", "shift"})
+                resources->loadSection(name, false);
+            for (const std::string& name : moreSections)
                 resources->loadSection(name, false);
             // Loaded here, while the data folder is the current one.
             bool done = false;

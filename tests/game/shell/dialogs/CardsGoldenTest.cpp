@@ -2,8 +2,12 @@
 // and English texts), drawn through the Direct3D back end over the software device and held
 // against tests/game/shell/dialogs/golden/cards_*.png (LARKSPUR_UPDATE_GOLDEN=1 writes them instead;
 // look at them before committing them): the start card at rest, the results card of a passed shift
-// with a new best score after its tally, a hint balloon pointing at a spot, and the unlock notice.
+// with a new best score after its tally, a hint balloon pointing at a spot, and the unlock notice,
+// of no introduction and of each one the ward's shifts make.
 #include "engine/render/graphics/Graphics.h"
+#include "engine/scene/sprite/ImageByName.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "tests/support/SourceFiles.h"
 #include "tests/game/shell/dialogs/CardsDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
@@ -54,6 +58,26 @@ protected:
     d3dtest::D3DSetup setup{1024, 768};
 };
 
+// The unlock notices need the pictures the ward's introductions name, in the display's and the
+// ward's sections.
+class CardsGoldenWithWard : public CardsGolden
+{
+protected:
+    void SetUp() override
+    {
+        CardsDataTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
+        pictureRenderer = setup.renderer.get();
+        static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
+        context->viewWidth = 1024;
+        context->viewHeight = 768;
+        loadGameData(setup.renderer.get(), {"properties/sections_hud.xml", "properties/sections_ward.xml"},
+                     {"icons", "objects"});
+    }
+};
+
 TEST_F(CardsGolden, TheStartCardAtRest)
 {
     ASSERT_NE(showDialog<DialogShiftBegin>(DialogShiftBegin::DIALOG_NAME), nullptr);
@@ -99,6 +123,37 @@ TEST_F(CardsGolden, TheUnlockNotice)
     advance(1000);
     expectFrame("cards_unlocked");
     run("entry = nil");
+}
+
+TEST_F(CardsGoldenWithWard, EachIntroductionOfTheShiftsShowsWhatItBrings)
+{
+    run("dofile('" + testsupport::sourcePath("data/script/ward/shifts.lua") + "')\n"
+        "pictured = {}\n"
+        "for key, entry in pairs(ward.introductions()) do\n"
+        "  if entry.imageId then pictured[#pictured + 1] = key end\n"
+        "end\n"
+        "table.sort(pictured)\n"
+        "picturedKeys = table.concat(pictured, ' ')");
+    // Every introduction that comes with a notice has its picture here.
+    ASSERT_EQ(host->getGlobal("picturedKeys").asStdString(), "doubleHearts goldenHearts treatmentCounter");
+    for (const char* key : {"doubleHearts", "goldenHearts", "treatmentCounter"})
+    {
+        SCOPED_TRACE(key);
+        run(std::string("entry = ward.introductions().") + key);
+        auto* notice = dynamic_cast<DialogUnlocked*>(scene->getDialog("DIALOG_UNLOCKED"));
+        ASSERT_NE(notice, nullptr);
+        notice->setUnlock(host->getGlobal("entry"));
+        auto* picture = dynamic_cast<Tovan2::Sprite*>(notice->findChild("UNLOCK", true));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->getImage(), nullptr);
+        EXPECT_EQ(picture->getImage(), Tovan2::findImageByName(host->getGlobal("entry")["imageId"].value().asStdString()));
+        scene->addChild(notice);
+        notice->show();
+        advance(1000);
+        expectFrame(std::string("cards_unlocked_") + key);
+        scene->removeAllDialogs();
+        run("entry = nil");
+    }
 }
 
 } // namespace

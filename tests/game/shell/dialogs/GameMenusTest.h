@@ -4,17 +4,15 @@
 // table of data/engine/commontext.xml, and loadMenus(), which reads properties/sections_menus.xml
 // through the resource machinery (its pictures and fonts into the section "default", made by the
 // renderer in pictureRenderer) and runs script/shell/menus.lua.
-#include "engine/core/resources/ResourceFactory.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/Image.h"
-#include "engine/render/images/ResourceImage.h"
-#include "engine/text/fonts/ResourceFont.h"
 #include "engine/widgets/textinput/LabelInput.h"
 #include "game/shell/dialogs/DialogNameInput.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "tests/game/shell/dialogs/MenuDialogTest.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/game/DataSections.h"
 
 #include <tinyxml.h>
 
@@ -55,14 +53,7 @@ protected:
     // The menus' section and script from the data folder, as the game loads them.
     void loadMenus()
     {
-        Tovan2::Renderer* images = pictureRenderer;
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                               "ResourceImage",
-                                               [images] { return std::make_shared<Tovan2::ResourceImage>(images); }));
-        factory->addSharedFactory("Font", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
-                                              "ResourceFont",
-                                              [images] { return std::make_shared<Tovan2::ResourceFont>(images); }));
+        gametest::addDataResourceKinds(*factory, pictureRenderer, gametest::DataKinds{true, false});
         {
             testsupport::CurrentFolder data(testsupport::sourcePath("data"));
             resources->addSectionFile("properties/sections_menus.xml");

@@ -1,11 +1,13 @@
 // The shop built from the game's data folder: every room's furniture, panel and pictures are there,
 // the bubble and the purchase card find their texts, a purchase spends the points, and what was
-// bought changes the values the ward asks for.
+// bought changes the values the ward asks for; the first purchase (and no cancelled card) gives
+// the "Big Spender" trophy.
 #include "engine/core/message/InputMessageData.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/objects/Object.h"
 #include "tests/game/shell/shop/ShopDataTest.h"
 
@@ -115,6 +117,43 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
     // Its next stage (180) is too dear now.
     ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
     EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
+}
+
+TEST_F(ShopDataTest, OnlyAPurchaseGivesTheBigSpenderTrophy)
+{
+    constexpr int kBigSpender = 28;
+    profile->setMoney(400);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    const CareTrophyManager* trophies = profile->getTrophyManager();
+    ASSERT_NE(trophies, nullptr);
+    const struct
+    {
+        const char* item;
+        bool buy;
+        int pointsAfter;
+        bool awarded;
+    } cases[] = {{"plant", false, 400, false}, {"waiting_sofa", true, 300, true}, {"plant", true, 250, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.item) + (c.buy ? " bought" : " left"));
+        Tovan2::SmartPtr<DialogShopBuy> card = DialogShopBuy::open(scene.get(), shop->shareItem(item(c.item)));
+        ASSERT_NE(card, nullptr);
+        card->setShopLevel(shop.get());
+        scene->addChild(card.get());
+        card->show();
+        // The card as the game runs it: faded in, clicked, faded out.
+        for (int ms = 0; ms < 600; ms += kFrame)
+        {
+            step(kFrame);
+        }
+        click(c.buy ? card->getBuyButton() : card->getCancelButton());
+        for (int ms = 0; ms < 600; ms += kFrame)
+        {
+            step(kFrame);
+        }
+        EXPECT_EQ(profile->getMoney(), c.pointsAfter);
+        EXPECT_EQ(trophies->isAwarded(kBigSpender), c.awarded);
+    }
 }
 
 TEST_F(ShopDataTest, TooFewPointsShowTheNoticeAndDisableBuying)

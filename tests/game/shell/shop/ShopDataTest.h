@@ -5,14 +5,12 @@
 // a shift's level whose description gets its room's shop through the script's addRoomShop; the
 // shop is built the way the level leaves for it.
 #include "engine/core/property/PropertyStore.h"
-#include "engine/core/resources/ResourceFactory.h"
 #include "engine/app/data/DataManager.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "tests/game/shell/shop/ShopTest.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/game/DataFont.h"
-
-#include <filesystem>
+#include "tests/support/game/DataSections.h"
 
 namespace shoptest
 {
@@ -71,35 +69,14 @@ protected:
     // on to the fixture's resources (as a level lists its sections).
     void addPictures() override
     {
-        factory->addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(factory.get()));
-        Tovan2::Renderer* renderer = pictureRenderer();
-        factory->addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                               "ResourceImage", [renderer]
-                                               { return std::make_shared<Tovan2::ResourceImage>(renderer); }));
-        for (const char* part : {"images", "properties"})
-            std::filesystem::create_directory_symlink(testsupport::sourcePath(std::string("data/") + part),
-                                                      std::filesystem::path(folder.path()) / part);
-        art = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
-                                                            Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
-        art->addSectionFile("properties/sections_shop.xml");
-        art->reloadSections();
-        shopSection = art->getSection("shop");
+        gametest::addDataResourceKinds(*factory, pictureRenderer());
+        gametest::linkDataFolder(folder.path(), {"images", "properties"});
+        art = std::make_unique<gametest::DataSections>(host.get(), factory.get());
+        art->read({"properties/sections_shop.xml"});
+        shopSection = art->section("shop");
         ASSERT_NE(shopSection, nullptr);
-        art->loadSection("shop", true);
-        for (int pass = 0; pass < 1000 && !art->isLoadingDone(); ++pass)
-        {
-        }
-        ASSERT_TRUE(art->isLoadingDone());
-        Tovan2::ResourceSectionPtr known = resources.getSection("shop");
-        if (!known)
-            known = resources.addSection(std::make_shared<Tovan2::ResourceSection>("shop"));
-        for (const auto& entry : shopSection->getResources())
-        {
-            if (!std::dynamic_pointer_cast<Tovan2::ResourceImage>(entry.second))
-                continue;
-            known->store(entry.first, entry.second);
-            level.addResourceEntry("shop", entry.first);
-        }
+        ASSERT_TRUE(art->load("shop", 1000));
+        gametest::DataSections::handOn(shopSection, resources, level, true);
     }
 
     std::shared_ptr<Tovan2::PropertyNode> panelDefinition() override
@@ -158,7 +135,7 @@ protected:
                                       stage->getY() + stage->getHeight() * 0.6f);
     }
 
-    std::unique_ptr<Tovan2::ResourceManagerBase> art;
+    std::unique_ptr<gametest::DataSections> art;
     Tovan2::ResourceSectionPtr shopSection;
 };
 
