@@ -158,12 +158,14 @@ bool ResourceManagerBase::isLoadingDone()
     wake();
     completeLoaded();
     // A loader in the middle of a resource means "not done"; waiting for it would hold the frame.
-    // A loader only looking at its queue is waited for.
+    // A loader only looking at its queue is waited for, as a caller (else it could take the mutex
+    // again pass after pass).
     if (!m_memberMutex->tryLock())
     {
         if (m_loaderInResource.load())
             return false;
-        m_memberMutex->lock();
+        CallerLock lock(*this);
+        return !firstPendingSection() && !isCompletionDue();
     }
     const bool done = !firstPendingSection() && !isCompletionDue();
     m_memberMutex->unlock();
