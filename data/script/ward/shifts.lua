@@ -70,6 +70,7 @@ function ward.shiftDescription(plan)
         fireTrigger = ward.fireTrigger,
         onClick = ward.onClick,
         onCancelChain = ward.onCancelChain,
+        onShiftPendingFinish = ward.onShiftPendingFinish,
     }
     -- The game scene reads its heads-up display from its own description; a scene without one
     -- takes the ward's.
@@ -81,6 +82,12 @@ function ward.shiftDescription(plan)
     ward.turnedAway = 0
     ward.drooled = 0
     return desc
+end
+
+-- The clock ran out: the patients still inside are seen to, then the results card comes.
+function ward.onShiftPendingFinish(level)
+    logLine(string.format("Ward: the shift's time is up, %d of %d patients treated", ward.treated or 0,
+                          ward.admitted or 0))
 end
 
 -- ---- the later rooms' shifts ---------------------------------------------------------------
