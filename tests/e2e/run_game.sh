@@ -165,7 +165,8 @@ run_once() {
         # the ward is built anew.
         await_picture "$work/$label-unlock.png" "" "$references/unlock_notice.png"
         click_at $unlock_ok_button
-        await_picture "$work/$label-shop.png" "" "$references/room_shop.png"
+        # The shop's backdrop moves: its bar of buttons and points is what must be there.
+        await_picture "$work/$label-shop.png" "1024x70+0+698" "$references/room_shop.png"
         click_at $shop_done_button
         await "$step_limit" "the next shift to begin" ward_line_count "station bandage" 1
         while log_has_unread && [ "$(log_line $((log_read + 1)))" = "Shell: a shift begins" ]; do
