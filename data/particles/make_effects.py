@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the game's particle effects (effects.lkpx) in the kit's format (platform/particles/README.md).
+"""Writes the game's particle effects in the kit's format (platform/particles/README.md).
 
-Remake them with:  python3 data/particles/make_effects.py
-Textures are drawn here as small PNGs (a soft dot, a star and a cloud puff); the emitters are the
-"sparkle" (a short additive burst of stars) and the "smoke_puff" (a slow grey cloud that rises).
+Remake them all with:  python3 data/particles/make_effects.py
+Textures are drawn here as small PNGs (a glowing star, a cloud puff, and in the game's palette an
+outlined heart and gold star); plain Python, so every run writes the same bytes.
+- effects.lkpx: the "sparkle" (a short additive burst of stars) and the "smoke_puff" (a slow grey
+  cloud that rises).
+- One file per library the game plays by name (listed in properties/sections_effects.xml); the game
+  plays a library's first emitter once, so each is a single emitter that ends by itself:
+  got_heart, got_gold, double_heart (bursts where hearts or gold are won), heart_score and
+  gold_score (trails behind a heart flying to the score bar), minigame_good (a sparkle of success).
 """
 import math
 import os
@@ -43,6 +49,101 @@ def puff(x, y, size=32):
     return (255, 255, 255, round(200 * a))
 
 
+# The game's palette (tools/art/game/style.py), as 0xRRGGBB.
+OUTLINE = 0x4A2F2C
+HEART = 0xE8485E
+GOLD = 0xF6D24E
+MINT = 0x7FD3C4
+
+# Each texture pixel is the mean of SAMPLES x SAMPLES points, which smooths the shapes' edges.
+SAMPLES = 4
+
+
+def channels(colour):
+    return ((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF)
+
+
+def mixed(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+def outlined(inside, size, fill, outline_width, spot):
+    """A picture of a shape given as inside(u, v) -> depth (> 0 inside, in pixels from the edge):
+    a dark outline around a two-tone fill with its darker rim away from the light (upper left), and
+    a highlight spot (x, y, radius as shares of the size)."""
+    light, base, shade = mixed(channels(fill), (255, 255, 255), 0.35), channels(fill), \
+        mixed(channels(fill), channels(OUTLINE), 0.3)
+    edge = channels(OUTLINE)
+
+    def pixel(x, y):
+        total = [0.0, 0.0, 0.0, 0.0]
+        for i in range(SAMPLES):
+            for j in range(SAMPLES):
+                u = x + (i + 0.5) / SAMPLES
+                v = y + (j + 0.5) / SAMPLES
+                depth = inside(u, v)
+                if depth <= 0.0:
+                    continue
+                if depth < outline_width:
+                    colour = edge
+                else:
+                    # The far side keeps a darker rim: the lit tone is the shape moved to the upper left.
+                    lit = inside(u + 1.5, v + 1.5) > outline_width + 0.5
+                    colour = base if lit else shade
+                    if math.hypot(u - spot[0] * size, (v - spot[1] * size) * 1.3) < spot[2] * size:
+                        colour = light
+                for k in range(3):
+                    total[k] += colour[k]
+                total[3] += 255.0
+        n = SAMPLES * SAMPLES
+        alpha = total[3] / n
+        if alpha == 0.0:
+            return (0, 0, 0, 0)
+        covered = total[3] / 255.0
+        return tuple(round(total[k] / covered) for k in range(3)) + (round(alpha),)
+    return pixel
+
+
+def polygon_depth(corners):
+    """Signed distance to a polygon's nearest edge, positive inside."""
+    def depth(u, v):
+        nearest = float("inf")
+        crossings = 0
+        for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
+            ex, ey = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((u - ax) * ex + (v - ay) * ey) / (ex * ex + ey * ey)))
+            nearest = min(nearest, math.hypot(u - ax - t * ex, v - ay - t * ey))
+            if (ay > v) != (by > v) and u < ax + (v - ay) * ex / (by - ay):
+                crossings += 1
+        return nearest if crossings % 2 else -nearest
+    return depth
+
+
+def heart_depth(size):
+    """Depth inside a heart filling a square of size pixels: two round lobes over a point."""
+    r = size * 0.24
+    lobes = [(size * 0.5 - r * 0.95, size * 0.36), (size * 0.5 + r * 0.95, size * 0.36)]
+    # The point's sides touch the lobes' outer edges.
+    point = polygon_depth([(size * 0.5 - r * 1.85, size * 0.46), (size * 0.5, size * 0.36),
+                           (size * 0.5 + r * 1.85, size * 0.46), (size * 0.5, size * 0.93)])
+
+    def depth(u, v):
+        return max([r - math.hypot(u - x, v - y) for x, y in lobes] + [point(u, v)])
+    return depth
+
+
+def star_depth(size, points=5, inner=0.48):
+    """Depth inside a star filling a square of size pixels, one point upward."""
+    radius = size / 2.0 - 0.5
+    centre = size / 2.0
+    corners = []
+    for k in range(points * 2):
+        angle = -math.pi / 2 + k * math.pi / points
+        r = radius if k % 2 == 0 else radius * inner
+        corners.append((centre + r * math.cos(angle), centre + 0.06 * size + r * math.sin(angle)))
+    return polygon_depth(corners)
+
+
 FLAG_ALPHA_BLEND = 1
 FLAG_LOOP = 2
 
@@ -73,7 +174,75 @@ def effects():
     return out
 
 
-if __name__ == "__main__":
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "effects.lkpx"), "wb") as f:
+def library(textures, emitters):
+    out = b"LKPX" + struct.pack("<HHHHI", 1, len(textures), len(emitters), 0, 0)
+    for t in textures:
+        out += struct.pack("<B3xI", 1, len(t)) + t
+    for e in emitters:
+        out += e
+    return out
+
+
+HEART_SIZE = 24
+STAR_SIZE = 24
+# Half faded at the end: the particle shrinks away, and a whole fade would leave it pale all its life.
+WHITE_TO_CLEAR = (0xFFFFFFFF, 0x70FFFFFF)
+
+
+def heart_png():
+    return png(HEART_SIZE, HEART_SIZE, outlined(heart_depth(HEART_SIZE), HEART_SIZE, HEART, 1.6, (0.3, 0.33, 0.09)))
+
+
+def gold_star_png():
+    return png(STAR_SIZE, STAR_SIZE, outlined(star_depth(STAR_SIZE), STAR_SIZE, GOLD, 1.6, (0.44, 0.42, 0.07)))
+
+
+def twinkle_png():
+    return png(STAR_SIZE, STAR_SIZE, outlined(star_depth(STAR_SIZE, 4, 0.36), STAR_SIZE, MINT, 1.6,
+                                              (0.42, 0.4, 0.07)))
+
+
+def game_libraries():
+    """File name -> bytes of each library the game asks for by name. Pictures in full colour are
+    drawn white-tinted and only thin out before they vanish."""
+    heart, gold_star, twinkle = heart_png(), gold_star_png(), twinkle_png()
+    return {
+        # A patient's hearts fill: a handful of hearts hop up and fall away.
+        "got_heart.lkpx": library([heart], [
+            emitter("got_heart", 0, 0, FLAG_ALPHA_BLEND, 31, 16, 8, 0.0, 0.1, (0.6, 0.9), 6.0, (150.0, 250.0),
+                    -90.0, 130.0, (0.0, 420.0), 0.8, (22.0, 8.0), (-200.0, 200.0), WHITE_TO_CLEAR)]),
+        # Gold won: stars burst all round and tumble down.
+        "got_gold.lkpx": library([gold_star], [
+            emitter("got_gold", 0, 0, FLAG_ALPHA_BLEND, 37, 24, 14, 0.0, 0.1, (0.7, 1.1), 8.0, (100.0, 210.0),
+                    -90.0, 360.0, (0.0, 240.0), 0.9, (22.0, 8.0), (-220.0, 220.0), WHITE_TO_CLEAR)]),
+        # The double-hearts bonus: a ring of hearts opens round the icon.
+        "double_heart.lkpx": library([heart], [
+            emitter("double_heart", 0, 0, FLAG_ALPHA_BLEND, 41, 16, 10, 0.0, 0.1, (0.5, 0.8), 4.0,
+                    (150.0, 210.0), -90.0, 360.0, (0.0, 90.0), 1.4, (22.0, 8.0), (-60.0, 60.0),
+                    WHITE_TO_CLEAR)]),
+        # Trails behind the heart that flies to the score bar: the particles stay where they were
+        # dropped and shrink away, so the path shows for a moment.
+        "heart_score.lkpx": library([heart], [
+            emitter("heart_score", 0, 0, FLAG_ALPHA_BLEND, 43, 48, 2, 28.0, 1.0, (0.3, 0.5), 3.0, (10.0, 30.0),
+                    -90.0, 360.0, (0.0, 40.0), 1.0, (12.0, 3.0), (-120.0, 120.0), WHITE_TO_CLEAR)]),
+        "gold_score.lkpx": library([gold_star], [
+            emitter("gold_score", 0, 0, FLAG_ALPHA_BLEND, 47, 48, 2, 32.0, 1.0, (0.3, 0.55), 3.0, (10.0, 30.0),
+                    -90.0, 360.0, (0.0, 40.0), 1.0, (14.0, 3.0), (-200.0, 200.0), WHITE_TO_CLEAR)]),
+        # Success: outlined mint twinkles spring out all round, readable on light panels too.
+        "minigame_good.lkpx": library([twinkle], [
+            emitter("minigame_good", 0, 0, FLAG_ALPHA_BLEND, 53, 48, 16, 30.0, 0.25, (0.5, 0.8), 6.0,
+                    (120.0, 220.0), -90.0, 360.0, (0.0, 120.0), 1.6, (24.0, 6.0), (-180.0, 180.0),
+                    WHITE_TO_CLEAR)]),
+    }
+
+
+def write_all(folder):
+    with open(os.path.join(folder, "effects.lkpx"), "wb") as f:
         f.write(effects())
+    for name, data in game_libraries().items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    write_all(os.path.dirname(os.path.abspath(__file__)))

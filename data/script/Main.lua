@@ -28,3 +28,13 @@ end
 -- entries to the global tables "scenes" and "dialogs".
 scenes = scenes or {}
 dialogs = dialogs or {}
+
+-- How the level's music changes track, in milliseconds: the old track fades out, the new one starts
+-- after the delay and fades in. "slow" for the usual change (the old track eases away under the
+-- new one), "quick" where a scene wants the new mood at once.
+musicFadeOut_slow = 2500
+musicFadeDelay_slow = 1000
+musicFadeIn_slow = 3000
+musicFadeOut_quick = 600
+musicFadeDelay_quick = 0
+musicFadeIn_quick = 800
