@@ -27,6 +27,14 @@ function ward.screenCentre(object)
     return math.floor(left + object:getWidth() / 2 + 0.5), math.floor(top + object:getHeight() / 2 + 0.5)
 end
 
+-- Where a click picks a waiting patient: the bubble of its treatment over its head. Its body is
+-- no good: the next patient in the line stands close below, its bubble and hearts over the body.
+function ward.bubblePoint(patient)
+    local x = ward.screenCentre(patient)
+    local top = patient:getScreenY() - (patient:getY() - patient:getTop())
+    return x, math.floor(top - 40 + 0.5)
+end
+
 function ward.isPatient(object)
     return type(object) == "table" and object.classname == "Patient"
 end
@@ -117,7 +125,7 @@ function Patient:onStateEnter(newState, previousState)
         ward.drooled = (ward.drooled or 0) + 1
     end
     if newState == "waiting in queue" and self.hasDiseaseStepsLeft then
-        local x, y = ward.screenCentre(self)
+        local x, y = ward.bubblePoint(self)
         logLine(string.format("Ward: patient %s waits at %d,%d for %s", self:getName(), x, y,
                               tostring(self.curStepValue)))
     end

@@ -167,6 +167,9 @@ function ward.onLevelInitialized(level)
             logLine(string.format("Ward: station %s at %d,%d", name, x, y))
         end
     end
+    if level.patientsDue then
+        logLine(string.format("Ward: %d patients are due", level.patientsDue))
+    end
     if level.intro then
         level:setSpecialState()
         for _, arrival in ipairs(level.introPatients or {}) do

@@ -61,6 +61,7 @@ function ward.shiftDescription(plan)
         checkImage = "WORK_CHECK",
         door = room.door,
         patience = plan.patience,
+        patientsDue = #(plan.arrivals or {}),
         tutorial = plan.tutorial,
         intro = plan.intro,
         introPatients = plan.introPatients,
