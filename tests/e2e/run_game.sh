@@ -11,8 +11,8 @@
 # and shift 2 to their ends; after each the results card, the notice of what the next shift brings
 # and the room's shop; then shift 3 begins. A restart then shows the saved progress: the room
 # selection, the room's details (two shifts passed) and its shop (the points earned). A packed,
-# plain "data.dat" goes as far as the first shift. Every wait is on a condition (wait.sh). LARKSPUR_UPDATE_GOLDEN=1 rewrites the references;
-# LARKSPUR_E2E_MODES (some of "fullscreen plain zip encryptfile") runs only those starts; KEEP_E2E=1
+# plain "data.dat" goes as far as the first shift. Every wait is on a condition (wait.sh).
+# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen plain zip encryptfile") runs only those starts; KEEP_E2E=1
 # keeps the run's files. Prints SKIP and succeeds when there is no display, no xdotool or no
 # ImageMagick.
 set -u
