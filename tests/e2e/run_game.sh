@@ -12,9 +12,9 @@
 # and the room's shop; then shift 3 begins. A restart then shows the saved progress: the room
 # selection, the room's details (two shifts passed) and its shop (the points earned). A packed,
 # plain "data.dat" goes as far as the first shift. Every wait is on a condition (wait.sh).
-# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen plain zip encryptfile") runs only those starts; KEEP_E2E=1
-# keeps the run's files. Prints SKIP and succeeds when there is no display, no xdotool or no
-# ImageMagick.
+# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen
+# plain zip encryptfile") runs only those starts; KEEP_E2E=1 keeps the run's files. Prints SKIP
+# and succeeds when there is no display, no xdotool or no ImageMagick.
 set -u
 game=$(realpath "$1")
 datapack=$(realpath "$2")
@@ -152,6 +152,8 @@ unlock_text="500x180+262+385"
 shop_done="220x60+789+703"
 shop_points="250x56+384+705"
 details_shifts="365x330+272+216"
+# The room selection below its greeting (the name typed on a busy X server has lost its first key).
+selection_rooms="1024x636+0+132"
 
 # next_shift <label> <shift>: Done in the shop leads to the next shift, whose ward says where its
 # stations are.
@@ -225,7 +227,7 @@ run_once() {
     if [ "$what" = again ]; then
         # The player's progress was saved: the second start leads on to the room selection, which
         # greets the player by name (and logs no shift).
-        settle=8 await_picture "$work/$label-selection.png" "" "$references/room_selection.png"
+        settle=8 await_picture "$work/$label-selection.png" "$selection_rooms" "$references/room_selection.png"
         check_progress "$label"
     else
         # The name dialog takes the keys; Return makes the player.
