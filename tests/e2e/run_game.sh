@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Whole-program run of the game on a display (start it under tests/render/opengl/run-under-xvfb.sh):
 #   run_game.sh <larkspur> <datapack> <source folder>
-# Starts the game on the data folder with its default settings (full screen, which a bare X server
-# cannot grant), waits for its window and for the splash to show the game's title card as in the
-# reference picture; with no player yet, waits for the splash to ask for a name, types one and
-# presses Return, and waits for the first shift to begin; asks the window to close, and checks the
-# exit code, the saved settings and the log. Then again with the player saved (the splash goes
-# straight to the shift), and from a packed and from a packed, scrambled "data.dat". Every wait is
-# on a condition (wait.sh). LARKSPUR_UPDATE_GOLDEN=1 rewrites the reference. Prints SKIP and
-# succeeds when there is no display, no xdotool or no ImageMagick.
+# Starts the game with its default settings (full screen, which a bare X server cannot grant),
+# waits for its window and for the splash to show the game's title card as in the reference
+# picture; with no player yet, the splash asks for a name, the test types one and presses Return,
+# and the first shift begins; the window is asked to close, and the exit code, the saved settings
+# and the log are checked. Windowed, from the data folder and from a packed, scrambled "data.dat",
+# a new player then plays the story by the mouse: the ward's log says where each waiting patient
+# and each station is; the test clicks the patient and then the station of its treatment, shift 1
+# and shift 2 to their ends; after each the results card, the notice of what the next shift brings
+# and the room's shop; then shift 3 begins. A restart then shows the saved progress: the room
+# selection, the room's details (two shifts passed) and its shop (the points earned). A packed,
+# plain "data.dat" goes as far as the first shift. Every wait is on a condition (wait.sh).
+# LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen
+# plain zip encryptfile") runs only those starts; KEEP_E2E=1 keeps the run's files. Prints SKIP
+# and succeeds when there is no display, no xdotool or no ImageMagick.
 set -u
 game=$(realpath "$1")
 datapack=$(realpath "$2")
@@ -24,6 +30,7 @@ fi
 . "$here/wait.sh"
 
 work=$(mktemp -d)
+[ -z "${KEEP_E2E:-}" ] || echo "the run's files stay in $work"
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
@@ -37,10 +44,164 @@ export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 log_tag="Shell"
 
-# run_once <label> <folder holding "data">: a start with no player yet asks for a name first.
+# ---- playing a shift by the mouse ----
+
+# The shift's clock runs for its arrivals and closing time (a minute and a half for the first
+# shifts), and a sanitizer build on a busy machine runs slower than the clock: the longest wait for
+# a patient to come or to be seen to.
+patient_limit=120
+
+# The ward's log lines of the shift being played: those after the first ward_base lines.
+ward_base=0
+# shift_lines <pattern>: this shift's lines of the ward that match the extended regular expression.
+shift_lines() { grep -a "^Ward: " "$log_file" 2>/dev/null | tail -n +$((ward_base + 1)) | grep -E "$1"; }
+shift_line_count() { [ "$(shift_lines "$1" | wc -l)" -gt "$2" ]; }
+count_of() { shift_lines "$1" | wc -l; }
+
+# click_at <x> <y>: a left click at the point of the game's window.
+click_at() {
+    local X Y
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y)=')"
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+}
+
+# pick <patient>: clicks the patient where it waits last until the ward says it is picked (it may
+# be moving up the line as the click comes).
+pick() {
+    local patient=$1 picked point tries=0
+    picked=$(count_of "patient $1 picked$")
+    while [ $tries -lt 5 ]; do
+        point=$(shift_lines "patient $patient waits at" | tail -n 1 | cut -d' ' -f6)
+        click_at "${point%,*}" "${point#*,}"
+        wait_until 6 shift_line_count "patient $patient picked$" "$picked" && return 0
+        tries=$((tries + 1))
+    done
+    fail "$step" "$patient was not picked at $point"
+    show_log_end
+    return 1
+}
+
+# play_shift: every patient that waits is picked and sent to the station of its next treatment, in
+# the order they came, as a player would: the next one as soon as its station is free, while the
+# nurse still works. A patient with another treatment to come waits again. Once the clock has run
+# out the patients still inside are seen to; the shift is over when every patient due has paid.
+play_shift() {
+    local events="waits at|time is up" seen=0 line patient treatment point waited sent busy
+    local -A stations=() serving=() waits_then=()
+    await "$step_limit" "the ward to say where its stations are" shift_line_count "station " 0 || return 1
+    while read -r _ _ station _ point; do
+        stations[$station]=$point
+    done < <(shift_lines "station ")
+    while await "$patient_limit" "a patient to wait, or every patient due to have paid" \
+        shift_goes_on "$events" $seen; do
+        shift_line_count "$events" $seen || return 0
+        seen=$((seen + 1))
+        line=$(shift_lines "$events" | sed -n "${seen}p")
+        [[ $line =~ "time is up" ]] && continue
+        patient=$(echo "$line" | cut -d' ' -f3) treatment=$(echo "$line" | cut -d' ' -f8)
+        # It moved up the line since, or was seen to: its later line counts.
+        waited=$(count_of "patient $patient waits at")
+        [ "$(shift_lines "$events" | head -n $seen | grep -c "patient $patient waits at")" -lt "$waited" ] &&
+            continue
+        shift_line_count "patient $patient pays " 0 && continue
+        [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
+        # A station takes one patient at a time.
+        busy=${serving[$treatment]:-}
+        if [ -n "$busy" ]; then
+            await "$patient_limit" "$busy to be treated at $treatment" treated "$busy" "${waits_then[$busy]}" ||
+                return 1
+        fi
+        sent=$(count_of "patient $patient sent to $treatment$")
+        pick "$patient" || return 1
+        point=${stations[$treatment]}
+        click_at "${point%,*}" "${point#*,}"
+        await "$step_limit" "$patient to be sent to $treatment" \
+            shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+        serving[$treatment]=$patient waits_then[$patient]=$waited
+    done
+    return 1
+}
+
+# shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid.
+shift_goes_on() {
+    shift_line_count "$1" "$2" && return 0
+    local due
+    due=$(shift_lines "patients are due" | tail -n 1 | cut -d' ' -f2)
+    [ -n "$due" ] && [ "$(count_of "patient .* pays ")" -ge "$due" ]
+}
+
+# treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.
+treated() { shift_line_count "patient $1 pays " 0 || shift_line_count "patient $1 waits at" "$2"; }
+
+# ---- the story after a shift: cards, shop, the next shift ----
+
+# Where the results card's Next, the unlock notice's OK, the shop's Done, the room selection's Play
+# and the room details' Shop are (the middle of each).
+next_button="642 606"
+unlock_ok_button="512 530"
+shop_done_button="899 723"
+play_button="512 712"
+details_shop_button="388 570"
+# The parts of the pictures that show the same in every run (the hearts a patient pays, and so the
+# tallies and the points, follow how quickly the test and the machine answer): the results card's
+# verdict and buttons, shown once the tally is over; the unlock notice's text and button (above
+# them a star spins); the shop's Done (behind it the cover moves) and its points; the room
+# details' shifts, open or not, passed or not (beside them the best hearts).
+results_end="480x105+272+535"
+unlock_text="500x180+262+385"
+shop_done="220x60+789+703"
+shop_points="250x56+384+705"
+details_shifts="365x330+272+216"
+# The room selection below its greeting (the name typed on a busy X server has lost its first key).
+selection_rooms="1024x636+0+132"
+
+# next_shift <label> <shift>: Done in the shop leads to the next shift, whose ward says where its
+# stations are.
+next_shift() {
+    ward_base=$(grep -ac "^Ward: " "$log_file")
+    click_at $shop_done_button
+    await "$step_limit" "shift $2 to begin (its stations)" shift_line_count "station bandage" 0 || return 1
+    while log_has_unread && [ "$(log_line $((log_read + 1)))" = "Shell: a shift begins" ]; do
+        log_read=$((log_read + 1))
+    done
+}
+
+# play_story <label>: a new player's first two shifts played to their ends by the mouse, with the
+# results card, the notice of what the next shift brings and the shop after each; then the third
+# shift begins. (Nothing is bought: the shop's cover stays over the room, see the report.)
+play_story() {
+    local label=$1
+    ward_base=0
+    play_shift || return
+    step_limit=$patient_limit settle=20 await_picture "$work/$label-results1.png" "$results_end" \
+        "$references/results_end.png"
+    click_at $next_button
+    settle=5 await_picture "$work/$label-unlock1.png" "$unlock_text" "$references/unlock_counter.png"
+    click_at $unlock_ok_button
+    settle=5 await_picture "$work/$label-shop1.png" "$shop_done" "$references/shop_done.png"
+    next_shift "$label" 2 || return
+
+    play_shift || return
+    step_limit=$patient_limit settle=20 await_picture "$work/$label-results2.png" "$results_end" \
+        "$references/results_end.png"
+    click_at $next_button
+    settle=5 await_picture "$work/$label-unlock2.png" "$unlock_text" "$references/unlock_double.png"
+    click_at $unlock_ok_button
+    settle=5 await_picture "$work/$label-shop2.png" "$shop_done" "$references/shop_done.png"
+    # The points the two shifts earned, which the restart must show again.
+    crop_area "$work/window.png" "$shop_points" "$work/$label-points.png"
+    next_shift "$label" 3
+}
+
+
+# ---- one start of the game ----
+
+# run_once <label> <folder holding "data"> <what>: starts the game, waits for the splash. "first":
+# a new player is named and the first shift begins. "story": the same, and the player plays on
+# into the third shift (play_story). "again": the player's saved progress leads the second start
+# to the room selection. Then the window is closed and the exit, the log and the settings checked.
 run_once() {
-    local label=$1 folder=$2 new_player=yes
-    [ -d "$LARKSPUR_DATA_HOME" ] && [ -n "$(find "$LARKSPUR_DATA_HOME" -type f 2>/dev/null)" ] && new_player=no
+    local label=$1 folder=$2 what=$3
     step=$label log_file=$work/$label.err log_read=0 previous_window=""
     (cd "$folder" && exec "$game") >"$work/$label.out" 2>"$log_file" &
     game_pid=$!
@@ -48,29 +209,35 @@ run_once() {
         kill -KILL $game_pid 2>/dev/null
         wait $game_pid 2>/dev/null
         game_pid=""
-        cat "$log_file"
         return
     fi
     # The splash is drawn once the resources are loaded, seconds after the window appears on a busy
     # machine or in a sanitizer build; its title card, the second of the branding, is held long
-    # enough to be caught. The first run's picture becomes the reference when LARKSPUR_UPDATE_GOLDEN=1
-    # (on a loaded machine, a longer SPLASH_DISPLAY_TIME in data/branding/branding.xml helps take it).
+    # enough to be caught. With LARKSPUR_UPDATE_GOLDEN=1 the first run's picture becomes the
+    # reference if there is none (on a loaded machine, a longer SPLASH_DISPLAY_TIME in
+    # data/branding/branding.xml helps take it; look at it: the branding's first card is no title).
     local reference=$references/splash_title.png
-    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ "$label" != plain ] && reference=$work/splash_not_kept.png
+    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ -f "$reference" ] && reference=$work/splash_not_kept.png
     step_limit=$start_limit await_picture "$work/$label.png" "" "$reference"
     # The window that shows the scene is the game's size, wherever it was asked to go.
     find_window
     local size
     size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/^ *Geometry: //p')
     [ "$size" = 1024x768 ] || fail "$label" "the window is $size, not 1024x768"
-    if [ $new_player = yes ]; then
+    if [ "$what" = again ]; then
+        # The player's progress was saved: the second start leads on to the room selection, which
+        # greets the player by name (and logs no shift).
+        settle=8 await_picture "$work/$label-selection.png" "$selection_rooms" "$references/room_selection.png"
+        check_progress "$label"
+    else
         # The name dialog takes the keys; Return makes the player.
         expect_log "Shell: the splash asks for a player's name"
         await "$step_limit" "the window to take the focus" timeout 5 xdotool windowfocus --sync "$window"
         xdotool type --delay 60 "Ann"
         xdotool key Return
+        expect_log "Shell: a shift begins"
+        [ "$what" = story ] && play_story "$label"
     fi
-    expect_log "Shell: a shift begins"
     # The window's close request: SDL turns the terminate signal into one.
     kill -TERM $game_pid
     await_exit
@@ -84,12 +251,25 @@ run_once() {
         fail "$label" "the settings were not saved"
 }
 
-# run_checked <label> <folder>: run_once, and once more when a check of it failed. On a loaded
-# machine X has, rarely, reported the game's window at half its size in the screen's middle while
-# the game started (every later capture of the step then cut the wrong part); a second start shows
-# whether the game or the moment was at fault. The retry is logged.
+# check_progress <label>: what the story saved shows after the restart (the profile is scrambled,
+# so the game shows it): the room's details have the first two shifts passed and the third open,
+# and its shop has the points the two shifts earned.
+check_progress() {
+    local label=$1
+    click_at $play_button
+    settle=4 await_picture "$work/$label-details.png" "$details_shifts" "$references/room_details.png" || return
+    click_at $details_shop_button
+    # The shop opens in the scene of the shifts, which logs its start.
+    expect_log "Shell: a shift begins"
+    settle=5 await_picture "$work/$label-points.png" "$shop_points" "$work/${label%-again}-points.png"
+}
+
+# run_checked <label> <folder> <what>: run_once, and once more when a check of it failed. On a
+# loaded machine X has, rarely, reported the game's window at half its size in the screen's middle
+# while the game started (every later capture of the step then cut the wrong part); a second start
+# shows whether the game or the moment was at fault. The retry is logged.
 run_checked() {
-    local before=$failures home
+    local before=$failures home started=$SECONDS
     # The second start finds the settings and saves the first one found.
     rm -rf "$work/kept" && mkdir -p "$work/kept"
     for home in "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"; do
@@ -105,26 +285,40 @@ run_checked() {
         done
         run_once "$@"
     fi
+    echo "[$1] took $((SECONDS - started)) s"
 }
+
+# The whole story runs from the data folder and from the packed, scrambled archive; the other
+# starts go as far as the first shift.
+modes=${LARKSPUR_E2E_MODES:-fullscreen plain zip encryptfile}
 
 # The first start has the default settings, full screen. A virtual X server has no window manager
 # to grant it: the game must fall back to its window, where the picture and the click land.
-run_checked fullscreen "$source"
-grep -q "Full screen was not granted" "$work/fullscreen.err" ||
-    fail fullscreen "the game did not say that it fell back to a window"
+if [[ " $modes " == *" fullscreen "* ]]; then
+    run_checked fullscreen "$source" first
+    grep -q "Full screen was not granted" "$work/fullscreen.err" ||
+        fail fullscreen "the game did not say that it fell back to a window"
+fi
 
-# Windowed, as a player who chose it.
-rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
-mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
-printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
-    >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
-run_checked plain "$source"
-# The second start reads what the first saved.
-run_checked again "$source"
+# windowed_player: no player yet, the settings of one who chose a window.
+windowed_player() {
+    rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
+    mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
+    printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
+        >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
+}
+
+if [[ " $modes " == *" plain "* ]]; then
+    windowed_player
+    run_checked plain "$source" story
+    # The second start reads what the first saved.
+    run_checked plain-again "$source" again
+fi
 
 # Packed: the manifest and the scripts, with their folders (read from files, never from the archive),
 # stay beside the archive, which holds everything.
 for kind in zip encryptfile; do
+    [[ " $modes " == *" $kind "* ]] || continue
     folder=$work/$kind
     mkdir -p "$folder/data/properties" "$folder/data/engine" "$folder/data/script"
     cp "$source"/data/engine/*.lua "$folder/data/engine/"
@@ -134,11 +328,17 @@ for kind in zip encryptfile; do
     options=""
     [ $kind = encryptfile ] && options=--scrambled
     "$datapack" $options "$source/data" "$folder/data/data.dat" >/dev/null || fail $kind "datapack failed"
-    run_checked $kind "$folder"
+    windowed_player
+    if [ $kind = zip ]; then
+        run_checked $kind "$folder" first
+    else
+        run_checked $kind "$folder" story
+        run_checked $kind-again "$folder" again
+    fi
 done
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "game runs: plain, again, packed and scrambled"
+echo "game runs: $modes"

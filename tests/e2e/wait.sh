@@ -47,6 +47,7 @@ await() {
     else
         fail "$step" "timed out after $seconds s waiting for $what"
     fi
+    show_log_end
     return 1
 }
 
@@ -88,6 +89,13 @@ log_file="" log_tag="" log_read=0
 # log_line <n>: the n-th line of the log that starts with the tag.
 log_line() { grep -a "^$log_tag" "$log_file" 2>/dev/null | sed -n "$1p"; }
 log_has_unread() { [ -n "$(log_line $((log_read + 1)))" ]; }
+
+# show_log_end: the game's last log lines, which tell where it was when a wait failed.
+show_log_end() {
+    [ -n "${log_file:-}" ] && [ -f "$log_file" ] || return 0
+    echo "  the game's last log lines:"
+    tail -n 8 "$log_file" | sed 's/^/  | /'
+}
 
 # expect_log <line> [pattern]: waits for the game to log the line next. Lines before it must match
 # the extended regular expression (the values a slider passes on its way), if one is given.
@@ -152,6 +160,9 @@ await_picture() {
     local geometry="" size="" shown="" wanted_size message
     wanted_size=$(identify -format '%wx%h' "$reference" 2>/dev/null)
     rm -f "$before" "$picture" "$work/taken.png"
+    # A reference is taken once the step has surely shown (settle: its seconds), as the picture
+    # alone cannot tell a resting step from the pause before it.
+    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && sleep "${settle:-0}"
     [ -z "$previous_window" ] || crop_area "$previous_window" "$area" "$before"
     while [ $SECONDS -lt $deadline ] && game_runs; do
         # The window keeps its place during a step (it may be made again while the game starts).
@@ -196,12 +207,21 @@ shows_step() {
 }
 
 # takes_reference <picture> <before> <reference>: with nothing to match, a picture that has
-# changed, is not black and is the same as the capture before it becomes the reference.
+# changed, is not black and has stayed (nearly) the same for two seconds becomes the reference (a click
+# takes a moment to show, and a card counts up or slides in before it rests).
+taken_since=0
 takes_reference() {
     same_picture "$1" "$2" && return 1
     [ "$(convert "$1" -format '%[fx:mean]' info:)" != 0 ] || return 1
-    same_picture "$1" "$work/taken.png" && cp "$1" "$3" && return 0
+    # Nearly the same: a button's shine may play on.
+    local change
+    change=$(difference "$1" "$work/taken.png" 2>/dev/null)
+    if [ -f "$work/taken.png" ] && [ -n "$change" ] && awk -v d="$change" 'BEGIN { exit !(d < 0.005) }'; then
+        [ $((SECONDS - taken_since)) -ge 2 ] && cp "$1" "$3"
+        return
+    fi
     cp "$1" "$work/taken.png"
+    taken_since=$SECONDS
     return 1
 }
 

@@ -34,6 +34,21 @@ end
 -- the hearts its row shows.
 ward.healthValue = { seriouslysick = 0, sick = 1, feelingbetter = 2, cured = 3, healthy = 4, gold = 5 }
 
+-- The middle of what the player sees of an object, in window pixels: where a click on it lands.
+function ward.screenCentre(object)
+    local left = object:getScreenX() - (object:getX() - object:getLeft())
+    local top = object:getScreenY() - (object:getY() - object:getTop())
+    return math.floor(left + object:getWidth() / 2 + 0.5), math.floor(top + object:getHeight() / 2 + 0.5)
+end
+
+-- Where a click picks a waiting patient: the bubble of its treatment over its head. Its body is
+-- no good: the next patient in the line stands close below, its bubble and hearts over the body.
+function ward.bubblePoint(patient)
+    local x = ward.screenCentre(patient)
+    local top = patient:getScreenY() - (patient:getY() - patient:getTop())
+    return x, math.floor(top - 40 + 0.5)
+end
+
 function ward.isPatient(object)
     return type(object) == "table" and object.classname == "Patient"
 end
@@ -127,6 +142,11 @@ function Patient:onStateEnter(newState, previousState)
     elseif newState == "drool" and previousState ~= "drool" then
         ward.drooled = (ward.drooled or 0) + 1
     end
+    if newState == "waiting in queue" and self.hasDiseaseStepsLeft then
+        local x, y = ward.bubblePoint(self)
+        logLine(string.format("Ward: patient %s waits at %d,%d for %s", self:getName(), x, y,
+                              tostring(self.curStepValue)))
+    end
     if newState == "waiting at checkout" and not self.paying then
         self.paying = true
         local patient = self
@@ -143,6 +163,7 @@ function ward.pay(patient)
     patient.paid = true
     local hearts = (ward.healthValue[patient.health] or 0) + 1
     patient:addHeartsWithFloater(hearts)
+    logLine(string.format("Ward: patient %s pays %d hearts", patient:getName(), hearts))
     level:incPatientsHelped()
     ward.treated = (ward.treated or 0) + 1
     if patient.special then

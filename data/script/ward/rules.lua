@@ -73,6 +73,7 @@ function ward.select(patient)
     end
     level:setSelectedObject(patient)
     patient.selected = true
+    logLine("Ward: patient " .. patient:getName() .. " picked")
     ward.tutorial("picked", patient)
 end
 
@@ -92,6 +93,7 @@ function WorkStation:addToStationTask()
             return false
         end
         ward.orderWork(self)
+        logLine("Ward: patient " .. patient:getName() .. " sent to " .. self:getName())
         ward.tutorial("sent", patient)
         return true
     end
@@ -156,6 +158,17 @@ function ward.onLevelInitialized(level)
         if desk then
             desk:onLevelInitialized()
         end
+    end
+    -- Where the player finds the stations: the log tells it to whoever drives the game.
+    for _, name in ipairs(ward.stationNames or {}) do
+        local station = level:getObject(name)
+        if station then
+            local x, y = ward.screenCentre(station)
+            logLine(string.format("Ward: station %s at %d,%d", name, x, y))
+        end
+    end
+    if level.patientsDue then
+        logLine(string.format("Ward: %d patients are due", level.patientsDue))
     end
     if level.intro then
         level:setSpecialState()

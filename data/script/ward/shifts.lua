@@ -63,6 +63,7 @@ function ward.shiftDescription(plan)
         checkImage = "WORK_CHECK",
         door = room.door,
         patience = plan.patience,
+        patientsDue = #(plan.arrivals or {}),
         tutorial = plan.tutorial,
         intro = plan.intro,
         introPatients = plan.introPatients,
@@ -73,6 +74,7 @@ function ward.shiftDescription(plan)
         onClick = ward.onClick,
         onCancelChain = ward.onCancelChain,
         onShiftFinish = ward.onShiftFinish,
+        onShiftPendingFinish = ward.onShiftPendingFinish,
     }
     -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
     -- bought) and what is recommended after each shift.
@@ -101,6 +103,12 @@ function ward.onShiftFinish(level)
     if player and player.getNumShiftsDoneOnLevel and player:getNumShiftsDoneOnLevel(ward.currentRoom or 1, 1) >= 1 then
         ward.awardTrophy(1)
     end
+end
+
+-- The clock ran out: the patients still inside are seen to, then the results card comes.
+function ward.onShiftPendingFinish(level)
+    logLine(string.format("Ward: the shift's time is up, %d of %d patients treated", ward.treated or 0,
+                          ward.admitted or 0))
 end
 
 -- ---- the later rooms' shifts ---------------------------------------------------------------
