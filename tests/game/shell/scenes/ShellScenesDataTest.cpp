@@ -11,6 +11,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/level/LevelContext.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/scenes/SceneLoad.h"
@@ -265,6 +266,36 @@ TEST_F(ShellScenesData, TheShopOfARoomOpensThroughAFadeAndComesBackToTheRoomDeta
     // The shop of the room the player is in, after the shift the player is at.
     EXPECT_EQ(ann->getRoomId(), 2);
     EXPECT_EQ(ann->getShiftId(), 3);
+    // Once there, the shop's cover slides up off the room.
+    ASSERT_TRUE(reach("game"));
+    frames(120);
+    Tovan2::GameNode* cover = scenes().currentScene()->findChild("TOP", true);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_LT(cover->getY(), -700.0f);
+}
+
+TEST_F(ShellScenesData, TheShopAfterAShiftSlidesItsCoverOffTheRoom)
+{
+    playerWhoWon("Ann", 1, 2);
+    auto* selection = enter<SceneSelection>("selection");
+    ASSERT_NE(selection, nullptr);
+    clickOn(part<Tovan2::Sprite>(selection, "PLAY"));
+    frames(4);
+    Tovan2::Dialog* details = selection->findDialog("room_details");
+    ASSERT_NE(details, nullptr);
+    frames(60);
+    clickOn(part<Tovan2::Sprite>(details, "SHIFT_2"));
+    ASSERT_TRUE(reach("game"));
+    for (int i = 0; i < 600 && !game->getLevelContext().getCurrent(); ++i)
+        frames(1);
+    auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
+    ASSERT_NE(shift, nullptr);
+    frames(60);
+    shift->exitLevel();
+    frames(120);
+    Tovan2::GameNode* cover = scenes().currentScene()->findChild("TOP", true);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_LT(cover->getY(), -700.0f);
 }
 
 TEST_F(ShellScenesData, TheTrophyRoomShowsWonTrophiesAndGhostsOfTheOthers)
