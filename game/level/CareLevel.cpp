@@ -617,6 +617,9 @@ void CareLevel::exitLevel()
     for (int index : {GAME_LAYER, GUI_LAYER, DRAG_LAYER, SYSTEM_LAYER, BALLOON_LAYER})
         if (Layer* layer = getLayer(index))
             layer->setVisible(false);
+    // The shift indicator lives in the scene, not in the display's layer: else it stays over the shop.
+    if (Tovan2::Label* indicator = m_shiftIndicator.peek())
+        indicator->setVisible(false);
     Layer* shopLayer = getLayer(SHOP_LAYER);
     if (shopLayer)
     {

@@ -291,11 +291,16 @@ TEST_F(ShellScenesData, TheShopAfterAShiftSlidesItsCoverOffTheRoom)
     auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
     ASSERT_NE(shift, nullptr);
     frames(60);
+    Tovan2::GameNode* indicator = scenes().currentScene()->findChild("SHIFT_INDICATOR", true);
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isVisible());
     shift->exitLevel();
     frames(120);
     Tovan2::GameNode* cover = scenes().currentScene()->findChild("TOP", true);
     ASSERT_NE(cover, nullptr);
     EXPECT_LT(cover->getY(), -700.0f);
+    // Nothing of the ward's display stays over the shop.
+    EXPECT_FALSE(indicator->isVisible());
 }
 
 TEST_F(ShellScenesData, TheTrophyRoomShowsWonTrophiesAndGhostsOfTheOthers)
