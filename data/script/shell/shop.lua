@@ -26,22 +26,24 @@ local HERO = "hero"
 -- left corner, in the room's pixels, clear of the furniture every room has and of the places where
 -- patients wait and the nurse works; see script/ward/rooms.lua), the price of each stage, and what
 -- each stage bought changes (value multipliers, applied once per stage bought when a shift starts).
+-- A shift pays 15 to 50 points: the plant's first stage is within reach of a first shift passed, the
+-- helping pieces of one or two more; a room's five shifts played well buy five or six stages.
 local FURNITURE = {
     { name = "plant", picture = "SHOP_PLANT", size = { 90, 130 }, spot = { 385, 185 },
-      prices = { 50, 100, 160 } },
+      prices = { 15, 35, 60 } },
     { name = "picture", picture = "SHOP_PICTURE", size = { 130, 100 }, spot = { 415, 80 }, arrowY = 4,
-      prices = { 60, 120, 190 } },
+      prices = { 20, 40, 70 } },
     { name = "waiting_sofa", picture = "SHOP_SOFA", size = { 220, 130 }, spot = { 780, 405 },
-      prices = { 100, 180, 280 },
+      prices = { 35, 60, 95 },
       effect = function(room) return { { id = "healthDropTime", value = 1.12 } } end },
     { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 698, 122 },
-      prices = { 120, 210, 320 },
+      prices = { 40, 70, 110 },
       effect = function(room) return { { id = "workDuration", value = 0.94 } } end },
     { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 122, 440 },
-      prices = { 90, 170, 260 },
+      prices = { 30, 55, 85 },
       effect = function(room) return { { object = HERO, id = "walkSpeed", value = 1.1 } } end },
     { name = "supply_trolley", picture = "SHOP_TROLLEY", size = { 120, 130 }, spot = { 582, 175 },
-      prices = { 110, 200, 300 },
+      prices = { 35, 65, 100 },
       effect = function(room) return { { object = TROLLEY_STATION[room], id = "workDuration", value = 0.88 } } end },
 }
 
@@ -54,7 +56,7 @@ local ROOM_STATIONS = {
     { "medicine", "bloodpressure", "ultrasound" },
     { "laser", "medicine", "bandage" },
 }
-local STATION_PRICES = { 140, 240 }
+local STATION_PRICES = { 45, 80 }
 local STATION_CARD = "SHOP_STATION_"
 local STATION_WORK = 0.9
 

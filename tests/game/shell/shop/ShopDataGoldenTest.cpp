@@ -56,7 +56,7 @@ protected:
 
 TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
 {
-    profile->setMoney(260);
+    profile->setMoney(80);
     profile->setUpgradeLevel("plant", 1, 2);
     profile->setUpgradeLevel("picture", 1, 1);
     profile->setUpgradeLevel("coffee_corner", 1, 3);
@@ -92,7 +92,7 @@ TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
 // The hovered sofa's bubble over the room, the next stage previewed.
 TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
 {
-    profile->setMoney(120);
+    profile->setMoney(40);
     CareLevel* room = makeRoomOf(1);
     ASSERT_NE(room, nullptr);
     Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));

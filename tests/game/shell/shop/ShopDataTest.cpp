@@ -25,7 +25,7 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
     for (int room = 1; room <= 5; ++room)
     {
         SCOPED_TRACE("room " + std::to_string(room));
-        profile->setMoney(70);
+        profile->setMoney(20);
         CareLevel* level = makeRoomOf(room);
         ASSERT_NE(level, nullptr);
         ASSERT_NE(leaveForShop(level), nullptr);
@@ -61,11 +61,11 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
         EXPECT_NE(shop->findChild("BUTTON_TROPHIES", true), nullptr);
         EXPECT_NE(shop->findChild("TOP", true), nullptr);
         EXPECT_EQ(shop->getMoneyLabel()->getText().str(), "Points:");
-        EXPECT_EQ(shop->getMoneyValueLabel()->getText().str(), "70");
+        EXPECT_EQ(shop->getMoneyValueLabel()->getText().str(), "20");
         // The panel's commands are the game scene's.
         EXPECT_EQ(shop->getMenuButton()->getCommand(), "menu");
         EXPECT_EQ(shop->getDoneButton()->getCommand(), "next_level");
-        // Every item can still be bought: an arrow each, the plant (50) affordable, the sofa (100) not.
+        // Every item can still be bought: an arrow each, the plant (15) affordable, the sofa (35) not.
         ASSERT_NE(arrowNamed("plant_ARROW"), nullptr);
         EXPECT_EQ(arrowNamed("plant_ARROW")->getFrame(), 0);
         ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
@@ -79,7 +79,7 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
 
 TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
 {
-    profile->setMoney(150);
+    profile->setMoney(50);
     ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
     // The curtain rises.
     for (int ms = 0; ms < 1200; ms += kFrame)
@@ -94,7 +94,7 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
     ASSERT_NE(bubble, nullptr);
     EXPECT_EQ(bubble->getHeader()->getText().str(), "Waiting bench");
     EXPECT_EQ(bubble->getMessage()->getText().str(), "Patients wait more patiently.");
-    EXPECT_EQ(bubble->getPoints()->getText().str(), "100 points");
+    EXPECT_EQ(bubble->getPoints()->getText().str(), "35 points");
     EXPECT_EQ(bubble->getArrow()->getFrame(), 0);
 
     Tovan2::MouseMessageData up(Tovan2::PointF(pointer.x, pointer.y), 0, false);
@@ -104,17 +104,17 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
     EXPECT_EQ(card->getHeader()->getText().str(), "Waiting bench");
     EXPECT_EQ(card->getMessage()->getText().str(),
               "Somewhere to sit while waiting. Patients keep their hearts a little longer.");
-    EXPECT_EQ(card->getPoints()->getText().str(), "100 points");
+    EXPECT_EQ(card->getPoints()->getText().str(), "35 points");
     ASSERT_NE(card->getObjectSprite()->getImage(), nullptr);
     EXPECT_LE(card->getObjectSprite()->getHeight(), 220.0f) << "a taller picture is reported to the player";
     ASSERT_TRUE(card->getBuyButton()->isEnabled());
 
     click(card->getBuyButton());
-    EXPECT_EQ(profile->getMoney(), 50);
+    EXPECT_EQ(profile->getMoney(), 15);
     EXPECT_EQ(profile->upgradeLevel("waiting_sofa", 1), 1);
     EXPECT_EQ(shownStage(sofa), 1);
     EXPECT_EQ(players->saves, 1);
-    // Its next stage (180) is too dear now.
+    // Its next stage (60) is too dear now.
     ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
     EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
 }
@@ -132,7 +132,7 @@ TEST_F(ShopDataTest, OnlyAPurchaseGivesTheBigSpenderTrophy)
         bool buy;
         int pointsAfter;
         bool awarded;
-    } cases[] = {{"plant", false, 400, false}, {"waiting_sofa", true, 300, true}, {"plant", true, 250, true}};
+    } cases[] = {{"plant", false, 400, false}, {"waiting_sofa", true, 365, true}, {"plant", true, 350, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.item) + (c.buy ? " bought" : " left"));
@@ -158,7 +158,7 @@ TEST_F(ShopDataTest, OnlyAPurchaseGivesTheBigSpenderTrophy)
 
 TEST_F(ShopDataTest, TooFewPointsShowTheNoticeAndDisableBuying)
 {
-    profile->setMoney(40);
+    profile->setMoney(10);
     ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
     UpgradeObject* plant = item("plant");
     Tovan2::SmartPtr<DialogShopBuy> card = DialogShopBuy::open(scene.get(), shop->shareItem(plant));

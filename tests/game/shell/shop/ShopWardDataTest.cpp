@@ -143,7 +143,7 @@ TEST_F(ShopWardDataTest, HoveringAStationPreviewsItsNextStageAndBuyingItKeepsItF
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->image, "SHOP_STATION_MEDICINE_2");
     EXPECT_NE(Tovan2::findImageByName(record->image, "shop"), nullptr);
-    EXPECT_EQ(record->price, 140);
+    EXPECT_EQ(record->price, 45);
 
     medicine->upgrade();
     EXPECT_EQ(profile->upgradeLevel("medicine", 1), 2);
