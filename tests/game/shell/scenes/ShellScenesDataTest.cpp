@@ -370,6 +370,10 @@ TEST_F(ShellScenesData, TheTrophyRoomShowsWonTrophiesAndGhostsOfTheOthers)
         auto* trophy = part<SpriteExt>(room, "TROPHY" + std::to_string(n));
         ASSERT_NE(trophy, nullptr);
         EXPECT_TRUE(trophy->getImage() != nullptr);
+        // Pointing at a trophy tells what wins it, in words.
+        const std::string hint = luaText("tovan.getString('TROPHY" + std::to_string(n) + "_HINT')");
+        EXPECT_NE(hint.find(':'), std::string::npos) << hint;
+        EXPECT_EQ(trophy->getTooltip().str(), hint);
         if (n == 7)
         {
             EXPECT_FLOAT_EQ(trophy->getAlpha(), 1.0f);
