@@ -335,7 +335,8 @@ void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
         statistics->recordGrade(m_miniGameGrade);
         if (trophies)
             trophies->checkMiniGameGradeTrophy();
-        result.newHighScore = statistics->recordHeartScore(score);
+        // A first shift that earned nothing is stored as its best, but is no best to celebrate.
+        result.newHighScore = statistics->recordHeartScore(score) && score > 0;
     }
     auto* card = dynamic_cast<iShiftEndDialog*>(shiftEndDialog);
     if (card)

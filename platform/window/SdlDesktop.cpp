@@ -38,6 +38,13 @@ bool SdlDesktop::cursorPosition(WindowId window, int& x, int& y) const
     SDL_Window* handle = SDL_GetWindowFromID(window);
     if (!handle)
         return false;
+    // Over the window, the point of its own latest pointer event: SDL refreshes the global state
+    // only on raw device motion, which a warped or synthesised pointer (X test drivers) never sends.
+    if (SDL_GetMouseFocus() == handle)
+    {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
     int windowX = 0;
     int windowY = 0;
     SDL_GetWindowPosition(handle, &windowX, &windowY);

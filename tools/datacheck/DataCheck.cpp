@@ -1,6 +1,7 @@
 #include "tools/datacheck/DataCheck.h"
 
 #include "engine/app/data/DataManager.h"
+#include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/core/lua/LuaState.h"
@@ -13,12 +14,15 @@
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "game/level/Level.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
 #include "tools/datacheck/RequiredChildren.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <system_error>
 
 namespace datacheck
@@ -333,10 +337,26 @@ void DataCheck::checkShiftScripts()
             scripts.push_back(std::string(SHIFT_FOLDER) + "/" + it->path().filename().u8string());
     std::sort(scripts.begin(), scripts.end());
 
+    // A shift is built for a player, as in the game: its level reads what is recommended to buy
+    // after the player's shift. The checker plays each shift script's own room and shift.
+    std::shared_ptr<CarePlayer> checker;
+    if (Tovan2::PlayerManager* players = m_game.getPlayerManager())
+    {
+        checker = std::make_shared<CarePlayer>(Tovan2::UTF8String(CHECKING_PLAYER));
+        if (players->addPlayer(checker))
+            players->selectPlayer(CHECKING_PLAYER);
+        else
+            checker = nullptr;
+    }
     Tovan2::LuaState& lua = *m_game.getLuaState();
     const Tovan2::LuaVar runner = lua.doString(kShiftRunner);
     for (const std::string& script : scripts)
     {
+        int room = 0;
+        int shift = 0;
+        const std::string file = std::filesystem::path(script).filename().u8string();
+        if (checker && std::sscanf(file.c_str(), "shift%d_%d.lua", &room, &shift) == 2)
+            checker->setShiftIdAndFile(room, shift);
         const Tovan2::LuaVar failed = runner.call(script);
         if (failed.isString())
         {

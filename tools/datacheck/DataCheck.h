@@ -1,7 +1,8 @@
 #pragma once
 // Checks a data folder the way the game uses it: with the game started on it (headless), every
 // scene and dialog of the Lua tables "scenes" and "dialogs" and of the definitions, and the level
-// description of every shift script, is looked through and built, and each fault is listed:
+// description of every shift script (for a player at that shift), is looked through and built, and
+// each fault is listed:
 // a class the registry does not know, a picture, font, sound or music track (or its section) that no
 // section file names, a section entry whose file is missing, a text id the string table lacks, a
 // description that builds nothing or (under a name the game uses as one class) another class, and a
@@ -33,6 +34,8 @@ public:
 
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
+    // The player the shift scripts are built for.
+    static constexpr const char* CHECKING_PLAYER = "datacheck";
 
 private:
     void checkSectionFiles();

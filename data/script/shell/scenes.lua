@@ -212,7 +212,13 @@ scenes.load = {
 scenes.game = {
     class = "SceneGame",
     onShow = function(self)
-        logLine("Shell: a shift begins")
+        -- Opened for the shop alone (from the room details or the trophy room), the scene builds
+        -- the ward only to leave it for the shop at once: no shift begins.
+        if self.directlyToShop then
+            logLine("Shell: the room's shop opens")
+        else
+            logLine("Shell: a shift begins")
+        end
     end,
 }
 

@@ -23,7 +23,9 @@ for n = 1, TROPHY_COUNT do
         anchor = "bottom",
         x = FIRST_X + (index % 10) * SPACING,
         y = SHELF_TOPS[math.floor(index / 10) + 1] + 2,
-        tooltip = "TROPHY" .. n .. "_HINT",
+        -- The text itself: the object's description is copied into its Lua table, where "tooltip"
+        -- is the text to show, not an id to look up.
+        tooltip = shellText("TROPHY" .. n .. "_HINT"),
     })
 end
 

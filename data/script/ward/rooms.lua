@@ -142,7 +142,9 @@ ward.roomStations = {
 }
 
 local function makeRoom(n)
-    local waiting = { { 80, 420 }, { 80, 500 }, { 80, 580 }, { 80, 660 }, { 80, 740 } }
+    -- The chairs of the line zigzag: straight below each other, the balloon and hearts over each
+    -- waiting patient's head covered the face of the one in front.
+    local waiting = { { 50, 420 }, { 112, 500 }, { 50, 580 }, { 112, 660 }, { 50, 740 } }
     local objects = {
         fixed { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM" .. n .. "_BACKDROP",
                 defaultSection = "ward", floor = -2000 },

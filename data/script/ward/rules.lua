@@ -159,6 +159,11 @@ function ward.onLevelInitialized(level)
             desk:onLevelInitialized()
         end
     end
+    -- Built only to be left for its shop: the ward starts nothing of a shift (no places to tell,
+    -- no ward sounds under the shop).
+    if scene and scene.directlyToShop then
+        return
+    end
     -- Where the player finds the stations: the log tells it to whoever drives the game.
     for _, name in ipairs(ward.stationNames or {}) do
         local station = level:getObject(name)

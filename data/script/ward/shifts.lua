@@ -8,7 +8,7 @@ ward = ward or {}
 -- What the shifts introduce, by level code (shift + 10 x room): the unlock notice shows each one
 -- before its shift. The entertainment corners belong to rooms not built yet.
 function ward.introductions()
-    return {
+    local introductions = {
         treatmentCounter = { levelId = 12, imageId = "UNLOCK_TREATMENT_COUNTER", headerId = "UNLOCK_COUNTER_HEADER",
                              textId = "UNLOCK_COUNTER_TEXT" },
         doubleHearts = { levelId = 13, imageId = "UNLOCK_DOUBLE_HEART", headerId = "UNLOCK_DOUBLE_HEADER",
@@ -18,6 +18,24 @@ function ward.introductions()
         entertain1 = { levelId = 99 }, entertain2 = { levelId = 99 }, entertain3 = { levelId = 99 },
         entertain4 = { levelId = 99 }, entertain5 = { levelId = 99 },
     }
+    -- Each room's special guest is announced before the shift that brings it.
+    for room = 1, 5 do
+        local look = ward.guestLook(room)
+        introductions["guest" .. room] = {
+            levelId = GUEST_SHIFT + 10 * room, imageId = "PORTRAIT_PATIENT_" .. look .. "_NORMAL",
+            headerId = "UNLOCK_GUEST_HEADER", textId = "UNLOCK_GUEST_" .. look .. "_TEXT",
+            subTextId = "UNLOCK_GUEST_TIP",
+        }
+    end
+    return introductions
+end
+
+-- The shift of each room that brings its special guest.
+GUEST_SHIFT = 4
+
+-- The look of a room's special guest: a grandpa in the odd rooms, a grandma in the even ones.
+function ward.guestLook(room)
+    return room % 2 == 0 and "GRANDMA" or "GRANDPA"
 end
 
 -- Per difficulty (the player's 0, 1, 2): the clock's speed and the extra patience of every heart.
@@ -113,9 +131,6 @@ end
 
 -- ---- the later rooms' shifts ---------------------------------------------------------------
 
--- The shift of each room that brings its special guest.
-GUEST_SHIFT = 4
-
 -- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
 -- more of them need two or three treatments, they arrive closer together and wait less patiently.
 -- The plan is the same every time (its own little number sequence). The targets are shares of the
@@ -153,7 +168,7 @@ function ward.plannedShift(room, shift)
         arrivals[i] = { at = at, look = looks[draw(#looks) + 1], steps = steps }
         -- The fourth shift's fourth patient is the room's special guest.
         if shift == GUEST_SHIFT and i == 4 then
-            arrivals[i].look = room % 2 == 0 and "GRANDMA" or "GRANDPA"
+            arrivals[i].look = ward.guestLook(room)
             arrivals[i].guest = true
         end
         at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)

@@ -56,7 +56,7 @@ protected:
             const bool started = game.start(m_data.string(), error);
             if (started)
                 faults = datacheck::DataCheck(game).run();
-            testing::internal::GetCapturedStderr();
+            m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
         }
         std::filesystem::current_path(m_previous);
@@ -72,6 +72,8 @@ protected:
             EXPECT_NE(faults[0].find(part), std::string::npos) << faults[0] << " lacks " << part;
     }
 
+    // What the game and the check logged.
+    std::string m_log;
     testsupport::TempFolder m_folder{"datacheck-test"};
     std::filesystem::path m_data;
     std::filesystem::path m_previous;
@@ -94,6 +96,14 @@ std::string yesNo(const std::string& leaveOut)
 TEST_F(DataCheckTest, TheDataFolderAsItIsHasNoFault)
 {
     EXPECT_EQ(check(), std::vector<std::string>());
+}
+
+// The shifts are built for a player at each script's own shift, as the game builds them: their
+// levels read what is recommended after that shift and have nothing to complain of.
+TEST_F(DataCheckTest, EveryShiftIsBuiltForAPlayer)
+{
+    EXPECT_EQ(check(), std::vector<std::string>());
+    EXPECT_EQ(m_log.find("no current player"), std::string::npos) << m_log;
 }
 
 TEST_F(DataCheckTest, ACompleteDialogHasNoFault)

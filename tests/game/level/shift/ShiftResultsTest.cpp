@@ -63,6 +63,18 @@ TEST_F(ShiftResultsTest, TheCardIsHandedTheShiftsResults)
     EXPECT_EQ(card->results.at(0).residentKind, "");
 }
 
+TEST_F(ShiftResultsTest, AFirstShiftThatEarnedNothingHasNoBestScoreToShow)
+{
+    TestShiftEndCard* card = playShift(0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->results.at(0).newHighScore);
+    EXPECT_EQ(profile->getShiftStats(2, 3).highestHeartScore, 0) << "the shift was ended all the same";
+    endShift();
+    card = playShift(1);
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->results.at(0).newHighScore);
+}
+
 TEST_F(ShiftResultsTest, EachShiftIsSavedOnceWithAllItsChanges)
 {
     struct Case

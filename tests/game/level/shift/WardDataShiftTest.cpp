@@ -212,6 +212,43 @@ TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOr
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
+// Each room's guest is announced by the notice between the results of the shift before it and
+// the guest's own shift, with the picture of the grandparent who comes; once per player.
+TEST_F(WardDataShiftTest, EachRoomsGuestIsAnnouncedBeforeTheShiftThatBringsIt)
+{
+    for (int room = 1; room <= 5; ++room)
+    {
+        const std::string prefix = "script/shifts/shift" + std::to_string(room) + "_";
+        SCOPED_TRACE(prefix);
+        // The look of the guest the fourth shift brings.
+        run("levelDesc = nil");
+        host->doFile(prefix + "4.lua", 0);
+        const std::string guest = text("(function() for _, t in ipairs(levelDesc.trigger.triggers) do "
+                                       "if t.guest then return t.look end end return '' end)()");
+        ASSERT_FALSE(guest.empty());
+        for (int visit = 0; visit < 2; ++visit)
+        {
+            profile->setShiftIdAndFile(room, 3);
+            CareLevel* shift = buildShift(prefix + "3.lua");
+            ASSERT_NE(shift, nullptr) << takeLog();
+            shift->showUnlockOrContinue();
+            auto* notice = openDialog<TestUnlockNotice>("DIALOG_UNLOCKED");
+            ASSERT_EQ(notice != nullptr, visit == 0) << "visit " << visit;
+            if (notice)
+            {
+                EXPECT_EQ(notice->introduction["levelId"].value().toNumber(), 4 + 10 * room);
+                EXPECT_EQ(notice->introduction["imageId"].value().asStdString(), "PORTRAIT_PATIENT_" + guest + "_NORMAL");
+                EXPECT_EQ(notice->introduction["textId"].value().asStdString(), "UNLOCK_GUEST_" + guest + "_TEXT");
+                EXPECT_EQ(profile->getSeenUnlockDialog().count("guest" + std::to_string(room)), 1u);
+            }
+            scene->removeAllDialogs();
+            levels->context.releaseCurrent();
+            step(0);
+        }
+    }
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
 TEST_F(WardDataShiftTest, AStationThatDoesNotTreatThePickedPatientTurnsItAway)
 {
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");

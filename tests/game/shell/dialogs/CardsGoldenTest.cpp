@@ -58,8 +58,8 @@ protected:
     d3dtest::D3DSetup setup{1024, 768};
 };
 
-// The unlock notices need the pictures the ward's introductions name, in the display's and the
-// ward's sections.
+// The unlock notices need the pictures the ward's introductions name, in the display's, the
+// ward's and the characters' sections.
 class CardsGoldenWithWard : public CardsGolden
 {
 protected:
@@ -73,8 +73,9 @@ protected:
         static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
         context->viewWidth = 1024;
         context->viewHeight = 768;
-        loadGameData(setup.renderer.get(), {"properties/sections_hud.xml", "properties/sections_ward.xml"},
-                     {"icons", "objects"});
+        loadGameData(setup.renderer.get(),
+                     {"properties/sections_hud.xml", "properties/sections_ward.xml", "properties/characters.xml"},
+                     {"icons", "objects", "characters"});
     }
 };
 
@@ -135,8 +136,10 @@ TEST_F(CardsGoldenWithWard, EachIntroductionOfTheShiftsShowsWhatItBrings)
         "table.sort(pictured)\n"
         "picturedKeys = table.concat(pictured, ' ')");
     // Every introduction that comes with a notice has its picture here.
-    ASSERT_EQ(host->getGlobal("picturedKeys").asStdString(), "doubleHearts goldenHearts treatmentCounter");
-    for (const char* key : {"doubleHearts", "goldenHearts", "treatmentCounter"})
+    ASSERT_EQ(host->getGlobal("picturedKeys").asStdString(),
+              "doubleHearts goldenHearts guest1 guest2 guest3 guest4 guest5 treatmentCounter");
+    // The guests of the later rooms are the first two again: their notices are not drawn twice.
+    for (const char* key : {"doubleHearts", "goldenHearts", "treatmentCounter", "guest1", "guest2"})
     {
         SCOPED_TRACE(key);
         run(std::string("entry = ward.introductions().") + key);

@@ -274,6 +274,59 @@ TEST_F(ShellScenesData, TheShopOfARoomOpensThroughAFadeAndComesBackToTheRoomDeta
     EXPECT_LT(cover->getY(), -700.0f);
 }
 
+// The shop opened from the room details or from the trophy room: the ward is built only to be
+// left for its shop, so nothing of a shift's start runs and the log says what happens.
+TEST_F(ShellScenesData, OpeningTheShopAloneBeginsNoShift)
+{
+    struct Case
+    {
+        const char* way;
+        bool fromTrophies;
+    };
+    for (const Case c : {Case{"room details", false}, Case{"trophy room", true}})
+    {
+        SCOPED_TRACE(c.way);
+        std::shared_ptr<CarePlayer> ann = playerWhoWon(std::string("Ann") + (c.fromTrophies ? "T" : "D"), 2, 2);
+        testing::internal::CaptureStderr();
+        if (c.fromTrophies)
+        {
+            // The shop it was opened from had chosen the room's shift.
+            ann->setShiftIdAndFile(2, 3);
+            scenes().setTransition("defaultTransition");
+            Tovan2::Scene* trophies = scenes().createScene("trophy", "");
+            ASSERT_NE(trophies, nullptr);
+            trophies->getLuaTable()["comingFromAndReturnToShop"] = true;
+            scenes().setNextScene(trophies);
+            ASSERT_TRUE(reach("trophy"));
+            clickOn(part<Tovan2::Sprite>(trophies, "BUTTON_TROPHY_BACK"));
+        }
+        else
+        {
+            auto* selection = enter<SceneSelection>("selection");
+            ASSERT_NE(selection, nullptr);
+            clickOn(part<Tovan2::Sprite>(selection, "ROOM_2"));
+            Tovan2::Dialog* details = selection->findDialog("room_details");
+            ASSERT_NE(details, nullptr);
+            frames(60);
+            clickOn(part<Tovan2::Sprite>(details, "BUTTON_SHOP"));
+        }
+        const bool arrived = reach("game");
+        frames(120);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(arrived) << log;
+        EXPECT_NE(log.find("Shell: the room's shop opens"), std::string::npos) << log;
+        for (const char* shiftStartLine : {"Shell: a shift begins", "Ward: station ", "patients are due"})
+            EXPECT_EQ(log.find(shiftStartLine), std::string::npos) << shiftStartLine << "\n" << log;
+        auto* shown = dynamic_cast<SceneGame*>(scenes().currentScene());
+        ASSERT_NE(shown, nullptr);
+        CareLevel* ward = shown->getLevel();
+        ASSERT_NE(ward, nullptr);
+        EXPECT_LT(ward->getShiftState(), CareLevel::STARTING);
+        EXPECT_EQ(ward->getAmbientSound(), nullptr) << "the ward's sounds play under the shop";
+        EXPECT_EQ(scenes().currentScene()->findDialog("DIALOG_SHIFTBEGIN"), nullptr);
+    }
+}
+
 TEST_F(ShellScenesData, TheShopAfterAShiftSlidesItsCoverOffTheRoom)
 {
     playerWhoWon("Ann", 1, 2);
@@ -317,6 +370,10 @@ TEST_F(ShellScenesData, TheTrophyRoomShowsWonTrophiesAndGhostsOfTheOthers)
         auto* trophy = part<SpriteExt>(room, "TROPHY" + std::to_string(n));
         ASSERT_NE(trophy, nullptr);
         EXPECT_TRUE(trophy->getImage() != nullptr);
+        // Pointing at a trophy tells what wins it, in words.
+        const std::string hint = luaText("tovan.getString('TROPHY" + std::to_string(n) + "_HINT')");
+        EXPECT_NE(hint.find(':'), std::string::npos) << hint;
+        EXPECT_EQ(trophy->getTooltip().str(), hint);
         if (n == 7)
         {
             EXPECT_FLOAT_EQ(trophy->getAlpha(), 1.0f);
