@@ -9,9 +9,11 @@
 # a new player then plays the story by the mouse: the ward's log says where each waiting patient
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
 # and shift 2 to their ends; after each the results card, the notice of what the next shift brings
-# and the room's shop; then shift 3 begins. A restart then shows the saved progress: the room
-# selection, the room's details (two shifts passed) and its shop (the points earned). A packed,
-# plain "data.dat" goes as far as the first shift. Every wait is on a condition (wait.sh).
+# and the room's shop, where after shift 1 the plant is bought (its bubble, its purchase card, Buy,
+# the 15 points it cost in the shop's log, the plant in the room); then shift 3 begins. A restart
+# then shows the saved progress: the room selection, the room's details (two shifts passed) and its
+# shop (the plant bought and the points left). A packed, plain "data.dat" goes as far as the
+# first shift. Every wait is on a condition (wait.sh).
 # LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen
 # plain zip encryptfile") runs only those starts; KEEP_E2E=1 keeps the run's files. Prints SKIP
 # and succeeds when there is no display, no xdotool or no ImageMagick.
@@ -58,11 +60,19 @@ shift_lines() { grep -a "^Ward: " "$log_file" 2>/dev/null | tail -n +$((ward_bas
 shift_line_count() { [ "$(shift_lines "$1" | wc -l)" -gt "$2" ]; }
 count_of() { shift_lines "$1" | wc -l; }
 
-# click_at <x> <y>: a left click at the point of the game's window.
-click_at() {
+# point_at <x> <y>: the pointer to the point of the game's window. The last pixel is a move of the
+# pointer device: the game reads where the pointer is from SDL, which asks X again only after the
+# device moved (a warp alone leaves it where the last click was).
+point_at() {
     local X Y
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y)=')"
-    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
+    xdotool mousemove --sync $((X + $1 - 1)) $((Y + $2)) mousemove_relative --sync 1 0
+}
+
+# click_at <x> <y>: a left click at the point of the game's window.
+click_at() {
+    point_at "$@"
+    xdotool click 1
 }
 
 # pick <patient>: clicks the patient where it waits last until the ward says it is picked (it may
@@ -142,6 +152,11 @@ unlock_ok_button="512 530"
 shop_done_button="899 723"
 play_button="512 712"
 details_shop_button="388 570"
+# The shop's plant (its spot in the room, which the shop shows as the ward does), the purchase
+# card's Buy, and a place of the room where the pointer previews nothing.
+plant_spot="430 250"
+buy_button="406 507"
+pointer_rest="700 640"
 # The parts of the pictures that show the same in every run (the hearts a patient pays, and so the
 # tallies and the points, follow how quickly the test and the machine answer): the results card's
 # verdict and buttons, shown once the tally is over; the unlock notice's text and button (above
@@ -152,6 +167,11 @@ unlock_text="500x180+262+385"
 shop_done="220x60+789+703"
 shop_points="250x56+384+705"
 details_shifts="365x330+272+216"
+# The plant with the bubble over it (its price and texts); the purchase card; the plant once bought
+# (its stage's picture, no bubble).
+plant_hover="258x80+300+8"
+buy_card="520x340+252+214"
+plant_area="100x100+380+215"
 # The room selection below its greeting (the name typed on a busy X server has lost its first key).
 selection_rooms="1024x636+0+132"
 
@@ -166,9 +186,29 @@ next_shift() {
     done
 }
 
+# buy_plant <label>: in the shop after the first shift, the plant (its first stage costs what a
+# first shift passed always pays) is pointed at once the shop's curtain has slid off (its bubble
+# shows), its purchase card opened and Buy clicked; the shop's log says the points went down by
+# the price, and the plant stands in the room.
+buy_plant() {
+    local label=$1 spent
+    point_at $plant_spot
+    settle=3 await_picture "$work/$label-hover.png" "$plant_hover" "$references/shop_plant_hover.png" || return
+    click_at $plant_spot
+    settle=3 await_picture "$work/$label-buy.png" "$buy_card" "$references/shop_buy_card.png" || return
+    click_at $buy_button
+    await "$step_limit" "the shop to log the purchase" grep -aq "^Shop: .* spent" "$log_file" || return
+    spent=$(grep -a "^Shop: .* spent" "$log_file" | tail -n 1)
+    [[ $spent =~ ^"Shop: 15 points spent, "[0-9]+" left"$ ]] ||
+        { fail "$step" "the plant's purchase logged \"$spent\", not 15 points spent"; return 1; }
+    # Off the room's furniture, so that no bubble covers the plant.
+    point_at $pointer_rest
+    settle=5 await_picture "$work/$label-bought.png" "$plant_area" "$references/shop_plant_bought.png"
+}
+
 # play_story <label>: a new player's first two shifts played to their ends by the mouse, with the
 # results card, the notice of what the next shift brings and the shop after each; then the third
-# shift begins. (Nothing is bought: the shop's cover stays over the room, see the report.)
+# shift begins. After the first shift the shop sells the plant (buy_plant).
 play_story() {
     local label=$1
     ward_base=0
@@ -179,6 +219,7 @@ play_story() {
     settle=5 await_picture "$work/$label-unlock1.png" "$unlock_text" "$references/unlock_counter.png"
     click_at $unlock_ok_button
     settle=5 await_picture "$work/$label-shop1.png" "$shop_done" "$references/shop_done.png"
+    buy_plant "$label" || return
     next_shift "$label" 2 || return
 
     play_shift || return
@@ -253,15 +294,27 @@ run_once() {
 
 # check_progress <label>: what the story saved shows after the restart (the profile is scrambled,
 # so the game shows it): the room's details have the first two shifts passed and the third open,
-# and its shop has the points the two shifts earned.
+# and its shop has the plant bought and the points left. The shop's picture tells that it opened,
+# not the shell's log on the way there.
 check_progress() {
     local label=$1
     click_at $play_button
     settle=4 await_picture "$work/$label-details.png" "$details_shifts" "$references/room_details.png" || return
     click_at $details_shop_button
-    # The shop opens in the scene of the shifts, which logs its start.
-    expect_log "Shell: a shift begins"
-    settle=5 await_picture "$work/$label-points.png" "$shop_points" "$work/${label%-again}-points.png"
+    point_at $pointer_rest
+    settle=5 await_picture "$work/$label-plant.png" "$plant_area" "$references/shop_plant_bought.png" || return
+    # The same picture shows the points: those the story left.
+    shows_area "$work/$label-points.png" "$shop_points" "$work/${label%-again}-points.png" ||
+        fail "$label" "the shop's points differ from those the story left (kept in $work)"
+    log_read=$(grep -ac "^$log_tag" "$log_file")
+}
+
+# shows_area <picture> <area> <reference>: the area of the window's last picture, cut into
+# <picture>, matches the reference.
+shows_area() {
+    crop_area "$work/window.png" "$2" "$1"
+    [ -z "$(differing_regions all "$1" "$(identify -format '%wx%h' "$1")" "$3" \
+        "$(identify -format '%wx%h' "$3" 2>/dev/null)")" ]
 }
 
 # run_checked <label> <folder> <what>: run_once, and once more when a check of it failed. On a

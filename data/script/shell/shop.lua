@@ -179,6 +179,10 @@ end
 local function noticePurchase()
     local points = pointsOfPlayer()
     local spent = points ~= nil and pointsWhenOpened ~= nil and points < pointsWhenOpened
+    if spent then
+        -- Whoever drives the game (the whole-program test) reads what the purchase cost here.
+        logLine(string.format("Shop: %d points spent, %d left", pointsWhenOpened - points, points))
+    end
     pointsWhenOpened = nil
     local trophies = player and player.trophyManager
     if spent and trophies then
