@@ -161,12 +161,12 @@ pointer_rest="700 640"
 # tallies and the points, follow how quickly the test and the machine answer): the results card's
 # verdict and buttons, shown once the tally is over; the unlock notice's text and button (above
 # them a star spins); the shop's Done (behind it the cover moves) and its points; the room
-# details' shifts, open or not, passed or not (beside them the best hearts).
+# details' shifts, open or not (their stars, beside them, tell an expert's score).
 results_end="480x105+272+535"
 unlock_text="500x180+262+385"
 shop_done="220x60+789+703"
 shop_points="250x56+384+705"
-details_shifts="365x330+272+216"
+details_shifts="320x330+272+216"
 # The plant with the bubble over it (its price and texts); the purchase card; the plant once bought
 # (its stage's picture, no bubble).
 plant_hover="258x80+300+8"
