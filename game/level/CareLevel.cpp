@@ -190,6 +190,9 @@ CareLevel::~CareLevel()
 
 void CareLevel::shutdown()
 {
+    // What is still queued gives way to the next scene's sections at once, not when the level
+    // is finally deleted.
+    m_preload.reset();
     submitShiftRecord();
     if (Tovan2::Label* indicator = m_shiftIndicator.peek())
         indicator->setObsolete(true);
