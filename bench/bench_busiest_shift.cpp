@@ -276,6 +276,12 @@ bool playShift(FrameTimes& times, std::string& error)
         lua->doString("benchPlayer.turn()");
         frame(true);
     }
+    // Which frames went over the aim, for whoever looks for their cause.
+    if (std::getenv("LARKSPUR_BENCH_SLOW_FRAMES"))
+        for (size_t n = 0; n < times.wall.size(); ++n)
+            if (times.wall[n] > 8.0)
+                std::fprintf(stderr, "slow frame %zu of %zu: %.1f ms (update %.1f, draw %.1f)\n", n,
+                             times.wall.size(), times.wall[n], times.update[n], times.draw[n]);
     times.admitted = lua->doString("return ward and ward.admitted or 0").toInt();
     times.treated = lua->doString("return ward and ward.treated or 0").toInt();
     if (!times.finished)

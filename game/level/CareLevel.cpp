@@ -34,6 +34,7 @@
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
+#include "game/level/ShiftPreload.h"
 #include "game/level/View.h"
 #include "game/level/hud/EventBar.h"
 #include "game/progress/PlayerQueries.h"
@@ -189,6 +190,9 @@ CareLevel::~CareLevel()
 
 void CareLevel::shutdown()
 {
+    // What is still queued gives way to the next scene's sections at once, not when the level
+    // is finally deleted.
+    m_preload.reset();
     submitShiftRecord();
     if (Tovan2::Label* indicator = m_shiftIndicator.peek())
         indicator->setObsolete(true);
@@ -238,6 +242,9 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     layoutTargetMarks();
     m_dispatchTimer.setDuration(randomInt(kDispatchMinMs, kDispatchMaxMs));
     m_dispatchTimer.reset();
+    // Queued before the shift starts, so the loader has the begin card's time for it.
+    m_preload = std::make_unique<ShiftPreload>();
+    m_preload->start(description["preload"].value());
     getLuaTable().callMethodField("onLevelInitialized");
     if (const std::shared_ptr<Event>& event = getEvent())
         event->getLuaTable().callMethodField("onInitialized");
@@ -658,6 +665,8 @@ void CareLevel::tick(int ms)
     }
     updateSkipButton();
     handleDroolingPatients();
+    if (m_preload)
+        m_preload->tick();
     if (isMiniGameOpen())
         muteCharacters();
 }

@@ -34,6 +34,7 @@ class CareCharacter;
 class EventBar;
 class Patient;
 class Room;
+class ShiftPreload;
 class SpriteExt;
 class Station;
 class Step;
@@ -312,6 +313,8 @@ private:
     bool m_continued = false;
     std::shared_ptr<TasksAnimation> m_preShiftAnimation;
     Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
+    // What the shift will draw, loading in the background from its start.
+    std::unique_ptr<ShiftPreload> m_preload;
 
     // Sound.
     bool m_dispatchEnabled = true;

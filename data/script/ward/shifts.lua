@@ -59,6 +59,63 @@ local function arrivalTriggers(arrivals)
     return triggers
 end
 
+-- What the shift will draw, in the order it is wanted, for the level to load in the background
+-- from its start (game/level/ShiftPreload.h): the first patient's look, the hero's and the
+-- resident's, the balloons' icons, the effects and the sounds, the other looks as they arrive (each in the
+-- postures of the room's stations only) and the results card's sections.
+local function preloadOf(plan, room)
+    local postures, seenPosture = {}, {}
+    for _, name in ipairs(room.stations or {}) do
+        local treatment = ward.treatments[name]
+        local posture = treatment and treatment.posture
+        if posture and not seenPosture[posture] then
+            seenPosture[posture] = true
+            postures[#postures + 1] = posture
+        end
+    end
+    local list, seen = {}, {}
+    local function add(entry)
+        if not seen[entry] then
+            seen[entry] = true
+            list[#list + 1] = entry
+        end
+    end
+    local function addLook(look)
+        local base = "PATIENT_" .. (ward.looks[look] and look or "MAN")
+        -- A patient is made in its own clothes and dressed for the ward at once after.
+        add(base .. "_NORMAL_IDLE_DOWN:characters")
+        add(base .. "_IDLE:characters")
+        add(base .. "_WALK:characters")
+        for _, posture in ipairs(postures) do
+            add(base .. "_" .. posture .. ":characters")
+        end
+    end
+    local arrivals = {}
+    for _, arrival in ipairs(plan.introPatients or {}) do
+        arrivals[#arrivals + 1] = arrival
+    end
+    for _, arrival in ipairs(plan.arrivals or {}) do
+        arrivals[#arrivals + 1] = arrival
+    end
+    if arrivals[1] then
+        addLook(arrivals[1].look)
+    end
+    for _, people in ipairs({ room.heroDesc, room.residentDesc }) do
+        if people and people.baseAnimation then
+            add(people.baseAnimation .. ":characters")
+        end
+    end
+    add("icons")
+    add("particles")
+    add("sound")
+    for _, arrival in ipairs(arrivals) do
+        addLook(arrival.look)
+    end
+    add("cards")
+    add("shift")
+    return list
+end
+
 -- The level description of a shift. plan: room, shift, target, expert, arrivals, closeDelay (ms
 -- after the last arrival), patience (ms per heart), tutorial (the first shift's arrows).
 function ward.shiftDescription(plan)
@@ -86,6 +143,7 @@ function ward.shiftDescription(plan)
         intro = plan.intro,
         introPatients = plan.introPatients,
         shiftDesc = {},
+        preload = preloadOf(plan, room),
         createCharacter = ward.createCharacter,
         onLevelInitialized = ward.onLevelInitialized,
         fireTrigger = ward.fireTrigger,

@@ -124,22 +124,55 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
             return false;
         if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end())
             return true;
-        section->prepare(this);
+        // Asked for now: it leaves the prefetch queue, where it was prepared already.
+        const auto prefetched = std::find(m_prefetch.begin(), m_prefetch.end(), name);
+        if (prefetched != m_prefetch.end())
+            m_prefetch.erase(prefetched);
+        else
+            section->prepare(this);
         wake();
         m_pending.push_back(name);
         m_queuedWeight += section->totalWeight();
     }
+    ensureLoaderRunning(name);
+    return true;
+}
+
+bool ResourceManagerBase::prefetchSection(const std::string& name)
+{
+    {
+        CallerLock lock(*this);
+        ResourceSectionPtr section = lookupSection(name);
+        if (!section || section->isLoaded())
+            return false;
+        if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end() ||
+            std::find(m_prefetch.begin(), m_prefetch.end(), name) != m_prefetch.end())
+            return true;
+        section->prepare(this);
+        wake();
+        m_prefetch.push_back(name);
+    }
+    ensureLoaderRunning(name);
+    return true;
+}
+
+void ResourceManagerBase::cancelPrefetch(const std::string& name)
+{
+    CallerLock lock(*this);
+    m_prefetch.erase(std::remove(m_prefetch.begin(), m_prefetch.end(), name), m_prefetch.end());
+}
+
+void ResourceManagerBase::ensureLoaderRunning(const std::string& sectionName)
+{
     // Started outside the member mutex: the loader takes its thread mutex before the member mutex,
     // and so must everyone else.
-    if (m_mode == eLoaderMode::THREADED && !isRunning() && !start())
+    if (m_mode != eLoaderMode::THREADED || isRunning() || start())
+        return;
+    logPrintf("The resource loader thread could not start; section '%s' loads now.\n", sectionName.c_str());
+    CallerLock lock(*this);
+    while (runLoaderPass())
     {
-        logPrintf("The resource loader thread could not start; section '%s' loads now.\n", name.c_str());
-        CallerLock lock(*this);
-        while (runLoaderPass())
-        {
-        }
     }
-    return true;
 }
 
 bool ResourceManagerBase::isLoadingDone()
@@ -153,7 +186,7 @@ bool ResourceManagerBase::isLoadingDone()
             wake();
         if (!isCurrentThread())
             completeLoaded();
-        return !firstPendingSection() && !isCompletionDue();
+        return isQueueSettled();
     }
     wake();
     completeLoaded();
@@ -164,18 +197,28 @@ bool ResourceManagerBase::isLoadingDone()
     {
         if (m_loaderInResource.load())
             return false;
+        // The loader takes a prefetched section only when nothing asked for is unfinished, and
+        // nothing can be asked for while it holds the mutex.
+        if (m_loaderInPrefetch.load())
+            return !isCompletionDue();
         CallerLock lock(*this);
-        return !firstPendingSection() && !isCompletionDue();
+        return isQueueSettled();
     }
-    const bool done = !firstPendingSection() && !isCompletionDue();
+    const bool done = isQueueSettled();
     m_memberMutex->unlock();
     return done;
+}
+
+bool ResourceManagerBase::isQueueSettled()
+{
+    return !firstPendingSection() && !isCompletionDue();
 }
 
 bool ResourceManagerBase::isCompletionDue()
 {
     std::lock_guard<std::mutex> guard(m_completionMutex);
-    return !m_awaitingCompletion.empty();
+    return std::any_of(m_awaitingCompletion.begin(), m_awaitingCompletion.end(),
+                       [](const AwaitingCompletion& entry) { return !entry.prefetched; });
 }
 
 void ResourceManagerBase::finishLoading()
@@ -198,7 +241,7 @@ void ResourceManagerBase::completeLoaded()
             std::lock_guard<std::mutex> guard(m_completionMutex);
             if (m_awaitingCompletion.empty())
                 return;
-            resource = m_awaitingCompletion.front().lock();
+            resource = m_awaitingCompletion.front().resource.lock();
             m_awaitingCompletion.pop_front();
         }
         // Only the main thread completes, and the loader never touches a loaded resource; a released
@@ -214,9 +257,9 @@ void ResourceManagerBase::forgetUnloadedAwaiting()
 {
     std::lock_guard<std::mutex> guard(m_completionMutex);
     m_awaitingCompletion.erase(std::remove_if(m_awaitingCompletion.begin(), m_awaitingCompletion.end(),
-                                              [](const std::weak_ptr<ResourceObject>& entry)
+                                              [](const AwaitingCompletion& entry)
                                               {
-                                                  const ResourcePtr resource = entry.lock();
+                                                  const ResourcePtr resource = entry.resource.lock();
                                                   return !resource || !resource->isLoaded();
                                               }),
                                m_awaitingCompletion.end());
@@ -239,6 +282,7 @@ void ResourceManagerBase::releaseSection(const std::string& name)
 {
     CallerLock lock(*this);
     removePending(name);
+    cancelPrefetch(name);
     ResourceSectionPtr section = lookupSection(name);
     if (!section)
         return;
@@ -253,6 +297,7 @@ void ResourceManagerBase::unloadSection(const std::string& name)
 {
     CallerLock lock(*this);
     removePending(name);
+    cancelPrefetch(name);
     if (!lookupSection(name))
         return;
     releaseSection(name);
@@ -363,11 +408,24 @@ ResourceSectionPtr ResourceManagerBase::firstPendingSection()
     return ResourceSectionPtr();
 }
 
-void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
-                                       bool onLoaderThread)
+ResourceSectionPtr ResourceManagerBase::firstPrefetchSection()
 {
+    while (!m_prefetch.empty())
+    {
+        ResourceSectionPtr section = lookupSection(m_prefetch.front());
+        if (section && !section->isLoaded())
+            return section;
+        m_prefetch.erase(m_prefetch.begin());
+    }
+    return ResourceSectionPtr();
+}
+
+void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
+                                       bool onLoaderThread, bool prefetched)
+{
+    std::atomic<bool>& busy = prefetched ? m_loaderInPrefetch : m_loaderInResource;
     if (onLoaderThread)
-        m_loaderInResource = true;
+        busy = true;
     resource->load(this);
     // The contract: a load always ends loaded, whatever its outcome.
     resource->markLoaded();
@@ -376,10 +434,10 @@ void ResourceManagerBase::loadResource(const std::string& name, const ResourcePt
     else if (!resource->hasError())
     {
         std::lock_guard<std::mutex> guard(m_completionMutex);
-        m_awaitingCompletion.push_back(resource);
+        m_awaitingCompletion.push_back({resource, prefetched});
     }
     if (onLoaderThread)
-        m_loaderInResource = false;
+        busy = false;
     if (resource->hasError())
     {
         const std::string text = "The resource '" + name + "' did not load: " + resource->describe();
@@ -391,15 +449,17 @@ void ResourceManagerBase::loadResource(const std::string& name, const ResourcePt
 bool ResourceManagerBase::runLoaderPass()
 {
     CallerLock lock(*this);
-    if (m_pending.empty())
-        return false;
+    // What is asked for goes first; a prefetched section only fills the time left.
     ResourceSectionPtr section = firstPendingSection();
+    const bool prefetched = !section;
+    if (prefetched)
+        section = firstPrefetchSection();
     if (!section)
         return false;
     for (const auto& entry : section->getResources())
         if (entry.second && !entry.second->isLoaded())
         {
-            loadResource(entry.first, entry.second, isCurrentThread());
+            loadResource(entry.first, entry.second, isCurrentThread(), prefetched);
             return true;
         }
     return false;
@@ -449,6 +509,12 @@ int ResourceManagerBase::getPendingCount()
 {
     CallerLock lock(*this);
     return static_cast<int>(m_pending.size());
+}
+
+int ResourceManagerBase::getPrefetchCount()
+{
+    CallerLock lock(*this);
+    return static_cast<int>(m_prefetch.size());
 }
 
 } // namespace Tovan2

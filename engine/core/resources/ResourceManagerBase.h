@@ -17,6 +17,11 @@
 // answers "not done" without waiting for it, so a loading screen's frame is not held up by a
 // decode.
 //
+// A prefetched section loads after every section asked for, and nobody waits for it: isLoadingDone
+// and the load progress leave it out, so a fade or a loading screen is not held by pictures it
+// did not ask for. Its resources are completed by completeLoaded (called each frame by whoever
+// prefetches) or by their first lookup.
+//
 // The synchronous form never starts a thread: each isLoadingDone (or runLoaderPass) does one pass
 // on the calling thread. The threaded form starts its thread with the first queued section; when
 // the thread cannot start, queued sections load at once on the calling thread.
@@ -69,9 +74,18 @@ public:
     // Queues the section: false when it is already complete (an on-demand one always is), true
     // when queued now or before; the answer for an unknown name.
     bool loadSection(const std::string& name, bool answerForAbsent);
+    // Queues the section behind every section asked for with loadSection, which then ignores it:
+    // false when it is unknown or complete (an on-demand one always is), true when queued now or
+    // before. A later loadSection of it takes it over as asked for.
+    bool prefetchSection(const std::string& name);
+    // Off the prefetch queue (the resources loaded so far stay).
+    void cancelPrefetch(const std::string& name);
     // Completes resources the loader thread has loaded, within the completion budget (at least
-    // one); true when no queued section is unfinished and nothing loaded waits for completion.
+    // one); true when no queued section is unfinished and nothing loaded for one waits for
+    // completion. Prefetched sections are left out.
     bool isLoadingDone();
+    // Completes waiting resources, oldest first, until the completion budget is spent; one at least.
+    void completeLoaded();
     // Waits until every queued section is loaded and completes all of it (start-up, before the
     // first frame, where no frame is there to spread the work over).
     void finishLoading();
@@ -119,6 +133,7 @@ public:
     int getQueuedWeight();
     int getFinishedWeight();
     int getPendingCount();
+    int getPrefetchCount();
     eLoaderMode getLoaderMode() const { return m_mode; }
     ObjectFactory* getObjectFactory() const { return m_objectFactory; }
     Mutex* getMemberMutex() const { return m_memberMutex.get(); }
@@ -144,13 +159,22 @@ private:
     };
 
     ResourceSectionPtr firstPendingSection();
+    // Drops the complete prefetched sections; the first unfinished one, or empty.
+    ResourceSectionPtr firstPrefetchSection();
+    // Under the member mutex: no section asked for is unfinished and none of its resources waits
+    // for completion.
+    bool isQueueSettled();
+    // The loader thread started when it does not run yet; when it cannot start, the queues load
+    // now on the calling thread.
+    void ensureLoaderRunning(const std::string& sectionName);
     void removePending(const std::string& name);
     ResourceSectionPtr lookupSection(const std::string& name) const;
     // load and, off the loader thread, complete; the failure is logged and kept for the report.
-    void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread);
+    // prefetched: loaded for a prefetched section, whose completion nobody waits for.
+    void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread,
+                      bool prefetched = false);
     void dropExpiredLoaders();
-    // Completes waiting resources, oldest first, until the budget is spent; one at least.
-    void completeLoaded();
+    // A resource loaded for a section asked for waits for completion.
     bool isCompletionDue();
     // Forgets waiting resources that are no longer loaded (released), under the member mutex.
     void forgetUnloadedAwaiting();
@@ -163,11 +187,17 @@ private:
     std::vector<std::pair<std::string, ResourceSectionPtr>> m_sections;
     std::vector<std::string> m_sectionFiles;
     std::vector<std::string> m_pending;
+    std::vector<std::string> m_prefetch;
     std::vector<std::weak_ptr<Loader>> m_loaders;
     std::vector<std::string> m_loadErrors;
     // Loaded on the loader thread, not completed yet; weak, as a section may be released first.
     // Guarded by its own mutex, so that the main thread completes without the member mutex.
-    std::deque<std::weak_ptr<ResourceObject>> m_awaitingCompletion;
+    struct AwaitingCompletion
+    {
+        std::weak_ptr<ResourceObject> resource;
+        bool prefetched = false;
+    };
+    std::deque<AwaitingCompletion> m_awaitingCompletion;
     std::mutex m_completionMutex;
     int64_t m_completionBudgetUs = DEFAULT_COMPLETION_BUDGET_US;
     int m_queuedWeight = 0;
@@ -175,8 +205,10 @@ private:
     // Shared with the Lua functions, which scripts may call after the manager is gone.
     std::shared_ptr<ResourceManagerBase*> m_scriptLink;
     std::atomic<int> m_waitingCallers{0};
-    // Set by the loader thread while it loads a resource (it holds the member mutex then).
+    // Set by the loader thread while it loads a resource of a section asked for, or of a
+    // prefetched one (it holds the member mutex then).
     std::atomic<bool> m_loaderInResource{false};
+    std::atomic<bool> m_loaderInPrefetch{false};
 };
 
 } // namespace Tovan2

@@ -70,6 +70,28 @@ int readRectValue(const LuaVar& table, const char* names, int index)
     return value;
 }
 
+// The staged pixels into the locked texture, with the transparent column and row beside them
+// that clearing the texture would have left (they keep filtering at the edges clean).
+void copyWithGuard(ImageData& staged, ImageData& texture)
+{
+    const int width = staged.getWidth();
+    const int height = staged.getHeight();
+    const bool guardColumn = texture.getTextureWidth() > width;
+    const size_t rowBytes = size_t(width) * ImageData::BYTES_PER_PIXEL;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* row = texture.pixels() + ptrdiff_t(y) * texture.getPitch();
+        std::memcpy(row, staged.pixels() + ptrdiff_t(y) * staged.getPitch(), rowBytes);
+        if (guardColumn)
+            reinterpret_cast<uint32_t*>(row)[width] = TRANSPARENT_WHITE;
+    }
+    if (texture.getTextureHeight() > height)
+    {
+        auto* row = reinterpret_cast<uint32_t*>(texture.pixels() + ptrdiff_t(height) * texture.getPitch());
+        std::fill_n(row, width + (guardColumn ? 1 : 0), TRANSPARENT_WHITE);
+    }
+}
+
 } // namespace
 
 ResourceImage::ResourceImage(Renderer* renderer) : m_renderer(renderer) {}
@@ -403,33 +425,6 @@ int ResourceImage::applySeparateMask(ResourceManagerBase* manager, bool pad)
     }
     return ERROR_NONE;
 }
-
-namespace
-{
-
-// The staged pixels into the locked texture, with the transparent column and row beside them
-// that clearing the texture would have left (they keep filtering at the edges clean).
-void copyWithGuard(ImageData& staged, ImageData& texture)
-{
-    const int width = staged.getWidth();
-    const int height = staged.getHeight();
-    const bool guardColumn = texture.getTextureWidth() > width;
-    const size_t rowBytes = size_t(width) * ImageData::BYTES_PER_PIXEL;
-    for (int y = 0; y < height; ++y)
-    {
-        uint8_t* row = texture.pixels() + ptrdiff_t(y) * texture.getPitch();
-        std::memcpy(row, staged.pixels() + ptrdiff_t(y) * staged.getPitch(), rowBytes);
-        if (guardColumn)
-            reinterpret_cast<uint32_t*>(row)[width] = TRANSPARENT_WHITE;
-    }
-    if (texture.getTextureHeight() > height)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(texture.pixels() + ptrdiff_t(height) * texture.getPitch());
-        std::fill_n(row, width + (guardColumn ? 1 : 0), TRANSPARENT_WHITE);
-    }
-}
-
-} // namespace
 
 void ResourceImage::complete(ResourceManagerBase* /*manager*/)
 {

@@ -1,5 +1,6 @@
 // The scene manager: the registry, the deferred switch, transitions, the Lua globals and the close
 // request.
+#include "tests/core/resources/ResourceTestSupport.h"
 #include "tests/scene/scenes/SceneFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -192,6 +193,47 @@ TEST_F(SceneManagerTest, FadeThroughBlackRunsInTwoSwitchesAndIsDropped)
     EXPECT_TRUE(transition->getRoot()->isRemoved());
     EXPECT_EQ(global("transition"), "nil");
     EXPECT_EQ(global("scene == getScene('to')"), "true");
+}
+
+TEST_F(SceneManagerTest, AFadeWaitsForTheSectionsAskedForButNotForThoseLoadedAhead)
+{
+    // Each of its pictures takes a frame of the synchronous loader: a wait for the section would
+    // last 40 frames beyond the fade's own dozen.
+    for (const char* name : {"ahead", "asked"})
+    {
+        auto section = resourcetest::makeSection(name);
+        for (int i = 0; i < 40; ++i)
+            resourcetest::addCounting(*section, "picture" + std::to_string(i));
+        resources->addSection(section);
+    }
+    luaScene("from");
+    luaScene("to");
+    manager->gotoScene("from");
+    frame(16);
+    // Frames until a waiting fade of 100 ms each way has led to the scene "to".
+    auto framesOfAWaitingFade = [this]
+    {
+        run("scenes.fade = { class = 'SceneTransitionFadeBlack', time = 100, showdelay = 0, showtime = 0 }");
+        run("setTransition('fade'); gotoScene('to')");
+        int frames = 0;
+        while ((manager->currentScene() != manager->getScene("to") || manager->getTransition()) && frames <= 200)
+        {
+            frame(16);
+            ++frames;
+        }
+        return frames;
+    };
+
+    ASSERT_TRUE(resources->prefetchSection("ahead"));
+    EXPECT_LE(framesOfAWaitingFade(), 20);
+    EXPECT_FALSE(resources->getSection("ahead")->isLoaded());
+
+    manager->gotoScene("from");
+    frame(16);
+    frame(16);
+    ASSERT_TRUE(resources->loadSection("asked", true));
+    EXPECT_GE(framesOfAWaitingFade(), 40);
+    EXPECT_TRUE(resources->getSection("asked")->isLoaded());
 }
 
 using testsupport::operator<<;
