@@ -1,5 +1,5 @@
 -- script/ward/events.lua: the shifts' special event, the rush hour. In the last shift of every
--- room and the third of rooms 2 to 5, a group of extra patients comes in close together halfway
+-- room and the third of rooms 2 to 5, a group of extra patients comes in close together a third of the way
 -- through the shift, each with one quick treatment. The event bar in the display's corner opens,
 -- names the event and counts the group's patients who have paid; when all of them have, before the
 -- shift ends, the ward pays a bonus and the bar closes again. A group patient who is lost (turned
@@ -9,16 +9,21 @@ ward = ward or {}
 ward.events = ward.events or {}
 local events = ward.events
 
-events.RUSH_SIZE = 4
+-- The group: four patients, three in a room's last and busiest shift.
+function events.groupSize(shift)
+    return shift == 5 and 3 or 4
+end
 events.RUSH_BONUS = 5 -- hearts
 events.RUSH_SPACING = 2500 -- ms between the group's arrivals
+events.RUSH_PAUSE = 20000 -- ms the regular arrivals after the group wait
+events.RUSH_PATIENCE = 5000 -- ms more per heart for the group's patients
 
 -- The shifts that bring the rush hour (never the walk-in clinic's first three).
 function events.hasRush(room, shift)
     return shift == 5 or (shift == 3 and room >= 2)
 end
 
--- Adds the group's arrivals to the shift's plan, halfway through its arrivals, in time order.
+-- Adds the group's arrivals to the shift's plan, a third of the way through its arrivals, in time order.
 function events.prepare(plan)
     events.rush = nil
     local room, shift = plan.room or 1, plan.shift or 1
@@ -27,14 +32,22 @@ function events.prepare(plan)
     end
     local arrivals = plan.arrivals or {}
     plan.arrivals = arrivals
-    local middle = arrivals[math.floor(#arrivals / 2) + 1]
+    local middle = arrivals[math.floor(#arrivals / 3) + 1]
     local start = (middle and middle.at or 20000) + 1500
+    -- The regular arrivals after it wait a little, so the ward can take the group in.
+    for _, arrival in ipairs(arrivals) do
+        if arrival.at >= start then
+            arrival.at = arrival.at + events.RUSH_PAUSE
+        end
+    end
     local places = ward.roomStations[room] or ward.roomStations[1]
     local looks = { "GIRL", "MAN", "BOY", "WOMAN" }
-    for i = 1, events.RUSH_SIZE do
+    local size = events.groupSize(shift)
+    for i = 1, size do
         local station = places[(i + shift) % #places + 1][1]
         arrivals[#arrivals + 1] = { at = start + (i - 1) * events.RUSH_SPACING, look = looks[(i - 1) % #looks + 1],
-                                    steps = { station }, event = "rush" }
+                                    steps = { station }, event = "rush",
+                                    patience = (plan.patience or 12000) + events.RUSH_PATIENCE }
     end
     -- Stable by time: the group comes after a regular arrival of the same moment.
     for i = 2, #arrivals do
@@ -46,7 +59,7 @@ function events.prepare(plan)
         end
         arrivals[j + 1] = entry
     end
-    events.rush = { due = events.RUSH_SIZE, treated = 0, open = false, over = false }
+    events.rush = { due = size, treated = 0, open = false, over = false }
 end
 
 -- The event bar of the running shift's display, if it has one.
