@@ -257,7 +257,8 @@ TEST_F(WardDataStory, TheRushHourComesInItsShiftsOnly)
             run("rushAt = {}; for _, t in ipairs(levelDesc.trigger.triggers) do "
                 "if t.event == 'rush' then rushAt[#rushAt + 1] = t end end");
             group = static_cast<int>(number("#rushAt"));
-            EXPECT_EQ(group, rush ? 4 : 0);
+            // Four patients, three in the busiest (last) shift.
+            EXPECT_EQ(group, rush ? (n == 5 ? 3 : 4) : 0);
             // Every trigger keeps its time order (each waits at least a second after the one before).
             EXPECT_TRUE(truth("(function() for _, t in ipairs(levelDesc.trigger.triggers) do "
                               "if t.delay < 1000 then return false end end return true end)()"));
