@@ -142,6 +142,9 @@ function Patient:onStateEnter(newState, previousState)
     elseif newState == "drool" and previousState ~= "drool" then
         ward.drooled = (ward.drooled or 0) + 1
     end
+    if (newState == "leavingOnEnter" or newState == "drool") and newState ~= previousState and ward.events then
+        ward.events.lost(self)
+    end
     if newState == "waiting in queue" and self.hasDiseaseStepsLeft then
         local x, y = ward.bubblePoint(self)
         logLine(string.format("Ward: patient %s waits at %d,%d for %s", self:getName(), x, y,
@@ -168,6 +171,13 @@ function ward.pay(patient)
     ward.treated = (ward.treated or 0) + 1
     if patient.special then
         ward.awardTrophy(ward.guestTrophyOfRoom[ward.currentRoom or 1] or 21)
+    end
+    if ward.events then
+        ward.events.paid(patient)
+    end
+    -- The guest thanks the nurse first; the story sends it home.
+    if ward.story and ward.story.guestPaid(patient) then
+        return
     end
     patient:setState("leaving")
 end

@@ -13,6 +13,8 @@ ward = ward or {}
 include("script/ward/rooms.lua")
 include("script/ward/patients.lua")
 include("script/ward/shifts.lua")
+include("script/ward/story.lua")
+include("script/ward/events.lua")
 
 -- The shifts of the story, in order: the rooms whose shift scripts exist.
 ward.roomsMade = 5
@@ -188,7 +190,10 @@ end
 -- The shift's timeline: each "patient" trigger brings the patient it describes.
 function ward.fireTrigger(level, name, data)
     if name == "patient" and type(data) == "table" then
-        ward.admit(data)
+        local patient = ward.admit(data)
+        if patient and data.event and ward.events then
+            ward.events.arrived(patient, data)
+        end
     end
 end
 

@@ -52,7 +52,7 @@ local function arrivalTriggers(arrivals)
     for _, arrival in ipairs(arrivals) do
         local entry = { trigger = "patient", delay = math.max(1000, arrival.at - previous),
                         look = arrival.look, steps = arrival.steps, patience = arrival.patience,
-                        guest = arrival.guest }
+                        guest = arrival.guest, event = arrival.event }
         previous = previous + entry.delay
         triggers[#triggers + 1] = entry
     end
@@ -119,6 +119,9 @@ end
 -- The level description of a shift. plan: room, shift, target, expert, arrivals, closeDelay (ms
 -- after the last arrival), patience (ms per heart), tutorial (the first shift's arrows).
 function ward.shiftDescription(plan)
+    if ward.events then
+        ward.events.prepare(plan)
+    end
     local room = ward.roomDescription(plan.room or 1)
     ward.stationNames = room.stations
     ward.currentRoom = plan.room or 1
@@ -156,6 +159,9 @@ function ward.shiftDescription(plan)
     -- bought) and what is recommended after each shift.
     if addRoomShop then
         addRoomShop(desc, plan.room or 1)
+    end
+    if ward.story then
+        ward.story.prepare(desc, plan)
     end
     -- The shift's start applies what the player bought (faster work, quicker walks, ...).
     desc.shiftDesc.upgrades = desc.upgrades

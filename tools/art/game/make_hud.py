@@ -358,6 +358,36 @@ def event_icon(ctx, width, height, frame):
     icons.outlined(ctx, lambda k: polygon(k, points, smooth=0.18), UI["sun"], 2.2)
 
 
+def event_rush_icon(ctx, width, height, frame):
+    """The rush hour's picture: a coral stopwatch dashing to the right, speed lines behind it."""
+    cx, cy, r = width * 0.6, height * 0.56, width * 0.3
+    for i, y in enumerate((cy - 7, cy, cy + 7)):
+        length = 9 if i == 1 else 6
+        ctx.new_path()
+        ctx.move_to(cx - r - 3 - length, y)
+        ctx.line_to(cx - r - 3, y)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(2.6)
+        ctx.set_line_cap(1)
+        ctx.stroke()
+    icons.outlined(ctx, lambda c: rounded_rect(c, cx - 3, cy - r - 6, 6, 6, 1.5), UI["sun"], 1.6)
+    icons.outlined(ctx, lambda c: c.arc(cx, cy, r, 0, 2 * math.pi), UI["coral"], 2.2)
+    ctx.new_path()
+    ctx.arc(cx, cy, r * 0.68, 0, 2 * math.pi)
+    ctx.set_source_rgb(*UI["paper"])
+    ctx.fill()
+    ctx.new_path()
+    ctx.move_to(cx, cy)
+    ctx.line_to(cx, cy - r * 0.5)
+    ctx.move_to(cx, cy)
+    ctx.line_to(cx + r * 0.38, cy + r * 0.12)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(2.0)
+    ctx.set_line_cap(1)
+    ctx.stroke()
+    icons.shine(ctx, cx - r * 0.55, cy - r * 0.55, r * 0.16, r * 0.1)
+
+
 # ---- the speech balloon ----
 
 BALLOON_PIECES = ("TOPLEFT", "TOP", "TOPRIGHT", "LEFT", "CENTER", "RIGHT", "BOTTOMLEFT", "BOTTOM", "BOTTOMRIGHT")
@@ -500,6 +530,7 @@ def pictures():
         Picture("hud", "EVENT_BAR_FILL", 180, 12, event_fill),
         Picture("hud", "EVENT_CURTAIN", EVENT_SIZE[0], EVENT_SIZE[1], event_curtain),
         Picture("hud", "EVENT_ICON", 40, 40, event_icon),
+        Picture("hud", "EVENT_ICON_RUSH", 40, 40, event_rush_icon),
         Picture("scenegame", "CLOCK_FRAME_ORANGE", CLOCK_FILL_SIZE, CLOCK_FILL_SIZE, clock_fill),
         Picture("scenegame", "CLOCK_MASK", CLOCK_FILL_SIZE, CLOCK_FILL_SIZE,
                 lambda: sweep_levels(CLOCK_FILL_SIZE, 0, rising=False), mask=True),

@@ -88,12 +88,16 @@ class HudDescriptionsTest(unittest.TestCase):
             "default": ["BALLOON_" + p for p in make_hud.BALLOON_PIECES] +
                        ["BALLOON_TIP", "BALLOON_BUBBLE", "SKIP_MOVIE_BUTTON", "SPARKLE_MEDIUM"],
             "minigames": ["BONUS_HEART_FLOATER"],
+            # The event bar's icons: the default and the rush hour's (script/ward/events.lua).
+            "hud": ["EVENT_ICON", "EVENT_ICON_RUSH"],
         }
         for section, names in wanted.items():
             for name in names:
                 self.assertIn((section, name), BY_KEY)
         self.assertEqual(BY_KEY[("icons", "ICON_BANDAGE")].width, 48)
         self.assertEqual(BY_KEY[("icons", "HEALTH_HEARTS")].frames, 4)
+        self.assertEqual((BY_KEY[("hud", "EVENT_ICON_RUSH")].width, BY_KEY[("hud", "EVENT_ICON_RUSH")].height),
+                         (BY_KEY[("hud", "EVENT_ICON")].width, BY_KEY[("hud", "EVENT_ICON")].height))
 
     def test_the_balloon_pieces_match(self):
         size = {name: (BY_KEY[("default", "BALLOON_" + name)].width, BY_KEY[("default", "BALLOON_" + name)].height)

@@ -59,6 +59,9 @@ protected:
             [&]
             {
                 run("testPlayer.turn()");
+                // A story moment (the guest's thanks) goes on with a click.
+                if (shift->isInStoryMode())
+                    clickStory(shift);
                 if (unshownMidShift && !looked && truth("ward.treated == 0 and #level.patients > 0 and "
                                                         "level:getObject('bandage'):getOccupant(0) ~= nil"))
                 {
@@ -166,6 +169,8 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
             [&]
             {
                 run("testPlayer.turn()");
+                if (shift->isInStoryMode())
+                    clickStory(shift);
                 if (truth("#level.specialPatients > 0"))
                     guestCame = truth("level.specialPatients[1].baseAnimation:find('GRAND') ~= nil");
                 return shift->getShiftState() >= CareLevel::FINISHING;

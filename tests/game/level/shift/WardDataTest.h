@@ -5,7 +5,10 @@
 // script/Scenes.lua, which includes the ward's rules), and a shift script's "levelDesc" built into
 // a level the way the game scene builds it. Everything the scripts log is kept, so that a test can
 // hold the ward's own scripts free of errors.
+#include "engine/text/labels/Label.h"
 #include "game/level/CareLevel.h"
+#include "game/shell/dialogs/BalloonDialog.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "tests/game/level/shift/ShiftTest.h"
@@ -23,6 +26,20 @@ namespace gametest
 class WardDataTest : public ShiftTest
 {
 protected:
+    // The story moments' speech balloons, with their message labels.
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        ShiftTest::registerClasses(objectFactory);
+        objectFactory.addFactory("Label", Tovan2::Label::createFactory());
+        objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
+    }
+
+    void registerLuaClasses(Tovan2::LuaState& luaState) override
+    {
+        ShiftTest::registerLuaClasses(luaState);
+        BalloonDialog::registerLuaClass(luaState);
+    }
+
     void SetUp() override
     {
         ShiftTest::SetUp();
@@ -100,9 +117,33 @@ protected:
         return shift;
     }
 
-    // The shift's begin card is over: the shift runs.
+    // A click where nothing of the ward is, as a running story moment hears it: the next line.
+    void clickStory(CareLevel* shift)
+    {
+        if (TaskSystem* tasks = shift->getTaskSystem())
+            tasks->offerClick();
+    }
+
+    // A story that opens the shift is clicked through, line by line, until the shift starts.
+    void clickThroughOpeningStory(CareLevel* shift)
+    {
+        if (shift->getShiftState() != CareLevel::NOT_STARTED || !truth("level.storyLines ~= nil"))
+            return;
+        int frames = 0;
+        stepUntil(
+            [&]
+            {
+                if (shift->isInStoryMode() && ++frames % 10 == 0)
+                    clickStory(shift);
+                return shift->getShiftState() != CareLevel::NOT_STARTED;
+            },
+            30000);
+    }
+
+    // The shift's begin card is over (after the story that may open it): the shift runs.
     void endBeginCard(CareLevel* shift)
     {
+        clickThroughOpeningStory(shift);
         scene->removeAllDialogs();
         shift->shiftStartEnd();
     }
