@@ -141,6 +141,10 @@ ward.roomStations = {
     { { "laser", 330, 560 }, { "medicine", 600, 560 }, { "bandage", 870, 690 } },
 }
 
+-- Where the nurse stands when a shift begins: the middle of the floor, or beside the children's
+-- ward's scale, which stands there.
+local HERO_START = { [2] = { 690, 660 } }
+
 local function makeRoom(n)
     -- The chairs of the line zigzag: straight below each other, the balloon and hearts over each
     -- waiting patient's head covered the face of the one in front.
@@ -167,11 +171,12 @@ local function makeRoom(n)
     for i, point in ipairs(waiting) do
         objects[#objects + 1] = decoration("waiting_chair" .. i, "WAITING_CHAIR", point[1], point[2] - 6)
     end
+    local heroStart = HERO_START[n] or { 520, 660 }
     return {
         stations = stations,
         objects = objects,
         door = { 100, 262 },
-        heroDesc = { class = "Character", name = "hero", x = 520, y = 660, baseAnimation = "NURSE",
+        heroDesc = { class = "Character", name = "hero", x = heroStart[1], y = heroStart[2], baseAnimation = "NURSE",
                      walkSpeed = 280, clickable = false },
         residentDesc = { class = "Character", name = "resident", x = 410, y = 350, baseAnimation = "DOCTOR",
                          characterKind = "doctor", walkSpeed = 240, residentActive = true,
