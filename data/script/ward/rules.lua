@@ -13,6 +13,7 @@ ward = ward or {}
 include("script/ward/rooms.lua")
 include("script/ward/patients.lua")
 include("script/ward/shifts.lua")
+include("script/ward/hidden.lua")
 
 -- The shifts of the story, in order: the rooms whose shift scripts exist.
 ward.roomsMade = 5
@@ -171,6 +172,10 @@ function ward.onLevelInitialized(level)
             local x, y = ward.screenCentre(station)
             logLine(string.format("Ward: station %s at %d,%d", name, x, y))
         end
+    end
+    -- The shift's guinea pig and treasure; the introduction's ward hides nothing.
+    if not level.intro and level.roomNumber and level.shiftNumber then
+        ward.hideThings(level, level.roomNumber, level.shiftNumber)
     end
     if level.patientsDue then
         logLine(string.format("Ward: %d patients are due", level.patientsDue))
