@@ -1,11 +1,20 @@
 // The game's own ward hides a guinea pig in every shift and ten treasures over ten shifts: each
 // stands inside the screen, off the heads-up display and off the spots where patients wait or the
-// nurse works; a click on it by the mouse makes it hop and sets the player's record (which the
-// results card reads) once, without touching the player's pick of a patient or the nurse's work.
-// Finding every treasure and every guinea pig brings their trophies.
+// nurse works; a click on it by the mouse makes it hop and sets the player's record once, without
+// touching the player's pick of a patient or the nurse's work, and the results card then says it
+// was found. Finding every treasure and every guinea pig brings their trophies.
+#include "engine/text/labels/Label.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "game/shell/dialogs/DialogShiftEnd.h"
 #include "game/world/objects/Object.h"
 #include "tests/game/level/shift/WardDataTest.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/game/HeldResource.h"
+#include "tests/text/labels/LabelTestSupport.h"
+
+#include <tinyxml.h>
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -55,6 +64,51 @@ end
 class WardDataHiddenTest : public WardDataTest
 {
 protected:
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        WardDataTest::registerClasses(objectFactory);
+        objectFactory.addFactory("Label", Tovan2::Label::createFactory());
+        objectFactory.addFactory(DialogShiftEnd::LUA_CLASS, DialogShiftEnd::createFactory());
+    }
+
+    // The game's results card in place of the fixture's stand-in, with the tally's last two lines
+    // only, in the data folder's English texts.
+    void useTheResultsCard()
+    {
+        const std::string xml = testsupport::readSourceFile("data/engine/commontext.xml");
+        TiXmlDocument document;
+        document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        const TiXmlElement* root = document.RootElement();
+        for (const TiXmlElement* entry = root ? root->FirstChildElement("String") : nullptr; entry;
+             entry = entry->NextSiblingElement("String"))
+            if (entry->Attribute("id"))
+                texts[entry->Attribute("id")] = entry->GetText() ? entry->GetText() : "";
+        context->textLookup = [this](const std::string& id, std::string& out)
+        {
+            auto found = texts.find(id);
+            out = found != texts.end() ? found->second : std::string();
+            return true;
+        };
+        HeldResource::store(resources, "default", "MONO", labeltest::monoFont(20.0f));
+        run(R"(
+            local function label(name, text)
+                return { name = name, class = 'Label', font = 'MONO', section = 'default', text = text }
+            end
+            dialogs.DIALOG_SHIFTEND = { class = 'DialogShiftEnd', width = 400, height = 300,
+                playShowHideSound = false, components = { label('LABEL_GUINEAPIGVALUE', ''),
+                label('LABEL_SPECIAL', 'Hidden'), label('LABEL_SPECIALVALUE', '-') } }
+        )");
+    }
+
+    std::string cardLine(const char* name)
+    {
+        auto* card = openDialog<DialogShiftEnd>("DIALOG_SHIFTEND");
+        auto* label = card ? dynamic_cast<Tovan2::Label*>(card->findChild(name, true)) : nullptr;
+        return label ? label->getText().str() : std::string("(no card)");
+    }
+
+    std::map<std::string, std::string> texts;
+
     // The object's picture on the screen (the ward's objects stand on their bottom centre).
     Box boxOf(const std::string& object)
     {
@@ -222,6 +276,42 @@ TEST_F(WardDataHiddenTest, AClickFindsTheGuineaPigOnceAndLeavesThePickedPatientA
     EXPECT_EQ(imageOf(shift, "guineapig"), "GUINEAPIG_HAPPY");
     EXPECT_EQ(profile->getNumGuineaPigsFound(), 1);
     EXPECT_FALSE(profile->getShiftStats(1, 2).foundGuineaPig);
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+TEST_F(WardDataHiddenTest, TheResultsCardSaysWhetherTheShiftsGuineaPigAndTreasureWereFound)
+{
+    useTheResultsCard();
+    struct Case
+    {
+        int room, shift;
+        bool click;
+        const char* guineaPig;
+        const char* treasure;
+    } cases[] = {
+        {1, 1, false, "SEL_ROOM_NOT_FOUND", "-"},
+        {1, 1, true, "SEL_ROOM_FOUND", "-"},
+        {2, 1, false, "SEL_ROOM_NOT_FOUND", "0 of 1 found"},
+        {2, 1, true, "SEL_ROOM_FOUND", "1 of 1 found"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.room) + "_" + std::to_string(c.shift) + (c.click ? " found" : " missed"));
+        CareLevel* shift = startShift(c.room, c.shift);
+        ASSERT_NE(shift, nullptr) << takeLog();
+        if (c.click)
+        {
+            clickOn(shift, "level:getObject('guineapig')");
+            const int index = CarePlayer::getBrindleObjectIndex(c.room, c.shift);
+            if (index > 0)
+                clickOn(shift, "level:getObject('treasure" + std::to_string(index) + "')");
+        }
+        shift->shiftFinish();
+        ASSERT_NE(openDialog<DialogShiftEnd>("DIALOG_SHIFTEND"), nullptr);
+        EXPECT_EQ(cardLine("LABEL_GUINEAPIGVALUE"), texts[c.guineaPig]);
+        EXPECT_EQ(cardLine("LABEL_SPECIALVALUE"), c.treasure);
+        endShift();
+    }
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
