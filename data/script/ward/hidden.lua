@@ -9,14 +9,14 @@ ward = ward or {}
 
 -- Where things hide: floor points (the picture stands on its bottom centre), each partly behind
 -- a piece of furniture every room has, or on a window sill; none under the heads-up display, on
--- a waiting spot or where the nurse works, and none behind a station (which would take the click)
--- or in front of one (it would take the station's clicks).
+-- a waiting spot or where the nurse works; none where a station in front takes its click, and none
+-- in front of a station (it would take the station's clicks).
 ward.hidingPlaces = {
     plant = { 968, 347 },   -- behind the pot of the plant in the right corner
     cart = { 566, 313 },    -- under the medicine cart by the back wall, its nose out
     sillLeft = { 300, 177 }, sillMiddle = { 650, 177 }, sillRight = { 900, 177 },  -- window sills
     desk = { 150, 322 },    -- behind the reception desk's far end
-    station = { 232, 528 }, -- behind the first station's far end
+    station = { 232, 528 }, -- by the first station's far end, half behind it
 }
 
 -- The guinea pig's place in each room's shifts.
