@@ -15,6 +15,7 @@ include("script/ward/patients.lua")
 include("script/ward/shifts.lua")
 include("script/ward/story.lua")
 include("script/ward/events.lua")
+include("script/ward/hidden.lua")
 
 -- The shifts of the story, in order: the rooms whose shift scripts exist.
 ward.roomsMade = 5
@@ -173,6 +174,10 @@ function ward.onLevelInitialized(level)
             local x, y = ward.screenCentre(station)
             logLine(string.format("Ward: station %s at %d,%d", name, x, y))
         end
+    end
+    -- The shift's guinea pig and treasure; the introduction's ward hides nothing.
+    if not level.intro and level.roomNumber and level.shiftNumber then
+        ward.hideThings(level, level.roomNumber, level.shiftNumber)
     end
     if level.patientsDue then
         logLine(string.format("Ward: %d patients are due", level.patientsDue))

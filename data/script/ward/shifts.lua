@@ -128,6 +128,9 @@ function ward.shiftDescription(plan)
     local desc = {
         class = "CareLevel", name = "ward",
         levelId = (plan.shift or 1) + 10 * (plan.room or 1), layoutId = plan.room or 1, areaId = 1,
+        roomNumber = plan.room or 1, shiftNumber = plan.shift or 1,
+        -- where the ten treasures hide (script/ward/hidden.lua)
+        brindleObjects = ward.brindleObjects(),
         targetScore = plan.target, expertScore = plan.expert,
         values = { closeDelay = plan.closeDelay or 30000 },
         difficultySettings = ward.difficultySettings,

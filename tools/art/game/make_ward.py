@@ -2,7 +2,9 @@
 """Draws the ward's rooms and furniture and describes them for the game: each room's backdrop
 (1024 x 768: the back wall with its windows and door, a floor in soft perspective, nothing the
 player clicks), the treatment stations of all nine treatments in their three bought stages
-(ward_stages.py), the reception and check-out desks, the waiting chairs and a few decorations. Backdrops go to the resource section "ward", furniture to
+(ward_stages.py), the reception and check-out desks, the waiting chairs and a few decorations,
+and the hidden things the player may find: the guinea pig and the ten treasures (ward_hidden.py;
+strips of frames left to right). Backdrops go to the resource section "ward", furniture to
 "objects" (where the ward's objects look their pictures up), both in data/properties/sections_ward.xml.
 Every picture has its feet on its bottom edge: the game anchors furniture by its bottom centre.
 A room is a theme (wall, trim and floor colours) and the list of its stations; see ROOMS. The
@@ -10,6 +12,7 @@ furniture's drawings are in ward_furniture.py.
 
     /usr/bin/python3 tools/art/game/make_ward.py                  remakes every picture and the section file
     /usr/bin/python3 tools/art/game/make_ward.py --contact F.png  also draws all furniture on one sheet
+    /usr/bin/python3 tools/art/game/make_ward.py --hidden F.png   also draws the hidden things, enlarged
 """
 import argparse
 import math
@@ -25,6 +28,7 @@ from ward_furniture import (CORAL, INK, LEAF, SKY, WHITE, WOOD_LIGHT, cross, dra
                             draw_golden_heart, draw_laser, draw_medicine, draw_plant, draw_plaster,
                             draw_reception, draw_ultrasound, draw_waiting_chair, draw_weigh, draw_xray,
                             heart_part)
+from ward_hidden import guinea_pig_pictures  # noqa: E402
 from ward_stages import STAGES, draw_station_stage, stage_file, stage_id  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
@@ -98,6 +102,25 @@ def _add_station_stages():
 
 
 _add_station_stages()
+
+
+# Picture id → (file name, frame size, frame count, drawing(pen, ctx, w, h, frame)): the hidden things.
+HIDDEN = guinea_pig_pictures()
+
+
+def render_hidden(image_id):
+    """The picture's frames side by side, each drawn on its own frame of the strip."""
+    _file, (width, height), frames, draw = HIDDEN[image_id]
+    surface, ctx = new_sheet(width * frames, height)
+    for frame in range(frames):
+        ctx.save()
+        ctx.translate(frame * width, 0)
+        ctx.rectangle(0, 0, width, height)
+        ctx.clip()
+        draw(Pen(ctx), ctx, width, height, frame)
+        ctx.restore()
+    surface.flush()
+    return surface
 
 
 def render_furniture(image_id):
@@ -262,6 +285,8 @@ def pictures():
         made.append((backdrop_id(room), IMAGE_FOLDER + "/room%d_backdrop.png" % room, BACKDROP_SECTION) + SCREEN)
     for image_id, (file_name, size, _draw) in FURNITURE.items():
         made.append((image_id, IMAGE_FOLDER + "/" + file_name, FURNITURE_SECTION) + size)
+    for image_id, (file_name, (width, height), frames, _draw) in HIDDEN.items():
+        made.append((image_id, IMAGE_FOLDER + "/" + file_name, FURNITURE_SECTION, width * frames, height))
     return made
 
 
@@ -277,11 +302,34 @@ def section_text(made):
     for section in (BACKDROP_SECTION, FURNITURE_SECTION):
         lines.append('    <Section name="%s">' % section)
         for image_id, file_name, picture_section, _w, _h in made:
-            if picture_section == section:
-                lines.append('      <Image id="%s" file="%s" padding="false"/>' % (image_id, file_name))
+            if picture_section != section:
+                continue
+            frames = HIDDEN[image_id][2] if image_id in HIDDEN else 1
+            columns = ' columncount="%d"' % frames if frames > 1 else ""
+            lines.append('      <Image id="%s" file="%s"%s padding="false"/>' % (image_id, file_name, columns))
         lines.append("    </Section>")
     lines += ["  </Vector>", "</root>", ""]
     return "\n".join(lines)
+
+
+def write_hidden_sheet(path):
+    """The hidden things' strips under each other on the first room's floor, twice their size."""
+    strips = [render_hidden(image_id) for image_id in HIDDEN]
+    width = max(strip.get_width() for strip in strips) * 2 + 20
+    height = sum(strip.get_height() * 2 + 8 for strip in strips) + 8
+    surface, ctx = new_sheet(width, height)
+    ctx.set_source_rgb(*THEMES[1]["floor"][0])
+    ctx.paint()
+    y = 8
+    for strip in strips:
+        ctx.save()
+        ctx.translate(10, y)
+        ctx.scale(2, 2)
+        ctx.set_source_surface(strip, 0, 0)
+        ctx.paint()
+        ctx.restore()
+        y += strip.get_height() * 2 + 8
+    surface.write_to_png(path)
 
 
 def write_contact_sheet(path):
@@ -301,23 +349,28 @@ def write_contact_sheet(path):
     surface.write_to_png(path)
 
 
-def main(data=DATA, contact=None):
+def main(data=DATA, contact=None, hidden=None):
     """Writes every picture and the section file below the data folder given."""
     os.makedirs(os.path.join(data, IMAGE_FOLDER), exist_ok=True)
     for room in sorted(THEMES):
         render_backdrop(room).write_to_png(os.path.join(data, IMAGE_FOLDER, "room%d_backdrop.png" % room))
     for image_id, (file_name, _size, _draw) in FURNITURE.items():
         render_furniture(image_id).write_to_png(os.path.join(data, IMAGE_FOLDER, file_name))
+    for image_id, (file_name, _size, _frames, _draw) in HIDDEN.items():
+        render_hidden(image_id).write_to_png(os.path.join(data, IMAGE_FOLDER, file_name))
     os.makedirs(os.path.dirname(os.path.join(data, SECTION_FILE)), exist_ok=True)
     with open(os.path.join(data, SECTION_FILE), "w", encoding="utf-8") as out:
         out.write(section_text(pictures()))
     if contact:
         write_contact_sheet(contact)
+    if hidden:
+        write_hidden_sheet(hidden)
 
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--contact", help="also write a contact sheet of the furniture to this file")
     parser.add_argument("--data", default=DATA, help="the data folder to write into")
+    parser.add_argument("--hidden", help="also write the hidden things' frames, enlarged, to this file")
     arguments = parser.parse_args()
-    main(arguments.data, arguments.contact)
+    main(arguments.data, arguments.contact, arguments.hidden)

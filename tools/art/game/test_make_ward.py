@@ -2,7 +2,9 @@
 """The ward's pictures in the data folder are the ones make_ward.py draws: the section file names
 exactly the pictures the script makes, in the sections the ward's objects read them from, each
 file has its picture's size, every treatment has its station, every picture the ward's scripts
-name is described, and (with pycairo) the committed pixels are the drawn ones."""
+name is described, the hidden things have their strips of frames (and the section file their
+frame counts), one treasure picture for each treasure the scripts hide, and (with pycairo) the
+committed pixels are the drawn ones."""
 import os
 import re
 import struct
@@ -20,9 +22,9 @@ DATA = make_ward.DATA
 MADE = make_ward.pictures()
 BY_ID = {entry[0]: entry for entry in MADE}
 SCRIPTS = [os.path.join(DATA, "script", "ward", name) for name in ("rules.lua", "rooms.lua", "patients.lua",
-                                                                    "shifts.lua")]
+                                                                    "shifts.lua", "hidden.lua")]
 # Quoted ids in the scripts that name the ward's own pictures (the icons are the heads-up display's).
-PICTURE_NAME = re.compile(r'"((?:STATION|DESK|DECOR|WAITING|ROOM\d|WORK)_[A-Z0-9_]+|UNLOCK_GOLDEN_HEART)"')
+PICTURE_NAME = re.compile(r'"((?:STATION|DESK|DECOR|WAITING|ROOM\d|WORK)_[A-Z0-9_]+|UNLOCK_GOLDEN_HEART|GUINEAPIG)"')
 
 
 def png_size(path):
@@ -41,6 +43,18 @@ def described_images():
         for image in section.iter("Image"):
             found[image.get("id")] = (section.get("name"), image.get("file"))
     return found
+
+
+def described_columns():
+    """id → the frame count the section file gives (1 without "columncount")."""
+    root = ElementTree.parse(os.path.join(DATA, make_ward.SECTION_FILE)).getroot()
+    return {image.get("id"): int(image.get("columncount", "1")) for image in root.iter("Image")}
+
+
+def hidden_treasures():
+    """How many treasures script/ward/hidden.lua hides (its entries of "ward.treasures")."""
+    with open(os.path.join(DATA, "script", "ward", "hidden.lua"), encoding="utf-8") as f:
+        return len(re.findall(r"\{ room = \d, shift = \d, place = \"\w+\" \}", f.read()))
 
 
 class WardDescriptionsTest(unittest.TestCase):
@@ -85,6 +99,29 @@ class WardDescriptionsTest(unittest.TestCase):
         self.assertEqual(named - set(BY_ID), set())
 
 
+class HiddenThingsTest(unittest.TestCase):
+    def test_the_guinea_pig_peeks_and_hops_in_frames_of_one_size(self):
+        columns = described_columns()
+        self.assertEqual(columns["GUINEAPIG"], 1)
+        self.assertEqual(columns["GUINEAPIG_HAPPY"], make_ward.HIDDEN["GUINEAPIG_HAPPY"][2])
+        self.assertGreaterEqual(columns["GUINEAPIG_HAPPY"], 3)
+        frame = make_ward.HIDDEN["GUINEAPIG"][1]
+        self.assertEqual(BY_ID["GUINEAPIG"][3:], frame)
+        self.assertEqual(BY_ID["GUINEAPIG_HAPPY"][3:], (frame[0] * columns["GUINEAPIG_HAPPY"], frame[1]))
+
+    def test_every_treasure_the_scripts_hide_has_its_pictures(self):
+        count = hidden_treasures()
+        self.assertEqual(count, 10)
+        columns = described_columns()
+        for number in range(1, count + 1):
+            rest, found = "TREASURE_%d" % number, "TREASURE_%d_FOUND" % number
+            self.assertEqual(columns[rest], 1, rest)
+            self.assertGreater(columns[found], 1, found)
+            width, height = BY_ID[rest][3:]
+            self.assertEqual(BY_ID[found][3:], (width * columns[found], height), found)
+        self.assertNotIn("TREASURE_%d" % (count + 1), BY_ID)
+
+
 @unittest.skipIf(cairo is None, "pycairo is not installed")
 class WardPixelsTest(unittest.TestCase):
     def test_the_committed_pictures_are_the_drawn_ones(self):
@@ -113,6 +150,26 @@ class WardPixelsTest(unittest.TestCase):
                 continue  # marks and pictures, not things that stand on the floor
             lowest = max(y for y in range(height) for x in range(0, width, 2) if alpha(x, y) > 100)
             self.assertGreaterEqual(lowest, height - 8, "%s floats above its bottom edge" % image_id)
+
+
+    def test_hidden_frames_are_not_cut_and_a_found_treasure_ends_empty(self):
+        for image_id, (_file, (width, height), frames, _draw) in make_ward.HIDDEN.items():
+            surface = make_ward.render_hidden(image_id)
+            stride = surface.get_stride()
+            data = bytes(surface.get_data())
+
+            def alpha(x, y):
+                return data[y * stride + x * 4 + 3]
+            for frame in range(frames):
+                left = frame * width
+                for y in range(height):
+                    self.assertLess(alpha(left, y), 200, "%s frame %d is cut at its left" % (image_id, frame))
+                    self.assertLess(alpha(left + width - 1, y), 200, "%s frame %d is cut at its right" % (image_id, frame))
+                for x in range(left, left + width):
+                    self.assertLess(alpha(x, 0), 200, "%s frame %d is cut at its top" % (image_id, frame))
+            if image_id.endswith("_FOUND"):
+                last = max(alpha(x, y) for x in range((frames - 1) * width, frames * width) for y in range(height))
+                self.assertEqual(last, 0, "%s: the taken treasure still shows" % image_id)
 
 
 if __name__ == "__main__":

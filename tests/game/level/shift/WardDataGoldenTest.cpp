@@ -7,6 +7,7 @@
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
+#include "game/world/objects/Object.h"
 #include "tests/game/level/shift/WardDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
@@ -106,6 +107,48 @@ TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, WardDataGolden, ::testing::Range(1, 6));
+
+// The walk-in clinic's second shift before anyone comes: the guinea pig peeks from the left window
+// sill, the shift's treasure lies under the cart; the guinea pig once clicked, at the top of its
+// hop (tests/game/level/shift/golden/ward_hidden_peeking.png and ward_hidden_found.png).
+class WardDataHiddenGolden : public WardDataGolden
+{
+};
+
+TEST_F(WardDataHiddenGolden, TheGuineaPigPeeksAndHopsWhenFound)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    profile->setShiftIdAndFile(1, 2);
+    CareLevel* shift = buildShift("script/shifts/shift1_2.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    step(kFrame);
+    Object* pig = shift->findObject("guineapig");
+    ASSERT_NE(pig, nullptr);
+    for (const char* name : {"ward_hidden_peeking", "ward_hidden_found"})
+    {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "ward_hidden_found")
+        {
+            const float x = pig->getWorldX() - 6.0f;
+            const float y = pig->getWorldY() - 16.0f;
+            moveTo(shift, x, y);
+            press(shift, x, y);
+            release(shift, x, y);
+            // Two frames of the hop: in the air with its heart.
+            for (int elapsed = 0; elapsed < 300; elapsed += kFrame)
+                step(kFrame);
+        }
+        Tovan2::Graphics& g = *setup.renderer->getMainContext();
+        ASSERT_TRUE(g.beginFrame());
+        renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
+        renderscenes::drawNodeTree(*shift, g);
+        ASSERT_TRUE(g.endFrame());
+        setup.renderer->present();
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
+    }
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
 
 } // namespace
 } // namespace gametest
