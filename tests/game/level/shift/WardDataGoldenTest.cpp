@@ -70,20 +70,7 @@ TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
     CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(room) + "_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(R"(
-        function turn()
-            for _, patient in ipairs(level.patients) do
-                if ward.canPick(patient) then
-                    local station = level:getObject(patient.curStepValue)
-                    if station and not station.workOrdered and station:canPlace(patient) then
-                        level:onClick(patient)
-                        station:onClick()
-                        return
-                    end
-                end
-            end
-        end
-    )");
+    defineQuickPlayer();
     // The second patient sits or lies on its station and the nurse treats it.
     ASSERT_TRUE(stepUntil(
         [&]

@@ -155,20 +155,7 @@ TEST_F(WardDataStoryGolden, TheRushHourOpensTheEventBar)
     CareLevel* shift = buildWithDisplay("script/shifts/shift2_3.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(R"(
-        function turn()
-            for _, patient in ipairs(level.patients) do
-                if ward.canPick(patient) then
-                    local station = level:getObject(patient.curStepValue)
-                    if station and not station.workOrdered and station:canPlace(patient) then
-                        level:onClick(patient)
-                        station:onClick()
-                        return
-                    end
-                end
-            end
-        end
-    )");
+    defineQuickPlayer();
     // One of the group has paid: the bar is open and counts it.
     ASSERT_TRUE(stepUntil(
         [&]

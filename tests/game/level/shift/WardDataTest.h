@@ -140,6 +140,26 @@ protected:
             30000);
     }
 
+    // Defines the Lua function "turn": the first waiting patient whose station can take it now is
+    // picked and sent there, by the rules' own click handlers.
+    void defineQuickPlayer()
+    {
+        run(R"(
+            function turn()
+                for _, patient in ipairs(level.patients) do
+                    if ward.canPick(patient) then
+                        local station = level:getObject(patient.curStepValue)
+                        if station and not station.workOrdered and station:canPlace(patient) then
+                            level:onClick(patient)
+                            station:onClick()
+                            return
+                        end
+                    end
+                end
+            end
+        )");
+    }
+
     // The shift's begin card is over (after the story that may open it): the shift runs.
     void endBeginCard(CareLevel* shift)
     {
