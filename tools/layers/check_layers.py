@@ -35,6 +35,7 @@ LAYERS = {
     "game/care": ["game/progress"],
     "game/level": ["game/care"],
     "game/shell": ["game/level"],
+    "game/minigames": ["game/shell"],
     "patcher": ["engine/app", "platform/resources", "platform/dialog"],
     "app": ["game/shell", "patcher"],
 }
