@@ -6,6 +6,7 @@
 // standard output: the start-up benchmark times the program with it.
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/tasks/iTask.h"
+#include "game/minigames/MiniGameClasses.h"
 #include "game/shell/CareApp.h"
 #include "game/shell/GameEntry.h"
 #include "platform/os/HeapTuning.h"
@@ -38,10 +39,12 @@ private:
     Tovan2::Application& m_application;
 };
 
-// The game application with the benchmark's early end.
+// The game application with the minigames and the benchmark's early end.
 class Larkspur : public CareApp
 {
 public:
+    Larkspur() { addClassEntries(miniGameClassEntries()); }
+
     void onGameStart() override
     {
         CareApp::onGameStart();

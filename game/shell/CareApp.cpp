@@ -104,7 +104,15 @@ void CareApp::registerClasses()
 {
     Application::registerClasses();
     if (Tovan2::ObjectFactory* factory = getObjectFactory())
+    {
         registerGameClasses(*factory);
+        registerGameClasses(*factory, m_addedClassEntries);
+    }
+}
+
+void CareApp::addClassEntries(const std::vector<GameClassEntry>& entries)
+{
+    m_addedClassEntries.insert(m_addedClassEntries.end(), entries.begin(), entries.end());
 }
 
 void CareApp::executeCommand(const Tovan2::PropertyNode& command)

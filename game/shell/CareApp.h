@@ -5,9 +5,11 @@
 // game start makes the scene "splash" the first scene. Exactly one exists per process; the
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
+#include "game/shell/GameClasses.h"
 #include "game/shell/dialogs/SettingsHost.h"
 
 #include <memory>
+#include <vector>
 
 class CareGameSettings;
 class DialogCare;
@@ -32,8 +34,11 @@ public:
     // Tears down what is left before the game's services go, then the engine's part.
     ~CareApp() override;
 
-    // The engine's classes, then the game's.
+    // The engine's classes, then the game's, then those added by the layers above the shell.
     void registerClasses() override;
+    // Classes of a layer above the shell (the minigames), registered after the game's own; the
+    // program adds them before it runs the game.
+    void addClassEntries(const std::vector<GameClassEntry>& entries);
     // The engine's work, then for the command named exactly "lua" the game's two scripts.
     void executeCommand(const Tovan2::PropertyNode& command) override;
     // Makes the hint manager (a task, the hint services and the Lua global "hintManager"), publishes
@@ -82,6 +87,7 @@ private:
     void preloadQuitQuestion();
     void publishQuitFunction();
 
+    std::vector<GameClassEntry> m_addedClassEntries;
     std::unique_ptr<LevelContext> m_levelContext;
     std::unique_ptr<ShellEffects> m_shellEffects;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;

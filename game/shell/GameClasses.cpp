@@ -106,7 +106,12 @@ const std::vector<GameClassEntry>& gameClassEntries()
 
 void registerGameClasses(Tovan2::ObjectFactory& factory)
 {
-    for (const GameClassEntry& entry : gameClassEntries())
+    registerGameClasses(factory, gameClassEntries());
+}
+
+void registerGameClasses(Tovan2::ObjectFactory& factory, const std::vector<GameClassEntry>& entries)
+{
+    for (const GameClassEntry& entry : entries)
     {
         const Tovan2::FactoryList& layer = entry.layer();
         bool added = false;

@@ -24,9 +24,11 @@ struct GameClassEntry
     const Tovan2::FactoryList& (*layer)();
 };
 
-// Every game class in registration order. The minigames are not among them yet.
+// Every class of the shell and the layers below it in registration order. The layers above the
+// shell (the minigames) hand their own entries to the application (CareApp::addClassEntries).
 const std::vector<GameClassEntry>& gameClassEntries();
 
 // Adds the factory of every entry in order, each registering its Lua class as it goes; an entry
 // whose layer has no such class is logged and left out.
 void registerGameClasses(Tovan2::ObjectFactory& factory);
+void registerGameClasses(Tovan2::ObjectFactory& factory, const std::vector<GameClassEntry>& entries);

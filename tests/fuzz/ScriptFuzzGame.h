@@ -13,6 +13,7 @@
 #include "engine/media/particles/ParticleManager.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/null/RendererNull.h"
+#include "game/minigames/MiniGameClasses.h"
 #include "game/shell/CareApp.h"
 
 #include <cstdint>
@@ -31,6 +32,9 @@ class HeadlessGame : public CareApp
 public:
     static constexpr uint64_t RANDOM_SEED = 20240611;
     static constexpr int32_t FRAME_MS = 16;
+
+    // The game as the program runs it, the minigames included.
+    HeadlessGame() { addClassEntries(miniGameClassEntries()); }
 
     void executeCommand(const Tovan2::PropertyNode& command) override
     {

@@ -1,4 +1,4 @@
-// fuzz-links: game_shell videoenc_core
+// fuzz-links: game_minigames videoenc_core
 // Calls everything scripts can call with hostile values. The game starts once, headless, on the real
 // data folder; each input gets a fresh title scene with a dialog of widgets open and a fresh node of
 // each other bound class, then is read as a program: run a frame, collect garbage, or pick an object

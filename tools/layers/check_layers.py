@@ -37,7 +37,7 @@ LAYERS = {
     "game/shell": ["game/level"],
     "game/minigames": ["game/shell"],
     "patcher": ["engine/app", "platform/resources", "platform/dialog"],
-    "app": ["game/shell", "patcher"],
+    "app": ["game/minigames", "patcher"],
 }
 CHECKED_FOLDERS = ("platform", "engine", "game", "patcher", "app")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")

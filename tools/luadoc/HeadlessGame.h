@@ -4,6 +4,7 @@
 // The manifest runs with a null renderer over a fixed-size view in place of the window and its
 // renderer, and without the instance lock, so that the tool runs beside a running game.
 #include "engine/render/renderer/null/RenderWindowFixed.h"
+#include "game/minigames/MiniGameClasses.h"
 #include "game/shell/CareApp.h"
 
 #include <string>
@@ -19,6 +20,8 @@ namespace luadoc
 class HeadlessGame : public CareApp
 {
 public:
+    // The game as the program runs it, the minigames included.
+    HeadlessGame() { addClassEntries(miniGameClassEntries()); }
     void executeCommand(const Tovan2::PropertyNode& command) override;
 
     // Makes the data folder current (the manifest and the scripts are read relative to it),

@@ -16,6 +16,7 @@ include("script/ward/shifts.lua")
 include("script/ward/story.lua")
 include("script/ward/events.lua")
 include("script/ward/hidden.lua")
+include("script/ward/minigames.lua")
 
 -- The shifts of the story, in order: the rooms whose shift scripts exist.
 ward.roomsMade = 5

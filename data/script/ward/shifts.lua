@@ -38,11 +38,12 @@ function ward.guestLook(room)
     return room % 2 == 0 and "GRANDMA" or "GRANDPA"
 end
 
--- Per difficulty (the player's 0, 1, 2): the clock's speed and the extra patience of every heart.
+-- Per difficulty (the player's 0, 1, 2): the clock's speed, the extra patience of every heart and
+-- the milliseconds added to every minigame's time limit.
 ward.difficultySettings = {
-    { timeSpeedMultiplier = 1, heartDropTime = 4000 },
-    { timeSpeedMultiplier = 1, heartDropTime = 0 },
-    { timeSpeedMultiplier = 1, heartDropTime = -3000 },
+    { timeSpeedMultiplier = 1, heartDropTime = 4000, miniGameTime = 5000 },
+    { timeSpeedMultiplier = 1, heartDropTime = 0, miniGameTime = 0 },
+    { timeSpeedMultiplier = 1, heartDropTime = -3000, miniGameTime = -3000 },
 }
 
 -- The timeline of arrivals: plan entries { at = ms, look = "MAN", steps = { ... } } in time order.
@@ -157,6 +158,10 @@ function ward.shiftDescription(plan)
         onCancelChain = ward.onCancelChain,
         onShiftFinish = ward.onShiftFinish,
         onShiftPendingFinish = ward.onShiftPendingFinish,
+        getMiniGameLevel = ward.getMiniGameLevel,
+        incMiniGameLevel = ward.incMiniGameLevel,
+        resetMiniGameLevel = ward.resetMiniGameLevel,
+        onHintClosed = ward.onHintClosed,
     }
     -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
     -- bought) and what is recommended after each shift.

@@ -85,7 +85,7 @@ public:
     // ---- minigame and cure hooks ----
 
     virtual void onMiniGameStart() {}
-    virtual void onMiniGameTimeUp() {}
+    virtual void onMiniGameFinish() {}
     // True ends the cure at once.
     virtual bool onCureStart() { return false; }
     // True ends the cure.

@@ -1,0 +1,397 @@
+// The minigame's configuration, layout, level lamps, clock and the pause of the ward.
+#include "game/minigames/MiniGame.h"
+
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/modifiers/ModifierFunction.h"
+#include "engine/scene/gui/iGuiMethod.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/care/characters/CareCharacter.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/hearts/HealthSprite.h"
+#include "game/care/stations/WorkStation.h"
+#include "game/level/CareLevel.h"
+#include "game/minigames/MiniGameSupport.h"
+#include "game/progress/player/CarePlayer.h"
+#include "game/world/objects/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// The time bar's thirds, as the single-precision fractions they are compared with.
+constexpr float FIRST_THIRD = 1.0f / 3.0f;
+constexpr float SECOND_THIRD = 2.0f / 3.0f;
+
+// The child of that name anywhere below the dialog when it is of class T; null otherwise.
+template <class T> T* childOf(Tovan2::GameNode& root, const std::string& name)
+{
+    return dynamic_cast<T*>(root.findChild(name, true));
+}
+
+// Gives every widget below the node that has no handler yet the dialog's own component handler.
+void attachHandlers(Tovan2::GameNode* node, Tovan2::Dialog* dialog)
+{
+    if (!node)
+        return;
+    if (auto* widget = dynamic_cast<Tovan2::iGuiMethod*>(node))
+    {
+        if (!widget->getCallback())
+        {
+            widget->setTarget(dialog);
+            widget->setCallback(&Tovan2::Dialog::commandHandler);
+        }
+    }
+    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+        attachHandlers(child, dialog);
+}
+
+} // namespace
+
+MiniGame::MiniGame()
+{
+    setPlayShowHideSound(false);
+}
+
+MiniGame::~MiniGame()
+{
+    releaseLevel();
+}
+
+void MiniGame::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
+
+void MiniGame::set(const Tovan2::LuaVar& description)
+{
+    init(description);
+}
+
+bool MiniGame::refuse(const std::string& reason)
+{
+    Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as failed\n",
+                      m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(), reason.c_str());
+    m_broken = true;
+    return false;
+}
+
+bool MiniGame::init(const Tovan2::LuaVar& description)
+{
+    DialogCare::set(description);
+    if (!description.isTable())
+        return refuse("the description is no table");
+    description.readString("minigameID", m_minigameId);
+    if (m_minigameId.empty())
+        return refuse("the description has no \"minigameID\"");
+
+    const Tovan2::LuaVar index = description["minigameIdx"];
+    if (index.isNumber() && std::isfinite(index.toNumber()) && index.toNumber() >= 0.0 &&
+        index.toNumber() < MINIGAME_SLOTS)
+        m_minigameIdx = static_cast<int>(index.toNumber());
+    else
+        Tovan2::logPrintf("MiniGame \"%s\": \"minigameIdx\" is not one of 0 … %d; its best level is not recorded\n",
+                          m_minigameId.c_str(), MINIGAME_SLOTS - 1);
+
+    // The time limit: the description's duration plus the difficulty's extra time.
+    double limit = 0.0;
+    const Tovan2::LuaVar duration = description["duration"];
+    if (!duration.isNil())
+    {
+        if (!duration.isNumber() || !std::isfinite(duration.toNumber()))
+            return refuse("\"duration\" is not a number");
+        limit += std::trunc(duration.toNumber());
+    }
+    if (CareLevel* level = minigame::currentCareLevel())
+    {
+        const Tovan2::LuaVar extra = level->getDifficultySetting("miniGameTime");
+        if (!extra.isNil())
+        {
+            if (!extra.isNumber() || !std::isfinite(extra.toNumber()))
+                return refuse("the difficulty's \"miniGameTime\" is not a number");
+            limit += std::trunc(extra.toNumber());
+        }
+    }
+    if (limit < 0.0 || limit > MAX_DURATION_MS)
+        return refuse("the time limit " + std::to_string(static_cast<long long>(limit)) + " ms is not within 0 … " +
+                      std::to_string(MAX_DURATION_MS));
+    m_timeLimit = static_cast<int>(limit);
+    m_elapsed = 0;
+
+    if (!findLayout())
+        return false;
+    m_resident->setVisible(false);
+    if (CareLevel* level = minigame::currentCareLevel())
+        if (CareCharacter* resident = level->getResident())
+            m_resident->setImage(minigame::findImage("RESIDENT_" + resident->getProfile().kind + ":minigames"));
+
+    const Tovan2::LuaVar sprites = description["gameSprites"];
+    if (sprites.isTable())
+    {
+        Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+        Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+        for (const Tovan2::LuaVar& entry : sprites)
+        {
+            Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory ? factory->createFromLua(entry) : nullptr;
+            if (auto* node = dynamic_cast<Tovan2::GameNode*>(made.get()))
+                m_game->addChild(node);
+            else
+                Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n", m_minigameId.c_str());
+        }
+    }
+
+    std::string itemsText;
+    if (Tovan2::iEngineContext* context = Tovan2::getEngineContext())
+        if (context->lookupText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText))
+            if (auto* items = childOf<Tovan2::Label>(*this, "ITEMS"))
+                items->setText(Tovan2::UTF8String(itemsText));
+    return true;
+}
+
+bool MiniGame::findLayout()
+{
+    m_game = findChild("GAME", true);
+    m_back = childOf<Tovan2::Sprite>(*this, "BACK");
+    m_portrait = childOf<Tovan2::Sprite>(*this, "PORTRAIT");
+    m_timeBarFill = childOf<Tovan2::Sprite>(*this, "TIMEBAR_FILL");
+    m_help = childOf<Tovan2::Button>(*this, "HELP");
+    m_resident = childOf<Object>(*this, "RESIDENT");
+    for (int i = 0; i < LEVEL_COUNT; ++i)
+    {
+        m_levelLamps[i] = childOf<Tovan2::Sprite>(*this, "LEVEL" + std::to_string(i));
+        m_items[i] = childOf<Tovan2::Sprite>(*this, "ITEM" + std::to_string(i));
+        if (!m_levelLamps[i])
+            return refuse("the layout has no sprite \"LEVEL" + std::to_string(i) + "\"");
+        if (!m_items[i])
+            return refuse("the layout has no sprite \"ITEM" + std::to_string(i) + "\"");
+    }
+    const std::pair<const char*, bool> required[] = {
+        {"GAME", m_game != nullptr},
+        {"BACK", m_back != nullptr},
+        {"PORTRAIT", m_portrait != nullptr},
+        {"TIMEBAR_FILL", m_timeBarFill != nullptr},
+        {"HELP", m_help != nullptr},
+        {"RESIDENT", m_resident != nullptr},
+        {"GOAL", childOf<Tovan2::Label>(*this, "GOAL") != nullptr},
+        {"NAME", childOf<Tovan2::Label>(*this, "NAME") != nullptr},
+        {"AGE", childOf<Tovan2::Label>(*this, "AGE") != nullptr},
+        {"HEALTH", findChild("HEALTH", true) != nullptr},
+        {"tutorial", findChild("tutorial", true) != nullptr},
+        {"tutorial_bg", childOf<Tovan2::Sprite>(*this, "tutorial_bg") != nullptr},
+        {"tutorial_ok", findChild("tutorial_ok", true) != nullptr},
+        {"gui", findChild("gui", true) != nullptr},
+    };
+    for (const auto& [name, found] : required)
+        if (!found)
+            return refuse(std::string("the layout has no child \"") + name + "\" of the class it needs");
+    return true;
+}
+
+Tovan2::Sprite* MiniGame::getLevelLamp(int i) const
+{
+    return i >= 0 && i < LEVEL_COUNT ? m_levelLamps[i].get() : nullptr;
+}
+
+Tovan2::Sprite* MiniGame::getItem(int i) const
+{
+    return i >= 0 && i < LEVEL_COUNT ? m_items[i].get() : nullptr;
+}
+
+void MiniGame::setLevel(int value)
+{
+    iMiniGameDialog::setLevel(value);
+    for (int i = 0; i < LEVEL_COUNT; ++i)
+    {
+        const bool lit = i < getLevel() + 1;
+        if (m_levelLamps[i])
+            m_levelLamps[i]->setFrame(2 * i + (lit ? 1 : 0));
+        if (m_items[i])
+            m_items[i]->setFrame(lit ? 1 : 0);
+    }
+}
+
+void MiniGame::setPlayInput(bool on)
+{
+    if (!on && isSelfInputActive())
+        cancelInput();
+    setSelfInputActive(on);
+    setChildrenInputActive(on);
+}
+
+// ---- the ward's pause ----
+
+void MiniGame::pauseLevel()
+{
+    if (m_pausesLevel)
+        return;
+    m_pausesLevel = true;
+    CareLevel* level = minigame::currentCareLevel();
+    m_pausedLevel = level;
+    if (level)
+        level->incPausedForMinigame();
+}
+
+void MiniGame::releaseLevel()
+{
+    if (!m_pausesLevel)
+        return;
+    m_pausesLevel = false;
+    if (CareLevel* level = m_pausedLevel.peek())
+        level->decPausedForMinigame();
+    m_pausedLevel = nullptr;
+}
+
+// ---- lifecycle ----
+
+void MiniGame::onShown()
+{
+    if (m_broken)
+    {
+        DialogCare::onShown();
+        closeWithoutEndScreen();
+        return;
+    }
+    pauseLevel();
+    CarePlayer* player = minigame::currentPlayer();
+    const bool seen = player && player->getMgTutStat().count(m_minigameId) > 0;
+    if (!seen)
+        beginTutorial();
+    else if (getLevel() >= 1)
+        showLevelHint();
+    if (auto* goal = childOf<Tovan2::Label>(*this, "GOAL"))
+        goal->setText(Tovan2::UTF8String(getTitle()));
+    if (minigame::hasImage(m_minigameId + "_BACKGROUND", "minigames"))
+        m_back->setImage(minigame::findImage(m_minigameId + "_BACKGROUND:minigames"));
+    attachHandlers(m_game.get(), this);
+    showPatientCard();
+    DialogCare::onShown();
+}
+
+void MiniGame::onShowHideFinished()
+{
+    DialogCare::onShowHideFinished();
+    if (m_broken || m_started || isHiding() || isFinished())
+        return;
+    m_started = true;
+    showHeading();
+    start();
+}
+
+void MiniGame::start()
+{
+    if (WorkStation* station = getStation())
+        station->onMiniGameStart();
+    m_timerActive = true;
+    m_active = !m_tutorialMode;
+    m_elapsed = 0;
+}
+
+void MiniGame::tick(int ms)
+{
+    DialogCare::tick(ms);
+    if (m_tutorialMode)
+        m_tutorialTime += ms;
+    if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())
+        return;
+    if (m_timerActive && m_timeLimit >= 0)
+        m_elapsed += ms;
+    const int total = m_penaltyTime + m_elapsed;
+    if (!m_timeBarFrozen)
+        updateTimeBar(ms, total);
+    if (m_timeLimit - total < 0)
+        finish();
+}
+
+void MiniGame::updateTimeBar(int ms, int total)
+{
+    if (!m_timeBarFill)
+        return;
+    float fraction = 0.0f;
+    if (m_timeLimit > 0)
+        fraction = static_cast<float>(total) / static_cast<float>(m_timeLimit);
+    else if (total > 0)
+        fraction = 1.0f;
+    const float left = std::max(0.0f, 1.0f - fraction);
+    m_timeBarFill->setClipRect(m_timeBarFill->getX(), m_timeBarFill->getY(), left * m_timeBarFill->getWidth(),
+                               m_timeBarFill->getHeight());
+    if (fraction < FIRST_THIRD)
+    {
+        m_timeBarFill->setFrame(0);
+    }
+    else if (fraction < SECOND_THIRD)
+    {
+        m_timeBarFill->setFrame(1);
+    }
+    else
+    {
+        m_blinkTime += ms;
+        while (m_blinkTime > BLINK_CYCLE_MS)
+            m_blinkTime -= BLINK_CYCLE_MS;
+        m_timeBarFill->setFrame(m_blinkTime < BLINK_CYCLE_MS / 2 ? 2 : 3);
+    }
+}
+
+void MiniGame::onClosed()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (Patient* patient = stationPatient())
+        patient->playPositiveSound();
+    setFinished(true);
+    releaseLevel();
+}
+
+void MiniGame::abandon()
+{
+    iMiniGameDialog::abandon();
+    m_active = false;
+    setPlayInput(false);
+    releaseLevel();
+}
+
+void MiniGame::closeWithoutEndScreen()
+{
+    m_active = false;
+    setPlayInput(false);
+    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
+    std::shared_ptr<Tovan2::Modifier> removal = DialogCare::animateHide(this, nullptr);
+    auto closed = [weak]()
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+        if (auto* game = dynamic_cast<MiniGame*>(alive.get()))
+            game->onClosed();
+    };
+    if (removal)
+        removal->atEnd(Tovan2::createModifierFunction(closed, this));
+    else
+        closed();
+}
+
+void MiniGame::attachEndAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& /*group*/) {}
+
+void MiniGame::onResidentClick(const std::string& button, const std::string& messageId)
+{
+    const Tovan2::LuaVar& table = getLuaTable();
+    if (table.isTable() && Tovan2::LuaVar(table["onResidentClick"]).isCallable())
+        table.callMethodField("onResidentClick", button, messageId);
+}
+
+// ---- the station's patient ----
+
+Patient* MiniGame::stationPatient() const
+{
+    WorkStation* station = getStation();
+    return station ? dynamic_cast<Patient*>(station->getOccupant(0)) : nullptr;
+}
+
+CharacterProfile MiniGame::patientProfile() const
+{
+    const CharacterProfile* profile = getPatientProfile();
+    return profile ? *profile : CharacterProfile();
+}

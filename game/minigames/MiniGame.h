@@ -1,0 +1,236 @@
+#pragma once
+// The base of the treatment minigames: a game dialog that a work station opens over the ward for
+// a treatment step. It reads its configuration from the minigame's Lua description, finds the
+// shared layout's children, keeps the level (0 … 4) with its lamps and reward marks, runs the clock
+// with its time bar, pauses the ward while it is open, offers the first-play tutorial, the help
+// page and the level hint, shows the intro heading and the patient card, pays bonus hearts for
+// rewards, grades the end, shows the end screen and raises or resets the minigame's level through
+// the level's scripts. A subclass adds its play field, its input and its own configuration keys,
+// and reports each success with addReward. Its Lua class is "MiniGame" on "DialogCare".
+//
+// A description whose numbers are out of range, or a layout that lacks a child the base needs,
+// is logged once; the minigame then closes as failed as soon as it is shown, and the ward goes on.
+#include "engine/core/containers/WeakRef.h"
+#include "engine/core/geometry/Point.h"
+#include "game/care/characters/CharacterProfile.h"
+#include "game/care/stations/MiniGameDialog.h"
+#include "game/care/stations/WorkStation.h"
+#include "game/shell/dialogs/DialogCare.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Tovan2
+{
+class Button;
+class Factory;
+class Label;
+class LuaState;
+class ModifierGroup;
+class Sprite;
+} // namespace Tovan2
+
+class CareLevel;
+class HealthSprite;
+class Object;
+class Patient;
+
+class MiniGame : public DialogCare, public iMiniGameDialog
+{
+public:
+    static constexpr const char* LUA_CLASS = "MiniGame";
+    static constexpr int LEVEL_COUNT = 5;
+    static constexpr int MINIGAME_SLOTS = 12;
+    // The level hint of minigame index i is hint i + LEVEL_HINT_BASE.
+    static constexpr int LEVEL_HINT_BASE = 100;
+    // Longest time limit a description may give: an hour.
+    static constexpr int MAX_DURATION_MS = 3600000;
+    // The time bar blinks in its last third, one cycle every BLINK_CYCLE_MS.
+    static constexpr int BLINK_CYCLE_MS = 600;
+    // x = y = NO_POSITION: a resident message placed by the script.
+    static constexpr int NO_POSITION = 2147483647;
+
+    // Show and hide sounds off: a minigame opens and closes without the dialog sounds.
+    MiniGame();
+    // A pause of the ward still held is released.
+    ~MiniGame() override;
+
+    // ---- the dialog's operations ----
+
+    // Only built from a Lua description: the property form does nothing.
+    void loadFromProperties(const Tovan2::PropertyNode* node) override;
+    // The configuration (init).
+    void set(const Tovan2::LuaVar& description) override;
+    // The help page's buttons ("HELP", "tutorial_ok").
+    void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
+    // The clock, the time bar and the time-out.
+    void tick(int ms) override;
+    // Pauses the ward, chooses the tutorial or the level hint, fills the title, background and
+    // patient card; then the game dialog's show.
+    void onShown() override;
+    // Input on again, then the heading and the start.
+    void onShowHideFinished() override;
+
+    // ---- the station's face ----
+
+    // The level kept within 0 … 4; the first level + 1 lamps lit and reward marks waiting.
+    void setLevel(int value) override;
+    // The station went while the minigame was open: play stops and the ward's pause is released.
+    void abandon() override;
+
+    // ---- the minigame's own operations ----
+
+    // Reads the configuration; false (logged) when a number or a child is bad.
+    virtual bool init(const Tovan2::LuaVar& description);
+    // A subclass's failure animation goes into the group of an unsuccessful end screen.
+    virtual void attachEndAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& group);
+    // The play begins: the clock runs unless the tutorial holds it.
+    virtual void start();
+    // The play ends (time-out or goal): grading, then the end screen. Runs once.
+    virtual void finish();
+    // After the closing animation (also the dialog's close hook): the station sees the minigame
+    // finished, the ward resumes. Runs once.
+    void onClosed() override;
+    // The intro heading: title and level sliding over the minigame.
+    virtual void showHeading();
+    // The first-play tutorial: the clock and the time bar stop, the help button is off.
+    virtual void beginTutorial();
+    // A button of a resident dialog was clicked: the Lua "onResidentClick" when defined.
+    virtual void onResidentClick(const std::string& button, const std::string& messageId);
+
+    // ---- rewards and mistakes ----
+
+    // One success at a screen point: a mark (outside the last one of the tutorial), the sound, a
+    // bonus heart by the parity rule and the good particles.
+    void addReward(const Tovan2::Point_t<float>& screenPoint);
+    // Counts one reward and animates its mark; the goal is checked when the mark has blinked.
+    void markReward();
+    // Ends the play when count reaches the goal.
+    void checkGoal(int count);
+    // One wrong action at a screen point: the bad particles (when asked) and the wrong sound.
+    void showWrongAction(const Tovan2::Point_t<float>& screenPoint, bool withParticles);
+    // Whether a reward counted now would pay a bonus heart (with rewards already counted).
+    bool paysBonusHeart() const;
+    // The end screen for the patient (may be null): the level script, the heading, the pictures.
+    void showEndScreen(Patient* patient);
+
+    // ---- tutorial, help, resident ----
+
+    // "MINIGAME_" + id (+ "_X" above level 0) formatted with the level + 1.
+    std::string getTitle() const;
+    // The tutorial is seen: the id joins the player's seen set; play and input on.
+    void endTutorial();
+    // Play and input on again (after the help page or the level hint).
+    void resumePlay();
+    void showResidentMessage(const std::string& text, int value, int x, int y);
+    void showResidentOk(const std::string& text, int value, int x, int y);
+    void showResidentYesNo(const std::string& text);
+    void removeMessageDialog(const std::string& text);
+    bool findMessageDialog(const std::string& text);
+    // The portrait, name, age and heart row of the station's patient.
+    void showPatientCard();
+
+    // The profile of the station's patient; the default profile without one.
+    CharacterProfile patientProfile() const;
+    // The station's first occupant when it is a patient; null otherwise.
+    Patient* stationPatient() const;
+
+    // ---- state ----
+
+    bool isActive() const { return m_active; }
+    int getRewards() const { return m_rewards; }
+    int getGoal() const { return getLevel() + 1; }
+    bool isTutorialMode() const { return m_tutorialMode; }
+    bool isTimeBarFrozen() const { return m_timeBarFrozen; }
+    int getTutorialTime() const { return m_tutorialTime; }
+    int getTutorialStep() const { return m_tutorialStep; }
+    int getTimeLimit() const { return m_timeLimit; }
+    int getElapsed() const { return m_elapsed; }
+    int getPenaltyTime() const { return m_penaltyTime; }
+    void addPenaltyTime(int ms) { m_penaltyTime += ms; }
+    bool pausesLevel() const { return m_pausesLevel; }
+    bool hasFinishRun() const { return m_finishRun; }
+    // The configuration or the layout was refused; the minigame closes as failed when shown.
+    bool isBroken() const { return m_broken; }
+    const std::string& getMiniGameId() const { return m_minigameId; }
+    int getMiniGameIdx() const { return m_minigameIdx; }
+    Tovan2::Sprite* getTimeBarFill() const { return m_timeBarFill.get(); }
+    Tovan2::Sprite* getLevelLamp(int i) const;
+    Tovan2::Sprite* getItem(int i) const;
+    HealthSprite* getCardHealth() const { return m_cardHealth.get(); }
+    Object* getResident() const { return m_resident.get(); }
+
+    // ---- modifier factories for the subclasses ----
+
+    // The x scale from its current value to the target, the y scale untouched.
+    static std::shared_ptr<Tovan2::Modifier> makeScaleXModifier(Tovan2::GameNode* node, float targetX, int ms,
+                                                                int easingType);
+    // The y scale to the target over 800 ms, easing type 3.
+    static std::shared_ptr<Tovan2::Modifier> makeScaleYModifier(Tovan2::GameNode* node, float targetY);
+    // x to the absolute target over 300 ms, y untouched.
+    static std::shared_ptr<Tovan2::Modifier> makeSlideXModifier(Tovan2::GameNode* node, float targetX,
+                                                                int easingType);
+    static std::shared_ptr<Tovan2::ModifierGroup> makeNamedGroup(const std::string& name);
+
+    // The class "MiniGame" on "DialogCare" (registered first when missing).
+    static void registerLuaClass(Tovan2::LuaState& host);
+    static std::shared_ptr<Tovan2::Factory> createFactory();
+
+protected:
+    // Logs the reason with the minigame's name and marks the minigame broken; always false.
+    bool refuse(const std::string& reason);
+    // Input of the dialog and its children on or off.
+    void setPlayInput(bool on);
+
+    // Subclasses read and write these directly.
+    bool m_active = false;
+    std::string m_minigameId;
+    int m_minigameIdx = -1;
+    bool m_tutorialMode = false;
+    bool m_timeBarFrozen = false;
+    int m_tutorialTime = 0;
+    int m_tutorialStep = -1;
+    Tovan2::SmartPtr<Tovan2::Sprite> m_back;
+    Tovan2::SmartPtr<Tovan2::GameNode> m_game;
+    Tovan2::SmartPtr<Tovan2::Sprite> m_portrait;
+    Tovan2::SmartPtr<Object> m_resident;
+    Tovan2::SmartPtr<Tovan2::Button> m_help;
+    Tovan2::SmartPtr<Tovan2::Sprite> m_timeBarFill;
+    std::array<Tovan2::SmartPtr<Tovan2::Sprite>, LEVEL_COUNT> m_levelLamps;
+    std::array<Tovan2::SmartPtr<Tovan2::Sprite>, LEVEL_COUNT> m_items;
+    Tovan2::SmartPtr<HealthSprite> m_cardHealth;
+    int m_timeLimit = 0;
+    int m_elapsed = 0;
+    bool m_timerActive = true;
+    int m_penaltyTime = 0;
+    int m_rewards = 0;
+    int m_blinkTime = 0;
+
+private:
+    bool findLayout();
+    void pauseLevel();
+    void releaseLevel();
+    void updateTimeBar(int ms, int total);
+    void showLevelHint();
+    // The end of a minigame whose station is gone or whose configuration was refused: no end
+    // screen, the closing animation and then onClosed.
+    void closeWithoutEndScreen();
+    void showEndScreenSuccess(const std::shared_ptr<Tovan2::ModifierGroup>& group, Patient* patient);
+    void showLevelUp(const std::shared_ptr<Tovan2::ModifierGroup>& group);
+    void payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group, const Tovan2::Point_t<float>& at,
+                       Patient* patient);
+    void callLevelScript(const char* method, const std::string& name);
+    // The resident dialog a script returned, kept on screen under the resident; null when none.
+    Tovan2::GameNode* placeResidentDialog(const Tovan2::LuaVar& result);
+    void blinkResidentButtons(Tovan2::GameNode* dialog, std::initializer_list<const char*> buttons);
+    void openHelpPage();
+    void closeHelpPage();
+    bool m_pausesLevel = false;
+    // The level whose pause this minigame holds: released there even when another is current.
+    Tovan2::WeakRef<CareLevel> m_pausedLevel;
+    bool m_finishRun = false;
+    bool m_closed = false;
+    bool m_broken = false;
+    bool m_started = false;
+};

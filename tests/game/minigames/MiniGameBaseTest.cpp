@@ -1,0 +1,271 @@
+// The minigame base: its level and lamps, the clock and its time bar, penalty and tutorial time,
+// the pause of the ward, the rewards with their bonus hearts, the grading and the end.
+#include "tests/game/minigames/MiniGameTest.h"
+
+#include "game/care/characters/Patient.h"
+#include "game/progress/statistics/GameStatistics.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using minigametest::MiniGameTest;
+using minigametest::ProbeMiniGame;
+
+TEST_F(MiniGameTest, TheLevelIsClampedAndLightsItsLampsAndMarks)
+{
+    struct Case
+    {
+        int asked;
+        int level;
+    };
+    for (const Case& c : {Case{-3, 0}, Case{0, 0}, Case{2, 2}, Case{4, 4}, Case{9, 4}})
+    {
+        ProbeMiniGame* game = makeGame("", c.asked);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getLevel(), c.level) << c.asked;
+        for (int i = 0; i < MiniGame::LEVEL_COUNT; ++i)
+        {
+            const bool lit = i <= c.level;
+            EXPECT_EQ(game->getLevelLamp(i)->getFrame(), 2 * i + (lit ? 1 : 0)) << c.asked << " lamp " << i;
+            EXPECT_EQ(game->getItem(i)->getFrame(), lit ? 1 : 0) << c.asked << " mark " << i;
+        }
+        EXPECT_EQ(Tovan2::LuaVar(game->getLuaTable()["level"]).toNumber(), c.level + 1);
+    }
+}
+
+TEST_F(MiniGameTest, TheTimeBarEmptiesInThirdsBlinksAndTimesOutPastTheLimit)
+{
+    tutorialSeen();
+    ProbeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->isActive());
+    Tovan2::Sprite* bar = game->getTimeBarFill();
+    struct Step
+    {
+        int ms;
+        int frame;
+    };
+    // Totals 3333, 3334, 6666, 6667, 6966, 6967, 7266, 7267, 10000.
+    for (const Step& s : {Step{3333, 0}, Step{1, 1}, Step{3332, 1}, Step{1, 2}, Step{299, 2}, Step{1, 3},
+                          Step{299, 3}, Step{1, 2}, Step{2733, 2}})
+    {
+        step(s.ms);
+        EXPECT_EQ(bar->getFrame(), s.frame) << "at " << game->getElapsed();
+    }
+    EXPECT_EQ(game->finishCalls, 0) << "a total equal to the limit has not timed out";
+    step(1);
+    EXPECT_EQ(game->finishCalls, 1);
+    EXPECT_FALSE(game->isActive());
+}
+
+TEST_F(MiniGameTest, PenaltyTimeCountsAsElapsed)
+{
+    tutorialSeen();
+    ProbeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    game->addPenaltyTime(2000);
+    step(1334);
+    EXPECT_EQ(game->getTimeBarFill()->getFrame(), 1);
+    step(8000 - 1334);
+    EXPECT_EQ(game->finishCalls, 0);
+    step(1);
+    EXPECT_EQ(game->finishCalls, 1);
+}
+
+TEST_F(MiniGameTest, TheFirstPlayTutorialStopsTheClockAndFreezesTheBar)
+{
+    ProbeMiniGame* game = openGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isTutorialMode());
+    EXPECT_FALSE(game->isActive());
+    step(20000);
+    EXPECT_EQ(game->getElapsed(), 0);
+    EXPECT_GE(game->getTutorialTime(), 20000);
+    EXPECT_EQ(game->finishCalls, 0);
+
+    game->endTutorial();
+    EXPECT_TRUE(game->isActive());
+    EXPECT_EQ(profile->getMgTutStat().count("PUZZLE"), 1u);
+    const int frameBefore = game->getTimeBarFill()->getFrame();
+    step(9000);
+    EXPECT_EQ(game->getElapsed(), 9000);
+    EXPECT_EQ(game->getTimeBarFill()->getFrame(), frameBefore) << "the bar keeps its look after a tutorial";
+    step(1001);
+    EXPECT_EQ(game->finishCalls, 1);
+}
+
+TEST_F(MiniGameTest, BonusHeartsFollowTheParityRule)
+{
+    tutorialSeen();
+    const int expected[] = {1, 1, 2, 2, 3};
+    for (int level = 0; level < MiniGame::LEVEL_COUNT; ++level)
+    {
+        WorkStation* at = stationWithPatient();
+        ASSERT_NE(at, nullptr);
+        patient->addHearts(-10, true, false);
+        const int before = patient->getHealth();
+        ProbeMiniGame* game = openGame("duration = 60000", level, at);
+        ASSERT_NE(game, nullptr);
+        for (int reward = 0; reward <= level; ++reward)
+        {
+            game->addReward(Tovan2::Point_t<float>(400.0f, 300.0f));
+            step(500);
+        }
+        EXPECT_EQ(patient->getHealth() - before, expected[level]) << "level " << level;
+        EXPECT_EQ(game->getRewards(), level + 1);
+        EXPECT_EQ(game->finishCalls, 1) << "the last mark's end reaches the goal";
+        at->leaveCharacter(patient);
+    }
+}
+
+TEST_F(MiniGameTest, FinishRunsOnceWhenTheTimeOutComesDuringTheLastMark)
+{
+    tutorialSeen();
+    ProbeMiniGame* game = openGame("duration = 100");
+    ASSERT_NE(game, nullptr);
+    game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
+    step(150);
+    EXPECT_EQ(game->finishCalls, 1);
+    step(500);
+    EXPECT_EQ(game->finishCalls, 2) << "the mark still checks its goal";
+    EXPECT_EQ(profile->getGameStats().maxMinigameLevel[3], 0);
+    EXPECT_EQ(ward->getMiniGameGrade(), 0) << "a full reward is no failure";
+}
+
+TEST_F(MiniGameTest, EachOpenMiniGameHoldsOnePauseOfTheWard)
+{
+    tutorialSeen();
+    ProbeMiniGame* first = openGame("duration = 100");
+    ProbeMiniGame* second = openGame("duration = 5000");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ward->getPausedForMinigame(), 2);
+    ASSERT_TRUE(stepUntil([&] { return first->isFinished(); }, 5000));
+    EXPECT_EQ(ward->getPausedForMinigame(), 1);
+    EXPECT_TRUE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+    ASSERT_TRUE(stepUntil([&] { return second->isFinished(); }, 10000));
+    EXPECT_EQ(ward->getPausedForMinigame(), 0);
+    EXPECT_FALSE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+}
+
+TEST_F(MiniGameTest, DestroyingAnOpenMiniGameReleasesItsPause)
+{
+    tutorialSeen();
+    {
+        ProbeMiniGame* game = openGame();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(ward->getPausedForMinigame(), 1);
+        Tovan2::WeakRef<Tovan2::GameNode> weak(game);
+        scene->removeAllDialogs();
+        games.clear();
+        game->setObsolete(true);
+        step(kFrame);
+        ASSERT_EQ(weak.peek(), nullptr);
+    }
+    EXPECT_EQ(ward->getPausedForMinigame(), 0);
+    EXPECT_FALSE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+}
+
+TEST_F(MiniGameTest, TheBestLevelIsWrittenToTheProfileEvenOnFailure)
+{
+    tutorialSeen();
+    WorkStation* at = stationWithPatient();
+    ProbeMiniGame* game = openGame("duration = 1000", 2, at);
+    ASSERT_NE(game, nullptr);
+    game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
+    step(500);
+    game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
+    players->saves = 0;
+    ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 2000));
+    EXPECT_EQ(profile->getGameStats().maxMinigameLevel[3], 2);
+    EXPECT_GT(players->saves, 0);
+    EXPECT_EQ(ward->getMiniGameGrade(), 1);
+    EXPECT_EQ(calls(), "reset:PUZZLE");
+    ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
+    ASSERT_EQ(game->failGroups.size(), 1u);
+    EXPECT_EQ(game->failGroups[0]->getName(), "Fail animation");
+    EXPECT_EQ(ward->getPausedForMinigame(), 0);
+}
+
+TEST_F(MiniGameTest, ASuccessRaisesTheLevelThroughTheLevelScript)
+{
+    tutorialSeen();
+    WorkStation* at = stationWithPatient();
+    ProbeMiniGame* game = openGame("", 0, at);
+    ASSERT_NE(game, nullptr);
+    game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
+    ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
+    EXPECT_EQ(calls(), "inc:PUZZLE");
+    EXPECT_EQ(ward->getMiniGameGrade(), 0);
+    EXPECT_TRUE(game->failGroups.empty());
+}
+
+TEST_F(MiniGameTest, AnIndexOutsideTheTwelveSlotsIsLoggedAndWritesNothing)
+{
+    tutorialSeen();
+    const auto before = profile->getGameStats().maxMinigameLevel;
+    testing::internal::CaptureStderr();
+    ProbeMiniGame* game = openGame("minigameIdx = 12, duration = 10", 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(game, nullptr);
+    EXPECT_NE(log.find("minigameIdx"), std::string::npos) << log;
+    ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
+    EXPECT_EQ(profile->getGameStats().maxMinigameLevel, before);
+}
+
+TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
+{
+    tutorialSeen();
+    struct Case
+    {
+        const char* fields;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"duration = -5", "time limit"},
+        {"duration = 'long'", "\"duration\""},
+        {"minigameID = nil", "minigameID"},
+        {"components = {}", "\"LEVEL0\""},
+    };
+    for (const Case& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        ProbeMiniGame* game = openGame(c.fields);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(game, nullptr) << c.fields;
+        EXPECT_TRUE(game->isBroken()) << c.fields;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.fields << ": " << log;
+        EXPECT_NE(log.find("closes as failed"), std::string::npos) << log;
+        ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 5000)) << c.fields;
+        EXPECT_EQ(ward->getPausedForMinigame(), 0) << c.fields;
+        EXPECT_EQ(game->finishCalls, 0);
+    }
+}
+
+TEST_F(MiniGameTest, AStationGoneAtTheEndClosesAsUnsuccessfulAndReleasesThePause)
+{
+    tutorialSeen();
+    ProbeMiniGame* game = openGame("duration = 200", 1);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 5000));
+    EXPECT_EQ(ward->getPausedForMinigame(), 0);
+    EXPECT_EQ(ward->getMiniGameGrade(), 1);
+}
+
+TEST_F(MiniGameTest, AnAbandonedMiniGameStopsAndReleasesThePause)
+{
+    tutorialSeen();
+    WorkStation* at = stationWithPatient();
+    ProbeMiniGame* game = openGame("", 0, at);
+    ASSERT_NE(game, nullptr);
+    game->abandon();
+    EXPECT_TRUE(game->isFinished());
+    EXPECT_FALSE(game->isActive());
+    EXPECT_EQ(ward->getPausedForMinigame(), 0);
+    step(20000);
+    EXPECT_EQ(game->finishCalls, 0);
+}
+
+} // namespace
