@@ -9,8 +9,8 @@
 std::string BandaidLayout::checkPieces(int32_t numPieces, int32_t spotCount)
 {
     if (numPieces < MIN_PIECES || numPieces > GRID_CELLS)
-        return "\"numPieces\" is " + std::to_string(numPieces) + ", not within " + std::to_string(MIN_PIECES) +
-               " … " + std::to_string(GRID_CELLS);
+        return "\"numPieces\" is " + std::to_string(numPieces) + ", not within " +
+               std::to_string(MIN_PIECES) + " … " + std::to_string(GRID_CELLS);
     if (spotCount < 1)
         return "the layout has no \"SPOT1\" to pile the pieces on";
     return {};
@@ -57,7 +57,8 @@ std::vector<int32_t> BandaidLayout::shuffledOrder(Tovan2::Rand& random, int32_t 
     return order;
 }
 
-std::vector<std::vector<int32_t>> BandaidLayout::makePiles(const std::vector<int32_t>& order, int32_t spotCount)
+std::vector<std::vector<int32_t>> BandaidLayout::makePiles(const std::vector<int32_t>& order,
+                                                           int32_t spotCount)
 {
     std::vector<std::vector<int32_t>> piles(static_cast<size_t>(spotCount > 0 ? spotCount : 0));
     if (piles.empty())
@@ -210,7 +211,8 @@ std::vector<BandaidElement> BandaidLayout::snakeChain(int32_t numPieces)
 void BandaidLayout::giveShapes(std::vector<BandaidElement>& chain)
 {
     const int32_t count = static_cast<int32_t>(chain.size());
-    auto directionBetween = [&chain](int32_t from) {
+    auto directionBetween = [&chain](int32_t from)
+    {
         const BandaidElement& a = chain[static_cast<size_t>(from)];
         const BandaidElement& b = chain[static_cast<size_t>(from + 1)];
         if (b.column > a.column)

@@ -57,8 +57,8 @@ struct BoardCase
 
 std::string boardCaseName(const ::testing::TestParamInfo<BoardCase>& info)
 {
-    return "seed" + std::to_string(info.param.seed) + "_pieces" + std::to_string(info.param.numPieces) + "_spots" +
-           std::to_string(info.param.spots);
+    return "seed" + std::to_string(info.param.seed) + "_pieces" + std::to_string(info.param.numPieces) +
+           "_spots" + std::to_string(info.param.spots);
 }
 
 class BandaidBoardTest : public ::testing::TestWithParam<BoardCase>
@@ -83,10 +83,12 @@ TEST_P(BandaidBoardTest, ChainWalksThroughDistinctNeighbouringCellsOfTheGrid)
         EXPECT_LT(element.column, L::GRID_COLUMNS);
         EXPECT_GE(element.row, 0);
         EXPECT_LT(element.row, L::GRID_ROWS);
-        EXPECT_TRUE(cells.insert({element.column, element.row}).second) << "element " << i << " reuses a cell";
+        EXPECT_TRUE(cells.insert({element.column, element.row}).second)
+            << "element " << i << " reuses a cell";
         if (i > 0)
         {
-            EXPECT_NE(directionBetween(board.chain[i - 1], element), -1) << "element " << i << " is not adjacent";
+            EXPECT_NE(directionBetween(board.chain[i - 1], element), -1)
+                << "element " << i << " is not adjacent";
         }
     }
 }
@@ -158,7 +160,8 @@ TEST_P(BandaidBoardTest, PiecesLieWithinFourUnitsAndTiltLessThanAMatchAllows)
         EXPECT_LT(jitter.rotation, L::MAX_TILT);
         // The tilted piece still fits its own scratch.
         const BandaidElement& element = board.chain[i];
-        EXPECT_TRUE(L::shapesMatch(element.frame, element.rotation + jitter.rotation, element.frame, element.rotation));
+        EXPECT_TRUE(L::shapesMatch(element.frame, element.rotation + jitter.rotation, element.frame,
+                                   element.rotation));
     }
 }
 
@@ -336,14 +339,14 @@ TEST_P(BandaidMatchTest, PieceFitsScratch)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BandaidMatchTest,
-    ::testing::Values(MatchCase{"same", L::STRAIGHT, turn(1), L::STRAIGHT, turn(1), true},
-                      MatchCase{"tilted", L::CORNER_CLOCKWISE, turn(2) - 0.09f, L::CORNER_CLOCKWISE, turn(2), true},
-                      MatchCase{"just inside", L::END_CAP, 0.199f, L::END_CAP, 0.0f, true},
-                      MatchCase{"at the tolerance", L::END_CAP, 0.2f, L::END_CAP, 0.0f, false},
-                      MatchCase{"quarter turn", L::START_CAP, turn(1), L::START_CAP, turn(2), false},
-                      MatchCase{"straight half turn", L::STRAIGHT, turn(2), L::STRAIGHT, turn(0), false},
-                      MatchCase{"other shape", L::CORNER_CLOCKWISE, turn(3), L::CORNER_COUNTER_CLOCKWISE, turn(3),
-                                false}));
+    ::testing::Values(
+        MatchCase{"same", L::STRAIGHT, turn(1), L::STRAIGHT, turn(1), true},
+        MatchCase{"tilted", L::CORNER_CLOCKWISE, turn(2) - 0.09f, L::CORNER_CLOCKWISE, turn(2), true},
+        MatchCase{"just inside", L::END_CAP, 0.199f, L::END_CAP, 0.0f, true},
+        MatchCase{"at the tolerance", L::END_CAP, 0.2f, L::END_CAP, 0.0f, false},
+        MatchCase{"quarter turn", L::START_CAP, turn(1), L::START_CAP, turn(2), false},
+        MatchCase{"straight half turn", L::STRAIGHT, turn(2), L::STRAIGHT, turn(0), false},
+        MatchCase{"other shape", L::CORNER_CLOCKWISE, turn(3), L::CORNER_COUNTER_CLOCKWISE, turn(3), false}));
 
 TEST(BandaidLayoutTest, OnlyTheLastLevelPlusOnePlacementsPay)
 {
@@ -408,9 +411,10 @@ TEST_P(BandaidCheckPiecesTest, NumbersThatCannotMakeABoardAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandaidCheckPiecesTest,
-                         ::testing::Values(CheckCase{2, 1, true}, CheckCase{30, 3, true}, CheckCase{1, 3, false},
-                                           CheckCase{0, 3, false}, CheckCase{-4, 3, false},
-                                           CheckCase{31, 3, false}, CheckCase{6, 0, false}));
+                         ::testing::Values(CheckCase{2, 1, true}, CheckCase{30, 3, true},
+                                           CheckCase{1, 3, false}, CheckCase{0, 3, false},
+                                           CheckCase{-4, 3, false}, CheckCase{31, 3, false},
+                                           CheckCase{6, 0, false}));
 
 TEST(BandaidLayoutTest, GoalBeyondThePiecesIsRefused)
 {
@@ -423,7 +427,8 @@ TEST(BandaidLayoutTest, GoalBeyondThePiecesIsRefused)
 TEST(BandaidLayoutTest, AcceptRadiusMustBeAPositiveDistance)
 {
     EXPECT_TRUE(L::checkAcceptRadius(30.0f).empty());
-    for (float bad : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    for (float bad :
+         {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         EXPECT_FALSE(L::checkAcceptRadius(bad).empty()) << bad;
 }
 
