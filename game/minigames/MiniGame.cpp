@@ -241,7 +241,8 @@ void MiniGame::releaseLevel()
     if (!m_pausesLevel)
         return;
     m_pausesLevel = false;
-    if (CareLevel* level = m_pausedLevel.peek())
+    // A level in its destructor is no CareLevel any more: nothing of it is called then.
+    if (auto* level = dynamic_cast<CareLevel*>(m_pausedLevel.peek()))
         level->decPausedForMinigame();
     m_pausedLevel = nullptr;
 }

@@ -227,8 +227,9 @@ private:
     void openHelpPage();
     void closeHelpPage();
     bool m_pausesLevel = false;
-    // The level whose pause this minigame holds: released there even when another is current.
-    Tovan2::WeakRef<CareLevel> m_pausedLevel;
+    // The level whose pause this minigame holds: released there even when another is current,
+    // and not at all once that level is being destroyed.
+    Tovan2::WeakRef<Tovan2::GameNode> m_pausedLevel;
     bool m_finishRun = false;
     bool m_closed = false;
     bool m_broken = false;

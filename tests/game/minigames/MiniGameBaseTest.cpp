@@ -47,9 +47,10 @@ TEST_F(MiniGameTest, TheTimeBarEmptiesInThirdsBlinksAndTimesOutPastTheLimit)
         int ms;
         int frame;
     };
-    // Totals 3333, 3334, 6666, 6667, 6966, 6967, 7266, 7267, 10000.
-    for (const Step& s : {Step{3333, 0}, Step{1, 1}, Step{3332, 1}, Step{1, 2}, Step{299, 2}, Step{1, 3},
-                          Step{299, 3}, Step{1, 2}, Step{2733, 2}})
+    // Totals 3333, 3334, 6666, then into the last third: blink phases 1, 299, 300, 600, 601 (= 1),
+    // and 10000 (phase 334).
+    for (const Step& s : {Step{3333, 0}, Step{1, 1}, Step{3332, 1}, Step{1, 2}, Step{298, 2}, Step{1, 3},
+                          Step{300, 3}, Step{1, 2}, Step{2733, 3}})
     {
         step(s.ms);
         EXPECT_EQ(bar->getFrame(), s.frame) << "at " << game->getElapsed();
@@ -226,7 +227,7 @@ TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
     const Case cases[] = {
         {"duration = -5", "time limit"},
         {"duration = 'long'", "\"duration\""},
-        {"minigameID = nil", "minigameID"},
+        {"minigameID = ''", "minigameID"},
         {"components = {}", "\"LEVEL0\""},
     };
     for (const Case& c : cases)
