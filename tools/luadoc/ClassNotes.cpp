@@ -10,6 +10,8 @@ const Notes& classNotes()
         {"AbstractPlayer", "A player profile: a named object; the game derives its own profiles."},
         {"AnimTree", "The root of a modifier tree, advanced once a frame; pauses, cancels and completes "
                      "modifiers by name."},
+        {"Bandaid", "The bandage minigame: pieces taken from the trays' piles are laid on the scratches of "
+                    "their shape and turn on the patient's knee."},
         {"Button", "A clickable sprite whose frame follows the pointer (normal, over, pressed, disabled); "
                    "it reports a click to its `onClick`, plays its sounds and can be fired by keys."},
         {"ButtonText", "A button that shows a caption (a label child) instead of an image."},

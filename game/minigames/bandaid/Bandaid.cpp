@@ -104,7 +104,8 @@ void Bandaid::findSpots()
 void Bandaid::onShown()
 {
     MiniGame::onShown();
-    if (!isBroken())
+    // Shown again, the minigame keeps the board it has.
+    if (!isBroken() && m_pieces.size() == 0)
         buildPlayField();
 }
 
