@@ -50,7 +50,7 @@ END_PLATE = 380
 END_GLOW = 560
 END_FIGURE = (220, 320)
 HEADING_GLOW_SIZE = (320, 90)
-TUTORIAL_SIZE = (620, 300)
+TUTORIAL_SIZE = (620, 420)
 
 # The heading fonts, in the section the minigames ask for them: the title and end words, and the
 # level line under them.
