@@ -89,15 +89,17 @@ end
 
 -- A balloon with the text and the buttons named (each "ok", "yes" or "no"); a click closes it and
 -- tells the minigame which button it was. value is the resident's look while speaking: 1 pleased,
--- 2 waiting, 3 cheering (0 keeps the look).
+-- 2 waiting, 3 cheering (0 keeps the look; the resident comes in waiting).
 local function balloon(game, id, value, x, y, buttons)
     local resident = prepareResident(game)
     if resident then
         removeBalloon(resident, id)
-        resident.visible = true
         if type(value) == "number" and value >= 1 and value <= 3 then
             resident:setFrame(value)
+        elseif not resident.visible then
+            resident:setFrame(2)
         end
+        resident.visible = true
     end
     if x == nil or y == nil or x == NO_POSITION or y == NO_POSITION then
         x, y = 704, 43
