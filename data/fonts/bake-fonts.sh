@@ -26,3 +26,15 @@ CHARS=latin1,U+2013-U+2014,U+2018-U+201A,U+201C-U+201E,U+2022,U+2026,U+2039-U+20
 # headings and captions (the patch puts it in place of the title font).
 "$BAKE" --font "$WQY" --size 28 --chars ascii --chars-file data/fonts/body_zh.txt --outline 2 \
     --face-color FFFFFFFF --layer-color FF202040 --out data/fonts --name title_zh
+# minigame_heading and minigame_heading2: the minigames' big title and end words, and the level line
+# under them: DejaVu Sans Bold at 48 and 30 pixels, a sunny face over a dark-brown outline. Their
+# Chinese forms (the patch puts them in place of these) hold ASCII and the characters of
+# heading_zh.txt, the headings' words only: the whole Chinese set would not fit a texture this large.
+"$BAKE" --font "$DEJAVU/DejaVuSans-Bold.ttf" --size 48 --chars "$CHARS" --outline 3 \
+    --face-color FFFFE27A --layer-color FF4A2F2C --out data/fonts --name minigame_heading
+"$BAKE" --font "$DEJAVU/DejaVuSans-Bold.ttf" --size 30 --chars "$CHARS" --outline 2 \
+    --face-color FFFFFFFF --layer-color FF4A2F2C --out data/fonts --name minigame_heading2
+"$BAKE" --font "$WQY" --size 48 --chars ascii --chars-file data/fonts/heading_zh.txt --outline 3 \
+    --face-color FFFFE27A --layer-color FF4A2F2C --out data/fonts --name minigame_heading_zh
+"$BAKE" --font "$WQY" --size 30 --chars ascii --chars-file data/fonts/heading_zh.txt --outline 2 \
+    --face-color FFFFFFFF --layer-color FF4A2F2C --out data/fonts --name minigame_heading2_zh

@@ -9,7 +9,8 @@ outlined heart and gold star); plain Python, so every run writes the same bytes.
 - One file per library the game plays by name (listed in properties/sections_effects.xml); the game
   plays a library's first emitter once, so each is a single emitter that ends by itself:
   got_heart, got_gold, double_heart (bursts where hearts or gold are won), heart_score and
-  gold_score (trails behind a heart flying to the score bar), minigame_good (a sparkle of success).
+  gold_score (trails behind a heart flying to the score bar), minigame_good (a sparkle of success),
+  minigame_bad (a puff of little red crosses where a minigame's move went wrong).
 """
 import math
 import os
@@ -54,6 +55,7 @@ OUTLINE = 0x4A2F2C
 HEART = 0xE8485E
 GOLD = 0xF6D24E
 MINT = 0x7FD3C4
+WRONG = 0xE5534B
 
 # Each texture pixel is the mean of SAMPLES x SAMPLES points, which smooths the shapes' edges.
 SAMPLES = 4
@@ -185,6 +187,7 @@ def library(textures, emitters):
 
 HEART_SIZE = 24
 STAR_SIZE = 24
+CROSS_SIZE = 20
 # Half faded at the end: the particle shrinks away, and a whole fade would leave it pale all its life.
 WHITE_TO_CLEAR = (0xFFFFFFFF, 0x70FFFFFF)
 
@@ -202,10 +205,26 @@ def twinkle_png():
                                               (0.42, 0.4, 0.07)))
 
 
+def cross_depth(size):
+    """Depth inside a fat diagonal cross filling a square of size pixels."""
+    c, arm, half = size / 2.0, size * 0.42, size * 0.14
+
+    def bar(u, v, angle):
+        x, y = u - c, v - c
+        along = x * math.cos(angle) + y * math.sin(angle)
+        across = -x * math.sin(angle) + y * math.cos(angle)
+        return min(arm - abs(along), half - abs(across))
+    return lambda u, v: max(bar(u, v, math.pi / 4), bar(u, v, -math.pi / 4))
+
+
+def cross_png():
+    return png(CROSS_SIZE, CROSS_SIZE, outlined(cross_depth(CROSS_SIZE), CROSS_SIZE, WRONG, 1.6, (0.36, 0.32, 0.07)))
+
+
 def game_libraries():
     """File name -> bytes of each library the game asks for by name. Pictures in full colour are
     drawn white-tinted and only thin out before they vanish."""
-    heart, gold_star, twinkle = heart_png(), gold_star_png(), twinkle_png()
+    heart, gold_star, twinkle, cross = heart_png(), gold_star_png(), twinkle_png(), cross_png()
     return {
         # A patient's hearts fill: a handful of hearts hop up and fall away.
         "got_heart.lkpx": library([heart], [
@@ -232,6 +251,11 @@ def game_libraries():
         "minigame_good.lkpx": library([twinkle], [
             emitter("minigame_good", 0, 0, FLAG_ALPHA_BLEND, 53, 48, 16, 30.0, 0.25, (0.5, 0.8), 6.0,
                     (120.0, 220.0), -90.0, 360.0, (0.0, 120.0), 1.6, (24.0, 6.0), (-180.0, 180.0),
+                    WHITE_TO_CLEAR)]),
+        # A wrong move: a few red crosses pop out and drop, fewer and slower than success.
+        "minigame_bad.lkpx": library([cross], [
+            emitter("minigame_bad", 0, 0, FLAG_ALPHA_BLEND, 59, 12, 7, 0.0, 0.1, (0.45, 0.7), 4.0,
+                    (70.0, 140.0), -90.0, 360.0, (0.0, 260.0), 1.2, (20.0, 8.0), (-90.0, 90.0),
                     WHITE_TO_CLEAR)]),
     }
 

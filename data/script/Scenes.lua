@@ -1,5 +1,5 @@
--- script/Scenes.lua: the game's scenes, dialogs, heads-up display and ward, one script per part
--- of the game. Each adds its entries to the global tables "scenes" and "dialogs". The engine's
+-- script/Scenes.lua: the game's scenes, dialogs, heads-up display, ward and minigames, one script
+-- per part of the game. Each adds its entries to the global tables "scenes" and "dialogs". The engine's
 -- demo comes first: its classes serve the definitions' title scene and widget demo.
 for _, name in ipairs({
     "script/demo.lua",
@@ -9,6 +9,8 @@ for _, name in ipairs({
     "script/shell/shop.lua",
     "script/ward/hud.lua",
     "script/ward/rules.lua",
+    "script/minigames/minigame.lua",
+    "script/minigames/bandaid.lua",
 }) do
     include(name)
 end

@@ -61,7 +61,7 @@ class MadeEffects(unittest.TestCase):
         files = {"particles/" + name for name in make_effects.game_libraries()}
         self.assertEqual(set(described().values()), files)
         self.assertEqual(set(described()), {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE",
-                                            "GOLD_SCORE", "MINIGAME_GOOD"})
+                                            "GOLD_SCORE", "MINIGAME_GOOD", "MINIGAME_BAD"})
 
     def test_each_library_is_one_emitter_that_ends(self):
         for name, data in make_effects.game_libraries().items():

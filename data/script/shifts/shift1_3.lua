@@ -6,7 +6,7 @@ levelDesc = ward.shiftDescription({
         { at = 2000, look = "MAN", steps = { "bandage", "checkup" } },
         { at = 8000, look = "GIRL", steps = { "medicine" } },
         { at = 15000, look = "WOMAN", steps = { "checkup", "medicine" } },
-        { at = 23000, look = "BOY", steps = { "bandage" } },
+        { at = 23000, look = "BOY", steps = { "bandaid" } },
         { at = 31000, look = "WOMAN", steps = { "medicine", "bandage" } },
         { at = 40000, look = "MAN", steps = { "checkup" } },
         { at = 48000, look = "GIRL", steps = { "bandage", "medicine" } },

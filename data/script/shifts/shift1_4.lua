@@ -4,7 +4,7 @@ levelDesc = ward.shiftDescription({
     room = 1, shift = 4, target = 31, expert = 42, patience = 14000, closeDelay = 32000,
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "medicine", "checkup" } },
-        { at = 7000, look = "BOY", steps = { "bandage" } },
+        { at = 7000, look = "BOY", steps = { "bandaid" } },
         { at = 13000, look = "MAN", steps = { "checkup", "bandage", "medicine" } },
         -- The room's special guest.
         { at = 21000, look = "GRANDPA", steps = { "medicine" }, guest = true },

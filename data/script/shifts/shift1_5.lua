@@ -4,7 +4,7 @@ levelDesc = ward.shiftDescription({
     room = 1, shift = 5, target = 34, expert = 46, patience = 13000, closeDelay = 34000,
     arrivals = {
         { at = 2000, look = "MAN", steps = { "checkup", "medicine" } },
-        { at = 6000, look = "GIRL", steps = { "bandage" } },
+        { at = 6000, look = "GIRL", steps = { "bandaid" } },
         { at = 12000, look = "WOMAN", steps = { "medicine", "bandage", "checkup" } },
         { at = 19000, look = "BOY", steps = { "checkup" } },
         { at = 26000, look = "MAN", steps = { "bandage", "medicine" } },

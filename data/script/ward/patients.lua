@@ -4,19 +4,20 @@
 
 ward = ward or {}
 
--- The four looks of the ward's patients, with the people who wear them.
+-- The four looks of the ward's patients, with the people who wear them; the skin colour is the one
+-- their pictures have (the minigames draw the patient's knee, hands, ... in it).
 ward.looks = {
-    MAN = { gender = "male", minAge = 24, maxAge = 78,
+    MAN = { gender = "male", skinColor = "light", minAge = 24, maxAge = 78,
             names = { "Arthur", "Benno", "Carl", "Dario", "Emil", "Felix", "Gus", "Hugo" } },
-    WOMAN = { gender = "female", minAge = 22, maxAge = 80,
+    WOMAN = { gender = "female", skinColor = "tan", minAge = 22, maxAge = 80,
               names = { "Ada", "Berta", "Clara", "Dora", "Edna", "Frida", "Greta", "Hanna" } },
-    BOY = { gender = "male", minAge = 5, maxAge = 12,
+    BOY = { gender = "male", skinColor = "peach", minAge = 5, maxAge = 12,
             names = { "Ben", "Tim", "Max", "Leo", "Sam", "Jon" } },
-    GIRL = { gender = "female", minAge = 5, maxAge = 12,
+    GIRL = { gender = "female", skinColor = "dark", minAge = 5, maxAge = 12,
              names = { "Mia", "Ida", "Lea", "Zoe", "Ana", "Liv" } },
     -- The rooms' special guests.
-    GRANDPA = { gender = "male", minAge = 68, maxAge = 92, names = { "Albert", "Bruno", "Conrad", "Otto" } },
-    GRANDMA = { gender = "female", minAge = 68, maxAge = 92, names = { "Agnes", "Berit", "Irma", "Olga" } },
+    GRANDPA = { gender = "male", skinColor = "light", minAge = 68, maxAge = 92, names = { "Albert", "Bruno", "Conrad", "Otto" } },
+    GRANDMA = { gender = "female", skinColor = "brown", minAge = 68, maxAge = 92, names = { "Agnes", "Berit", "Irma", "Olga" } },
 }
 
 -- The trophy of each room's special guest, looked after until it pays: rooms 1 to 5 give 21 to 25.
@@ -68,6 +69,7 @@ function ward.admit(arrival)
         healthDropTime = arrival.patience or level.patience or 12000,
         idleAnimTimeoutMin = 4000, idleAnimTimeoutMax = 9000,
         profileNames = person.names, minAge = person.minAge, maxAge = person.maxAge, gender = person.gender,
+        skinColor = person.skinColor,
         diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
     })
     if patient then

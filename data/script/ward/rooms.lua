@@ -45,13 +45,26 @@ ward.treatments = {
     laser = { icon = "ICON_LASER", duration = 3500, cure = 2500, posture = "SIT" },
 }
 
--- The level's treatment steps for the treatments given.
+-- Treatments the player gives in a minigame at a station: the step's name, the station it is given
+-- at and the minigame (its table in script/minigames).
+ward.miniGameTreatments = {
+    bandaid = { station = "bandage", miniGame = "Bandaid" },
+}
+
+-- The level's treatment steps for the treatments given, and the minigame steps of their stations.
 function ward.treatmentSteps(names)
     local steps = {}
     for _, name in ipairs(names) do
         local t = ward.treatments[name]
         steps[name] = { class = "Step", value = name, workIcon = t.icon, animation = "WORK",
                         duration = t.duration, cureDuration = t.cure }
+    end
+    for name, game in pairs(ward.miniGameTreatments) do
+        local t = steps[game.station] and ward.treatments[game.station]
+        if t then
+            steps[name] = { class = "Step", value = game.station, miniGame = game.miniGame, workIcon = t.icon,
+                            animation = "WORK", cureDuration = t.cure }
+        end
     end
     return steps
 end

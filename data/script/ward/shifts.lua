@@ -39,11 +39,11 @@ function ward.guestLook(room)
 end
 
 -- Per difficulty (the player's 0, 1, 2): the clock's speed, the extra patience of every heart and
--- the milliseconds added to every minigame's time limit.
+-- the time, in ms, added to every minigame's limit.
 ward.difficultySettings = {
-    { timeSpeedMultiplier = 1, heartDropTime = 4000, miniGameTime = 5000 },
-    { timeSpeedMultiplier = 1, heartDropTime = 0, miniGameTime = 0 },
-    { timeSpeedMultiplier = 1, heartDropTime = -3000, miniGameTime = -3000 },
+    { timeSpeedMultiplier = 1, heartDropTime = 4000, miniGameTime = 10000 },
+    { timeSpeedMultiplier = 1, heartDropTime = 0, miniGameTime = 4000 },
+    { timeSpeedMultiplier = 1, heartDropTime = -3000, miniGameTime = 0 },
 }
 
 -- The timeline of arrivals: plan entries { at = ms, look = "MAN", steps = { ... } } in time order.
@@ -158,10 +158,6 @@ function ward.shiftDescription(plan)
         onCancelChain = ward.onCancelChain,
         onShiftFinish = ward.onShiftFinish,
         onShiftPendingFinish = ward.onShiftPendingFinish,
-        getMiniGameLevel = ward.getMiniGameLevel,
-        incMiniGameLevel = ward.incMiniGameLevel,
-        resetMiniGameLevel = ward.resetMiniGameLevel,
-        onHintClosed = ward.onHintClosed,
     }
     -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
     -- bought) and what is recommended after each shift.
@@ -244,6 +240,20 @@ function ward.plannedShift(room, shift)
             arrivals[i].guest = true
         end
         at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
+    end
+    -- The first bandage of the shift is given in the bandage game.
+    for _, arrival in ipairs(arrivals) do
+        local given = false
+        for k, name in ipairs(arrival.steps) do
+            if name == "bandage" then
+                arrival.steps[k] = "bandaid"
+                given = true
+                break
+            end
+        end
+        if given then
+            break
+        end
     end
     local hearts = 5 * count
     return {

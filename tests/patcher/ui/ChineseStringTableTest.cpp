@@ -8,6 +8,8 @@
 #include <tinyxml.h>
 
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -98,6 +100,41 @@ TEST(ChineseStringTable, ThePatchFontsDrawEveryCharacter)
     }
 }
 
+// The minigames' headings (titles, level line, end words) are drawn in their own big fonts, whose
+// Chinese forms hold only the headings' characters (data/fonts/heading_zh.txt).
+bool isMiniGameHeading(const std::string& id)
+{
+    static const std::regex heading("MINIGAME_(LEVEL|GOOD|BAD|LEVEL_UP|[A-Z]+(_X)?)");
+    static const std::set<std::string> notHeadings = {"MINIGAME_ITEMS", "MINIGAME_OK", "MINIGAME_YES",
+                                                      "MINIGAME_NO"};
+    return std::regex_match(id, heading) && notHeadings.count(id) == 0;
+}
+
+TEST(ChineseStringTable, TheMiniGameHeadingFontsDrawEveryHeading)
+{
+    int headings = 0;
+    for (const char* name : {"data/fonts/minigame_heading_zh", "data/fonts/minigame_heading2_zh"})
+    {
+        platform::dialog::GlyphFont font;
+        std::string error;
+        const std::string xml = testsupport::readSourceFile(std::string(name) + ".xml");
+        const std::string png = testsupport::readSourceFile(std::string(name) + ".png");
+        ASSERT_TRUE(patcher::ui::readDialogFont(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+                                                reinterpret_cast<const unsigned char*>(png.data()), png.size(),
+                                                font, error))
+            << name << ": " << error;
+        for (const auto& [id, text] : readStringTable(kChinese))
+        {
+            if (!isMiniGameHeading(id))
+                continue;
+            ++headings;
+            EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
+                << name << ", " << id << ": add the characters to data/fonts/heading_zh.txt and bake the fonts again";
+        }
+    }
+    EXPECT_GT(headings, 0);
+}
+
 // The patch puts the table in place of the game's, and the Chinese font in place of the body font
 // that the game's labels use; both files must be listed for the payloads.
 TEST(ChineseStringTable, ThePatchCarriesTheTableAndTheFont)
@@ -116,6 +153,8 @@ TEST(ChineseStringTable, ThePatchCarriesTheTableAndTheFont)
     EXPECT_EQ(listed["engine/commontext.xml"], kChinese);
     EXPECT_EQ(listed["fonts/body.xml"], "data/fonts/body_zh.xml");
     EXPECT_EQ(listed["fonts/title.xml"], "data/fonts/title_zh.xml");
+    EXPECT_EQ(listed["fonts/minigame_heading.xml"], "data/fonts/minigame_heading_zh.xml");
+    EXPECT_EQ(listed["fonts/minigame_heading2.xml"], "data/fonts/minigame_heading2_zh.xml");
 }
 
 } // namespace
