@@ -301,7 +301,10 @@ void Bandaid::layPiece(Tovan2::Sprite* scratch, float x)
     scratch->setTag(0);
     piece->setTag(0);
     Tovan2::GameTree::appendChild(piece.get(), m_body.get());
-    piece->setRotation(scratch->getRotation());
+    // Straightened, not given the scratch's turn: a piece of another shape that looks the same
+    // keeps its own frame and needs its own turn to cover the scratch.
+    piece->setRotation(static_cast<float>(BandaidLayout::quarterTurnsOf(piece->getRotation())) *
+                       BandaidLayout::QUARTER_TURN);
     piece->setLocation(scratch->getX(), scratch->getY());
     m_shadow->setVisible(false);
 

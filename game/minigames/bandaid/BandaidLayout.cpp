@@ -172,7 +172,52 @@ int32_t BandaidLayout::stepY(int32_t direction)
 
 bool BandaidLayout::shapesMatch(int32_t heldFrame, float heldRotation, int32_t frame, float rotation)
 {
-    return heldFrame == frame && std::fabs(rotation - heldRotation) < MATCH_TOLERANCE;
+    const int32_t heldTurns = quarterTurnsOf(heldRotation);
+    const int32_t turns = quarterTurnsOf(rotation);
+    if (heldTurns < 0 || turns < 0)
+        return false;
+    const int32_t heldSides = openSides(heldFrame, heldTurns);
+    return heldSides != 0 && heldSides == openSides(frame, turns);
+}
+
+int32_t BandaidLayout::openSides(int32_t frame, int32_t quarterTurns)
+{
+    // Unturned, a chain runs upwards: it comes in through the bottom edge and leaves by the top.
+    int32_t sides = 0;
+    switch (frame)
+    {
+    case START_CAP:
+        sides = 1 << UP;
+        break;
+    case END_CAP:
+        sides = 1 << DOWN;
+        break;
+    case CORNER_CLOCKWISE:
+        sides = 1 << DOWN | 1 << RIGHT;
+        break;
+    case CORNER_COUNTER_CLOCKWISE:
+        sides = 1 << DOWN | 1 << LEFT;
+        break;
+    case STRAIGHT:
+        sides = 1 << DOWN | 1 << UP;
+        break;
+    default:
+        return 0;
+    }
+    const int32_t turns = ((quarterTurns % 4) + 4) % 4;
+    return ((sides << turns) | (sides >> (4 - turns))) & 0xF;
+}
+
+int32_t BandaidLayout::quarterTurnsOf(float rotation)
+{
+    if (!std::isfinite(rotation))
+        return -1;
+    const float nearest = std::round(rotation / QUARTER_TURN);
+    if (std::fabs(rotation - nearest * QUARTER_TURN) >= MATCH_TOLERANCE)
+        return -1;
+    // fmod of a whole float is exact, so even a long-spun rotation keeps its quarter.
+    const int32_t turns = static_cast<int32_t>(std::fmod(nearest, 4.0f));
+    return (turns + 4) % 4;
 }
 
 bool BandaidLayout::placementPays(int32_t placedCount, int32_t numPieces, int32_t level)

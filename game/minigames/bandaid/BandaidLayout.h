@@ -97,8 +97,16 @@ public:
     static int32_t stepX(int32_t direction);
     static int32_t stepY(int32_t direction);
 
-    // A piece fits a scratch of the same shape turned the same way, give or take its tilt.
+    // A piece fits a scratch when it covers it as seen: both leave their cell by the same sides. So a
+    // straight piece turned by a half turn fits, and so do a start cap and an end cap facing each
+    // other's way, or a clockwise corner and the counter-clockwise one turned a quarter back.
     static bool shapesMatch(int32_t heldFrame, float heldRotation, int32_t frame, float rotation);
+    // The sides (1 << UP, 1 << RIGHT, …) through which the chain leaves a cell of this shape turned
+    // by this many quarter turns clockwise.
+    static int32_t openSides(int32_t frame, int32_t quarterTurns);
+    // The quarter turns 0 … 3 a rotation stands for, give or take a piece's tilt; −1 when it lies
+    // between two.
+    static int32_t quarterTurnsOf(float rotation);
     // Only the last level + 1 placements pay; placedCount counts this one.
     static bool placementPays(int32_t placedCount, int32_t numPieces, int32_t level);
     // The tutorial page a placement leads to (placedBefore: pieces laid before it): 4 at the first
