@@ -171,6 +171,8 @@ public:
     void createAreas(const Tovan2::LuaVar& list) override;
     // Each entry made through the object factory; a step without a value takes the entry's key.
     void readTreatments(const Tovan2::LuaVar& list);
+    // The entry of that key, else the first whose value is the id: a minigame's step is keyed by its
+    // own name while its value names the station it is given at.
     Step* findTreatment(const std::string& id) const;
     const std::vector<std::shared_ptr<Step>>& getTreatments() const { return m_treatments; }
     // Whether this level's id has reached the "levelId" of the feature's entry in the level's
@@ -286,6 +288,8 @@ private:
     Tovan2::WeakRef<Room> m_currentRoom;
     Tovan2::WeakRef<CareCharacter> m_resident;
     std::vector<std::shared_ptr<Step>> m_treatments;
+    // The key of each treatment's entry, in the same order.
+    std::vector<std::string> m_treatmentKeys;
     int m_pausedForMinigame = 0;
     Timer m_doorSoundTimer{600, 600};
 

@@ -99,11 +99,15 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
         if (step->getValue().empty())
             step->setValue(it.key().toString());
         m_treatments.push_back(step);
+        m_treatmentKeys.push_back(it.key().toString());
     }
 }
 
 Step* CareLevel::findTreatment(const std::string& id) const
 {
+    for (size_t i = 0; i < m_treatmentKeys.size(); ++i)
+        if (m_treatmentKeys[i] == id)
+            return m_treatments[i].get();
     for (const std::shared_ptr<Step>& step : m_treatments)
         if (step->getValue() == id)
             return step.get();

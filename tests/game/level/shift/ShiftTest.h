@@ -215,10 +215,15 @@ protected:
         {
             if (condition())
                 return true;
+            playerMoves();
             step(kFrame);
         }
         return condition();
     }
+
+    // What the tests' player does in a frame besides the test's own condition (playing an open
+    // minigame, say); nothing here.
+    virtual void playerMoves() {}
 
     template <class T> T* openDialog(const std::string& name) const
     {

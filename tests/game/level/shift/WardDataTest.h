@@ -6,12 +6,17 @@
 // a level the way the game scene builds it. Everything the scripts log is kept, so that a test can
 // hold the ward's own scripts free of errors.
 #include "engine/text/labels/Label.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/level/Layer.h"
+#include "game/minigames/MiniGame.h"
+#include "game/minigames/bandaid/Bandaid.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "tests/game/level/shift/ShiftTest.h"
+#include "tests/game/minigames/bandaid/BandaidPlayer.h"
 #include "tests/support/game/DataSections.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +31,34 @@ namespace gametest
 class WardDataTest : public ShiftTest
 {
 protected:
-    // The story moments' speech balloons, with their message labels.
+    // The story moments' speech balloons, with their message labels, and the minigames the
+    // treatments open.
     void registerClasses(Tovan2::ObjectFactory& objectFactory) override
     {
         ShiftTest::registerClasses(objectFactory);
         objectFactory.addFactory("Label", Tovan2::Label::createFactory());
+        objectFactory.addFactory("Button", Tovan2::Button::createFactory());
         objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
+        objectFactory.addFactory(MiniGame::LUA_CLASS, MiniGame::createFactory());
+        objectFactory.addFactory(Bandaid::LUA_CLASS, Bandaid::createFactory());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
     {
         ShiftTest::registerLuaClasses(luaState);
         BalloonDialog::registerLuaClass(luaState);
+        Bandaid::registerLuaClass(luaState);
+    }
+
+    // The player plays a bandage game the ward opens, a piece a frame, as long as the test wants.
+    void playerMoves() override
+    {
+        if (!playsMiniGames)
+            return;
+        for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
+            if (auto* shift = dynamic_cast<CareLevel*>(child); shift && !shift->isObsolete())
+                if (Bandaid* game = bandaidtest::openBandaid(shift->getLayer(Level::MINI_GAME_LAYER)))
+                    bandaidtest::playMove(*game);
     }
 
     void SetUp() override
@@ -76,8 +97,9 @@ protected:
     {
         addDataResourceKinds(*factory, renderer);
         art = std::make_unique<DataSections>(host.get(), factory.get());
-        art->read({"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"});
-        for (const char* name : {"characters", "objects", "ward", "icons"})
+        art->read({"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml",
+                   "properties/sections_minigames.xml"});
+        for (const char* name : {"characters", "objects", "ward", "icons", "minigames"})
         {
             Tovan2::ResourceSectionPtr section = art->section(name);
             if (!section)
@@ -227,6 +249,7 @@ protected:
 
     std::unique_ptr<DataSections> art;
     std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
+    bool playsMiniGames = true;
     std::string log;
     bool capturing = false;
 };
