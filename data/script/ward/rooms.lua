@@ -103,7 +103,7 @@ end
 -- The work station of the treatment at one stage, standing at the floor point (x, y).
 local function stationStage(treatment, x, y, stage)
     local g = geometry[treatment]
-    return {
+    local description = {
         class = "WorkStation", name = treatment, x = x, y = y, anchor = "bottom",
         baseAnimation = stationPicture(treatment, stage), defaultSection = "objects",
         treatment1 = treatment, clickable = true,
@@ -115,6 +115,15 @@ local function stationStage(treatment, x, y, stage)
         -- the shop's arrow floats over the station (from its floor point), the recommended star beside it
         arrowPosition = { 0, -g.height - 44 }, recommendedPosition = { 24, -g.height - 50 },
     }
+    -- The minigames given here are treatments of the station too, so that it takes their patients.
+    local n = 1
+    for name, game in pairs(ward.miniGameTreatments) do
+        if game.station == treatment then
+            n = n + 1
+            description["treatment" .. n] = name
+        end
+    end
+    return description
 end
 
 -- The work station of the treatment: one description per stage, so that the ward builds the
