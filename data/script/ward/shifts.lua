@@ -158,6 +158,11 @@ function ward.shiftDescription(plan)
         onCancelChain = ward.onCancelChain,
         onShiftFinish = ward.onShiftFinish,
         onShiftPendingFinish = ward.onShiftPendingFinish,
+        -- the level a minigame is played at, and what a won or lost one changes
+        getMiniGameLevel = ward.getMiniGameLevel,
+        incMiniGameLevel = ward.incMiniGameLevel,
+        resetMiniGameLevel = ward.resetMiniGameLevel,
+        onHintClosed = ward.onHintClosed,
     }
     -- The room's shop: its upgrades, the furniture the player may buy (the ward builds the stages
     -- bought) and what is recommended after each shift.

@@ -18,6 +18,8 @@
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
 #include "tests/support/game/DataSections.h"
+#include "tests/support/game/TestShellServices.h"
+#include "game/shell/dialogs/DialogCare.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,18 @@
 
 namespace gametest
 {
+
+// The shell stand-in with the game's dialog animations, so that a minigame opens as in the game
+// (its play starts when its show animation ends).
+class AnimatingShell : public TestShellServices
+{
+public:
+    void animateDialogShow(Tovan2::Dialog* dialog) override
+    {
+        if (auto* gameDialog = dynamic_cast<DialogCare*>(dialog))
+            DialogCare::animateShow(gameDialog);
+    }
+};
 
 class WardDataTest : public ShiftTest
 {
@@ -250,6 +264,7 @@ protected:
     std::unique_ptr<DataSections> art;
     std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
     bool playsMiniGames = true;
+    AnimatingShell dialogShell;
     std::string log;
     bool capturing = false;
 };
