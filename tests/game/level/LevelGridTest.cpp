@@ -279,7 +279,9 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
         EXPECT_EQ(made->canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
         // A search that ran left its records, sized to the grid, with the level.
         if (expected)
+        {
             EXPECT_GE(made->getPathFinder().getCapacity(), grid->getCount());
+        }
         reachable += expected ? 1 : 0;
     }
     EXPECT_EQ(made->getPathFinder().getCapacity(), 8 * 5);

@@ -3,6 +3,7 @@
 // to queue spots that wait in their queue; walks to stations.
 #include "game/world/path/PathFinderAStar.h"
 #include "tests/game/world/characters/CharactersTest.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,36 @@ TEST_F(CharacterWalkTest, WalksPlanWithTheLevelsFinderAsAFreshOneWould)
             walking->update(16);
         }
         EXPECT_EQ(level.pathFinder.getCapacity(), largest) << "the walks searched with the level's finder";
+    }
+    run("pathSettings = nil");
+}
+
+// A walk whose target moves every frame plans again every frame; once the level's finder and the
+// walk's path have their size, planning allocates nothing.
+TEST_F(CharacterWalkTest, AWalkPlannedAgainAllocatesNothingOnceWarm)
+{
+    if (!testsupport::AllocationCounter::available())
+        GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
+    run("pathSettings = {doSlanting = true, maxAxisDelta = 64, maxPointDelta = 16, maxSlope = 1, "
+        "doRounding = true, roundingRadius = 24, anglePerArcPoint = 0.3}");
+    drawGrid({"..........", ".########.", "..........", "####.#####", ".........."});
+    RecordingCharacter* nurse = character("nurse", 10.0f, 10.0f);
+    auto walking = walk(nurse, Target::atPoint(300.0f, 140.0f));
+    const Tovan2::Point_t<float> targets[] = {{300, 140}, {20, 140}, {300, 70}, {150, 150}};
+    for (int round = 0; round < 2; ++round)
+    {
+        testsupport::AllocationCounter counter;
+        for (const Tovan2::Point_t<float>& target : targets)
+        {
+            nurse->setWorldPosition(10.0f, 10.0f, 0.0f);
+            walking->setTarget(Target::atPoint(target));
+            walking->computePath();
+            ASSERT_GT(walking->getPath().size(), 2);
+        }
+        if (round == 1)
+        {
+            EXPECT_EQ(counter.count(), 0);
+        }
     }
     run("pathSettings = nil");
 }
