@@ -36,6 +36,7 @@ public:
     std::string getPlayerLevelName() override { return "level1"; }
     void addToWorld(SpriteExt*) override {}
     Grid* getLevelGrid() override { return nullptr; }
+    PathFinder* getPathFinder() override { return nullptr; }
     SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
     Area* getAreaById(int) override { return nullptr; }
     TaskSystem* getTaskSystem() override { return nullptr; }

@@ -21,6 +21,7 @@
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/path/PathFinderAStar.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
 
@@ -200,6 +201,9 @@ public:
     // The grid becomes a child of the grid layer; nothing without either.
     virtual void attachGrid();
     Grid* getGrid() const { return m_grid.get(); }
+    // The finder every walk on this level searches with: one set of records for all the walks,
+    // kept for the level's life and grown to its grid by the first search.
+    PathFinderAStar& getPathFinder() { return m_pathFinder; }
     // Whether a walk leads over the grid from the position of one target to that of the other;
     // false when either names nothing.
     bool canWalkFromTo(const Target& from, const Target& to);
@@ -411,6 +415,7 @@ private:
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
     std::vector<GridNodeLock> m_gridLocks;
+    PathFinderAStar m_pathFinder;
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
     Tovan2::SmartPtr<TaskSystem> m_taskSystem;

@@ -102,6 +102,11 @@ Grid* LevelContext::getLevelGrid()
     return m_current ? m_current->getGrid() : nullptr;
 }
 
+PathFinder* LevelContext::getPathFinder()
+{
+    return m_current ? &m_current->getPathFinder() : nullptr;
+}
+
 SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 {
     return m_current ? m_current->findSpriteExt(name) : nullptr;

@@ -41,6 +41,7 @@ public:
     std::string getPlayerLevelName() override;
     void addToWorld(SpriteExt* sprite) override;
     Grid* getLevelGrid() override;
+    PathFinder* getPathFinder() override;
     SpriteExt* findSpriteExt(const std::string& name) override;
     Area* getAreaById(int id) override;
     TaskSystem* getTaskSystem() override;

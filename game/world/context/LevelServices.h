@@ -17,6 +17,7 @@ class LuaVar;
 class Area;
 class Grid;
 class Object;
+class PathFinder;
 class Queue;
 class SpriteExt;
 class TaskSystem;
@@ -51,6 +52,9 @@ public:
     virtual void addToWorld(SpriteExt* sprite) = 0;
     // The current level's walk grid; null without a level or when the level has none.
     virtual Grid* getLevelGrid() = 0;
+    // The path finder the current level's walks share: its records stay from walk to walk, grown
+    // to the largest grid it searched. Null without a level.
+    virtual PathFinder* getPathFinder() = 0;
     // The first world sprite of the name in the current level's game layer; null without one.
     virtual SpriteExt* findSpriteExt(const std::string& name) = 0;
     // The current level's area (or room) kept under the id; null without one.

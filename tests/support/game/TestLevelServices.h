@@ -7,6 +7,7 @@
 #include "engine/render/images/Image.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
+#include "game/world/path/PathFinderAStar.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
@@ -67,6 +68,7 @@ public:
             gameLayer->addChild(sprite);
     }
     Grid* getLevelGrid() override { return current ? grid : nullptr; }
+    PathFinder* getPathFinder() override { return current ? &pathFinder : nullptr; }
     SpriteExt* findSpriteExt(const std::string& name) override
     {
         auto found = sprites.find(name);
@@ -128,6 +130,8 @@ public:
     std::vector<SpriteExt*> added;
     // The walk grid the test lends the level; the test owns it.
     Grid* grid = nullptr;
+    // The finder the level's walks share, as a level keeps one.
+    PathFinderAStar pathFinder;
     // The world sprites and areas the level finds, by name and id; the test owns them.
     std::map<std::string, SpriteExt*> sprites;
     std::map<int, Area*> areas;
