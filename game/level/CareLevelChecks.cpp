@@ -44,9 +44,10 @@ void CareLevel::checkRoom(const Tovan2::LuaVar& description)
         reportDescriptionFault("the \"areaId\" is %s, no number: the shift has no room for its patients",
                                luaValueText(areaId).c_str());
     else if (!m_currentRoom.peek())
-        reportDescriptionFault("the \"areaId\" %s names no room of the \"areas\": the shift has no room for its "
-                               "patients",
-                               luaValueText(areaId).c_str());
+        reportDescriptionFault(
+            "the \"areaId\" %s names no room of the \"areas\": the shift has no room for its "
+            "patients",
+            luaValueText(areaId).c_str());
     for (int i = 0; i < getAreaCount(); ++i)
     {
         auto* room = dynamic_cast<Room*>(getAreaByIndex(i));
@@ -83,20 +84,22 @@ void CareLevel::checkDifficultySettings()
         const Tovan2::LuaVar forDifficulty = settings.getAt(index);
         if (!forDifficulty.isTable())
         {
-            reportDescriptionFault("the \"difficultySettings\"[%d] is %s, no table: at that difficulty the clock "
-                                   "stands still and the shift never ends",
-                                   index, luaValueText(forDifficulty).c_str());
+            reportDescriptionFault(
+                "the \"difficultySettings\"[%d] is %s, no table: at that difficulty the clock "
+                "stands still and the shift never ends",
+                index, luaValueText(forDifficulty).c_str());
             continue;
         }
         const Tovan2::LuaVar speed = forDifficulty["timeSpeedMultiplier"];
         if (!isRunningSpeed(speed))
-            reportDescriptionFault("the \"difficultySettings\"[%d] \"timeSpeedMultiplier\" is %s, no speed above 0: "
-                                   "the clock stands still and the shift never ends",
-                                   index, luaValueText(speed).c_str());
+            reportDescriptionFault(
+                "the \"difficultySettings\"[%d] \"timeSpeedMultiplier\" is %s, no speed above 0: "
+                "the clock stands still and the shift never ends",
+                index, luaValueText(speed).c_str());
         const Tovan2::LuaVar heartDrop = forDifficulty["heartDropTime"];
         if (!heartDrop.isNil() && !(heartDrop.isNumber() && std::isfinite(heartDrop.toNumber())))
-            reportDescriptionFault("the \"difficultySettings\"[%d] \"heartDropTime\" is %s, no number of ms", index,
-                                   luaValueText(heartDrop).c_str());
+            reportDescriptionFault("the \"difficultySettings\"[%d] \"heartDropTime\" is %s, no number of ms",
+                                   index, luaValueText(heartDrop).c_str());
     }
 }
 
@@ -122,9 +125,10 @@ void CareLevel::checkPatientTreatments()
             else if (collectStations(treatment).empty())
                 problem = "which no station of the ward gives";
             if (problem && reported.insert(treatment).second)
-                reportDescriptionFault("the patient of the trigger %d (at %d ms) needs the treatment \"%s\" of its "
-                                       "\"steps\", %s",
-                                       i + 1, trigger->getTime(), treatment.c_str(), problem);
+                reportDescriptionFault(
+                    "the patient of the trigger %d (at %d ms) needs the treatment \"%s\" of its "
+                    "\"steps\", %s",
+                    i + 1, trigger->getTime(), treatment.c_str(), problem);
         }
     }
 }

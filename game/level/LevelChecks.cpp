@@ -53,18 +53,17 @@ void Level::checkGrid(const Tovan2::LuaVar& description)
         const Tovan2::LuaVar value = description[key];
         if (!value.isNil() && !(value.isNumber() && value.toNumber() >= 1.0))
         {
-            reportDescriptionFault("the grid's \"%s\" is %s, no size of at least 1: the grid has no cells", key,
-                                   luaValueText(value).c_str());
+            reportDescriptionFault("the grid's \"%s\" is %s, no size of at least 1: the grid has no cells",
+                                   key, luaValueText(value).c_str());
             named = true;
         }
     }
     if (!named)
-        reportDescriptionFault("the grid has no cells (\"gridWidth\" %s, \"gridHeight\" %s, \"cellWidth\" %s, "
-                               "\"cellHeight\" %s)",
-                               luaValueText(description["gridWidth"]).c_str(),
-                               luaValueText(description["gridHeight"]).c_str(),
-                               luaValueText(description["cellWidth"]).c_str(),
-                               luaValueText(description["cellHeight"]).c_str());
+        reportDescriptionFault(
+            "the grid has no cells (\"gridWidth\" %s, \"gridHeight\" %s, \"cellWidth\" %s, "
+            "\"cellHeight\" %s)",
+            luaValueText(description["gridWidth"]).c_str(), luaValueText(description["gridHeight"]).c_str(),
+            luaValueText(description["cellWidth"]).c_str(), luaValueText(description["cellHeight"]).c_str());
 }
 
 void Level::checkView()
@@ -97,15 +96,15 @@ void Level::checkArea(const Tovan2::LuaVar& description, const Area& area)
         const char* problem = nullptr;
         if (!isFinite(rect))
             problem = "is not finite";
-        else if (onGrid && (!m_grid->nodeAt(minX, minY) || !m_grid->nodeAt(std::max(minX, maxX - 1.0f),
-                                                                            std::max(minY, maxY - 1.0f))))
+        else if (onGrid && (!m_grid->nodeAt(minX, minY) ||
+                            !m_grid->nodeAt(std::max(minX, maxX - 1.0f), std::max(minY, maxY - 1.0f))))
             problem = "reaches beyond the walk grid";
         else if (!onGrid && (std::fabs(minX) > kLargestCoordinate || std::fabs(maxX) > kLargestCoordinate ||
                              std::fabs(minY) > kLargestCoordinate || std::fabs(maxY) > kLargestCoordinate))
             problem = "is larger than any ward";
         if (problem)
-            reportDescriptionFault("the area %d (\"%s\"): its \"areas\" rectangle %d {%g, %g, %g, %g} %s", area.getId(),
-                                   area.getName().c_str(), i + 1, static_cast<double>(rect.x),
+            reportDescriptionFault("the area %d (\"%s\"): its \"areas\" rectangle %d {%g, %g, %g, %g} %s",
+                                   area.getId(), area.getName().c_str(), i + 1, static_cast<double>(rect.x),
                                    static_cast<double>(rect.y), static_cast<double>(rect.width),
                                    static_cast<double>(rect.height), problem);
     }

@@ -86,9 +86,10 @@ void Level::updateCloseDelay()
         reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
                                m_levelDuration);
     else
-        reportDescriptionFault("the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
-                               "than the longest, %d ms: it ends then",
-                               given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);
+        reportDescriptionFault(
+            "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
+            "than the longest, %d ms: it ends then",
+            given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);
 }
 
 Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)

@@ -275,8 +275,8 @@ TEST_F(DataCheckTest, EachUnplayableShiftFailsNamingTheKey)
     int index = 0;
     for (const WardCase& c : kUnplayableShifts)
     {
-        const std::string script =
-            "script/shifts/shift" + std::to_string(1 + index / 5) + "_" + std::to_string(1 + index % 5) + ".lua";
+        const std::string script = "script/shifts/shift" + std::to_string(1 + index / 5) + "_" +
+                                   std::to_string(1 + index % 5) + ".lua";
         write(script, std::string("local d = ward.shiftDescription(ward.plannedShift(1, 1))\n") + c.change +
                           "\nlevelDesc = d\n");
         scripts.push_back(script);
