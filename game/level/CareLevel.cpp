@@ -248,6 +248,9 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     getLuaTable().callMethodField("onLevelInitialized");
     if (const std::shared_ptr<Event>& event = getEvent())
         event->getLuaTable().callMethodField("onInitialized");
+    // After the script's initialisation, which tells a menu's level from a played shift.
+    if (isGamePlayLevel())
+        checkShiftRules(description);
     // A script that ended the level above has handed its record on already.
     if (!m_shiftRecord)
         return;

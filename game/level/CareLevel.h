@@ -254,6 +254,13 @@ private:
     void placeInRoom(const Tovan2::LuaVar& areaId);
     // The hero and the resident through the level script's "createCharacter".
     void createCharacters(const Tovan2::LuaVar& description);
+    // A played shift's rules, reported as faults of the description (CareLevelChecks.cpp): a room
+    // with its desks, a hero, a running clock at every difficulty, and a station for every
+    // treatment the timeline's patients need. Without them the shift never fills or never ends.
+    void checkShiftRules(const Tovan2::LuaVar& description);
+    void checkRoom(const Tovan2::LuaVar& description);
+    void checkDifficultySettings();
+    void checkPatientTreatments();
     // The unlock notice for the introduction, shown in the current scene; false when none is made.
     bool showUnlockNotice(const Tovan2::LuaVar& introduction);
     // The shift's end entries of the play record (CareLevelScore.cpp).

@@ -335,8 +335,11 @@ public:
     int getLevelDuration() const { return m_levelDuration; }
     bool isTimerActive() const { return m_timerActive; }
     void setTimerActive(bool active) { m_timerActive = active; }
-    // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms).
+    // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms,
+    // at most LONGEST_SHIFT_MS: a longer one is a fault of the description, logged once).
     void updateCloseDelay();
+    // The longest a level's clock may run before its end: an hour.
+    static constexpr int LONGEST_SHIFT_MS = 60 * 60 * 1000;
     // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
     Tovan2::LuaVar getDifficultySetting(const std::string& name);
 
@@ -388,6 +391,14 @@ public:
     // such mask or a thousand tries miss.
     Tovan2::LuaVar getPointInMask(const std::string& maskName);
 
+    // ---- faults of the description (LevelChecks.cpp) ----
+
+    // What the description got wrong, found while the level was built (each naming the level, the
+    // key and the value, and logged); the data check lists them.
+    const std::vector<std::string>& getDescriptionFaults() const { return m_descriptionFaults; }
+    // Logs the fault (a printf format) with the level's id and name, and keeps it.
+    void reportDescriptionFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // ---- Lua (LevelLua.cpp) ----
 
     // The class "Level" on "Sprite" (registered first when missing) with its members.
@@ -395,6 +406,11 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // A grid without cells, a view that shows nothing sensible, an area without an id or with a
+    // rectangle that is not finite or lies beyond the grid: the ward's patients would find no way.
+    void checkGrid(const Tovan2::LuaVar& description);
+    void checkView();
+    void checkArea(const Tovan2::LuaVar& description, const Area& area);
     // Whether calcValue is reading the object's own field of the name further up the stack.
     bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
     // The named references the standard set gives its layers, in setting order.
@@ -447,6 +463,9 @@ private:
     bool m_timerActive = true;
     // Bad clock speeds are logged once per level.
     bool m_badTimeSpeedLogged = false;
+    // A shift too long is logged once per level: the duration is recomputed after every pause.
+    bool m_longShiftLogged = false;
+    std::vector<std::string> m_descriptionFaults;
     int m_storyCounter = 0;
     bool m_allowSkipStory = true;
     int m_pauseCounter = 0;

@@ -67,6 +67,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
         Tovan2::logPrintf("Level: the grid description makes no Grid; the level has no grid\n");
         return nullptr;
     }
+    checkGrid(description);
     attachGrid();
     linkAreasToGrid();
 

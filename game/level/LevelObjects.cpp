@@ -100,6 +100,7 @@ Area* Level::createArea(const Tovan2::LuaVar& description)
     int id = 0;
     if (description.readInt("id", id))
         area->setId(id);
+    checkArea(description, *area);
     m_areas[area->getId()] = area;
     return area.get();
 }
