@@ -41,6 +41,7 @@ public:
     Area* getAreaById(int) override { return nullptr; }
     TaskSystem* getTaskSystem() override { return nullptr; }
     Object* getLevelHero() override { return nullptr; }
+    Desk* findDesk(const std::string&) override { return nullptr; }
     Object* findDeskForQueue(const Queue*) override { return nullptr; }
     void addWalkedDistance(float) override {}
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }

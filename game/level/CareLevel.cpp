@@ -312,12 +312,23 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
     Tovan2::LuaVar create = table["createCharacter"];
     if (!create.isFunction())
         return;
+    // The script may build the characters its own way: a level class is refused before it runs.
+    auto usable = [](const Tovan2::LuaVar& characterDesc, const char* key)
+    {
+        if (!characterDesc.isTable())
+            return false;
+        if (!describesLevel(characterDesc))
+            return true;
+        Tovan2::logPrintf("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
+                          key);
+        return false;
+    };
     Tovan2::LuaVar heroDesc = description["heroDesc"];
-    if (heroDesc.isTable())
+    if (usable(heroDesc, "heroDesc"))
         if (auto* hero = dynamic_cast<Character*>(create.callFirst(table, heroDesc).toInterface()))
             setHero(hero);
     Tovan2::LuaVar residentDesc = description["residentDesc"];
-    if (residentDesc.isTable())
+    if (usable(residentDesc, "residentDesc"))
         if (auto* resident = dynamic_cast<CareCharacter*>(create.callFirst(table, residentDesc).toInterface()))
             setResident(resident);
 }

@@ -182,7 +182,7 @@ public:
     void introduceFurniture();
     virtual void setResident(CareCharacter* resident);
     CareCharacter* getResident() const { return m_resident.peek(); }
-    // Every station under the game layer that offers the treatment, depth first.
+    // Every station among the game layer's children that offers the treatment, in child order.
     std::vector<Station*> collectStations(const std::string& treatment);
     // Every patient under the game layer (the visible ones only, unless told otherwise).
     std::vector<Patient*> collectPatients(bool visibleOnly = true);

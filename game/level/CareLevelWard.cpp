@@ -27,6 +27,8 @@
 #include "game/world/sound/WorldSound.h"
 #include "game/world/target/Target.h"
 
+#include <climits>
+
 
 namespace
 {
@@ -121,13 +123,7 @@ bool CareLevel::isIntroduced(const std::string& feature)
 std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 {
     std::vector<Station*> stations;
-    walkWard(getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* station = dynamic_cast<Station*>(node);
-                 if (station && station->offersTreatment(treatment))
-                     stations.push_back(station);
-             });
+    collectStationsForTreatment(treatment, stations);
     return stations;
 }
 
@@ -345,12 +341,21 @@ void CareLevel::handleDroolingPatients()
 
 void CareLevel::incPausedForMinigame()
 {
-    ++m_pausedForMinigame;
+    if (m_pausedForMinigame < INT_MAX)
+        ++m_pausedForMinigame;
     setWardLayersSuspended(true);
 }
 
 void CareLevel::decPausedForMinigame()
 {
+    // A release without its pause would leave the count below zero, and the next minigame's close
+    // would then never bring the ward back.
+    if (m_pausedForMinigame <= 0)
+    {
+        Tovan2::logPrintf("CareLevel: the minigame pause is released more often than it was taken; "
+                          "the extra release is ignored\n");
+        return;
+    }
     --m_pausedForMinigame;
     if (m_pausedForMinigame == 0)
         setWardLayersSuspended(false);

@@ -41,6 +41,7 @@ class ModifierBlink;
 } // namespace Tovan2
 
 class Area;
+class Character;
 class Desk;
 class Event;
 class Object;
@@ -239,8 +240,12 @@ public:
     Area* findAreaByName(const std::string& name) const;
     int getAreaCount() const { return static_cast<int>(m_areas.size()); }
 
-    // Builds one world object from its description, as far as the player bought it.
+    // Builds one world object from its description, as far as the player bought it. A level is
+    // never an object of a level: such a description is refused with a log line.
     virtual SpriteExt* add(const Tovan2::LuaVar& description);
+    // Whether the description's "class" is "Level" or a class derived from it. A level made while
+    // another is being built would make itself current and tear the other down.
+    static bool describesLevel(const Tovan2::LuaVar& description);
     // add for every value of the list.
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
@@ -253,6 +258,17 @@ public:
     SpriteExt* findSpriteExt(const std::string& name) const;
     Object* findObject(const std::string& name) const;
     Station* findStation(const std::string& name) const;
+    Character* findCharacter(const std::string& name) const;
+    Desk* findDesk(const std::string& name) const;
+    // A new list of the Lua tables of the game layer's characters, in child order; empty without
+    // a game layer. Obsolete characters are left out.
+    Tovan2::LuaVar getCharacters();
+    // The first station offering the treatment in the game layer's subtree, a node before its
+    // children; hidden stations count, obsolete ones do not. Null when none.
+    Station* findStationForTreatment(const std::string& treatment) const;
+    // Appends the game layer's children that are stations offering the treatment (obsolete ones
+    // left out), in child order; the array's new length.
+    int collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const;
 
     // ---- selection and input (LevelInput.cpp) ----
 

@@ -127,6 +127,11 @@ Object* LevelContext::getLevelHero()
     return m_current ? m_current->getHero() : nullptr;
 }
 
+Desk* LevelContext::findDesk(const std::string& name)
+{
+    return m_current ? m_current->findDesk(name) : nullptr;
+}
+
 Object* LevelContext::findDeskForQueue(const Queue* queue)
 {
     return m_current ? m_current->findDeskForQueue(queue) : nullptr;

@@ -46,6 +46,7 @@ public:
     Area* getAreaById(int id) override;
     TaskSystem* getTaskSystem() override;
     Object* getLevelHero() override;
+    Desk* findDesk(const std::string& name) override;
     Object* findDeskForQueue(const Queue* queue) override;
     void addWalkedDistance(float distance) override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;

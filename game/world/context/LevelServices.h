@@ -15,6 +15,7 @@ class LuaVar;
 } // namespace Tovan2
 
 class Area;
+class Desk;
 class Grid;
 class Object;
 class PathFinder;
@@ -63,6 +64,8 @@ public:
     virtual TaskSystem* getTaskSystem() = 0;
     // The object the player directs; null without a level or hero.
     virtual Object* getLevelHero() = 0;
+    // The first desk of the name in the current level's game layer; null without one.
+    virtual Desk* findDesk(const std::string& name) = 0;
     // The first desk among the game layer's children that owns the queue; null when none.
     virtual Object* findDeskForQueue(const Queue* queue) = 0;
     // Adds a distance the hero walked to the level's statistic; nothing without a level.

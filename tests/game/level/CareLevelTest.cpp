@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -81,6 +82,36 @@ TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs
         EXPECT_EQ(levels->context.isIntroduced(c.feature), c.introduced);
         EXPECT_EQ(truth(std::string("level:isIntroduced('") + c.feature + "')"), c.introduced);
     }
+}
+
+// A level made while a shift is being built would become current in its place and free it
+// half-built: a level class is no object, hero or resident of a shift.
+TEST_F(CareLevelTest, ALevelClassIsRefusedAsAnObjectHeroOrResidentOfAShift)
+{
+    run("WardLevel = class('WardLevel', 'CareLevel')");
+    testing::internal::CaptureStderr();
+    CareLevel* made = makeCareLevel("{class = 'CareLevel', objects = {"
+                                    "  {class = 'Level', name = 'inner'},"
+                                    "  {class = 'CareLevel', name = 'inner2'},"
+                                    "  {class = 'WardLevel', name = 'inner3'},"
+                                    "  {class = 'Object', name = 'chair'}},"
+                                    " heroDesc = {class = 'CareLevel', name = 'hero'},"
+                                    " residentDesc = {class = 'WardLevel', name = 'resident'},"
+                                    " createCharacter = function(level, desc) return level:add(desc) end}");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Level::getCurrent(), made);
+    EXPECT_TRUE(truth("level.classname == 'CareLevel'"));
+    for (const char* name : {"inner", "inner2", "inner3"})
+        EXPECT_NE(log.find(std::string("\"") + name + "\" of class"), std::string::npos) << name << "\n" << log;
+    EXPECT_NE(log.find("\"heroDesc\" names a level class"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"residentDesc\" names a level class"), std::string::npos) << log;
+    EXPECT_EQ(made->getHero(), nullptr);
+    EXPECT_EQ(made->getResident(), nullptr);
+    std::vector<std::string> names;
+    for (Tovan2::GameNode* child = made->getGameLayer()->firstChild(); child; child = child->getSibling())
+        names.push_back(child->getName());
+    EXPECT_EQ(names, std::vector<std::string>{"chair"});
 }
 
 TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)

@@ -8,6 +8,7 @@
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/path/PathFinderAStar.h"
+#include "game/world/stations/Desk.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
@@ -81,6 +82,8 @@ public:
     }
     TaskSystem* getTaskSystem() override { return current ? taskSystem : nullptr; }
     Object* getLevelHero() override { return current ? hero : nullptr; }
+    // The named sprite, when it is a desk.
+    Desk* findDesk(const std::string& name) override { return dynamic_cast<Desk*>(findSpriteExt(name)); }
     Object* findDeskForQueue(const Queue* queue) override
     {
         auto found = desks.find(queue);
