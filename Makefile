@@ -9,6 +9,10 @@ FUZZ_SECONDS ?= 5
 # Far below what a hostile length field could make a decoder allocate (a PNG chunk claiming 2 GiB),
 # far above what any accepted input needs.
 FUZZ_RSS_MB ?= 512
+# The compiler cache keys on paths relative to the checkout, so a fresh clone in another folder
+# reuses what an earlier build on the machine compiled.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= true
 
 .PHONY: setup run test tsan build fuzz fuzz-smoke bench clean
 

@@ -3,20 +3,82 @@
 // the same neighbours, step costs and estimate: the worst searches of a 64 x 48 ward with walls and
 // of a 256 x 256 grid with seeded random walls, and 50 walks re-planned in one frame of a ward.
 // Each pair first checks that both searches find ways of the same length and cost.
+// Then a ward of 40 walkers whose targets move every frame, each walk planning its way again with
+// the shipped path settings, counting the heap allocations of a frame once it has warmed up.
+#include "bench/support/CoreScript.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/object/ObjectFactory.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/objects/Object.h"
 #include "game/world/path/Path.h"
 #include "game/world/path/PathFinderAStar.h"
+#include "game/world/tasks/WalkToTask.h"
 #include "bench/support/TextbookAStar.h"
+#include "tests/support/TestSceneContext.h"
+#include "tests/support/game/TestLevelServices.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// Every heap allocation of the program is counted: operator new, the engine's arrays and Lua all
+// end in the C library's malloc, which is replaced here by counting forwards to the library's own.
+// Under the address sanitizer, which owns malloc, its allocation hook counts instead.
+namespace
+{
+std::atomic<long long> g_allocations{0};
+} // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
+namespace
+{
+void countMalloc(const volatile void*, size_t)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+void ignoreFree(const volatile void*) {}
+const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(&countMalloc, &ignoreFree) != 0;
+} // namespace
+#else
+extern "C"
+{
+void* __libc_malloc(size_t size) noexcept;
+void* __libc_calloc(size_t count, size_t size) noexcept;
+void* __libc_realloc(void* block, size_t size) noexcept;
+void __libc_free(void* block) noexcept;
+
+void* malloc(size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+void* realloc(void* block, size_t size) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+void free(void* block) noexcept
+{
+    __libc_free(block);
+}
+}
+#endif
 
 namespace
 {
@@ -290,5 +352,98 @@ void BM_FiftyRepathsInAFrame_Textbook(benchmark::State& state)
     runTextbook(state, ward(), frameOfWalks());
 }
 BENCHMARK(BM_FiftyRepathsInAFrame_Textbook);
+
+// The data folder's walking settings: beside the core script.
+std::string walkingSettingsPath()
+{
+    const std::string core = benchsupport::corePath();
+    return core.substr(0, core.rfind("/engine/core.lua")) + "/script/walking.lua";
+}
+
+// A ward of 40 walkers on the 64 x 48 ward: every frame each walker stands somewhere else and its
+// walk's target moves, so each walk plans its way again (the grid search, then the smoothing the
+// shipped settings ask for), as a walk does when its target moves. The frames repeat after 16; a
+// first round of all of them sizes whatever the walks keep. "allocations" counts the heap
+// allocations of one frame after that; "points" the points of a frame's paths.
+void BM_FortyWalkersReplanEveryFrame(benchmark::State& state)
+{
+    constexpr int kWalkers = 40;
+    constexpr int kFrames = 16;
+    Field& field = ward();
+    const Grid& grid = *field.grid;
+    Tovan2::LuaState host;
+    host.doFile(benchsupport::corePath(), 0);
+    host.doFile(walkingSettingsPath(), 0);
+    if (!host.getGlobal("pathSettings").isTable())
+    {
+        state.SkipWithError("the data folder's walking settings do not load");
+        return;
+    }
+    Tovan2::ObjectFactory factory(&host);
+    testsupport::TestSceneContext context;
+    context.luaState = &host;
+    context.objectFactory = &factory;
+    gametest::TestLevelServices level;
+    level.grid = field.grid.get();
+
+    // Where the walkers stand and where their targets are, frame by frame: free cells' middles.
+    Tovan2::Random random(40);
+    const auto freeCellMiddle = [&]()
+    {
+        for (;;)
+        {
+            const int column = random.nextInt(0, grid.getGridWidth());
+            const int row = random.nextInt(0, grid.getGridHeight());
+            if (!grid.getNode(column, row)->isBlocked())
+            {
+                const Tovan2::Point_t<float> corner = grid.cellCorner(column, row);
+                return Tovan2::Point_t<float>(corner.x + grid.getCellWidth() * 0.5f,
+                                              corner.y + grid.getCellHeight() * 0.5f);
+            }
+        }
+    };
+    using Walk = std::pair<Tovan2::Point_t<float>, Tovan2::Point_t<float>>;
+    std::vector<std::vector<Walk>> frames(kFrames);
+    for (std::vector<Walk>& frame : frames)
+        for (int i = 0; i < kWalkers; ++i)
+            frame.emplace_back(freeCellMiddle(), freeCellMiddle());
+
+    std::vector<Tovan2::SmartPtr<Object>> walkers;
+    std::vector<std::shared_ptr<WalkToTask>> walks;
+    for (int i = 0; i < kWalkers; ++i)
+    {
+        walkers.emplace_back(new Object());
+        walks.push_back(std::make_shared<WalkToTask>(walkers.back().get(), Target()));
+    }
+    int64_t points = 0;
+    const auto playFrame = [&](const std::vector<Walk>& frame)
+    {
+        for (int i = 0; i < kWalkers; ++i)
+        {
+            walkers[i]->setWorldPosition(frame[i].first.x, frame[i].first.y, 0.0f);
+            walks[i]->setTarget(Target::atPoint(frame[i].second));
+            walks[i]->computePath();
+            points += walks[i]->getPath().size();
+            benchmark::DoNotOptimize(walks[i]->getPath().data());
+        }
+    };
+    for (const std::vector<Walk>& frame : frames)
+        playFrame(frame);
+
+    points = 0;
+    size_t next = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state)
+    {
+        playFrame(frames[next]);
+        next = (next + 1) % frames.size();
+    }
+    const long long allocations = g_allocations.load() - before;
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocations"] = static_cast<double>(allocations) / iterations;
+    state.counters["points"] = static_cast<double>(points) / iterations;
+    state.SetItemsProcessed(state.iterations() * kWalkers);
+}
+BENCHMARK(BM_FortyWalkersReplanEveryFrame);
 
 } // namespace

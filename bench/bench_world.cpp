@@ -36,10 +36,12 @@ public:
     std::string getPlayerLevelName() override { return "level1"; }
     void addToWorld(SpriteExt*) override {}
     Grid* getLevelGrid() override { return nullptr; }
+    PathFinder* getPathFinder() override { return nullptr; }
     SpriteExt* findSpriteExt(const std::string&) override { return nullptr; }
     Area* getAreaById(int) override { return nullptr; }
     TaskSystem* getTaskSystem() override { return nullptr; }
     Object* getLevelHero() override { return nullptr; }
+    Desk* findDesk(const std::string&) override { return nullptr; }
     Object* findDeskForQueue(const Queue*) override { return nullptr; }
     void addWalkedDistance(float) override {}
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }

@@ -29,6 +29,8 @@ endfunction()
 # run by ctest as LARKSPUR_TEST_SHARDS_<name> shards (default 2) side by side, each a share of its
 # cases in one process. Cases that play in real time (LARKSPUR_TEST_SERIAL_<name>, a GoogleTest
 # filter) run apart, as one more test that runs alone, so that a busy machine cannot make them late.
+# LARKSPUR_TEST_COST_<name> (seconds a shard takes) lets ctest start the long shards first on a
+# fresh build tree, which has no timings of its own yet, so that none of them is left for the end.
 # One case runs with: <build>/tests/<name> --gtest_filter=Suite.Case
 function(larkspur_test name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
@@ -57,5 +59,8 @@ function(larkspur_test name folder)
     add_test(NAME ${test_name} COMMAND ${name} --gtest_brief=1 --gtest_filter=${filter})
     set_tests_properties(${test_name} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(DEFINED LARKSPUR_TEST_COST_${name})
+      set_tests_properties(${test_name} PROPERTIES COST ${LARKSPUR_TEST_COST_${name}})
+    endif()
   endforeach()
 endfunction()

@@ -24,6 +24,9 @@ function include(name)
     return result
 end
 
+-- How walkers slant and round their ways.
+include("script/walking.lua")
+
 -- The game's scenes, dialogs and the ward's rules, one script per part of the game. Each adds its
 -- entries to the global tables "scenes" and "dialogs".
 scenes = scenes or {}

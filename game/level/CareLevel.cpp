@@ -248,6 +248,9 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     getLuaTable().callMethodField("onLevelInitialized");
     if (const std::shared_ptr<Event>& event = getEvent())
         event->getLuaTable().callMethodField("onInitialized");
+    // After the script's initialisation, which tells a menu's level from a played shift.
+    if (isGamePlayLevel())
+        checkShiftRules(description);
     // A script that ended the level above has handed its record on already.
     if (!m_shiftRecord)
         return;
@@ -309,12 +312,23 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
     Tovan2::LuaVar create = table["createCharacter"];
     if (!create.isFunction())
         return;
+    // The script may build the characters its own way: a level class is refused before it runs.
+    auto usable = [](const Tovan2::LuaVar& characterDesc, const char* key)
+    {
+        if (!characterDesc.isTable())
+            return false;
+        if (!describesLevel(characterDesc))
+            return true;
+        Tovan2::logPrintf("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
+                          key);
+        return false;
+    };
     Tovan2::LuaVar heroDesc = description["heroDesc"];
-    if (heroDesc.isTable())
+    if (usable(heroDesc, "heroDesc"))
         if (auto* hero = dynamic_cast<Character*>(create.callFirst(table, heroDesc).toInterface()))
             setHero(hero);
     Tovan2::LuaVar residentDesc = description["residentDesc"];
-    if (residentDesc.isTable())
+    if (usable(residentDesc, "residentDesc"))
         if (auto* resident = dynamic_cast<CareCharacter*>(create.callFirst(table, residentDesc).toInterface()))
             setResident(resident);
 }

@@ -184,7 +184,7 @@ public:
     void introduceFurniture();
     virtual void setResident(CareCharacter* resident);
     CareCharacter* getResident() const { return m_resident.peek(); }
-    // Every station under the game layer that offers the treatment, depth first.
+    // Every station among the game layer's children that offers the treatment, in child order.
     std::vector<Station*> collectStations(const std::string& treatment);
     // Every patient under the game layer (the visible ones only, unless told otherwise).
     std::vector<Patient*> collectPatients(bool visibleOnly = true);
@@ -256,6 +256,13 @@ private:
     void placeInRoom(const Tovan2::LuaVar& areaId);
     // The hero and the resident through the level script's "createCharacter".
     void createCharacters(const Tovan2::LuaVar& description);
+    // A played shift's rules, reported as faults of the description (CareLevelChecks.cpp): a room
+    // with its desks, a hero, a running clock at every difficulty, and a station for every
+    // treatment the timeline's patients need. Without them the shift never fills or never ends.
+    void checkShiftRules(const Tovan2::LuaVar& description);
+    void checkRoom(const Tovan2::LuaVar& description);
+    void checkDifficultySettings();
+    void checkPatientTreatments();
     // The unlock notice for the introduction, shown in the current scene; false when none is made.
     bool showUnlockNotice(const Tovan2::LuaVar& introduction);
     // The shift's end entries of the play record (CareLevelScore.cpp).

@@ -27,6 +27,8 @@
 #include "game/world/sound/WorldSound.h"
 #include "game/world/target/Target.h"
 
+#include <climits>
+
 
 namespace
 {
@@ -99,14 +101,15 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
         if (step->getValue().empty())
             step->setValue(it.key().toString());
         m_treatments.push_back(step);
-        m_treatmentKeys.push_back(it.key().toString());
+        // Only a name keys an entry: the list's own numbering is not an id.
+        m_treatmentKeys.push_back(it.key().isString() ? it.key().toString() : std::string());
     }
 }
 
 Step* CareLevel::findTreatment(const std::string& id) const
 {
     for (size_t i = 0; i < m_treatmentKeys.size(); ++i)
-        if (m_treatmentKeys[i] == id)
+        if (!id.empty() && m_treatmentKeys[i] == id)
             return m_treatments[i].get();
     for (const std::shared_ptr<Step>& step : m_treatments)
         if (step->getValue() == id)
@@ -125,13 +128,7 @@ bool CareLevel::isIntroduced(const std::string& feature)
 std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 {
     std::vector<Station*> stations;
-    walkWard(getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* station = dynamic_cast<Station*>(node);
-                 if (station && station->offersTreatment(treatment))
-                     stations.push_back(station);
-             });
+    collectStationsForTreatment(treatment, stations);
     return stations;
 }
 
@@ -349,12 +346,21 @@ void CareLevel::handleDroolingPatients()
 
 void CareLevel::incPausedForMinigame()
 {
-    ++m_pausedForMinigame;
+    if (m_pausedForMinigame < INT_MAX)
+        ++m_pausedForMinigame;
     setWardLayersSuspended(true);
 }
 
 void CareLevel::decPausedForMinigame()
 {
+    // A release without its pause would leave the count below zero, and the next minigame's close
+    // would then never bring the ward back.
+    if (m_pausedForMinigame <= 0)
+    {
+        Tovan2::logPrintf("CareLevel: the minigame pause is released more often than it was taken; "
+                          "the extra release is ignored\n");
+        return;
+    }
     --m_pausedForMinigame;
     if (m_pausedForMinigame == 0)
         setWardLayersSuspended(false);

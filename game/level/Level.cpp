@@ -129,6 +129,7 @@ View* Level::createView(const Tovan2::LuaVar& description)
     m_view = dynamic_cast<View*>(made.get());
     if (made && !m_view)
         Tovan2::logPrintf("Level: the view description makes no View; the level has no view\n");
+    checkView();
     return m_view.get();
 }
 

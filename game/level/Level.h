@@ -21,6 +21,7 @@
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/path/PathFinderAStar.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
 
@@ -40,6 +41,7 @@ class ModifierBlink;
 } // namespace Tovan2
 
 class Area;
+class Character;
 class Desk;
 class Event;
 class Object;
@@ -200,6 +202,9 @@ public:
     // The grid becomes a child of the grid layer; nothing without either.
     virtual void attachGrid();
     Grid* getGrid() const { return m_grid.get(); }
+    // The finder every walk on this level searches with: one set of records for all the walks,
+    // kept for the level's life and grown to its grid by the first search.
+    PathFinderAStar& getPathFinder() { return m_pathFinder; }
     // Whether a walk leads over the grid from the position of one target to that of the other;
     // false when either names nothing.
     bool canWalkFromTo(const Target& from, const Target& to);
@@ -235,8 +240,12 @@ public:
     Area* findAreaByName(const std::string& name) const;
     int getAreaCount() const { return static_cast<int>(m_areas.size()); }
 
-    // Builds one world object from its description, as far as the player bought it.
+    // Builds one world object from its description, as far as the player bought it. A level is
+    // never an object of a level: such a description is refused with a log line.
     virtual SpriteExt* add(const Tovan2::LuaVar& description);
+    // Whether the description's "class" is "Level" or a class derived from it. A level made while
+    // another is being built would make itself current and tear the other down.
+    static bool describesLevel(const Tovan2::LuaVar& description);
     // add for every value of the list.
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
@@ -249,6 +258,17 @@ public:
     SpriteExt* findSpriteExt(const std::string& name) const;
     Object* findObject(const std::string& name) const;
     Station* findStation(const std::string& name) const;
+    Character* findCharacter(const std::string& name) const;
+    Desk* findDesk(const std::string& name) const;
+    // A new list of the Lua tables of the game layer's characters, in child order; empty without
+    // a game layer. Obsolete characters are left out.
+    Tovan2::LuaVar getCharacters();
+    // The first station offering the treatment in the game layer's subtree, a node before its
+    // children; hidden stations count, obsolete ones do not. Null when none.
+    Station* findStationForTreatment(const std::string& treatment) const;
+    // Appends the game layer's children that are stations offering the treatment (obsolete ones
+    // left out), in child order; the array's new length.
+    int collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const;
 
     // ---- selection and input (LevelInput.cpp) ----
 
@@ -331,8 +351,11 @@ public:
     int getLevelDuration() const { return m_levelDuration; }
     bool isTimerActive() const { return m_timerActive; }
     void setTimerActive(bool active) { m_timerActive = active; }
-    // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms).
+    // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms,
+    // at most LONGEST_SHIFT_MS: a longer one is a fault of the description, logged once).
     void updateCloseDelay();
+    // The longest a level's clock may run before its end: an hour.
+    static constexpr int LONGEST_SHIFT_MS = 60 * 60 * 1000;
     // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
     Tovan2::LuaVar getDifficultySetting(const std::string& name);
 
@@ -384,6 +407,14 @@ public:
     // such mask or a thousand tries miss.
     Tovan2::LuaVar getPointInMask(const std::string& maskName);
 
+    // ---- faults of the description (LevelChecks.cpp) ----
+
+    // What the description got wrong, found while the level was built (each naming the level, the
+    // key and the value, and logged); the data check lists them.
+    const std::vector<std::string>& getDescriptionFaults() const { return m_descriptionFaults; }
+    // Logs the fault (a printf format) with the level's id and name, and keeps it.
+    void reportDescriptionFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
     // ---- Lua (LevelLua.cpp) ----
 
     // The class "Level" on "Sprite" (registered first when missing) with its members.
@@ -391,6 +422,11 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // A grid without cells, a view that shows nothing sensible, an area without an id or with a
+    // rectangle that is not finite or lies beyond the grid: the ward's patients would find no way.
+    void checkGrid(const Tovan2::LuaVar& description);
+    void checkView();
+    void checkArea(const Tovan2::LuaVar& description, const Area& area);
     // Whether calcValue is reading the object's own field of the name further up the stack.
     bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
     // The named references the standard set gives its layers, in setting order.
@@ -411,6 +447,7 @@ private:
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
     std::vector<GridNodeLock> m_gridLocks;
+    PathFinderAStar m_pathFinder;
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
     Tovan2::SmartPtr<TaskSystem> m_taskSystem;
@@ -442,6 +479,9 @@ private:
     bool m_timerActive = true;
     // Bad clock speeds are logged once per level.
     bool m_badTimeSpeedLogged = false;
+    // A shift too long is logged once per level: the duration is recomputed after every pause.
+    bool m_longShiftLogged = false;
+    std::vector<std::string> m_descriptionFaults;
     int m_storyCounter = 0;
     bool m_allowSkipStory = true;
     int m_pauseCounter = 0;

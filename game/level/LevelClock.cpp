@@ -2,6 +2,7 @@
 // pause and story mode, and the heart score with its amounts in flight.
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "game/level/Level.h"
@@ -66,12 +67,29 @@ void Level::tick(int ms)
 
 void Level::updateCloseDelay()
 {
-    int64_t duration = 0;
     // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
-    if (m_triggerSystem)
-        duration += std::max(m_triggerSystem->getLastTriggerDelay(), 0);
-    duration += calcValueI("closeDelay", 0, nullptr);
-    m_levelDuration = static_cast<int>(std::clamp<int64_t>(duration, 1, INT_MAX));
+    const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
+    const float closeDelay = calcValue("closeDelay", 0.0f, nullptr);
+    const int64_t duration = lastTrigger + calcValueI("closeDelay", 0, nullptr);
+    // A shift that would run for days is a slip of the description: it ends after the longest.
+    m_levelDuration = static_cast<int>(std::clamp<int64_t>(duration, 1, LONGEST_SHIFT_MS));
+    const bool notANumber = std::isnan(closeDelay);
+    if (m_longShiftLogged || (!notANumber && duration <= LONGEST_SHIFT_MS))
+        return;
+    m_longShiftLogged = true;
+    // The number the description gave, beyond what a float holds.
+    double given = static_cast<double>(closeDelay);
+    const Tovan2::LuaVar written = getLuaTable()["values"].value()["closeDelay"].value();
+    if (written.isNumber())
+        given = written.toNumber();
+    if (notANumber)
+        reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
+                               m_levelDuration);
+    else
+        reportDescriptionFault(
+            "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
+            "than the longest, %d ms: it ends then",
+            given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);
 }
 
 Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)

@@ -102,6 +102,11 @@ Grid* LevelContext::getLevelGrid()
     return m_current ? m_current->getGrid() : nullptr;
 }
 
+PathFinder* LevelContext::getPathFinder()
+{
+    return m_current ? &m_current->getPathFinder() : nullptr;
+}
+
 SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 {
     return m_current ? m_current->findSpriteExt(name) : nullptr;
@@ -120,6 +125,11 @@ TaskSystem* LevelContext::getTaskSystem()
 Object* LevelContext::getLevelHero()
 {
     return m_current ? m_current->getHero() : nullptr;
+}
+
+Desk* LevelContext::findDesk(const std::string& name)
+{
+    return m_current ? m_current->findDesk(name) : nullptr;
 }
 
 Object* LevelContext::findDeskForQueue(const Queue* queue)

@@ -41,10 +41,12 @@ public:
     std::string getPlayerLevelName() override;
     void addToWorld(SpriteExt* sprite) override;
     Grid* getLevelGrid() override;
+    PathFinder* getPathFinder() override;
     SpriteExt* findSpriteExt(const std::string& name) override;
     Area* getAreaById(int id) override;
     TaskSystem* getTaskSystem() override;
     Object* getLevelHero() override;
+    Desk* findDesk(const std::string& name) override;
     Object* findDeskForQueue(const Queue* queue) override;
     void addWalkedDistance(float distance) override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;

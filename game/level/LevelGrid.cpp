@@ -7,7 +7,6 @@
 #include "engine/core/context/Services.h"
 #include "game/level/Level.h"
 #include "game/world/path/Path.h"
-#include "game/world/path/PathFinderAStar.h"
 #include "game/world/target/Target.h"
 
 #include <algorithm>
@@ -68,6 +67,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
         Tovan2::logPrintf("Level: the grid description makes no Grid; the level has no grid\n");
         return nullptr;
     }
+    checkGrid(description);
     attachGrid();
     linkAreasToGrid();
 
@@ -122,11 +122,10 @@ bool Level::canWalkFromTo(const Target& from, const Target& to)
     // A target that names nothing has the origin as its position; no walk starts or ends there.
     if (!from.isValid() || !to.isValid())
         return false;
-    // A fresh finder and path: the question leaves nothing behind.
+    // The walks' finder: its kept records give the answer a fresh one would.
     Path path;
-    PathFinderAStar finder;
-    return Path::calculate(path, finder, Tovan2::findService<iLevelServices>(), Target::atPoint(from.getPosition()),
-                           Target::atPoint(to.getPosition()));
+    return Path::calculate(path, m_pathFinder, Tovan2::findService<iLevelServices>(),
+                           Target::atPoint(from.getPosition()), Target::atPoint(to.getPosition()));
 }
 
 bool Level::canWalkTo(const Target& to)

@@ -6,9 +6,11 @@
 #include "engine/core/object/NodeFactory.h"
 #include "game/level/Level.h"
 #include "game/level/LevelLuaTime.h"
+#include "game/world/characters/Character.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
 #include "game/world/target/Target.h"
 
 #include <lua.hpp>
@@ -102,9 +104,14 @@ void bindObjects(const LuaVar& levelClass)
     bindMethod(levelClass, "resetSelectedObject", [](Level* self) { self->resetSelectedObject(); });
     bindMethod(levelClass, "cancelSelectedObject", [](Level* self) { self->cancelSelectedObject(); });
     bindMethod(levelClass, "getObject", [](Level* self, std::string name) { return self->findObject(name); });
+    bindMethod(levelClass, "getStation", [](Level* self, std::string name) { return self->findStation(name); });
     bindMethod(levelClass, "getSpriteExt",
                [](Level* self, std::string name) { return self->findSpriteExt(name); });
+    bindMethod(levelClass, "getCharacter",
+               [](Level* self, std::string name) { return self->findCharacter(name); });
+    bindMethod(levelClass, "getDesk", [](Level* self, std::string name) { return self->findDesk(name); });
     bindMethod(levelClass, "add", [](Level* self, LuaVar description) { return self->add(description); });
+    bindMethod(levelClass, "getCharacters", [](Level* self) { return self->getCharacters(); });
     bindMethod(levelClass, "canWalkFromTo",
                [](Level* self, LuaVar from, LuaVar to) { return self->canWalkFromTo(Target(from), Target(to)); });
     bindMethod(levelClass, "canWalkTo", [](Level* self, LuaVar to) { return self->canWalkTo(Target(to)); });

@@ -2,14 +2,18 @@
 // children (their order is their draw order), built from descriptions and found by name.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/scene/tree/GameTree.h"
 #include "game/level/Level.h"
-#include "game/world/stations/Station.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/areas/Area.h"
+#include "game/world/characters/Character.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
 
@@ -100,6 +104,7 @@ Area* Level::createArea(const Tovan2::LuaVar& description)
     int id = 0;
     if (description.readInt("id", id))
         area->setId(id);
+    checkArea(description, *area);
     m_areas[area->getId()] = area;
     return area.get();
 }
@@ -127,6 +132,31 @@ Area* Level::findAreaByName(const std::string& name) const
             return entry.second.get();
     }
     return nullptr;
+}
+
+bool Level::describesLevel(const Tovan2::LuaVar& description)
+{
+    std::string className;
+    if (!description.isTable() || !description.readString("class", className))
+        return false;
+    if (className == "Level")
+        return true;
+    Tovan2::LuaState* host = description.getHost();
+    if (!host)
+        return false;
+    // The class and its bases as the script's class system links them; raw reads, so that no
+    // metamethod of a class table answers for it.
+    const Tovan2::LuaVar rawget = host->getGlobal("rawget");
+    Tovan2::LuaVar classTable = host->getGlobal("getClass").call(className);
+    constexpr int kMaxBases = 64;
+    for (int depth = 0; depth < kMaxBases && classTable.isTable(); ++depth)
+    {
+        const Tovan2::LuaVar name = rawget.call(classTable, "classname");
+        if (name.isString() && name.toString() == "Level")
+            return true;
+        classTable = rawget.call(classTable, "__base");
+    }
+    return false;
 }
 
 bool Level::pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen,
@@ -166,6 +196,15 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     if (!getGameLayer())
     {
         Tovan2::logPrintf("Level: no game layer to add an object to; nothing is added\n");
+        return nullptr;
+    }
+    if (describesLevel(chosen))
+    {
+        std::string className;
+        chosen.readString("class", className);
+        Tovan2::logPrintf("Level: the object \"%s\" of class %s is a level; a level holds no level, so it "
+                          "is not added\n",
+                          name.c_str(), className.c_str());
         return nullptr;
     }
     Tovan2::SmartPtr<SpriteExt> sprite;
@@ -240,4 +279,57 @@ Object* Level::findObject(const std::string& name) const
 Station* Level::findStation(const std::string& name) const
 {
     return findByName<Station>(m_gameLayer.get(), name);
+}
+
+Character* Level::findCharacter(const std::string& name) const
+{
+    return findByName<Character>(m_gameLayer.get(), name);
+}
+
+Desk* Level::findDesk(const std::string& name) const
+{
+    return findByName<Desk>(m_gameLayer.get(), name);
+}
+
+Tovan2::LuaVar Level::getCharacters()
+{
+    Tovan2::LuaVar characters = Tovan2::LuaVar::newTable(getLuaTable().getHost());
+    if (!m_gameLayer)
+        return characters;
+    int next = 1;
+    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    {
+        if (!child->isObsolete() && dynamic_cast<Character*>(child))
+            characters[next++] = child->getLuaTable();
+    }
+    return characters;
+}
+
+Station* Level::findStationForTreatment(const std::string& treatment) const
+{
+    if (!m_gameLayer)
+        return nullptr;
+    // A station on its way out takes no more patients, whatever it offered.
+    Tovan2::GameNode* found = Tovan2::GameTree::findDescendant(
+        [&treatment](Tovan2::GameNode* node)
+        {
+            auto* station = dynamic_cast<Station*>(node);
+            return station && !station->isObsolete() && station->offersTreatment(treatment);
+        },
+        m_gameLayer.get());
+    return dynamic_cast<Station*>(found);
+}
+
+int Level::collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const
+{
+    if (m_gameLayer)
+    {
+        for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+        {
+            auto* station = dynamic_cast<Station*>(child);
+            if (station && !station->isObsolete() && station->offersTreatment(treatment))
+                stations.push_back(station);
+        }
+    }
+    return static_cast<int>(stations.size());
 }

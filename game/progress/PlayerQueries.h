@@ -15,8 +15,9 @@ public:
     virtual int upgradeLevel(const std::string& name, int room) = 0;
     // The profile's "shiftId": the shift being played, used as a Lua index.
     virtual int getShiftId() const = 0;
-    // The profile's "difficulty", from 0.
+    // The profile's "difficulty", from 0 to DIFFICULTY_COUNT - 1.
     virtual int getDifficulty() const = 0;
+    static constexpr int DIFFICULTY_COUNT = 3;
     // The profile's "roomId": the room being played, 1 to 5.
     virtual int getRoomId() const = 0;
     // "level" followed by the number of the player's current level.

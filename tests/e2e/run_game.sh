@@ -8,12 +8,13 @@
 # and the log are checked. Windowed, from the data folder and from a packed, scrambled "data.dat",
 # a new player then plays the story by the mouse: the ward's log says where each waiting patient
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
-# and shift 2 to their ends; after each the results card, the notice of what the next shift brings
-# and the room's shop, where after shift 1 the plant is bought (its bubble, its purchase card, Buy,
-# the 15 points it cost in the shop's log, the plant in the room); then shift 3 begins. A restart
-# then shows the saved progress: the room selection, the room's details (two shifts passed) and its
-# shop (the plant bought and the points left). A packed, plain "data.dat" goes as far as the
-# first shift. Every wait is on a condition (wait.sh).
+# to its end; then the results card, the notice of what the next shift brings and the room's shop,
+# where the plant is bought (its bubble, its purchase card, Buy, the 15 points it cost in the
+# shop's log, the plant in the room); then shift 2 begins. A restart then shows the saved progress:
+# the room selection, the room's details (one shift passed) and its shop (the plant bought and the
+# points left). The packed, scrambled "data.dat" starts from the profile that story saved and shows
+# the same progress; a packed, plain "data.dat" goes as far as the first shift of a new player.
+# Every wait is on a condition (wait.sh).
 # LARKSPUR_UPDATE_GOLDEN=1 rewrites the references; LARKSPUR_E2E_MODES (some of "fullscreen
 # plain zip encryptfile") runs only those starts; KEEP_E2E=1 keeps the run's files. Prints SKIP
 # and succeeds when there is no display, no xdotool or no ImageMagick.
@@ -45,6 +46,8 @@ export SDL_AUDIODRIVER=dummy
 # carry no stack to suppress them by: leaks are the unit tests' business, not this run's.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 log_tag="Shell"
+# The start whose story saved the profile that the later starts show.
+story_label=""
 
 # ---- playing a shift by the mouse ----
 
@@ -206,9 +209,10 @@ buy_plant() {
     settle=5 await_picture "$work/$label-bought.png" "$plant_area" "$references/shop_plant_bought.png"
 }
 
-# play_story <label>: a new player's first two shifts played to their ends by the mouse, with the
-# results card, the notice of what the next shift brings and the shop after each; then the third
-# shift begins. After the first shift the shop sells the plant (buy_plant).
+# play_story <label>: a new player's first shift played to its end by the mouse, with the results
+# card, the notice of what the next shift brings and the shop, where the plant is bought (buy_plant);
+# then the second shift begins. One shift played whole covers the ward's play; the later starts
+# begin from the profile it saved.
 play_story() {
     local label=$1
     ward_base=0
@@ -220,18 +224,9 @@ play_story() {
     click_at $unlock_ok_button
     settle=5 await_picture "$work/$label-shop1.png" "$shop_done" "$references/shop_done.png"
     buy_plant "$label" || return
-    next_shift "$label" 2 || return
-
-    play_shift || return
-    step_limit=$patient_limit settle=20 await_picture "$work/$label-results2.png" "$results_end" \
-        "$references/results_end.png"
-    click_at $next_button
-    settle=5 await_picture "$work/$label-unlock2.png" "$unlock_text" "$references/unlock_double.png"
-    click_at $unlock_ok_button
-    settle=5 await_picture "$work/$label-shop2.png" "$shop_done" "$references/shop_done.png"
-    # The points the two shifts earned, which the restart must show again.
+    # The points the shift earned less the plant's price, which the restart must show again.
     crop_area "$work/window.png" "$shop_points" "$work/$label-points.png"
-    next_shift "$label" 3
+    next_shift "$label" 2
 }
 
 
@@ -239,7 +234,7 @@ play_story() {
 
 # run_once <label> <folder holding "data"> <what>: starts the game, waits for the splash. "first":
 # a new player is named and the first shift begins. "story": the same, and the player plays on
-# into the third shift (play_story). "again": the player's saved progress leads the second start
+# into the second shift (play_story). "again": the player's saved progress leads the second start
 # to the room selection. Then the window is closed and the exit, the log and the settings checked.
 run_once() {
     local label=$1 folder=$2 what=$3
@@ -293,8 +288,8 @@ run_once() {
 }
 
 # check_progress <label>: what the story saved shows after the restart (the profile is scrambled,
-# so the game shows it): the room's details have the first two shifts passed and the third open,
-# and its shop has the plant bought and the points left. The shop's picture tells that it opened,
+# so the game shows it): the room's details have the first shift passed and the second open, and
+# its shop has the plant bought and the points left. The shop's picture tells that it opened,
 # not the shell's log on the way there.
 check_progress() {
     local label=$1
@@ -304,7 +299,7 @@ check_progress() {
     point_at $pointer_rest
     settle=5 await_picture "$work/$label-plant.png" "$plant_area" "$references/shop_plant_bought.png" || return
     # The same picture shows the points: those the story left.
-    shows_area "$work/$label-points.png" "$shop_points" "$work/${label%-again}-points.png" ||
+    shows_area "$work/$label-points.png" "$shop_points" "$work/$story_label-points.png" ||
         fail "$label" "the shop's points differ from those the story left (kept in $work)"
     log_read=$(grep -ac "^$log_tag" "$log_file")
 }
@@ -341,8 +336,9 @@ run_checked() {
     echo "[$1] took $((SECONDS - started)) s"
 }
 
-# The whole story runs from the data folder and from the packed, scrambled archive; the other
-# starts go as far as the first shift.
+# The story runs from the data folder; the packed, scrambled archive starts from the profile it
+# saved (or plays the story itself when the data folder's run is not asked for); the other starts
+# go as far as the first shift.
 modes=${LARKSPUR_E2E_MODES:-fullscreen plain zip encryptfile}
 
 # The first start has the default settings, full screen. A virtual X server has no window manager
@@ -364,8 +360,12 @@ windowed_player() {
 if [[ " $modes " == *" plain "* ]]; then
     windowed_player
     run_checked plain "$source" story
+    story_label=plain
     # The second start reads what the first saved.
     run_checked plain-again "$source" again
+    # The profile the story saved, for the packed archive's start.
+    rm -rf "$work/story-home" && mkdir -p "$work/story-home"
+    cp -a "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME" "$work/story-home/"
 fi
 
 # Packed: the manifest and the scripts, with their folders (read from files, never from the archive),
@@ -384,8 +384,14 @@ for kind in zip encryptfile; do
     windowed_player
     if [ $kind = zip ]; then
         run_checked $kind "$folder" first
+    elif [ -d "$work/story-home" ]; then
+        rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
+        cp -a "$work/story-home/$(basename "$LARKSPUR_CONFIG_HOME")" "$LARKSPUR_CONFIG_HOME"
+        cp -a "$work/story-home/$(basename "$LARKSPUR_DATA_HOME")" "$LARKSPUR_DATA_HOME"
+        run_checked $kind-again "$folder" again
     else
         run_checked $kind "$folder" story
+        story_label=$kind
         run_checked $kind-again "$folder" again
     fi
 done

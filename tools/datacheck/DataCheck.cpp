@@ -371,8 +371,15 @@ void DataCheck::checkShiftScripts()
         }
         checkDescription(description, script + ": levelDesc");
         Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
-        if (!dynamic_cast<Level*>(built.get()))
+        auto* level = dynamic_cast<Level*>(built.get());
+        if (!level)
+        {
             fault(script, "its \"levelDesc\" builds no level");
+            continue;
+        }
+        // What the level found wrong while it built the ward: a shift that cannot be played.
+        for (const std::string& wrong : level->getDescriptionFaults())
+            fault(script, wrong);
     }
     lua.doString("levelDesc = nil");
 }

@@ -5,8 +5,10 @@
 // each fault is listed:
 // a class the registry does not know, a picture, font, sound or music track (or its section) that no
 // section file names, a section entry whose file is missing, a text id the string table lacks, a
-// description that builds nothing or (under a name the game uses as one class) another class, and a
-// required child that is missing or of another kind.
+// description that builds nothing or (under a name the game uses as one class) another class, a
+// required child that is missing or of another kind, and whatever a shift's level found wrong in
+// its description while it was built (a ward without cells, rooms or desks, stations missing for
+// the patients' treatments, a clock that never runs out).
 #include <string>
 #include <vector>
 

@@ -453,6 +453,13 @@ void LuaState::getTable(int tableIndex)
     lua_State* state = m_state;
     int table = absoluteIndex(state, tableIndex);
     int key = lua_gettop(state);
+    if (m_endedDescriptionReads > 0 && lua_type(state, table) == LUA_TTABLE &&
+        isEndedDescription(lua_topointer(state, table)))
+    {
+        lua_pushnil(state);
+        lua_replace(state, key);
+        return;
+    }
     if (lua_type(state, table) == LUA_TTABLE)
     {
         lua_pushvalue(state, key);
@@ -480,9 +487,65 @@ void LuaState::getTable(int tableIndex)
     {
         lua_pop(state, 1);
         lua_pushnil(state);
+        if (!m_descriptionReads.empty() && lua_type(state, table) == LUA_TTABLE)
+            failDescription(lua_topointer(state, table));
     }
     lua_replace(state, key);
     lua_settop(state, key);
+}
+
+int LuaState::openDescriptionRead(const void* table, const std::string* readerName)
+{
+    m_descriptionReads.push_back({table, readerName, false});
+    return static_cast<int>(m_descriptionReads.size()) - 1;
+}
+
+void LuaState::closeDescriptionRead(int slot)
+{
+    if (slot < 0)
+        return;
+    while (static_cast<int>(m_descriptionReads.size()) > slot)
+    {
+        if (m_descriptionReads.back().ended)
+            --m_endedDescriptionReads;
+        m_descriptionReads.pop_back();
+    }
+}
+
+void LuaState::endDescriptionRead(int slot)
+{
+    if (slot < 0 || slot >= static_cast<int>(m_descriptionReads.size()) || m_descriptionReads[slot].ended)
+        return;
+    m_descriptionReads[slot].ended = true;
+    ++m_endedDescriptionReads;
+}
+
+bool LuaState::isDescriptionReadEnded(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(m_descriptionReads.size()) && m_descriptionReads[slot].ended;
+}
+
+bool LuaState::isEndedDescription(const void* table) const
+{
+    for (const DescriptionRead& read : m_descriptionReads)
+        if (read.ended && read.table == table)
+            return true;
+    return false;
+}
+
+void LuaState::failDescription(const void* table)
+{
+    for (int slot = static_cast<int>(m_descriptionReads.size()) - 1; slot >= 0; --slot)
+    {
+        const DescriptionRead& read = m_descriptionReads[slot];
+        if (read.table != table || read.ended)
+            continue;
+        logPrintf("Error: a read of the Lua description of '%s' failed; the rest of that description is "
+                  "not read\n",
+                  read.readerName ? read.readerName->c_str() : "");
+        endDescriptionRead(slot);
+        return;
+    }
 }
 
 void LuaState::setTable(int tableIndex)

@@ -176,8 +176,29 @@ public:
         return depth < kMaxTrackedCalls && m_callFailed[depth];
     }
 
+    // The description reads open on this host (LuaDescriptionRead), innermost last. open gives the
+    // slot that close hands back; closing a slot also closes any read above it still open.
+    // The reader's name is read for the log line of a failed read and must outlive the read.
+    int openDescriptionRead(const void* table, const std::string* readerName);
+    void closeDescriptionRead(int slot);
+    // The read's table gives nil from now on; nothing for a slot that is not open.
+    void endDescriptionRead(int slot);
+    bool isDescriptionReadEnded(int slot) const;
+
 private:
     static constexpr int kMaxTrackedCalls = 256;
+
+    struct DescriptionRead
+    {
+        const void* table;
+        const std::string* readerName;
+        bool ended;
+    };
+
+    // Whether an open read of the table has ended: the table's reads give nil.
+    bool isEndedDescription(const void* table) const;
+    // After a failed read of the table: its innermost open read ends, with a log line.
+    void failDescription(const void* table);
 
     friend int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key);
     friend void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
@@ -198,6 +219,9 @@ private:
     std::vector<std::pair<const char*, int>> m_keys;
     int m_callDepth = 0;
     bool m_callFailed[kMaxTrackedCalls] = {};
+    std::vector<DescriptionRead> m_descriptionReads;
+    // How many open reads have ended; reads look for their table only while some have.
+    int m_endedDescriptionReads = 0;
 };
 
 } // namespace Tovan2

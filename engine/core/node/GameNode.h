@@ -28,6 +28,7 @@ namespace Tovan2
 class AnimTree;
 class ChildList;
 class Graphics;
+class LuaDescriptionRead;
 class LuaState;
 class Modifier;
 class PropertyNode;
@@ -52,6 +53,10 @@ public:
     // Descriptions.
     virtual void loadFromProperties(const PropertyNode* node);
     virtual void set(const LuaVar& description);
+    // set, unless the node's set is running further up: a description that sets its own node again
+    // would be read without end. Such a call is refused with a log line, and the running read of the
+    // description stops (its remaining fields read as nil). False when refused.
+    bool applyDescription(const LuaVar& description);
     // Back to the initial values, the name emptied and the Lua "onTick" removed.
     virtual void reset();
     // Writes the values that differ from the initial ones; a handle holding no table gets a new one.
@@ -179,6 +184,9 @@ private:
     std::string m_name;
     LuaVar m_luaTable;
     bool m_onTickEnabled = true;
+    // The read of the description that the node's running set takes its values from; none
+    // while no set runs.
+    LuaDescriptionRead* m_runningSet = nullptr;
 };
 
 // The front-most node of the sibling chain starting at first, and of their subtrees, that the

@@ -1,6 +1,7 @@
 // The node's descriptions: property nodes, Lua description tables, the Lua table it saves to, and
 // its Lua per-frame callback.
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaDescriptionRead.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
@@ -9,6 +10,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/text/TextFormat.h"
 
 namespace Tovan2
@@ -98,6 +100,26 @@ void GameNode::set(const LuaVar& description)
         m_onTickEnabled = true;
         setLuaOnTick(m_luaTable, onTick);
     }
+}
+
+bool GameNode::applyDescription(const LuaVar& description)
+{
+    if (m_runningSet)
+    {
+        logPrintf("Error: the node '%s' is set again while its set runs; that call is refused and its "
+                  "description is read no further\n",
+                  m_name.c_str());
+        m_runningSet->end();
+        return false;
+    }
+    // Held while the description runs, when anything holds the node at all (its factory holds a
+    // new one): what the description runs may drop every other reference.
+    SmartPtr<GameNode> hold(refCount() > 0 ? this : nullptr);
+    LuaDescriptionRead read(description, m_name);
+    m_runningSet = &read;
+    set(description);
+    m_runningSet = nullptr;
+    return true;
 }
 
 void GameNode::reset()

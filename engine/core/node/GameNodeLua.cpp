@@ -21,6 +21,11 @@ namespace
 constexpr int kSelfArgument = 1;
 constexpr int kFirstArgument = 2;
 
+void setFromDescription(GameNode* self, LuaVar description)
+{
+    self->applyDescription(description);
+}
+
 void removeFromParent(GameNode* self)
 {
     self->setObsolete(true);
@@ -189,7 +194,7 @@ void registerMethods(const LuaVar& nodeClass)
 {
     bindFunction(nodeClass, "__tostring", &objectText);
     bindMethod(nodeClass, "reset", &GameNode::reset);
-    bindMethod(nodeClass, "set", &GameNode::set);
+    bindMethod(nodeClass, "set", &setFromDescription);
     bindMethod(nodeClass, "tick", &GameNode::tick);
     bindMethod(nodeClass, "removeFromParent", &removeFromParent);
     bindMethod(nodeClass, "newChild", &newChild);

@@ -21,7 +21,12 @@ public:
     FactoryNode* createFromLua(const LuaVar& description) override
     {
         Node* node = make();
-        node->set(description);
+        // Counted while the description is read: what it runs may take and drop references to the
+        // new node (a level that becomes current and is replaced), which must not free it here.
+        FactoryNode* counted = node;
+        counted->addRef();
+        node->applyDescription(description);
+        counted->releaseKeepAlive();
         return node;
     }
 

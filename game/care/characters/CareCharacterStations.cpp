@@ -47,7 +47,7 @@ void CareCharacter::createStationOverhead(bool doPop)
     {
         Room* room = roomAt(Target::atPoint(getWorldX(), getWorldY()));
         iLevelServices* level = Tovan2::findService<iLevelServices>();
-        auto* desk = room && level ? dynamic_cast<Desk*>(level->findLevelNode(room->getQueueOut())) : nullptr;
+        Desk* desk = room && level ? level->findDesk(room->getQueueOut()) : nullptr;
         if (desk)
             createOverhead(desk->getStationIcon(), nullptr, doPop, doPop);
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "game/progress/PlayerQueries.h"
 #include "game/progress/SaturatedCount.h"
 #include "game/progress/context/ProgressLevelServices.h"
 
@@ -219,7 +220,7 @@ std::string Player::levelFileOf(int32_t room, int32_t shift)
 
 void Player::setDifficulty(int32_t difficulty)
 {
-    m_difficulty = std::clamp(difficulty, 0, 2);
+    m_difficulty = std::clamp(difficulty, 0, iPlayerQueries::DIFFICULTY_COUNT - 1);
 }
 
 void Player::savePlayerList()

@@ -8,7 +8,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
-#include "game/world/stations/Station.h"
+#include "game/world/stations/Desk.h"
 
 namespace
 {
@@ -181,6 +181,6 @@ std::shared_ptr<Tovan2::Factory> Room::createFactory()
 Queue* getDeskQueue(const std::string& deskName)
 {
     iLevelServices* level = Tovan2::findService<iLevelServices>();
-    auto* station = level ? dynamic_cast<Station*>(level->findSpriteExt(deskName)) : nullptr;
-    return station ? station->getQueue() : nullptr;
+    Desk* desk = level ? level->findDesk(deskName) : nullptr;
+    return desk ? desk->getQueue() : nullptr;
 }

@@ -15,8 +15,10 @@ class LuaVar;
 } // namespace Tovan2
 
 class Area;
+class Desk;
 class Grid;
 class Object;
+class PathFinder;
 class Queue;
 class SpriteExt;
 class TaskSystem;
@@ -51,6 +53,9 @@ public:
     virtual void addToWorld(SpriteExt* sprite) = 0;
     // The current level's walk grid; null without a level or when the level has none.
     virtual Grid* getLevelGrid() = 0;
+    // The path finder the current level's walks share: its records stay from walk to walk, grown
+    // to the largest grid it searched. Null without a level.
+    virtual PathFinder* getPathFinder() = 0;
     // The first world sprite of the name in the current level's game layer; null without one.
     virtual SpriteExt* findSpriteExt(const std::string& name) = 0;
     // The current level's area (or room) kept under the id; null without one.
@@ -59,6 +64,8 @@ public:
     virtual TaskSystem* getTaskSystem() = 0;
     // The object the player directs; null without a level or hero.
     virtual Object* getLevelHero() = 0;
+    // The first desk of the name in the current level's game layer; null without one.
+    virtual Desk* findDesk(const std::string& name) = 0;
     // The first desk among the game layer's children that owns the queue; null when none.
     virtual Object* findDeskForQueue(const Queue* queue) = 0;
     // Adds a distance the hero walked to the level's statistic; nothing without a level.

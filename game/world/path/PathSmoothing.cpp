@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -146,60 +145,93 @@ bool arcCentre(const Point& w1, const Point& w2, const Point& a1, const Point& a
     return false;
 }
 
-// The corner K between P and N as an arc from A1 on the leg to P to A2 on the leg to N.
-void appendRoundedCorner(Path& path, const Point& previous, const Point& corner, const Point& next,
-                         const PathSettings& settings)
+// The corner K between P and N as an arc from A1 on the leg to P to A2 on the leg to N; a corner
+// that cannot be rounded stays a single point.
+class CornerArc
 {
-    const Point w1 = legToward(previous, corner, settings.roundingRadius);
-    const Point w2 = legToward(next, corner, settings.roundingRadius);
-    const Point a1 = corner + w1;
-    const Point a2 = corner + w2;
-    Point centre;
-    if (!arcCentre(w1, w2, a1, a2, centre))
+public:
+    CornerArc(const Point& previous, const Point& corner, const Point& next, const PathSettings& settings)
+        : m_corner(corner)
     {
-        path.pushBack(corner);
-        return;
+        const Point w1 = legToward(previous, corner, settings.roundingRadius);
+        const Point w2 = legToward(next, corner, settings.roundingRadius);
+        const Point a1 = corner + w1;
+        const Point a2 = corner + w2;
+        if (!arcCentre(w1, w2, a1, a2, m_centre))
+            return;
+        m_r1 = length(m_centre - a1);
+        m_r2 = length(m_centre - a2);
+        m_theta1 = std::atan2(m_centre.x - a1.x, m_centre.y - a1.y);
+        float theta2 = std::atan2(m_centre.x - a2.x, m_centre.y - a2.y);
+        // The shorter way round.
+        if (std::fabs(m_theta1 - theta2) > kPi)
+        {
+            if (theta2 > m_theta1)
+                m_theta1 += 2.0f * kPi;
+            else
+                theta2 += 2.0f * kPi;
+        }
+        m_delta = theta2 - m_theta1;
+        // An angle per point of 0 or less, or an arc whose angle is no number, has no point count.
+        if (!(settings.anglePerArcPoint > 0.0f) || !std::isfinite(m_delta) || !std::isfinite(m_r1) ||
+            !std::isfinite(m_r2))
+            return;
+        const double segments =
+            std::ceil(std::fabs(static_cast<double>(m_delta)) / settings.anglePerArcPoint);
+        m_segments = static_cast<int32_t>(std::min(segments, kMaxArcSegments));
     }
-    const float r1 = length(centre - a1);
-    const float r2 = length(centre - a2);
-    float theta1 = std::atan2(centre.x - a1.x, centre.y - a1.y);
-    float theta2 = std::atan2(centre.x - a2.x, centre.y - a2.y);
-    // The shorter way round.
-    if (std::fabs(theta1 - theta2) > kPi)
-    {
-        if (theta2 > theta1)
-            theta1 += 2.0f * kPi;
-        else
-            theta2 += 2.0f * kPi;
-    }
-    const float delta = theta2 - theta1;
-    // An angle per point of 0 or less, or an arc whose angle is no number, has no point count.
-    if (!(settings.anglePerArcPoint > 0.0f) || !std::isfinite(delta) || !std::isfinite(r1) ||
-        !std::isfinite(r2))
-    {
-        path.pushBack(corner);
-        return;
-    }
-    const double segments = std::ceil(std::fabs(static_cast<double>(delta)) / settings.anglePerArcPoint);
-    const int32_t count = static_cast<int32_t>(std::min(segments, kMaxArcSegments));
-    for (int32_t i = 0; i <= count; ++i)
-    {
-        const float t = count == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(count);
-        const float theta = theta1 + t * delta;
-        const float radius = r1 + t * (r2 - r1);
-        path.pushBack(Point(centre.x - radius * std::sin(theta), centre.y - radius * std::cos(theta)));
-    }
-}
 
-// Stage 3: every inner corner becomes an arc.
+    // The arc's points, both ends included; 1 for a corner kept as it is.
+    int32_t pointCount() const { return m_segments < 0 ? 1 : m_segments + 1; }
+
+    Point point(int32_t i) const
+    {
+        if (m_segments < 0)
+            return m_corner;
+        const float t = m_segments == 0 ? 0.0f : static_cast<float>(i) / static_cast<float>(m_segments);
+        const float theta = m_theta1 + t * m_delta;
+        const float radius = m_r1 + t * (m_r2 - m_r1);
+        return Point(m_centre.x - radius * std::sin(theta), m_centre.y - radius * std::cos(theta));
+    }
+
+private:
+    Point m_corner;
+    Point m_centre;
+    float m_r1 = 0.0f;
+    float m_r2 = 0.0f;
+    float m_theta1 = 0.0f;
+    float m_delta = 0.0f;
+    // -1: no arc, the corner stays.
+    int32_t m_segments = -1;
+};
+
+// Stage 3: every inner corner becomes an arc. The path grows to its rounded length first and is
+// then filled from its end, each corner read before its arc overwrites it, so that a walk planned
+// again and again reuses its path's storage.
 void roundCorners(Path& path, const PathSettings& settings)
 {
-    const std::vector<Point> corners(path.begin(), path.end());
-    path.clear();
-    path.pushBack(corners.front());
-    for (size_t k = 1; k + 1 < corners.size(); ++k)
-        appendRoundedCorner(path, corners[k - 1], corners[k], corners[k + 1], settings);
-    path.pushBack(corners.back());
+    const int32_t corners = path.size();
+    int32_t total = 2;
+    for (int32_t k = 1; k + 1 < corners; ++k)
+        total += CornerArc(path[k - 1], path[k], path[k + 1], settings).pointCount();
+    const Point last = path[corners - 1];
+    path.reserve(std::max(path.capacity(), total));
+    while (path.size() < total)
+        path.pushBack(Point());
+    int32_t out = total - 1;
+    path[out] = last;
+    // The point after the corner, as it stood before its own arc was written.
+    Point next = last;
+    for (int32_t k = corners - 2; k >= 1; --k)
+    {
+        const Point corner = path[k];
+        const CornerArc arc(path[k - 1], corner, next, settings);
+        out -= arc.pointCount();
+        // Arcs start at index k or later: the corners before k are still unread.
+        for (int32_t i = 0; i < arc.pointCount(); ++i)
+            path[out + i] = arc.point(i);
+        next = corner;
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "game/world/characters/Character.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
-#include "game/world/path/PathFinderAStar.h"
+#include "game/world/path/PathFinder.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/queue/QueuePosition.h"
 #include "game/world/queue/QueueSpot.h"
@@ -106,15 +106,17 @@ void WalkToTask::computePath()
     const bool straight = table.isTable() && Tovan2::LuaVar(table["straight"]).toBool();
     iLevelServices* level = Tovan2::findService<iLevelServices>();
     Grid* grid = level ? level->getLevelGrid() : nullptr;
-    if (!straight && grid)
+    // The level's own finder: a walk that starts, or follows a moving target, every frame then
+    // neither clears nor allocates the search's records again.
+    PathFinder* finder = level ? level->getPathFinder() : nullptr;
+    if (!straight && grid && finder)
     {
         const float cell = static_cast<float>(std::min(grid->getCellWidth(), grid->getCellHeight()));
         const float dx = m_pathTargetPosition.x - m_startPosition.x;
         const float dy = m_pathTargetPosition.y - m_startPosition.y;
         if (std::sqrt(dx * dx + dy * dy) >= cell)
         {
-            PathFinderAStar finder;
-            if (Path::calculate(m_path, finder, level, Target::atPoint(m_startPosition), getTarget()))
+            if (Path::calculate(m_path, *finder, level, Target::atPoint(m_startPosition), getTarget()))
                 Path::smooth(m_path);
             else
                 m_path.clear();

@@ -2,6 +2,7 @@
 // through their Lua "onTick".
 #include "tests/core/node/NodeTestSupport.h"
 
+#include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
 
@@ -290,6 +291,91 @@ TEST_F(GameNodeDescriptionTest, SetupAndInitOfADescription)
     ASSERT_TRUE(other);
     setGlobal("other", other->getLuaTable());
     run("assert(other.fromSetup == true and other.opened == nil)");
+}
+
+} // namespace
+
+namespace
+{
+
+// A node whose set takes a reference to it and drops it again, as a level does when it becomes
+// current and another level takes its place.
+class SelfReferencingNode : public GameNode
+{
+public:
+    void set(const LuaVar& description) override
+    {
+        SmartPtr<GameNode> self(this);
+        GameNode::set(description);
+    }
+};
+
+// How often the text occurs in the output.
+int occurrences(const std::string& output, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+TEST_F(GameNodeDescriptionTest, ANodeThatLetsGoOfItselfWhileItIsSetIsHandedOnAlive)
+{
+    factory->addFactory("SelfReferencingNode", std::make_shared<Tovan2::NodeFactory<SelfReferencingNode>>());
+    root = nodeFromLua("return {class = 'SelfReferencingNode', name = 'held', x = 3}");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getName(), "held");
+    EXPECT_EQ(root->getX(), 3.0f);
+    EXPECT_EQ(root->refCount(), 1);
+}
+
+TEST_F(GameNodeDescriptionTest, SettingANodeAgainWhileItsSetRunsIsRefusedOnceAndEndsTheRead)
+{
+    root = new GameNode("target");
+    setGlobal("target", root->getLuaTable());
+    run(R"(
+        lookups = 0
+        looping = setmetatable({x = 5}, {__index = function(t, key)
+            lookups = lookups + 1
+            target:set(t)
+        end})
+    )");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    host.doString("target:set(looping)");
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(output, "is set again while its set runs"), 1) << output;
+    EXPECT_EQ(occurrences(output, "stack traceback"), 0) << output;
+    run("assert(lookups == 1, 'lookups: ' .. lookups)");
+    // Once the read has ended, the description's plain fields are not taken either.
+    EXPECT_EQ(root->getX(), 0.0f);
+    // The node takes descriptions again afterwards.
+    run("target:set({x = 7})");
+    EXPECT_EQ(root->getX(), 7.0f);
+}
+
+TEST_F(GameNodeDescriptionTest, ADescriptionWhoseReadFailsIsReadNoFurther)
+{
+    run(R"(
+        lookups = 0
+        broken = setmetatable({class = 'GameNode', name = 'broken'}, {__index = function()
+            lookups = lookups + 1
+            error('no such field')
+        end})
+    )");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    root = nodeFromLua("return broken");
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(root) << "the node is still made";
+    EXPECT_EQ(occurrences(output, "no such field"), 1) << output;
+    EXPECT_EQ(occurrences(output, "the rest of that description is not read"), 1) << output;
+    run("assert(lookups == 1, 'lookups: ' .. lookups)");
+    // A later read of the same table, outside that set, runs its metamethod again.
+    testing::internal::CaptureStdout();
+    host.doString("pcall(function() return broken.other end)");
+    testing::internal::GetCapturedStdout();
+    run("assert(lookups == 2, 'lookups: ' .. lookups)");
 }
 
 } // namespace

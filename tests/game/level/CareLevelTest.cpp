@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -41,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(CareLevelTest, TreatmentsAreStepsNamedByTheirValueOrElseByTheirKey)
+TEST_F(CareLevelTest, TreatmentsAreFoundByTheirNamedKeyThenByTheirValue)
 {
     CareLevel* made = makeCareLevel("{class = 'CareLevel', treatments = {"
                                     "  xray = {class = 'Step', duration = 500},"
@@ -54,10 +55,26 @@ TEST_F(CareLevelTest, TreatmentsAreStepsNamedByTheirValueOrElseByTheirKey)
     EXPECT_EQ(made->findTreatment("xray")->getDuration(), 500);
     EXPECT_NE(made->findTreatment("bed"), nullptr);
     EXPECT_NE(made->findTreatment("plaster"), nullptr);
-    EXPECT_EQ(made->findTreatment("cast"), nullptr);
+    // A named entry is found by its key even where its value names another station; the list's
+    // own numbering is no name.
+    EXPECT_EQ(made->findTreatment("cast"), made->findTreatment("plaster"));
+    EXPECT_EQ(made->findTreatment("1"), nullptr);
     EXPECT_EQ(made->findTreatment("broken"), nullptr);
     // The care reaches them through the level context.
     EXPECT_EQ(levels->context.findTreatment("plaster"), made->findTreatment("plaster"));
+}
+
+TEST_F(CareLevelTest, AMinigameStepAndThePlainStepOfOneStationAreTold)
+{
+    CareLevel* made = makeCareLevel("{class = 'CareLevel', treatments = {"
+                                    "  bandaid = {class = 'Step', value = 'bandage', miniGame = 'Bandaid'},"
+                                    "  bandage = {class = 'Step', value = 'bandage'}}}");
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->findTreatment("bandage"), nullptr);
+    ASSERT_NE(made->findTreatment("bandaid"), nullptr);
+    EXPECT_EQ(made->findTreatment("bandage")->getMiniGame(), "");
+    EXPECT_EQ(made->findTreatment("bandaid")->getMiniGame(), "Bandaid");
+    EXPECT_EQ(made->findTreatment("bandaid")->getValue(), "bandage");
 }
 
 TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs)
@@ -81,6 +98,36 @@ TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs
         EXPECT_EQ(levels->context.isIntroduced(c.feature), c.introduced);
         EXPECT_EQ(truth(std::string("level:isIntroduced('") + c.feature + "')"), c.introduced);
     }
+}
+
+// A level made while a shift is being built would become current in its place and free it
+// half-built: a level class is no object, hero or resident of a shift.
+TEST_F(CareLevelTest, ALevelClassIsRefusedAsAnObjectHeroOrResidentOfAShift)
+{
+    run("WardLevel = class('WardLevel', 'CareLevel')");
+    testing::internal::CaptureStderr();
+    CareLevel* made = makeCareLevel("{class = 'CareLevel', objects = {"
+                                    "  {class = 'Level', name = 'inner'},"
+                                    "  {class = 'CareLevel', name = 'inner2'},"
+                                    "  {class = 'WardLevel', name = 'inner3'},"
+                                    "  {class = 'Object', name = 'chair'}},"
+                                    " heroDesc = {class = 'CareLevel', name = 'hero'},"
+                                    " residentDesc = {class = 'WardLevel', name = 'resident'},"
+                                    " createCharacter = function(level, desc) return level:add(desc) end}");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Level::getCurrent(), made);
+    EXPECT_TRUE(truth("level.classname == 'CareLevel'"));
+    for (const char* name : {"inner", "inner2", "inner3"})
+        EXPECT_NE(log.find(std::string("\"") + name + "\" of class"), std::string::npos) << name << "\n" << log;
+    EXPECT_NE(log.find("\"heroDesc\" names a level class"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"residentDesc\" names a level class"), std::string::npos) << log;
+    EXPECT_EQ(made->getHero(), nullptr);
+    EXPECT_EQ(made->getResident(), nullptr);
+    std::vector<std::string> names;
+    for (Tovan2::GameNode* child = made->getGameLayer()->firstChild(); child; child = child->getSibling())
+        names.push_back(child->getName());
+    EXPECT_EQ(names, std::vector<std::string>{"chair"});
 }
 
 TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)

@@ -2,6 +2,9 @@
 // the grid layer, and reached by the world through the level services.
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
+#include "game/world/path/Path.h"
+#include "game/world/path/PathFinderAStar.h"
+#include "game/world/target/Target.h"
 #include "tests/support/game/LevelTest.h"
 
 #include <string>
@@ -235,6 +238,56 @@ TEST_F(LevelGridTest, ScriptsAskWhetherAWalkLeadsBetweenTwoPlaces)
     EXPECT_TRUE(truth("level:canWalkTo({40, 80})"));
     EXPECT_FALSE(truth("level:canWalkTo({150, 80})"));
     EXPECT_FALSE(truth("level:canWalkTo()"));
+}
+
+// The level keeps one finder for its walks and its questions: it grows to each new grid, and every
+// answer is the one a fresh finder gives.
+TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    iLevelServices* services = Tovan2::findService<iLevelServices>();
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->getPathFinder(), &made->getPathFinder());
+    struct Case
+    {
+        const char* grid;
+        Tovan2::Point_t<float> from;
+        Tovan2::Point_t<float> to;
+    } cases[] = {
+        {"{'..#..', '..#..', '.....'}", {10, 10}, {150, 10}},
+        {"{'..#..', '..#..', '.....'}", {150, 70}, {10, 10}},
+        {"{'..#..', '..#..', '..#..'}", {10, 10}, {150, 10}},
+        {"{'........', '.######.', '......#.', '#####.#.', '........'}", {10, 10}, {10, 100}},
+        {"{'........', '.######.', '......#.', '#####.#.', '........'}", {10, 100}, {250, 140}},
+        {"{'........', '.######.', '......#.', '#####.#.', '........'}", {10, 10}, {170, 100}},
+        // A smaller grid after a larger one.
+        {"{'.#.', '...'}", {10, 10}, {70, 10}},
+        {"{'.#.', '...'}", {10, 10}, {40, 10}},
+    };
+    int reachable = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.grid) + " from " + std::to_string(c.from.x) + "," + std::to_string(c.from.y));
+        const Grid* grid =
+            levelGrid(made, std::string("{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = ") + c.grid + "}");
+        ASSERT_NE(grid, nullptr);
+        PathFinderAStar fresh;
+        Path path;
+        const bool expected =
+            Path::calculate(path, fresh, services, Target::atPoint(c.from), Target::atPoint(c.to));
+        EXPECT_EQ(made->canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
+        // A search that ran left its records, sized to the grid, with the level.
+        if (expected)
+        {
+            EXPECT_GE(made->getPathFinder().getCapacity(), grid->getCount());
+        }
+        reachable += expected ? 1 : 0;
+    }
+    EXPECT_EQ(made->getPathFinder().getCapacity(), 8 * 5);
+    EXPECT_EQ(reachable, 5) << "the cases hold ways and walls";
+    levels->context.releaseCurrent();
+    EXPECT_EQ(services->getPathFinder(), nullptr);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // What a level builds from its description and finds again: world objects as far as the player
 // bought them, look-ups by name and by type, and areas by id.
+#include "game/world/stations/Station.h"
 #include "tests/support/game/LevelTest.h"
+
+#include <vector>
 
 namespace gametest
 {
@@ -122,6 +125,14 @@ TEST_F(LevelObjectsTest, LookupsWithoutAGameLayerFindNothing)
     Level* bare = makeLevel();
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->findObject("desk"), nullptr);
+    EXPECT_EQ(bare->findDesk("desk"), nullptr);
+    EXPECT_EQ(bare->findCharacter("hero"), nullptr);
+    EXPECT_EQ(bare->findStationForTreatment("xray"), nullptr);
+    std::vector<Station*> stations(2, nullptr);
+    EXPECT_EQ(bare->collectStationsForTreatment("xray", stations), 2) << "the array's length, unchanged";
+    EXPECT_EQ(number("#level:getCharacters()"), 0);
+    EXPECT_TRUE(truth("level:getDesk('desk') == nil and level:getCharacter('hero') == nil and "
+                      "level:getStation('desk') == nil"));
     run("created = false\n"
         "Cot = class('Cot', 'Object')\n"
         "function Cot:onCreate() created = true end");

@@ -180,7 +180,9 @@ TEST_F(LevelTriggersTest, TheCloseDelayFollowsTheLastTrigger)
         // An empty timeline adds nothing.
         {"{class = 'TriggerSystem'}", "{closeDelay = 60000}", 60000},
         {"{class = 'TriggerSystem'}", "{}", 1},
-        {"{class = 'TriggerSystem', triggers = {{delay = math.huge}}}", "{closeDelay = 60000}", INT_MAX},
+        // A timeline beyond the longest shift ends with it.
+        {"{class = 'TriggerSystem', triggers = {{delay = math.huge}}}", "{closeDelay = 60000}",
+         Level::LONGEST_SHIFT_MS},
     };
     for (const Case& c : cases)
     {

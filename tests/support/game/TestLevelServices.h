@@ -7,6 +7,8 @@
 #include "engine/render/images/Image.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
+#include "game/world/path/PathFinderAStar.h"
+#include "game/world/stations/Desk.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <functional>
@@ -67,6 +69,7 @@ public:
             gameLayer->addChild(sprite);
     }
     Grid* getLevelGrid() override { return current ? grid : nullptr; }
+    PathFinder* getPathFinder() override { return current ? &pathFinder : nullptr; }
     SpriteExt* findSpriteExt(const std::string& name) override
     {
         auto found = sprites.find(name);
@@ -79,6 +82,8 @@ public:
     }
     TaskSystem* getTaskSystem() override { return current ? taskSystem : nullptr; }
     Object* getLevelHero() override { return current ? hero : nullptr; }
+    // The named sprite, when it is a desk.
+    Desk* findDesk(const std::string& name) override { return dynamic_cast<Desk*>(findSpriteExt(name)); }
     Object* findDeskForQueue(const Queue* queue) override
     {
         auto found = desks.find(queue);
@@ -128,6 +133,8 @@ public:
     std::vector<SpriteExt*> added;
     // The walk grid the test lends the level; the test owns it.
     Grid* grid = nullptr;
+    // The finder the level's walks share, as a level keeps one.
+    PathFinderAStar pathFinder;
     // The world sprites and areas the level finds, by name and id; the test owns them.
     std::map<std::string, SpriteExt*> sprites;
     std::map<int, Area*> areas;

@@ -242,4 +242,66 @@ INSTANTIATE_TEST_SUITE_P(
                               "unknown class \"Statoin\""}),
     [](const testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
+// A shift of the real ward, changed in one place so that it builds but cannot be played: no patient
+// would come, be seen to or leave, or its clock would never run out.
+struct WardCase
+{
+    const char* change; // Lua on the description "d"
+    const char* fault;  // empty: none
+};
+
+const WardCase kUnplayableShifts[] = {
+    {"", ""},
+    {"d.grid.cellWidth = 0", "\"cellWidth\" is 0"},
+    {"d.view.viewport = { 0, 0, 0 / 0, 768 }", "\"viewport\""},
+    {"d.areas[1].queueIn = 'front_desk'", "\"queueIn\" \"front_desk\""},
+    {"d.areaId = 4", "\"areaId\" 4"},
+    {"d.areas[1].id = nil; d.areaId = 0", "\"id\" is nil"},
+    {"d.areas[1].areas[1][1] = 0 / 0", "\"areas\" rectangle 1"},
+    {"d.areas[1].areas[1][3] = 1e12", "beyond the walk grid"},
+    {"d.trigger.triggers[1].steps = { 'xray' }", "\"xray\""},
+    {"d.treatments.xray = { class = 'Step', value = 'xray' }\nd.trigger.triggers[2].steps = { 'xray' }",
+     "no station"},
+    {"d.values.closeDelay = 1e308", "\"closeDelay\" 1e+308"},
+    {"d.difficultySettings = nil", "\"difficultySettings\" is nil"},
+    {"d.difficultySettings = 2", "\"difficultySettings\" is 2"},
+};
+
+// Each case is a shift script of its own, so that one run of the check (the game started once)
+// judges them all; each must fail alone, with one line naming its key.
+TEST_F(DataCheckTest, EachUnplayableShiftFailsNamingTheKey)
+{
+    std::vector<std::string> scripts;
+    int index = 0;
+    for (const WardCase& c : kUnplayableShifts)
+    {
+        const std::string script = "script/shifts/shift" + std::to_string(1 + index / 5) + "_" +
+                                   std::to_string(1 + index % 5) + ".lua";
+        write(script, std::string("local d = ward.shiftDescription(ward.plannedShift(1, 1))\n") + c.change +
+                          "\nlevelDesc = d\n");
+        scripts.push_back(script);
+        ++index;
+    }
+    const std::vector<std::string> faults = check();
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        const WardCase& c = kUnplayableShifts[i];
+        SCOPED_TRACE(c.change);
+        std::vector<std::string> own;
+        for (const std::string& line : faults)
+            if (line.rfind(scripts[i] + ":", 0) == 0)
+                own.push_back(line);
+        if (std::string(c.fault).empty())
+        {
+            EXPECT_EQ(own, std::vector<std::string>());
+            continue;
+        }
+        ASSERT_EQ(own.size(), 1u) << testing::PrintToString(own);
+        EXPECT_EQ(own[0].rfind(scripts[i] + ": shift 11 (\"ward\"): ", 0), 0u) << own[0];
+        EXPECT_NE(own[0].find(c.fault), std::string::npos) << own[0];
+    }
+    // Nothing else is at fault.
+    EXPECT_EQ(faults.size(), scripts.size() - 1) << testing::PrintToString(faults);
+}
+
 } // namespace

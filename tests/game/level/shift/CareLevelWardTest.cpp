@@ -132,6 +132,26 @@ TEST_F(CareLevelWardTest, TheWardStaysSuspendedUntilTheLastMinigamePauseIsGivenB
         EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
 }
 
+// A script that gives the pause back once too often must not leave the ward frozen after the next
+// minigame has come and gone.
+TEST_F(CareLevelWardTest, AnExtraMinigamePauseReleaseIsLoggedAndTheNextMinigameStillFreesTheWard)
+{
+    CareLevel* made = makeShift("{class = 'CareLevel'}");
+    ASSERT_NE(made, nullptr);
+    testing::internal::CaptureStderr();
+    made->decPausedForMinigame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("released more often than it was taken"), std::string::npos) << log;
+    EXPECT_EQ(made->getPausedForMinigame(), 0);
+    made->incPausedForMinigame();
+    EXPECT_TRUE(made->getGameLayer()->isSuspended());
+    made->decPausedForMinigame();
+    EXPECT_EQ(made->getPausedForMinigame(), 0);
+    for (int index : {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER,
+                      Level::SYSTEM_LAYER})
+        EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
+}
+
 TEST_F(CareLevelWardTest, TheDoorSoundPlaysOnceForArrivalsCloseTogether)
 {
     CareLevel* made = makeShift("{class = 'CareLevel'}");

@@ -7,7 +7,13 @@
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
+#include "engine/core/context/Services.h"
+#include "game/world/context/LevelServices.h"
 #include "game/world/objects/Object.h"
+#include "game/world/path/Path.h"
+#include "game/world/path/PathFinderAStar.h"
+#include "game/world/path/PathSettings.h"
+#include "game/world/tasks/WalkToTask.h"
 #include "tests/game/level/shift/WardDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
@@ -25,6 +31,8 @@ namespace
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+// Where the nurse walks in the walk golden frame, one walk after the other.
+const Tovan2::Point_t<float> kWalks[] = {{640.0f, 440.0f}, {300.0f, 428.0f}};
 
 class WardDataGolden : public WardDataTest, public ::testing::WithParamInterface<int>
 {
@@ -134,6 +142,64 @@ TEST_F(WardDataHiddenGolden, TheGuineaPigPeeksAndHopsWhenFound)
         setup.renderer->present();
         EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
     }
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// Two walks of the nurse in the walk-in clinic's first shift, before anyone comes: round the
+// medicine cabinet to its back, then one row up and across to the bandage table. Her trail, a dot
+// every frame (red), over the grid's own ways along the cells' corners (blue): the corners are
+// rounded and the one-row step becomes a slant
+// (tests/game/level/shift/golden/ward_walk.png).
+class WardDataWalkGolden : public WardDataGolden
+{
+};
+
+TEST_F(WardDataWalkGolden, TheNursesWalksSlantAndRoundTheirCorners)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    Object* nurse = shift->getHero();
+    ASSERT_NE(nurse, nullptr);
+    std::vector<Path> gridWays;
+    std::vector<Tovan2::Point_t<float>> trail{{nurse->getWorldX(), nurse->getWorldY()}};
+    for (const Tovan2::Point_t<float>& to : kWalks)
+    {
+        PathFinderAStar finder;
+        gridWays.emplace_back();
+        ASSERT_TRUE(Path::calculate(gridWays.back(), finder, Tovan2::findService<iLevelServices>(),
+                                    Target::atPoint(trail.back()), Target::atPoint(to)));
+        Path::smooth(gridWays.back(), PathSettings());
+        nurse->addTask(std::make_shared<WalkToTask>(nurse, Target::atPoint(to)));
+        ASSERT_TRUE(stepUntil(
+            [&]
+            {
+                trail.emplace_back(nurse->getWorldX(), nurse->getWorldY());
+                return trail.back() == to;
+            },
+            10000));
+    }
+
+    Tovan2::Graphics& g = *setup.renderer->getMainContext();
+    ASSERT_TRUE(g.beginFrame());
+    renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
+    renderscenes::drawNodeTree(*shift, g);
+    g.reset();
+    g.setColorWithAlpha(Tovan2::Color(0.2f, 0.35f, 0.9f));
+    for (const Path& way : gridWays)
+        for (int32_t i = 0; i + 1 < way.size(); ++i)
+            g.drawLine(way[i].x, way[i].y, way[i + 1].x, way[i + 1].y);
+    g.setColorWithAlpha(Tovan2::Color(0.9f, 0.1f, 0.1f));
+    for (size_t i = 0; i < trail.size(); ++i)
+    {
+        if (i + 1 < trail.size())
+            g.drawLine(trail[i].x, trail[i].y, trail[i + 1].x, trail[i + 1].y);
+        g.fillRect(Tovan2::Rectangle_t<float>(trail[i].x - 3.0f, trail[i].y - 3.0f, 6.0f, 6.0f));
+    }
+    ASSERT_TRUE(g.endFrame());
+    setup.renderer->present();
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_walk", setup.readBackBuffer()), "");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -1,13 +1,15 @@
 // Walks of characters: the path (found on the grid, or straight), the steps along it that end
 // exactly on the target, the turns, the hero's walked distance, targets that move or go, and walks
 // to queue spots that wait in their queue; walks to stations.
+#include "game/world/path/PathFinderAStar.h"
 #include "tests/game/world/characters/CharactersTest.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -112,6 +114,96 @@ TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrA
         EXPECT_EQ(nurse->getOwnWorldX(), c.toX);
         EXPECT_EQ(nurse->getOwnWorldY(), c.toY);
     }
+}
+
+// Walks plan with the level's one finder, across grids of other sizes and targets that move: each
+// plan is the one a fresh finder gives, slanted and rounded alike.
+TEST_F(CharacterWalkTest, WalksPlanWithTheLevelsFinderAsAFreshOneWould)
+{
+    run("pathSettings = {doSlanting = true, maxAxisDelta = 64, maxPointDelta = 16, maxSlope = 1, "
+        "doRounding = true, roundingRadius = 24, anglePerArcPoint = 0.3}");
+    const std::vector<std::vector<std::string>> grids = {
+        {"........", "..####..", "..#.....", "..#.###.", "........"},
+        {"............", ".##########.", "...........#", "#.#######..#", "#........#..", "####.####..."},
+        {"...", "#..", "..."},
+    };
+    struct Case
+    {
+        size_t grid;
+        Tovan2::Point_t<float> from;
+        // The target, then where it moves while the walk goes on.
+        Tovan2::Point_t<float> to;
+        Tovan2::Point_t<float> movedTo;
+    } cases[] = {
+        {0, {10, 10}, {240, 150}, {100, 80}},
+        {0, {240, 150}, {10, 10}, {250, 10}},
+        {1, {10, 10}, {370, 180}, {40, 140}},
+        {1, {150, 140}, {370, 60}, {140, 10}},
+        {2, {10, 10}, {80, 80}, {10, 80}},
+        // Back to the larger grid: the records kept from it stay good.
+        {1, {370, 180}, {10, 10}, {300, 120}},
+    };
+    int32_t largest = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("grid " + std::to_string(c.grid) + " from " + std::to_string(c.from.x) + "," +
+                     std::to_string(c.from.y));
+        const Grid* grid = drawGrid(grids[c.grid]);
+        largest = std::max(largest, grid->getCount());
+        RecordingCharacter* nurse = character("nurse", c.from.x, c.from.y);
+        SpriteExt* mark = keep(new SpriteExt("mark"));
+        mark->setWorldPosition(c.to.x, c.to.y, 0.0f);
+        Target target;
+        target.type = Target::SPRITE;
+        target.pointer = mark;
+        auto walking = walk(nurse, target);
+        for (int plan = 0; plan < 2; ++plan)
+        {
+            PathFinderAStar fresh;
+            Path expected;
+            const Tovan2::Point_t<float> goal = plan == 0 ? c.to : c.movedTo;
+            ASSERT_TRUE(Path::calculate(expected, fresh, &level, Target::atPoint(walking->getStartPosition()),
+                                        Target::atPoint(goal)));
+            Path::smooth(expected);
+            EXPECT_EQ(pointsOf(walking->getPath()), pointsOf(expected)) << "plan " << plan;
+            EXPECT_GT(walking->getPath().size(), 2) << "plan " << plan;
+            // The target moves: the walk plans again from where the nurse stands.
+            mark->setWorldPosition(c.movedTo.x, c.movedTo.y, 0.0f);
+            walking->update(16);
+        }
+        EXPECT_EQ(level.pathFinder.getCapacity(), largest) << "the walks searched with the level's finder";
+    }
+    run("pathSettings = nil");
+}
+
+// A walk whose target moves every frame plans again every frame; once the level's finder and the
+// walk's path have their size, planning allocates nothing.
+TEST_F(CharacterWalkTest, AWalkPlannedAgainAllocatesNothingOnceWarm)
+{
+    if (!testsupport::AllocationCounter::available())
+        GTEST_SKIP() << "allocations are counted through the address sanitizer's allocator";
+    run("pathSettings = {doSlanting = true, maxAxisDelta = 64, maxPointDelta = 16, maxSlope = 1, "
+        "doRounding = true, roundingRadius = 24, anglePerArcPoint = 0.3}");
+    drawGrid({"..........", ".########.", "..........", "####.#####", ".........."});
+    RecordingCharacter* nurse = character("nurse", 10.0f, 10.0f);
+    auto walking = walk(nurse, Target::atPoint(300.0f, 140.0f));
+    const Tovan2::Point_t<float> targets[] = {{300, 140}, {20, 140}, {300, 70}, {150, 150}};
+    for (int round = 0; round < 2; ++round)
+    {
+        testsupport::AllocationCounter counter;
+        for (const Tovan2::Point_t<float>& target : targets)
+        {
+            nurse->setWorldPosition(10.0f, 10.0f, 0.0f);
+            walking->setTarget(Target::atPoint(target));
+            walking->computePath();
+            ASSERT_GT(walking->getPath().size(), 2);
+        }
+        if (round == 1)
+        {
+            EXPECT_EQ(counter.count(), 0);
+        }
+    }
+    run("pathSettings = nil");
 }
 
 TEST_F(CharacterWalkTest, TheCharacterTurnsTowardsItsMove)
