@@ -304,7 +304,7 @@ int CareLevel::countMasteredMiniGames()
         return 0;
     int mastered = 0;
     for (const std::shared_ptr<Step>& step : m_treatments)
-        if (!step->getMiniGame().empty() && levelOf.callFirst(step->getMiniGame()).toNumber() > 4.0)
+        if (!step->getMiniGame().empty() && levelOf.callFirst(table, step->getMiniGame()).toNumber() > 4.0)
             ++mastered;
     return mastered;
 }

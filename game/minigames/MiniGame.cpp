@@ -147,7 +147,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
 
     std::string itemsText;
     if (Tovan2::iEngineContext* context = Tovan2::getEngineContext())
-        if (context->lookupText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText))
+        // A missing id reads as an empty text: the layout's own words then stay.
+        if (context->lookupText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText) && !itemsText.empty())
             if (auto* items = childOf<Tovan2::Label>(*this, "ITEMS"))
                 items->setText(Tovan2::UTF8String(itemsText));
     return true;

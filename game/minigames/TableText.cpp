@@ -23,8 +23,10 @@ struct Value
 bool readConversion(const std::string& format, size_t at, const Value& value, std::string& spec, size_t& end)
 {
     size_t i = at + 1;
-    while (i < format.size() && std::strchr("-+ 0#", format[i]) != nullptr)
-        ++i;
+    // Only the flags whose meaning the C library defines for the kind that follows.
+    bool numberFlag = false;
+    while (i < format.size() && std::strchr("-+ 0", format[i]) != nullptr)
+        numberFlag = numberFlag || format[i++] != '-';
     size_t digits = 0;
     while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i])) && digits < 3)
     {
@@ -35,7 +37,7 @@ bool readConversion(const std::string& format, size_t at, const Value& value, st
         return false;
     const char kind = format[i];
     const bool numberKind = kind == 'd' || kind == 'i';
-    if (!numberKind && kind != 's')
+    if (!numberKind && (kind != 's' || numberFlag))
         return false;
     if (numberKind && !value.isNumber)
         return false;

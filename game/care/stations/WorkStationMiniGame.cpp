@@ -68,18 +68,24 @@ void WorkStation::openMiniGame(const std::string& name)
     const Tovan2::LuaVar globals = host->getGlobals();
     const Tovan2::LuaVar shared = globals["MiniGame"];
     const Tovan2::LuaVar own = globals[name];
-    Tovan2::LuaVar config;
+    // The shared layout without the minigames registered in it (each is its own global too), the
+    // minigame's own table over it, then its entries for the level.
+    Tovan2::LuaVar merged = Tovan2::LuaVar::newTable(host);
     if (shared.isTable())
-        config.deepCopy(shared, 2);
-    else
-        config = Tovan2::LuaVar::newTable(host);
-    own.copyInto(config, true, false);
-    copyLevelEntry(shared.isTable() ? Tovan2::LuaVar(shared["layouts"]) : Tovan2::LuaVar(), level, config);
+        for (Tovan2::LuaTableIterator it(shared); !it.atEnd(); ++it)
+            if (!(it.value().isTable() && it.key().isString() && globals[it.key()].value() == it.value()))
+                merged[it.key()] = it.value();
+    own.copyInto(merged, true, false);
+    copyLevelEntry(shared.isTable() ? Tovan2::LuaVar(shared["layouts"]) : Tovan2::LuaVar(), level, merged);
     if (own.isTable())
     {
-        copyLevelEntry(own["layouts"], level, config);
-        copyLevelEntry(own["levels"], level, config);
+        copyLevelEntry(own["layouts"], level, merged);
+        copyLevelEntry(own["levels"], level, merged);
     }
+    // The dialog gets a copy of its own to the last table: a minigame that changes its
+    // description leaves the scripts' tables, and so the next opening, as they were.
+    Tovan2::LuaVar config;
+    config.deepCopy(merged, -1);
 
     Tovan2::SmartPtr<Tovan2::Dialog> dialog(scene->createDialog(config));
     auto* miniGame = dynamic_cast<iMiniGameDialog*>(dialog.get());

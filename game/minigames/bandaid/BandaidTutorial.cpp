@@ -82,6 +82,9 @@ void Bandaid::showTutorialStep(int step)
         }
         break;
     case 4:
+        // The first piece laid may already pay: its praise gives way to the closing page.
+        removeMessageDialog(page(3));
+        removeMessageDialog(page(4));
         showResidentOk(LAST_TUTORIAL_TEXT, 3, MESSAGE_X, MESSAGE_Y);
         break;
     default:

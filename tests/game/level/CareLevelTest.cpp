@@ -77,6 +77,19 @@ TEST_F(CareLevelTest, AMinigameStepAndThePlainStepOfOneStationAreTold)
     EXPECT_EQ(made->findTreatment("bandaid")->getValue(), "bandage");
 }
 
+TEST_F(CareLevelTest, MasteredMinigamesAreCountedByAskingTheLevelAsAMethod)
+{
+    CareLevel* made = makeCareLevel("{class = 'CareLevel', treatments = {"
+                                    "  bandaid = {class = 'Step', value = 'bandage', miniGame = 'Bandaid'},"
+                                    "  chart = {class = 'Step', value = 'desk', miniGame = 'Chart'},"
+                                    "  bandage = {class = 'Step', value = 'bandage'}},"
+                                    "  getMiniGameLevel = function(self, name)"
+                                    "    return type(self) ~= 'string' and name == 'Bandaid' and 5 or 1"
+                                    "  end}");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->countMasteredMiniGames(), 1);
+}
+
 TEST_F(CareLevelTest, AFeatureIsIntroducedFromItsLevelOnAndAMissingEntryAlwaysIs)
 {
     struct Case

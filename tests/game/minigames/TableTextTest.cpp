@@ -27,6 +27,10 @@ TEST(TableText, FillsOneFittingConversionAndRefusesTheRest)
         {"%999d", "%999d", "%999d"},
         {"%s%s", "%s%s", "%s%s"},
         {"100%", "100%", "100%"},
+        {"%#d", "%#d", "%#d"},
+        {"%+d/%05s", "%+d/%05s", "%+d/%05s"},
+        {"%+d", "+3", "%+d"},
+        {"%05s", "%05s", "%05s"},
     };
     for (const Case& c : cases)
     {

@@ -374,4 +374,17 @@ TEST_F(BandaidTest, TheFirstPlayTutorialLeadsThroughOnePieceAndEndsWithItsReward
     EXPECT_EQ(profile->getMgTutStat().count("BANDAID"), 1u);
 }
 
+TEST_F(BandaidTest, AFirstPieceThatAlreadyPaysLeavesOnlyTheClosingPageUp)
+{
+    // Two pieces at level 1: both pay, so the first piece laid ends the tutorial's walk.
+    Bandaid* game = openBandaid("numPieces = 2", 1, 2);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->isTutorialMode());
+    ASSERT_NE(layNextPiece(game), nullptr);
+    EXPECT_EQ(game->getTutorialStep(), 4);
+    EXPECT_EQ(run("local up = {} for id in pairs(shown or {}) do up[#up + 1] = id end "
+                  "table.sort(up) return table.concat(up, ',')").toString(),
+              "MINIGAME_BANDAID_TUT5");
+}
+
 } // namespace
