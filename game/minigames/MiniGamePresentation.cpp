@@ -43,19 +43,6 @@ Tovan2::SmartPtr<Tovan2::Label> centredLabel(float x, float y, const char* font,
     return label;
 }
 
-// Runs the action on the minigame when the animation reaches it, unless the minigame is gone.
-ModifierPtr onMiniGame(MiniGame* game, std::function<void(MiniGame&)> action)
-{
-    Tovan2::WeakRef<Tovan2::GameNode> weak(game);
-    return Tovan2::createModifierFunction(
-        [weak, action]()
-        {
-            Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
-            if (auto* found = dynamic_cast<MiniGame*>(alive.get()))
-                action(*found);
-        },
-        game);
-}
 
 } // namespace
 
@@ -211,7 +198,7 @@ void MiniGame::openHelpPage()
     }
     group->add(minigame::fade(ok, 1.0f, HELP_FADE_MS));
     group->add(minigame::fade(picture, 1.0f, HELP_FADE_MS));
-    group->atEnd(onMiniGame(this, opened));
+    group->atEnd(minigame::callOn(this, opened));
 }
 
 void MiniGame::closeHelpPage()
@@ -241,7 +228,7 @@ void MiniGame::closeHelpPage()
     }
     group->add(minigame::fade(ok, 0.0f, HELP_FADE_MS));
     group->add(minigame::fade(picture, 0.0f, HELP_FADE_MS));
-    group->atEnd(onMiniGame(this, closed));
+    group->atEnd(minigame::callOn(this, closed));
 }
 
 // ---- resident messages ----

@@ -50,19 +50,6 @@ ModifierPtr scaleTo(Tovan2::GameNode* node, float to, int ms)
     return step;
 }
 
-// Runs the minigame's operation when the animation reaches it, unless the minigame is gone.
-ModifierPtr callMiniGame(MiniGame* game, std::function<void(MiniGame&)> action)
-{
-    Tovan2::WeakRef<Tovan2::GameNode> weak(game);
-    return Tovan2::createModifierFunction(
-        [weak, action]()
-        {
-            Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
-            if (auto* found = dynamic_cast<MiniGame*>(alive.get()))
-                action(*found);
-        },
-        game);
-}
 
 // A label of the heading font, centred on its point, placed without rounding.
 Tovan2::SmartPtr<Tovan2::Label> headingLabel(float x, float y, const char* font, const std::string& text)
@@ -116,7 +103,7 @@ void MiniGame::markReward()
     group->add(minigame::fade(mark, 1.0f, MARK_FADE_MS))
         ->atEnd(blink)
         ->atEnd(minigame::removeNode(copy.get()))
-        ->atEnd(callMiniGame(this, [n](MiniGame& game) { game.checkGoal(n); }));
+        ->atEnd(minigame::callOn(this, [n](MiniGame& game) { game.checkGoal(n); }));
 }
 
 void MiniGame::checkGoal(int count)
@@ -184,7 +171,7 @@ void MiniGame::payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group
     flight->also(scaleTo(heart.get(), 0.3f, 200));
     ModifierPtr gone = flight->atEnd(minigame::removeNode(heart.get()));
     if (patient)
-        gone->atEnd(callMiniGame(this,
+        gone->atEnd(minigame::callOn(this,
                                  [health](MiniGame& game)
                                  {
                                      if (HealthSprite* card = game.getCardHealth())
@@ -304,7 +291,7 @@ void MiniGame::showEndScreen(Patient* patient)
     }
     ModifierPtr removal = DialogCare::animateHide(this, last);
     if (removal)
-        removal->atEnd(callMiniGame(this, [](MiniGame& game) { game.onClosed(); }));
+        removal->atEnd(minigame::callOn(this, [](MiniGame& game) { game.onClosed(); }));
     else
         onClosed();
 }

@@ -10,6 +10,7 @@
 #include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/Easing.h"
+#include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationLine.h"
@@ -19,6 +20,7 @@
 #include "engine/text/labels/LabelFonts.h"
 #include "game/level/CareLevel.h"
 #include "game/level/LevelContext.h"
+#include "game/minigames/MiniGame.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/hints/HintManager.h"
@@ -138,6 +140,19 @@ std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::
     auto burst = std::make_shared<Tovan2::ModifierParticles>(1, 0, x, y, found);
     burst->setClient(client);
     return burst;
+}
+
+std::shared_ptr<Tovan2::Modifier> callOn(MiniGame* game, std::function<void(MiniGame&)> action)
+{
+    Tovan2::WeakRef<Tovan2::GameNode> weak(game);
+    return Tovan2::createModifierFunction(
+        [weak, action]()
+        {
+            Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+            if (auto* found = dynamic_cast<MiniGame*>(alive.get()))
+                action(*found);
+        },
+        game);
 }
 
 } // namespace minigame

@@ -3,6 +3,7 @@
 // the hint manager, the current scene's animation groups, the window's width and the resources by
 // name. Each answers null (or its neutral value) when the game has none, as in a test that
 // installs only part of it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ class Sound;
 class CareLevel;
 class CarePlayer;
 class HintManager;
+class MiniGame;
 
 namespace minigame
 {
@@ -51,5 +53,7 @@ std::shared_ptr<Tovan2::Modifier> removeNode(Tovan2::GameNode* node);
 std::shared_ptr<Tovan2::Modifier> moveBy(Tovan2::GameNode* node, float dx, float dy, int ms);
 // One burst of the library's effect at (x, y) in the client's space.
 std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::GameNode* client, float x, float y);
+// Runs the action on the minigame when the animation reaches it, unless the minigame is gone.
+std::shared_ptr<Tovan2::Modifier> callOn(MiniGame* game, std::function<void(MiniGame&)> action);
 
 } // namespace minigame
