@@ -43,8 +43,8 @@ struct Language
     const char* heading2;
 };
 
-const Language kEnglish{"data/engine/commontext.xml", "fonts/body.xml", "fonts/title.xml", "fonts/minigame_heading.xml",
-                        "fonts/minigame_heading2.xml"};
+const Language kEnglish{"data/engine/commontext.xml", "fonts/body.xml", "fonts/title.xml",
+                        "fonts/minigame_heading.xml", "fonts/minigame_heading2.xml"};
 const Language kChinese{"data-patch/engine/commontext.xml", "fonts/body_zh.xml", "fonts/title_zh.xml",
                         "fonts/minigame_heading_zh.xml", "fonts/minigame_heading2_zh.xml"};
 
@@ -163,7 +163,8 @@ protected:
         renderscenes::drawNodeTree(*shift, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(
+            renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
     }
 
     std::map<std::string, std::string> texts;
@@ -215,8 +216,9 @@ TEST_P(WardDataMiniGameTutorialGolden, TheResidentShowsTheFirstPiece)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WardDataMiniGameTutorialGolden, ::testing::Values(&kEnglish, &kChinese),
-                         [](const ::testing::TestParamInfo<const Language*>& info)
-                         { return info.param == &kChinese ? std::string("Chinese") : std::string("English"); });
+                         [](const ::testing::TestParamInfo<const Language*>& info) {
+                             return info.param == &kChinese ? std::string("Chinese") : std::string("English");
+                         });
 
 TEST_F(WardDataMiniGameGolden, TheEndScreenAfterAWinShowsTheCuredPatient)
 {

@@ -56,7 +56,10 @@ protected:
         return game;
     }
 
-    void mouse(Mouse kind, const Tovan2::Point_t<float>& at) { testsupport::sendMouse(root.get(), kind, at.x, at.y); }
+    void mouse(Mouse kind, const Tovan2::Point_t<float>& at)
+    {
+        testsupport::sendMouse(root.get(), kind, at.x, at.y);
+    }
 
     // A press and release at the node's centre on the screen.
     void click(Tovan2::GameNode* node)
