@@ -19,9 +19,10 @@ local function field(trays)
     return { gameSprites = sprites }
 end
 
-local TWO_TRAYS = { { 800, 440 }, { 910, 440 } }
-local THREE_TRAYS = { { 800, 430 }, { 910, 430 }, { 855, 560 } }
-local FOUR_TRAYS = { { 800, 430 }, { 910, 430 }, { 800, 560 }, { 910, 560 } }
+-- Under the resident, over the time bar.
+local TWO_TRAYS = { { 800, 460 }, { 910, 460 } }
+local THREE_TRAYS = { { 800, 450 }, { 910, 450 }, { 855, 572 } }
+local FOUR_TRAYS = { { 800, 450 }, { 910, 450 }, { 800, 572 }, { 910, 572 } }
 
 MiniGame.describe("Bandaid", {
     class = "Bandaid",

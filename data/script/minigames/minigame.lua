@@ -14,10 +14,6 @@ local SECTION = "minigames"
 local INK = { 1, 0.29, 0.18, 0.17 } -- the outline brown, alpha first
 local MINT_DARK = { 1, 0.18, 0.54, 0.49 }
 
-local function text(id)
-    return (tovan and tovan.getString and tovan.getString(id)) or id
-end
-
 local function label(name, x, y, width, extra)
     local description = { class = "Label", name = name, font = "body", section = "fonts", x = x, y = y,
                           width = width, color0 = INK }
@@ -58,7 +54,8 @@ end
 
 -- ---- the resident's balloons ---------------------------------------------------------------
 
-local BALLOON_W = 320
+-- The balloon picture's size (its tail takes the bottom 26 pixels).
+local BALLOON_W, BALLOON_H = 280, 190
 local NO_POSITION = 2147483647
 
 -- The balloons the resident shows, by the text they were opened with.
@@ -105,13 +102,13 @@ local function balloon(game, id, value, x, y, buttons)
         x, y = 704, 43
     end
     local children = {
-        label("MESSAGE_TEXT", 22, 18, BALLOON_W - 44, { text = text(id), maxWidth = BALLOON_W - 44,
+        label("MESSAGE_TEXT", 20, 16, BALLOON_W - 40, { textID = id, maxWidth = BALLOON_W - 40,
                                                         wrapStyle = "wordwrap", autoFitHeight = true }),
     }
     for i, name in ipairs(buttons) do
         local left = BALLOON_W - 24 - (#buttons - i + 1) * 118
         children[#children + 1] = {
-            class = "Button", name = name, x = left, y = 86,
+            class = "Button", name = name, x = left, y = BALLOON_H - 83,
             image = (name == "no" and "MINIGAME_BUTTON_NO:" or "MINIGAME_BUTTON:") .. SECTION,
             onClick = function(button)
                 if resident then removeBalloon(resident, id) end
@@ -138,10 +135,11 @@ MiniGame = {
     coverColor = { 0.45, 0, 0, 0 },
     components = {
         sprite("BACK", "MINIGAME_BACKGROUND", 40, 40),
-        label("GOAL", 300, 52, 664, { font = "title", section = "widgets", align = "center" }),
+        -- centred on the window, clear of the resident's balloon at the top right
+        label("GOAL", 192, 52, 640, { font = "title", section = "widgets", align = "center" }),
         gui,
         sprite("GAME", nil, 0, 0),
-        { class = "Object", name = "RESIDENT", image = "RESIDENT_doctor:" .. SECTION, x = 840, y = 204 },
+        { class = "Object", name = "RESIDENT", image = "RESIDENT_doctor:" .. SECTION, x = 840, y = 236 },
         sprite("tutorial", nil, 0, 0, { visible = false, children = {
             sprite("tutorial_bg", nil, 202, 140, { alpha = 0, children = {
                 label("tutorial_text", 30, 306, 560, { maxWidth = 560, wrapStyle = "wordwrap",
@@ -160,7 +158,7 @@ MiniGame = {
         local picture = page and page:getChild("tutorial_bg")
         local words = picture and picture:getChild("tutorial_text")
         if words and self.minigameID then
-            words.text = text("MINIGAME_" .. self.minigameID .. "_HELP")
+            words.textID = "MINIGAME_" .. self.minigameID .. "_HELP"
         end
     end,
     showResidentMessage = function(self, id, value, x, y)

@@ -147,6 +147,11 @@ def _points_along(points, step):
 def scratch(ctx, size, frame, gender):
     """A red graze along the shape: a soft pink rim and a rough dark-red line in it."""
     shape = SHAPES[frame]
+    # The graze is see-through: each frame paints only its half of the two pixels it shares with
+    # its neighbour, so the joins show no darker seam.
+    ctx.save()
+    ctx.rectangle(1, 1, size - 2, size - 2)
+    ctx.clip()
     for stroke_width, colour, alpha in ((20, rgb("#f08a8a"), 0.45), (9, SCRATCH, 0.85), (3, darker(SCRATCH, 0.4),
                                                                                         0.9)):
         stroke_shape(ctx, shape, size, stroke_width, (*colour, alpha))
@@ -164,13 +169,15 @@ def scratch(ctx, size, frame, gender):
     ctx.set_line_cap(1)
     ctx.stroke()
     ctx.restore()
+    ctx.restore()
     del gender
 
 
 def shadow(ctx, size, frame, gender):
     """The dark soft form of a piece, drawn under it while it is carried."""
     shape = SHAPES[frame]
-    for stroke_width, alpha in ((38, 0.12), (34, 0.14), (30, 0.16)):
+    # Dark enough to show on the darkest skin.
+    for stroke_width, alpha in ((38, 0.16), (34, 0.2), (30, 0.24)):
         stroke_shape(ctx, shape, size, stroke_width, (*UI["shade"], alpha))
     del gender
 

@@ -44,7 +44,7 @@ TIMEBAR_FILL_SIZE = (640, 26)
 LAMP_SIZE = 34
 ITEM_SIZE = 44
 HELP_SIZE = 56
-MESSAGE_SIZE = (320, 160)
+MESSAGE_SIZE = (280, 190)
 SMALL_BUTTON = (110, 44)
 END_PLATE = 380
 END_GLOW = 560
@@ -315,7 +315,7 @@ def shared_pictures():
         Picture("MINIGAME_HELP_BUTTON", HELP_SIZE, HELP_SIZE, frames=4,
                 make=lambda: round_button_frames(HELP_SIZE, "help", "band")),
         Picture("MINIGAME_BUTTON", SMALL_BUTTON[0], SMALL_BUTTON[1], frames=4,
-                make=lambda: button_frames(SMALL_BUTTON[0], SMALL_BUTTON[1], "coral")),
+                make=lambda: button_frames(SMALL_BUTTON[0], SMALL_BUTTON[1], "coral_deep")),
         Picture("MINIGAME_BUTTON_NO", SMALL_BUTTON[0], SMALL_BUTTON[1], frames=4,
                 make=lambda: button_frames(SMALL_BUTTON[0], SMALL_BUTTON[1], "band")),
         Picture("MINIGAME_MESSAGE", MESSAGE_SIZE[0], MESSAGE_SIZE[1], message_balloon),

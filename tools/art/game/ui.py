@@ -18,6 +18,7 @@ UI = {
     "band": rgb("#4fb7a8"),  # panel headings: the ward's mint
     "band_dark": rgb("#2f8a7e"),
     "coral": rgb("#f27b6b"),  # the call to action
+    "coral_deep": rgb("#d9594b"),  # small buttons whose caption is plain white lettering
     "sun": rgb("#f7c548"),  # rewards, stars, money
     "sky": rgb("#7fc4ea"),
     "plum": rgb("#8e5a8e"),

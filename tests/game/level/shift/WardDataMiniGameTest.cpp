@@ -3,8 +3,7 @@
 // first time with the resident's tutorial) to its end screen, and the ward goes on with the level
 // remembered in the profile.
 #include "game/care/characters/Patient.h"
-#include "tests/game/level/shift/WardDataTest.h"
-#include "tests/support/InputRouting.h"
+#include "tests/game/level/shift/WardDataMiniGameTest.h"
 
 #include <string>
 
@@ -13,71 +12,6 @@ namespace gametest
 namespace
 {
 
-using testsupport::Mouse;
-
-// Sends the first waiting patient whose next station can take it there.
-const char* kSender = R"(
-function sendOne()
-    for _, patient in ipairs(level.patients) do
-        if ward.canPick(patient) then
-            local station = level:getObject(patient.curStepValue)
-            if station and not station.workOrdered and (patient.station == station or station:canPlace(patient)) then
-                if level:onClick(patient) and level:getSelectedObject() == patient then
-                    station:onClick()
-                end
-                return
-            end
-        end
-    end
-end
-)";
-
-class WardDataMiniGameTest : public WardDataTest
-{
-protected:
-    void mouse(Mouse kind, const Tovan2::Point_t<float>& at) { testsupport::sendMouse(root.get(), kind, at.x, at.y); }
-
-    // A press and release at the node's centre on the screen.
-    void click(Tovan2::GameNode* node)
-    {
-        const Tovan2::Point_t<float> at = node->getScreenPoint();
-        mouse(Mouse::Move, at);
-        mouse(Mouse::LeftDown, at);
-        mouse(Mouse::LeftUp, at);
-    }
-
-    // One move by the mouse: the OK of the tutorial's last page, or a piece carried from the top of a
-    // pile to a scratch it fits.
-    void playByMouse(Bandaid& game)
-    {
-        if (game.isTutorialMode() && game.findMessageDialog(Bandaid::LAST_TUTORIAL_TEXT))
-        {
-            if (Tovan2::GameNode* ok = game.findChild("ok", true))
-            {
-                // The button's centre: its picture is drawn from its top-left corner.
-                const Tovan2::Point_t<float> corner = ok->getScreenPoint();
-                const Tovan2::Point_t<float> at(corner.x + 20.0f, corner.y + 15.0f);
-                mouse(Mouse::Move, at);
-                mouse(Mouse::LeftDown, at);
-                mouse(Mouse::LeftUp, at);
-            }
-            return;
-        }
-        if (!game.isActive())
-            return;
-        Tovan2::Sprite* piece = bandaidtest::topPiece(game);
-        if (!piece)
-            return;
-        Tovan2::Sprite* scratch = bandaidtest::scratchFor(game, piece);
-        click(piece);
-        if (scratch && game.getHeldPiece())
-        {
-            mouse(Mouse::Move, scratch->getScreenPoint());
-            click(scratch);
-        }
-    }
-};
-
 TEST_F(WardDataMiniGameTest, TheBandageGameOpensAtItsStationIsPlayedByMouseAndTheWardGoesOn)
 {
     playsMiniGames = false;
@@ -85,20 +19,8 @@ TEST_F(WardDataMiniGameTest, TheBandageGameOpensAtItsStationIsPlayedByMouseAndTh
     CareLevel* shift = buildShift("script/shifts/shift1_5.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(kSender);
-
-    Tovan2::GameNode* layer = shift->getLayer(Level::MINI_GAME_LAYER);
-    ASSERT_NE(layer, nullptr);
-    Bandaid* game = nullptr;
-    ASSERT_TRUE(stepUntil(
-        [&]
-        {
-            run("sendOne()");
-            game = bandaidtest::openBandaid(layer);
-            return game != nullptr;
-        },
-        120000))
-        << takeLog();
+    Bandaid* game = openBandageGame(*shift);
+    ASSERT_NE(game, nullptr) << takeLog();
     Tovan2::SmartPtr<Tovan2::Dialog> held(game);
     EXPECT_FALSE(game->isBroken()) << takeLog();
     EXPECT_EQ(shift->getPausedForMinigame(), 1);
@@ -138,19 +60,8 @@ TEST_F(WardDataMiniGameTest, ABandageGameLeftToRunOutLowersTheShiftsQuickCareGra
     CareLevel* shift = buildShift("script/shifts/shift1_5.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(kSender);
-    Tovan2::GameNode* layer = shift->getLayer(Level::MINI_GAME_LAYER);
-    ASSERT_NE(layer, nullptr);
-    Bandaid* game = nullptr;
-    ASSERT_TRUE(stepUntil(
-        [&]
-        {
-            run("sendOne()");
-            game = bandaidtest::openBandaid(layer);
-            return game != nullptr;
-        },
-        120000))
-        << takeLog();
+    Bandaid* game = openBandageGame(*shift);
+    ASSERT_NE(game, nullptr) << takeLog();
     Tovan2::SmartPtr<Tovan2::Dialog> held(game);
     // Nobody touches it: the clock runs out and the end screen says so.
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 120000)) << takeLog();

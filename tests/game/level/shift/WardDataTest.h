@@ -14,6 +14,7 @@
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/progress/context/ProgressLevelServices.h"
+#include "game/world/effects/NodeEffects.h"
 #include "game/world/sprite/SpriteExt.h"
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
@@ -31,7 +32,8 @@ namespace gametest
 {
 
 // The shell stand-in with the game's dialog animations, so that a minigame opens as in the game
-// (its play starts when its show animation ends).
+// (its play starts when its show animation ends), and with its pops, so that a popped-out mark
+// (the double heart's bonus icon in the top layer) goes as in the game.
 class AnimatingShell : public TestShellServices
 {
 public:
@@ -39,6 +41,12 @@ public:
     {
         if (auto* gameDialog = dynamic_cast<DialogCare*>(dialog))
             DialogCare::animateShow(gameDialog);
+    }
+
+    void popNode(Tovan2::GameNode* node, int delayMs, bool popOut, bool popIn) override
+    {
+        TestShellServices::popNode(node, delayMs, popOut, popIn);
+        ::popNode(node, delayMs, popOut, popIn, false);
     }
 };
 
