@@ -335,6 +335,7 @@ void Bandaid::layPiece(Tovan2::Sprite* scratch, float x)
     if (step >= 0)
         showTutorialStep(step);
     ++m_placedCount;
+    Tovan2::logPrintf("Bandaid: %d of %d pieces laid\n", m_placedCount, m_numPieces);
     if (BandaidLayout::placementPays(m_placedCount, m_numPieces, getLevel()))
         addReward(scratch->getScreenPoint());
     playSoundById(PLACE_SOUND, 1.0f, calcSoundPan(x), 1.0f);

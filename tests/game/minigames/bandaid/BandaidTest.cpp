@@ -346,8 +346,11 @@ TEST_F(BandaidTest, TheBoardsLogLinesFollowedInOrderLayEveryPiece)
         mouse(Mouse::LeftDown, piece);
         EXPECT_EQ(game->getHeldPiece(), top) << line;
         mouse(Mouse::Move, scratch);
+        testing::internal::CaptureStderr();
         mouse(Mouse::LeftUp, scratch);
+        const std::string laid = testing::internal::GetCapturedStderr();
         EXPECT_EQ(game->getPlacedCount(), count) << line;
+        EXPECT_NE(laid.find("Bandaid: " + std::to_string(count) + " of 7 pieces laid\n"), std::string::npos) << laid;
         step(kFrame);
     }
     EXPECT_EQ(count, 7) << log;
