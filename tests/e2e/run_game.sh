@@ -10,7 +10,12 @@
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
 # to its end; then the results card, the notice of what the next shift brings and the room's shop,
 # where the plant is bought (its bubble, its purchase card, Buy, the 15 points it cost in the
-# shop's log, the plant in the room); then shift 2 begins. A restart then shows the saved progress:
+# shop's log, the plant in the room); then shift 2 is played up to its third patient, whose treatment
+# is the bandage game: it opens over the paused ward, its log says where each piece lies and the
+# scratch it fits, and each piece is dragged onto its scratch (the resident's tutorial goes with the
+# first play, and its last balloon's OK is clicked); the game is won, logs the best level saved in
+# the profile (a saved file of the player changed), its end screen goes, and the patient pays. The
+# story ends there, mid-shift. A restart then shows the saved progress:
 # the room selection, the room's details (one shift passed) and its shop (the plant bought and the
 # points left). The packed, scrambled "data.dat" starts from the profile that story saved and shows
 # the same progress; a packed, plain "data.dat" goes as far as the first shift of a new player.

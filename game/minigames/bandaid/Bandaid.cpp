@@ -133,7 +133,8 @@ void Bandaid::logBoard() const
             const Tovan2::Point_t<float> scratch = m_scratches[*it]->getScreenPoint();
             Tovan2::logPrintf("Bandaid: piece %d at %d,%d fits the scratch at %d,%d\n", ++number,
                               static_cast<int>(std::lround(piece.x)), static_cast<int>(std::lround(piece.y)),
-                              static_cast<int>(std::lround(scratch.x)), static_cast<int>(std::lround(scratch.y)));
+                              static_cast<int>(std::lround(scratch.x)),
+                              static_cast<int>(std::lround(scratch.y)));
         }
     }
 }

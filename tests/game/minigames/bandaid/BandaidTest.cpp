@@ -334,8 +334,8 @@ TEST_F(BandaidTest, TheBoardsLogLinesFollowedInOrderLayEveryPiece)
         int number = 0;
         Tovan2::Point_t<float> piece;
         Tovan2::Point_t<float> scratch;
-        if (std::sscanf(line.c_str(), "Bandaid: piece %d at %f,%f fits the scratch at %f,%f", &number, &piece.x,
-                        &piece.y, &scratch.x, &scratch.y) != 5)
+        if (std::sscanf(line.c_str(), "Bandaid: piece %d at %f,%f fits the scratch at %f,%f", &number,
+                        &piece.x, &piece.y, &scratch.x, &scratch.y) != 5)
             continue;
         EXPECT_EQ(number, ++count) << line;
         // Each line names the piece a player takes next, at the point the press takes it.
@@ -350,7 +350,8 @@ TEST_F(BandaidTest, TheBoardsLogLinesFollowedInOrderLayEveryPiece)
         mouse(Mouse::LeftUp, scratch);
         const std::string laid = testing::internal::GetCapturedStderr();
         EXPECT_EQ(game->getPlacedCount(), count) << line;
-        EXPECT_NE(laid.find("Bandaid: " + std::to_string(count) + " of 7 pieces laid\n"), std::string::npos) << laid;
+        EXPECT_NE(laid.find("Bandaid: " + std::to_string(count) + " of 7 pieces laid\n"), std::string::npos)
+            << laid;
         step(kFrame);
     }
     EXPECT_EQ(count, 7) << log;
