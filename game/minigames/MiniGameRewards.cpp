@@ -214,6 +214,14 @@ void MiniGame::finish()
         // The best level is progress: it is kept even when the shift is not passed.
         if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
             players->savePlayerList();
+        // The profile is stored scrambled: the log tells what it now keeps.
+        if (m_minigameIdx >= 0 && m_minigameIdx < MINIGAME_SLOTS)
+        {
+            const int best = player->getGameStats().maxMinigameLevel[static_cast<size_t>(m_minigameIdx)];
+            Tovan2::logPrintf("MiniGame \"%s\": %s at level %d; the profile's best level is %d\n",
+                              m_minigameId.c_str(), m_rewards >= getGoal() ? "won" : "lost", getLevel() + 1,
+                              best + 1);
+        }
     }
     m_active = false;
     setPlayInput(false);

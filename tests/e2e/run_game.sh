@@ -10,7 +10,12 @@
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
 # to its end; then the results card, the notice of what the next shift brings and the room's shop,
 # where the plant is bought (its bubble, its purchase card, Buy, the 15 points it cost in the
-# shop's log, the plant in the room); then shift 2 begins. A restart then shows the saved progress:
+# shop's log, the plant in the room); then shift 2 is played up to its third patient, whose treatment
+# is the bandage game: it opens over the paused ward, its log says where each piece lies and the
+# scratch it fits, and each piece is dragged onto its scratch (the resident's tutorial goes with the
+# first play, and its last balloon's OK is clicked); the game is won, logs the best level saved in
+# the profile (a saved file of the player changed), its end screen goes, and the patient pays. The
+# story ends there, mid-shift. A restart then shows the saved progress:
 # the room selection, the room's details (one shift passed) and its shop (the plant bought and the
 # points left). The packed, scrambled "data.dat" starts from the profile that story saved and shows
 # the same progress; a packed, plain "data.dat" goes as far as the first shift of a new player.
@@ -78,6 +83,13 @@ click_at() {
     xdotool click 1
 }
 
+# play_until: play_shift stops as soon as the game logs a line that matches this extended regular
+# expression (a minigame opening over the paused ward); empty: the shift is played to its end.
+play_until=""
+stopped() { [ -n "$play_until" ] && grep -aqE "$play_until" "$log_file"; }
+# or_stopped <command...>: play_shift is to stop, or the command succeeds.
+or_stopped() { stopped || "$@"; }
+
 # pick <patient>: clicks the patient where it waits last until the ward says it is picked (it may
 # be moving up the line as the click comes).
 pick() {
@@ -86,7 +98,7 @@ pick() {
     while [ $tries -lt 5 ]; do
         point=$(shift_lines "patient $patient waits at" | tail -n 1 | cut -d' ' -f6)
         click_at "${point%,*}" "${point#*,}"
-        wait_until 6 shift_line_count "patient $patient picked$" "$picked" && return 0
+        wait_until 6 or_stopped shift_line_count "patient $patient picked$" "$picked" && return 0
         tries=$((tries + 1))
     done
     fail "$step" "$patient was not picked at $point"
@@ -97,7 +109,8 @@ pick() {
 # play_shift: every patient that waits is picked and sent to the station of its next treatment, in
 # the order they came, as a player would: the next one as soon as its station is free, while the
 # nurse still works. A patient with another treatment to come waits again. Once the clock has run
-# out the patients still inside are seen to; the shift is over when every patient due has paid.
+# out the patients still inside are seen to; the shift is over when every patient due has paid, or
+# play_until says to stop.
 play_shift() {
     local events="waits at|time is up" seen=0 line patient treatment point waited sent busy
     local -A stations=() serving=() waits_then=()
@@ -106,7 +119,8 @@ play_shift() {
         stations[$station]=$point
     done < <(shift_lines "station ")
     while await "$patient_limit" "a patient to wait, or every patient due to have paid" \
-        shift_goes_on "$events" $seen; do
+        or_stopped shift_goes_on "$events" $seen; do
+        stopped && return 0
         shift_line_count "$events" $seen || return 0
         seen=$((seen + 1))
         line=$(shift_lines "$events" | sed -n "${seen}p")
@@ -121,15 +135,17 @@ play_shift() {
         # A station takes one patient at a time.
         busy=${serving[$treatment]:-}
         if [ -n "$busy" ]; then
-            await "$patient_limit" "$busy to be treated at $treatment" treated "$busy" "${waits_then[$busy]}" ||
-                return 1
+            await "$patient_limit" "$busy to be treated at $treatment" \
+                or_stopped treated "$busy" "${waits_then[$busy]}" || return 1
+            stopped && return 0
         fi
         sent=$(count_of "patient $patient sent to $treatment$")
         pick "$patient" || return 1
+        stopped && return 0
         point=${stations[$treatment]}
         click_at "${point%,*}" "${point#*,}"
         await "$step_limit" "$patient to be sent to $treatment" \
-            shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
         serving[$treatment]=$patient waits_then[$patient]=$waited
     done
     return 1
@@ -209,10 +225,72 @@ buy_plant() {
     settle=5 await_picture "$work/$label-bought.png" "$plant_area" "$references/shop_plant_bought.png"
 }
 
+# ---- the bandage game ----
+
+# The OK of the resident's last tutorial balloon (the balloon's top-left corner is at 704,43).
+bandage_ok_button="937 151"
+
+# drag <from x,y> <to x,y>: the left button pressed at one point of the window and let go at the other.
+drag() {
+    point_at "${1%,*}" "${1#*,}"
+    xdotool mousedown 1
+    point_at "${2%,*}" "${2#*,}"
+    xdotool mouseup 1
+}
+
+# logged <extended regular expression>: the game's log has a line that matches.
+logged() { grep -aqE "$1" "$log_file"; }
+
+# play_bandage <label>: the shift is played until the bandage patient sits at the bandage station and
+# the game opens over the paused ward; its log says where each piece lies (each pile from its top)
+# and the scratch it fits. Each piece is dragged onto its scratch, and each placement waits for the
+# game to say it was laid. The first play is the resident's tutorial: its pages go on by themselves
+# as the pieces are laid, and its last one asks for an OK. The game is won at level 1; it logs the
+# best level the profile keeps once the profile is saved. The end screen goes by itself, and the
+# ward goes on: the bandage patient pays.
+play_bandage() {
+    local label=$1 patient number=0 total=1 line laid tries saved result
+    play_until="^Bandaid: piece 1 " play_shift || return
+    logged "^Bandaid: piece 1 " || { fail "$step" "the shift went by without the bandage game"; return 1; }
+    # The game is played at the bandage station, which takes one patient at a time: the last sent.
+    patient=$(shift_lines "sent to bandage$" | tail -n 1 | cut -d' ' -f3)
+    saved=$work/$label-before-bandage-end
+    touch "$saved"
+    while [ $number -lt $total ]; do
+        number=$((number + 1))
+        await "$step_limit" "the bandage game's piece $number" logged "^Bandaid: piece $number at " || return 1
+        line=$(grep -a "^Bandaid: piece $number at " "$log_file" | tail -n 1)
+        laid=0 tries=0
+        until [ $laid = 1 ]; do
+            [ $tries -lt 3 ] || { fail "$step" "piece $number was not laid: $line"; show_log_end; return 1; }
+            drag "$(echo "$line" | cut -d' ' -f5)" "$(echo "$line" | cut -d' ' -f10)"
+            wait_until 6 logged "^Bandaid: $number of [0-9]+ pieces laid$" && laid=1
+            tries=$((tries + 1))
+        done
+        total=$(grep -a "^Bandaid: $number of " "$log_file" | tail -n 1 | cut -d' ' -f4)
+    done
+    tries=0
+    until logged '^MiniGame "BANDAID": (won|lost) '; do
+        [ $tries -lt 4 ] || { fail "$step" "the bandage game did not end after the tutorial's OK"; show_log_end; return 1; }
+        click_at $bandage_ok_button
+        wait_until 5 logged '^MiniGame "BANDAID": (won|lost) '
+        tries=$((tries + 1))
+    done
+    # A look at the end screen as it comes (kept with the run's files, not compared).
+    capture "$(window_geometry)" "" "$work/$label-bandage-end.png" >/dev/null
+    result=$(grep -a '^MiniGame "BANDAID": ' "$log_file" | tail -n 1)
+    [ "$result" = 'MiniGame "BANDAID": won at level 1; the profile'"'"'s best level is 1' ] ||
+        fail "$step" "the bandage game ended with \"$result\""
+    [ -n "$(find "$LARKSPUR_DATA_HOME" -type f -newer "$saved")" ] ||
+        fail "$step" "no saved file of the player changed when the bandage game ended"
+    await "$step_limit" "$patient to pay after the bandage game" shift_line_count "patient $patient pays " 0
+}
+
 # play_story <label>: a new player's first shift played to its end by the mouse, with the results
 # card, the notice of what the next shift brings and the shop, where the plant is bought (buy_plant);
-# then the second shift begins. One shift played whole covers the ward's play; the later starts
-# begin from the profile it saved.
+# then the second shift begins and is played up to its bandage game, which is played to its end
+# (play_bandage). One shift played whole covers the ward's play; the later starts begin from the
+# profile it saved, with the second shift not passed.
 play_story() {
     local label=$1
     ward_base=0
@@ -226,7 +304,8 @@ play_story() {
     buy_plant "$label" || return
     # The points the shift earned less the plant's price, which the restart must show again.
     crop_area "$work/window.png" "$shop_points" "$work/$label-points.png"
-    next_shift "$label" 2
+    next_shift "$label" 2 || return
+    play_bandage "$label"
 }
 
 

@@ -14,6 +14,7 @@
 #include "game/world/sound/WorldSound.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -112,7 +113,30 @@ void Bandaid::onShown()
 void Bandaid::start()
 {
     MiniGame::start();
+    logBoard();
     showTutorialStep(0);
+}
+
+void Bandaid::logBoard() const
+{
+    int number = 0;
+    for (const Tovan2::SmartPtr<Tovan2::Sprite>& spot : m_spots)
+    {
+        std::vector<int> pile;
+        for (Tovan2::GameNode* child = spot->firstChild(); child; child = child->getSibling())
+            for (int i = 0; i < m_pieces.size(); ++i)
+                if (m_pieces[i].get() == child && child->getTag() != 0)
+                    pile.push_back(i);
+        for (auto it = pile.rbegin(); it != pile.rend(); ++it)
+        {
+            const Tovan2::Point_t<float> piece = m_pieces[*it]->getScreenPoint();
+            const Tovan2::Point_t<float> scratch = m_scratches[*it]->getScreenPoint();
+            Tovan2::logPrintf("Bandaid: piece %d at %d,%d fits the scratch at %d,%d\n", ++number,
+                              static_cast<int>(std::lround(piece.x)), static_cast<int>(std::lround(piece.y)),
+                              static_cast<int>(std::lround(scratch.x)),
+                              static_cast<int>(std::lround(scratch.y)));
+        }
+    }
 }
 
 std::shared_ptr<Tovan2::Image> Bandaid::imageNamed(const std::string& id)
@@ -312,6 +336,7 @@ void Bandaid::layPiece(Tovan2::Sprite* scratch, float x)
     if (step >= 0)
         showTutorialStep(step);
     ++m_placedCount;
+    Tovan2::logPrintf("Bandaid: %d of %d pieces laid\n", m_placedCount, m_numPieces);
     if (BandaidLayout::placementPays(m_placedCount, m_numPieces, getLevel()))
         addReward(scratch->getScreenPoint());
     playSoundById(PLACE_SOUND, 1.0f, calcSoundPan(x), 1.0f);

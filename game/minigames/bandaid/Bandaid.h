@@ -55,7 +55,7 @@ public:
     void setLevel(int value) override;
     // The base's show, then the knee, the scratches and the piles.
     void onShown() override;
-    // The base's start, then the tutorial's first page.
+    // The base's start, the board in the log, then the tutorial's first page.
     void start() override;
     // The base's handling; OK on the last tutorial page ends the tutorial with its reward.
     void onResidentClick(const std::string& button, const std::string& messageId) override;
@@ -108,6 +108,9 @@ private:
     void layPiece(Tovan2::Sprite* scratch, float x);
     void takePiece(float x, float y);
     void flashMistake(float x, float y);
+    // A line per piece, for whoever drives the game from outside: where it lies on the screen and
+    // where its own scratch is, each pile from its top, so the lines can be followed in order.
+    void logBoard() const;
 
     Tovan2::ROVodiru<Tovan2::SmartPtr<Tovan2::Sprite>> m_spots;
     Tovan2::ROVodiru<Tovan2::SmartPtr<Tovan2::Sprite>> m_pieces;

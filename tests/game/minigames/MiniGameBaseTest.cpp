@@ -203,6 +203,36 @@ TEST_F(MiniGameTest, ASuccessRaisesTheLevelThroughTheLevelScript)
     EXPECT_TRUE(game->failGroups.empty());
 }
 
+TEST_F(MiniGameTest, TheEndLogsTheOutcomeAndTheBestLevelTheProfileKeeps)
+{
+    tutorialSeen();
+    struct Case
+    {
+        int recordedBest;
+        int level;
+        int rewards;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {-1, 0, 1, "MiniGame \"PUZZLE\": won at level 1; the profile's best level is 1\n"},
+        {4, 2, 0, "MiniGame \"PUZZLE\": lost at level 3; the profile's best level is 5\n"},
+    };
+    for (const Case& c : cases)
+    {
+        profile->getGameStats().maxMinigameLevel[3] = c.recordedBest;
+        ProbeMiniGame* game = openGame("duration = 1000", c.level, stationWithPatient());
+        ASSERT_NE(game, nullptr);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < c.rewards; ++i)
+            game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
+        const bool finished = stepUntil([&] { return game->hasFinishRun(); }, 3000);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(finished) << c.logged;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
+    }
+}
+
 TEST_F(MiniGameTest, AnIndexOutsideTheTwelveSlotsIsLoggedAndWritesNothing)
 {
     tutorialSeen();

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 namespace
@@ -315,6 +317,46 @@ TEST_F(BandaidTest, APieceIsNotLaidOnAScratchOfItsShapeTurnedOtherwise)
     EXPECT_EQ(piece->getTag(), 0);
     EXPECT_EQ(own->getTag(), 0);
     EXPECT_EQ(game->getPlacedCount(), 1);
+}
+
+TEST_F(BandaidTest, TheBoardsLogLinesFollowedInOrderLayEveryPiece)
+{
+    seenTutorial();
+    testing::internal::CaptureStderr();
+    Bandaid* game = openBandaid("numPieces = 7, duration = 60000", 3, 3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(game, nullptr);
+    std::istringstream lines(log);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line))
+    {
+        int number = 0;
+        Tovan2::Point_t<float> piece;
+        Tovan2::Point_t<float> scratch;
+        if (std::sscanf(line.c_str(), "Bandaid: piece %d at %f,%f fits the scratch at %f,%f", &number,
+                        &piece.x, &piece.y, &scratch.x, &scratch.y) != 5)
+            continue;
+        EXPECT_EQ(number, ++count) << line;
+        // Each line names the piece a player takes next, at the point the press takes it.
+        Tovan2::Sprite* top = topPiece(game);
+        ASSERT_NE(top, nullptr) << line;
+        EXPECT_LE(std::fabs(top->getScreenX() - piece.x), 0.5f) << line;
+        EXPECT_LE(std::fabs(top->getScreenY() - piece.y), 0.5f) << line;
+        mouse(Mouse::LeftDown, piece);
+        EXPECT_EQ(game->getHeldPiece(), top) << line;
+        mouse(Mouse::Move, scratch);
+        testing::internal::CaptureStderr();
+        mouse(Mouse::LeftUp, scratch);
+        const std::string laid = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(game->getPlacedCount(), count) << line;
+        EXPECT_NE(laid.find("Bandaid: " + std::to_string(count) + " of 7 pieces laid\n"), std::string::npos)
+            << laid;
+        step(kFrame);
+    }
+    EXPECT_EQ(count, 7) << log;
+    EXPECT_EQ(game->getRewards(), 4);
+    EXPECT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
 }
 
 TEST_F(BandaidTest, OnlyTheLastLevelPlusOnePiecesPayAndTheCoveredChainWins)
