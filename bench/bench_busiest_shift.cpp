@@ -5,7 +5,8 @@
 // (12, as many as room 4's fifth), the shortest gaps between arrivals (6.7 s on average) and the
 // least patience (13.5 s a heart), so the most stand in the ward at once. The player's part is a
 // script of the rules' own clicks: each frame it picks the first patient in the ward's list whose
-// next station can take it and clicks that station.
+// next station can take it and clicks that station. The shift's bandage game is played by the mouse
+// (bench/support/BandaidMousePlayer.h), its frames counted with the rest.
 //
 // The game clock steps exactly 16 ms a frame whatever the frame cost, so every run plays the same
 // shift. Reported per frame, from the begin card to the shift's end: wall time (median, p95, max),
@@ -14,6 +15,7 @@
 // per device thread count (LARKSPUR_D3D9_THREADS); the aim is a whole frame within 8 ms on 2. The
 // Time column is the sum of the shift's frames; the CPU column is Google Benchmark's own (the main
 // thread only, the game's start-up included), the counters say the rest.
+#include "bench/support/BandaidMousePlayer.h"
 #include "bench/support/SoftwareDeviceGame.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,7 @@ struct ShiftRecord
     size_t peakPatients = 0;
     int admitted = 0;
     int treated = 0;
+    int miniGameFrames = 0;
     bool finished = false;
 };
 
@@ -49,6 +52,7 @@ bool playShift(ShiftRecord& record, std::string& error)
     if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
         return false;
     Tovan2::LuaState* lua = game.getLuaState();
+    benchsupport::BandaidMousePlayer player;
     for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
     {
         CareLevel* shift = game.shift();
@@ -58,7 +62,13 @@ bool playShift(ShiftRecord& record, std::string& error)
             break;
         }
         record.peakPatients = std::max(record.peakPatients, shift->collectPatients(true).size());
-        lua->doString("benchPlayer.turn()");
+        if (benchsupport::BandaidMousePlayer::openGame(shift))
+        {
+            player.turn(game);
+            ++record.miniGameFrames;
+        }
+        else
+            lua->doString("benchPlayer.turn()");
         game.frame(&record.times);
     }
     benchsupport::listSlowFrames(record.times);
@@ -92,6 +102,7 @@ void BM_BusiestShift(benchmark::State& state)
     state.counters["peak_patients"] = double(record.peakPatients);
     state.counters["admitted"] = double(record.admitted);
     state.counters["treated"] = double(record.treated);
+    state.counters["minigame_frames"] = double(record.miniGameFrames);
 }
 
 } // namespace
