@@ -77,7 +77,8 @@ TEST_F(WardDataPreloadTest, OnlyAShiftWithAMiniGameLoadsTheMiniGamesPicturesAhea
         shift->setObsolete(true);
         step(0);
     }
-    EXPECT_EQ(takeLog().find("ShiftPreload: no section"), std::string::npos);
+    const std::string log = takeLog();
+    EXPECT_EQ(log.find("no section \"minigames\""), std::string::npos) << log;
 }
 
 TEST_F(WardDataPreloadTest, EveryShiftNamesOnlyPicturesAndSectionsThatExist)
