@@ -95,8 +95,8 @@ bool playShift(ShiftRecord& record, std::string& error)
     return error.empty();
 }
 
-// Arguments: the device's thread count, and which frames are reported (0 the bandage game's, 1 the
-// ward's alone).
+// One entry: the device's thread count is its argument; the frames reported are the bandage game's
+// or the ward's alone.
 void report(benchmark::State& state, bool miniGame)
 {
     if (!benchsupport::prepareRun(state))

@@ -201,8 +201,8 @@ public:
     void mouse(int32_t id, float x, float y)
     {
         const int32_t buttons = id == Tovan2::MessageId::MouseMove ? 0 : Tovan2::MouseMessageData::ButtonLeft;
-        getMessageSender()->send(
-            Tovan2::Message(id, std::make_shared<Tovan2::MouseMessageData>(Tovan2::PointF(x, y), buttons, false)));
+        getMessageSender()->send(Tovan2::Message(
+            id, std::make_shared<Tovan2::MouseMessageData>(Tovan2::PointF(x, y), buttons, false)));
     }
 
     // The drawing task is run by frame() after the other tasks, so that a frame's update and draw
@@ -318,8 +318,8 @@ inline void listSlowFrames(const FrameTimes& times)
         return;
     for (size_t n = 0; n < times.wall.size(); ++n)
         if (times.wall[n] > 8.0)
-            std::fprintf(stderr, "slow frame %zu of %zu: %.1f ms (update %.1f, draw %.1f)\n", n, times.wall.size(),
-                         times.wall[n], times.update[n], times.draw[n]);
+            std::fprintf(stderr, "slow frame %zu of %zu: %.1f ms (update %.1f, draw %.1f)\n", n,
+                         times.wall.size(), times.wall[n], times.update[n], times.draw[n]);
 }
 
 } // namespace benchsupport
