@@ -63,7 +63,8 @@ end
 -- What the shift will draw, in the order it is wanted, for the level to load in the background
 -- from its start (game/level/ShiftPreload.h): the first patient's look, the hero's and the
 -- resident's, the balloons' icons, the effects and the sounds, the other looks as they arrive (each in the
--- postures of the room's stations only) and the results card's sections.
+-- postures of the room's stations only), the minigames' pictures when a patient plays one and the
+-- results card's sections.
 local function preloadOf(plan, room)
     local postures, seenPosture = {}, {}
     for _, name in ipairs(room.stations or {}) do
@@ -111,6 +112,17 @@ local function preloadOf(plan, room)
     add("sound")
     for _, arrival in ipairs(arrivals) do
         addLook(arrival.look)
+    end
+    -- The minigames' pictures and heading fonts when a patient is treated in one, so that the frame
+    -- that opens it does not wait for their decode.
+    for _, arrival in ipairs(arrivals) do
+        for _, step in ipairs(arrival.steps or {}) do
+            if ward.miniGameTreatments[step] then
+                add("minigames")
+                add("FONT_MINIGAME_HEADING:default")
+                add("FONT_MINIGAME_HEADING2:default")
+            end
+        end
     end
     add("cards")
     add("shift")

@@ -55,6 +55,32 @@ TEST_F(WardDataPreloadTest, TheFirstPatientFindsThePicturesItWearsLoadedBeforeIt
     EXPECT_TRUE(wardScriptErrors().empty());
 }
 
+TEST_F(WardDataPreloadTest, OnlyAShiftWithAMiniGameLoadsTheMiniGamesPicturesAhead)
+{
+    // The bandage game opens over the ward with its pictures decoded already, not in its first frame.
+    const struct
+    {
+        int shiftNumber;
+        bool playsMiniGame;
+    } cases[] = {{1, false}, {5, true}};
+    for (const auto& c : cases)
+    {
+        resources.releaseSection("minigames");
+        profile = addProfile("cai" + std::to_string(c.shiftNumber), 1, c.shiftNumber);
+        CareLevel* shift = buildShift("script/shifts/shift1_" + std::to_string(c.shiftNumber) + ".lua");
+        ASSERT_NE(shift, nullptr);
+        EXPECT_FALSE(resources.getSection("minigames")->isLoaded());
+        while (resources.runLoaderPass())
+        {
+        }
+        EXPECT_EQ(resources.getSection("minigames")->isLoaded(), c.playsMiniGame) << c.shiftNumber;
+        shift->setObsolete(true);
+        step(0);
+    }
+    const std::string log = takeLog();
+    EXPECT_EQ(log.find("no section \"minigames\""), std::string::npos) << log;
+}
+
 TEST_F(WardDataPreloadTest, EveryShiftNamesOnlyPicturesAndSectionsThatExist)
 {
     // Everything the shifts list is there: a wrong name would silently fall back to a decode on
