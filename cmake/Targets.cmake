@@ -41,6 +41,9 @@ function(larkspur_test name folder)
   target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN} larkspur_test_main GTest::gtest GTest::gmock)
+  # Linked at a fixed address: a position-independent program has every pointer of its data (the
+  # sanitizers' check records run to millions) relocated when it starts, seconds for each shard.
+  target_link_options(${name} PRIVATE -no-pie)
   set(shards 2)
   if(DEFINED LARKSPUR_TEST_SHARDS_${name})
     set(shards ${LARKSPUR_TEST_SHARDS_${name}})
