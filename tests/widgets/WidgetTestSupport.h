@@ -21,6 +21,7 @@
 #include "engine/widgets/WidgetClasses.h"
 #include "tests/support/CoreLuaScript.h"
 #include "tests/support/InputRouting.h"
+#include "tests/support/LuaTruth.h"
 #include "tests/support/TestSceneContext.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,12 @@ protected:
         lastOutput = testing::internal::GetCapturedStdout();
         return result;
     }
-    bool truth(const std::string& expression) { return run("return " + expression).toBool(); }
+    // Reads as a bool; a failed EXPECT_TRUE or EXPECT_FALSE of it names the expression and its value.
+    testsupport::LuaTruth truth(const std::string& expression)
+    {
+        const auto value = run("return " + expression);
+        return testsupport::LuaTruth(value, expression, lastOutput);
+    }
     double number(const std::string& expression) { return run("return " + expression).toNumber(); }
     std::string text(const std::string& expression) { return run("return " + expression).asStdString(); }
 

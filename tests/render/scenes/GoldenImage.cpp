@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace renderscenes
 {
@@ -12,6 +14,26 @@ namespace renderscenes
 namespace
 {
 const char* const kRenderFolder = "tests/render/golden";
+
+// Keeps the frame that failed beside the reference's name in the build folder, so that the two can
+// be looked at side by side; the text to append to the failure.
+std::string keepFailedFrame(const std::string& folder, const std::string& name, const std::string& reference,
+                            const PixelImage& frame, bool alpha)
+{
+    const std::string kept = goldenFailurePath(folder, name);
+    std::error_code code;
+    std::filesystem::create_directories(std::filesystem::path(kept).parent_path(), code);
+    std::string error;
+    if (code || !writePng(kept, frame, alpha, error))
+        return "\n  reference " + reference + "\n  the frame got could not be kept at " + kept + ": " +
+               (code ? code.message() : error);
+    return "\n  reference " + reference + "\n  frame got  " + kept;
+}
+} // namespace
+
+std::string goldenFailurePath(const std::string& folder, const std::string& name)
+{
+    return std::string(LARKSPUR_BUILD_DIR) + "/golden-failures/" + folder + "/" + name + ".png";
 }
 
 std::string goldenPath(const std::string& name)
@@ -74,10 +96,12 @@ std::string checkGoldenFile(const std::string& folder, const std::string& name, 
         return writePng(path, frame, alpha, error) ? std::string() : "cannot write " + path + ": " + error;
     PixelImage reference;
     if (!readPng(path, reference, error))
-        return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)";
+        return "cannot read " + path + ": " + error + " (LARKSPUR_UPDATE_GOLDEN=1 writes it)" +
+               keepFailedFrame(folder, name, path, frame, alpha);
     if (reference.width != frame.width || reference.height != frame.height)
         return "size " + std::to_string(frame.width) + "x" + std::to_string(frame.height) + ", reference " +
-               std::to_string(reference.width) + "x" + std::to_string(reference.height) + " in " + path;
+               std::to_string(reference.width) + "x" + std::to_string(reference.height) +
+               keepFailedFrame(folder, name, path, frame, alpha);
     const ImageDifference difference = compareImages(frame, reference, tolerance.channel, alpha);
     if (difference.pixelsBeyond <= tolerance.outliers)
         return std::string();
@@ -87,7 +111,7 @@ std::string checkGoldenFile(const std::string& folder, const std::string& name, 
                   difference.pixelsBeyond, tolerance.channel, difference.maxChannel, difference.firstX,
                   difference.firstY, frame.at(difference.firstX, difference.firstY),
                   reference.at(difference.firstX, difference.firstY));
-    return text;
+    return text + keepFailedFrame(folder, name, path, frame, alpha);
 }
 
 } // namespace renderscenes

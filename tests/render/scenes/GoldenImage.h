@@ -23,8 +23,13 @@ std::string goldenPath(const std::string& name);
 std::string goldenPath(const std::string& folder, const std::string& name);
 bool isUpdatingGolden();
 
+// Where a frame that failed its check is kept: <build>/golden-failures/<folder>/<name>.png, out of
+// the source tree.
+std::string goldenFailurePath(const std::string& folder, const std::string& name);
+
 // Empty when the frame matches its reference (or was written as the new one); otherwise what
-// differs: a size mismatch, or the count of differing pixels with the first one and its values.
+// differs: a missing reference, a size mismatch, or the count of differing pixels with the first one
+// and its values. The frame got is then written to goldenFailurePath, and the text names both files.
 // Alpha is compared only when `alpha` is set.
 std::string checkGolden(const std::string& name, const PixelImage& frame, const GoldenTolerance& tolerance,
                         bool alpha = false);

@@ -4,6 +4,7 @@
 
 #include "engine/core/node/ChildList.h"
 #include "engine/render/clip/Fans.h"
+#include "tests/support/LuaTruth.h"
 
 #include <lua.hpp>
 
@@ -34,7 +35,12 @@ protected:
 
     double number(const std::string& expression) { return run("return " + expression).toNumber(); }
     std::string text(const std::string& expression) { return run("return " + expression).asStdString(); }
-    bool truth(const std::string& expression) { return run("return " + expression).toBool(); }
+    // Reads as a bool; a failed EXPECT_TRUE or EXPECT_FALSE of it names the expression and its value.
+    testsupport::LuaTruth truth(const std::string& expression)
+    {
+        const auto value = run("return " + expression);
+        return testsupport::LuaTruth(value, expression, lastOutput);
+    }
 
     // Makes a light userdata global, as only native code can.
     void setAddress(const char* name, void* address)

@@ -28,6 +28,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/CoreLuaScript.h"
+#include "tests/support/LuaTruth.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestSceneContext.h"
@@ -175,7 +176,12 @@ protected:
         lastOutput = testing::internal::GetCapturedStdout();
         return result;
     }
-    bool truth(const std::string& expression) { return run("return " + expression).toBool(); }
+    // Reads as a bool; a failed EXPECT_TRUE or EXPECT_FALSE of it names the expression and its value.
+    testsupport::LuaTruth truth(const std::string& expression)
+    {
+        const auto value = run("return " + expression);
+        return testsupport::LuaTruth(value, expression, lastOutput);
+    }
     double number(const std::string& expression) { return run("return " + expression).toNumber(); }
     std::string text(const std::string& expression) { return run("return " + expression).asStdString(); }
 

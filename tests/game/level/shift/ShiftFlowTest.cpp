@@ -150,6 +150,44 @@ TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileAS
     }
 }
 
+// The clock reaching the shift's length exactly is time-up in that very frame.
+TEST_F(ShiftFlowTest, TimeIsUpOnTheFrameTheClockReachesTheShiftsLength)
+{
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->getLevelDuration(), 2000);
+    ASSERT_EQ(level->getLevelDuration() % kFrame, 0);
+    while (level->getElapsedTime() < 2000.0f - static_cast<float>(kFrame))
+    {
+        step(kFrame);
+        ASSERT_FALSE(level->isTimeUp()) << level->getElapsedTime();
+    }
+    step(kFrame);
+    ASSERT_EQ(level->getElapsedTime(), 2000.0f);
+    EXPECT_TRUE(level->isTimeUp());
+}
+
+// A shift finishing after its time ran out still counts as active (its last hearts and the drool
+// still handled); one finished early by a script does not.
+TEST_F(ShiftFlowTest, AShiftFinishingAfterTimeUpStaysActive)
+{
+    CareLevel* level = runningShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 4000));
+    EXPECT_TRUE(level->isTimeUp());
+    EXPECT_TRUE(level->isShiftActive());
+    scene->removeAllDialogs();
+    levels->context.releaseCurrent();
+    step(0);
+
+    CareLevel* early = runningShift(wardDescription());
+    ASSERT_NE(early, nullptr);
+    early->shiftFinish();
+    ASSERT_EQ(early->getShiftState(), CareLevel::FINISHING);
+    EXPECT_FALSE(early->isTimeUp());
+    EXPECT_FALSE(early->isShiftActive());
+}
+
 TEST_F(ShiftFlowTest, HeartsEarnedAtTimeUpKeepTheShiftRunningUntilTheScoreHasStoodStillASecond)
 {
     CareLevel* level = runningShift(wardDescription());

@@ -255,13 +255,17 @@ TEST_F(BalloonDialogTest, ABalloonNearTheTopOfTheScreenStaysOnIt)
         float tipY;
         float expectWidthAtLeast;
         bool tipOnTarget;
+        bool wordWrap = false;
     };
     const Case cases[] = {
         // One line: moved down until its top edge is at 0.
         {"Hello", 20.0f, 0.0f, false},
         // Several lines: widened until they fit above the tip.
         {"one two three four five six seven eight nine ten eleven twelve", 60.0f, 210.0f, true},
-        // Even 800 wide it does not fit: back to its width, moved down.
+        // Wrapped words: two lines up to 800 wide, one at the last step, 810, where it fits.
+        {"abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefghi", 40.0f, 810.0f,
+         true, true},
+        // Even 810 wide it does not fit: back to its width, moved down.
         {"one two three four five six seven eight nine ten eleven twelve", 10.0f, 0.0f, false},
     };
     for (const Case& c : cases)
@@ -274,6 +278,8 @@ TEST_F(BalloonDialogTest, ABalloonNearTheTopOfTheScreenStaysOnIt)
         label->setFont(labeltest::monoFont(LINE_HEIGHT));
         label->setAutoFitHeight(true);
         label->setMaxWidth(100.0f);
+        if (c.wordWrap)
+            label->setWrapStyle(Tovan2::Label::WrapWordWrap);
         b->addChild(label);
         label->setText(c.text);
         b->layoutMessage(-1.0f, false);

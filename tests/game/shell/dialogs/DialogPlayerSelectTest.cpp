@@ -97,7 +97,11 @@ TEST_F(DialogPlayerSelectTest, ClickingANameMakesItCurrentAtOnceAndAnEmptyRowAsk
     addPlayers({"Ann", "Bo", "Cy"}, 0);
     DialogPlayerSelect* dialog = openSelection();
     ASSERT_NE(dialog, nullptr);
+    dialog->getNameButton(0)->setEnabled(false);
     click(dialog->getNameButton(2));
+    // The other rows stay clickable, one left off before comes back.
+    for (int row : {0, 1, 3, 4})
+        EXPECT_TRUE(dialog->getNameButton(row)->isEnabled()) << "row " << row;
     EXPECT_EQ(currentName(), "Cy");
     EXPECT_EQ(global("player.name"), "Cy");
     EXPECT_EQ(dialog->getSelectedIndex(), 2);

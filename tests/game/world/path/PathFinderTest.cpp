@@ -261,6 +261,27 @@ TEST_F(PathTestGrid, AWarmFinderSearchesWithoutAllocating)
     }
 }
 
+// A goal nobody can stand on is refused before the records are made: a fresh finder stays empty.
+TEST_F(PathTestGrid, AFreshFinderAskedForABlockedGoalAllocatesNothing)
+{
+    const Grid* grid = drawGrid({"..#", "...", "..."});
+    PathFinderAStar finder;
+    Path path;
+    const bool counted = testsupport::AllocationCounter::available();
+    long allocations = 0;
+    {
+        testsupport::AllocationCounter counter;
+        EXPECT_FALSE(finder.findPath(*grid, *grid->getNode(0, 0), *grid->getNode(2, 0), path));
+        allocations = counter.count();
+    }
+    EXPECT_EQ(path.size(), 0);
+    EXPECT_EQ(finder.getCapacity(), 0);
+    if (counted)
+    {
+        EXPECT_EQ(allocations, 0);
+    }
+}
+
 TEST_F(PathTestGrid, WaysCostWhatTheTextbookSearchFinds)
 {
     Tovan2::Random random(5);

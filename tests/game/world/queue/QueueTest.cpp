@@ -133,11 +133,17 @@ TEST_F(QueueTest, TheBestFreePlaceIsTheFrontMostTheEarlierLineWinningATie)
         {{"#.", "."}, 1, 0},
         {{".", "."}, 0, 0},
         {{"##.", "#.."}, 1, 1},
+        // Ties away from the front, and later lines tying at the front.
+        {{"#.", "#."}, 0, 1},
+        {{"#", ".", "."}, 1, 0},
+        {{"#.", ".", "."}, 1, 0},
+        {{"##.", "#.", "#."}, 1, 1},
         {{"##", "#"}, -1, -1},
         {{}, -1, -1},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::PrintToString(c.lines));
         spots.clear();
         std::shared_ptr<Queue> queue = queueOf(c.lines, false);
         ASSERT_NE(queue, nullptr);
@@ -147,8 +153,8 @@ TEST_F(QueueTest, TheBestFreePlaceIsTheFrontMostTheEarlierLineWinningATie)
             for (size_t i = 0; i < queue->getLines()[l].size(); ++i)
                 if (queue->getLines()[l][i] == best)
                     line = static_cast<int>(l), index = static_cast<int>(i);
-        EXPECT_EQ(line, c.line) << c.lines.size();
-        EXPECT_EQ(index, c.index) << c.lines.size();
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(index, c.index);
         EXPECT_EQ(queue->hasFreePosition(), c.line >= 0);
     }
 }

@@ -58,12 +58,18 @@ TEST_F(DeskTest, WithoutAQueueDescriptionTheDeskHasNoQueue)
         EXPECT_TRUE(truth("desk.queue == nil"));
         desk->onLevelInitialized();
     }
-    // Described again, the queue is replaced (or gone).
+    // Described again, the queue is replaced by the new description's (or gone). The old one is held
+    // here so that the desk's letting go of it shows.
     Desk* desk = station<Desk>("desk", std::string("{") + kFivePlaces + "}");
-    Queue* first = desk->getQueue();
-    desk->set(run(std::string("return {") + kFivePlaces + "}"));
-    EXPECT_NE(desk->getQueue(), nullptr);
-    EXPECT_NE(desk->getQueue(), first);
+    const std::shared_ptr<Queue> first = desk->getQueueShared();
+    ASSERT_NE(first, nullptr);
+    desk->set(run("return {queueDesc = {class = 'Queue', positions = {{{50, 50}, {60, 50}}}}}"));
+    ASSERT_NE(desk->getQueue(), nullptr);
+    EXPECT_NE(desk->getQueue(), first.get());
+    EXPECT_EQ(first.use_count(), 1);
+    desk->onLevelInitialized();
+    ASSERT_EQ(desk->getQueue()->getLines().size(), 1u);
+    EXPECT_EQ(desk->getQueue()->getLines()[0].size(), 2u);
     desk->set(run("return {}"));
     EXPECT_EQ(desk->getQueue(), nullptr);
 }

@@ -116,6 +116,27 @@ TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrA
     }
 }
 
+// A walk of exactly one cell's side is planned on the grid: slanting into the next cell across its
+// corner would cross a blocked side neighbour, so the way goes round.
+TEST_F(CharacterWalkTest, AWalkOfExactlyOneCellAcrossACornerGoesRoundTheBlockedSides)
+{
+    drawGrid({"....",
+              "..#.",
+              ".#..",
+              "...."});
+    RecordingCharacter* nurse = character("nurse", 60.0f, 60.0f);
+    // From cell (1, 1) into cell (2, 2); the distance works out to 32 exactly in floats.
+    const float toX = 78.516f, toY = 86.099f;
+    const float dx = toX - 60.0f, dy = toY - 60.0f;
+    ASSERT_EQ(std::sqrt(dx * dx + dy * dy), static_cast<float>(CELL));
+    auto toBed = walk(nurse, Target::atPoint(toX, toY));
+    const std::vector<Tovan2::Point_t<float>> points = pointsOf(toBed->getPath());
+    EXPECT_GT(points.size(), 2u);
+    EXPECT_GT(updatesToArrive(*toBed, 16), 0);
+    EXPECT_EQ(nurse->getOwnWorldX(), toX);
+    EXPECT_EQ(nurse->getOwnWorldY(), toY);
+}
+
 // Walks plan with the level's one finder, across grids of other sizes and targets that move: each
 // plan is the one a fresh finder gives, slanted and rounded alike.
 TEST_F(CharacterWalkTest, WalksPlanWithTheLevelsFinderAsAFreshOneWould)
