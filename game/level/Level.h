@@ -195,7 +195,8 @@ public:
     // The grid made by the object factory from the description (the old one let go first), joined
     // to the grid layer, and the areas mark its cells. "cells" rows widen a smaller or missing "gridWidth" and "gridHeight" in the
     // description; then '#' and 'X' block their cells for the level's life and 'O' gives a cell
-    // without an area the area id 0. None, logged, when the description makes no Grid.
+    // without an area the area id 0. None, logged, when a given description makes no Grid; none,
+    // silently, without a description (a level with no grid by design).
     virtual Grid* createGrid(const Tovan2::LuaVar& description);
     // Marks the grid obsolete and lets it go; the cells' locks go with it.
     virtual void destroyGrid();

@@ -43,6 +43,9 @@ void widenTo(Tovan2::LuaVar& description, const char* key, int needed)
 Grid* Level::createGrid(const Tovan2::LuaVar& description)
 {
     destroyGrid();
+    // Menu scenes are levels with no grid by design: nothing to make, nothing to say.
+    if (description.isNil())
+        return nullptr;
     // The same table: the widened sizes are what the grid reads, and what scripts see afterwards.
     Tovan2::LuaVar table = description;
     const Tovan2::LuaVar cells = description.isTable() ? description["cells"] : Tovan2::LuaVar();

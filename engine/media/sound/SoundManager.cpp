@@ -21,6 +21,9 @@ SoundManager::SoundManager(LuaState* luaState, std::shared_ptr<platform::sound::
     : m_kit(std::move(kit)), m_scriptLink(std::make_shared<SoundManager*>(this))
 {
     m_kitTaken = m_kit && m_kit->init(MIX_RATE, CHANNELS);
+    // The sound library's own lines are easy to miss; a silent game should say why.
+    if (m_kit && !m_kitTaken)
+        logPrintf("no sound device: the game runs without sound\n");
     applyMuteState();
     publishLuaFunctions(luaState);
 }

@@ -33,8 +33,8 @@ public:
     // The mode music streams open with: 16-bit signed mono flags, looping.
     static constexpr uint32_t STREAM_MODE = 306;
 
-    // Switches the kit on (it stays off when it cannot open an output), applies the muted state
-    // (muted until an update sees an active window) and publishes the Lua functions. Either
+    // Switches the kit on (it stays off, logged, when it cannot open an output), applies the muted
+    // state (muted until an update sees an active window) and publishes the Lua functions. Either
     // pointer may be null.
     SoundManager(LuaState* luaState, std::shared_ptr<platform::sound::SoundKit> kit);
     // Lets the kit go off, drops the loop table and the music.

@@ -175,6 +175,19 @@ TEST_F(LevelGridTest, ADescriptionThatMakesNoGridLeavesTheLevelWithoutOne)
     }
 }
 
+TEST_F(LevelGridTest, ALevelWithoutAGridDescriptionHasNoGridAndSaysNothing)
+{
+    Level* made = makeStandardLevel();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(levelGrid(made, "{class = 'Grid', cellWidth = 10, cellHeight = 10, cells = {'#'}}"), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(levelGrid(made, "nil"), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("grid"), std::string::npos) << log;
+    EXPECT_EQ(made->getGrid(), nullptr);
+    EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
+}
+
 TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
 {
     Level* made = makeStandardLevel();

@@ -7,6 +7,7 @@
 #include "engine/core/message/MessageSender.h"
 #include "engine/media/sound/SoundStream.h"
 #include "engine/media/sound/SoundValues.h"
+#include "platform/sound/AudioDevice.h"
 #include "tests/media/sound/SoundTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,48 @@ TEST_F(SoundManagerTest, ASecondManagerKeepsTheKitOnWhenTheFirstGoes)
     auto second = std::make_unique<SoundManager>(nullptr, kit);
     first.reset();
     EXPECT_TRUE(second->isAvailable());
+}
+
+// The output of a machine without a sound device.
+class NoSoundDevice : public platform::sound::iAudioDevice
+{
+public:
+    bool open(platform::sound::Mixer& /*mixer*/) override { return false; }
+    void close() override {}
+};
+
+TEST_F(SoundManagerTest, AMachineWithoutASoundDeviceSaysSoOnceAndTheGameRunsSilently)
+{
+    struct Case
+    {
+        bool deviceOpens;
+        bool logged;
+    };
+    for (const Case& test : {Case{true, false}, Case{false, true}})
+    {
+        SCOPED_TRACE(test.deviceOpens);
+        std::unique_ptr<platform::sound::iAudioDevice> device;
+        if (test.deviceOpens)
+            device = std::make_unique<platform::sound::NullAudioDevice>();
+        else
+            device = std::make_unique<NoSoundDevice>();
+        auto kit = std::make_shared<platform::sound::SoundKit>(std::move(device));
+        testing::internal::CaptureStderr();
+        {
+            SoundManager manager(nullptr, kit);
+            EXPECT_EQ(manager.isAvailable(), test.deviceOpens);
+            manager.update(10);
+            manager.setSoundVolume(0.5f);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string line = "no sound device: the game runs without sound\n";
+        const size_t at = log.find(line);
+        EXPECT_EQ(at != std::string::npos, test.logged) << log;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
+        }
+    }
 }
 
 } // namespace
