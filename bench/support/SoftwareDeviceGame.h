@@ -24,6 +24,7 @@
 #include "game/progress/player/CarePlayer.h"
 #include "platform/d3d9/Direct3D.h"
 #include "tests/support/SteppedClock.h"
+#include "tests/support/game/WardPlayerScript.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
@@ -48,29 +49,6 @@ constexpr int kHeight = 768;
 constexpr int kFrameMs = 16;
 // The splash and the loader before the shift's scene: none of these frames are measured.
 constexpr int kMaxLeadInFrames = 3000;
-
-// The player of a shift, as a script: the same clicks the ward's data tests play with. Each turn
-// picks the first patient in the ward's list whose next station can take it and clicks that
-// station.
-inline const char* kWardPlayer = R"(
-benchPlayer = {}
-function benchPlayer.turn()
-    if not level or not level.patients or not ward or not ward.canPick then
-        return
-    end
-    for _, patient in ipairs(level.patients) do
-        if ward.canPick(patient) then
-            local station = level:getObject(patient.curStepValue)
-            if station and not station.workOrdered and (patient.station == station or station:canPlace(patient)) then
-                if level:onClick(patient) and level:getSelectedObject() == patient then
-                    station:onClick()
-                end
-                return
-            end
-        end
-    end
-end
-)";
 
 // Absolute: the game makes the data folder current, and the next run starts from there.
 inline std::string dataFolder()
@@ -262,7 +240,8 @@ public:
         for (; leadIn < kMaxLeadInFrames && !getResourceManager()->isLoadingDone(); ++leadIn)
             frame(nullptr);
         lua->doString("shellGoTo('game')");
-        lua->doString(kWardPlayer);
+        lua->doString(gametest::kWardPlayerScript);
+        lua->doString("benchPlayer = { turn = sendWaitingPatient }");
         for (; leadIn < kMaxLeadInFrames; ++leadIn)
         {
             CareLevel* current = shift();

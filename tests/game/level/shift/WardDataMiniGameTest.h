@@ -4,6 +4,7 @@
 // paused ward, and the game is played by synthetic mouse input as a player plays it.
 #include "tests/game/level/shift/WardDataTest.h"
 #include "tests/support/InputRouting.h"
+#include "tests/support/game/WardPlayerScript.h"
 
 #include <string>
 
@@ -19,22 +20,8 @@ protected:
     // is sent there.
     void defineSender()
     {
-        run(R"(
-            function sendOne()
-                for _, patient in ipairs(level.patients) do
-                    if ward.canPick(patient) then
-                        local station = level:getObject(patient.curStepValue)
-                        if station and not station.workOrdered and
-                           (patient.station == station or station:canPlace(patient)) then
-                            if level:onClick(patient) and level:getSelectedObject() == patient then
-                                station:onClick()
-                            end
-                            return
-                        end
-                    end
-                end
-            end
-        )");
+        run(kWardPlayerScript);
+        run("sendOne = sendWaitingPatient");
     }
 
     // Patients are sent on until the shift's bandage game opens; null when none opened in time.

@@ -6,6 +6,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/hud/EventBar.h"
 #include "tests/game/level/shift/WardDataTest.h"
+#include "tests/support/game/WardPlayerScript.h"
 
 #include <string>
 #include <vector>
@@ -14,23 +15,6 @@ namespace gametest
 {
 namespace
 {
-
-// The rules' own clicks: the waiting patient whose station can take it goes there.
-const char* kPlayer = R"(
-function turn()
-    for _, patient in ipairs(level.patients) do
-        if ward.canPick(patient) then
-            local station = level:getObject(patient.curStepValue)
-            if station and not station.workOrdered and (patient.station == station or station:canPlace(patient)) then
-                if level:onClick(patient) and level:getSelectedObject() == patient then
-                    station:onClick()
-                end
-                return
-            end
-        end
-    end
-end
-)";
 
 class WardDataStory : public WardDataTest
 {
@@ -101,7 +85,7 @@ protected:
         return stepUntil(
             [&]
             {
-                run("turn()");
+                run("sendWaitingPatient()");
                 if (shift->isInStoryMode())
                     clickStory(shift);
                 return condition();
@@ -216,12 +200,12 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
     CareLevel* shift = buildWithDisplay("script/shifts/shift2_4.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(kPlayer);
+    run(kWardPlayerScript);
     // The guest pays; the story of its thanks holds it at the check-out.
     ASSERT_TRUE(stepUntil(
         [&]
         {
-            run("turn()");
+            run("sendWaitingPatient()");
             return shift->isInStoryMode();
         },
         200000))
@@ -276,7 +260,7 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     ASSERT_NE(bar, nullptr);
     const float closedY = bar->getCurtain()->getY();
     endBeginCard(shift);
-    run(kPlayer);
+    run(kWardPlayerScript);
     // Closed until the group comes.
     ASSERT_TRUE(playUntil(shift, [&] { return countInLog("Ward: the rush hour begins") == 1; }, 200000)) << takeLog();
     for (int ms = 0; ms < 1200; ms += kFrame)
