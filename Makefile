@@ -19,9 +19,10 @@ export CCACHE_NOHASHDIR ?= true
 setup:
 	@bash scripts/setup
 
+# The game program alone (the tools and the installer are built by the tests' tree).
 build: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target larkspur
 
 run: build
 	@if [ ! -x $(BUILD)/app/larkspur ]; then \

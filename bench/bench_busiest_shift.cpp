@@ -5,8 +5,13 @@
 // (12, as many as room 4's fifth), the shortest gaps between arrivals (6.7 s on average) and the
 // least patience (13.5 s a heart), so the most stand in the ward at once. The player's part is a
 // script of the rules' own clicks: each frame it picks the first patient in the ward's list whose
-// next station can take it and clicks that station. The shift's bandage game is played by the mouse
-// (bench/support/BandaidMousePlayer.h), its frames counted with the rest.
+// next station can take it and clicks that station. The shift's minigames (the bandage game, the
+// laser and hair planting) are played by the mouse (bench/support/*MousePlayer.h), their frames
+// counted with the rest.
+//
+// After the shift's end the game runs on to the frame that writes its results and saves the
+// profile: that frame's wall time is reported apart (results_frame_ms), with the profile saved on
+// the game's saving thread as the game does (Arg 1) and, for comparison, on the main thread (Arg 0).
 //
 // The game clock steps exactly 16 ms a frame whatever the frame cost, so every run plays the same
 // shift. Reported per frame, from the begin card to the shift's end: wall time (median, p95, max),
@@ -16,12 +21,19 @@
 // Time column is the sum of the shift's frames; the CPU column is Google Benchmark's own (the main
 // thread only, the game's start-up included), the counters say the rest.
 #include "bench/support/BandaidMousePlayer.h"
+#include "bench/support/CombinedMousePlayer.h"
+#include "bench/support/LaserMousePlayer.h"
+#include "bench/support/PlaceHairMousePlayer.h"
 #include "bench/support/SoftwareDeviceGame.h"
+#include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/Services.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,6 +45,8 @@ constexpr int kRoom = 5;
 constexpr int kShift = 5;
 // Far beyond the shift's length (about two and a half minutes of game time).
 constexpr int kMaxShiftFrames = 400000 / benchsupport::kFrameMs;
+// Far beyond the ward's closing animation.
+constexpr int kMaxResultsFrames = 30000 / benchsupport::kFrameMs;
 
 struct ShiftRecord
 {
@@ -42,17 +56,24 @@ struct ShiftRecord
     int treated = 0;
     int miniGameFrames = 0;
     bool finished = false;
+    double resultsFrameMs = -1.0;
 };
 
 // Starts the game, makes a player in room 5's fifth shift, goes to the game scene and plays the
 // shift to its end. False, with the reason, when the game or the shift did not start.
-bool playShift(ShiftRecord& record, std::string& error)
+bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
 {
     SoftwareDeviceGame game;
     if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
         return false;
+    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+        players->setBackgroundSaving(backgroundSaving);
     Tovan2::LuaState* lua = game.getLuaState();
-    benchsupport::BandaidMousePlayer player;
+    std::vector<std::unique_ptr<benchsupport::MiniGameMousePlayer>> players;
+    players.push_back(std::make_unique<benchsupport::BandaidMousePlayer>());
+    players.push_back(std::make_unique<benchsupport::LaserMousePlayer>());
+    players.push_back(std::make_unique<benchsupport::PlaceHairMousePlayer>());
+    benchsupport::CombinedMousePlayer player(std::move(players));
     for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
     {
         CareLevel* shift = game.shift();
@@ -62,7 +83,7 @@ bool playShift(ShiftRecord& record, std::string& error)
             break;
         }
         record.peakPatients = std::max(record.peakPatients, shift->collectPatients(true).size());
-        if (benchsupport::BandaidMousePlayer::openGame(shift))
+        if (player.openGame(shift))
         {
             player.turn(game);
             ++record.miniGameFrames;
@@ -70,8 +91,24 @@ bool playShift(ShiftRecord& record, std::string& error)
         else
             lua->doString("benchPlayer.turn()");
         game.frame(&record.times);
+        CareLevel* after = game.shift();
+        if (record.resultsFrameMs < 0.0 && after && after->areResultsWritten())
+            record.resultsFrameMs = record.times.wall.back();
     }
     benchsupport::listSlowFrames(record.times);
+    // On to the frame that writes the results and saves the profile (after the ward's closing
+    // animation).
+    for (int n = 0; record.finished && n < kMaxResultsFrames && game.isRunning(); ++n)
+    {
+        CareLevel* shift = game.shift();
+        if (!shift || record.resultsFrameMs >= 0.0)
+            break;
+        FrameTimes one;
+        game.frame(&one);
+        CareLevel* after = game.shift();
+        if (after && after->areResultsWritten())
+            record.resultsFrameMs = one.wall.back();
+    }
     record.admitted = lua->doString("return ward and ward.admitted or 0").toInt();
     record.treated = lua->doString("return ward and ward.treated or 0").toInt();
     if (!record.finished)
@@ -88,7 +125,7 @@ void BM_BusiestShift(benchmark::State& state)
     {
         record = ShiftRecord();
         std::string error;
-        if (!playShift(record, error))
+        if (!playShift(record, state.range(1) != 0, error))
         {
             state.SkipWithError(error.c_str());
             break;
@@ -103,8 +140,15 @@ void BM_BusiestShift(benchmark::State& state)
     state.counters["admitted"] = double(record.admitted);
     state.counters["treated"] = double(record.treated);
     state.counters["minigame_frames"] = double(record.miniGameFrames);
+    state.counters["results_frame_ms"] = record.resultsFrameMs;
 }
 
 } // namespace
 
-BENCHMARK(BM_BusiestShift)->Arg(2)->Arg(8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestShift)
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Args({8, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -143,8 +143,8 @@ void BM_WrappedLabelDraw(benchmark::State& state)
 }
 BENCHMARK(BM_WrappedLabelDraw)->Unit(benchmark::kMillisecond);
 
-// Breaking a long text into lines costs time in proportion to the text: 64 KiB to 1 MiB of words
-// wrapped at 600 pixels, laid out without drawing.
+// Breaking a long text into lines costs time in proportion to the text: 16 KiB to 64 KiB of words
+// (the most a label lays out) wrapped at 600 pixels, laid out without drawing.
 void BM_WrappedLabelLongLayout(benchmark::State& state)
 {
     Scene scene;
@@ -157,7 +157,7 @@ void BM_WrappedLabelLongLayout(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * characters);
     state.counters["lines"] = double(label->getTextLines().lines.size());
 }
-BENCHMARK(BM_WrappedLabelLongLayout)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrappedLabelLongLayout)->Arg(16 << 10)->Arg(32 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 
 void BM_StyledTextLayoutAndDraw(benchmark::State& state)
 {

@@ -18,4 +18,8 @@ constexpr std::size_t kMaxEntryNameParts = 64;
 // is allowed.
 bool splitEntryName(const std::string& name, std::vector<std::string>& parts, std::string& reason);
 
+// The name as a message may show it whole: NUL and the other control characters, and bytes that
+// are no UTF-8, as "\xNN", a "\" doubled; the rest as it is.
+std::string printableEntryName(const std::string& name);
+
 } // namespace patcher

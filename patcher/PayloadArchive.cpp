@@ -1,5 +1,7 @@
 #include "patcher/PayloadArchive.h"
 
+#include "patcher/EntryName.h"
+
 #include <minizip/unzip.h>
 #include <zlib.h>
 
@@ -229,9 +231,10 @@ PatchStatus PayloadArchive::readEntry(std::size_t index, std::vector<unsigned ch
         return unreadable("no such entry");
     const ArchiveEntry& entry = m_entries[index];
     if (entry.size > kMaxEntrySize)
-        return unreadable(entry.name + ": " + std::to_string(entry.size) + " bytes is too large");
+        return unreadable(printableEntryName(entry.name) + ": " + std::to_string(entry.size) +
+                          " bytes is too large");
     if (unzGoToFilePos64(m_impl->zip, &m_impl->positions[index]) != UNZ_OK || unzOpenCurrentFile(m_impl->zip) != UNZ_OK)
-        return unreadable(entry.name + ": the entry cannot be opened");
+        return unreadable(printableEntryName(entry.name) + ": the entry cannot be opened");
 
     // The buffer grows with what is really read, one byte beyond the stored size to notice more.
     const std::size_t room = static_cast<std::size_t>(entry.size) + 1;
@@ -249,13 +252,13 @@ PatchStatus PayloadArchive::readEntry(std::size_t index, std::vector<unsigned ch
     const int closed = unzCloseCurrentFile(m_impl->zip);
     data.resize(count);
     if (read < 0)
-        return unreadable(entry.name + ": the entry's data is corrupt");
+        return unreadable(printableEntryName(entry.name) + ": the entry's data is corrupt");
     if (count != entry.size)
-        return unreadable(entry.name + ": " + std::to_string(count) + " bytes read instead of " +
-                          std::to_string(entry.size));
+        return unreadable(printableEntryName(entry.name) + ": " + std::to_string(count) +
+                          " bytes read instead of " + std::to_string(entry.size));
     const uLong crc = crc32_z(crc32(0, nullptr, 0), data.data(), data.size());
     if (closed != UNZ_OK || static_cast<std::uint32_t>(crc) != entry.crc)
-        return unreadable(entry.name + ": the entry's CRC does not match");
+        return unreadable(printableEntryName(entry.name) + ": the entry's CRC does not match");
     return PatchStatus::success();
 }
 

@@ -56,12 +56,12 @@ bool startsWith(const std::string& text, const std::string& start)
 
 PatchStatus unsafe(const std::string& name, const std::string& why)
 {
-    return PatchStatus::fail(PatchFailure::UnsafeEntry, name + ": " + why);
+    return PatchStatus::fail(PatchFailure::UnsafeEntry, printableEntryName(name) + ": " + why);
 }
 
 PatchStatus writeFailed(const std::string& name, int error)
 {
-    return PatchStatus::fail(PatchFailure::WriteFailed, name + ": " + errnoText(error));
+    return PatchStatus::fail(PatchFailure::WriteFailed, printableEntryName(name) + ": " + errnoText(error));
 }
 
 void addProblem(std::string& problems, const std::string& problem)
@@ -315,8 +315,9 @@ private:
                 m_operations.renameat(folderFd, staged.backup.c_str(), folderFd, staged.target.c_str()) != 0)
             {
                 const int error = errno;
-                addProblem(problems, staged.entryName + " could not be restored (" + errnoText(error) +
-                                         "); its original is kept as " + pathOf(staged, staged.backup));
+                addProblem(problems, printableEntryName(staged.entryName) + " could not be restored (" +
+                                         errnoText(error) + "); its original is kept as " +
+                                         pathOf(staged, staged.backup));
             }
             return;
         }
@@ -325,7 +326,8 @@ private:
             if (folderFd < 0 || !unlinked(folderFd, staged.target))
             {
                 const int error = errno;
-                addProblem(problems, "the new file " + staged.entryName + " stays: " + errnoText(error));
+                addProblem(problems, "the new file " + printableEntryName(staged.entryName) +
+                                         " stays: " + errnoText(error));
             }
             return;
         }

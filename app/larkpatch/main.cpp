@@ -3,15 +3,15 @@
 #include "app/larkpatch/CommandLine.h"
 #include "patcher/EmbeddedPayloads.h"
 #include "patcher/ui/PatchDialog.h"
+#include "platform/os/FileSizeLimit.h"
 #include "resources/larkpatchResources.h"
 
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     // Beyond a file size limit a write must fail with EFBIG (reported, undone), not kill the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::os::keepRunningPastFileSizeLimit();
     const platform::resources::ResourceBundle& resources = larkpatchResources();
     const patcher::PatchPayloads payloads = patcher::embeddedPayloads(resources);
     if (larkpatch::wantsCommandLine(argc, argv))

@@ -1,47 +1,34 @@
 #pragma once
-// A player of the bandage game by the mouse, for the whole-game benchmarks: one action a frame, sent
-// through the game's input path as the window sends it. It takes the top piece of the first pile
-// that has one, carries it across the screen a few pixels a frame to a scratch it fits and lays it
-// there; the tutorial's closing page is confirmed with its OK.
-#include "bench/support/SoftwareDeviceGame.h"
-#include "engine/core/message/MessageIds.h"
-#include "game/level/CareLevel.h"
+// A player of the bandage game by the mouse: it takes the top piece of the first pile that has one,
+// carries it across the screen a few pixels a frame to a scratch it fits and lays it there; the
+// tutorial's closing page is confirmed with its OK.
+#include "bench/support/MiniGameMousePlayer.h"
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
-
-#include <cmath>
 
 namespace benchsupport
 {
 
-class BandaidMousePlayer
+class BandaidMousePlayer : public MiniGameMousePlayer
 {
 public:
     // How far the carried piece moves a frame, in pixels: a brisk hand.
     static constexpr float kCarryStep = 24.0f;
 
+    MiniGame* openGame(CareLevel* shift) const override { return bandaid(shift); }
+
     // The bandage game open over the shift; null when none.
-    static Bandaid* openGame(CareLevel* shift)
+    static Bandaid* bandaid(CareLevel* shift)
     {
         return shift ? bandaidtest::openBandaid(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
-    // The next action on the game open over the shift, if any; false when there was none to take.
-    bool turn(SoftwareDeviceGame& game)
+    bool turn(SoftwareDeviceGame& game) override
     {
-        Bandaid* open = openGame(game.shift());
+        Bandaid* open = bandaid(game.shift());
         if (!open)
             return false;
         if (open->isTutorialMode() && open->findMessageDialog(Bandaid::LAST_TUTORIAL_TEXT))
-        {
-            if (Tovan2::GameNode* ok = open->findChild("ok", true))
-            {
-                // The button's centre: its picture is drawn from its top-left corner.
-                const Tovan2::PointF corner = ok->getScreenPoint();
-                click(game, corner.x + 20.0f, corner.y + 15.0f);
-                return true;
-            }
-            return false;
-        }
+            return clickButton(game, *open, "ok");
         if (!open->isActive())
             return false;
         if (!open->getHeldPiece())
@@ -58,41 +45,33 @@ public:
         if (!scratch)
             return false;
         const Tovan2::PointF to = scratch->getScreenPoint();
-        const float dx = to.x - m_x;
-        const float dy = to.y - m_y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
-        if (distance > kCarryStep)
-        {
-            move(game, m_x + dx * kCarryStep / distance, m_y + dy * kCarryStep / distance);
+        if (!moveTowards(game, to.x, to.y, kCarryStep))
             return true;
-        }
         click(game, to.x, to.y);
         ++m_laid;
         return true;
     }
 
-    int picked() const { return m_picked; }
-    int laid() const { return m_laid; }
+    void observe(const MiniGame& game) override
+    {
+        const auto& open = static_cast<const Bandaid&>(game);
+        m_placed = open.getPlacedCount();
+        m_pieces = open.getPieceCount();
+    }
+
+    void addCounters(benchmark::State& state) const override
+    {
+        state.counters["picked"] = double(m_picked);
+        state.counters["laid"] = double(m_laid);
+        state.counters["placed"] = double(m_placed);
+        state.counters["pieces"] = double(m_pieces);
+    }
 
 private:
-    void move(SoftwareDeviceGame& game, float x, float y)
-    {
-        m_x = x;
-        m_y = y;
-        game.mouse(Tovan2::MessageId::MouseMove, x, y);
-    }
-
-    void click(SoftwareDeviceGame& game, float x, float y)
-    {
-        move(game, x, y);
-        game.mouse(Tovan2::MessageId::MouseLeftDown, x, y);
-        game.mouse(Tovan2::MessageId::MouseLeftUp, x, y);
-    }
-
-    float m_x = 0.0f;
-    float m_y = 0.0f;
     int m_picked = 0;
     int m_laid = 0;
+    int m_placed = 0;
+    int m_pieces = 0;
 };
 
 } // namespace benchsupport

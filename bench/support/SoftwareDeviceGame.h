@@ -232,6 +232,8 @@ public:
             return false;
         }
         player->setShiftIdAndFile(room, shiftNumber);
+        // A player who knows the game: a tip would pause the ward the benchmark measures.
+        player->setShowHints(false);
         players->publishCurrentPlayer();
         int leadIn = 0;
         for (; leadIn < kMaxLeadInFrames && !getSceneManager()->currentScene(); ++leadIn)

@@ -11,6 +11,15 @@ for _, name in ipairs({
     "script/ward/rules.lua",
     "script/minigames/minigame.lua",
     "script/minigames/bandaid.lua",
+    "script/minigames/bloodpressure.lua",
+    "script/minigames/chart.lua",
+    "script/minigames/germmatch.lua",
+    "script/minigames/laser_strokes.lua",
+    "script/minigames/laser.lua",
+    "script/minigames/placehair.lua",
+    "script/minigames/yoga.lua",
+    "script/minigames/removal_mazes.lua",
+    "script/minigames/removal.lua",
 }) do
     include(name)
 end

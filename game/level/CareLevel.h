@@ -88,6 +88,8 @@ public:
     // The results card is over.
     void onShiftFinishEnd();
     bool hasShiftFinished() const { return m_shiftState == FINISHING || m_shiftState == FINISHED; }
+    // The shift's results, record and save are written (once, at the finish).
+    bool areResultsWritten() const { return m_resultsWritten; }
     // The results card's continue: the unlock notice of the next shift's new feature once per
     // player, else onLevelEndContinue. Only the first call counts.
     virtual void showUnlockOrContinue();

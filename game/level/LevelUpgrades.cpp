@@ -3,6 +3,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/system/Log.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/objects/Object.h"
@@ -61,7 +62,17 @@ int Level::boughtUpgradeLevel(const std::string& objectId) const
     iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
     if (!player || !player->hasCurrentPlayer())
         return 0;
-    return player->upgradeLevel(objectId, m_layoutId);
+    const int level = player->upgradeLevel(objectId, m_layoutId);
+    // The bought count runs to one past the item's last stage (every stage applied); any other count
+    // can only come from an edited profile, and counts as nothing bought.
+    if (firstUpgradeOf(m_upgrades, objectId) && (level < 0 || level > getMaxUpgradeLevel(objectId) + 1))
+    {
+        Tovan2::logPrintf("The profile holds %d bought stages of the upgrade \"%s\", which has not so many; "
+                          "they are ignored.\n",
+                          level, objectId.c_str());
+        return hasUpgrade(objectId) ? 0 : 1;
+    }
+    return level;
 }
 
 void Level::readUpgrades(const Tovan2::LuaVar& description)

@@ -133,13 +133,10 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     const Tovan2::LuaVar sprites = description["gameSprites"];
     if (sprites.isTable())
     {
-        Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-        Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
         for (const Tovan2::LuaVar& entry : sprites)
         {
-            Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory ? factory->createFromLua(entry) : nullptr;
-            if (auto* node = dynamic_cast<Tovan2::GameNode*>(made.get()))
-                m_game->addChild(node);
+            if (Tovan2::SmartPtr<Tovan2::GameNode> node = minigame::makeNode(entry))
+                m_game->addChild(node.get());
             else
                 Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n", m_minigameId.c_str());
         }

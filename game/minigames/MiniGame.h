@@ -224,6 +224,10 @@ private:
     // The resident dialog a script returned, kept on screen under the resident; null when none.
     Tovan2::GameNode* placeResidentDialog(const Tovan2::LuaVar& result);
     void blinkResidentButtons(Tovan2::GameNode* dialog, std::initializer_list<const char*> buttons);
+    // For whoever drives the game from outside (the whole-program tests): where each button of the
+    // resident's message takes its click, on the screen.
+    void logResidentButtons(Tovan2::GameNode* dialog, const std::string& text,
+                            std::initializer_list<const char*> buttons) const;
     void openHelpPage();
     void closeHelpPage();
     bool m_pausesLevel = false;

@@ -22,6 +22,8 @@
 #include "game/shell/hints/HintManager.h"
 #include "game/world/objects/Object.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -295,6 +297,7 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     blinkResidentButtons(dialog, {"ok"});
     placeResidentDialog(result);
+    logResidentButtons(dialog, text, {"ok"});
 }
 
 void MiniGame::showResidentYesNo(const std::string& text)
@@ -310,6 +313,22 @@ void MiniGame::showResidentYesNo(const std::string& text)
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     blinkResidentButtons(dialog, {"yes", "no"});
     placeResidentDialog(result);
+    logResidentButtons(dialog, text, {"yes", "no"});
+}
+
+void MiniGame::logResidentButtons(Tovan2::GameNode* dialog, const std::string& text,
+                                  std::initializer_list<const char*> buttons) const
+{
+    for (const char* name : buttons)
+    {
+        auto* button = dynamic_cast<Tovan2::Sprite*>(dialog ? dialog->findChild(name, true) : nullptr);
+        if (!button)
+            continue;
+        const Tovan2::Point_t<float> corner = button->getScreenPoint();
+        Tovan2::logPrintf("MiniGame \"%s\": the resident's \"%s\" waits for \"%s\" at %d,%d\n", m_minigameId.c_str(),
+                          text.c_str(), name, static_cast<int>(std::lround(corner.x + button->getWidth() * 0.5f)),
+                          static_cast<int>(std::lround(corner.y + button->getHeight() * 0.5f)));
+    }
 }
 
 void MiniGame::removeMessageDialog(const std::string& text)

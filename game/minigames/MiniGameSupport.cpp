@@ -2,6 +2,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
@@ -24,6 +25,9 @@
 #include "game/progress/HintServices.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/hints/HintManager.h"
+
+#include <cmath>
+#include <limits>
 
 namespace minigame
 {
@@ -97,6 +101,31 @@ bool hasImage(const std::string& name, const std::string& section)
     return manager && manager->hasResource(name, section);
 }
 
+Tovan2::SmartPtr<Tovan2::GameNode> makeNode(const Tovan2::LuaVar& entry)
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
+    if (!factory || !entry.isTable())
+        return nullptr;
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(entry);
+    return Tovan2::SmartPtr<Tovan2::GameNode>(dynamic_cast<Tovan2::GameNode*>(made.get()));
+}
+
+bool readWhole(const Tovan2::LuaVar& description, const char* key, int& out)
+{
+    const Tovan2::LuaVar value = description[key];
+    if (value.isNil())
+        return true;
+    if (!value.isNumber())
+        return false;
+    const double number = std::trunc(value.toNumber());
+    if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return false;
+    out = static_cast<int>(number);
+    return true;
+}
+
 std::shared_ptr<Tovan2::Modifier> wait(int ms)
 {
     return std::make_shared<Tovan2::ModifierDelay>(ms);
@@ -132,7 +161,8 @@ std::shared_ptr<Tovan2::Modifier> moveBy(Tovan2::GameNode* node, float dx, float
     return move;
 }
 
-std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::GameNode* client, float x, float y)
+std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::GameNode* client, float x,
+                                            float y)
 {
     std::shared_ptr<Tovan2::ParticleLibrary> found = findParticles(library);
     if (!found || !client)

@@ -3,6 +3,9 @@
 // the hint manager, the current scene's animation groups, the window's width and the resources by
 // name. Each answers null (or its neutral value) when the game has none, as in a test that
 // installs only part of it.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaVar.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +45,10 @@ std::shared_ptr<Tovan2::Font> findFont(const std::string& name, const std::strin
 std::shared_ptr<Tovan2::ParticleLibrary> findParticles(const std::string& name);
 // Whether the section holds an image of that name, asked without loading or logging.
 bool hasImage(const std::string& name, const std::string& section);
+// A node made by the object factory from a description entry; null when it makes none.
+Tovan2::SmartPtr<Tovan2::GameNode> makeNode(const Tovan2::LuaVar& entry);
+// A whole number of the description: an absent key keeps the value; false for anything else.
+bool readWhole(const Tovan2::LuaVar& description, const char* key, int& out);
 
 // Steps of the presentation: each stands in as a wait of the same length when its node or its
 // resource is missing, so a sequence keeps its timing.

@@ -6,7 +6,8 @@
 # picture; with no player yet, the splash asks for a name, the test types one and presses Return,
 # and the first shift begins; the window is asked to close, and the exit code, the saved settings
 # and the log are checked. Windowed, from the data folder and from a packed, scrambled "data.dat",
-# a new player then plays the story by the mouse: the ward's log says where each waiting patient
+# a new player then plays the story by the mouse: the start card shows the room's map, then the
+# ward's log says where each waiting patient
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
 # to its end; then the results card, the notice of what the next shift brings and the room's shop,
 # where the plant is bought (its bubble, its purchase card, Buy, the 15 points it cost in the
@@ -30,146 +31,17 @@ source=$3
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 references=$source/tests/e2e/reference
 
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-    echo "SKIP: no display, xdotool or ImageMagick"
-    exit 0
-fi
-
-. "$here/wait.sh"
-
-work=$(mktemp -d)
-[ -z "${KEEP_E2E:-}" ] || echo "the run's files stay in $work"
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-export LARKSPUR_DATA_HOME=$work/home LARKSPUR_CONFIG_HOME=$work/config
-export SDL_AUDIODRIVER=dummy
-# SDL keeps its D-Bus connection until the process ends, and the system libraries' leaks below it
-# carry no stack to suppress them by: leaks are the unit tests' business, not this run's.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-log_tag="Shell"
+. "$here/game_run.sh"
 # The start whose story saved the profile that the later starts show.
 story_label=""
 
-# ---- playing a shift by the mouse ----
-
-# The shift's clock runs for its arrivals and closing time (a minute and a half for the first
-# shifts), and a sanitizer build on a busy machine runs slower than the clock: the longest wait for
-# a patient to come or to be seen to.
-patient_limit=120
-
-# The ward's log lines of the shift being played: those after the first ward_base lines.
-ward_base=0
-# shift_lines <pattern>: this shift's lines of the ward that match the extended regular expression.
-shift_lines() { grep -a "^Ward: " "$log_file" 2>/dev/null | tail -n +$((ward_base + 1)) | grep -E "$1"; }
-shift_line_count() { [ "$(shift_lines "$1" | wc -l)" -gt "$2" ]; }
-count_of() { shift_lines "$1" | wc -l; }
-
-# point_at <x> <y>: the pointer to the point of the game's window. The last pixel is a move of the
-# pointer device: the game reads where the pointer is from SDL, which asks X again only after the
-# device moved (a warp alone leaves it where the last click was).
-point_at() {
-    local X Y
-    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y)=')"
-    xdotool mousemove --sync $((X + $1 - 1)) $((Y + $2)) mousemove_relative --sync 1 0
-}
-
-# click_at <x> <y>: a left click at the point of the game's window.
-click_at() {
-    point_at "$@"
-    xdotool click 1
-}
-
-# play_until: play_shift stops as soon as the game logs a line that matches this extended regular
-# expression (a minigame opening over the paused ward); empty: the shift is played to its end.
-play_until=""
-stopped() { [ -n "$play_until" ] && grep -aqE "$play_until" "$log_file"; }
-# or_stopped <command...>: play_shift is to stop, or the command succeeds.
-or_stopped() { stopped || "$@"; }
-
-# pick <patient>: clicks the patient where it waits last until the ward says it is picked (it may
-# be moving up the line as the click comes).
-pick() {
-    local patient=$1 picked point tries=0
-    picked=$(count_of "patient $1 picked$")
-    while [ $tries -lt 5 ]; do
-        point=$(shift_lines "patient $patient waits at" | tail -n 1 | cut -d' ' -f6)
-        click_at "${point%,*}" "${point#*,}"
-        wait_until 6 or_stopped shift_line_count "patient $patient picked$" "$picked" && return 0
-        tries=$((tries + 1))
-    done
-    fail "$step" "$patient was not picked at $point"
-    show_log_end
-    return 1
-}
-
-# play_shift: every patient that waits is picked and sent to the station of its next treatment, in
-# the order they came, as a player would: the next one as soon as its station is free, while the
-# nurse still works. A patient with another treatment to come waits again. Once the clock has run
-# out the patients still inside are seen to; the shift is over when every patient due has paid, or
-# play_until says to stop.
-play_shift() {
-    local events="waits at|time is up" seen=0 line patient treatment point waited sent busy
-    local -A stations=() serving=() waits_then=()
-    await "$step_limit" "the ward to say where its stations are" shift_line_count "station " 0 || return 1
-    while read -r _ _ station _ point; do
-        stations[$station]=$point
-    done < <(shift_lines "station ")
-    while await "$patient_limit" "a patient to wait, or every patient due to have paid" \
-        or_stopped shift_goes_on "$events" $seen; do
-        stopped && return 0
-        shift_line_count "$events" $seen || return 0
-        seen=$((seen + 1))
-        line=$(shift_lines "$events" | sed -n "${seen}p")
-        [[ $line =~ "time is up" ]] && continue
-        patient=$(echo "$line" | cut -d' ' -f3) treatment=$(echo "$line" | cut -d' ' -f8)
-        # It moved up the line since, or was seen to: its later line counts.
-        waited=$(count_of "patient $patient waits at")
-        [ "$(shift_lines "$events" | head -n $seen | grep -c "patient $patient waits at")" -lt "$waited" ] &&
-            continue
-        shift_line_count "patient $patient pays " 0 && continue
-        [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
-        # A station takes one patient at a time.
-        busy=${serving[$treatment]:-}
-        if [ -n "$busy" ]; then
-            await "$patient_limit" "$busy to be treated at $treatment" \
-                or_stopped treated "$busy" "${waits_then[$busy]}" || return 1
-            stopped && return 0
-        fi
-        sent=$(count_of "patient $patient sent to $treatment$")
-        pick "$patient" || return 1
-        stopped && return 0
-        point=${stations[$treatment]}
-        click_at "${point%,*}" "${point#*,}"
-        await "$step_limit" "$patient to be sent to $treatment" \
-            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
-        serving[$treatment]=$patient waits_then[$patient]=$waited
-    done
-    return 1
-}
-
-# shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid.
-shift_goes_on() {
-    shift_line_count "$1" "$2" && return 0
-    local due
-    due=$(shift_lines "patients are due" | tail -n 1 | cut -d' ' -f2)
-    [ -n "$due" ] && [ "$(count_of "patient .* pays ")" -ge "$due" ]
-}
-
-# treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.
-treated() { shift_line_count "patient $1 pays " 0 || shift_line_count "patient $1 waits at" "$2"; }
-
 # ---- the story after a shift: cards, shop, the next shift ----
 
-# Where the results card's Next, the unlock notice's OK, the shop's Done, the room selection's Play
-# and the room details' Shop are (the middle of each).
+# Where the results card's Next, the unlock notice's OK, the shop's Done and the room details' Shop
+# are (the middle of each; the room selection's Play is in game_run.sh).
 next_button="642 606"
 unlock_ok_button="512 530"
 shop_done_button="899 723"
-play_button="512 712"
 details_shop_button="388 570"
 # The shop's plant (its spot in the room, which the shop shows as the ward does), the purchase
 # card's Buy, and a place of the room where the pointer previews nothing.
@@ -186,9 +58,11 @@ unlock_text="500x180+262+385"
 shop_done="220x60+789+703"
 shop_points="250x56+384+705"
 details_shifts="320x330+272+216"
-# The plant with the bubble over it (its price and texts); the purchase card; the plant once bought
-# (its stage's picture, no bubble).
-plant_hover="258x80+300+8"
+# The start card's map, inside its frame.
+start_card_map="340x220+342+278"
+# The plant's bubble beside it, below the shop's heading (its price and texts); the purchase card;
+# the plant once bought (its stage's picture, no bubble).
+plant_hover="258x80+484+96"
 buy_card="520x340+252+214"
 plant_area="100x100+380+215"
 # The room selection below its greeting (the name typed on a busy X server has lost its first key).
@@ -198,6 +72,7 @@ selection_rooms="1024x636+0+132"
 # stations are.
 next_shift() {
     ward_base=$(grep -ac "^Ward: " "$log_file")
+    begin_shift
     click_at $shop_done_button
     await "$step_limit" "shift $2 to begin (its stations)" shift_line_count "station bandage" 0 || return 1
     while log_has_unread && [ "$(log_line $((log_read + 1)))" = "Shell: a shift begins" ]; do
@@ -225,67 +100,6 @@ buy_plant() {
     settle=5 await_picture "$work/$label-bought.png" "$plant_area" "$references/shop_plant_bought.png"
 }
 
-# ---- the bandage game ----
-
-# The OK of the resident's last tutorial balloon (the balloon's top-left corner is at 704,43).
-bandage_ok_button="937 151"
-
-# drag <from x,y> <to x,y>: the left button pressed at one point of the window and let go at the other.
-drag() {
-    point_at "${1%,*}" "${1#*,}"
-    xdotool mousedown 1
-    point_at "${2%,*}" "${2#*,}"
-    xdotool mouseup 1
-}
-
-# logged <extended regular expression>: the game's log has a line that matches.
-logged() { grep -aqE "$1" "$log_file"; }
-
-# play_bandage <label>: the shift is played until the bandage patient sits at the bandage station and
-# the game opens over the paused ward; its log says where each piece lies (each pile from its top)
-# and the scratch it fits. Each piece is dragged onto its scratch, and each placement waits for the
-# game to say it was laid. The first play is the resident's tutorial: its pages go on by themselves
-# as the pieces are laid, and its last one asks for an OK. The game is won at level 1; it logs the
-# best level the profile keeps once the profile is saved. The end screen goes by itself, and the
-# ward goes on: the bandage patient pays.
-play_bandage() {
-    local label=$1 patient number=0 total=1 line laid tries saved result
-    play_until="^Bandaid: piece 1 " play_shift || return
-    logged "^Bandaid: piece 1 " || { fail "$step" "the shift went by without the bandage game"; return 1; }
-    # The game is played at the bandage station, which takes one patient at a time: the last sent.
-    patient=$(shift_lines "sent to bandage$" | tail -n 1 | cut -d' ' -f3)
-    saved=$work/$label-before-bandage-end
-    touch "$saved"
-    while [ $number -lt $total ]; do
-        number=$((number + 1))
-        await "$step_limit" "the bandage game's piece $number" logged "^Bandaid: piece $number at " || return 1
-        line=$(grep -a "^Bandaid: piece $number at " "$log_file" | tail -n 1)
-        laid=0 tries=0
-        until [ $laid = 1 ]; do
-            [ $tries -lt 3 ] || { fail "$step" "piece $number was not laid: $line"; show_log_end; return 1; }
-            drag "$(echo "$line" | cut -d' ' -f5)" "$(echo "$line" | cut -d' ' -f10)"
-            wait_until 6 logged "^Bandaid: $number of [0-9]+ pieces laid$" && laid=1
-            tries=$((tries + 1))
-        done
-        total=$(grep -a "^Bandaid: $number of " "$log_file" | tail -n 1 | cut -d' ' -f4)
-    done
-    tries=0
-    until logged '^MiniGame "BANDAID": (won|lost) '; do
-        [ $tries -lt 4 ] || { fail "$step" "the bandage game did not end after the tutorial's OK"; show_log_end; return 1; }
-        click_at $bandage_ok_button
-        wait_until 5 logged '^MiniGame "BANDAID": (won|lost) '
-        tries=$((tries + 1))
-    done
-    # A look at the end screen as it comes (kept with the run's files, not compared).
-    capture "$(window_geometry)" "" "$work/$label-bandage-end.png" >/dev/null
-    result=$(grep -a '^MiniGame "BANDAID": ' "$log_file" | tail -n 1)
-    [ "$result" = 'MiniGame "BANDAID": won at level 1; the profile'"'"'s best level is 1' ] ||
-        fail "$step" "the bandage game ended with \"$result\""
-    [ -n "$(find "$LARKSPUR_DATA_HOME" -type f -newer "$saved")" ] ||
-        fail "$step" "no saved file of the player changed when the bandage game ended"
-    await "$step_limit" "$patient to pay after the bandage game" shift_line_count "patient $patient pays " 0
-}
-
 # play_story <label>: a new player's first shift played to its end by the mouse, with the results
 # card, the notice of what the next shift brings and the shop, where the plant is bought (buy_plant);
 # then the second shift begins and is played up to its bandage game, which is played to its end
@@ -294,6 +108,7 @@ play_bandage() {
 play_story() {
     local label=$1
     ward_base=0
+    begin_shift
     play_shift || return
     step_limit=$patient_limit settle=20 await_picture "$work/$label-results1.png" "$results_end" \
         "$references/results_end.png"
@@ -351,7 +166,14 @@ run_once() {
         xdotool type --delay 60 "Ann"
         xdotool key Return
         expect_log "Shell: a shift begins"
-        [ "$what" = story ] && play_story "$label"
+        if [ "$what" = story ]; then
+            # Before the first patient the start card shows, the first room's map at rest for a
+            # second and a half: less than the two seconds a reference needs to be taken, so a new
+            # one is cut from a capture of the window while the card rests.
+            [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] ||
+                await_picture "$work/$label-start-card.png" "$start_card_map" "$references/start_card_map.png"
+            play_story "$label"
+        fi
     fi
     # The window's close request: SDL turns the terminate signal into one.
     kill -TERM $game_pid
@@ -430,10 +252,8 @@ fi
 
 # windowed_player: no player yet, the settings of one who chose a window.
 windowed_player() {
-    rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
-    mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
-    printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n' \
-        >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
+    rm -rf "$LARKSPUR_DATA_HOME"
+    windowed_settings
 }
 
 if [[ " $modes " == *" plain "* ]]; then

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# Sourced by the whole-program tests (run_game.sh, run_widgets.sh, run_script_example.sh): failures,
-# and waits on conditions. A step is over when something shows that the game has done it: its window is there,
-# its log has the line the step writes, its picture has changed and matches the reference; never
+# Sourced by the whole-program tests (run_game.sh and run_minigames.sh through game_run.sh,
+# run_widgets.sh, run_script_example.sh): failures, and waits on conditions. A step is over when
+# something shows that the game has done it: its window is there, its log has the line the step
+# writes, its picture has changed and matches the reference; never
 # after a fixed pause, which is too short on a busy machine and wasted on an idle one. Every wait
 # ends by a time-out that fails the test and says what did not happen; a frame that stalls never
 # shows the step, so it fails too.

@@ -58,4 +58,21 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{std::string(4096, 'x'), {std::string(4096, 'x')}}, NameCase{std::string(4097, 'x'), {}},
                     NameCase{partsName(64), std::vector<std::string>(64, "a")}, NameCase{partsName(65), {}}));
 
+TEST(EntryNames, PrintableNamesShowEveryByte)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"engine/commontext.xml", "engine/commontext.xml"},
+        {std::string("engine/a\0b", 10), "engine/a\\x00b"},
+        {"a\tb\nc\x1b[2J\x7f", "a\\x09b\\x0Ac\\x1B[2J\\x7F"},
+        {"bad\xff.xml", "bad\\xFF.xml"},
+        {"cut\xe5\xad", "cut\\xE5\\xAD"},
+        {"csi\xc2\x9b", "csi\\xC2\\x9B"},
+        {"a\\x00", "a\\\\x00"},
+        {"字体/正文.xml", "字体/正文.xml"},
+        {"", ""},
+    };
+    for (const auto& [name, printed] : cases)
+        EXPECT_EQ(patcher::printableEntryName(name), printed);
+}
+
 } // namespace

@@ -12,11 +12,16 @@ const Notes& classNotes()
                      "modifiers by name."},
         {"Bandaid", "The bandage minigame: pieces taken from the trays' piles are laid on the scratches of "
                     "their shape and turn on the patient's knee."},
+        {"BloodPressure", "The blood pressure minigame: the pump lifts the gauge's needle until the valve "
+                          "opens, and each twitch of the sinking needle is answered by checking the box of "
+                          "its sector on the dial."},
         {"Button", "A clickable sprite whose frame follows the pointer (normal, over, pressed, disabled); "
                    "it reports a click to its `onClick`, plays its sounds and can be fired by keys."},
         {"ButtonText", "A button that shows a caption (a label child) instead of an image."},
         {"CareLevel", "The running shift: builds the ward from the level description and runs it from "
                       "the begin card to the results card."},
+        {"Chart", "The chart minigame: the buckets are picked in the order of their curves' peaks on the "
+                  "chart paper, highest first."},
         {"Character", "A world object that walks: a person of the ward, with a named state, a facing "
                       "direction and a place in a queue."},
         {"Desk", "A station that owns a waiting queue."},
@@ -24,8 +29,12 @@ const Notes& classNotes()
                    "its components report their commands to its `handleCommand`."},
         {"GameNode", "The node of the scene graph: a name, a position in its parent's space, a tag, the "
                      "flags suspended and visible, children, and the per-frame hook `onTick`."},
+        {"GermMatch", "The germ minigame: the germs that have the target's cores, colour and edge are "
+                      "clicked among drifting decoys; it offers scripts its places for germs."},
         {"Label", "A sprite that shows a text in a font, broken into lines by its wrap style."},
         {"LabelInput", "A single-line text field; reports `textChanged`, `onReturn`, `onEscape`, `onTab`."},
+        {"Laser", "The laser minigame: marks on the patient's body are traced with the laser dot along "
+                  "their paths from start to end; it offers scripts `random` from the engine's generator."},
         {"Level", "The playing field of a shift: its layers, areas and camera, and the world objects "
                   "its Lua description lists."},
         {"LuaTask", "A task written in the scripts: its start, step, finish and click are Lua functions "
@@ -35,7 +44,12 @@ const Notes& classNotes()
         {"ModifierGroup", "A modifier whose contents run side by side."},
         {"Object", "An interactive world object the player can hover, press, click and select."},
         {"ParticleEffect", "A node that runs one emitter of a particle library."},
+        {"PlaceHair", "The hair planting minigame: loose hairs of the patient's colour are picked from the "
+                      "tray among decoys and planted on the bald spots that the script's `chooseSpot` "
+                      "gives."},
         {"Queue", "A waiting line of the ward: lines of positions, index 0 the front."},
+        {"Removal", "The removal maze minigame: the marble is dragged along a maze's channel through its "
+                    "gates to the exit; a wall or a germ touched sends it back to the gate passed last."},
         {"ResourceObject", "The base of every loadable resource: a file name, a load state and an error "
                            "code."},
         {"Scene", "One full screen of the game; owns the dialogs opened over it and calls its "
@@ -60,6 +74,8 @@ const Notes& classNotes()
         {"TheoraVideo", "A video node playing an Ogg Theora file; calls its `onEndReached` at the end."},
         {"Tooltip", "Shows the tooltip text of the sprite under the mouse."},
         {"View", "The level's camera: the screen rectangle the world shows in."},
+        {"Yoga", "The yoga minigame: the patient's moved limbs are clicked through their positions to "
+                 "match the guide figure, and READY judges them all at once."},
     };
     return notes;
 }

@@ -48,13 +48,16 @@ local function label(name, x, y, width, extra)
 end
 
 ---------------------------------------------------------------------------------------------------
--- The start card: the room's map and a ribbon with the shift's number zoom in, pop and leave.
+-- The start card: the room's map and a ribbon with the shift's number zoom in, pop and leave; under
+-- the map, the hearts the shift asks for.
 
 dialogs.DIALOG_SHIFTBEGIN = {
     class = "DialogShiftBegin", name = "DIALOG_SHIFTBEGIN",
     x = 0, y = 0, width = 1024, height = 768, playShowHideSound = false,
     components = {
-        { class = "Sprite", name = "MAP", image = "CARD_MAP_1:cards", x = 312, y = 250, pivot = "center" },
+        { class = "Sprite", name = "MAP", image = "CARD_MAP_1:cards", x = 312, y = 250, pivot = "center",
+          children = { { class = "Label", name = "GOAL", font = "title", section = CARDS, x = 200, y = 288,
+                         width = 400, align = "center", anchor = "top", text = "" } } },
         { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 272, y = 178, pivot = "center",
           children = { caption("CARD_SHIFTBEGIN_HEAD", 64, 20, 352) } },
     },
@@ -65,6 +68,11 @@ dialogs.DIALOG_SHIFTBEGIN = {
         local head = self:getChild("HEAD")
         local words = head and head:getChild("CAPTION")
         if words then words.text = string.format(text("CARD_SHIFTBEGIN_HEAD"), shift) end
+        local goal = map and map:getChild("GOAL")
+        local target = level and tonumber(level.targetScore)
+        if goal then
+            goal.text = (target and target > 0) and string.format(text("CARD_SHIFTBEGIN_GOAL"), target) or ""
+        end
     end,
 }
 
@@ -79,11 +87,12 @@ local ROW_Y = { 91, 137, 183, 229, 275, 321, 367 }
 local CAPTION_X, CAPTION_W = 84, 160
 local VALUE_X, VALUE_W = 240, 110
 
--- A tally line: its caption with the line's icon at its left, and its value. The icons stand from
--- the start, a sheet waiting to be filled; the collectible's line, shown only in some shifts, has
--- none, so that no icon stands beside an empty line.
+-- A tally line: its caption with the line's icon ("ICON") at its left, and its value. The icons
+-- stand from the start, a sheet waiting to be filled; the collectible's line is shown only in the
+-- shifts that hide one, and the card shows its icon only there, so that no icon stands beside an
+-- empty line.
 local function tallyLine(components, row, name, textId, icon, valueName, valueText)
-    local children = icon and { { class = "Sprite", image = icon .. ":" .. CARDS, x = -44, y = -9 } } or nil
+    local children = { { class = "Sprite", name = "ICON", image = icon .. ":" .. CARDS, x = -44, y = -9 } }
     components[#components + 1] = label(name, OX + CAPTION_X, OY + ROW_Y[row], CAPTION_W, { textID = textId,
         children = children })
     components[#components + 1] = label(valueName, OX + VALUE_X, OY + ROW_Y[row], VALUE_W,
@@ -112,7 +121,7 @@ tallyLine(resultParts, 3, "LABEL_TARGETSCORE", "CARD_RESULT_TARGET", "CARD_ICON_
 tallyLine(resultParts, 4, "LABEL_EXPERTSCORE", "CARD_RESULT_EXPERT", "CARD_ICON_EXPERT", "LABEL_EXPERTSCOREVALUE", "0")
 tallyLine(resultParts, 5, "LABEL_MINIGAME", "CARD_RESULT_MINIGAME", "CARD_ICON_MINIGAME", "LABEL_MINIGAMEVALUE", "")
 tallyLine(resultParts, 6, "LABEL_GUINEAPIG", "CARD_RESULT_GUINEAPIG", "CARD_ICON_GUINEAPIG", "LABEL_GUINEAPIGVALUE", "")
-tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", nil, "LABEL_SPECIALVALUE", "-")
+tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", "CARD_ICON_SPECIAL", "LABEL_SPECIALVALUE", "-")
 for _, part in ipairs({
     { class = "Sprite", name = "SPRITE_CHECKTARGETSCORE", image = "WIN:shift", x = OX + 354, y = OY + 171 },
     { class = "Sprite", name = "SPRITE_CHECKEXPERTSCORE", image = "WIN:shift", x = OX + 354, y = OY + 217 },

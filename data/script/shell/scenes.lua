@@ -317,15 +317,20 @@ scenes.selection = {
     end,
 }
 
--- The room details: the room's five shifts (locked ones greyed), a star for each shift passed,
--- the best hearts of each, how many were passed at expert, and the way to the room's shop.
+-- The room details: the room's five shifts (locked ones greyed), each with its mark (a tick when
+-- passed, the gold star when passed at expert, as on the results card) and its best hearts, how
+-- many were passed at expert (the star beside the count says which mark that is), and the way to
+-- the room's shop.
+SHIFT_MARK_OPEN, SHIFT_MARK_PASSED, SHIFT_MARK_EXPERT = 0, 1, 2
+
 local detailsComponents = {
     { class = "Label", name = "DETAILS_TITLE", x = 240, y = 16, anchor = "top", font = "title",
       section = "shelltext", text = "" },
     { class = "Button", name = "BUTTON_CLOSE", x = 458, y = 8, image = "BUTTON_SHELL_CLOSE:sceneselection",
       fireKey = "#1B" },
-    { class = "Label", name = "DETAILS_EXPERT", x = 480, y = 412, anchor = "topright", font = "body",
+    { class = "Label", name = "DETAILS_EXPERT", x = 442, y = 412, anchor = "topright", font = "body",
       section = "fonts", text = "" },
+    { class = "Sprite", name = "DETAILS_EXPERT_STAR", x = 448, y = 402, image = "SHIFT_STAR:sceneselection" },
     { class = "Button", name = "BUTTON_SHOP", x = 36, y = 398, image = "BUTTON_SHELL:sceneselection",
       children = {
           { class = "Label", x = 98, y = 14, anchor = "top", font = "body", section = "fonts",
@@ -360,15 +365,18 @@ local function fillRoomDetails(dialog)
         button.enabled = shift <= maxShift
         local label = button:getChild("SHIFT_LABEL_" .. shift)
         label.text = shellText("SHELL_SHIFT_NUMBER", shift)
-        local passed = shellShiftPassed(room, shift)
-        dialog:getChild("SHIFT_STAR_" .. shift):setFrame(passed and 1 or 0)
+        local mark = shellShiftPassed(room, shift) and SHIFT_MARK_PASSED or SHIFT_MARK_OPEN
         local best = ""
         if who and who.getShiftStats and shift <= maxShift then
             local stats = who:getShiftStats(room, shift)
             if stats and stats.highestHeartScore and stats.highestHeartScore > 0 then
                 best = shellText("SHELL_BEST_HEARTS", stats.highestHeartScore)
             end
+            if stats and (stats.completedLevel or 0) >= 2 then
+                mark = SHIFT_MARK_EXPERT
+            end
         end
+        dialog:getChild("SHIFT_STAR_" .. shift):setFrame(mark)
         dialog:getChild("SHIFT_BEST_" .. shift).text = best
     end
     local expert = 0
@@ -376,6 +384,7 @@ local function fillRoomDetails(dialog)
         expert = who:getNumShiftsDoneOnLevel(room, 2)
     end
     dialog:getChild("DETAILS_EXPERT").text = shellText("SHELL_EXPERT_COUNT", expert, SHIFT_COUNT)
+    dialog:getChild("DETAILS_EXPERT_STAR"):setFrame(SHIFT_MARK_EXPERT)
     -- The shop sells the room's upgrades once the player has worked there.
     dialog:getChild("BUTTON_SHOP").enabled = shellShiftPassed(room, 1)
 end

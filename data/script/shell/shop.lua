@@ -36,10 +36,10 @@ local FURNITURE = {
     { name = "waiting_sofa", picture = "SHOP_SOFA", size = { 220, 130 }, spot = { 780, 405 },
       prices = { 35, 60, 95 },
       effect = function(room) return { { id = "healthDropTime", value = 1.12 } } end },
-    { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 698, 122 },
+    { name = "coffee_corner", picture = "SHOP_COFFEE", size = { 120, 180 }, spot = { 698, 122 }, arrowY = -34,
       prices = { 40, 70, 110 },
       effect = function(room) return { { id = "workDuration", value = 0.94 } } end },
-    { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 122, 440 },
+    { name = "shoe_rack", picture = "SHOP_SHOES", size = { 120, 120 }, spot = { 196, 560 },
       prices = { 30, 55, 85 },
       effect = function(room) return { { object = HERO, id = "walkSpeed", value = 1.1 } } end },
     { name = "supply_trolley", picture = "SHOP_TROLLEY", size = { 120, 130 }, spot = { 582, 175 },
@@ -101,8 +101,8 @@ local function objectOf(item)
             section = "shop",
             x = item.spot[1],
             y = item.spot[2],
-            -- the shop's arrow floats above the furniture (the wall picture's, under the shop's
-            -- title, points into its frame), the star beside it
+            -- the shop's arrow floats above the furniture, below the shop's heading (the wall
+            -- picture's points into its frame), the star beside it
             arrowPosition = { math.floor(width / 2), item.arrowY or -44 },
             recommendedPosition = { math.floor(width / 2) + 24, (item.arrowY or -44) - 6 },
         }

@@ -1,7 +1,8 @@
 -- script/ward/hidden.lua: what the player may find in the ward besides the work. A guinea pig
 -- peeks out somewhere in every shift, and ten treasures are hidden one to a shift over the rooms.
 -- A click on one makes it hop in sparkles and tells the player's record ("foundGuineaPig",
--- "foundBrindleObject"); the results card then says so. The click is theirs alone: it neither
+-- "foundBrindleObject"); the results card then says so. The first treat a player meets comes with
+-- a tip that tells of the hidden things. The click is theirs alone: it neither
 -- changes the picked patient nor sends the nurse anywhere. Found again in a later play, they hop
 -- again and the record stays as it was.
 
@@ -115,6 +116,12 @@ function ward.hideThings(level, room, shift)
     end
     local number, point = ward.treasureIn(room, shift)
     if number and point then
-        level:add(hiddenThing("treasure" .. number, "TREASURE_" .. number, point, ward.onTreasureClick))
+        local treasure = level:add(hiddenThing("treasure" .. number, "TREASURE_" .. number, point,
+                                               ward.onTreasureClick))
+        -- The first treat a player meets is introduced by a tip pointing at it (once a player; the
+        -- tip waits until the shift is under way).
+        if treasure and hintManager then
+            hintManager:handle({ id = "hidden_treat", sprite = treasure })
+        end
     end
 end

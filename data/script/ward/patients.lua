@@ -5,19 +5,21 @@
 ward = ward or {}
 
 -- The four looks of the ward's patients, with the people who wear them; the skin colour is the one
--- their pictures have (the minigames draw the patient's knee, hands, ... in it).
+-- their pictures have (the minigames draw the patient's knee, hands, ... in it), the hair colour
+-- one of "blond", "brown" and "black", the nearest to their pictures' (the guests' grey and
+-- silver hair counts as blond).
 ward.looks = {
-    MAN = { gender = "male", skinColor = "light", minAge = 24, maxAge = 78,
+    MAN = { gender = "male", skinColor = "light", hairColor = "brown", minAge = 24, maxAge = 78,
             names = { "Arthur", "Benno", "Carl", "Dario", "Emil", "Felix", "Gus", "Hugo" } },
-    WOMAN = { gender = "female", skinColor = "tan", minAge = 22, maxAge = 80,
+    WOMAN = { gender = "female", skinColor = "tan", hairColor = "black", minAge = 22, maxAge = 80,
               names = { "Ada", "Berta", "Clara", "Dora", "Edna", "Frida", "Greta", "Hanna" } },
-    BOY = { gender = "male", skinColor = "peach", minAge = 5, maxAge = 12,
+    BOY = { gender = "male", skinColor = "peach", hairColor = "blond", minAge = 5, maxAge = 12,
             names = { "Ben", "Tim", "Max", "Leo", "Sam", "Jon" } },
-    GIRL = { gender = "female", skinColor = "dark", minAge = 5, maxAge = 12,
+    GIRL = { gender = "female", skinColor = "dark", hairColor = "black", minAge = 5, maxAge = 12,
              names = { "Mia", "Ida", "Lea", "Zoe", "Ana", "Liv" } },
     -- The rooms' special guests.
-    GRANDPA = { gender = "male", skinColor = "light", minAge = 68, maxAge = 92, names = { "Albert", "Bruno", "Conrad", "Otto" } },
-    GRANDMA = { gender = "female", skinColor = "brown", minAge = 68, maxAge = 92, names = { "Agnes", "Berit", "Irma", "Olga" } },
+    GRANDPA = { gender = "male", skinColor = "light", hairColor = "blond", minAge = 68, maxAge = 92, names = { "Albert", "Bruno", "Conrad", "Otto" } },
+    GRANDMA = { gender = "female", skinColor = "brown", hairColor = "blond", minAge = 68, maxAge = 92, names = { "Agnes", "Berit", "Irma", "Olga" } },
 }
 
 -- The trophy of each room's special guest, looked after until it pays: rooms 1 to 5 give 21 to 25.
@@ -69,7 +71,7 @@ function ward.admit(arrival)
         healthDropTime = arrival.patience or level.patience or 12000,
         idleAnimTimeoutMin = 4000, idleAnimTimeoutMax = 9000,
         profileNames = person.names, minAge = person.minAge, maxAge = person.maxAge, gender = person.gender,
-        skinColor = person.skinColor,
+        skinColor = person.skinColor, hairColor = person.hairColor,
         diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
     })
     if patient then

@@ -46,9 +46,17 @@ ward.treatments = {
 }
 
 -- Treatments the player gives in a minigame at a station: the step's name, the station it is given
--- at and the minigame (its table in script/minigames).
+-- at, the minigame (its table in script/minigames) and the rooms whose planned shifts give it (a
+-- set of room numbers; none: every room that has the station).
 ward.miniGameTreatments = {
     bandaid = { station = "bandage", miniGame = "Bandaid" },
+    measurepressure = { station = "bloodpressure", miniGame = "BloodPressure" },
+    readchart = { station = "checkup", miniGame = "Chart", rooms = { [2] = true } },
+    germmatch = { station = "medicine", miniGame = "GermMatch", rooms = { [4] = true } },
+    lasertrace = { station = "laser", miniGame = "Laser", rooms = { [5] = true } },
+    planthair = { station = "laser", miniGame = "PlaceHair", rooms = { [5] = true } },
+    yoga = { station = "weigh", miniGame = "Yoga", rooms = { [2] = true } },
+    removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.
@@ -169,8 +177,9 @@ local HERO_START = { [2] = { 690, 660 } }
 
 local function makeRoom(n)
     -- The chairs of the line zigzag: straight below each other, the balloon and hearts over each
-    -- waiting patient's head covered the face of the one in front.
-    local waiting = { { 50, 420 }, { 112, 500 }, { 50, 580 }, { 112, 660 }, { 50, 740 } }
+    -- waiting patient's head covered the face of the one in front. The two columns stand a
+    -- patient's width apart, so that no heart row reaches a neighbour's balloon or its badge.
+    local waiting = { { 48, 420 }, { 144, 500 }, { 48, 580 }, { 144, 660 }, { 48, 740 } }
     local objects = {
         fixed { class = "SpriteExt", name = "backdrop", x = 0, y = 0, baseAnimation = "ROOM" .. n .. "_BACKDROP",
                 defaultSection = "ward", floor = -2000 },

@@ -258,18 +258,29 @@ function ward.plannedShift(room, shift)
         end
         at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
     end
-    -- The first bandage of the shift is given in the bandage game.
-    for _, arrival in ipairs(arrivals) do
+    -- The first treatment of the shift at a station that has a minigame (in this room) is given
+    -- in that minigame; names are taken in order so that the plan stays the same every time.
+    local games = {}
+    for name, game in pairs(ward.miniGameTreatments) do
+        if game.rooms == nil or game.rooms[room] then
+            games[#games + 1] = name
+        end
+    end
+    table.sort(games)
+    for _, game in ipairs(games) do
+        local station = ward.miniGameTreatments[game].station
         local given = false
-        for k, name in ipairs(arrival.steps) do
-            if name == "bandage" then
-                arrival.steps[k] = "bandaid"
-                given = true
+        for _, arrival in ipairs(arrivals) do
+            for k, name in ipairs(arrival.steps) do
+                if name == station then
+                    arrival.steps[k] = game
+                    given = true
+                    break
+                end
+            end
+            if given then
                 break
             end
-        end
-        if given then
-            break
         end
     end
     local hearts = 5 * count
@@ -282,6 +293,10 @@ end
 
 -- ---- the first shift's pointers ------------------------------------------------------------
 
+-- How far over a patient's head the bottom of its arrow rests: the balloon and its badge take
+-- about 70 pixels over the head and the arrow bobs 40 up and down; lower, it covers the face.
+local PATIENT_ARROW_CLEARANCE = 112
+
 -- In a tutorial shift, arrows show the way once: the first patient, then its station.
 function ward.tutorial(event, patient)
     if not level or not level.tutorial or level.tutorialDone or hintManager == nil then
@@ -289,7 +304,8 @@ function ward.tutorial(event, patient)
     end
     if event == "arrived" and not level.tutorialStarted then
         level.tutorialStarted = true
-        hintManager:placeArrow({ type = "down", parent = patient, name = "ward_tutorial" })
+        hintManager:placeArrow({ type = "down", parent = patient, name = "ward_tutorial", x = 0,
+                                 y = -(patient:getHeight() + PATIENT_ARROW_CLEARANCE) })
     elseif event == "picked" and level.tutorialStarted then
         hintManager:removeArrows({ id = "ward_tutorial" })
         local station = level:getObject(patient.curStepValue)

@@ -6,10 +6,8 @@
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/metrics/BetaMetrics.h"
-#include "engine/core/context/Services.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/media/particles/ParticleManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/app/tasks/TaskPurge.h"
@@ -18,12 +16,14 @@
 #include "engine/app/window/GameRenderWindow.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/containers/Random.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/Renderer.h"
@@ -38,7 +38,10 @@ void Application::saveAll()
     if (m_highScoreManager)
         m_highScoreManager->saveScores();
     if (m_playerManager)
+    {
         m_playerManager->savePlayerList();
+        m_playerManager->waitForSaves();
+    }
     if (m_settings)
     {
         m_settings->setShutdownCorrect(true);

@@ -1,14 +1,7 @@
 #include "engine/app/application/Application.h"
-#include "platform/os/Termination.h"
-#include "engine/scene/dialog/DialogPainter.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/video/TheoraVideo.h"
-#include "engine/scene/sprite/Sprite.h"
-#include "engine/text/labels/Label.h"
-#include "engine/text/labels/LabelLetters.h"
-#include "engine/text/labels/LabelStyle.h"
-#include "engine/text/labels/ToolTipLabel.h"
-#include "engine/widgets/WidgetClasses.h"
+#include "engine/scene/dialog/DialogPainter.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 #include "engine/scene/modifiers/ModifierFraction.h"
@@ -19,6 +12,14 @@
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
 #include "engine/scene/modifiers/kinds/ModifierFrame.h"
+#include "engine/scene/sprite/Sprite.h"
+#include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelLetters.h"
+#include "engine/text/labels/LabelStyle.h"
+#include "engine/text/labels/ToolTipLabel.h"
+#include "engine/widgets/WidgetClasses.h"
+#include "platform/os/FileSizeLimit.h"
+#include "platform/os/Termination.h"
 
 #include "engine/app/application/ApplicationLuaFunctions.h"
 #include "engine/app/application/ApplicationSupport.h"
@@ -79,6 +80,8 @@ std::string textOrString(const PropertyNode& command, const char* key, BasicProp
 
 void Application::run()
 {
+    // A save past the file size limit must fail like one on a full disk, not end the game.
+    platform::os::keepRunningPastFileSizeLimit();
     loadManifest();
     // Without a manifest no script of the folder is run: nothing has shown it to be a data folder.
     if (stillRunning())
@@ -240,6 +243,8 @@ void Application::createPlayerManager(const PropertyNode& command)
 {
     const std::string version = textOrString(command, "version", m_basicProperties.get(), "PLAYERS_VERSION");
     setPlayerManager(std::make_unique<PlayerManager>(version));
+    // A shift's end saves the profile: its disk work must not stall that frame.
+    m_playerManager->setBackgroundSaving(true);
     m_playerManager->loadPlayerList();
 }
 

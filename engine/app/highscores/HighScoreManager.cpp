@@ -65,6 +65,9 @@ void HighScoreManager::saveScores()
 void HighScoreManager::loadScores()
 {
     const std::string file = scoresFilePath();
+    // A save killed half-way leaves its temporary file; nothing else ever removes it.
+    if (!file.empty())
+        removeStaleTemporaryFiles(file.substr(0, file.rfind('/')));
     PropertyStore store(file);
     store.setMode(getFileMode());
     if (!loadSavedFileOrKeepAside(store))

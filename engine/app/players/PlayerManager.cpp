@@ -1,6 +1,8 @@
 #include "engine/app/players/PlayerManager.h"
 
+#include "engine/app/players/PlayerName.h"
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/files/BackgroundFileWriter.h"
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
@@ -12,6 +14,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace Tovan2
@@ -32,9 +37,58 @@ std::string savedSubfolder(const std::string& name)
     return folder;
 }
 
+// A file, folder or link of the name, so that a rename never replaces anything.
+bool fileOrFolderExists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
 std::string versionMismatch(const std::string& found, const std::string& expected)
 {
     return "was written for version '" + found + "', not '" + expected + "'";
+}
+
+// A name read from a file as the log shows it: control bytes escaped, a long one cut.
+std::string printableName(const std::string& name)
+{
+    constexpr size_t kShown = 80;
+    std::string shown;
+    for (size_t i = 0; i < name.size() && i < kShown; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F)
+        {
+            char escaped[5];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            shown += escaped;
+        }
+        else
+        {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (name.size() > kShown)
+        shown += "...";
+    return shown;
+}
+
+// Entries of a player list that no reader uses are lost at its next save: each is named in the
+// log (up to the usual count), and their number is returned.
+int32_t logUnusedEntries(const PropertyNode& node, std::initializer_list<const char*> used,
+                         const std::string& file)
+{
+    int32_t unused = 0;
+    for (const PropertyPtr& entry : node.getChildren())
+    {
+        const std::string& name = entry->getName();
+        if (std::any_of(used.begin(), used.end(), [&](const char* known) { return name == known; }))
+            continue;
+        if (unused++ < MAX_LOGGED_REFUSALS)
+            logPrintf("The saved file '%s' holds '%s', which a player list does not use; it is dropped.\n",
+                      file.c_str(), printableName(name).c_str());
+    }
+    return unused;
 }
 
 } // namespace
@@ -63,32 +117,37 @@ std::string PlayerManager::listFilePath() const
 
 std::string PlayerManager::playerFilePath(const std::string& name) const
 {
-    const std::string safeName = makeSafeFileName(resolveName(name));
+    const std::string safeName = makeUnambiguousFileName(resolveName(name));
     const std::string folder = safeName.empty() ? std::string() : savedSubfolder(m_playersFolder);
     return folder.empty() ? folder : folder + "/" + safeName + ".plr";
 }
 
 std::string PlayerManager::saveFolderPath(const std::string& name) const
 {
-    const std::string safeName = makeSafeFileName(resolveName(name));
+    const std::string safeName = makeUnambiguousFileName(resolveName(name));
     const std::string root = safeName.empty() ? std::string() : getSavedDataFolder();
     return root.empty() ? root : root + "/" + m_saveGamesFolder + "/" + safeName;
 }
 
 bool PlayerManager::hasPlayer(const std::string& name) const
 {
-    const std::string safeName = makeSafeFileName(name);
+    // Names that differ only in characters that show nothing look the same in the list.
+    const std::string safeName = makeUnambiguousFileName(name);
+    const std::string seen = cleanPlayerName(name);
     for (const PlayerPtr& player : m_players)
-        if (makeSafeFileName(player->getName().str()) == safeName)
+    {
+        const std::string& listed = player->getName().str();
+        if (makeUnambiguousFileName(listed) == safeName || cleanPlayerName(listed) == seen)
             return true;
+    }
     return false;
 }
 
 int32_t PlayerManager::findPlayer(const std::string& name) const
 {
-    const std::string safeName = makeSafeFileName(resolveName(name));
+    const std::string safeName = makeUnambiguousFileName(resolveName(name));
     for (int32_t i = 0; i < m_players.size(); ++i)
-        if (makeSafeFileName(m_players[i]->getName().str()) == safeName)
+        if (makeUnambiguousFileName(m_players[i]->getName().str()) == safeName)
             return i;
     return -1;
 }
@@ -114,7 +173,17 @@ void PlayerManager::publishCurrentPlayer()
 
 bool PlayerManager::addPlayer(const PlayerPtr& player)
 {
-    if (!player || makeSafeFileName(player->getName().str()).empty() || hasPlayer(player->getName().str()))
+    if (!player)
+        return false;
+    const std::string& name = player->getName().str();
+    if (cleanPlayerName(name) != name || cleanPlayerName(name).empty())
+    {
+        logPrintf("A profile cannot be named \"%s\": a name needs a visible character, and none that shows "
+                  "nothing.\n",
+                  name.c_str());
+        return false;
+    }
+    if (hasPlayer(name))
         return false;
     if (m_players.size() == 0)
         setCurrentPlayer(player);
@@ -152,6 +221,7 @@ void PlayerManager::deletePlayer(const std::string& name)
         player->deactivate();
         setCurrentPlayer(nullptr);
     }
+    // A save of its file still in hand would bring it back.
     deleteSaveFolder(playerName);
     // Both names: the plain one that the path gives and the one the file mode stores it under.
     const std::string file = playerFilePath(playerName);
@@ -166,9 +236,36 @@ void PlayerManager::deletePlayer(const std::string& name)
 
 void PlayerManager::deleteSaveFolder(const std::string& name)
 {
+    waitForSaves();
     const std::string folder = saveFolderPath(name);
     if (!folder.empty())
         deleteDirectory(folder);
+}
+
+void PlayerManager::setBackgroundSaving(bool on)
+{
+    if (on && !m_writer)
+        m_writer = std::make_unique<BackgroundFileWriter>();
+    else if (!on)
+        m_writer.reset();
+}
+
+void PlayerManager::waitForSaves()
+{
+    if (m_writer)
+        m_writer->wait();
+}
+
+void PlayerManager::saveStore(PropertyStore& store)
+{
+    if (!m_writer)
+    {
+        store.save();
+        return;
+    }
+    const std::string target = store.savedFileName();
+    if (!target.empty())
+        m_writer->write(target, store.savedBytes());
 }
 
 void PlayerManager::savePlayerList()
@@ -182,20 +279,29 @@ void PlayerManager::savePlayerList()
     PropertyVectorPtr names = players->addVector("playernames");
     for (const PlayerPtr& player : m_players)
         player->saveToProperties(*names->addNode(std::string(), "AbstractPlayer"));
-    store.save();
+    saveStore(store);
     if (m_players.size() > 0)
         savePlayerFile();
 }
 
 void PlayerManager::loadPlayerList()
 {
+    waitForSaves();
     const std::string file = listFilePath();
+    // A save killed half-way leaves its temporary file; nothing else ever removes it.
+    if (!file.empty())
+        removeStaleTemporaryFiles(savedSubfolder(m_playersFolder));
     PropertyStore store(file);
     store.setMode(getFileMode());
     if (!loadSavedFileOrKeepAside(store))
         return;
     if (PropertyNodePtr players = store.getNode("players"))
     {
+        const int32_t unused = logUnusedEntries(store, {"players"}, file) +
+                               logUnusedEntries(*players, {"version", "currentplayer", "playernames"}, file);
+        if (unused > 0)
+            keepSavedFileAside(file, getFileMode(),
+                               "held " + std::to_string(unused) + " entries a player list does not use");
         PropertyValuePtr version = players->getValue("version");
         const std::string found = version ? version->getText() : std::string();
         if (found == m_version)
@@ -230,7 +336,7 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     // As addPlayer: every profile has a name, and no two share one.
     std::unordered_set<std::string> taken;
     for (const PlayerPtr& listed : m_players)
-        taken.insert(makeSafeFileName(listed->getName().str()));
+        taken.insert(makeUnambiguousFileName(listed->getName().str()));
     for (int32_t i = 0; i < count; ++i)
     {
         const bool log = skipped < MAX_LOGGED_REFUSALS;
@@ -242,7 +348,7 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
             continue;
         }
         const std::string name = player->getName().str();
-        const std::string safeName = makeSafeFileName(name);
+        const std::string safeName = makeUnambiguousFileName(name);
         if (safeName.empty() || !taken.insert(safeName).second)
         {
             const std::string what = safeName.empty() ? std::string("a profile without a name")
@@ -262,6 +368,7 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     else if (damaged > 0)
         keepSavedFileAside(file, getFileMode(),
                            "held " + std::to_string(damaged) + " profile(s) with damaged entries");
+    adoptOlderFileNames();
     if (m_players.size() == 0)
         return;
     // A current name that names no listed profile falls back to the first, so that the list always
@@ -270,6 +377,42 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     if (PropertyValuePtr currentName = players.getValue("currentplayer"))
         current = currentName->getText().empty() ? -1 : findPlayer(currentName->getText());
     setCurrentPlayer(m_players[current < 0 ? 0 : current]);
+}
+
+void PlayerManager::adoptOlderFileNames()
+{
+    waitForSaves();
+    const std::string folder = savedSubfolder(m_playersFolder);
+    const std::string root = getSavedDataFolder();
+    if (folder.empty() || root.empty())
+        return;
+    // Older names could be shared by two names; only one profile was ever listed under one, and it
+    // came first.
+    std::unordered_set<std::string> claimed;
+    for (const PlayerPtr& player : m_players)
+    {
+        const std::string& name = player->getName().str();
+        const std::string older = makeSafeFileName(name);
+        const std::string newer = makeUnambiguousFileName(name);
+        if (older == newer || !claimed.insert(older).second)
+            continue;
+        const std::string olderFile = scrambledFileName(folder + "/" + older + ".plr", getFileMode());
+        const std::string newerFile = scrambledFileName(folder + "/" + newer + ".plr", getFileMode());
+        const std::string olderSaves = root + "/" + m_saveGamesFolder + "/" + older;
+        const std::string newerSaves = root + "/" + m_saveGamesFolder + "/" + newer;
+        for (const auto& [from, to] :
+             {std::make_pair(olderFile, newerFile), std::make_pair(olderSaves, newerSaves)})
+        {
+            if (!fileOrFolderExists(from) || fileOrFolderExists(to))
+                continue;
+            if (std::rename(from.c_str(), to.c_str()) == 0)
+                logPrintf("The profile '%s' now keeps '%s' as '%s'.\n", name.c_str(), from.c_str(),
+                          to.c_str());
+            else
+                logPrintf("The profile '%s' could not take over '%s' as '%s': it starts without it.\n",
+                          name.c_str(), from.c_str(), to.c_str());
+        }
+    }
 }
 
 void PlayerManager::savePlayerFile()
@@ -285,11 +428,12 @@ void PlayerManager::savePlayerFile()
     store.setMode(getFileMode());
     store.add(new PropertyValue("version", m_version));
     store.add(player);
-    store.save();
+    saveStore(store);
 }
 
 void PlayerManager::loadPlayerFile()
 {
+    waitForSaves();
     if (!m_currentPlayer)
         return;
     const std::string file = playerFilePath();

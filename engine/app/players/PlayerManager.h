@@ -4,7 +4,7 @@
 // profile's Lua table is the Lua global "player".
 //
 // Invariant kept by every caller: whenever the list is not empty there is a current profile, and it
-// is one of the listed ones. Names compare by their file-safe forms.
+// is one of the listed ones. Names compare by their file-safe forms (makeUnambiguousFileName).
 #include "engine/app/players/AbstractPlayer.h"
 #include "engine/app/players/SavedFile.h"
 #include "engine/core/containers/ROVodiru.h"
@@ -15,6 +15,9 @@
 
 namespace Tovan2
 {
+
+class BackgroundFileWriter;
+class PropertyStore;
 
 class PlayerManager
 {
@@ -32,6 +35,13 @@ public:
     // Writes the player list (in one step: a crash keeps the old file), then the current profile's
     // own file.
     virtual void savePlayerList();
+
+    // From now on the list and the profiles' files are written on a thread of the manager's own,
+    // so that a save never stalls a frame (the latest save of a file wins; the old file or the new
+    // is on disk, never a mix). Reading, deleting and the manager's end wait for writes in hand.
+    void setBackgroundSaving(bool on);
+    // Returns once every save asked for so far is on disk (or has failed, logged).
+    void waitForSaves();
 
     // The game's way of adding a profile: it becomes current when it is the first, is appended,
     // selected and saved. False, and nothing changes, for an empty pointer or a name that is taken.
@@ -81,7 +91,14 @@ private:
     std::string resolveName(const std::string& name) const;
     void readPlayers(const PropertyNode& players, const std::string& file);
     void setCurrentPlayer(const PlayerPtr& player);
+    // Renames the files and save-games folders that older versions named by makeSafeFileName to the
+    // names makeUnambiguousFileName gives, where those are free.
+    void adoptOlderFileNames();
 
+    // A store written as the saving mode says: on the background writer, or here and now.
+    void saveStore(PropertyStore& store);
+
+    std::unique_ptr<BackgroundFileWriter> m_writer;
     ROVodiru<PlayerPtr> m_players;
     std::string m_version;
     std::string m_playersFolder = "players";

@@ -2,6 +2,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/files/FileSystemTestHooks.h"
+#include "engine/core/system/Log.h"
 #include "platform/os/Os.h"
 #include "platform/os/RegularFile.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -124,6 +126,44 @@ bool writeAll(int fd, const unsigned char* bytes, size_t size)
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+std::string temporaryName(const std::string& file, pid_t pid, unsigned counter)
+{
+    return "." + file + "." + std::to_string(pid) + "-" + std::to_string(counter) + ".tmp";
+}
+
+bool isAllDigits(const std::string& text, size_t begin, size_t end)
+{
+    if (begin >= end || end - begin > 10)
+        return false;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// The writer's process id when the name is one that temporaryName gives; 0 otherwise.
+pid_t temporaryWriter(const std::string& name)
+{
+    const std::string suffix = ".tmp";
+    if (name.size() < 1 + 1 + 1 + 1 + 1 + 1 + suffix.size() || name[0] != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const size_t end = name.size() - suffix.size();
+    const size_t dash = name.rfind('-', end - 1);
+    if (dash == std::string::npos || !isAllDigits(name, dash + 1, end))
+        return 0;
+    const size_t dot = name.rfind('.', dash - 1);
+    if (dot == std::string::npos || dot < 2 || !isAllDigits(name, dot + 1, dash))
+        return 0;
+    const unsigned long long pid = std::stoull(name.substr(dot + 1, dash - dot - 1));
+    return pid > 0 && pid <= static_cast<unsigned long long>(INT_MAX) ? static_cast<pid_t>(pid) : 0;
+}
+
+bool isProcessRunning(pid_t pid)
+{
+    return kill(pid, 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -292,8 +332,7 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temp = folderPart + "." + namePart + "." + std::to_string(getpid()) + "-" +
-               std::to_string(s_counter++) + ".tmp";
+        temp = folderPart + temporaryName(namePart, getpid(), s_counter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -335,6 +374,35 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
     // The rename itself must reach the disk too; the new content is in place either way.
     syncFolderOf(target);
     return true;
+}
+
+int removeStaleTemporaryFiles(const std::string& folder)
+{
+    const std::string path = toSystemPath(folder);
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    readFolderNames(dir, names);
+    const int folderFd = dirfd(dir);
+    int removed = 0;
+    for (const std::string& name : names)
+    {
+        const pid_t writer = temporaryWriter(name);
+        if (writer == 0 || (writer != getpid() && isProcessRunning(writer)))
+            continue;
+        struct stat info;
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (unlinkat(folderFd, name.c_str(), 0) == 0)
+        {
+            logPrintf("Removed '%s/%s', left behind by a save that was cut short.\n", path.c_str(),
+                      name.c_str());
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
 }
 
 } // namespace Tovan2

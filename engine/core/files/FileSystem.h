@@ -71,6 +71,11 @@ std::string toLowerUnicode(const std::string& text);
 // code point is written "#" + upper-case hex.
 std::string makeSafeFileName(const std::string& name);
 
+// makeSafeFileName with every escape ended by ";" ("#E9;1" and "#E91;" stay apart) and each byte
+// that is no UTF-8 written "#X" + two hex digits + ";": two different names never share a form.
+// Player files are named so; makeSafeFileName gives the names older versions used.
+std::string makeUnambiguousFileName(const std::string& name);
+
 // The part of the normalised path before its last "/"; empty when there is none.
 std::string getDirectoryPart(const std::string& path);
 // The part of the normalised path after its last "/"; the whole path when there is none.
@@ -108,5 +113,11 @@ std::FILE* openFileForReading(const std::string& path, ReadOpenFailure& failure)
 // A new file gets 0644 less the umask; a replaced file keeps its permissions, less any
 // group or world write.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size);
+
+// Removes the temporary files that writeFileAtomic left in the folder when its process was killed
+// mid-save: regular files named exactly as it names them (".<file>.<pid>-<n>.tmp") whose process
+// is gone, or is this one (a process id reused after a restart). Call it before this process saves
+// into the folder. Every other file stays. Each removal is logged; the count removed.
+int removeStaleTemporaryFiles(const std::string& folder);
 
 } // namespace Tovan2

@@ -2,6 +2,7 @@
 #include "engine/core/files/FileSystem.h"
 
 #include "engine/core/files/LowerCaseTable.h"
+#include "engine/core/text/Utf8Sequence.h"
 
 #include <cstdio>
 #include <cstring>
@@ -180,6 +181,41 @@ std::string makeSafeFileName(const std::string& name)
             result += static_cast<char>(c);
         }
         pos += length;
+    }
+    return result;
+}
+
+std::string makeUnambiguousFileName(const std::string& name)
+{
+    const bool reserved = isReservedName(name);
+    std::string result;
+    const auto* begin = reinterpret_cast<const unsigned char*>(name.data());
+    const auto* end = begin + name.size();
+    const auto* p = begin;
+    while (p < end)
+    {
+        const size_t wellFormed = wellFormedUtf8Length(p, end);
+        const size_t length = wellFormed == 0 ? 1 : wellFormed;
+        uint32_t c = 0;
+        decodeCodePoint(name, static_cast<size_t>(p - begin), c);
+        const bool first = p == begin;
+        const bool last = p + length >= end;
+        bool escape = c < 0x20 || c > 0x7E || isNeverKept(c);
+        if (first && (reserved || c == '.' || c == ' '))
+            escape = true;
+        if (last && c == '.')
+            escape = true;
+        char hex[16];
+        if (wellFormed == 0)
+            // A byte that is no UTF-8 must not read as the character of the same number.
+            std::snprintf(hex, sizeof(hex), "#X%02X;", static_cast<unsigned>(*p));
+        else if (escape)
+            std::snprintf(hex, sizeof(hex), "#%X;", static_cast<unsigned>(c));
+        if (wellFormed == 0 || escape)
+            result += hex;
+        else
+            result += static_cast<char>(c);
+        p += length;
     }
     return result;
 }

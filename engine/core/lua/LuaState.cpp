@@ -11,6 +11,8 @@
 #include <lua.hpp>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace Tovan2
 {
@@ -33,14 +35,27 @@ int tracebackHelper(lua_State* state)
     lua_getfield(state, -1, "traceback");
     if (!lua_isfunction(state, -1))
         return 0;
-    lua_pushstring(state, message);
+    // A huge message is cut before the traceback is built around it, and the report as the log
+    // would cut it, so that an error raised every frame costs little. (No C++ object lives across
+    // the calls into Lua, which leave by a long jump when they fail.)
+    const size_t messageLength = message ? std::strlen(message) : 0;
+    const size_t messageKept = message ? Tovan2::logTextKeptBytes(message, messageLength) : 0;
+    lua_pushlstring(state, message ? message : "", messageKept);
+    if (messageKept < messageLength)
+    {
+        lua_pushfstring(state, " [... cut, %d bytes in all]", static_cast<int>(messageLength));
+        lua_concat(state, 2);
+    }
     lua_pushinteger(state, 2);
     lua_call(state, 2, 1);
     size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
     if (text)
     {
-        std::fwrite(text, 1, length, stdout);
+        const size_t kept = Tovan2::logTextKeptBytes(text, length);
+        std::fwrite(text, 1, kept, stdout);
+        if (kept < length)
+            std::fprintf(stdout, " [... cut, %zu bytes in all]", length);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }

@@ -152,16 +152,26 @@ bool PropertyStore::isLoadable(const std::string& path) const
                                     static_cast<size_t>(buffer.size()), m_condenseWhitespace, error);
 }
 
+std::string PropertyStore::savedFileName() const
+{
+    return m_path.empty() ? std::string() : scrambledFileName(m_path, getEffectiveMode());
+}
+
+std::string PropertyStore::savedBytes()
+{
+    std::string text = toXmlText();
+    if (getEffectiveMode() & FILEMODE_SCRAMBLED)
+        scrambleData(reinterpret_cast<unsigned char*>(&text[0]), static_cast<int64_t>(text.size()));
+    return text;
+}
+
 bool PropertyStore::save()
 {
     if (m_path.empty())
         return false;
-    const uint32_t mode = getEffectiveMode();
-    std::string text = toXmlText();
-    if (mode & FILEMODE_SCRAMBLED)
-        scrambleData(reinterpret_cast<unsigned char*>(&text[0]), static_cast<int64_t>(text.size()));
     // The files keep the user's own permissions: nobody else is granted access.
-    const std::string target = scrambledFileName(m_path, mode);
+    const std::string target = savedFileName();
+    const std::string text = savedBytes();
     if (writeFileAtomic(target, text.data(), text.size()))
         return true;
     logPrintf("The file '%s' couldn't be saved.\n", target.c_str());

@@ -47,6 +47,10 @@ public:
     // Writes the whole store to its path with its mode, replacing the old file only when the new one
     // is complete. False when nothing was written.
     bool save();
+    // What save writes, and where: for a writer of its own (a background one). The name is empty
+    // when the store has no path.
+    std::string savedFileName() const;
+    std::string savedBytes();
 
     // Parses XML text and reads it into the store; false (and nothing added) when it is malformed,
     // beyond the reader's limits, or holds content TinyXML would leave unread (see XmlParsing.h).

@@ -9,16 +9,40 @@
 namespace Tovan2
 {
 
+size_t logTextKeptBytes(const char* text, size_t length)
+{
+    if (length <= kMaxLogTextBytes)
+        return length;
+    // Back to the start of a UTF-8 character, so the cut never splits one.
+    size_t kept = kMaxLogTextBytes;
+    while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+        --kept;
+    return kept;
+}
+
+std::string cutLogText(const char* text, size_t length)
+{
+    const size_t kept = logTextKeptBytes(text, length);
+    std::string cut(text, kept);
+    if (kept == length)
+        return cut;
+    cut += " [... cut, " + std::to_string(length) + " bytes in all]";
+    if (text[length - 1] == '\n')
+        cut += '\n';
+    return cut;
+}
+
 void logString(const std::string& prefix, const std::string& text)
 {
     if (!prefix.empty())
-        platform::os::debugOutput(prefix + "\n\t");
-    platform::os::debugOutput(text);
+        platform::os::debugOutput(cutLogText(prefix.data(), prefix.size()) + "\n\t");
+    platform::os::debugOutput(text.size() <= kMaxLogTextBytes ? text : cutLogText(text.data(), text.size()));
 }
 
 void logPrintf(const char* format, ...)
 {
-    // Most lines fit the first buffer; longer ones are formatted again at their full size.
+    // Most lines fit the first buffer; longer ones are formatted again at their full size, which
+    // the log then cuts.
     char small[1024];
     va_list args;
     va_start(args, format);
@@ -40,7 +64,7 @@ void logPrintf(const char* format, ...)
     std::vector<char> large(static_cast<size_t>(needed) + 1);
     std::vsnprintf(large.data(), large.size(), format, again);
     va_end(again);
-    logString(std::string(), std::string(large.data(), static_cast<size_t>(needed)));
+    platform::os::debugOutput(cutLogText(large.data(), static_cast<size_t>(needed)));
 }
 
 } // namespace Tovan2

@@ -1,16 +1,30 @@
 #pragma once
 // The engine's debug log: every diagnostic goes through these two functions to the
 // platform's debug output channel.
+#include <cstddef>
 #include <string>
 
 namespace Tovan2
 {
 
-// Writes the prefix followed by "\n\t" when the prefix is not empty, then the text.
-// No newline is added after the text.
+// The most one log text holds. A longer one is cut there (at a character's start) and ends with
+// a note of its full length, so that a script raising a huge message every frame can neither
+// flood the log nor stall the frame writing it.
+constexpr size_t kMaxLogTextBytes = 16 * 1024;
+
+// How many bytes of a text of `length` bytes the log keeps: all up to kMaxLogTextBytes, else as many
+// as fit, ending before a character's start.
+size_t logTextKeptBytes(const char* text, size_t length);
+
+// The text as the log keeps it: whole up to kMaxLogTextBytes, else cut with the note
+// " [... cut, N bytes in all]" (and the text's last newline kept).
+std::string cutLogText(const char* text, size_t length);
+
+// Writes the prefix followed by "\n\t" when the prefix is not empty, then the text (each cut as
+// cutLogText says). No newline is added after the text.
 void logString(const std::string& prefix, const std::string& text);
 
-// printf-style formatting into the log with an empty prefix. Long texts are kept whole.
+// printf-style formatting into the log with an empty prefix, cut as cutLogText says.
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace Tovan2

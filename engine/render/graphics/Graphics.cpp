@@ -137,15 +137,7 @@ bool Graphics::endFrame()
     bool sceneFailed = false;
     if (m_batchCount > 0 && m_target && m_target->isReady())
     {
-        m_renderer->setRenderTarget(m_target);
-        if (m_renderer->beginScene())
-        {
-            m_target->beginDraw();
-            flushBatches();
-            drawn = m_renderer->endScene();
-            if (drawn)
-                m_target->endDraw();
-        }
+        drawn = drawBatchesToTarget();
         sceneFailed = !drawn;
     }
     releaseBatchTextures();
@@ -176,6 +168,49 @@ bool Graphics::endFrame()
     else
     {
         m_renderer->setRenderTarget(m_renderer->getBackBuffer());
+    }
+    return drawn;
+}
+
+bool Graphics::drawBatchesToTarget()
+{
+    m_renderer->setRenderTarget(m_target);
+    if (!m_renderer->beginScene())
+        return false;
+    m_target->beginDraw();
+    flushBatches();
+    const bool drawn = m_renderer->endScene();
+    if (drawn)
+        m_target->endDraw();
+    return drawn;
+}
+
+bool Graphics::drawAndEmptyBuffers(int vertices, int indices)
+{
+    // An outer frame's batches point into the same buffers: only the one frame open may empty them.
+    ROVodiru<Graphics*>& active = m_renderer->getActiveContexts();
+    if (!m_active || active.size() != 1 || active[0] != this || m_batchCount == 0 || !m_target ||
+        !m_target->isReady())
+        return false;
+    VertexBuffer* vertexBuffer = m_renderer->getVertexBuffer();
+    IndexBuffer* indexBuffer = m_renderer->getIndexBuffer();
+    // A draw larger than the empty buffers would not fit after it either.
+    if (!vertexBuffer || !indexBuffer || vertices > vertexBuffer->getCapacity() ||
+        indices >= indexBuffer->getCapacity())
+        return false;
+    if (!vertexBuffer->unlock() || !indexBuffer->unlock())
+    {
+        m_renderer->setDeviceLost();
+        return false;
+    }
+    const bool drawn = drawBatchesToTarget();
+    releaseBatchTextures();
+    m_batchCount = 0;
+    const int flags = Lockable::LOCK_WRITE | Lockable::LOCK_DISCARD;
+    if (!vertexBuffer->lock(flags) || !indexBuffer->lock(flags))
+    {
+        m_renderer->setDeviceLost();
+        return false;
     }
     return drawn;
 }

@@ -111,8 +111,10 @@ public:
     void drawTexturedQuad(const Quad& quad, const ImageFrame* frame, bool blendEnabled);
     // The polygons of a clip output as triangle fans.
     void drawClippedPolygon(const ClipOutput& output, const ImageFrame* frame, bool blendEnabled);
-    // Reserves vertices and indices in the locked buffers; null (nothing reserved) when they are
-    // not locked or too full. The entry holds until the next reservation.
+    // Reserves vertices and indices in the locked buffers. When they are full, the frame's batches
+    // so far are drawn and the buffers emptied first (drawAndEmptyBuffers); null (nothing
+    // reserved) when they are not locked, or still too full. The entry holds until the next
+    // reservation.
     BatchEntry* allocBatch(int vertices, int indices);
     // Hands the recorded batches to the renderer, merging neighbours of equal state.
     void flushBatches();
@@ -134,6 +136,12 @@ private:
     void writeLineVertex(BufferVertex& out, float x, float y, uint32_t color) const;
     void leaveActiveContexts();
     void releaseBatchTextures();
+    // Draws the recorded batches to the target in a scene of their own; false when the scene failed.
+    bool drawBatchesToTarget();
+    // The buffers cannot take the draw: when this is the only frame open, its batches so far are
+    // drawn and the buffers locked again empty. False when it cannot (a frame open around it, no
+    // batches, a draw larger than the empty buffers, a lost device).
+    bool drawAndEmptyBuffers(int vertices, int indices);
 
     std::shared_ptr<iRenderTarget> m_target;
     Renderer* m_renderer;

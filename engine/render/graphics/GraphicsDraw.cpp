@@ -382,6 +382,9 @@ BatchEntry* Graphics::allocBatch(int vertices, int indices)
     if (fits && indices > 0)
         fits = indexBuffer && indexBuffer->isLocked() && indexBuffer->indices() &&
                indexBuffer->getFillLevel() + indices < indexBuffer->getCapacity();
+    // Full buffers: what the frame drew so far goes to its target, and the buffers start again.
+    if (!fits && vertices >= 0 && indices >= 0 && drawAndEmptyBuffers(vertices, indices))
+        return allocBatch(vertices, indices);
     if (!fits)
     {
         if (vertices >= 0 && indices >= 0)

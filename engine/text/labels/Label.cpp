@@ -1,7 +1,8 @@
 #include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelTextLimit.h"
 
-#include "engine/render/graphics/Graphics.h"
 #include "engine/core/system/Log.h"
+#include "engine/render/graphics/Graphics.h"
 #include "engine/text/fonts/Font.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ void Label::reset()
 
 void Label::setText(const UTF8String& text)
 {
-    UTF8String replaced = text;
+    UTF8String replaced = limitLabelText(text, getName());
     replaced.replaceAll("\\n", "\n");
     if (replaced == m_text)
         return;
@@ -133,8 +134,9 @@ void Label::setLayerColor(const Color& color, int layer)
     // Scripts and descriptions name layers by number; a huge one would grow the list without bound.
     if (layer >= MAX_LAYER_COLORS)
     {
-        logPrintf("Label: the text layer %d is past the last one a label colours (%d); its colour is ignored.\n",
-                  layer, MAX_LAYER_COLORS - 1);
+        logPrintf(
+            "Label: the text layer %d is past the last one a label colours (%d); its colour is ignored.\n",
+            layer, MAX_LAYER_COLORS - 1);
         return;
     }
     ensureLayerColors(layer + 1);

@@ -1,4 +1,5 @@
 #include "engine/text/labels/LabelStyle.h"
+#include "engine/text/labels/LabelTextLimit.h"
 
 #include "engine/core/system/Log.h"
 #include "engine/render/graphics/Graphics.h"
@@ -97,7 +98,7 @@ Sprite* LabelStyle::getImageSprite(int index) const
 
 void LabelStyle::setText(const UTF8String& text)
 {
-    UTF8String replaced = text;
+    UTF8String replaced = limitLabelText(text, getName());
     replaced.replaceAll("\\n", "\n");
     if (replaced == m_text)
         return;

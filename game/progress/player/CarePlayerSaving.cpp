@@ -6,6 +6,7 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -103,7 +104,7 @@ void CarePlayer::saveShiftStats(Tovan2::PropertyNode& node) const
 
 void CarePlayer::loadCareKeys(const Tovan2::PropertyNode& node)
 {
-    profile::readInt(node, "money", m_money);
+    profile::readCheckedInt(node, "money", 0, INT32_MAX, m_money, m_loadDamage);
 
     m_presents.clear();
     if (Tovan2::PropertyVectorPtr presents = profile::vectorOf(node, PRESENTS_KEY, m_loadDamage))
@@ -184,7 +185,7 @@ void CarePlayer::loadShiftStats(const Tovan2::PropertyNode& node)
             {
                 if (!isWholeShiftRecord(*record))
                     profile::logDamage("a record of \"shiftStats\" lacks values", m_loadDamage);
-                m_shiftStats[r][s].load(*record);
+                m_loadDamage += m_shiftStats[r][s].load(*record);
             }
             else
                 profile::logDamage("a record of \"shiftStats\" is no node", m_loadDamage);

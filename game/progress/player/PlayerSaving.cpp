@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 
 namespace
@@ -135,10 +136,21 @@ void Player::loadUpgrades(const Tovan2::PropertyNode& node)
         for (int32_t k = 0; k < upgradeCount; ++k)
         {
             auto upgrade = std::dynamic_pointer_cast<Tovan2::PropertyNode>(upgrades[k]);
-            int32_t level = 0;
+            int32_t level = -1;
             if (!upgrade || !profile::readInt(*upgrade, UPGRADE_VALUE_KEY, level))
             {
                 profile::logDamage("an upgrade of room " + std::to_string(room) + " has no level",
+                                   m_loadDamage);
+                continue;
+            }
+            // Stages count from 0, and so do the trophy checks' counters kept as upgrades; whether
+            // a stage is one of its item's the level tells. A negative one is left out, not raised.
+            level = -1;
+            profile::readCheckedInt(*upgrade, UPGRADE_VALUE_KEY, INT32_MIN, INT32_MAX, level, m_loadDamage);
+            if (level < 0)
+            {
+                profile::logDamage("the upgrade \"" + upgrade->getName() + "\" of room " +
+                                       std::to_string(room) + " is at stage " + std::to_string(level),
                                    m_loadDamage);
                 continue;
             }

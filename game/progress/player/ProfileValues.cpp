@@ -2,7 +2,11 @@
 
 #include "engine/app/players/SavedFile.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/text/TextFormat.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace profile
@@ -40,6 +44,52 @@ bool readText(const Tovan2::PropertyNode& node, const std::string& key, std::str
     if (value)
         target = value->getText();
     return value != nullptr;
+}
+
+namespace
+{
+
+// A whole number as the engine writes and reads it: decimal, or hexadecimal after "#" or "0x" (as
+// stringToInt takes it). False for any other text; a decimal beyond 64 bits gives the nearest limit.
+bool parseWholeNumber(const std::string& text, long long& number)
+{
+    const bool hex = (!text.empty() && text[0] == '#') ||
+                     (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'));
+    const size_t digits = hex ? (text[0] == '#' ? 1 : 2) : (text.empty() || text[0] != '-' ? 0 : 1);
+    if (digits >= text.size() || (hex && text.size() - digits > 8))
+        return false;
+    for (size_t i = digits; i < text.size(); ++i)
+        if (!(hex ? std::isxdigit(static_cast<unsigned char>(text[i]))
+                  : std::isdigit(static_cast<unsigned char>(text[i]))))
+            return false;
+    number = hex ? Tovan2::stringToInt(text) : std::strtoll(text.c_str(), nullptr, 10);
+    return true;
+}
+
+} // namespace
+
+bool readCheckedInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                    int32_t& target, int32_t& damage)
+{
+    Tovan2::PropertyValuePtr value = valueOf(node, key);
+    if (!value)
+        return false;
+    const std::string& text = value->getText();
+    long long number = 0;
+    if (!parseWholeNumber(text, number))
+    {
+        logDamage("\"" + key + "\" of \"" + text + "\" is no whole number; " + std::to_string(target) +
+                      " is kept",
+                  damage);
+        return true;
+    }
+    // A number beyond 64 bits reads as the nearest limit, out of range as well.
+    const long long clamped = std::clamp<long long>(number, low, high);
+    if (clamped != number)
+        logDamage("\"" + key + "\" is " + text + ", out of range; " + std::to_string(clamped) + " is taken",
+                  damage);
+    target = static_cast<int32_t>(clamped);
+    return true;
 }
 
 Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage)

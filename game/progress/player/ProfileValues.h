@@ -26,6 +26,12 @@ bool readInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t& 
 bool readBool(const Tovan2::PropertyNode& node, const std::string& key, bool& target);
 bool readText(const Tovan2::PropertyNode& node, const std::string& key, std::string& target);
 
+// readInt for a number that must be whole and lie in low..high. Text that is no whole number leaves
+// the target as it was; a number outside the range is taken as the nearest. Either is logged and
+// counted in damage, so that the file is kept aside before the next save changes it.
+bool readCheckedInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                    int32_t& target, int32_t& damage);
+
 // The vector under the key when present and a vector. A key present with another kind is logged
 // (and counted in damage).
 Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage);

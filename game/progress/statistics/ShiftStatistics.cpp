@@ -5,8 +5,10 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Assert.h"
 #include "game/progress/RecordFactory.h"
+#include "game/progress/player/ProfileValues.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -71,21 +73,21 @@ void ShiftStatistics::save(Tovan2::PropertyNode& node) const
     node.add(new Tovan2::PropertyValue("completedLevel", completedLevel, true));
 }
 
-void ShiftStatistics::load(const Tovan2::PropertyNode& node)
+int32_t ShiftStatistics::load(const Tovan2::PropertyNode& node)
 {
+    int32_t damage = 0;
     if (Tovan2::PropertyValuePtr value = requiredValue(node, "foundGuineaPig"))
         foundGuineaPig = Tovan2::propertyIsTrue(*value);
-    if (Tovan2::PropertyValuePtr value = requiredValue(node, "highestHeartScore"))
-        highestHeartScore = value->toInt();
-    if (Tovan2::PropertyValuePtr value = requiredValue(node, "minigameGrade"))
-        minigameGrade = value->toInt();
-    if (Tovan2::PropertyValuePtr value = requiredValue(node, "numTimedShiftFinished"))
-        numTimedShiftFinished = value->toInt();
-    if (Tovan2::PropertyValuePtr value = requiredValue(node, "completedLevel"))
-        completedLevel = value->toInt();
-    // A hostile file must not yield grades or pass levels the game never writes.
-    minigameGrade = std::clamp(minigameGrade, -1, MAX_GRADE);
-    completedLevel = std::clamp(completedLevel, 0, 2);
+    // A hostile file must not yield grades, pass levels or counts the game never writes.
+    if (requiredValue(node, "highestHeartScore"))
+        profile::readCheckedInt(node, "highestHeartScore", -1, INT32_MAX, highestHeartScore, damage);
+    if (requiredValue(node, "minigameGrade"))
+        profile::readCheckedInt(node, "minigameGrade", -1, MAX_GRADE, minigameGrade, damage);
+    if (requiredValue(node, "numTimedShiftFinished"))
+        profile::readCheckedInt(node, "numTimedShiftFinished", 0, INT32_MAX, numTimedShiftFinished, damage);
+    if (requiredValue(node, "completedLevel"))
+        profile::readCheckedInt(node, "completedLevel", 0, 2, completedLevel, damage);
+    return damage;
 }
 
 int32_t ShiftStatistics::recordGrade(int32_t gradeCounter)

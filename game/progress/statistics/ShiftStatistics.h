@@ -30,8 +30,10 @@ public:
 
     // Writes the five values into the shift's "Data" node, in the saved order.
     void save(Tovan2::PropertyNode& node) const;
-    // Reads the five values; a missing key is reported and keeps the field's value.
-    void load(const Tovan2::PropertyNode& node);
+    // Reads the five values; a missing key is reported and keeps the field's value. Each number must
+    // be whole and in its range (a score -1 (none) or more, a grade -1..MAX_GRADE, a passed level
+    // 0..2, a count 0 or more); one that is not is logged. The count of such values.
+    int32_t load(const Tovan2::PropertyNode& node);
 
     // The shift's end, step by step (the trophy checks between them are the caller's):
     // keeps the lower grade of the play; the counter is clamped to 0..6 first, and the clamped

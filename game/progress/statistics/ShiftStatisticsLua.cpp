@@ -17,6 +17,8 @@ void ShiftStatistics::registerLuaMembers(const Tovan2::LuaVar& luaClass)
     bindGetter(luaClass, std::string(), "foundGuineaPig", [](ShiftStatistics* self) { return self->foundGuineaPig; });
     bindGetter(luaClass, std::string(), "highestHeartScore", [](ShiftStatistics* self) { return self->highestHeartScore; });
     bindGetter(luaClass, std::string(), "minigameGrade", [](ShiftStatistics* self) { return self->minigameGrade; });
-    for (const char* property : {"foundGuineaPig", "highestHeartScore", "minigameGrade"})
+    // The room details tell a shift passed from one passed at expert.
+    bindGetter(luaClass, std::string(), "completedLevel", [](ShiftStatistics* self) { return self->completedLevel; });
+    for (const char* property : {"foundGuineaPig", "highestHeartScore", "minigameGrade", "completedLevel"})
         Tovan2::bindInvalidSetter(luaClass, std::string(), property);
 }

@@ -125,6 +125,7 @@ Level* DialogHint::ownLevel() const
 
 void DialogHint::onHidden()
 {
+    Tovan2::logPrintf("Hint: %d closes\n", m_hintId);
     DialogCare::onHidden();
     givePauseBack();
     notifyClosed();

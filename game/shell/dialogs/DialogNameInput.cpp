@@ -1,6 +1,7 @@
 #include "game/shell/dialogs/DialogNameInput.h"
 
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/players/PlayerName.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
@@ -179,9 +180,7 @@ std::string DialogNameInput::trimmedName() const
 {
     if (!m_nameInput)
         return std::string();
-    Tovan2::UTF8String name = m_nameInput->getText();
-    name.trim(true);
-    return name.str();
+    return Tovan2::cleanPlayerName(m_nameInput->getText().str());
 }
 
 void DialogNameInput::onDifficultyChanged()

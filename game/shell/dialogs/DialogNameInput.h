@@ -57,7 +57,7 @@ public:
 
     // The first checked difficulty; -1 when none is checked.
     int checkedDifficulty() const;
-    // The field's text without blanks at either end.
+    // The field's text as a profile name: cleanPlayerName.
     std::string trimmedName() const;
     Tovan2::LabelInput* getNameInput() const { return m_nameInput.get(); }
 

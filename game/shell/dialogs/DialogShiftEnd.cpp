@@ -282,6 +282,10 @@ void DialogShiftEnd::setUpLines(const Outcome& outcome)
               textOf(statistics && statistics->foundGuineaPig ? "SEL_ROOM_FOUND" : "SEL_ROOM_NOT_FOUND"));
 
     makeTransparent(getChild(LABEL_SPECIALVALUE));
+    // The collectible's icon stands only beside a line that will be filled.
+    if (Tovan2::Sprite* caption = getChild(LABEL_SPECIAL))
+        if (Tovan2::GameNode* icon = caption->findChild(LINE_ICON, false))
+            icon->setVisible(outcome.hasCollectible);
     if (outcome.hasCollectible)
     {
         const bool found = player && player->getSpecialItemPoints(outcome.room, outcome.shift) > 0;

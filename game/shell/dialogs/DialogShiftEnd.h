@@ -43,6 +43,8 @@ public:
     static constexpr const char* RETRY_BUTTON = "BUTTON_YES";
     static constexpr const char* SELECTION_BUTTON = "BUTTON_NO";
     static constexpr const char* FINISH_END_CALLBACK = "onShiftFinishEnd";
+    // A tally line's icon, a child of its caption (optional).
+    static constexpr const char* LINE_ICON = "ICON";
     // Frames of the resident's picture.
     static constexpr int FRAME_FAILED = 0;
     static constexpr int FRAME_PASSED = 1;

@@ -161,6 +161,11 @@ DialogHint* HintManager::openHint(const HintRequest& request)
         hint->hideDontShowOption();
     scene->addChild(hint);
     hint->show();
+    // Whoever drives the game (the whole-program test) closes the balloon by its OK.
+    if (Tovan2::Button* ok = hint->getOkButton(); ok && ok->isVisible())
+        Tovan2::logPrintf("Hint: %d opens, its OK at %d,%d\n", request.id,
+                          static_cast<int>(ok->getScreenX() + ok->getWidth() * 0.5f),
+                          static_cast<int>(ok->getScreenY() + ok->getHeight() * 0.5f));
     // Only a scene hosting the level pauses it: the balloon gives the pause back through that
     // scene when it has gone.
     auto* host = dynamic_cast<iLevelHostScene*>(scene);

@@ -153,20 +153,39 @@ void DialogShopInfo::startBobbing()
     wave->setMoveX(false);
     wave->setClient(m_arrow.get());
     group->add(wave);
+    m_bobbing = wave;
 }
 
-void DialogShopInfo::keepOnScreen()
+void DialogShopInfo::keepArrowBelow(float top)
 {
+    if (!m_arrow)
+        return;
+    const float highest = m_arrow->getScreenY() - kBobAmplitude;
+    if (highest >= top)
+        return;
+    // The old bob swings round the old place: end it, and bob again from the new one.
+    if (std::shared_ptr<Tovan2::Modifier> bobbing = m_bobbing.lock())
+    {
+        bobbing->clearClient();
+        bobbing->setRemoved(true);
+    }
+    m_arrow->setY(m_arrow->getY() + (top - highest));
+    startBobbing();
+}
+
+void DialogShopInfo::keepOnScreen(float top, float sideRoom)
+{
+    keepArrowBelow(top);
     Tovan2::Sprite* background = findBackground();
     if (!background)
         return;
     const float halfWidth = background->getWidth() * background->getScaleX() * 0.5f;
     const float screenY = background->getScreenY();
-    if (screenY < 0.0f)
+    if (screenY < top)
     {
-        background->setY(background->getY() - screenY);
+        background->setY(background->getY() + (top - screenY));
         placeTexts(*background);
-        background->setX(halfWidth + TOP_MOVE_LEFT_ROOM);
+        background->setX(halfWidth + sideRoom);
         alignTexts(background->getX());
     }
     bool moved = false;

@@ -2,7 +2,8 @@
 // The small information bubble the shop shows over the item under the pointer: the next stage's
 // header, a short description, the price, and a bobbing arrow whose frame tells whether the player
 // can afford it. Its background stretches to the texts, and it moves itself back onto the screen
-// where it would stick out at the top, the left or the right. Lua class "DialogShopInfo".
+// where it would stick out at the top, the left or the right, keeping clear of a heading bar
+// across the top. Lua class "DialogShopInfo".
 #include "engine/core/containers/SmartPtr.h"
 #include "game/shell/dialogs/DialogCare.h"
 
@@ -12,6 +13,7 @@
 namespace Tovan2
 {
 class Label;
+class Modifier;
 class Sprite;
 } // namespace Tovan2
 
@@ -46,8 +48,10 @@ public:
     // A missing child is logged and its part left out.
     void setUpgrade(const std::shared_ptr<UpgradeObject>& item);
     // Moves the background and the texts back onto the screen when they stick out at the top, the
-    // left or the right. Call it once the bubble is placed in the tree.
-    void keepOnScreen();
+    // left or the right. Call it once the bubble is placed in the tree. Above `top` (the bottom of
+    // the screen's heading bar) counts as off the screen, for the arrow's whole bob too; a
+    // background moved down stands beside the arrow, `sideRoom` to its right.
+    void keepOnScreen(float top = 0.0f, float sideRoom = TOP_MOVE_LEFT_ROOM);
 
     // The item described; empty once it is gone.
     std::shared_ptr<UpgradeObject> getItem() const { return m_item.lock(); }
@@ -66,6 +70,7 @@ private:
     void placeTexts(Tovan2::Sprite& background);
     void alignTexts(float x);
     void startBobbing();
+    void keepArrowBelow(float top);
 
     Tovan2::SmartPtr<Tovan2::Label> m_header;
     Tovan2::SmartPtr<Tovan2::Label> m_message;
@@ -73,4 +78,6 @@ private:
     Tovan2::SmartPtr<Tovan2::Sprite> m_arrow;
     // The shop owns its items; a bubble of an item gone shows what it showed.
     std::weak_ptr<UpgradeObject> m_item;
+    // The arrow's bob, ended when the arrow has to move.
+    std::weak_ptr<Tovan2::Modifier> m_bobbing;
 };

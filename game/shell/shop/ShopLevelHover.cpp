@@ -1,10 +1,13 @@
 // The shop's pointer: the item under it previews its next stage with an information bubble, and a
 // click on it opens the purchase dialog.
+#include <algorithm>
+
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Layer.h"
 #include "game/level/Level.h"
+#include "game/world/sprite/SpriteExt.h"
 #include "game/shell/shop/DialogShopBuy.h"
 #include "game/shell/shop/DialogShopInfo.h"
 #include "game/shell/shop/ShopLevel.h"
@@ -15,6 +18,11 @@ namespace
 {
 
 constexpr const char* kGuineaPig = "guineapig";
+// The panel's heading bar across the top, which the bubbles keep clear of.
+constexpr const char* kHeading = "TITLE_PLAQUE";
+constexpr float kHeadingGap = 4.0f;
+// Between an item's edge and a bubble moved down beside its arrow.
+constexpr float kItemGap = 8.0f;
 constexpr const char* kGuineaPigZones[] = {"guineapig_bottom_upgrade", "guineapig_top_upgrade"};
 
 // Whether the player may still buy something of the upgrade in this level.
@@ -141,6 +149,13 @@ void ShopLevel::openInfoDialog()
     dialog->setLocation(at.x, at.y);
     // In the tree first: the bubble keeps itself on screen by its screen position.
     addChild(dialog.get());
-    dialog->keepOnScreen();
+    float top = 0.0f;
+    if (auto* heading = dynamic_cast<Tovan2::Sprite*>(findChild(kHeading, true)))
+        top = heading->getScreenY() + heading->getHeight() + kHeadingGap;
+    // Moved down, the bubble stands beside the item rather than over it.
+    float sideRoom = DialogShopInfo::TOP_MOVE_LEFT_ROOM;
+    if (SpriteExt* stage = m_hovered->displayedStage())
+        sideRoom = std::max(sideRoom, stage->getX() + stage->getWidth() - at.x + kItemGap);
+    dialog->keepOnScreen(top, sideRoom);
     m_infoDialog = dialog;
 }

@@ -76,6 +76,16 @@ void ThresholdSprite::setProgress(float progress)
     m_dirty = true;
 }
 
+void ThresholdSprite::setMinProgress(float minProgress)
+{
+    if (std::isnan(minProgress) || minProgress == m_minProgress)
+        return;
+    m_minProgress = minProgress;
+    m_dirty = true;
+    // The upper level may be the same: the rebuild must still run.
+    m_lastThreshold = std::numeric_limits<int32_t>::min();
+}
+
 void ThresholdSprite::draw(Tovan2::Graphics& graphics)
 {
     if (m_dirty)

@@ -41,6 +41,8 @@ public:
     void setProgress(float progress);
     float getProgress() const { return m_progress; }
     float getMinProgress() const { return m_minProgress; }
+    // The lower level; shows at the next rebuild.
+    void setMinProgress(float minProgress);
     // The flags show at the next rebuild.
     void setInverse(bool inverse) { m_inverse = inverse; }
     bool isInverse() const { return m_inverse; }

@@ -4,9 +4,13 @@
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyVector.h"
+#include "platform/os/FileSizeLimit.h"
 #include "tests/app/players/PlayersTestSupport.h"
 
 #include <lua.hpp>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Tovan2::playerstest
 {
@@ -112,6 +116,61 @@ TEST_F(PlayerManagerTest, CurrentPlayerNamingNoProfileFallsBackToTheFirst)
     manager.loadPlayerList();
     ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
     EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
+}
+
+// Saved in the background, the list and the profile's own file reach the disk by the time the
+// manager reads again or ends, with the latest state.
+TEST_F(PlayerManagerTest, SavesInTheBackgroundAreOnDiskWhenTheManagerReadsOrEnds)
+{
+    {
+        PlayerManager manager("1.0");
+        manager.setBackgroundSaving(true);
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 3)));
+        ASSERT_TRUE(manager.addPlayer(notesPlayer("Bob", "first")));
+        manager.selectPlayer("Bob");
+        ASSERT_EQ(manager.getCurrentPlayer()->getName().str(), "Bob");
+        std::static_pointer_cast<NotesPlayer>(manager.getCurrentPlayer())->notes = "latest";
+        manager.savePlayerList();
+        // Reading waits for the writes in hand.
+        manager.loadPlayerFile();
+        EXPECT_EQ(std::static_pointer_cast<NotesPlayer>(manager.getCurrentPlayer())->notes, "latest");
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Cy", 1)));
+        manager.selectPlayer("Cy");
+    }
+    PlayerManager again("1.0");
+    again.setPlayerClasses({"Player", "NotesPlayer"});
+    again.loadPlayerList();
+    EXPECT_EQ(names(again), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    again.selectPlayer("Bob");
+    ASSERT_EQ(again.getCurrentPlayer()->getName().str(), "Bob");
+    EXPECT_EQ(std::static_pointer_cast<NotesPlayer>(again.getCurrentPlayer())->notes, "latest");
+}
+
+// Entries no reader uses would vanish at the next save without a word: each is named (escaped)
+// and the file is kept aside once; the profiles beside them load as ever.
+TEST_F(PlayerManagerTest, EntriesAListDoesNotUseAreNamedAndTheFileKeptAside)
+{
+    const std::string bytes = R"(<root><Players id="players" version="1.0" currentplayer="Ann" junk="x">
+        <Vector id="playernames"><Player name="Ann"/></Vector><String id="bad&#9;name">)" +
+                              std::string(200, 'j') + R"(</String></Players><Node id="extra"/></root>)";
+    writeScrambled(listFile(), bytes);
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names(manager), std::vector<std::string>{"Ann"});
+    for (const char* named : {"holds 'extra', which", "holds 'junk', which", "holds 'bad\\x09name', which"})
+        EXPECT_NE(log.find(named), std::string::npos) << named << "\n" << log;
+    EXPECT_NE(log.find("held 3 entries a player list does not use"), std::string::npos) << log;
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), bytes);
+
+    // A list of only what it uses says nothing of the kind.
+    manager.savePlayerList();
+    testing::internal::CaptureStderr();
+    PlayerManager again("1.0");
+    again.loadPlayerList();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("does not use"), std::string::npos);
+    EXPECT_EQ(names(again), std::vector<std::string>{"Ann"});
 }
 
 // Files that cannot be used: each is kept aside under a new backup name, the loss is logged, and
@@ -282,24 +341,81 @@ TEST_F(PlayerManagerTest, ProfileWithDamagedEntriesLoadsAndTheFileIsKeptAside)
 
 TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
 {
-    // U+00E9 followed by "1", and U+0E91: both become "#E91".
+    // U+00E9 followed by "1", and U+0E91: older versions named both "#E91".
     const std::string first = "\xC3\xA9"
                               "1";
     const std::string second = "\xE0\xBA\x91";
-    ASSERT_EQ(makeSafeFileName(first), makeSafeFileName(second));
     PlayerManager manager("1.0");
     ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 1)));
     ASSERT_TRUE(manager.addPlayer(progressPlayer(first, 1)));
-    EXPECT_TRUE(manager.hasPlayer(second));
+    EXPECT_FALSE(manager.hasPlayer(second));
+    EXPECT_TRUE(manager.hasPlayer(first));
     EXPECT_FALSE(manager.hasPlayer("bob")) << "the comparison is exact";
-    EXPECT_EQ(manager.findPlayer(second), 1);
+    EXPECT_EQ(manager.findPlayer(first), 1);
     EXPECT_EQ(manager.findPlayer(), 1) << "no name: the current profile";
     EXPECT_EQ(manager.findPlayer("Zed"), -1);
-    EXPECT_FALSE(manager.addPlayer(progressPlayer(second, 2))) << "the name is taken";
+    EXPECT_FALSE(manager.addPlayer(progressPlayer(first, 2))) << "the name is taken";
+    EXPECT_TRUE(manager.addPlayer(progressPlayer(second, 2))) << "another name, another file";
+    EXPECT_EQ(manager.findPlayer(second), 2);
     EXPECT_FALSE(manager.addPlayer(progressPlayer("", 2)));
     EXPECT_FALSE(manager.addPlayer(nullptr));
-    EXPECT_EQ(manager.getPlayers().size(), 2);
-    EXPECT_EQ(manager.playerFilePath(second), playersFolder() + "/#E91.plr");
+    EXPECT_EQ(manager.getPlayers().size(), 3);
+    EXPECT_EQ(manager.playerFilePath(first), playersFolder() + "/#E9;1.plr");
+    EXPECT_EQ(manager.playerFilePath(second), playersFolder() + "/#E91;.plr");
+}
+
+TEST_F(PlayerManagerTest, FilesNamedTheOlderWayAreStillRead)
+{
+    // "à1" made by an older version: its own file and save games under the older name "#E01".
+    const std::string older = "\xC3\xA0"
+                              "1";
+    const std::string newer = "\xE0\xB8\x81"; // U+0E01, also "#E01" the older way
+    {
+        PlayerManager manager("1.0");
+        manager.setPlayerClasses({"NotesPlayer"});
+        ASSERT_TRUE(manager.addPlayer(notesPlayer(older, "from before")));
+    }
+    fs::rename(playersFolder() + "/#E0;1.plr.!", playersFolder() + "/#E01.plr.!");
+    const std::string saves = getSavedDataFolder() + "/savegames";
+    fs::create_directories(saves + "/#E01");
+    writeRaw(saves + "/#E01/slot", "x");
+
+    PlayerManager manager("1.0");
+    manager.setPlayerClasses({"NotesPlayer"});
+    testing::internal::CaptureStderr();
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(names(manager), std::vector<std::string>{older});
+    auto loaded = std::dynamic_pointer_cast<NotesPlayer>(manager.getCurrentPlayer());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->notes, "from before");
+    EXPECT_TRUE(fs::exists(playersFolder() + "/#E0;1.plr.!"));
+    EXPECT_FALSE(fs::exists(playersFolder() + "/#E01.plr.!"));
+    EXPECT_EQ(manager.saveFolderPath(), saves + "/#E0;1");
+    EXPECT_TRUE(fs::exists(saves + "/#E0;1/slot"));
+    EXPECT_NE(log.find("#E01"), std::string::npos) << log;
+
+    // The name that shared the older form is a name of its own, with nothing of "à1".
+    ASSERT_TRUE(manager.addPlayer(notesPlayer(newer, "")));
+    auto added = std::dynamic_pointer_cast<NotesPlayer>(manager.getCurrentPlayer());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->notes, "");
+    EXPECT_EQ(names(manager), (std::vector<std::string>{older, newer}));
+}
+
+TEST_F(PlayerManagerTest, NamesThatShowNothingOrLookLikeATakenOneAreRefused)
+{
+    PlayerManager manager("1.0");
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 1)));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(manager.hasPlayer("Ann\xE2\x80\x8B"));
+    EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann\xE2\x80\x8B", 2)));
+    EXPECT_FALSE(manager.addPlayer(progressPlayer("\xE3\x80\x80\xE2\x80\x8B", 2)));
+    EXPECT_FALSE(manager.addPlayer(progressPlayer(" Bob", 2)))
+        << "blanks at the ends are the caller's to trim";
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("visible"), std::string::npos) << log;
+    EXPECT_EQ(names(manager), std::vector<std::string>{"Ann"});
 }
 
 TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
@@ -435,6 +551,78 @@ TEST_F(PlayerManagerTest, FailedSaveKeepsThePreviousList)
     again.loadPlayerList();
     ASSERT_EQ(again.getPlayers().size(), 1);
     EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[0])->hearts, 99);
+}
+
+TEST_F(PlayerManagerTest, SaveBeyondTheFileSizeLimitKeepsThePreviousListAndTheProgramRuns)
+{
+    PlayerManager manager("1.0");
+    auto ann = progressPlayer("Ann", 1);
+    ASSERT_TRUE(manager.addPlayer(ann));
+    const std::string saved = readRaw(listFile());
+
+    // The limit applies to the whole process: the save runs in a child of its own.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::os::keepRunningPastFileSizeLimit();
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        ann->setName(std::string(8000, 'a'));
+        manager.savePlayerList();
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 7) << "the save returned and the program went on";
+    EXPECT_EQ(readRaw(listFile()), saved);
+    EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"})
+        << "no temporary file left";
+}
+
+TEST_F(PlayerManagerTest, StartRemovesOnlyTheTemporaryFilesOfSavesCutShort)
+{
+    // A process id that is surely gone: a child that has ended and been waited for.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string deadPid = std::to_string(gone);
+    const std::string ownPid = std::to_string(getpid());
+    const std::string livePid = std::to_string(getppid());
+
+    const std::vector<std::string> leftovers = {
+        ".players.plrs.!." + deadPid + "-0.tmp", ".scores.xml.!." + deadPid + "-12.tmp",
+        ".Ann.plr.!." + ownPid + "-3.tmp", // a process id reused by this run
+    };
+    const std::vector<std::string> others = {
+        ".players.plrs.!." + livePid + "-0.tmp", // a save still under way
+        "players.plrs.!." + deadPid + "-0.tmp",  // no leading dot
+        ".players.plrs.!." + deadPid + ".tmp",
+        ".players.plrs.!.x" + deadPid + "-0.tmp",
+        ".players.plrs.!." + deadPid + "-0.tmp.bak",
+        "." + deadPid + "-0.tmp",
+        "notes.tmp",
+    };
+    for (const std::string& name : leftovers)
+        writeRaw(playersFolder() + "/" + name, "half a save");
+    for (const std::string& name : others)
+        writeRaw(playersFolder() + "/" + name, "not ours");
+    fs::create_directories(playersFolder() + "/.folder." + deadPid + "-1.tmp");
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> expected = others;
+    expected.push_back(".folder." + deadPid + "-1.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(playersFolder()), expected);
+    for (const std::string& name : leftovers)
+        EXPECT_NE(log.find(name), std::string::npos) << log;
 }
 
 } // namespace

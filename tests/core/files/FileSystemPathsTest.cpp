@@ -84,6 +84,40 @@ TEST(FileSystemPaths, MakeSafeFileName)
         EXPECT_EQ(Tovan2::makeSafeFileName(c.input), c.expected) << "input: " << c.input;
 }
 
+TEST(FileSystemPaths, UnambiguousFileNamesEndEachEscape)
+{
+    struct Case
+    {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Ann Lee", "Ann Lee"},
+        {"\xC3\xA9"
+         "1",
+         "#E9;1"},
+        {"\xE0\xBA\x91", "#E91;"},
+        {"\xC3\xA0"
+         "1",
+         "#E0;1"},
+        {"\xE0\xB8\x81", "#E01;"},
+        {"#E9;", "#23;E9;"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "#65E5;#672C;"},
+        {"\xF0\x9F\x98\x80", "#1F600;"},
+        {"CON", "#43;ON"},
+        {".a.", "#2E;a#2E;"},
+        {" a", "#20;a"},
+        {"a:b", "a#3A;b"},
+        {"", ""},
+        // Bytes that are no UTF-8 never read as the character of the same number.
+        {"\xE9", "#XE9;"},
+        {"x\xE6\x97", "x#XE6;#X97;"},
+        {"\xC3\x41", "#XC3;A"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tovan2::makeUnambiguousFileName(c.input), c.expected) << "input: " << c.input;
+}
+
 TEST(FileSystemPaths, PathParts)
 {
     EXPECT_EQ(Tovan2::getFileExtension("Image.PNG"), "png");

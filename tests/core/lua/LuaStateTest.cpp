@@ -1,3 +1,4 @@
+#include "engine/core/system/Log.h"
 #include "tests/core/lua/LuaTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -95,6 +96,18 @@ TEST_F(LuaTest, RuntimeErrorWritesTracebackWithMessageAndGivesNil)
     EXPECT_EQ(eval("return 7").toInt(), 7);
 }
 
+// An error of megabytes, as a script may raise every frame, reports only its start and its length.
+TEST_F(LuaTest, AHugeErrorMessageIsCutInItsReport)
+{
+    testing::internal::CaptureStdout();
+    LuaVar result = host.doString("error(string.rep('x', 10 * 1024 * 1024))");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(result.isNil());
+    EXPECT_LT(out.size(), 3 * Tovan2::kMaxLogTextBytes);
+    EXPECT_NE(out.find("bytes in all]"), std::string::npos) << out.substr(out.size() - 200);
+    EXPECT_EQ(eval("return 7").toInt(), 7);
+}
+
 TEST_F(LuaTest, ErrorValuesThatAreNotTextAreNamedByType)
 {
     testing::internal::CaptureStdout();
@@ -113,10 +126,12 @@ TEST_F(LuaTest, LoadErrorsWriteNoScriptOutputButAreLoggedWithTheCompilersMessage
     EXPECT_TRUE(host.doFile("no/such/file.txt", 0).isNil());
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(log.find("Lua: cannot load a script text: [string \"return (\"]:1: unexpected symbol near '<eof>'"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("Lua: cannot load a script text: [string \"return (\"]:1: unexpected symbol near '<eof>'"),
+        std::string::npos)
         << log;
-    EXPECT_NE(log.find("Lua: cannot load no/such/file.txt: cannot open no/such/file.txt"), std::string::npos) << log;
+    EXPECT_NE(log.find("Lua: cannot load no/such/file.txt: cannot open no/such/file.txt"), std::string::npos)
+        << log;
 }
 
 TEST_F(LuaTest, WithoutDebugLibraryErrorsWriteNothing)

@@ -220,6 +220,27 @@ TEST_F(LevelUpgradesTest, EveryLevelBelowTheBoughtOneApplies)
     }
 }
 
+TEST_F(LevelUpgradesTest, ABoughtCountTheItemCannotHaveCountsAsNothingBought)
+{
+    Level* fresh = makeUpgradedLevel();
+    ASSERT_NE(fresh, nullptr);
+    fresh->applyUpgrades(fresh->getLuaTable());
+    const float unbought = fresh->calcValue("speed", 0, nullptr);
+    for (int bought : {-7, 4, INT32_MAX})
+    {
+        player->buy("bed", bought, 2);
+        Level* made = makeUpgradedLevel();
+        ASSERT_NE(made, nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        made->applyUpgrades(made->getLuaTable());
+        const std::string log =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_FLOAT_EQ(made->calcValue("speed", 0, nullptr), unbought) << bought;
+        EXPECT_NE(log.find("bed"), std::string::npos) << log;
+    }
+}
+
 TEST_F(LevelUpgradesTest, AnotherRoomsPurchaseDoesNotApply)
 {
     Level* made = makeUpgradedLevel();

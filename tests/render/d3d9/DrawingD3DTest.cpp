@@ -78,6 +78,39 @@ TEST_F(DrawingD3D, ATenByTenOutlineCoversItsOwnBorderPixels)
     }
 }
 
+// A frame of more quads than the vertex buffer holds (one, two and three times over) draws every one
+// of them: each pixel of the first N is white.
+TEST(DrawingD3DFullBuffers, EveryQuadOfAFrameBeyondTheBuffersIsDrawn)
+{
+    D3DSetup setup{256, 256};
+    ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
+    std::shared_ptr<Tovan2::ImageFrame> frame =
+        renderscenes::makeTexture(*setup.renderer, "w", 4, 4, &opaqueWhite);
+    ASSERT_TRUE(frame);
+    const int capacityQuads = setup.renderer->getVertexBuffer()->getCapacity() / 4;
+    ASSERT_LT(3 * capacityQuads + 3, 256 * 256);
+    Graphics& g = *setup.renderer->getMainContext();
+    for (int times = 1; times <= 3; ++times)
+    {
+        const int quads = times * capacityQuads + 3;
+        ASSERT_TRUE(g.beginFrame());
+        renderscenes::clearTo(g, Color(0.0f, 0.0f, 0.0f));
+        for (int i = 0; i < quads; ++i)
+        {
+            SceneSprite pixel(float(i % 256), float(i / 256), 1.0f, 1.0f);
+            pixel.setImageFrame(frame);
+            pixel.drawInto(g);
+        }
+        ASSERT_TRUE(g.endFrame());
+        const renderscenes::PixelImage image = setup.readBackBuffer();
+        int white = 0;
+        for (int i = 0; i < 256 * 256; ++i)
+            white += image.at(i % 256, i / 256) == 0xFFFFFFFFu ? 1 : 0;
+        EXPECT_EQ(white, quads) << times << " times the buffer";
+        EXPECT_EQ(image.at((quads - 1) % 256, (quads - 1) / 256), 0xFFFFFFFFu) << "the last quad";
+    }
+}
+
 TEST_F(DrawingD3D, AFrameOfOnlyAClearClearsTheTarget)
 {
     ASSERT_TRUE(g().beginFrame());

@@ -228,32 +228,81 @@ TEST_F(BatchFixture, ANestedFrameBetweenLinesKeepsThemApart)
 
 } // namespace
 
-// A frame that draws more than the buffers hold keeps what fits and says once, at its end, how many
-// draws it dropped.
-TEST_F(BatchFixture, DrawsBeyondFullBuffersAreCountedInOneLogLine)
+// A frame that draws more than the buffers hold draws everything: each time they are full, what it
+// drew so far goes to the target and the buffers start again; nothing is dropped or logged.
+TEST_F(BatchFixture, AFrameBeyondFullBuffersDrawsEveryQuadInOrder)
 {
+    const int capacityQuads = setup.renderer.getVertexBuffer()->getCapacity() / 4;
+    for (int times = 1; times <= 3; ++times)
+    {
+        SCOPED_TRACE(times);
+        setup.renderer.clearRecord();
+        Tovan2::Graphics& g = setup.main();
+        const int drawnQuads = capacityQuads * times + 3;
+        ASSERT_TRUE(g.beginFrame());
+        for (int i = 0; i < drawnQuads; ++i)
+            drawStep(SPRITE_A, float(i % 600));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(g.endFrame());
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        int kept = 0;
+        float lastX = -1.0f;
+        bool inOrder = true;
+        for (const RecordedCall& call : setup.renderer.getCalls())
+        {
+            kept += call.indexCount / 6;
+            for (int q = 0; q + 3 < call.vertexCount; q += 4)
+            {
+                // Each quad's left edge is its step's x - 0.5: the steps go 0, 1, 2 … 599, 0 …
+                const float x = call.vertices[q].x + 0.5f;
+                inOrder = inOrder && (x == lastX + 1.0f || (x == 0.0f && lastX == 599.0f) || lastX < 0.0f);
+                lastX = x;
+            }
+        }
+        EXPECT_EQ(kept, drawnQuads);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(log.find("dropped"), std::string::npos) << log;
+    }
+}
+
+// Inside another frame the buffers hold the outer frame's batches too and cannot be emptied: what
+// does not fit is dropped, and the frame says once, at its end, how many draws it dropped.
+TEST_F(BatchFixture, DrawsBeyondFullBuffersInANestedFrameAreCountedInOneLogLine)
+{
+    std::shared_ptr<Tovan2::ImageData> image = setup.renderer.createRenderTarget("label", 64, 64, true, true);
+    ASSERT_TRUE(image);
+    std::shared_ptr<Tovan2::Graphics> inner = dynamic_cast<Tovan2::iRenderTarget&>(*image).createGraphics();
     Tovan2::Graphics& g = setup.main();
     const int capacityQuads = setup.renderer.getVertexBuffer()->getCapacity() / 4;
     const int drawnQuads = capacityQuads + 3;
     ASSERT_TRUE(g.beginFrame());
+    drawStep(SPRITE_A, 0.0f);
+    ASSERT_TRUE(inner->beginFrame());
     for (int i = 0; i < drawnQuads; ++i)
-        drawStep(SPRITE_A, float(i % 600));
+    {
+        TestSprite sprite(float(i % 60), 0.0f, 4.0f, 4.0f);
+        sprite.setImageFrame(frameA);
+        sprite.drawInto(*inner);
+    }
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(g.endFrame());
+    EXPECT_TRUE(inner->endFrame());
     const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(g.endFrame());
 
     int kept = 0;
     for (const RecordedCall& call : setup.renderer.getCalls())
         kept += call.indexCount / 6;
-    ASSERT_LT(kept, drawnQuads);
-    const std::string expected = std::to_string(drawnQuads - kept) + " draws dropped this frame";
+    ASSERT_LT(kept, drawnQuads + 1);
+    const std::string expected = std::to_string(drawnQuads + 1 - kept) + " draws dropped this frame";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(log.find("dropped", log.find("dropped") + 1), std::string::npos) << "one line per frame: " << log;
 
+    Tovan2::Graphics& next = g;
     // The next frame that fits says nothing.
-    ASSERT_TRUE(g.beginFrame());
+    ASSERT_TRUE(next.beginFrame());
     drawStep(SPRITE_A, 0.0f);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(g.endFrame());
+    ASSERT_TRUE(next.endFrame());
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("dropped"), std::string::npos);
 }

@@ -317,9 +317,10 @@ TEST_F(GraphicsFrames, ATargetThatIsNotReadyDrawsNothing)
     EXPECT_FALSE(setup.renderer.getVertexBuffer()->isLocked());
 }
 
-TEST_F(GraphicsFrames, FullBuffersDropDrawsAndKeepOneIndexFree)
+TEST_F(GraphicsFrames, FullBuffersAreDrawnAndStartAgainKeepingOneIndexFree)
 {
-    // 8 vertices give 12 indices: a second quad would fill the index buffer to the last index.
+    // 8 vertices give 12 indices: a second quad would fill the index buffer to the last index, so
+    // each quad finds the buffers full and the one before it goes to the device first.
     DrawingSetup small(8);
     auto smallFrame = small.makeFrame(8, 8);
     ASSERT_TRUE(small.main().beginFrame());
@@ -330,11 +331,14 @@ TEST_F(GraphicsFrames, FullBuffersDropDrawsAndKeepOneIndexFree)
         sprite.drawInto(small.main());
     }
     EXPECT_EQ(small.main().getBatchCount(), 1);
+    EXPECT_EQ(small.renderer.getCalls().size(), 2u);
     // Lines need no indices: they still fit.
     small.main().drawLine(0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(small.main().getBatchCount(), 2);
     EXPECT_TRUE(small.main().endFrame());
-    EXPECT_EQ(small.renderer.getCalls().size(), 2u);
+    ASSERT_EQ(small.renderer.getCalls().size(), 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(small.renderer.getCalls()[size_t(i)].vertices[0].x, 10.0f * float(i) - 0.5f) << i;
 }
 
 TEST_F(GraphicsFrames, AFailedBufferLockReportsTheDeviceLost)

@@ -85,6 +85,34 @@ TEST_F(GlFrames, AnOutlineOfTenByTenCoversItsOwnBorderPixels)
     SCOPED_TRACE(rows);
 }
 
+// A frame of more quads than the vertex buffer holds (one, two and three times over) draws every one
+// of them: each pixel of the first N is white.
+TEST_F(GlFrames, EveryQuadOfAFrameBeyondTheBuffersIsDrawn)
+{
+    std::shared_ptr<Tovan2::ImageFrame> white = makeFrame(4, 4, 0xFFFFFFFFu, false);
+    ASSERT_TRUE(white);
+    const int capacityQuads = renderer->getVertexBuffer()->getCapacity() / 4;
+    ASSERT_LT(3 * capacityQuads + 3, WIDTH * HEIGHT);
+    for (int times = 1; times <= 3; ++times)
+    {
+        clearWindow(Color(0.0f, 0.0f, 0.0f));
+        const int quads = times * capacityQuads + 3;
+        ASSERT_TRUE(main().beginFrame());
+        for (int i = 0; i < quads; ++i)
+        {
+            TestSprite pixel(float(i % WIDTH), float(i / WIDTH), 1.0f, 1.0f);
+            pixel.setImageFrame(white);
+            pixel.drawInto(main());
+        }
+        ASSERT_TRUE(main().endFrame());
+        const Picture picture = readWindow();
+        int lit = 0;
+        for (int i = 0; i < WIDTH * HEIGHT; ++i)
+            lit += (picture.at(i % WIDTH, i / WIDTH) & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+        EXPECT_EQ(lit, quads) << times << " times the buffer";
+    }
+}
+
 using testsupport::operator<<;
 
 struct StripCase

@@ -4,6 +4,7 @@
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
 #include "engine/text/labels/Label.h"
+#include "engine/text/labels/LabelTextLimit.h"
 #include "tests/support/CaseName.h"
 #include "tests/text/labels/LabelTestSupport.h"
 
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{"WordWrapMovesAWordDownAfterAnIdeographicSpace",
                   50,
                   1,
-                  "abc\xE3\x80\x80" "def",
+                  "abc\xE3\x80\x80"
+                  "def",
                   {{"abc@0"}, {"def@0"}}},
         StyleCase{"WordWrapDropsAWordWiderThanTheLabel", 50, 1, "abcdefgh ab", {{"ab@0"}}},
         StyleCase{"TruncateShortensTheSecondWord", 75, 2, "ab cdefgh", {{"ab@0", "c...@30"}}},
@@ -123,6 +125,33 @@ TEST(LabelStyle, AnOpenColourTagStaysForTheNextText)
     label->setText("cd");
     ASSERT_EQ(label->getLines()[0].size(), 1u);
     EXPECT_EQ(label->getLines()[0][0]->getTextLines().layerColors[0].packed, 0xFFFF0000u);
+}
+
+// A script's huge string is cut to what a label lays out, with a log line naming the label; both
+// kinds of label cut alike, never inside a character.
+TEST(LabelStyle, AHugeTextIsCutToTheLabelLimitWithALogLine)
+{
+    std::string text = "a";
+    for (int i = 0; i < kMaxLabelTextBytes; ++i)
+        text += "\xC3\xA9";
+    SmartPtr<LabelStyle> style = styled(400, Label::WrapWordWrap);
+    style->setName("notes");
+    SmartPtr<Label> plain(new Label(0, 0, 400, 0, Label::WrapWordWrap, labeltest::monoFont()));
+    plain->setName("notes");
+    testing::internal::CaptureStderr();
+    style->setText(text);
+    plain->setText(text);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line = "Label \"notes\": its text of " + std::to_string(text.size()) +
+                             " bytes is cut to its first " + std::to_string(kMaxLabelTextBytes - 1) + "\n";
+    EXPECT_EQ(log, line + line);
+    EXPECT_EQ(style->getText().str(), text.substr(0, kMaxLabelTextBytes - 1));
+    EXPECT_EQ(plain->getText().str(), text.substr(0, kMaxLabelTextBytes - 1));
+    // A text within the limit is laid out whole and says nothing.
+    testing::internal::CaptureStderr();
+    plain->setText(std::string(kMaxLabelTextBytes, 'b'));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(plain->getText().byteSize(), kMaxLabelTextBytes);
 }
 
 TEST(LabelStyle, TheSameTextIsNotLaidOutAgain)

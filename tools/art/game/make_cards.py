@@ -65,7 +65,7 @@ TILE = 8
 ARROW_FRAMES = 8
 ARROW_VER_SIZE = (48, 64)
 ARROW_HOR_SIZE = (64, 48)
-TALLY_ICONS = ("patients", "hearts", "target", "expert", "minigame", "guineapig")
+TALLY_ICONS = ("patients", "hearts", "target", "expert", "minigame", "guineapig", "special")
 # The resident's moods by frame: a failed shift, the target reached, waiting, the expert score.
 PORTRAIT_MOODS = ("sad", "happy", "waiting", "cheer")
 
@@ -334,6 +334,19 @@ def tally_icon(kind, size=ICON_SIZE):
         pen.dot(c - 5, c, 1.6, PALETTE["eye"])
         pen.dot(c + 5, c, 1.6, PALETTE["eye"])
         pen.dot(c, c + 4, 1.4, PALETTE["cheek"])
+    elif kind == "special":
+        # the hidden treat: a wrapped sweet with a twinkle, as found things sparkle in the ward
+        for side in (-1, 1):
+            pen.part(lambda x, side=side: style.polygon(x, [(c + side * 7, c + 3), (c + side * 16, c - 4),
+                                                            (c + side * 16, c + 10)], smooth=0.1),
+                     lighter(UI["coral"], 0.25))
+        pen.part(lambda x: style.ellipse(x, c, c + 3, 10, 8), UI["coral"],
+                 highlight=lambda x: style.ellipse(x, c - 4, c, 3, 2))
+        pen.line([(c - 3, c - 4), (c + 1, c + 10)], lighter(UI["coral"], 0.45), 2.2)
+        pen.line([(c + 4, c - 3), (c + 7, c + 8)], lighter(UI["coral"], 0.45), 2.2)
+        twinkle = [(c + 10, c - 17), (c + 12, c - 12), (c + 17, c - 10), (c + 12, c - 8), (c + 10, c - 3),
+                   (c + 8, c - 8), (c + 3, c - 10), (c + 8, c - 12)]
+        pen.part(lambda x: style.polygon(x, twinkle), UI["sun"], shade=False)
     return surface
 
 

@@ -494,14 +494,15 @@ def help_page(number):
                 x + 92, y + ground + 6, 1.3)
         for hx, hy, size in ((x + 214, y + 82, 14), (x + 252, y + 52, 17), (x + 290, y + 92, 12)):
             heart(ctx, hx, hy, size)
-        pointer(ctx, x + 110, y + 108, 1.4)
-        # 4: enough hearts before the shift ends reach the target; more reach the expert's star.
+        pointer(ctx, x + 116, y + 150, 1.4)
+        # 4: enough hearts before the shift ends reach the target; more reach the expert's star. The
+        # nurse cheers (the player's own character, as in the ward), below the bar.
         x, y = right
-        target_bar(ctx, x + 30, y + 100, cw - 60, 0.78, 0.62, 0.9)
+        target_bar(ctx, x + 30, y + 80, cw - 60, 0.78, 0.62, 0.9)
         for i, hx in enumerate((x + 80, x + 130, x + 180)):
-            heart(ctx, hx, y + 48 - (i % 2) * 10, 15)
-        _person(ctx, make_characters.DOCTOR, Pose("down", arms="wave", mood=Mood(eyes="happy", mouth="cheer")),
-                x + 175, y + ground + 10, 1.05)
+            heart(ctx, hx, y + 36 - (i % 2) * 8, 15)
+        _person(ctx, make_characters.NURSE, Pose("down", arms="wave", mood=Mood(eyes="happy", mouth="cheer")),
+                x + 175, y + ground + 10, 0.9)
     surface.flush()
     return surface
 

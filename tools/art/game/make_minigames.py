@@ -11,7 +11,34 @@ resident's portrait make_characters.py's):
   patient of each patient look ("MINIGAME_END_" + the look), and the heading's glow;
 - the bandage game's: the panel for each gender, the knee for each skin colour and gender, the
   bandage pieces, scratches and shadows (five frames each, bandaid_art.py gives their order), the
-  trays and the help page's picture.
+  trays and the help page's picture;
+- the blood pressure game's: its panel, the gauge and the ring of boxes for a child, a woman and a
+  man, the needle and its shadow, the valve's lamp (frames: off, pumped, open), the checkboxes
+  (frames: open, lit, closed), the check mark, the cross and the hover mark, the pump (frames:
+  ready, squeezed, closed), the cuff (swelling frame by frame) and the help page's picture
+  (bloodpressure_art.py draws them).
+- the chart game's (chart_art.py): its panel with the result board, the chart paper, the curve
+  pieces of each bucket's colour, the buckets (normal, pressed, hovered) and their shadow, the
+  result box (in play, not in play), the marks (cross, check) and the help page's picture.
+- the germ game's: the germ bodies of each colour and their hit animations, the cores, the target
+  panel with its colour and edge wells, the fluid bar and its bubbles, the dish and the help page's
+  picture (germmatch_art.py gives their frame orders).
+- the laser game's (laser_art.py): the panel with the patient's back for each body (1 a man, 2 a
+  woman, 3 a man with dark skin), the marks with their guide lines ("_LINE") and their order maps
+  ("_MASK", grey levels from 255 at the mark's start to 0 at its end), the rail over the play
+  field, the laser dot, its flash and its two crosshairs, and the help page's picture; their paths
+  go into script/minigames/laser_strokes.lua.
+- the hair planting game's (placehair_art.py): the head for each hair colour and gender, the bald
+  spots of each number, hair colour and gender, the head masks for each gender (bit masks: white
+  where a spot may lie), the loose hairs of each colour and gender, the tray and the help page's
+  picture.
+- the yoga game's (yoga_art.py): its panel with the mat and the easel, the patient's body and five
+  limbs in every position with their hit masks, the guide's body, limbs and limb highlights, READY,
+  the check and cross marks and the help page's picture.
+- the removal maze's (removal_art.py): each maze version's picture with its band mask (a mask, not
+  an image: "REMOVAL_MAZE<n>_MASK"), the marbles, the gates across a row and across a column, the
+  obstacle (pulsing frames), the exit and the help page's picture; with them the script file of
+  the versions' places, data/script/minigames/removal_mazes.lua.
 
     python3 tools/art/game/make_minigames.py                  remakes every picture and the section file
     python3 tools/art/game/make_minigames.py --contact F.png  also draws all of them on one sheet
@@ -19,13 +46,22 @@ resident's portrait make_characters.py's):
 import argparse
 import math
 import os
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import bandaid_art as bandaid  # noqa: E402
+import bloodpressure_art as bloodpressure  # noqa: E402
+import chart_art as chart  # noqa: E402
+import germmatch_art as germmatch  # noqa: E402
+import placehair_art as placehair  # noqa: E402
+import yoga_art as yoga  # noqa: E402
 import hud_icons as icons  # noqa: E402
+import laser_art as laser  # noqa: E402
+import removal_art as removal  # noqa: E402
 import style  # noqa: E402
 from style import OUTLINE, darker, lighter, rgb, rounded_rect  # noqa: E402
 from ui import UI, button_frames, panel, round_button_frames  # noqa: E402
@@ -62,10 +98,14 @@ class Picture:
     """One image: frames stacked downwards, each width x height, drawn by draw(ctx, width, height,
     frame) at the frame's top-left corner; or a whole surface made by make() when given."""
 
-    def __init__(self, image_id, width, height, draw=None, frames=1, make=None):
+    def __init__(self, image_id, width, height, draw=None, frames=1, make=None, mask=False, levels=None):
         self.id = image_id
         self.width, self.height, self.frames = width, height, frames
         self.draw, self.make = draw, make
+        # A bit mask is described as one: white pixels are set.
+        self.mask = mask
+        # A grey mask: levels() gives its rows of grey levels.
+        self.levels = levels
 
     @property
     def file(self):
@@ -356,8 +396,215 @@ def bandaid_pictures():
     return made
 
 
+def bloodpressure_pictures():
+    art = bloodpressure
+    made = [Picture("BLOODPRESSURE_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1],
+                    make=play_panel(lighter(UI["band"], 0.3), "crosses"))]
+    for variant in art.VARIANTS:
+        made.append(Picture("BLOODPRESSURE_GAUGE_" + variant, art.GAUGE_SIZE, art.GAUGE_SIZE, art.gauge(variant)))
+        made.append(Picture("BLOODPRESSURE_CHECKBACK_" + variant, art.RING_SIZE, art.RING_SIZE, art.ring(variant)))
+    made += [
+        Picture("BLOODPRESSURE_NEEDLE", art.NEEDLE_SIZE, art.NEEDLE_SIZE, art.needle),
+        Picture("BLOODPRESSURE_NEEDLE_SHADOW", art.NEEDLE_SIZE, art.NEEDLE_SIZE,
+                lambda c, w, h, f: art.needle(c, w, h, f, shadow=True)),
+        Picture("BLOODPRESSURE_LIGHT", art.LAMP_SIZE, art.LAMP_SIZE, lambda c, w, h, f: art.lamp(c, w, f), frames=3),
+        Picture("BLOODPRESSURE_CHECKBOX", art.BOX_SIZE, art.BOX_SIZE, lambda c, w, h, f: art.checkbox(c, w, f),
+                frames=3),
+        Picture("BLOODPRESSURE_CHECKMARK", art.SIGN_SIZE, art.SIGN_SIZE, lambda c, w, h, f: art.checkmark(c, w, f)),
+        Picture("BLOODPRESSURE_CROSS", art.SIGN_SIZE, art.SIGN_SIZE, lambda c, w, h, f: art.cross(c, w, f)),
+        Picture("BLOODPRESSURE_MARK", art.MARK_SIZE, art.MARK_SIZE, lambda c, w, h, f: art.mark(c, w, f)),
+        Picture("BLOODPRESSURE_PUMP", art.PUMP_SIZE[0], art.PUMP_SIZE[1], art.pump, frames=3),
+        Picture("BLOODPRESSURE_ARMBAND", art.CUFF_SIZE[0], art.CUFF_SIZE[1], art.cuff, frames=art.CUFF_FRAMES),
+        Picture("BLOODPRESSURE_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], art.help_picture),
+    ]
+    return made
+
+
+# ---- the chart game ----
+
+# The result board on the chart game's panel, in the panel's space (the boxes' centres lie 70
+# apart on its middle line, from 70 in from its left end).
+CHART_BOARD = (290, 541, 420, 66)
+
+
+def chart_panel():
+    def make():
+        surface = play_panel(rgb("#cfe9e3"), "dots")()
+        ctx = style.cairo.Context(surface)
+        chart.board(ctx, *CHART_BOARD, boxes=5)
+        surface.flush()
+        return surface
+    return make
+
+
+def chart_pictures():
+    made = [Picture("CHART_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1], make=chart_panel()),
+            Picture("CHART_PAPER", chart.PAPER_SIZE[0], chart.PAPER_SIZE[1], chart.paper)]
+    for b in range(chart.BUCKETS):
+        colour = chart.COLOURS[b]
+        name = "CHART_VIT_%d_" % (b + 1)
+        made += [Picture(name + "TOP", chart.PEAK_SIZE[0], chart.PEAK_SIZE[1], chart.peak(colour)),
+                 Picture(name + "BOTTOM", chart.VALLEY_SIZE[0], chart.VALLEY_SIZE[1], chart.valley(colour)),
+                 Picture(name + "UP", chart.SLOPE_WIDTH, chart.RISE, chart.slope(colour, True)),
+                 Picture(name + "DOWN", chart.SLOPE_WIDTH, chart.RISE, chart.slope(colour, False))]
+        made.append(Picture("CHART_BUCKET_%d" % (b + 1), chart.BUCKET_SIZE[0], chart.BUCKET_SIZE[1], chart.bucket(b),
+                            frames=3))
+    made += [Picture("CHART_BUCKET_SHADOW", chart.BUCKET_SIZE[0], chart.BUCKET_SIZE[1], chart.bucket_shadow),
+             Picture("CHART_BOX", chart.BOX_SIZE, chart.BOX_SIZE, lambda c, w, h, f: chart.box(c, w, f), frames=2),
+             Picture("CHART_LINECHECK", chart.MARK_SIZE, chart.MARK_SIZE, lambda c, w, h, f: chart.mark(c, w, f),
+                     frames=2),
+             Picture("CHART_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], chart.help_picture)]
+    return made
+
+
+# ---- the germ game ----
+
+def germmatch_pictures():
+    g = germmatch
+    made = []
+    for colour in range(len(g.COLOURS)):
+        made.append(Picture("GERMMATCH_COLOR%d" % (colour + 1), g.GERM_SIZE, g.GERM_SIZE, g.germ(colour),
+                            frames=len(g.EDGES) * g.VARIANTS))
+        made.append(Picture("GERMMATCH_HIT%d" % (colour + 1), g.GERM_SIZE, g.GERM_SIZE, g.hit(colour),
+                            frames=g.HIT_FRAMES))
+    made.append(Picture("GERMMATCH_CORES", g.CORE_SIZE, g.CORE_SIZE, g.core, frames=len(g.COLOURS) * g.VARIANTS))
+    made.append(Picture("GERMMATCH_TARGET_COLOR", g.TARGET_SIZE, g.TARGET_SIZE, g.target_colour,
+                        frames=len(g.COLOURS)))
+    made.append(Picture("GERMMATCH_TARGET_EDGE", g.TARGET_SIZE, g.TARGET_SIZE, g.target_edge, frames=len(g.EDGES)))
+    made.append(Picture("GERMMATCH_BOX", g.BOX_SIZE[0], g.BOX_SIZE[1], g.target_box))
+    made.append(Picture("GERMMATCH_BAR", g.BAR_SIZE[0], g.BAR_SIZE[1], g.fluid_bar))
+    made.append(Picture("GERMMATCH_FLUID", g.BUBBLE_SIZE, g.BUBBLE_SIZE, g.bubble))
+    made.append(Picture("GERMMATCH_BACKGROUND", g.DISH_SIZE[0], g.DISH_SIZE[1], g.dish))
+    made.append(Picture("GERMMATCH_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], g.help_picture))
+    return made
+
+
+# ---- the laser game ----
+
+def laser_panel(body):
+    def make():
+        surface = play_panel(rgb("#d9e8f5"), "crosses")()
+        ctx = style.cairo.Context(surface)
+        laser.back(ctx, body, 262, 96, 660, 500)
+        surface.flush()
+        return surface
+    return make
+
+
+def placehair_pictures():
+    p = placehair
+    made = []
+    for gender in p.GENDERS:
+        for colour in p.COLOURS:
+            made.append(Picture("PLACEHAIR_HEAD_%s_%s" % (colour, gender), p.HEAD_SIZE[0], p.HEAD_SIZE[1],
+                                p.head(colour, gender)))
+            for num in p.SPOT_NUMS:
+                made.append(Picture("PLACEHAIR_BALD%d_%s_%s" % (num, colour, gender), p.SPOT_SIZE[0],
+                                    p.SPOT_SIZE[1], p.bald_spot(colour, num)))
+            made.append(Picture("PLACEHAIR_HAIR_%s_%s" % (colour, gender), p.HAIR_SIZE[0], p.HAIR_SIZE[1],
+                                p.loose_hair(colour, gender)))
+        made.append(Picture("PLACEHAIR_HEAD_MASK_%s" % gender, p.HEAD_SIZE[0], p.HEAD_SIZE[1], p.head_mask,
+                            mask=True))
+    made.append(Picture("PLACEHAIR_TRAY", p.TRAY_SIZE[0], p.TRAY_SIZE[1], p.tray))
+    made.append(Picture("PLACEHAIR_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], p.help_picture))
+    return made
+
+
+# ---- the yoga game ----
+
+def yoga_panel():
+    def make():
+        surface = play_panel(rgb("#e6dcf5"), "dots")()
+        ctx = style.cairo.Context(surface)
+        yoga.decorate_panel(ctx)
+        surface.flush()
+        return surface
+    return make
+
+
+def laser_pictures():
+    made = [Picture("LASER_BACKGROUND%d" % body, PANEL_SIZE[0], PANEL_SIZE[1], make=laser_panel(body))
+            for body in sorted(laser.BODIES)]
+    for name, size, _ in laser.MARKS:
+        made += [Picture(name, size[0], size[1], laser.mark(name)),
+                 Picture(name + "_LINE", size[0], size[1], laser.guide(name)),
+                 Picture(name + "_MASK", size[0], size[1], levels=(lambda n=name: laser.order_levels(n)))]
+    made.append(Picture("LASER_BAR", laser.BAR_SIZE[0], laser.BAR_SIZE[1], laser.rail))
+    for image_id, draw in (("LASER_DOT", laser.dot), ("LASER_FIRE", laser.flash),
+                           ("LASER_CROSSHAIR_OK", laser.crosshair(True)),
+                           ("LASER_CROSSHAIR_OFF", laser.crosshair(False))):
+        made.append(Picture(image_id, laser.DOT_SIZE, laser.DOT_SIZE, (lambda d=draw: lambda c, w, h, f: d(c, w, f))(),
+                            frames=laser.DOT_FRAMES))
+    made.append(Picture("LASER_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], laser.help_picture))
+    return made
+
+
+def write_grey_png(path, levels):
+    """A mask picture whose every channel carries the grey level, alpha too, so that the level reads
+    the same whichever channel the engine takes."""
+    height, width = len(levels), len(levels[0])
+    raw = b"".join(b"\x00" + bytes(v for level in row for v in (level, level, level, level)) for row in levels)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                  chunk(b"IEND", b""))
+
+
+def yoga_pictures():
+    y = yoga
+    made = [Picture("YOGA_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1], make=yoga_panel()),
+            Picture("YOGA_BODY", y.BODY_BOX[2], y.BODY_BOX[3], y.body),
+            Picture("YOGA_GUIDE_BODY", y.GUIDE_BODY_BOX[2], y.GUIDE_BODY_BOX[3], y.guide_body)]
+    for i in range(y.LIMBS):
+        frames = y.FRAMES[i]
+        _, _, lw, lh = y.LIMB_BOXES[i]
+        _, _, gw, gh = y.GUIDE_BOXES[i]
+        made.append(Picture("YOGA_APPENDIX%d" % (i + 1), lw, lh, y.limb(i), frames=frames))
+        mask = Picture("YOGA_APPENDIX%d_MASK" % (i + 1), lw, lh, y.limb_mask(i), frames=frames)
+        mask.mask = True
+        made.append(mask)
+        made.append(Picture("YOGA_GUIDE%d" % (i + 1), gw, gh, y.guide_limb(i), frames=frames))
+        made.append(Picture("YOGA_GUIDE%d_HL" % (i + 1), gw, gh, y.guide_highlight(i), frames=frames))
+    made += [Picture("YOGA_READY", y.READY_SIZE[0], y.READY_SIZE[1], y.ready_button, frames=4),
+             Picture("YOGA_OK", y.MARK_SIZE, y.MARK_SIZE, y.check_mark, frames=y.MARK_FRAMES),
+             Picture("YOGA_WRONG", y.MARK_SIZE, y.MARK_SIZE, y.cross_mark, frames=y.MARK_FRAMES),
+             Picture("YOGA_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], y.help_picture)]
+    return made
+
+
+# ---- the removal maze ----
+
+def removal_pictures():
+    r = removal
+    made = []
+    for index in range(len(r.VERSIONS)):
+        made.append(Picture("REMOVAL_MAZE%d" % (index + 1), r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.maze(index)))
+    for index in range(len(r.MARBLE_COLOURS)):
+        made.append(Picture("REMOVAL_MARBLE%d" % (index + 1), r.MARBLE_SIZE, r.MARBLE_SIZE,
+                            lambda c, w, h, f, i=index: r.marble(c, w, i)))
+    made.append(Picture("REMOVAL_GATE_V", r.GATE_SIZE[0], r.GATE_SIZE[1], r.gate(False)))
+    made.append(Picture("REMOVAL_GATE_H", r.GATE_SIZE[1], r.GATE_SIZE[0], r.gate(True)))
+    made.append(Picture("REMOVAL_OBSTACLE", r.OBSTACLE_SIZE, r.OBSTACLE_SIZE,
+                        lambda c, w, h, f: r.obstacle(c, w, f), frames=r.OBSTACLE_FRAMES))
+    made.append(Picture("REMOVAL_EXIT", r.EXIT_SIZE, r.EXIT_SIZE, lambda c, w, h, f: r.exit_hole(c, w, f)))
+    made.append(Picture("REMOVAL_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], r.help_picture))
+    return made
+
+
+def removal_masks():
+    """The maze versions' band masks: (id, file, width, height, bytes)."""
+    r = removal
+    return [("REMOVAL_MAZE%d_MASK" % (index + 1), IMAGE_FOLDER + "/removal_maze%d_mask.png" % (index + 1),
+             r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.mask_values(r.VERSIONS[index])) for index in range(len(r.VERSIONS))]
+
+
 def pictures():
-    return shared_pictures() + bandaid_pictures()
+    return (shared_pictures() + bandaid_pictures() + bloodpressure_pictures() + chart_pictures() +
+            germmatch_pictures() + laser_pictures() + placehair_pictures() + yoga_pictures() +
+            removal_pictures())
 
 
 def render(picture):
@@ -376,7 +623,7 @@ def render(picture):
     return surface
 
 
-def section_text(made):
+def section_text(made, masks=()):
     lines = [
         '<?xml version="1.0" encoding="utf-8" ?>',
         "<!-- The minigames' pictures and heading fonts, made by tools/art/game/make_minigames.py (do not",
@@ -390,8 +637,16 @@ def section_text(made):
     lines.append("    </Section>")
     lines.append('    <Section name="%s">' % SECTION)
     for picture in made:
+        if picture.levels:
+            lines.append('      <Mask id="%s" alphamask="%s"/>' % (picture.id, picture.file))
+            continue
         frames = ' framecount="%d"' % picture.frames if picture.frames > 1 else ""
+        if picture.mask:
+            lines.append('      <Mask id="%s" bitmask="%s"%s/>' % (picture.id, picture.file, frames))
+            continue
         lines.append('      <Image id="%s" file="%s"%s padding="false"/>' % (picture.id, picture.file, frames))
+    for mask_id, file, _, _, _ in masks:
+        lines.append('      <Mask id="%s" alphamask="%s"/>' % (mask_id, file))
     lines += ["    </Section>", "  </Vector>", "</root>", ""]
     return "\n".join(lines)
 
@@ -401,10 +656,22 @@ def main(data=DATA, contact=None):
     os.makedirs(os.path.join(data, IMAGE_FOLDER), exist_ok=True)
     made = pictures()
     for picture in made:
-        render(picture).write_to_png(os.path.join(data, picture.file))
+        if picture.levels:
+            write_grey_png(os.path.join(data, picture.file), picture.levels())
+        else:
+            render(picture).write_to_png(os.path.join(data, picture.file))
+    masks = removal_masks()
+    for _, file, width, height, values in masks:
+        with open(os.path.join(data, file), "wb") as out:
+            out.write(removal.grey_png(width, height, values))
+    os.makedirs(os.path.join(data, "script", "minigames"), exist_ok=True)
+    with open(os.path.join(data, "script", "minigames", "laser_strokes.lua"), "w", encoding="utf-8") as out:
+        out.write(laser.strokes_lua())
+    with open(os.path.join(data, "script", "minigames", "removal_mazes.lua"), "w", encoding="utf-8") as out:
+        out.write(removal.script_text())
     os.makedirs(os.path.dirname(os.path.join(data, SECTION_FILE)), exist_ok=True)
     with open(os.path.join(data, SECTION_FILE), "w", encoding="utf-8") as out:
-        out.write(section_text(made))
+        out.write(section_text(made, masks))
     if contact:
         write_contact_sheet(contact, made, data)
 

@@ -3,7 +3,7 @@
 branding cards the splash shows (our studio's card and the game's title), the studio's little
 maker animation, the hospital seen from outside (behind the first dialogs and the loading scene),
 the loading prompts, the room selection (the hospital's floor plan with its five rooms, the room
-details panel with its shifts and stars, the big buttons) and the trophy room (shelves, thirty
+details panel with its shifts' marks, the big buttons) and the trophy room (shelves, thirty
 trophies in their won and ghost looks, the popup bar).
 
 Pictures go to data/images/shell/ and data/branding/; the resource sections to
@@ -63,7 +63,7 @@ PICTURES = {
         ("BUTTON_SHELL_CLOSE", "button_close.png", 4, 48, 48),
         ("DETAILS_PANEL", "details_panel.png", 1, 520, 476),
         ("SHIFT_BUTTON", "shift_button.png", 4, 300, 52),
-        ("SHIFT_STAR", "shift_star.png", 2, 36, 36),
+        ("SHIFT_STAR", "shift_star.png", 3, 36, 36),
     ] + [("ROOM_DOOR_%d" % n, "room_door_%d.png" % n, 4, 200, 160) for n in range(1, ROOM_COUNT + 1)],
     "trophy": [
         ("TROPHY_ROOM_BACKGROUND", "trophy_room.png", 1, 1024, 768),
@@ -419,24 +419,41 @@ def shift_button():
 
 
 def shift_star():
-    surface, ctx = style.new_sheet(36, 72)
+    """A shift's mark in the room details, one frame each: not passed yet (an empty grey ring),
+    passed (a mint badge with a white tick) and passed at expert (the gold star of the results
+    card's expert score), so that the star means the same everywhere."""
+    surface, ctx = style.new_sheet(36, 36 * 3)
     ctx.save()
-    points = []
-    for i in range(10):
-        r = 15 if i % 2 == 0 else 7.2
-        a = -math.pi / 2 + i * math.pi / 5
-        points.append((18 + r * math.cos(a), 19 + r * math.sin(a)))
     ctx.new_path()
-    style.polygon(ctx, points, smooth=0.18)
-    ctx.set_source_rgba(*ui.UI["grey"], 0.5)
+    ctx.arc(18, 18, 12, 0, 2 * math.pi)
+    ctx.set_source_rgba(*ui.UI["grey"], 0.45)
     ctx.fill_preserve()
-    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_source_rgba(*OUTLINE, 0.55)
     ctx.set_line_width(2)
-    ctx.set_line_join(1)
     ctx.stroke()
     ctx.restore()
-    ui.star(ctx, 18, 36 + 19, 15, colour="sun")
+    tick_badge(ctx, 18, 36 + 18, 15)
+    ui.star(ctx, 18, 72 + 19, 15, colour="sun")
     return surface
+
+
+def tick_badge(ctx, cx, cy, r):
+    pen = Pen(ctx)
+    pen.part(lambda c: style.ellipse(c, cx, cy, r, r), ui.UI["band"])
+    ctx.save()
+    ctx.new_path()
+    ctx.move_to(cx - r * 0.48, cy + r * 0.02)
+    ctx.line_to(cx - r * 0.12, cy + r * 0.38)
+    ctx.line_to(cx + r * 0.5, cy - r * 0.36)
+    ctx.set_line_cap(1)
+    ctx.set_line_join(1)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(r * 0.42)
+    ctx.stroke_preserve()
+    ctx.set_source_rgb(1, 1, 1)
+    ctx.set_line_width(r * 0.24)
+    ctx.stroke()
+    ctx.restore()
 
 
 # ----------------------------------------------------------------------------------------- writing

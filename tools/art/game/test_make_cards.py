@@ -111,7 +111,7 @@ class CardDescriptionsTest(unittest.TestCase):
             self.assertTrue(english.get(text_id), text_id)
             self.assertTrue(chinese.get(text_id), text_id)
         # the formats take the same values in both languages
-        for text_id in ("SEL_ROOM_FORMAT", "SEL_ROOM_SPECIAL_FMT", "CARD_SHIFTBEGIN_HEAD"):
+        for text_id in ("SEL_ROOM_FORMAT", "SEL_ROOM_SPECIAL_FMT", "CARD_SHIFTBEGIN_HEAD", "CARD_SHIFTBEGIN_GOAL"):
             self.assertEqual(re.findall(r"%[ds]", english[text_id]), re.findall(r"%[ds]", chinese[text_id]), text_id)
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The minigames' pictures in the data folder are the ones make_minigames.py draws: the section file
-names exactly them and the heading fonts, each file has the size of its frame strip, the names the
+names exactly them, the maze masks and the heading fonts, each file has the size of its frame strip, the names the
 minigames ask for are there for every patient look, skin colour and gender, the bandage's five
 shapes join their neighbours, and (with pycairo) the committed pixels are the drawn ones."""
+import math
 import os
 import struct
 import sys
@@ -43,8 +44,10 @@ class MinigameDescriptionsTest(unittest.TestCase):
     def test_the_section_file_names_exactly_the_drawn_pictures_and_the_fonts(self):
         entries = described()
         fonts = {("default", font_id) for font_id, _ in make_minigames.FONTS}
-        self.assertEqual(set(entries), {(make_minigames.SECTION, p.id) for p in MADE} | fonts)
-        files = {e.get("file") for k, e in entries.items() if k not in fonts}
+        masks = {(make_minigames.SECTION, mask[0]) for mask in make_minigames.removal_masks()}
+        self.assertEqual(set(entries), {(make_minigames.SECTION, p.id) for p in MADE} | masks | fonts)
+        # A picture names its file, a bit mask its picture, a band mask its grey picture.
+        files = {e.get("file") or e.get("bitmask") or e.get("alphamask") for k, e in entries.items() if k not in fonts}
         folder = os.path.join(DATA, make_minigames.IMAGE_FOLDER)
         self.assertEqual(files, {make_minigames.IMAGE_FOLDER + "/" + name for name in os.listdir(folder)},
                          "a picture without description, or a description without picture")
@@ -72,9 +75,61 @@ class MinigameDescriptionsTest(unittest.TestCase):
                 frames["BANDAID_KNEE_%s_%s" % (skin, gender)] = 1
         for base in patient_looks():
             frames["MINIGAME_END_" + base] = 1
+        # The germ game: a body frame per edge and variant, a core frame per colour and variant.
+        for n in (1, 2, 3):
+            frames["GERMMATCH_COLOR%d" % n] = 12
+            self.assertIn("GERMMATCH_HIT%d" % n, BY_ID)
+        frames.update({"GERMMATCH_CORES": 9, "GERMMATCH_TARGET_COLOR": 3, "GERMMATCH_TARGET_EDGE": 4,
+                       "GERMMATCH_BACKGROUND": 1, "GERMMATCH_BOX": 1, "GERMMATCH_BAR": 1, "GERMMATCH_FLUID": 1,
+                       "GERMMATCH_TUTORIAL": 1})
         for name, count in frames.items():
             self.assertIn(name, BY_ID)
             self.assertEqual(BY_ID[name].frames, count, name)
+
+    def test_the_blood_pressure_game_has_its_frames_and_every_patient_look_its_gauge(self):
+        frames = {"BLOODPRESSURE_CHECKBOX": 3, "BLOODPRESSURE_LIGHT": 3, "BLOODPRESSURE_PUMP": 3,
+                  "BLOODPRESSURE_CHECKMARK": 1, "BLOODPRESSURE_CROSS": 1, "BLOODPRESSURE_MARK": 1,
+                  "BLOODPRESSURE_NEEDLE": 1, "BLOODPRESSURE_NEEDLE_SHADOW": 1, "BLOODPRESSURE_TUTORIAL": 1}
+        for variant in ("CHILD", "FEMALE", "MALE"):
+            frames["BLOODPRESSURE_GAUGE_" + variant] = 1
+            frames["BLOODPRESSURE_CHECKBACK_" + variant] = 1
+        for name, count in frames.items():
+            self.assertIn(name, BY_ID)
+            self.assertEqual(BY_ID[name].frames, count, name)
+        self.assertGreater(BY_ID["BLOODPRESSURE_ARMBAND"].frames, 1)
+
+    def test_the_checkbox_fits_the_ring_the_game_lays_it_on(self):
+        art = make_minigames.bloodpressure
+        # The game lays boxes halfway through the ring: the box's half diagonal must stay inside it.
+        half_diagonal = art.BOX_SIZE / 2.0 * 2 ** 0.5
+        self.assertLess((art.RING_INNER + art.RING_OUTER) / 2.0 + half_diagonal, art.RING_OUTER)
+        self.assertGreater((art.RING_INNER + art.RING_OUTER) / 2.0 - half_diagonal, art.RING_INNER)
+        self.assertGreaterEqual(art.RING_SIZE, 2 * art.RING_OUTER)
+
+    def test_the_laser_game_has_its_pictures_and_each_mark_its_line_and_order_map(self):
+        frames = {"LASER_BAR": 1, "LASER_TUTORIAL": 1}
+        for body in (1, 2, 3):
+            frames["LASER_BACKGROUND%d" % body] = 1
+        for name in ("LASER_DOT", "LASER_FIRE", "LASER_CROSSHAIR_OK", "LASER_CROSSHAIR_OFF"):
+            frames[name] = make_minigames.laser.DOT_FRAMES
+        for name, count in frames.items():
+            self.assertIn(name, BY_ID)
+            self.assertEqual(BY_ID[name].frames, count, name)
+        for name, size, _ in make_minigames.laser.MARKS:
+            for part in ("", "_LINE", "_MASK"):
+                self.assertEqual((BY_ID[name + part].width, BY_ID[name + part].height), size, name + part)
+
+    def test_the_laser_paths_lie_in_their_marks_in_short_steps_as_the_script_reads_them(self):
+        laser = make_minigames.laser
+        for name, (width, height), _ in laser.MARKS:
+            path = laser.mark_path(name)
+            self.assertGreaterEqual(len(path), 2, name)
+            for (ax, ay), (bx, by) in zip(path, path[1:]):
+                self.assertLessEqual(((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5, laser.PATH_STEP + 0.2, name)
+            for x, y in path:
+                self.assertTrue(0 <= x < width and 0 <= y < height, "%s: %g,%g" % (name, x, y))
+        with open(os.path.join(DATA, "script", "minigames", "laser_strokes.lua"), encoding="utf-8") as script:
+            self.assertEqual(script.read(), laser.strokes_lua(), "run tools/art/game/make_minigames.py")
 
     def test_every_skin_colour_the_patients_have_has_a_knee(self):
         # The ward's patients name their skin colour in script/ward/patients.lua.
@@ -129,6 +184,20 @@ class MinigamePicturesTest(unittest.TestCase):
                 alpha = data[frame * frame_bytes:(frame + 1) * frame_bytes][3::4]
                 self.assertTrue(any(alpha), "%s frame %d is empty" % (picture.id, frame))
 
+    def test_the_needle_points_up_from_the_centre_it_turns_about(self):
+        size = make_minigames.bloodpressure.NEEDLE_SIZE
+        surface = cairo.ImageSurface.create_from_png(os.path.join(DATA, BY_ID["BLOODPRESSURE_NEEDLE"].file))
+        data, stride = bytes(surface.get_data()), surface.get_stride()
+
+        def opaque(x, y):
+            return data[y * stride + x * 4 + 3] > 128
+
+        c = size // 2
+        self.assertTrue(opaque(c, c))
+        self.assertTrue(opaque(c, c - 30))
+        for x, y in ((c, c + 30), (c - 30, c), (c + 30, c)):
+            self.assertFalse(opaque(x, y), (x, y))
+
     def test_the_shapes_meet_their_neighbours_at_the_cell_edges(self):
         # A chain element's piece reaches the edge it leaves or enters through, in the middle of
         # that edge, and covers nothing at the corners; a cap's other end stays inside the cell.
@@ -148,6 +217,141 @@ class MinigamePicturesTest(unittest.TestCase):
                 self.assertEqual(opaque(frame, x, y), side in sides, "frame %d, %s edge" % (frame, side))
             for corner in ((0, 0), (last, 0), (0, last), (last, last)):
                 self.assertFalse(opaque(frame, *corner), "frame %d corner %s" % (frame, corner))
+
+    def test_the_chart_game_has_its_pictures_for_every_bucket(self):
+        frames = {"CHART_BACKGROUND": 1, "CHART_PAPER": 1, "CHART_BOX": 2, "CHART_LINECHECK": 2,
+                  "CHART_BUCKET_SHADOW": 1, "CHART_TUTORIAL": 1}
+        for bucket in range(1, 6):
+            frames["CHART_BUCKET_%d" % bucket] = 3
+            for part in ("TOP", "BOTTOM", "UP", "DOWN"):
+                frames["CHART_VIT_%d_%s" % (bucket, part)] = 1
+        for name, count in frames.items():
+            self.assertIn(name, BY_ID)
+            self.assertEqual(BY_ID[name].frames, count, name)
+
+    def test_the_chart_slopes_run_one_step_across_inset_from_their_sides(self):
+        # A slope's step is the description's "offsets" entry: the line runs that far across, inset
+        # by the same amount from either side of its picture, and reaches the top and bottom there.
+        chart = make_minigames.chart
+        a, b = chart.INSET, chart.INSET + chart.STEP
+        for bucket in range(1, 6):
+            for part, ends in (("UP", ((a, chart.RISE - 1), (b - 1, 0))), ("DOWN", ((a, 0), (b - 1, chart.RISE - 1)))):
+                picture = BY_ID["CHART_VIT_%d_%s" % (bucket, part)]
+                self.assertEqual((picture.width, picture.height), (chart.SLOPE_WIDTH, chart.RISE))
+                surface = cairo.ImageSurface.create_from_png(os.path.join(DATA, picture.file))
+                data, stride = bytes(surface.get_data()), surface.get_stride()
+                for x, y in ends:
+                    self.assertGreater(data[y * stride + x * 4 + 3], 128, "%s at %d,%d" % (picture.id, x, y))
+        with open(os.path.join(DATA, "script", "minigames", "chart.lua"), encoding="utf-8") as script:
+            self.assertIn("local STEP = %d" % chart.STEP, script.read())
+
+
+    def test_each_laser_order_map_falls_along_its_path_to_zero_under_a_drawn_mark(self):
+        # The game burns a mark from grey 255 at its start to (nearly) 0 at its end, and ends it at
+        # the lowest level along its path: read pixel by pixel along the path, the committed map
+        # never climbs by more than a rounding step, is lowest at the end, and the mark's picture
+        # is opaque under every point of the path.
+        laser = make_minigames.laser
+        for name, _, _ in laser.MARKS:
+            grey = cairo.ImageSurface.create_from_png(os.path.join(DATA, BY_ID[name + "_MASK"].file))
+            ink = cairo.ImageSurface.create_from_png(os.path.join(DATA, BY_ID[name].file))
+            grey_data, grey_stride = bytes(grey.get_data()), grey.get_stride()
+            ink_data, ink_stride = bytes(ink.get_data()), ink.get_stride()
+            path = laser.mark_path(name)
+            levels = []
+            for (ax, ay), (bx, by) in zip(path, path[1:]):
+                steps = max(1, int(((bx - ax) ** 2 + (by - ay) ** 2) ** 0.5))
+                for k in range(steps + 1):
+                    x, y = int(ax + (bx - ax) * k / steps), int(ay + (by - ay) * k / steps)
+                    levels.append(grey_data[y * grey_stride + x * 4 + 3])
+                    self.assertGreater(ink_data[y * ink_stride + x * 4 + 3], 128, "%s at %d,%d" % (name, x, y))
+            self.assertGreaterEqual(levels[0], 245, name)
+            # the end is 0 over a few pixels, so a trace beside the path still finishes the stroke
+            self.assertEqual(levels[-1], 0, name)
+            self.assertEqual(levels[-4:], [0, 0, 0, 0], name)
+            self.assertEqual(min(levels), levels[-1], name)
+            for i, (before, after) in enumerate(zip(levels, levels[1:])):
+                self.assertLessEqual(after, before + 4, "%s climbs at step %d" % (name, i))
+
+
+class YogaPicturesTest(unittest.TestCase):
+    def test_each_limb_has_a_mask_guide_and_highlight_of_its_frames(self):
+        entries = described()
+        for i in range(1, 6):
+            limb = BY_ID["YOGA_APPENDIX%d" % i]
+            self.assertGreaterEqual(limb.frames, 2, limb.id)
+            mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_MASK" % i)]
+            self.assertEqual(mask.tag, "Mask")
+            self.assertEqual(int(mask.get("framecount")), limb.frames)
+            self.assertEqual(png_size(os.path.join(DATA, mask.get("bitmask"))),
+                             (limb.width, limb.height * limb.frames))
+            for name in ("YOGA_GUIDE%d" % i, "YOGA_GUIDE%d_HL" % i):
+                self.assertEqual(BY_ID[name].frames, limb.frames, name)
+        for name in ("YOGA_OK", "YOGA_WRONG", "YOGA_READY", "YOGA_BODY", "YOGA_GUIDE_BODY", "YOGA_BACKGROUND",
+                     "YOGA_TUTORIAL"):
+            self.assertIn(name, BY_ID)
+
+    def test_the_layout_places_each_cut_picture_at_its_box(self):
+        import re
+        import yoga_art
+        with open(os.path.join(DATA, "script", "minigames", "yoga.lua"), encoding="utf-8") as f:
+            script = f.read()
+
+        def points(name):
+            found = re.search(r"local %s = \{(.*)\}\n" % name, script)
+            self.assertIsNotNone(found, name)
+            return [tuple(int(v) for v in pair) for pair in re.findall(r"(-?\d+),\s*(-?\d+)", found.group(1))]
+        self.assertEqual(points("LIMB_AT"), [box[:2] for box in yoga_art.LIMB_BOXES])
+        self.assertEqual(points("GUIDE_AT"), [box[:2] for box in yoga_art.GUIDE_BOXES])
+        self.assertEqual(points("BODY_AT"), [yoga_art.BODY_BOX[:2]])
+        self.assertEqual(points("GUIDE_BODY_AT"), [yoga_art.GUIDE_BODY_BOX[:2]])
+
+
+class RemovalMazeTest(unittest.TestCase):
+    """The maze pictures' masks and places: what the game reads must fit what is drawn."""
+
+    r = make_minigames.removal
+
+    def test_the_masks_and_the_places_script_are_the_drawn_ones(self):
+        for mask_id, file, width, height, values in make_minigames.removal_masks():
+            with open(os.path.join(DATA, file), "rb") as f:
+                self.assertEqual(f.read(), self.r.grey_png(width, height, values), mask_id)
+            self.assertIn(described()[(make_minigames.SECTION, mask_id)].get("alphamask"), file)
+        with open(os.path.join(DATA, "script", "minigames", "removal_mazes.lua"), encoding="utf-8") as script:
+            self.assertEqual(script.read(), self.r.script_text())
+
+    def test_the_band_limits_of_the_game_part_the_bands_of_the_masks(self):
+        limits = self.r.COLOR_VALUES
+        for i, value in enumerate(self.r.BAND_VALUES):
+            upper = limits[i + 1] if i + 1 < len(limits) else 256
+            self.assertTrue(limits[i] <= value < upper, value)
+        with open(os.path.join(DATA, "script", "minigames", "removal.lua"), encoding="utf-8") as script:
+            self.assertIn("colorValues = { %s }" % ", ".join(str(v) for v in limits), script.read())
+
+    def test_each_gate_parts_its_two_bands_with_the_marble_behind_it(self):
+        width = self.r.MAZE_SIZE[0]
+        for index, version in enumerate(self.r.VERSIONS):
+            values = self.r.mask_values(version)
+            place = self.r.layout(index)
+
+            def value(point):
+                return values[int(point[1]) * width + int(point[0])]
+            line = version["line"]
+            along = list(reversed(version["gates"]))  # gate 0 first, as the game lists them
+            for number, gate in enumerate(place["gates"]):
+                where = "maze %d gate %d" % (index + 1, number)
+                self.assertEqual(value(gate["marble"]), self.r.BAND_VALUES[number + 1], where)
+                before, _ = self.r.point_at(line, along[number] - 4)
+                past, _ = self.r.point_at(line, along[number] + 4)
+                self.assertEqual(value(before), self.r.BAND_VALUES[number + 1], where)
+                self.assertEqual(value(past), self.r.BAND_VALUES[number], where)
+            self.assertEqual(value(place["exit"]), self.r.BAND_VALUES[0], index)
+            # The germs reach from the wall into the track, leaving the middle of the way free.
+            for (x, y), (s, _) in zip(place["objects"], version["objects"]):
+                (cx, cy), _ = self.r.point_at(line, s)
+                where = "maze %d germ at %d,%d" % (index + 1, x, y)
+                self.assertGreater(value((x, y)), 0, where)
+                self.assertGreaterEqual(math.hypot(x - cx, y - cy), self.r.OBSTACLE_SIZE / 2.0 + 5, where)
 
 
 if __name__ == "__main__":

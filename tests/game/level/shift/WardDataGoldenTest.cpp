@@ -8,6 +8,10 @@
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
 #include "engine/core/context/Services.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/hearts/HealthSprite.h"
+#include "game/care/hearts/HeartSprite.h"
+#include "game/shell/hints/HintManager.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/objects/Object.h"
 #include "game/world/path/Path.h"
@@ -22,7 +26,10 @@
 #include "tests/support/game/DataFont.h"
 #include "tests/support/game/HeldResource.h"
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -79,13 +86,16 @@ TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     defineQuickPlayer();
-    // The second patient sits or lies on its station and the nurse treats it.
+    // The second patient sits or lies on its station and the nurse treats it, in the room (no
+    // minigame open over it).
+    Tovan2::GameNode* miniGames = shift->getLayer(Level::MINI_GAME_LAYER);
     ASSERT_TRUE(stepUntil(
         [&]
         {
             run("turn()");
             return truth("ward.admitted >= 2 and level.patients[1] ~= nil and "
-                         "level.patients[#level.patients]:getState() == 'working in station'");
+                         "level.patients[#level.patients]:getState() == 'working in station'") &&
+                   !(miniGames && miniGames->firstChild());
         },
         60000));
 
@@ -200,6 +210,166 @@ TEST_F(WardDataWalkGolden, TheNursesWalksSlantAndRoundTheirCorners)
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
     EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_walk", setup.readBackBuffer()), "");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// Every chair of the reception's line taken, each patient with its heart row, its treatment's
+// balloon and the badge counting the treatments after it, and the first shift's arrow over the
+// first patient (tests/game/level/shift/golden/ward_waiting_row.png). Nothing one patient carries
+// covers another's face or balloon, nor does the arrow anywhere on its bob.
+class WardDataWaitingRowGolden : public WardDataGolden
+{
+protected:
+    using Box = Tovan2::Rectangle_t<float>;
+
+    void registerLuaClasses(Tovan2::LuaState& luaState) override
+    {
+        WardDataGolden::registerLuaClasses(luaState);
+        HintManager::registerLuaClass(luaState);
+    }
+
+    void SetUp() override
+    {
+        WardDataGolden::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The arrows' pictures, and the manager the ward's first shift places its arrow with.
+        arrows = std::make_unique<DataSections>(host.get(), factory.get());
+        arrows->read({"properties/sections_cards.xml"});
+        ASSERT_TRUE(arrows->load(HintManager::ARROW_SECTION, 200));
+        DataSections::handOn(arrows->section(HintManager::ARROW_SECTION), resources, level);
+        hintManager = std::make_shared<HintManager>();
+        host->getGlobals()["hintManager"] = hintManager->getLuaTable();
+    }
+
+    void TearDown() override
+    {
+        host->getGlobals()["hintManager"].setNil();
+        hintManager.reset();
+        arrows.reset();
+        WardDataGolden::TearDown();
+    }
+
+    // Where a node's picture lies on the screen.
+    static Box screenBox(Tovan2::GameNode& node, float width, float height)
+    {
+        const Tovan2::Point_t<float> topLeft = node.localToGlobal(0.0f, 0.0f);
+        const Tovan2::Point_t<float> bottomRight = node.localToGlobal(width, height);
+        return Box(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y);
+    }
+
+    static bool overlap(const Box& a, const Box& b)
+    {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    // The face: the upper middle of the patient's picture, where the pictures draw the head.
+    static Box face(Patient& patient)
+    {
+        const Box all = screenBox(patient, patient.getWidth(), patient.getHeight());
+        return Box(all.x + all.width * 0.2f, all.y, all.width * 0.6f, all.height * 0.4f);
+    }
+
+    // The balloon with its badge, and each heart of the row.
+    static std::vector<Box> marks(Patient& patient)
+    {
+        std::vector<Box> found;
+        if (SpriteExt* balloon = patient.getOverhead())
+            found.push_back(screenBox(*balloon, balloon->getWidth(), balloon->getHeight()));
+        if (Tovan2::Sprite* badge = patient.getCounterSprite(); badge && badge->isVisible())
+            found.push_back(screenBox(*badge, badge->getWidth(), badge->getHeight()));
+        if (HealthSprite* row = patient.getHealthSprite(); row && row->isVisible())
+            for (int i = 0; HeartSprite* heart = row->getHeart(i); ++i)
+                found.push_back(screenBox(*heart, heart->getWidth(), heart->getHeight()));
+        return found;
+    }
+
+    std::unique_ptr<DataSections> arrows;
+    std::shared_ptr<HintManager> hintManager;
+};
+
+TEST_F(WardDataWaitingRowGolden, NothingCoversAFaceOrAnotherPatientsBalloon)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    // The walk-in clinic's third shift (the badge is known by then) with the first shift's arrow,
+    // five patients of every look, each with a treatment after the first, close after each other.
+    std::ofstream(folder.path() + "/full_row.lua") << R"(
+        levelDesc = ward.shiftDescription({
+            room = 1, shift = 3, target = 28, expert = 37, patience = 60000, tutorial = true,
+            arrivals = {
+                { at = 1000, look = "MAN", steps = { "bandage", "checkup" } },
+                { at = 2000, look = "GIRL", steps = { "medicine", "bandage" } },
+                { at = 3000, look = "WOMAN", steps = { "checkup", "medicine" } },
+                { at = 4000, look = "BOY", steps = { "bandage", "medicine" } },
+                { at = 5000, look = "GRANDPA", steps = { "medicine", "checkup" } },
+            },
+        })
+    )";
+    profile->setShiftIdAndFile(1, 3);
+    CareLevel* shift = buildShift("full_row.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            return truth("#level.patients == 5 and (function() for _, p in ipairs(level.patients) do "
+                         "if p:getState() ~= 'waiting in queue' then return false end end return true end)()");
+        },
+        20000))
+        << takeLog();
+    // The balloons and the arrow have popped in.
+    for (int elapsed = 0; elapsed < 1000; elapsed += kFrame)
+        step(kFrame);
+    ASSERT_TRUE(hintManager->hasArrow("ward_tutorial"));
+
+    Tovan2::Graphics& g = *setup.renderer->getMainContext();
+    ASSERT_TRUE(g.beginFrame());
+    renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
+    renderscenes::drawNodeTree(*shift, g);
+    ASSERT_TRUE(g.endFrame());
+    setup.renderer->present();
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_waiting_row",
+                                            setup.readBackBuffer()),
+              "");
+
+    std::vector<Patient*> row;
+    for (int n = 1; n <= 5; ++n)
+    {
+        auto* patient = dynamic_cast<Patient*>(shift->findObject("patient" + std::to_string(n)));
+        ASSERT_NE(patient, nullptr) << n;
+        ASSERT_NE(patient->getOverhead(), nullptr) << n;
+        ASSERT_TRUE(patient->getCounterSprite() && patient->getCounterSprite()->isVisible()) << n;
+        row.push_back(patient);
+    }
+    for (Patient* patient : row)
+        for (Patient* other : row)
+        {
+            if (other == patient)
+                continue;
+            const Box otherBalloon =
+                screenBox(*other->getOverhead(), other->getOverhead()->getWidth(), other->getOverhead()->getHeight());
+            for (const Box& mark : marks(*patient))
+            {
+                EXPECT_FALSE(overlap(mark, face(*other))) << patient->getName() << " covers " << other->getName();
+                EXPECT_FALSE(overlap(mark, otherBalloon))
+                    << patient->getName() << " covers the balloon of " << other->getName();
+            }
+        }
+    // The arrow over the first patient, through a whole bob.
+    SpriteExt* arrow = hintManager->getArrow(0);
+    ASSERT_NE(arrow, nullptr);
+    for (int elapsed = 0; elapsed < HintManager::BOB_MS; elapsed += kFrame)
+    {
+        step(kFrame);
+        const Box pointer = screenBox(*arrow, arrow->getWidth(), arrow->getHeight());
+        for (Patient* patient : row)
+        {
+            SpriteExt& balloon = *patient->getOverhead();
+            EXPECT_FALSE(overlap(pointer, face(*patient))) << elapsed << " ms: " << patient->getName();
+            EXPECT_FALSE(overlap(pointer, screenBox(balloon, balloon.getWidth(), balloon.getHeight())))
+                << elapsed << " ms: " << patient->getName();
+        }
+    }
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

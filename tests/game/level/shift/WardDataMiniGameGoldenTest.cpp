@@ -3,23 +3,13 @@
 // tests/game/level/shift/golden/minigame_bandaid_*.png: in play (a piece carried over the knee with
 // its shadow, two laid, the clock part-way, the patient card), the resident's first tutorial page
 // (also with the Chinese patch's texts and fonts), and the end screen after a win and after a
-// time-out. LARKSPUR_UPDATE_GOLDEN=1 writes a missing reference (look at it before committing it).
-#include "engine/text/fonts/BitmapFont.h"
-#include "engine/text/fonts/ResourceFont.h"
-#include "engine/widgets/WidgetClasses.h"
+// time-out; and the blood pressure game in the fourth room's first shift, in play and on its
+// tutorial's first page (minigame_bloodpressure_*.png). LARKSPUR_UPDATE_GOLDEN=1 writes a missing
+// reference (look at it before committing it).
+#include "tests/game/level/shift/MiniGameGoldenFixture.h"
+#include "tests/game/level/shift/WardDataBloodPressure.h"
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
-#include "tests/render/d3d9/D3DTestSetup.h"
-#include "tests/render/scenes/GoldenImage.h"
-#include "tests/render/scenes/NodeWalk.h"
-#include "tests/render/scenes/Scenes.h"
-#include "tests/support/SourceFiles.h"
-#include "tests/support/game/DataFont.h"
-#include "tests/support/game/HeldResource.h"
 
-#include <tinyxml.h>
-
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,150 +18,16 @@ namespace gametest
 namespace
 {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-// The heading's title has slid out and its level has faded 2050 ms after the play starts.
-constexpr int kHeadingMs = 2200;
-
-// The lettering and texts of a language: the data folder's, or the Chinese patch's in their place.
-struct Language
-{
-    const char* texts;
-    const char* body;
-    const char* title;
-    const char* heading;
-    const char* heading2;
-};
-
-const Language kEnglish{"data/engine/commontext.xml", "fonts/body.xml", "fonts/title.xml",
-                        "fonts/minigame_heading.xml", "fonts/minigame_heading2.xml"};
-const Language kChinese{"data-patch/engine/commontext.xml", "fonts/body_zh.xml", "fonts/title_zh.xml",
-                        "fonts/minigame_heading_zh.xml", "fonts/minigame_heading2_zh.xml"};
-
-class WardDataMiniGameGolden : public WardDataMiniGameTest
+class WardDataMiniGameGolden : public MiniGameGoldenFixture<WardDataMiniGameTest>
 {
 protected:
-    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
-    {
-        WardDataMiniGameTest::registerClasses(objectFactory);
-        Tovan2::registerWidgetClasses(objectFactory);
-    }
-
-    Tovan2::Renderer* pictureRenderer() override
-    {
-        if (setup.init() != Tovan2::Renderer::ERROR_NONE)
-            return nullptr;
-        context->sceneRenderer = setup.renderer.get();
-        context->viewWidth = kWidth;
-        context->viewHeight = kHeight;
-        return setup.renderer.get();
-    }
-
-    void SetUp() override
-    {
-        WardDataMiniGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        context->textLookup = [this](const std::string& id, std::string& out)
-        {
-            auto found = texts.find(id);
-            if (found == texts.end())
-                return false;
-            out = found->second;
-            return true;
-        };
-        speak(kEnglish);
-    }
-
-    void TearDown() override
-    {
-        context->textLookup = nullptr;
-        context->sceneRenderer = nullptr;
-        context->viewWidth = 0;
-        context->viewHeight = 0;
-        WardDataMiniGameTest::TearDown();
-    }
-
-    // The language's texts and fonts under the names the minigame's layout asks for.
-    void speak(const Language& language)
-    {
-        readTexts(language.texts);
-        fonts.clear();
-        const struct
-        {
-            const char* section;
-            const char* name;
-            const char* file;
-        } uses[] = {{"fonts", "body", language.body},
-                    {"widgets", "title", language.title},
-                    {"default", "FONT_NAME", language.title},
-                    {"default", "FONT_HUD", language.title},
-                    {"default", "FONT_SCORE_TEXT", language.title},
-                    {"default", "FONT_MINIGAME_HEADING", language.heading},
-                    {"default", "FONT_MINIGAME_HEADING2", language.heading2}};
-        for (const auto& use : uses)
-        {
-            fonts.push_back(loadDataFont(setup.renderer.get(), use.file));
-            ASSERT_FALSE(fonts.back()->hasError()) << use.file;
-            HeldResource::store(resources, use.section, use.name, fonts.back()->getFont());
-        }
-    }
-
-    void readTexts(const std::string& file)
-    {
-        texts.clear();
-        const std::string content = testsupport::readSourceFile(file);
-        TiXmlDocument document;
-        document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
-        const TiXmlElement* top = document.RootElement();
-        for (const TiXmlElement* entry = top ? top->FirstChildElement("String") : nullptr; entry;
-             entry = entry->NextSiblingElement("String"))
-            if (entry->Attribute("id"))
-                texts[entry->Attribute("id")] = entry->GetText() ? entry->GetText() : "";
-    }
-
     // The fifth shift of the walk-in clinic with its bandage game open; the player has seen the
     // game's tutorial unless told otherwise.
     Bandaid* openGame(bool tutorialSeen = true)
     {
-        playsMiniGames = false;
-        if (tutorialSeen)
-            profile->getMgTutStat().insert("BANDAID");
-        profile->setShiftIdAndFile(1, 5);
-        CareLevel* made = buildShift("script/shifts/shift1_5.lua");
-        if (!made)
-            return nullptr;
-        shift = made;
-        endBeginCard(made);
-        Bandaid* game = openBandageGame(*made);
-        if (game)
-            held = game;
-        return game;
+        CareLevel* made = openShift(1, 5, "BANDAID", tutorialSeen);
+        return made ? hold(openBandageGame(*made)) : nullptr;
     }
-
-    void stepFor(int ms)
-    {
-        for (int elapsed = 0; elapsed < ms; elapsed += kFrame)
-            step(kFrame);
-    }
-
-    void expectFrame(const std::string& name)
-    {
-        Tovan2::Graphics& g = *setup.renderer->getMainContext();
-        ASSERT_TRUE(g.beginFrame());
-        renderscenes::clearTo(g, Tovan2::Color(0.55f, 0.75f, 0.6f));
-        renderscenes::drawNodeTree(*shift, g);
-        ASSERT_TRUE(g.endFrame());
-        setup.renderer->present();
-        EXPECT_EQ(
-            renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
-    }
-
-    std::map<std::string, std::string> texts;
-    std::vector<std::shared_ptr<Tovan2::ResourceFont>> fonts;
-    d3dtest::D3DSetup setup{kWidth, kHeight};
-    CareLevel* shift = nullptr;
-    Tovan2::SmartPtr<Tovan2::Dialog> held;
 };
 
 TEST_F(WardDataMiniGameGolden, InPlayAPieceIsCarriedOverTheKnee)
@@ -197,14 +53,14 @@ TEST_F(WardDataMiniGameGolden, InPlayAPieceIsCarriedOverTheKnee)
 
 // The resident's first page, in English and with the Chinese patch.
 class WardDataMiniGameTutorialGolden : public WardDataMiniGameGolden,
-                                       public ::testing::WithParamInterface<const Language*>
+                                       public ::testing::WithParamInterface<const GoldenLanguage*>
 {
 };
 
 TEST_P(WardDataMiniGameTutorialGolden, TheResidentShowsTheFirstPiece)
 {
     ASSERT_NE(setup.renderer, nullptr);
-    const bool chinese = GetParam() == &kChinese;
+    const bool chinese = GetParam() == &kChineseGolden;
     speak(*GetParam());
     Bandaid* game = openGame(false);
     ASSERT_NE(game, nullptr) << takeLog();
@@ -215,10 +71,8 @@ TEST_P(WardDataMiniGameTutorialGolden, TheResidentShowsTheFirstPiece)
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WardDataMiniGameTutorialGolden, ::testing::Values(&kEnglish, &kChinese),
-                         [](const ::testing::TestParamInfo<const Language*>& info) {
-                             return info.param == &kChinese ? std::string("Chinese") : std::string("English");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, WardDataMiniGameTutorialGolden,
+                         ::testing::Values(&kEnglishGolden, &kChineseGolden), goldenLanguageName);
 
 TEST_F(WardDataMiniGameGolden, TheEndScreenAfterAWinShowsTheCuredPatient)
 {
@@ -251,6 +105,63 @@ TEST_F(WardDataMiniGameGolden, TheEndScreenAfterATimeOutSaysSo)
     expectFrame("minigame_bandaid_timeout");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
+
+// ---- the blood pressure game, as the player meets it in the fourth room's first shift ----
+
+class WardDataBloodPressureGolden : public WithBloodPressure<WardDataMiniGameGolden>
+{
+protected:
+    BloodPressure* openPressure(bool tutorialSeen = true)
+    {
+        CareLevel* made = openShift(4, 1, "BLOODPRESSURE", tutorialSeen);
+        return made ? hold(openPressureGame(*made)) : nullptr;
+    }
+};
+
+TEST_F(WardDataBloodPressureGolden, InPlayTheNeedleSinksPastItsTwitchWithTheBoxUnderThePointerLit)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    BloodPressure* game = openPressure();
+    ASSERT_NE(game, nullptr) << takeLog();
+    ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
+    stepFor(kHeadingMs);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            playPressureByMouse(*game);
+            return !game->isPumping();
+        },
+        20000));
+    // Just past the reading's twitch, the pointer over its box.
+    ASSERT_TRUE(stepUntil([&] { return game->getNeedleAngle() < game->getTargetAngle(0) - 0.2f; }, 20000));
+    mouse(Mouse::Move, BloodPressure::screenCentre(game->getCheckbox(game->getTargetCheck(0))));
+    step(kFrame);
+    ASSERT_TRUE(game->getMark()->isVisible());
+    expectFrame("minigame_bloodpressure_play");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+class WardDataBloodPressureTutorialGolden : public WardDataBloodPressureGolden,
+                                            public ::testing::WithParamInterface<const GoldenLanguage*>
+{
+};
+
+TEST_P(WardDataBloodPressureTutorialGolden, TheResidentPointsAtThePump)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    const bool chinese = GetParam() == &kChineseGolden;
+    speak(*GetParam());
+    BloodPressure* game = openPressure(false);
+    ASSERT_NE(game, nullptr) << takeLog();
+    ASSERT_TRUE(stepUntil([&] { return game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT1"); }, 5000));
+    stepFor(kHeadingMs);
+    EXPECT_TRUE(game->isTutorialMode());
+    expectFrame(chinese ? "minigame_bloodpressure_tutorial_zh" : "minigame_bloodpressure_tutorial");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WardDataBloodPressureTutorialGolden,
+                         ::testing::Values(&kEnglishGolden, &kChineseGolden), goldenLanguageName);
 
 } // namespace
 } // namespace gametest

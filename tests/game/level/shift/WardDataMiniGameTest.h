@@ -24,23 +24,47 @@ protected:
         run("sendOne = sendWaitingPatient");
     }
 
-    // Patients are sent on until the shift's bandage game opens; null when none opened in time.
-    Bandaid* openBandageGame(CareLevel& shift)
+    // Patients are sent on until a minigame that `find` finds in the minigame layer opens; the
+    // room's other minigames that come first are played by their quick players. Null when none
+    // opened within the time.
+    template <class Game>
+    Game* openShiftGame(CareLevel& shift, Game* (*find)(Tovan2::GameNode*), int withinMs = 120000)
     {
         defineSender();
         Tovan2::GameNode* layer = shift.getLayer(Level::MINI_GAME_LAYER);
         if (!layer)
             return nullptr;
-        Bandaid* game = nullptr;
+        Game* game = nullptr;
         stepUntil(
             [&]
             {
                 run("sendOne()");
-                game = bandaidtest::openBandaid(layer);
+                game = find(layer);
+                if (!game)
+                    playOpenMiniGames(layer);
                 return game != nullptr;
             },
-            120000);
+            withinMs);
         return game;
+    }
+
+    Bandaid* openBandageGame(CareLevel& shift) { return openShiftGame(shift, &bandaidtest::openBandaid); }
+    GermMatch* openGermGame(CareLevel& shift) { return openShiftGame(shift, &germmatchtest::openGermMatch); }
+    Laser* openLaserGame(CareLevel& shift) { return openShiftGame(shift, &lasertest::openLaser); }
+    PlaceHair* openHairGame(CareLevel& shift) { return openShiftGame(shift, &placehairtest::openPlaceHair); }
+    Yoga* openYogaGame(CareLevel& shift) { return openShiftGame(shift, &yogatest::openYoga); }
+    Removal* openRemovalGame(CareLevel& shift) { return openShiftGame(shift, &removaltest::openRemoval); }
+
+    // One move of the hair planting game by the mouse: a click at the first loose hair's grip, or
+    // with a hair in hand at the first free planting point.
+    void playHairByMouse(PlaceHair& game)
+    {
+        Tovan2::Point_t<float> at;
+        if (!placehairtest::nextClick(game, at))
+            return;
+        mouse(Mouse::Move, at);
+        mouse(Mouse::LeftDown, at);
+        mouse(Mouse::LeftUp, at);
     }
 
     void mouse(Mouse kind, const Tovan2::Point_t<float>& at)
@@ -65,6 +89,38 @@ protected:
             return false;
         click(piece);
         return game.getHeldPiece() != nullptr;
+    }
+
+    // The OK of the resident's balloon, clicked at its middle.
+    void clickOk(MiniGame& game)
+    {
+        if (Tovan2::GameNode* ok = game.findChild("ok", true))
+        {
+            // The button's centre: its picture is drawn from its top-left corner.
+            const Tovan2::Point_t<float> corner = ok->getScreenPoint();
+            const Tovan2::Point_t<float> at(corner.x + 20.0f, corner.y + 15.0f);
+            mouse(Mouse::Move, at);
+            mouse(Mouse::LeftDown, at);
+            mouse(Mouse::LeftUp, at);
+        }
+    }
+
+    // One move of the germ game by the mouse: the OK of a tutorial page, or a click on the first
+    // bad germ still alive.
+    void playGermsByMouse(GermMatch& game)
+    {
+        if (!germmatchtest::pageWaitingForOk(game).empty())
+        {
+            clickOk(game);
+            return;
+        }
+        const int bad = germmatchtest::firstBadGerm(game);
+        if (!game.isActive() || bad < 0)
+            return;
+        const Tovan2::Point_t<float> at = game.getBadGerm(bad)->getScreenPoint();
+        mouse(Mouse::Move, at);
+        mouse(Mouse::LeftDown, at);
+        mouse(Mouse::LeftUp, at);
     }
 
     // One move by the mouse: the OK of the tutorial's last page, or a piece carried from the top of a

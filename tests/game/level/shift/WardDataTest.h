@@ -11,16 +11,30 @@
 #include "game/level/Layer.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/bandaid/Bandaid.h"
-#include "game/shell/dialogs/BalloonDialog.h"
-#include "game/world/tasks/TaskSystem.h"
+#include "game/minigames/bloodpressure/BloodPressure.h"
+#include "game/minigames/chart/Chart.h"
+#include "game/minigames/germmatch/GermMatch.h"
+#include "game/minigames/laser/Laser.h"
+#include "game/minigames/placehair/PlaceHair.h"
+#include "game/minigames/removal/Removal.h"
+#include "game/minigames/yoga/Yoga.h"
 #include "game/progress/context/ProgressLevelServices.h"
+#include "game/shell/dialogs/BalloonDialog.h"
+#include "game/shell/dialogs/DialogCare.h"
 #include "game/world/effects/NodeEffects.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
+#include "tests/game/minigames/bloodpressure/BloodPressurePlayer.h"
+#include "tests/game/minigames/chart/ChartPlayer.h"
+#include "tests/game/minigames/germmatch/GermMatchPlayer.h"
+#include "tests/game/minigames/laser/LaserPlayer.h"
+#include "tests/game/minigames/placehair/PlaceHairPlayer.h"
+#include "tests/game/minigames/removal/RemovalPlayer.h"
+#include "tests/game/minigames/yoga/YogaPlayer.h"
 #include "tests/support/game/DataSections.h"
 #include "tests/support/game/TestShellServices.h"
-#include "game/shell/dialogs/DialogCare.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +77,13 @@ protected:
         objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
         objectFactory.addFactory(MiniGame::LUA_CLASS, MiniGame::createFactory());
         objectFactory.addFactory(Bandaid::LUA_CLASS, Bandaid::createFactory());
+        objectFactory.addFactory(BloodPressure::LUA_CLASS, BloodPressure::createFactory());
+        objectFactory.addFactory(Chart::LUA_CLASS, Chart::createFactory());
+        objectFactory.addFactory(GermMatch::LUA_CLASS, GermMatch::createFactory());
+        objectFactory.addFactory(Laser::LUA_CLASS, Laser::createFactory());
+        objectFactory.addFactory(PlaceHair::LUA_CLASS, PlaceHair::createFactory());
+        objectFactory.addFactory(Yoga::LUA_CLASS, Yoga::createFactory());
+        objectFactory.addFactory(Removal::LUA_CLASS, Removal::createFactory());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
@@ -70,17 +91,44 @@ protected:
         ShiftTest::registerLuaClasses(luaState);
         BalloonDialog::registerLuaClass(luaState);
         Bandaid::registerLuaClass(luaState);
+        BloodPressure::registerLuaClass(luaState);
+        Chart::registerLuaClass(luaState);
+        GermMatch::registerLuaClass(luaState);
+        Laser::registerLuaClass(luaState);
+        PlaceHair::registerLuaClass(luaState);
+        Yoga::registerLuaClass(luaState);
+        Removal::registerLuaClass(luaState);
     }
 
-    // The player plays a bandage game the ward opens, a piece a frame, as long as the test wants.
+    // The player plays a minigame the ward opens, a move a frame, as long as the test wants.
     void playerMoves() override
     {
         if (!playsMiniGames)
             return;
         for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
             if (auto* shift = dynamic_cast<CareLevel*>(child); shift && !shift->isObsolete())
-                if (Bandaid* game = bandaidtest::openBandaid(shift->getLayer(Level::MINI_GAME_LAYER)))
-                    bandaidtest::playMove(*game);
+                playOpenMiniGames(shift->getLayer(Level::MINI_GAME_LAYER));
+    }
+
+    // One move of each quick player whose minigame is open in the layer.
+    static void playOpenMiniGames(Tovan2::GameNode* layer)
+    {
+        if (Bandaid* game = bandaidtest::openBandaid(layer))
+            bandaidtest::playMove(*game);
+        if (BloodPressure* game = bloodpressuretest::openBloodPressure(layer))
+            bloodpressuretest::playMove(*game);
+        if (Chart* game = charttest::openChart(layer))
+            charttest::playMove(*game);
+        if (GermMatch* game = germmatchtest::openGermMatch(layer))
+            germmatchtest::playMove(*game);
+        if (Laser* game = lasertest::openLaser(layer))
+            lasertest::playMove(*game);
+        if (PlaceHair* game = placehairtest::openPlaceHair(layer))
+            placehairtest::playMove(*game);
+        if (Yoga* game = yogatest::openYoga(layer))
+            yogatest::playMove(*game);
+        if (Removal* game = removaltest::openRemoval(layer))
+            removaltest::playMove(*game);
     }
 
     void SetUp() override
@@ -117,7 +165,10 @@ protected:
     // level indexes what they hold when it is made).
     void loadPictures(Tovan2::Renderer* renderer)
     {
-        addDataResourceKinds(*factory, renderer);
+        // Masks too: the laser game traces its marks along their order maps, the hair planting game
+        // reads its head masks, the yoga game's limbs take their clicks by them, the removal maze
+        // reads its maze's mask.
+        addDataResourceKinds(*factory, renderer, DataKinds{false, true});
         art = std::make_unique<DataSections>(host.get(), factory.get());
         art->read({"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml",
                    "properties/sections_minigames.xml"});
@@ -262,7 +313,8 @@ protected:
             if (child->isObsolete())
                 continue;
             auto* sprite = dynamic_cast<SpriteExt*>(child);
-            if (sprite && !sprite->getBaseAnimation().empty() && resources.getSection(sprite->getDefaultSection()) &&
+            if (sprite && !sprite->getBaseAnimation().empty() &&
+                resources.getSection(sprite->getDefaultSection()) &&
                 (sprite->getCurrentImageName().empty() || !sprite->getImage()))
                 unshown.push_back(child->getName() + " (" + sprite->getBaseAnimation() + ")");
             collectUnshown(child, unshown);

@@ -133,6 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                                      R"(difficulty="1")", R"(difficulty="-7")");
                  },
                  {"Ann", "Bob"}},
+        FileCase{"MoneyThatIsNoNumber",
+                 [](const std::string& xml) {
+                     return replaced(xml, R"(<Integer id="money">25</Integer>)",
+                                     R"(<Integer id="money">lots</Integer>)");
+                 },
+                 {"Ann", "Bob"}},
+        FileCase{"MoneyBeyondAnyCount",
+                 [](const std::string& xml)
+                 {
+                     return replaced(xml, R"(<Integer id="money">25</Integer>)",
+                                     R"(<Integer id="money">99999999999999999999</Integer>)");
+                 },
+                 {"Ann", "Bob"}},
         FileCase{"ValueWhereAListBelongs",
                  [](const std::string& xml) {
                      return replaced(xml, R"(<Vector id="mgTutStat" />)",

@@ -292,6 +292,26 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(p.getDifficulty(), 0);
                    },
                    true},
+        DamageCase{"MoneyThatIsNoNumber", [](Tovan2::PropertyNode& n) { replaceValue(n, "money", "lots"); },
+                   [](ProfileTest&, const CarePlayer& p)
+                   { EXPECT_EQ(p.getMoney(), 0) << "the new profile's"; },
+                   true},
+        DamageCase{"MoneyBeyondAnyCount",
+                   [](Tovan2::PropertyNode& n) { replaceValue(n, "money", "99999999999999999999"); },
+                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getMoney(), INT32_MAX); }, true},
+        DamageCase{"NegativeMoney", [](Tovan2::PropertyNode& n) { replaceValue(n, "money", "-40"); },
+                   [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getMoney(), 0); }, true},
+        DamageCase{"NegativeUpgradeLevel",
+                   [](Tovan2::PropertyNode& n) {
+                       replaceValue(*n.getVector("unlocked_upgrades")->getNode(1)->getNode("bed"), "value",
+                                    "-7");
+                   },
+                   [](ProfileTest&, const CarePlayer& p)
+                   {
+                       EXPECT_EQ(p.upgradeLevel("bed", 3), 1) << "not bought";
+                       EXPECT_EQ(p.upgradeLevel("aquarium", 3), 2);
+                   },
+                   true},
         DamageCase{"HexadecimalNumbers",
                    [](Tovan2::PropertyNode& n) { replaceValue(n, "losingStreak", "0x1F"); },
                    [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getLosingStreak(), 31); }, false},
@@ -470,16 +490,14 @@ INSTANTIATE_TEST_SUITE_P(
                        rooms->addNode("odd", "Node");
                        rooms->addBool(true);
                    },
-                   [](ProfileTest&, const CarePlayer& p)
-                   {
+                   [](ProfileTest&, const CarePlayer& p) {
                        EXPECT_EQ(p.getGameStats().allUpgrades, (std::array<bool, 5>{false, true}));
                    },
                    true},
-        DamageCase{"WalkThatIsNoDistance",
-                   [](Tovan2::PropertyNode& n) { replaceValue(n, "pixelstraveled", "-40"); },
-                   [](ProfileTest&, const CarePlayer& p)
-                   { EXPECT_EQ(p.getGameStats().pixelsTraveled, 0.0f); },
-                   true},
+        DamageCase{
+            "WalkThatIsNoDistance", [](Tovan2::PropertyNode& n) { replaceValue(n, "pixelstraveled", "-40"); },
+            [](ProfileTest&, const CarePlayer& p) { EXPECT_EQ(p.getGameStats().pixelsTraveled, 0.0f); },
+            true},
         DamageCase{"TrophyWithoutAFlag",
                    [](Tovan2::PropertyNode& n)
                    { n.getNode("trophy_manager")->getVector("trophies")->getNode(13)->remove("shown"); },

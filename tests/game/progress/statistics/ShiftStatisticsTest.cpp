@@ -101,12 +101,60 @@ TEST_F(ShiftStatisticsTest, DamagedRecordKeepsWhatIsMissingAndClampsWhatIsOutOfR
     node.add(new Tovan2::PropertyValue("completedLevel", -8, true));
     ShiftStatistics record;
     record.numTimedShiftFinished = 3;
-    record.load(node);
+    EXPECT_EQ(record.load(node), 2) << "the grade and the passed level";
     EXPECT_FALSE(record.foundGuineaPig);
     EXPECT_EQ(record.highestHeartScore, 55);
     EXPECT_EQ(record.minigameGrade, 6);
     EXPECT_EQ(record.numTimedShiftFinished, 3);
     EXPECT_EQ(record.completedLevel, 0);
+}
+
+TEST_F(ShiftStatisticsTest, EveryValueOfAnotherKindOrOutOfRangeIsCounted)
+{
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        int32_t ShiftStatistics::*field;
+        int32_t expected; // text that is no number keeps a new record's value
+        int32_t damage;
+    };
+    const Case cases[] = {
+        {"minigameGrade", "77", &ShiftStatistics::minigameGrade, 6, 1},
+        {"minigameGrade", "-1", &ShiftStatistics::minigameGrade, -1, 0},
+        {"minigameGrade", "3", &ShiftStatistics::minigameGrade, 3, 0},
+        {"completedLevel", "9", &ShiftStatistics::completedLevel, 2, 1},
+        {"completedLevel", "lots", &ShiftStatistics::completedLevel, 0, 1},
+        {"highestHeartScore", "-5", &ShiftStatistics::highestHeartScore, -1, 1},
+        {"highestHeartScore", "-1", &ShiftStatistics::highestHeartScore, -1, 0},
+        {"highestHeartScore", "99999999999999999999", &ShiftStatistics::highestHeartScore, INT32_MAX, 1},
+        {"highestHeartScore", "0x10", &ShiftStatistics::highestHeartScore, 16, 0},
+        {"highestHeartScore", "12abc", &ShiftStatistics::highestHeartScore, -1, 1},
+        {"highestHeartScore", "", &ShiftStatistics::highestHeartScore, -1, 1},
+        {"numTimedShiftFinished", "-3", &ShiftStatistics::numTimedShiftFinished, 0, 1},
+        {"numTimedShiftFinished", "4", &ShiftStatistics::numTimedShiftFinished, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        Tovan2::PropertyNode node(std::string(), "Data");
+        node.addBool("foundGuineaPig", true, true);
+        node.add(new Tovan2::PropertyValue("highestHeartScore", 40, true));
+        node.add(new Tovan2::PropertyValue("minigameGrade", 2, true));
+        node.add(new Tovan2::PropertyValue("numTimedShiftFinished", 1, true));
+        node.add(new Tovan2::PropertyValue("completedLevel", 1, true));
+        node.remove(c.key);
+        node.add(new Tovan2::PropertyValue(c.key, std::string(), c.text));
+        ShiftStatistics record;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int32_t damage = record.load(node);
+        const std::string log =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_EQ(damage, c.damage);
+        EXPECT_EQ(record.*c.field, c.expected);
+        EXPECT_EQ(log.find(c.key) != std::string::npos, c.damage > 0) << log;
+    }
 }
 
 TEST_F(ShiftStatisticsTest, ScriptsReadThreeProperties)

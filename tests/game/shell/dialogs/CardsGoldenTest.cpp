@@ -1,7 +1,7 @@
 // The game's own cards on a 1024 × 768 screen, built from the data folder (script, pictures, fonts
 // and English texts), drawn through the Direct3D back end over the software device and held
 // against tests/game/shell/dialogs/golden/cards_*.png (LARKSPUR_UPDATE_GOLDEN=1 writes them instead;
-// look at them before committing them): the start card at rest, the results card of a passed shift
+// look at them before committing them): the start card at rest with the shift's goal, the results card of a passed shift
 // with a new best score after its tally, a hint balloon pointing at a spot, and the unlock notice,
 // of no introduction and of each one the ward's shifts make.
 #include "engine/render/graphics/Graphics.h"
@@ -81,6 +81,8 @@ protected:
 
 TEST_F(CardsGolden, TheStartCardAtRest)
 {
+    // The shift's goal is the current level's target.
+    run("level = { targetScore = 24 }");
     ASSERT_NE(showDialog<DialogShiftBegin>(DialogShiftBegin::DIALOG_NAME), nullptr);
     // Map and heading have arrived (650 ms) and do not leave before 2150 ms.
     advance(1200);
@@ -97,6 +99,34 @@ TEST_F(CardsGolden, TheResultsCardOfAPassedShiftWithANewBestScore)
     advance(9000);
     ASSERT_EQ(card->getAnimationGroup(), nullptr);
     expectFrame("cards_shift_end_passed");
+}
+
+// Room 2's third shift hides a treat: its line, with its icon, closes the tally.
+TEST_F(CardsGolden, TheResultsCardOfAShiftWithAHiddenTreat)
+{
+    run("levelDesc = { brindleObjects = { [4] = { room = 2, shift = 3 } } }");
+    ShiftResult shift = results(1350, 1200, 1800, true);
+    shift.residentKind = "doctor";
+    shift.minigameGrade = 1;
+    DialogShiftEnd* card = openCard(shift);
+    ASSERT_NE(card, nullptr);
+    advance(9000);
+    ASSERT_EQ(card->getAnimationGroup(), nullptr);
+    Tovan2::GameNode* icon = card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->isVisible());
+    expectFrame("cards_shift_end_hidden_treat");
+}
+
+// A shift without a treat leaves its line empty, and no icon stands beside it.
+TEST_F(CardsGolden, TheResultsCardOfAShiftWithoutATreatShowsNoTreatIcon)
+{
+    run("levelDesc = { brindleObjects = { [4] = { room = 1, shift = 2 } } }");
+    DialogShiftEnd* card = openCard(results(1350, 1200, 1800, true));
+    ASSERT_NE(card, nullptr);
+    Tovan2::GameNode* icon = card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->isVisible());
 }
 
 TEST_F(CardsGolden, AHintBalloonPointingAtASpot)

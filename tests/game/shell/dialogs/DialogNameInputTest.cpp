@@ -80,7 +80,7 @@ TEST_F(DialogNameInputTest, LaterPlayersCanBeCancelled)
     EXPECT_TRUE(RecordingScene::commands().empty());
 }
 
-TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEnds)
+TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEndsAndNeedsAVisibleCharacter)
 {
     struct Case
     {
@@ -94,6 +94,11 @@ TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEnds)
         {"\xC2\xA0\xE2\x80\x82", false, nullptr},
         {"  Ann Lee\t", true, "Ann Lee"},
         {"Bo", true, "Bo"},
+        // U+3000, U+2003, U+2009, U+200B and U+202F: blank-looking only.
+        {"\xE3\x80\x80\xE2\x80\x83\xE2\x80\x89\xE2\x80\x8B\xE2\x80\xAF", false, nullptr},
+        {"\xE3\x80\x80"
+         "Cy\xE2\x80\x8B\xE2\x80\xAF",
+         true, "Cy"},
     };
     for (const Case& c : cases)
     {
@@ -121,6 +126,17 @@ TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEnds)
         }
         frame(16);
     }
+}
+
+TEST_F(DialogNameInputTest, ANameThatLooksLikeATakenOneIsRefusedWithTheNotice)
+{
+    addPlayers({"Ann"});
+    DialogNameInput* dialog = openInput();
+    ASSERT_NE(dialog, nullptr);
+    type(*dialog, "Ann\xE2\x80\x8B"); // a zero-width space after it
+    click(buttonIn(dialog, "BUTTON_OK"));
+    EXPECT_NE(scene->findDialog(DialogNameInput::EXISTS_MESSAGE), nullptr);
+    EXPECT_EQ(players->getPlayers().size(), 1);
 }
 
 TEST_F(DialogNameInputTest, EveryChangeOfTheTextTicks)

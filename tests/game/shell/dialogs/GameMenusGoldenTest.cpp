@@ -94,6 +94,17 @@ TEST_F(GameMenusGolden, TheFirstHelpPage)
     expectFrame("menus_help_page_1");
 }
 
+// The second page: the check-out and the heart bar, with the nurse (the player's own character).
+TEST_F(GameMenusGolden, TheSecondHelpPage)
+{
+    auto* dialog = dynamic_cast<DialogHelp*>(openMenu(DialogHelp::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    dialog->nextPage();
+    ASSERT_EQ(dialog->getCurrentPage(), 1);
+    dialog->tick(16);
+    expectFrame("menus_help_page_2");
+}
+
 TEST_F(GameMenusGolden, ThePlayerListWithTheSecondCurrent)
 {
     addPlayer("Ann");

@@ -78,7 +78,7 @@ protected:
         context->viewHeight = 600;
         texts["HINT_HEAD"] = "Tip";
         texts["HINT_LEVEL_UP"] = "Level up";
-        for (int id : {0, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 25, 99, 100})
+        for (int id : {0, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 25, 26, 99, 100})
             texts["HINT_" + std::to_string(id)] = "Hint " + std::to_string(id);
         settingsHost.settings = std::make_unique<CareGameSettings>(host.get());
         level = new CareLevel();

@@ -132,7 +132,8 @@ TEST_F(ShellScenesData, TheRoomDetailsHaveAButtonAndAStarForEachShift)
         EXPECT_NE(part<Tovan2::Button>(details, "SHIFT_" + std::to_string(shift)), nullptr);
         auto* star = part<Tovan2::Sprite>(details, "SHIFT_STAR_" + std::to_string(shift));
         ASSERT_NE(star, nullptr);
-        EXPECT_EQ(star->getImage() ? star->getImage()->getFrameCount() : 0, 2);
+        // Open, passed and passed at expert.
+        EXPECT_EQ(star->getImage() ? star->getImage()->getFrameCount() : 0, 3);
     }
     for (const char* button : {"BUTTON_CLOSE", "BUTTON_SHOP"})
         EXPECT_NE(part<Tovan2::Button>(details, button), nullptr) << button;
@@ -244,6 +245,31 @@ TEST_F(ShellScenesData, ALockedRoomCannotBeOpenedAndAnOpenOneShowsItsOwnShifts)
         EXPECT_EQ(part<Tovan2::Sprite>(details, "SHIFT_STAR_" + std::to_string(shift))->getFrame(), 1);
     }
     EXPECT_TRUE(part<Tovan2::Button>(details, "BUTTON_SHOP")->isEnabled());
+}
+
+// The star is the expert's mark, as on the results card; a shift passed below expert has a tick.
+TEST_F(ShellScenesData, TheRoomDetailsMarkAShiftPassedApartFromOnePassedAtExpert)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 3);
+    ann->getShiftStats(2, 1).completedLevel = 2;
+    ann->getShiftStats(2, 2).completedLevel = 1;
+    ann->getShiftStats(2, 3).completedLevel = 2;
+    auto* selection = enter<SceneSelection>("selection");
+    ASSERT_NE(selection, nullptr);
+    clickOn(part<Tovan2::Sprite>(selection, "ROOM_2"));
+    Tovan2::Dialog* details = selection->findDialog("room_details");
+    ASSERT_NE(details, nullptr);
+    constexpr int OPEN = 0, PASSED = 1, EXPERT = 2;
+    const int expected[] = {EXPERT, PASSED, EXPERT, OPEN, OPEN};
+    for (int shift = 1; shift <= 5; ++shift)
+    {
+        SCOPED_TRACE(shift);
+        EXPECT_EQ(part<Tovan2::Sprite>(details, "SHIFT_STAR_" + std::to_string(shift))->getFrame(), expected[shift - 1]);
+    }
+    // The count of expert shifts carries the same star.
+    EXPECT_EQ(part<Tovan2::Sprite>(details, "DETAILS_EXPERT_STAR")->getFrame(), EXPERT);
+    EXPECT_EQ(luaText("scene:findDialog('room_details'):getChild('DETAILS_EXPERT').text"),
+              luaText("string.format(tovan.getString('SHELL_EXPERT_COUNT'), 2, 5)"));
 }
 
 TEST_F(ShellScenesData, TheShopOfARoomOpensThroughAFadeAndComesBackToTheRoomDetails)

@@ -2,8 +2,10 @@
 // the Direct3D back end over the software device, held against tests/game/shell/scenes/golden/
 // (LARKSPUR_UPDATE_GOLDEN=1 writes them instead; look at each before committing it): the splash
 // in the studio's animation and on the studio's card, the loading scene, the floor plan with a
-// room's details open, and the trophy room with some trophies won.
+// room's details open, the trophy room with some trophies won, and the ward's tip at the first
+// hidden treat.
 #include "engine/scene/sprite/Sprite.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
@@ -63,6 +65,9 @@ TEST_F(ShellScenesGolden, TheFloorPlanWithTheDetailsOfTheRoomThePlayerIsIn)
     std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 2);
     ann->getShiftStats(2, 1).highestHeartScore = 85;
     ann->getShiftStats(2, 2).highestHeartScore = 120;
+    // One shift passed at expert (the star), one passed below it (the tick).
+    ann->getShiftStats(2, 1).completedLevel = 1;
+    ann->getShiftStats(2, 2).completedLevel = 2;
     ASSERT_TRUE(enter("selection"));
     run(800);
     EXPECT_EQ(matches("selection"), "");
@@ -75,6 +80,28 @@ TEST_F(ShellScenesGolden, TheFloorPlanWithTheDetailsOfTheRoomThePlayerIsIn)
     click(20, 740);
     run(800);
     EXPECT_EQ(matches("selection_room_details"), "");
+}
+
+// Room 1's second shift hides the first treat a player meets: a tip points at it once the shift
+// is under way, and tells of the hidden things.
+TEST_F(ShellScenesGolden, TheFirstHiddenTreatComesWithATip)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 1);
+    ann->setShiftIdAndFile(1, 2);
+    ASSERT_TRUE(enter("game"));
+    Tovan2::Scene* ward = current();
+    DialogHint* tip = nullptr;
+    ASSERT_TRUE(framesUntil(
+        [&]
+        {
+            tip = dynamic_cast<DialogHint*>(ward->findDialog("DIALOG_HINT"));
+            return tip != nullptr;
+        },
+        20000));
+    EXPECT_EQ(tip->getHintId(), 26);
+    EXPECT_TRUE(tip->isNeverShowAgain()) << "the tip is shown once";
+    run(800);
+    EXPECT_EQ(matches("ward_hidden_treat_tip"), "");
 }
 
 TEST_F(ShellScenesGolden, TheTrophyRoomWithSomeTrophiesWon)

@@ -6,11 +6,14 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
+#include "game/shell/shop/DialogShopInfo.h"
 #include "tests/game/shell/shop/ShopDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
 #include "tests/support/game/WorldGoldenFrame.h"
+
+#include <algorithm>
 
 namespace shoptest
 {
@@ -106,6 +109,37 @@ TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
     for (int ms = 0; ms < 500; ms += kFrame)
         step(kFrame);
     gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden", "shop_data_bubble");
+}
+
+// The wall picture hangs right under the shop's heading: its bubble and its bobbing arrow stay
+// below the heading bar, and the heading stays readable.
+TEST_F(ShopDataGolden, TheBubbleOverTheWallPictureStaysBelowTheHeading)
+{
+    profile->setMoney(40);
+    CareLevel* room = makeRoomOf(1);
+    ASSERT_NE(room, nullptr);
+    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
+    room->getShopLayer()->addChild(backdrop.get());
+    ASSERT_NE(leaveForShop(room), nullptr);
+    for (int ms = 0; ms < 1200; ms += kFrame)
+        step(kFrame);
+    pointer = middleOf(item("picture"));
+    step(kFrame);
+    DialogShopInfo* bubble = shop->getInfoDialog();
+    ASSERT_NE(bubble, nullptr);
+    auto* heading = dynamic_cast<Tovan2::Sprite*>(shop->findChild("TITLE_PLAQUE", true));
+    ASSERT_NE(heading, nullptr);
+    const float headingBottom = heading->getScreenY() + heading->getHeight();
+    EXPECT_GE(bubble->findBackground()->getScreenY(), headingBottom);
+    // The arrow's highest point of its bob, over a whole period.
+    float arrowTop = bubble->getArrow()->getScreenY();
+    for (int ms = 0; ms < 500; ms += kFrame)
+    {
+        step(kFrame);
+        arrowTop = std::min(arrowTop, bubble->getArrow()->getScreenY());
+    }
+    EXPECT_GE(arrowTop, headingBottom);
+    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden", "shop_data_bubble_picture");
 }
 
 } // namespace

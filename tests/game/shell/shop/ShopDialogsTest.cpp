@@ -261,6 +261,8 @@ struct ScreenCase
     // The background's place in the bubble afterwards.
     float backgroundX;
     float backgroundY;
+    // The bottom of a heading bar the bubble keeps clear of.
+    float top = 0.0f;
 };
 
 class ShopBubbleOnScreen : public ShopTest, public testing::WithParamInterface<ScreenCase>
@@ -275,7 +277,7 @@ TEST_P(ShopBubbleOnScreen, TheBubbleMovesBackOntoTheScreen)
     ASSERT_NE(bubble, nullptr);
     root->addChild(bubble.get());
     bubble->setLocation(c.x, c.y);
-    bubble->keepOnScreen();
+    bubble->keepOnScreen(c.top);
     Tovan2::Sprite* background = bubble->findBackground();
     EXPECT_FLOAT_EQ(background->getX(), c.backgroundX);
     EXPECT_FLOAT_EQ(background->getY(), c.backgroundY);
@@ -287,7 +289,9 @@ TEST_P(ShopBubbleOnScreen, TheBubbleMovesBackOntoTheScreen)
     const float half = background->getWidth() * background->getScaleX() * 0.5f;
     EXPECT_GE(background->getScreenX() - half, -0.001f);
     EXPECT_LE(background->getScreenX() + half, 800.001f);
-    EXPECT_GE(background->getScreenY(), -0.001f);
+    EXPECT_GE(background->getScreenY(), c.top - 0.001f);
+    // The arrow's bob reaches 15 pixels above where it stands.
+    EXPECT_GE(bubble->getArrow()->getScreenY() - 15.0f, c.top - 0.001f);
 }
 
 // The background is 116 wide and centred on the bubble's place.
@@ -296,6 +300,7 @@ const ScreenCase kScreens[] = {
     {"OverTheLeftEdge", 20.0f, 300.0f, 38.0f, 0.0f},
     {"OverTheRightEdge", 780.0f, 300.0f, -38.0f, 0.0f},
     {"AboveTheTop", 400.0f, -30.0f, 88.0f, 30.0f},
+    {"UnderAHeading", 400.0f, 60.0f, 88.0f, 40.0f, 100.0f},
 };
 INSTANTIATE_TEST_SUITE_P(Screens, ShopBubbleOnScreen, testing::ValuesIn(kScreens), testsupport::NameField());
 

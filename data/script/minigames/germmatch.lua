@@ -1,0 +1,62 @@
+-- script/minigames/germmatch.lua: the germ game. A panel ("BOX") shows the target germ: its number
+-- of cores ("CORES"), its body colour ("COLOR") and its edge ("EDGE"); in the dish ("BACK") drift
+-- level + 1 germs with exactly those features among decoys that differ in some. Each level brings
+-- more decoys that share more features with the target, a dearer wrong click and a little more
+-- time. Two bubbles ("FLUID1", "FLUID2") circle behind the glass of the fluid bar ("BAR").
+-- The germs stand within 280 pixels of the point 360, 260 of the dish picture, 50 pixels inside
+-- its edges and 10 pixels clear of the panel.
+
+local SECTION = "minigames"
+-- The dish right of the patient card; its picture is 720 x 520.
+local DISH_X, DISH_Y = 250, 100
+local BOX_X, BOX_Y = 296, 96
+
+local function sprite(name, image, x, y, extra)
+    local description = { class = "Sprite", name = name, image = image .. ":" .. SECTION, x = x, y = y }
+    for key, value in pairs(extra or {}) do description[key] = value end
+    return description
+end
+
+-- The shared layout with the dish as the background the germs are placed on; the frame stays.
+local function components()
+    local list = {}
+    for _, component in ipairs(MiniGame.components) do
+        if component.name == "BACK" then
+            list[#list + 1] = sprite("FRAME", "MINIGAME_BACKGROUND", component.x, component.y)
+            list[#list + 1] = sprite("BACK", "GERMMATCH_BACKGROUND", DISH_X, DISH_Y)
+        else
+            list[#list + 1] = component
+        end
+    end
+    return list
+end
+
+-- The target panel: three wells (cores, colour, edge) over the fluid bar.
+local PANEL = {
+    sprite("BOX", "GERMMATCH_BOX", BOX_X, BOX_Y),
+    { class = "Label", name = "CORES", font = "title", section = "widgets", x = BOX_X + 38, y = BOX_Y + 36,
+      width = 56, anchor = "top", align = "center", text = "1" },
+    sprite("COLOR", "GERMMATCH_TARGET_COLOR", BOX_X + 100, BOX_Y + 56, { anchor = "center" }),
+    sprite("EDGE", "GERMMATCH_TARGET_EDGE", BOX_X + 162, BOX_Y + 56, { anchor = "center" }),
+    sprite("FLUID1", "GERMMATCH_FLUID", BOX_X + 60, BOX_Y + 128, { anchor = "center" }),
+    sprite("FLUID2", "GERMMATCH_FLUID", BOX_X + 134, BOX_Y + 128, { anchor = "center" }),
+    sprite("BAR", "GERMMATCH_BAR", BOX_X + 15, BOX_Y + 106),
+}
+
+MiniGame.describe("GermMatch", {
+    class = "GermMatch",
+    minigameID = "GERMMATCH",
+    minigameIdx = 3,
+    components = components(),
+    gameSprites = PANEL,
+    -- minExtraGerms … maxExtraGerms decoys, each sharing numMatchingFeatures of the target's three
+    -- features; penaltyTime: ms a click on decoys alone costs; duration: the time limit in ms, to
+    -- which the player's difficulty adds its "miniGameTime".
+    levels = {
+        { minExtraGerms = 5, maxExtraGerms = 7, numMatchingFeatures = 0, penaltyTime = 1500, duration = 25000 },
+        { minExtraGerms = 7, maxExtraGerms = 9, numMatchingFeatures = 1, penaltyTime = 2000, duration = 30000 },
+        { minExtraGerms = 9, maxExtraGerms = 12, numMatchingFeatures = 1, penaltyTime = 2000, duration = 35000 },
+        { minExtraGerms = 11, maxExtraGerms = 14, numMatchingFeatures = 2, penaltyTime = 2500, duration = 40000 },
+        { minExtraGerms = 14, maxExtraGerms = 18, numMatchingFeatures = 2, penaltyTime = 3000, duration = 45000 },
+    },
+})

@@ -1,0 +1,53 @@
+#include "engine/app/players/PlayerName.h"
+
+#include <gtest/gtest.h>
+
+namespace Tovan2
+{
+namespace
+{
+
+TEST(PlayerName, CleaningKeepsOnlyWhatShows)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* cleaned;
+    };
+    const Case cases[] = {
+        {"Ann", "Ann"},
+        {"  Ann Lee\t", "Ann Lee"},
+        {"\xE3\x80\x80"
+         "Ann"
+         "\xE3\x80\x80",
+         "Ann"}, // U+3000 at both ends
+        {"\xE2\x80\x83\xE2\x80\x89"
+         "Ann"
+         "\xE2\x80\xAF",
+         "Ann"},                                // U+2003, U+2009, U+202F
+        {"Ann\xE2\x80\x8B", "Ann"},             // U+200B after the name
+        {"A\xE2\x80\x8Dnn\xEF\xBB\xBF", "Ann"}, // U+200D and U+FEFF inside
+        {"\xE2\x80\xAE"
+         "Ann"
+         "\xE2\x80\xAC",
+         "Ann"}, // direction overrides
+        {"Ann\xC2\xAD"
+         "Lee",
+         "AnnLee"},                                               // soft hyphen
+        {"Ann Lee", "Ann Lee"},                                   // a space inside stays
+        {"Ann\xE3\x80\x80Lee", "Ann\xE3\x80\x80Lee"},             // and a wide one
+        {"\xE6\x9D\x8E\xE5\x9B\x9B", "\xE6\x9D\x8E\xE5\x9B\x9B"}, // Chinese
+        {"Ann\xFF\xC3", "Ann"},                                   // bytes that are no UTF-8
+        {"Ann\x01\x7F", "Ann"},                                   // controls
+        {"", ""},
+        {"\xE3\x80\x80\xE2\x80\x83\xE2\x80\x89\xE2\x80\x8B\xE2\x80\xAF", ""},
+        {"\xE2\x80\x8B\xE2\x80\x8C\xE2\x81\xA0", ""}, // zero-width only
+        {"\xE3\x85\xA4\xE2\xA0\x80", ""},             // Hangul filler, blank braille
+        {"\xF3\xA0\x80\x81\xF3\xA0\x81\x81", ""},     // tag characters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanPlayerName(c.typed), c.cleaned) << "typed: " << c.typed;
+}
+
+} // namespace
+} // namespace Tovan2

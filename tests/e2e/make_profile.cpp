@@ -1,0 +1,48 @@
+// A saved player for the whole-program runs that start further on in the game than a new player:
+//   e2e_profile <data folder> <name> <room>
+// The game is started headless on the data folder, with the saved data and settings where
+// LARKSPUR_DATA_HOME and LARKSPUR_CONFIG_HOME point; the player is made with every shift of the
+// rooms before <room> passed, the room's first shift open and chosen, and the player list saved.
+#include "engine/app/players/PlayerManager.h"
+#include "game/progress/player/CarePlayer.h"
+#include "tools/luadoc/HeadlessGame.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || std::atoi(argv[3]) < 1 || std::atoi(argv[3]) > 5)
+    {
+        std::fprintf(stderr, "usage: e2e_profile <data folder> <name> <room 1..5>\n");
+        return 2;
+    }
+    const int room = std::atoi(argv[3]);
+    setenv("LARKSPUR_HEADLESS", "1", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    luadoc::HeadlessGame game;
+    std::string error;
+    if (!game.start(argv[1], error))
+    {
+        std::fprintf(stderr, "e2e_profile: %s\n", error.c_str());
+        return 1;
+    }
+    Tovan2::PlayerManager* players = game.getPlayerManager();
+    auto player = std::make_shared<CarePlayer>(Tovan2::UTF8String(argv[2]));
+    if (!players || !players->addPlayer(player))
+    {
+        std::fprintf(stderr, "e2e_profile: no player \"%s\" could be made\n", argv[2]);
+        return 1;
+    }
+    for (int before = 1; before < room; ++before)
+        for (int shift = 1; shift <= 5; ++shift)
+            player->openNext(before, shift);
+    player->setShiftIdAndFile(room, 1);
+    players->publishCurrentPlayer();
+    players->savePlayerList();
+    std::printf("e2e_profile: %s starts room %d\n", argv[2], room);
+    return 0;
+}

@@ -1,0 +1,179 @@
+# The ward of a shift played by the mouse, and the minigame's mouse moves, for the whole-program
+# runs (sourced after wait.sh, with $log_file, $window, $step and $step_limit set by the caller).
+
+# The shift's clock runs for its arrivals and closing time (a minute and a half for the first
+# shifts), and a sanitizer build on a busy machine runs slower than the clock: the longest wait for
+# a patient to come or to be seen to.
+patient_limit=120
+
+# The ward's log lines of the shift being played: those after the first ward_base lines.
+ward_base=0
+# shift_lines <pattern>: this shift's lines of the ward that match the extended regular expression.
+shift_lines() { grep -a "^Ward: " "$log_file" 2>/dev/null | tail -n +$((ward_base + 1)) | grep -E "$1"; }
+shift_line_count() { [ "$(shift_lines "$1" | wc -l)" -gt "$2" ]; }
+count_of() { shift_lines "$1" | wc -l; }
+
+# point_at <x> <y>: the pointer to the point of the game's window. The last pixel is a move of the
+# pointer device: the game reads where the pointer is from SDL, which asks X again only after the
+# device moved (a warp alone leaves it where the last click was).
+point_at() {
+    local X Y
+    [[ "$1" =~ ^-?[0-9]+$ && "$2" =~ ^-?[0-9]+$ ]] || { fail "$step" "no point to click: \"$1\" \"$2\""; return 1; }
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y)=')"
+    xdotool mousemove --sync $((X + $1 - 1)) $((Y + $2)) mousemove_relative --sync 1 0
+}
+
+# click_at <x> <y>: a left click at the point of the game's window.
+click_at() {
+    point_at "$@" || return 1
+    xdotool click 1
+}
+
+# play_until: play_shift stops as soon as the game logs a line that matches this extended regular
+# expression (a minigame opening over the paused ward); empty: the shift is played to its end.
+play_until=""
+stopped() { [ -n "$play_until" ] && grep -aqE "$play_until" "$log_file"; }
+# or_stopped <command...>: play_shift is to stop, or the command succeeds.
+or_stopped() { stopped || "$@"; }
+
+# pick <patient>: clicks the patient where it waits last until the ward says it is picked (it may
+# be moving up the line as the click comes): on its balloon, and every other try on its body below
+# (a balloon may hang over a plant that takes the click first).
+pick() {
+    local patient=$1 picked point tries=0
+    picked=$(count_of "patient $1 picked$")
+    while [ $tries -lt 5 ]; do
+        point=$(shift_lines "patient $patient waits at" | tail -n 1 | cut -d' ' -f6)
+        if [ $((tries % 2)) -eq 0 ]; then
+            click_at "${point%,*}" "${point#*,}"
+        else
+            click_at "${point%,*}" "$((${point#*,} + 80))"
+        fi
+        wait_until 6 or_stopped shift_line_count "patient $patient picked$" "$picked" && return 0
+        tries=$((tries + 1))
+    done
+    fail "$step" "$patient was not picked at $point"
+    show_log_end
+    return 1
+}
+
+# close_tips: each tip balloon that opened over the ward (it pauses the ward) is closed by its OK
+# (clicked again while the balloon, still fading in, lets it pass); the count starts again with
+# each run's log.
+tips_closed=0 tips_log=""
+tip_lines() { grep -a "^Hint: [0-9]* $1" "$log_file" 2>/dev/null; }
+tips_closing() { [ "$(tip_lines closes | wc -l)" -ge "$tips_closed" ]; }
+close_tips() {
+    local line point tries
+    [ "$tips_log" = "$log_file" ] || tips_closed=0 tips_log=$log_file
+    while [ "$(tip_lines opens | wc -l)" -gt "$tips_closed" ]; do
+        tips_closed=$((tips_closed + 1))
+        line=$(tip_lines opens | sed -n "${tips_closed}p")
+        point=${line##* }
+        tries=0
+        until tips_closing; do
+            [ $tries -lt 5 ] || { fail "$step" "the tip \"$line\" did not close"; return 1; }
+            click_at "${point%,*}" "${point#*,}"
+            wait_until 3 tips_closing
+            tries=$((tries + 1))
+        done
+    done
+}
+# after_tips <command...>: the tips closed, then the command.
+after_tips() {
+    close_tips
+    "$@"
+}
+
+# begin_shift: the next play_shift starts on a new shift, whose ward says where its stations are
+# (after the first ward_base lines of the log).
+shift_seen=0
+declare -A stations=() serving=() waits_then=()
+begin_shift() {
+    shift_seen=0 stations=() serving=() waits_then=()
+}
+
+# play_shift: every patient that waits is picked and sent to the station of its next treatment, in
+# the order they came, as a player would: the next one as soon as its station is free, while the
+# nurse still works. A patient with another treatment to come waits again. Once the clock has run
+# out the patients still inside are seen to; the shift is over when every patient due has paid, or
+# play_until says to stop. A later call goes on where the last one stopped (a patient it was
+# sending when it stopped is sent again, unless it got there).
+play_shift() {
+    local events="waits at|time is up" line patient treatment point waited sent busy station
+    if [ ${#stations[@]} -eq 0 ]; then
+        await "$step_limit" "the ward to say where its stations are" shift_line_count "station " 0 || return 1
+        while read -r _ _ station _ point; do
+            stations[$station]=$point
+        done < <(shift_lines "station ")
+    fi
+    while await "$patient_limit" "a patient to wait, or every patient due to have paid" \
+        or_stopped after_tips shift_goes_on "$events" $shift_seen; do
+        stopped && return 0
+        shift_line_count "$events" $shift_seen || return 0
+        shift_seen=$((shift_seen + 1))
+        line=$(shift_lines "$events" | sed -n "${shift_seen}p")
+        [[ $line =~ "time is up" ]] && continue
+        patient=$(echo "$line" | cut -d' ' -f3) treatment=$(echo "$line" | cut -d' ' -f8)
+        # It moved up the line since, or was seen to: its later line counts.
+        waited=$(count_of "patient $patient waits at")
+        [ "$(shift_lines "$events" | head -n $shift_seen | grep -c "patient $patient waits at")" -lt "$waited" ] &&
+            continue
+        shift_line_count "patient $patient pays " 0 && continue
+        # Sent after each wait: nothing to do.
+        [ "$(count_of "patient $patient sent to ")" -ge "$waited" ] && continue
+        [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
+        # A station takes one patient at a time.
+        busy=${serving[$treatment]:-}
+        if [ -n "$busy" ]; then
+            await "$patient_limit" "$busy to be treated at $treatment" \
+                or_stopped treated "$busy" "${waits_then[$busy]}" || return 1
+            stopped && { shift_seen=$((shift_seen - 1)); return 0; }
+        fi
+        sent=$(count_of "patient $patient sent to $treatment$")
+        pick "$patient" || return 1
+        stopped && { shift_seen=$((shift_seen - 1)); return 0; }
+        point=${stations[$treatment]}
+        click_at "${point%,*}" "${point#*,}"
+        serving[$treatment]=$patient waits_then[$patient]=$waited
+        await "$step_limit" "$patient to be sent to $treatment" \
+            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+    done
+    return 1
+}
+
+# shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid.
+shift_goes_on() {
+    shift_line_count "$1" "$2" && return 0
+    local due
+    due=$(shift_lines "patients are due" | tail -n 1 | cut -d' ' -f2)
+    [ -n "$due" ] && [ "$(count_of "patient .* pays ")" -ge "$due" ]
+}
+
+# treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.
+treated() { shift_line_count "patient $1 pays " 0 || shift_line_count "patient $1 waits at" "$2"; }
+
+# drag <from x,y> <to x,y>: the left button pressed at one point of the window and let go at the other.
+drag() {
+    point_at "${1%,*}" "${1#*,}"
+    xdotool mousedown 1
+    point_at "${2%,*}" "${2#*,}"
+    xdotool mouseup 1
+}
+
+# drag_through <x,y>...: the left button pressed at the first point of the window, moved through the
+# others in turn, and let go at the last.
+drag_through() {
+    local point
+    point_at "${1%,*}" "${1#*,}" || return 1
+    xdotool mousedown 1
+    shift
+    for point in "$@"; do
+        point_at "${point%,*}" "${point#*,}" || { xdotool mouseup 1; return 1; }
+    done
+    xdotool mouseup 1
+}
+
+# logged <extended regular expression>: the game's log has a line that matches.
+logged() { grep -aqE "$1" "$log_file"; }
+

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Whole-program run of the minigames on a display (start it under tests/render/opengl/run-under-xvfb.sh):
+#   run_minigames.sh <larkspur> <e2e_profile> <source folder>
+# For each room that brings minigames, a saved player is made who has passed every shift before the
+# room (e2e_profile); the game starts windowed from the data folder, shows the room selection, and
+# the player opens the room (Play), chooses its first shift and plays it by the mouse as the story
+# run does (play_ward.sh), up to each minigame, which is played by the mouse from the game's log to
+# its end screen (play_minigames.sh): its result and the best level saved are checked, and its
+# patient is seen to. The run ends there, mid-shift. LARKSPUR_E2E_ROOMS (some of "2 3 4 5") runs only
+# those rooms; KEEP_E2E=1 keeps the run's files. Prints SKIP and succeeds when there is no display,
+# no xdotool or no ImageMagick.
+set -u
+game=$(realpath "$1")
+make_profile=$(realpath "$2")
+source=$(realpath "$3")
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+
+. "$here/game_run.sh"
+
+# The room details' first shift (the middle of it).
+first_shift_button="412 240"
+# A place of the ward where a click meets no one.
+quiet_spot="700 640"
+
+# saved_player <room>: a player who has passed every shift before the room, with the settings of one
+# who chose a window.
+saved_player() {
+    rm -rf "$LARKSPUR_CONFIG_HOME" "$LARKSPUR_DATA_HOME"
+    "$make_profile" "$source/data" Ann "$1" >"$work/profile-$1.out" 2>&1 ||
+        { fail "room $1" "no saved player: $(tail -n 3 "$work/profile-$1.out")"; return 1; }
+    windowed_settings
+}
+
+# room_run <room> <play_game...>: the room's first shift from the saved player, each minigame named
+# played in turn as the shift brings it.
+room_run() {
+    local room=$1 started=$SECONDS
+    shift
+    step="room $room" log_file=$work/room$room.err log_read=0 previous_window=""
+    saved_player "$room" || return
+    (cd "$source" && exec "$game") >"$work/room$room.out" 2>"$log_file" &
+    game_pid=$!
+    if ! await "$start_limit" "the game's window" find_window; then
+        kill -KILL $game_pid 2>/dev/null
+        wait $game_pid 2>/dev/null
+        game_pid=""
+        return
+    fi
+    # The saved player goes on to the room selection once the splash is over (it logs nothing for a
+    # player it had already): Play opens the room's details, and the first shift is chosen.
+    local tries=0
+    until logged "^Shell: room $room, shift 1 chosen"; do
+        [ $tries -lt 12 ] || { fail "$step" "the room's first shift could not be chosen"; show_log_end; return; }
+        click_at $play_button
+        sleep 1
+        click_at $first_shift_button
+        wait_until 4 logged "^Shell: room $room, shift 1 chosen"
+        tries=$((tries + 1))
+    done
+    await "$start_limit" "the shift to begin" logged "^Shell: a shift begins" || { show_log_end; return; }
+    ward_base=0
+    begin_shift
+    # A room's first shift opens with the resident's welcome: a click anywhere goes to its next
+    # balloon, the last one's ends it and the shift's clock starts.
+    await "$step_limit" "the resident's welcome" logged "^Ward: the story welcome begins" || { show_log_end; return; }
+    tries=0
+    until logged "^Ward: the story welcome ends"; do
+        [ $tries -lt 10 ] || { fail "$step" "the welcome did not end"; show_log_end; return; }
+        click_at $quiet_spot
+        wait_until 3 logged "^Ward: the story welcome ends"
+        tries=$((tries + 1))
+    done
+    local before=$failures
+    play_games "room$room" "$@" || [ $failures -gt $before ] || fail "$step" "the room's games were not all played"
+    kill -TERM $game_pid
+    await_exit
+    [ $exit_status -eq 0 ] || fail "$step" "exit code $exit_status"
+    if grep -q "Error" "$log_file" "$work/room$room.out"; then
+        fail "$step" "errors were logged:"
+        grep "Error" "$log_file" "$work/room$room.out"
+    fi
+    echo "[room $room] took $((SECONDS - started)) s"
+}
+
+# The children's ward brings the chart at its checkup and yoga at its scales; the third room the
+# removal maze at its second bandage; the heart centre germ match at its medicine cabinet and the
+# blood pressure game at its chair; the fifth room the laser and hair planting at its laser station
+# (its bandage game may come first).
+rooms=${LARKSPUR_E2E_ROOMS:-2 3 4 5}
+[[ " $rooms " == *" 2 "* ]] && room_run 2 chart yoga
+[[ " $rooms " == *" 3 "* ]] && room_run 3 bandage removal
+[[ " $rooms " == *" 4 "* ]] && room_run 4 germs pressure
+[[ " $rooms " == *" 5 "* ]] && room_run 5 ?bandage laser hair
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "minigame runs: rooms $rooms"

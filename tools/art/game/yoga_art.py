@@ -1,0 +1,459 @@
+"""The yoga game's pictures, drawn for make_minigames.py: the patient's figure (the body and its five
+limbs, one frame per position, with a hit mask each), the guide figure on its easel (the same limbs
+smaller, in the instructor's teal) with a glowing highlight of each limb, the READY button, the
+check and cross marks that pop up at the judgement, the room's panel and the help page's picture.
+
+Every limb is drawn in the space of the whole figure and cut to the box its positions cover
+(LIMB_BOXES, GUIDE_BOXES, BODY_BOX, GUIDE_BODY_BOX: x, y, width, height in the figure's space),
+so script/minigames/yoga.lua places each picture at the figure's corner plus its box's corner and
+the game draws no empty canvas. Limbs turn about their joint (the neck, a shoulder, a
+hip); the joint's round end lies inside the limb in every position, so a click there always takes
+that limb. Limbs and their frames, in the order the game numbers them:
+  1 head: tilted to its left, upright, tilted to its right
+  2 left arm (on the picture's left) and 3 right arm: down, out, raised, up
+  4 left leg and 5 right leg: straight, out, wide
+A mask frame is white where the limb is and black elsewhere, one above the other like the frames.
+"""
+import math
+
+import style
+from style import OUTLINE, capsule, darker, ellipse, lighter, rgb, rounded_rect
+from ui import UI
+
+FIGURE_SIZE = (280, 400)
+GUIDE_SCALE = 0.6
+GUIDE_SIZE = (int(FIGURE_SIZE[0] * GUIDE_SCALE), int(FIGURE_SIZE[1] * GUIDE_SCALE))
+READY_SIZE = (150, 54)
+MARK_SIZE = 56
+MARK_FRAMES = 4
+
+SKIN = style.PALETTE["skin_peach"]
+HAIR = style.PALETTE["hair_brown"]
+LEOTARD = rgb("#8e6ad8")
+LEGGINGS = rgb("#4a4f8c")
+GUIDE_TEAL = rgb("#3fb2a6")
+HIGHLIGHT = rgb("#ffd84a")
+
+CENTRE_X = 140
+NECK = (CENTRE_X, 112)
+HEAD_RADIUS = 32
+HEAD_REACH = 46
+HEAD_TILTS = (-0.38, 0.0, 0.38)
+SHOULDERS = ((106, 132), (174, 132))
+ARM_LENGTH = 84
+ARM_ANGLES = (0.35, 1.22, 2.0, 2.8)
+HIPS = ((120, 246), (160, 246))
+LEG_LENGTH = 128
+LEG_ANGLES = (0.05, 0.42, 0.78)
+
+LIMBS = 5
+FRAMES = (len(HEAD_TILTS), len(ARM_ANGLES), len(ARM_ANGLES), len(LEG_ANGLES), len(LEG_ANGLES))
+
+
+def _out(point, side, angle, length):
+    """The point length away from point, turned outward by angle from straight down (side -1
+    turns left, +1 right)."""
+    return (point[0] + side * math.sin(angle) * length, point[1] + math.cos(angle) * length)
+
+
+def limb_shapes(limb, frame):
+    """The limb's parts in one position, back to front, each (build, colour): build draws the path."""
+    if limb == 0:
+        tilt = HEAD_TILTS[frame]
+        centre = (NECK[0] + math.sin(tilt) * HEAD_REACH, NECK[1] - math.cos(tilt) * HEAD_REACH)
+        neck = (NECK[0] + math.sin(tilt) * 18, NECK[1] - math.cos(tilt) * 18)
+        return [
+            (lambda c: capsule(c, NECK, neck, 11, 11), SKIN),
+            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], HEAD_RADIUS, 0, 2 * math.pi)), SKIN),
+            (lambda c: _hair(c, centre, tilt), HAIR),
+        ]
+    if limb in (1, 2):
+        side = -1 if limb == 1 else 1
+        shoulder = SHOULDERS[limb - 1]
+        angle = ARM_ANGLES[frame]
+        elbow = _out(shoulder, side, angle, ARM_LENGTH * 0.5)
+        hand = _out(shoulder, side, angle, ARM_LENGTH)
+        return [
+            (lambda c: capsule(c, shoulder, hand, 13, 10), SKIN),
+            (lambda c: capsule(c, shoulder, elbow, 15, 13), LEOTARD),
+            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 12, 0, 2 * math.pi)), SKIN),
+        ]
+    side = -1 if limb == 3 else 1
+    hip = HIPS[limb - 3]
+    angle = LEG_ANGLES[frame]
+    knee = _out(hip, side, angle, LEG_LENGTH * 0.5)
+    ankle = _out(hip, side, angle, LEG_LENGTH)
+    toe = (ankle[0] + side * 16, ankle[1] + 4)
+    return [
+        (lambda c: capsule(c, hip, ankle, 17, 11), LEGGINGS),
+        (lambda c: capsule(c, knee, ankle, 12, 10), SKIN),
+        (lambda c: capsule(c, ankle, toe, 10, 8), SKIN),
+    ]
+
+
+def _hair(ctx, centre, tilt):
+    """A cap of hair over the top of the head with a bun, turned with it."""
+    ctx.save()
+    ctx.translate(*centre)
+    ctx.rotate(tilt)
+    ctx.new_sub_path()
+    ctx.arc(0, 0, HEAD_RADIUS + 1, math.pi * 1.05, math.pi * 1.95)
+    ctx.curve_to(HEAD_RADIUS * 0.5, -HEAD_RADIUS * 0.45, -HEAD_RADIUS * 0.5, -HEAD_RADIUS * 0.45,
+                 -HEAD_RADIUS * 0.99, -HEAD_RADIUS * 0.12)
+    ctx.close_path()
+    ctx.new_sub_path()
+    ctx.arc(0, -HEAD_RADIUS - 8, 12, 0, 2 * math.pi)
+    ctx.restore()
+
+
+def _face(ctx, limb, frame):
+    """Closed, calm eyes and a small smile on the head."""
+    if limb != 0:
+        return
+    tilt = HEAD_TILTS[frame]
+    centre = (NECK[0] + math.sin(tilt) * HEAD_REACH, NECK[1] - math.cos(tilt) * HEAD_REACH)
+    ctx.save()
+    ctx.translate(*centre)
+    ctx.rotate(tilt)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(2.2)
+    ctx.set_line_cap(1)
+    for x in (-11, 11):
+        ctx.new_path()
+        ctx.arc(x, 4, 6, 0.2, math.pi - 0.2)
+        ctx.stroke()
+    ctx.new_path()
+    ctx.arc(0, 12, 7, 0.5, math.pi - 0.5)
+    ctx.stroke()
+    ctx.new_path()
+    for x in (-20, 20):
+        ellipse(ctx, x, 14, 6, 4)
+    ctx.set_source_rgba(1, 0.45, 0.45, 0.35)
+    ctx.fill()
+    ctx.restore()
+
+
+def _outlined(ctx, build, colour, line):
+    ctx.save()
+    ctx.new_path()
+    build(ctx)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(line)
+    ctx.set_line_join(1)
+    ctx.stroke_preserve()
+    ctx.set_source_rgb(*darker(colour, 0.12))
+    ctx.fill_preserve()
+    ctx.clip()
+    ctx.new_path()
+    ctx.translate(-line * 0.7, -line * 0.7)
+    build(ctx)
+    ctx.set_source_rgb(*colour)
+    ctx.fill()
+    ctx.restore()
+
+
+def _torso(ctx):
+    """The leotard from the shoulders to the hips."""
+    ctx.new_sub_path()
+    ctx.move_to(100, 120)
+    ctx.curve_to(120, 112, 160, 112, 180, 120)
+    ctx.curve_to(176, 170, 168, 210, 172, 262)
+    ctx.curve_to(150, 270, 130, 270, 108, 262)
+    ctx.curve_to(112, 210, 104, 170, 100, 120)
+    ctx.close_path()
+
+
+def _scaled(ctx, scale, draw):
+    ctx.save()
+    ctx.scale(scale, scale)
+    draw()
+    ctx.restore()
+
+
+def _extents(builds, grow):
+    """The box, in whole pixels, round the paths with a margin of grow."""
+    surface = style.cairo.ImageSurface(style.cairo.FORMAT_ARGB32, 1, 1)
+    ctx = style.cairo.Context(surface)
+    x0 = y0 = float("inf")
+    x1 = y1 = float("-inf")
+    for build in builds:
+        ctx.new_path()
+        build(ctx)
+        ctx.set_line_width(2 * grow)
+        a, b, c, d = ctx.stroke_extents()
+        x0, y0, x1, y1 = min(x0, a), min(y0, b), max(x1, c), max(y1, d)
+    return x0, y0, x1, y1
+
+
+def _box(extents, scale=1.0):
+    x0, y0, x1, y1 = (v * scale for v in extents)
+    x, y = int(math.floor(x0)), int(math.floor(y0))
+    return (x, y, int(math.ceil(x1)) - x, int(math.ceil(y1)) - y)
+
+
+def _limb_builds(index):
+    return [build for frame in range(FRAMES[index]) for build, _ in limb_shapes(index, frame)]
+
+
+# The outline (3 pixels) on the patient; the highlight's glow (22 pixels) round the guide's limbs.
+LIMB_BOXES = [_box(_extents(_limb_builds(i), 3)) for i in range(LIMBS)]
+GUIDE_BOXES = [_box(_extents(_limb_builds(i), 12), GUIDE_SCALE) for i in range(LIMBS)]
+BODY_BOX = _box(_extents([_torso], 3))
+GUIDE_BODY_BOX = _box(_extents([_torso], 3), GUIDE_SCALE)
+
+
+def _cut(box, draw):
+    """draw(ctx, frame) in the figure's space, moved so that the box's corner is the picture's."""
+    def cut(ctx, width, height, frame):
+        ctx.save()
+        ctx.translate(-box[0], -box[1])
+        draw(ctx, frame)
+        ctx.restore()
+    return cut
+
+
+def _draw_limb(ctx, index, frame):
+    for build, colour in limb_shapes(index, frame):
+        _outlined(ctx, build, colour, 3.0)
+    _face(ctx, index, frame)
+
+
+def limb(index):
+    """The patient's limb index (0 .. 4) in each of its positions."""
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_limb(ctx, index, frame))
+
+
+def _draw_body(ctx):
+    _outlined(ctx, _torso, LEOTARD, 3.0)
+    # a light stripe down the leotard
+    ctx.new_path()
+    ctx.move_to(CENTRE_X, 124)
+    ctx.line_to(CENTRE_X, 262)
+    ctx.set_source_rgba(1, 1, 1, 0.35)
+    ctx.set_line_width(6)
+    ctx.stroke()
+
+
+body = _cut(BODY_BOX, lambda ctx, frame: _draw_body(ctx))
+
+
+def _draw_mask(ctx, index, frame):
+    ctx.set_source_rgba(0, 0, 0, 1)
+    ctx.paint()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    for build, _ in limb_shapes(index, frame):
+        ctx.new_path()
+        build(ctx)
+        ctx.fill()
+
+
+def limb_mask(index):
+    """White where the limb is in this position, black elsewhere; every channel, alpha too."""
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_mask(ctx, index, frame))
+
+
+def _guide_shapes(ctx, index, frame, colour, line):
+    for build, _ in limb_shapes(index, frame):
+        _outlined(ctx, build, colour, line)
+
+
+def _draw_guide_limb(ctx, index, frame):
+    _scaled(ctx, GUIDE_SCALE, lambda: _guide_shapes(ctx, index, frame, GUIDE_TEAL, 4.0))
+
+
+def guide_limb(index):
+    """The guide's limb: the same pose, smaller, in one teal."""
+    return _cut(GUIDE_BOXES[index], lambda ctx, frame: _draw_guide_limb(ctx, index, frame))
+
+
+def _draw_guide_body(ctx):
+    _scaled(ctx, GUIDE_SCALE, lambda: _outlined(ctx, _torso, darker(GUIDE_TEAL, 0.1), 4.0))
+
+
+guide_body = _cut(GUIDE_BODY_BOX, lambda ctx, frame: _draw_guide_body(ctx))
+
+
+def guide_highlight(index):
+    """A warm glow round the guide's limb, the limb itself lit in yellow."""
+    return _cut(GUIDE_BOXES[index], lambda ctx, frame: _draw_guide_highlight(ctx, index, frame))
+
+
+def _draw_guide_highlight(ctx, index, frame):
+    def glow():
+        for build, _ in limb_shapes(index, frame):
+            ctx.new_path()
+            build(ctx)
+            ctx.set_source_rgba(*HIGHLIGHT, 0.55)
+            ctx.set_line_width(22)
+            ctx.set_line_join(1)
+            ctx.stroke_preserve()
+            ctx.set_source_rgba(*lighter(HIGHLIGHT, 0.3), 0.9)
+            ctx.fill()
+    _scaled(ctx, GUIDE_SCALE, glow)
+
+
+def ready_button(ctx, width, height, frame):
+    """READY's four states (normal, hovered, pressed, disabled) as a rounded green plate; the
+    caption is the layout's label."""
+    faces = (rgb("#5cbf6a"), lighter(rgb("#5cbf6a"), 0.18), darker(rgb("#5cbf6a"), 0.15), UI["grey"])
+    face = faces[frame]
+    drop = 0 if frame == 2 else 3
+    ctx.new_path()
+    rounded_rect(ctx, 3, 3 + drop, width - 6, height - 8, (height - 8) / 2.0)
+    ctx.set_source_rgba(*UI["shade"], 0.3)
+    ctx.fill()
+    top = 2 if frame == 2 else 0
+    _outlined(ctx, lambda c: rounded_rect(c, 2, 2 + top, width - 6, height - 9, (height - 9) / 2.0), face, 3.0)
+    if frame != 3:
+        ctx.new_path()
+        rounded_rect(ctx, 14, 6 + top, width - 30, (height - 9) * 0.3, 8)
+        ctx.set_source_rgba(1, 1, 1, 0.35)
+        ctx.fill()
+
+
+def _popped(ctx, size, frame, draw):
+    """The mark grows past its size and settles: the frames of its pop."""
+    scale = (0.35, 0.8, 1.15, 1.0)[frame]
+    ctx.save()
+    ctx.translate(size / 2.0, size / 2.0)
+    ctx.scale(scale, scale)
+    ctx.translate(-size / 2.0, -size / 2.0)
+    ctx.new_path()
+    ctx.arc(size / 2.0, size / 2.0, size / 2.0 - 3, 0, 2 * math.pi)
+    ctx.set_source_rgba(1, 1, 1, 0.9)
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(2.5)
+    ctx.stroke()
+    draw()
+    ctx.restore()
+
+
+def check_mark(ctx, width, height, frame):
+    def tick():
+        ctx.new_path()
+        ctx.move_to(width * 0.26, height * 0.52)
+        ctx.line_to(width * 0.44, height * 0.7)
+        ctx.line_to(width * 0.76, height * 0.3)
+        ctx.set_line_cap(1)
+        ctx.set_line_join(1)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(10)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*rgb("#5fd16a"))
+        ctx.set_line_width(6)
+        ctx.stroke()
+    _popped(ctx, width, frame, tick)
+
+
+def cross_mark(ctx, width, height, frame):
+    def cross():
+        ctx.new_path()
+        a, b = width * 0.3, width * 0.7
+        ctx.move_to(a, a)
+        ctx.line_to(b, b)
+        ctx.move_to(b, a)
+        ctx.line_to(a, b)
+        ctx.set_line_cap(1)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(10)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*UI["coral"])
+        ctx.set_line_width(6)
+        ctx.stroke()
+    _popped(ctx, width, frame, cross)
+
+
+# The mat under the patient and the easel with the guide's poster, in the panel's space (the panel
+# stands at 40, 40 of the window; the figure at 318, 168 and the guide at 622, 186).
+MAT = (268, 494, 304, 52)
+POSTER = (556, 126, 212, 290)
+
+
+def decorate_panel(ctx):
+    """The mat and the easel drawn onto the minigame's panel."""
+    # the easel's legs
+    x, y, w, h = POSTER
+    ctx.set_line_cap(1)
+    for a, b in (((x + 40, y + h - 10), (x + 14, y + h + 70)), ((x + w - 40, y + h - 10), (x + w - 14, y + h + 70))):
+        ctx.new_path()
+        ctx.move_to(*a)
+        ctx.line_to(*b)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.set_line_width(11)
+        ctx.stroke_preserve()
+        ctx.set_source_rgb(*rgb("#c99a6a"))
+        ctx.set_line_width(7)
+        ctx.stroke()
+    _outlined(ctx, lambda c: rounded_rect(c, x, y, w, h, 14), rgb("#fffaf0"), 3.0)
+    ctx.new_path()
+    rounded_rect(ctx, x + 12, y + 12, w - 24, h - 24, 10)
+    ctx.set_source_rgba(*GUIDE_TEAL, 0.12)
+    ctx.fill()
+    # the mat, seen from the front
+    mx, my, mw, mh = MAT
+    _outlined(ctx, lambda c: rounded_rect(c, mx, my, mw, mh, 14), rgb("#f28fae"), 3.0)
+    for i in range(1, 6):
+        ctx.new_path()
+        ctx.move_to(mx + i * mw / 6.0, my + 8)
+        ctx.line_to(mx + i * mw / 6.0, my + mh - 8)
+        ctx.set_source_rgba(1, 1, 1, 0.35)
+        ctx.set_line_width(2)
+        ctx.stroke()
+
+
+def help_picture(ctx, width, height, frame):
+    """The help page: the guide with a lit arm, the patient's arm stepping round to match it, and
+    READY with a tick."""
+    ctx.save()
+    ctx.new_path()
+    rounded_rect(ctx, 4, 4, width - 8, height - 8, 24)
+    ctx.set_source_rgb(*UI["paper"])
+    ctx.fill_preserve()
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(3)
+    ctx.stroke()
+    ctx.restore()
+    # the guide, its raised arm lit
+    ctx.save()
+    ctx.translate(400, 40)
+    _draw_guide_highlight(ctx, 1, 2)
+    for index in (3, 4):
+        _draw_guide_limb(ctx, index, 0)
+    _draw_guide_body(ctx)
+    for index in (0, 1, 2):
+        _draw_guide_limb(ctx, index, (1, 2, 0, 0, 0)[index])
+    ctx.restore()
+    # the patient, smaller, the arm's old positions faint behind the new one
+    ctx.save()
+    ctx.translate(90, 20)
+    ctx.scale(0.78, 0.78)
+    for index in (3, 4):
+        _draw_limb(ctx, index, 0)
+    _draw_body(ctx)
+    _draw_limb(ctx, 0, 1)
+    _draw_limb(ctx, 2, 0)
+    for old, alpha in ((0, 0.25), (1, 0.5)):
+        ctx.push_group()
+        _draw_limb(ctx, 1, old)
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(alpha)
+    _draw_limb(ctx, 1, 2)
+    ctx.restore()
+    # the way round the shoulder
+    ctx.new_path()
+    ctx.arc(90 + SHOULDERS[0][0] * 0.78, 20 + SHOULDERS[0][1] * 0.78, 92, math.pi * 0.55, math.pi * 1.2)
+    ctx.set_source_rgba(*UI["coral"], 0.8)
+    ctx.set_line_width(5)
+    ctx.set_dash([10, 8])
+    ctx.stroke()
+    ctx.set_dash([])
+    # READY with its tick
+    ctx.save()
+    ctx.translate(390, 320)
+    ready_button(ctx, READY_SIZE[0], READY_SIZE[1], 0)
+    ctx.restore()
+    ctx.save()
+    ctx.translate(548, 318)
+    check_mark(ctx, MARK_SIZE, MARK_SIZE, MARK_FRAMES - 1)
+    ctx.restore()
