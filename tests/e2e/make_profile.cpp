@@ -3,6 +3,9 @@
 // The game is started headless on the data folder, with the saved data and settings where
 // LARKSPUR_DATA_HOME and LARKSPUR_CONFIG_HOME point; the player is made with every shift of the
 // rooms before <room> passed, the room's first shift open and chosen, and the player list saved.
+// The player plays on the easy difficulty, as a player may choose: its patients' patience and its
+// minigames' time leave room for a sanitizer build on a loaded machine, which the mouse play
+// behind it cannot keep up with on the default one.
 #include "engine/app/players/PlayerManager.h"
 #include "game/progress/player/CarePlayer.h"
 #include "tools/luadoc/HeadlessGame.h"
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     for (int before = 1; before < room; ++before)
         for (int shift = 1; shift <= 5; ++shift)
             player->openNext(before, shift);
+    player->setDifficulty(0);
     player->setShiftIdAndFile(room, 1);
     players->publishCurrentPlayer();
     players->savePlayerList();

@@ -49,13 +49,18 @@ pick() {
         else
             click_at "${point%,*}" "$((${point#*,} + 80))"
         fi
-        wait_until 6 or_stopped shift_line_count "patient $patient picked$" "$picked" && return 0
+        wait_until 6 or_stopped picked_or_gone "$patient" "$picked" && return 0
         tries=$((tries + 1))
     done
     fail "$step" "$patient was not picked at $point"
     show_log_end
     return 1
 }
+
+# gone <patient>: its hearts ran out while it waited, and it left.
+gone() { shift_line_count "patient $1 ran out of hearts" 0; }
+# picked_or_gone <patient> <its count of picked lines before>: it was picked, or will never be.
+picked_or_gone() { shift_line_count "patient $1 picked$" "$2" || gone "$1"; }
 
 # close_tips: each tip balloon that opened over the ward (it pauses the ward) is closed by its OK
 # (clicked again while the balloon, still fading in, lets it pass); the count starts again with
@@ -120,6 +125,8 @@ play_shift() {
         [ "$(shift_lines "$events" | head -n $shift_seen | grep -c "patient $patient waits at")" -lt "$waited" ] &&
             continue
         shift_line_count "patient $patient pays " 0 && continue
+        # A patient who left is no more to be seen to (the shift is checked by what it was for).
+        gone "$patient" && continue
         # Sent after each wait: nothing to do.
         [ "$(count_of "patient $patient sent to ")" -ge "$waited" ] && continue
         [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
@@ -133,6 +140,7 @@ play_shift() {
         sent=$(count_of "patient $patient sent to $treatment$")
         pick "$patient" || return 1
         stopped && { shift_seen=$((shift_seen - 1)); return 0; }
+        gone "$patient" && { echo "[$step] $patient ran out of hearts before it was picked"; continue; }
         point=${stations[$treatment]}
         click_at "${point%,*}" "${point#*,}"
         serving[$treatment]=$patient waits_then[$patient]=$waited
@@ -142,12 +150,12 @@ play_shift() {
     return 1
 }
 
-# shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid.
+# shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid or left.
 shift_goes_on() {
     shift_line_count "$1" "$2" && return 0
     local due
     due=$(shift_lines "patients are due" | tail -n 1 | cut -d' ' -f2)
-    [ -n "$due" ] && [ "$(count_of "patient .* pays ")" -ge "$due" ]
+    [ -n "$due" ] && [ "$(count_of "patient .* (pays |ran out of hearts)")" -ge "$due" ]
 }
 
 # treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.

@@ -47,12 +47,20 @@ room_run() {
         return
     fi
     # The saved player goes on to the room selection once the splash is over (it logs nothing for a
-    # player it had already): Play opens the room's details, and the first shift is chosen.
+    # player it had already): Play opens the room's details, and the first shift is chosen. The
+    # shift is clicked only once the details are seen to be open: a click there while the selection
+    # still fades in would open the door beneath it, another room's.
     local tries=0
-    until logged "^Shell: room $room, shift 1 chosen"; do
-        [ $tries -lt 12 ] || { fail "$step" "the room's first shift could not be chosen"; show_log_end; return; }
+    until logged "^Shell: the details of room $room open"; do
+        [ $tries -lt 12 ] || { fail "$step" "the room's details did not open"; show_log_end; return; }
         click_at $play_button
-        sleep 1
+        wait_until 4 logged "^Shell: the details of room $room open"
+        tries=$((tries + 1))
+    done
+    tries=0
+    until logged "^Shell: room $room, shift 1 chosen"; do
+        [ $tries -lt 6 ] || { fail "$step" "the room's first shift could not be chosen"; show_log_end; return; }
+        grep -a "^Shell: room [0-9], shift" "$log_file" | grep -qv "^Shell: room $room, shift 1 chosen" && { fail "$step" "another room's shift was chosen"; show_log_end; return; }
         click_at $first_shift_button
         wait_until 4 logged "^Shell: room $room, shift 1 chosen"
         tries=$((tries + 1))

@@ -358,6 +358,7 @@ local function fillRoomDetails(dialog)
     local room = math.max(1, math.min(ROOM_COUNT, selectedRoom or 1))
     dialog.room = room
     dialog:getChild("DETAILS_TITLE").text = shellText("ROOM_NAME_" .. room)
+    logLine("Shell: the details of room " .. room .. " open")
     local who = shellPlayer()
     local maxShift = shellMaxShift(room)
     for shift = 1, SHIFT_COUNT do

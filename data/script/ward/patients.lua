@@ -145,6 +145,7 @@ function Patient:onStateEnter(newState, previousState)
         ward.turnedAway = (ward.turnedAway or 0) + 1
     elseif newState == "drool" and previousState ~= "drool" then
         ward.drooled = (ward.drooled or 0) + 1
+        logLine("Ward: patient " .. self:getName() .. " ran out of hearts and leaves")
     end
     if (newState == "leavingOnEnter" or newState == "drool") and newState ~= previousState and ward.events then
         ward.events.lost(self)
