@@ -20,6 +20,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelStyle.h"
 
+#include <malloc.h>
 #include <string>
 
 namespace
@@ -109,6 +110,19 @@ struct Scene
     std::shared_ptr<BitmapFont> font;
 };
 
+// The heap the label holds after laying out the text, per byte of text (glibc's count of bytes in
+// use, taken before the label is made and after its last layout).
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void reportHeap(benchmark::State& state, size_t before, int characters)
+{
+    const double held = double(heapInUse()) - double(before);
+    state.counters["heap_per_text_byte"] = held / double(characters);
+}
+
 void reportLayouts(benchmark::State& state, uint32_t layouts)
 {
     state.counters["layouts_per_frame"] =
@@ -148,16 +162,56 @@ BENCHMARK(BM_WrappedLabelDraw)->Unit(benchmark::kMillisecond);
 void BM_WrappedLabelLongLayout(benchmark::State& state)
 {
     Scene scene;
-    SmartPtr<Label> label(new Label(0, 0, 600, 0, Label::WrapWordWrap, scene.font));
     const int characters = int(state.range(0));
     const UTF8String texts[2] = {wrappedText(characters, "a"), wrappedText(characters, "b")};
+    const size_t heapBefore = heapInUse();
+    SmartPtr<Label> label(new Label(0, 0, 600, 0, Label::WrapWordWrap, scene.font));
     int k = 0;
     for (auto _ : state)
         label->setText(texts[k++ & 1]);
     state.SetBytesProcessed(int64_t(state.iterations()) * characters);
+    reportHeap(state, heapBefore, characters);
     state.counters["lines"] = double(label->getTextLines().lines.size());
 }
-BENCHMARK(BM_WrappedLabelLongLayout)->Arg(16 << 10)->Arg(32 << 10)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrappedLabelLongLayout)
+    ->Arg(16 << 10)
+    ->Arg(32 << 10)
+    ->Arg(64 << 10)
+    ->Unit(benchmark::kMillisecond);
+
+// The same for a styled text of words with a colour tag every seventh word, set on a word-wrapped
+// styled label: its layout is to cost about what the plain label's does for the same amount of
+// text (the runs counter is how many stretches of one style it keeps).
+void BM_StyledLabelLongLayout(benchmark::State& state)
+{
+    Scene scene;
+    const int characters = int(state.range(0));
+    auto cut = [characters](std::string text)
+    {
+        // At a word's end, so that no tag is cut open.
+        const size_t end = text.rfind(' ', size_t(characters));
+        return text.substr(0, end);
+    };
+    const UTF8String texts[2] = {cut(styledText(characters / 4, "a ")),
+                                 cut(styledText(characters / 4, "b "))};
+    const size_t heapBefore = heapInUse();
+    SmartPtr<LabelStyle> label(new LabelStyle(scene.font, 0, 0, 600, 0, 1));
+    int k = 0;
+    for (auto _ : state)
+        label->setText(texts[k++ & 1]);
+    state.SetBytesProcessed(int64_t(state.iterations()) * characters);
+    reportHeap(state, heapBefore, characters);
+    size_t runs = 0;
+    for (const auto& line : label->getLines())
+        runs += line.size();
+    state.counters["runs"] = double(runs);
+    state.counters["lines"] = double(label->getLines().size());
+}
+BENCHMARK(BM_StyledLabelLongLayout)
+    ->Arg(16 << 10)
+    ->Arg(32 << 10)
+    ->Arg(64 << 10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StyledTextLayoutAndDraw(benchmark::State& state)
 {

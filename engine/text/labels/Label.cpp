@@ -44,10 +44,12 @@ void Label::reset()
 
 void Label::setText(const UTF8String& text)
 {
-    UTF8String replaced = limitLabelText(text, getName());
+    const UTF8String kept = cutLabelText(text);
+    UTF8String replaced = kept;
     replaced.replaceAll("\\n", "\n");
     if (replaced == m_text)
         return;
+    logLabelTextCut(getName(), text, kept);
     m_text = std::move(replaced);
     updateLayout();
 }

@@ -141,6 +141,8 @@ protected:
 
     void breakLines();
     void placeLines();
+    // The text's offset by the font's padding, from the anchor (part of placing the lines).
+    void placePadOffset();
 
     TextLines m_textLines;
     // The widths wrapping measured, line by line while the lines are broken; NaN where placing the

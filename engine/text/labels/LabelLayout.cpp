@@ -290,6 +290,11 @@ void Label::placeLines()
     const int count = m_textLines.lines.size();
     m_textRect.height =
         (m_font ? m_font->getNaturalLineHeight() : 0.0f) + lineHeight * float(count > 0 ? count - 1 : -1);
+    placePadOffset();
+}
+
+void Label::placePadOffset()
+{
     m_textRect.x = 0.0f;
     m_textRect.y = 0.0f;
     if (m_padStyle == PadOffset && m_anchor.type >= AnchorPoint::TopLeft &&

@@ -78,6 +78,45 @@ UTF8String shortened(const UTF8String& text)
 
 } // namespace
 
+// The label that draws every run of one style: each run is one of its lines, placed where the run
+// stands. It is never laid out itself; it draws as a one-line label standing at each run would.
+class LabelStyle::StyleRuns : public Label
+{
+public:
+    StyleRuns(const std::shared_ptr<Font>& font, const ROVodiru<Color>& layerColors)
+        : Label(0.0f, 0.0f, 0.0f, 0.0f, Label::WrapAutoWidth, font)
+    {
+        for (int k = 0; k < layerColors.size(); ++k)
+            m_textLines.layerColors.pushBack(layerColors[k]);
+        placePadOffset();
+    }
+
+    // The line number the run's text is kept at.
+    int add(const UTF8String& text, const Run& run)
+    {
+        TextLine line;
+        line.text = text;
+        line.width = run.width;
+        line.x = run.x;
+        line.y = run.y;
+        m_textLines.lines.pushBack(std::move(line));
+        return m_textLines.lines.size() - 1;
+    }
+
+    // Its lines hold no spare room once the layout is over.
+    void trim() { m_textLines.lines.reserve(m_textLines.lines.size()); }
+
+    bool hasStyle(const Font* font, const ROVodiru<Color>& layerColors) const
+    {
+        if (m_font.get() != font || m_textLines.layerColors.size() != layerColors.size())
+            return false;
+        for (int k = 0; k < layerColors.size(); ++k)
+            if (m_textLines.layerColors[k].packed != layerColors[k].packed)
+                return false;
+        return true;
+    }
+};
+
 LabelStyle::LabelStyle(std::shared_ptr<Font> font, float x, float y, float width, float height, int wrapStyle)
     : Sprite(x, y, width, height)
 {
@@ -90,6 +129,16 @@ LabelStyle::LabelStyle() : LabelStyle(nullptr, 0.0f, 0.0f, 0.0f, 0.0f, StyleStat
 
 LabelStyle::~LabelStyle() = default;
 
+const UTF8String& LabelStyle::getRunText(const Run& run) const
+{
+    return m_styles[size_t(run.style)]->getTextLines().lines[run.index].text;
+}
+
+const ROVodiru<Color>& LabelStyle::getRunLayerColors(const Run& run) const
+{
+    return m_styles[size_t(run.style)]->getTextLines().layerColors;
+}
+
 Sprite* LabelStyle::getImageSprite(int index) const
 {
     auto* image = dynamic_cast<StyleImage*>(m_images[size_t(index)].get());
@@ -98,10 +147,12 @@ Sprite* LabelStyle::getImageSprite(int index) const
 
 void LabelStyle::setText(const UTF8String& text)
 {
-    UTF8String replaced = limitLabelText(text, getName());
+    const UTF8String kept = cutLabelText(text);
+    UTF8String replaced = kept;
     replaced.replaceAll("\\n", "\n");
     if (replaced == m_text)
         return;
+    logLabelTextCut(getName(), text, kept);
     m_images.clear();
     m_text = std::move(replaced);
     relayout();
@@ -160,6 +211,7 @@ void LabelStyle::relayout()
     m_runStart = 0;
     m_lines.clear();
     m_currentLine.clear();
+    m_styles.clear();
     // The scan works on a copy, so an escaped "[" is still escaped in the next layout.
     m_scan.clear();
     for (UTF8String::Iterator it(m_text); !it.atEnd(); it.next())
@@ -203,6 +255,12 @@ void LabelStyle::relayout()
     finishRun();
     newLine();
 
+    // The scan is only needed while laying out; a long text would hold four bytes a character.
+    m_scan.clear();
+    m_scan.shrink_to_fit();
+    m_lines.shrink_to_fit();
+    for (const SmartPtr<StyleRuns>& style : m_styles)
+        style->trim();
     if (m_autoFitHeight && Sprite::getWidth() < m_lineRight)
         setWidth(m_lineRight);
     const float natural = m_state.font ? m_state.font->getNaturalLineHeight() : 0.0f;
@@ -220,23 +278,36 @@ void LabelStyle::finishRun()
         m_runStart = m_scanIndex + 1;
         return;
     }
-    SmartPtr<Label> run(
-        new Label(m_state.penX, m_state.penY, 0.0f, 0.0f, Label::WrapAutoWidth, m_state.font));
-    run->setText(textOf(m_scan, m_runStart, m_scanIndex));
-    run->setAlignV(m_state.alignV);
+    OpenRun open;
+    open.run.x = m_state.penX;
+    open.run.y = m_state.penY;
+    open.font = m_state.font;
     if (m_state.colorStack.size() > 0)
     {
         const StyleColor& top = m_state.colorStack[m_state.colorStack.size() - 1];
-        run->setLayerColor(top.color, top.layer);
+        // As a label takes a layer's colour: the layers before it black, none past the last a label
+        // colours.
+        if (top.layer >= Label::MAX_LAYER_COLORS)
+            logPrintf("Label: the text layer %d is past the last one a label colours (%d); its colour is "
+                      "ignored.\n",
+                      top.layer, Label::MAX_LAYER_COLORS - 1);
+        else if (top.layer >= 0)
+        {
+            while (open.layerColors.size() <= top.layer)
+                open.layerColors.pushBack(Color::BLACK);
+            open.layerColors[top.layer].takeRGB(top.color);
+        }
     }
-    const float height = run->resolveLineHeight();
-    wrapRun(*run, run->getWidth(), height);
-    if (!run->getText().empty())
-        avoidImages(*run, run->getWidth(), height);
-    if (!run->getText().empty())
+    setRunText(open, textOf(m_scan, m_runStart, m_scanIndex));
+    open.run.height = open.font ? open.font->getLineHeight() : -1.0f;
+    wrapRun(open);
+    if (!open.text.empty())
+        avoidImages(open);
+    if (!open.text.empty())
     {
-        const float width = run->getWidth();
-        m_currentLine.push_back(run);
+        const float width = open.run.width;
+        const float height = open.run.height;
+        m_currentLine.push_back(std::move(open));
         m_lineRight = m_state.penX + width;
         m_state.lineExtent = std::max(m_state.lineExtent, height);
         m_state.penX += width;
@@ -244,55 +315,65 @@ void LabelStyle::finishRun()
     m_runStart = m_scanIndex + 1;
 }
 
-void LabelStyle::wrapRun(Label& run, float runWidth, float runHeight)
+void LabelStyle::setRunText(OpenRun& run, const UTF8String& text) const
+{
+    run.text = text;
+    // A one-line label's width: its text's, to the whole pixel above.
+    run.run.width = run.font && !text.empty() ? std::ceil(run.font->measure(text, 0.0f, 0, 0, -1)) : 0.0f;
+}
+
+void LabelStyle::wrapRun(OpenRun& open)
 {
     const float width = Sprite::getWidth();
+    const float runWidth = open.run.width;
     StyleState& state = m_state;
     if (state.wrapStyle == StyleState::WrapWordWrap)
     {
         if (state.penX + runWidth <= width)
             return;
-        wrapToNewLine(run, runWidth, runHeight, width);
+        wrapToNewLine(open, width);
         return;
     }
-    m_lastRunHeight = runHeight;
+    m_lastRunHeight = open.run.height;
     if (state.wrapStyle != StyleState::WrapTruncate || state.penX + runWidth <= width)
         return;
     // Past the mark every later run of the line goes; the run before it was shortened once.
     if (state.penX >= kTruncatedLine || width <= m_lineRight)
     {
-        run.setText(UTF8String());
+        setRunText(open, UTF8String());
         return;
     }
-    run.setText(run.getText().substr(0, 1) + "...");
-    if (state.penX + run.getWidth() <= width)
+    setRunText(open, open.text.substr(0, 1) + "...");
+    if (state.penX + open.run.width <= width)
         return;
-    run.setText(UTF8String());
+    setRunText(open, UTF8String());
     if (!m_currentLine.empty())
     {
-        Label& previous = *m_currentLine.back();
-        previous.setText(shortened(previous.getText()));
+        OpenRun& previous = m_currentLine.back();
+        setRunText(previous, shortened(previous.text));
     }
     state.penX += kTruncatedLine;
 }
 
-void LabelStyle::wrapToNewLine(Label& run, float runWidth, float runHeight, float width)
+void LabelStyle::wrapToNewLine(OpenRun& open, float width)
 {
     StyleState& state = m_state;
-    if (state.penX != 0.0f && runWidth <= width)
+    if (state.penX != 0.0f && open.run.width <= width)
     {
-        m_lastRunHeight = runHeight;
+        m_lastRunHeight = open.run.height;
         newLine();
-        run.setX(std::floor(state.penX));
-        run.setY(std::floor(state.penY));
+        open.run.x = std::floor(state.penX);
+        open.run.y = std::floor(state.penY);
     }
     else
-        run.setText(UTF8String());
+        setRunText(open, UTF8String());
 }
 
-void LabelStyle::avoidImages(Label& run, float runWidth, float runHeight)
+void LabelStyle::avoidImages(OpenRun& open)
 {
     const float width = Sprite::getWidth();
+    const float runWidth = open.run.width;
+    const float runHeight = open.run.height;
     StyleState& state = m_state;
     bool moved = true;
     for (int pass = 0; moved; ++pass)
@@ -300,21 +381,21 @@ void LabelStyle::avoidImages(Label& run, float runWidth, float runHeight)
         if (pass == kMaxImagePasses)
         {
             logPrintf("LabelStyle: a run cannot get clear of the images; it is left out.\n");
-            run.setText(UTF8String());
+            setRunText(open, UTF8String());
             return;
         }
         moved = false;
         for (const std::shared_ptr<iStyleImage>& image : m_images)
         {
-            if (run.getText().empty())
+            if (open.text.empty())
                 return;
-            if (!overlaps(run.getX(), run.getY(), runWidth, runHeight, *image))
+            if (!overlaps(open.run.x, open.run.y, runWidth, runHeight, *image))
                 continue;
             moved = true;
             state.penX = image->getX() + image->getWidth() + 1.0f;
-            run.setX(std::floor(state.penX));
+            open.run.x = std::floor(state.penX);
             if (state.penX + runWidth > width && state.wrapStyle == StyleState::WrapWordWrap)
-                wrapToNewLine(run, runWidth, runHeight, width);
+                wrapToNewLine(open, width);
         }
     }
 }
@@ -323,8 +404,7 @@ void LabelStyle::newLine()
 {
     StyleState& state = m_state;
     alignLine();
-    m_lines.push_back(std::move(m_currentLine));
-    m_currentLine.clear();
+    keepLine();
     if (state.lineExtent == 0.0f && state.font)
         state.penY += state.font->getLineHeight();
     else
@@ -360,13 +440,41 @@ void LabelStyle::alignLine()
             }
         }
     }
-    for (const SmartPtr<Label>& run : m_currentLine)
+    for (OpenRun& open : m_currentLine)
     {
         if (state.alignH == StyleState::AlignCenterH)
-            run->setX(std::floor(run->getX() + free * 0.5f));
+            open.run.x = std::floor(open.run.x + free * 0.5f);
         else if (state.alignH == StyleState::AlignRight && free > 0.0f)
-            run->setX(std::floor(run->getX() + free));
+            open.run.x = std::floor(open.run.x + free);
     }
+}
+
+void LabelStyle::keepLine()
+{
+    std::vector<Run> line;
+    line.reserve(m_currentLine.size());
+    for (OpenRun& open : m_currentLine)
+    {
+        // A shortened run that lost its text has nothing to draw.
+        if (open.text.empty())
+            continue;
+        Run run = open.run;
+        run.style = styleOf(open);
+        run.index = m_styles[size_t(run.style)]->add(open.text, run);
+        line.push_back(run);
+    }
+    m_lines.push_back(std::move(line));
+    m_currentLine.clear();
+}
+
+int LabelStyle::styleOf(const OpenRun& open)
+{
+    // Most texts have a handful of styles; the newest is the likeliest.
+    for (size_t k = m_styles.size(); k-- > 0;)
+        if (m_styles[k]->hasStyle(open.font.get(), open.layerColors))
+            return int(k);
+    m_styles.push_back(SmartPtr<StyleRuns>(new StyleRuns(open.font, open.layerColors)));
+    return int(m_styles.size()) - 1;
 }
 
 void LabelStyle::draw(Graphics& graphics)
@@ -374,9 +482,8 @@ void LabelStyle::draw(Graphics& graphics)
     updateMatrix();
     graphics.pushColor(getColor());
     graphics.pushTransform(getMatrix());
-    for (const std::vector<SmartPtr<Label>>& line : m_lines)
-        for (const SmartPtr<Label>& run : line)
-            run->draw(graphics);
+    for (const SmartPtr<StyleRuns>& style : m_styles)
+        style->draw(graphics);
     for (const std::shared_ptr<iStyleImage>& image : m_images)
         if (auto* own = dynamic_cast<StyleImage*>(image.get()))
             own->sprite()->draw(graphics);

@@ -1,13 +1,17 @@
 #pragma once
 // A text node whose text carries style markup ("[color=#ff0000]red[/color]", "[br]", "[image=…]").
-// It lays its text out into runs, one label per stretch of text between spaces, tags and line
-// breaks, places inline images as sprites, breaks the runs into lines by its wrap style, keeps
-// lines clear of the images, aligns each line and grows to fit. Layout runs when the text changes;
-// drawing only draws the stored runs and images.
+// It lays its text out into runs, one per stretch of text between spaces, tags and line breaks,
+// places inline images as sprites, breaks the runs into lines by its wrap style, keeps lines clear
+// of the images, aligns each line and grows to fit. Layout runs when the text changes; drawing
+// only draws the stored runs and images. The runs of one style (font and colours) are drawn by one
+// label that holds them all as its lines, so a long text costs a few small records per word, not
+// a node.
 //
 // Tag stacks, the font, wrap style, alignments and tab stops are not reset between texts: a tag
 // left open stays in force for the next text.
+#include "engine/core/containers/ROVodiru.h"
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/geometry/Color.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/markup/StyleState.h"
 #include "engine/text/markup/iStyleHost.h"
@@ -51,8 +55,25 @@ public:
     void setAlignH(int alignH) { m_state.alignH = alignH; }
     const std::shared_ptr<Font>& getFont() const { return m_state.font; }
 
-    // The finished lines, top to bottom, each a list of run labels.
-    const std::vector<std::vector<SmartPtr<Label>>>& getLines() const { return m_lines; }
+    // One stretch of text in one style: where it stands in the label, its size, and where its text
+    // is kept (a line of the label that draws its style).
+    struct Run
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        int style = 0;
+        int index = 0;
+    };
+
+    // The finished lines, top to bottom, each a list of runs.
+    const std::vector<std::vector<Run>>& getLines() const { return m_lines; }
+    const UTF8String& getRunText(const Run& run) const;
+    // The colours that replace the colours of the font's mask layers in the run (none: the font's).
+    const ROVodiru<Color>& getRunLayerColors(const Run& run) const;
+    // How many different styles the runs have (one drawing label each).
+    int getStyleCount() const { return int(m_styles.size()); }
     int getImageCount() const { return int(m_images.size()); }
     // The image sprite number index (no range check).
     Sprite* getImageSprite(int index) const;
@@ -83,21 +104,38 @@ protected:
     virtual std::shared_ptr<Image> findImage(const std::string& name, const std::string& section);
 
 private:
+    class StyleRuns;
+    // A run of the line being laid out, with its own text and style until the line is finished.
+    struct OpenRun
+    {
+        Run run;
+        UTF8String text;
+        std::shared_ptr<Font> font;
+        ROVodiru<Color> layerColors;
+    };
+
     void finishRun();
+    // The run's text and, measured in its font, its width.
+    void setRunText(OpenRun& run, const UTF8String& text) const;
     // Moves the run right of any image it overlaps (to a new line when wrapping needs one).
-    void avoidImages(Label& run, float runWidth, float runHeight);
-    void wrapRun(Label& run, float runWidth, float runHeight);
+    void avoidImages(OpenRun& run);
+    void wrapRun(OpenRun& run);
     // Word wrap: the run starts a new line when it would fit on one of that width, and is dropped
     // otherwise.
-    void wrapToNewLine(Label& run, float runWidth, float runHeight, float width);
+    void wrapToNewLine(OpenRun& run, float width);
     void alignLine();
+    // The line's runs handed to the labels of their styles.
+    void keepLine();
+    // The label that draws the style, made when it is first used.
+    int styleOf(const OpenRun& run);
 
     UTF8String m_text;
     StyleState m_state;
     bool m_autoFitHeight = false;
     std::vector<std::shared_ptr<iStyleImage>> m_images;
-    std::vector<std::vector<SmartPtr<Label>>> m_lines;
-    std::vector<SmartPtr<Label>> m_currentLine;
+    std::vector<std::vector<Run>> m_lines;
+    std::vector<OpenRun> m_currentLine;
+    std::vector<SmartPtr<StyleRuns>> m_styles;
     // The text being scanned, as code points (escapes already removed up to the scan position).
     std::vector<uint32_t> m_scan;
     size_t m_scanIndex = 0;

@@ -12,7 +12,11 @@ namespace Tovan2
 constexpr int kMaxLabelTextBytes = 64 * 1024;
 
 // The text whole when it fits, else its first kMaxLabelTextBytes at most, cut at a character's
-// start, and one log line with the label's name and the text's full size.
-UTF8String limitLabelText(const UTF8String& text, const std::string& labelName);
+// start.
+UTF8String cutLabelText(const UTF8String& text);
+// The log line of a cut text: the label's name, the text's full size and what was kept. A label
+// writes it only when the cut text is new to it, so a script setting the same huge text every
+// frame logs once.
+void logLabelTextCut(const std::string& labelName, const UTF8String& full, const UTF8String& kept);
 
 } // namespace Tovan2

@@ -23,7 +23,7 @@ std::vector<std::vector<std::string>> runsOf(const LabelStyle& label)
     {
         std::vector<std::string> runs;
         for (const auto& run : line)
-            runs.push_back(run->getText().str() + "@" + std::to_string(int(run->getX())));
+            runs.push_back(label.getRunText(run).str() + "@" + std::to_string(int(run.x)));
         out.push_back(runs);
     }
     return out;
@@ -96,11 +96,32 @@ TEST(LabelStyle, ColourTagsColourTheirLayer)
     label->setText("[color=#00ff00]ab[/color] [color=00ff00,2]cd[/color] ef");
     const auto& runs = label->getLines()[0];
     ASSERT_EQ(runs.size(), 3u);
-    ASSERT_EQ(runs[0]->getTextLines().layerColors.size(), 1);
-    EXPECT_EQ(runs[0]->getTextLines().layerColors[0].packed, 0xFF00FF00u);
-    ASSERT_EQ(runs[1]->getTextLines().layerColors.size(), 3);
-    EXPECT_EQ(runs[1]->getTextLines().layerColors[2].packed, 0xFF00FF00u);
-    EXPECT_EQ(runs[2]->getTextLines().layerColors.size(), 0);
+    ASSERT_EQ(label->getRunLayerColors(runs[0]).size(), 1);
+    EXPECT_EQ(label->getRunLayerColors(runs[0])[0].packed, 0xFF00FF00u);
+    ASSERT_EQ(label->getRunLayerColors(runs[1]).size(), 3);
+    EXPECT_EQ(label->getRunLayerColors(runs[1])[2].packed, 0xFF00FF00u);
+    EXPECT_EQ(label->getRunLayerColors(runs[2]).size(), 0);
+}
+
+// A long text keeps a small record per word and one drawing label per style, however the styles
+// alternate; each run keeps its own text and colour.
+TEST(LabelStyle, RunsOfOneStyleShareOneDrawingLabel)
+{
+    SmartPtr<LabelStyle> label = styled(200, 1);
+    std::string text;
+    for (int w = 0; w < 300; ++w)
+        text += w % 2 ? "b " : "[color=ff0000]a[/color] ";
+    label->setText(text);
+    EXPECT_EQ(label->getStyleCount(), 2);
+    size_t runs = 0;
+    for (const auto& line : label->getLines())
+        for (const auto& run : line)
+        {
+            const bool red = label->getRunText(run) == "a";
+            EXPECT_EQ(label->getRunLayerColors(run).size(), red ? 1 : 0) << runs;
+            ++runs;
+        }
+    EXPECT_EQ(runs, 300u);
 }
 
 TEST(LabelStyle, AColourForALayerTheFontLacksColoursNothingAndStillCloses)
@@ -112,9 +133,9 @@ TEST(LabelStyle, AColourForALayerTheFontLacksColoursNothingAndStillCloses)
         label->setText(std::string("[color=00ff00]ab [color=ff0000,") + layer + "]cd[/color] ef");
         const auto& runs = label->getLines()[0];
         ASSERT_EQ(runs.size(), 3u);
-        EXPECT_EQ(runs[1]->getTextLines().layerColors.size(), 0);
-        ASSERT_EQ(runs[2]->getTextLines().layerColors.size(), 1) << "the closing tag pops the ignored colour";
-        EXPECT_EQ(runs[2]->getTextLines().layerColors[0].packed, 0xFF00FF00u);
+        EXPECT_EQ(label->getRunLayerColors(runs[1]).size(), 0);
+        ASSERT_EQ(label->getRunLayerColors(runs[2]).size(), 1) << "the closing tag pops the ignored colour";
+        EXPECT_EQ(label->getRunLayerColors(runs[2])[0].packed, 0xFF00FF00u);
     }
 }
 
@@ -124,7 +145,7 @@ TEST(LabelStyle, AnOpenColourTagStaysForTheNextText)
     label->setText("[color=ff0000]ab");
     label->setText("cd");
     ASSERT_EQ(label->getLines()[0].size(), 1u);
-    EXPECT_EQ(label->getLines()[0][0]->getTextLines().layerColors[0].packed, 0xFFFF0000u);
+    EXPECT_EQ(label->getRunLayerColors(label->getLines()[0][0])[0].packed, 0xFFFF0000u);
 }
 
 // A script's huge string is cut to what a label lays out, with a log line naming the label; both
@@ -147,6 +168,11 @@ TEST(LabelStyle, AHugeTextIsCutToTheLabelLimitWithALogLine)
     EXPECT_EQ(log, line + line);
     EXPECT_EQ(style->getText().str(), text.substr(0, kMaxLabelTextBytes - 1));
     EXPECT_EQ(plain->getText().str(), text.substr(0, kMaxLabelTextBytes - 1));
+    // A script setting the same huge text every frame: the label has it already, and says so once.
+    testing::internal::CaptureStderr();
+    style->setText(text);
+    plain->setText(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // A text within the limit is laid out whole and says nothing.
     testing::internal::CaptureStderr();
     plain->setText(std::string(kMaxLabelTextBytes, 'b'));
@@ -215,7 +241,7 @@ TEST(LabelStyleImages, AnImageOnLinesOfItsOwnPushesTheTextBelow)
     const auto& lines = label->getLines();
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(lines[1].size(), 1u);
-    EXPECT_FLOAT_EQ(lines[1][0]->getY(), 50.0f);
+    EXPECT_FLOAT_EQ(lines[1][0].y, 50.0f);
 }
 
 TEST(LabelStyleImages, TextFlowsBesideAnImage)
@@ -225,8 +251,8 @@ TEST(LabelStyleImages, TextFlowsBesideAnImage)
     const auto& lines = label->getLines();
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 2u);
-    EXPECT_FLOAT_EQ(lines[0][0]->getX(), 31.0f);
-    EXPECT_FLOAT_EQ(lines[0][1]->getX(), 61.0f);
+    EXPECT_FLOAT_EQ(lines[0][0].x, 31.0f);
+    EXPECT_FLOAT_EQ(lines[0][1].x, 61.0f);
 }
 
 TEST(LabelStyleImages, ARunThatCanNeverClearTheImagesEnds)
