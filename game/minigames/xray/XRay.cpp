@@ -105,8 +105,15 @@ bool XRay::init(const Tovan2::LuaVar& description)
     if (!m_back || !m_game)
         return refuse("the layout has no \"BACK\" or \"GAME\"");
     int loose = 0;
-    if (!minigame::readWhole(description, "pieces", loose) || loose < 0)
-        return refuse("\"pieces\" is not a whole number of 0 or more");
+    const Tovan2::LuaVar pieces = description["pieces"];
+    if (!pieces.isNil())
+    {
+        const double value = pieces.isNumber() ? pieces.toNumber() : -1.0;
+        if (!(value >= 0.0) || !std::isfinite(value) || std::trunc(value) != value)
+            return refuse("\"pieces\" is not a whole number of 0 or more");
+        // More than every piece leaves them all loose; the count needs no more room than that.
+        loose = static_cast<int>(std::min(value, static_cast<double>(MAX_PIECES + 1)));
+    }
     const Tovan2::LuaVar versions = description["versions"];
     const int count = versions.isTable() ? versions.length() : 0;
     if (count < 1)

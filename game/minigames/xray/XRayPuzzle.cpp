@@ -40,13 +40,15 @@ XRayPuzzle::Scatter XRayPuzzle::scatter(Tovan2::Rand& random, int32_t width, int
     const int32_t spanX = wholeOf(static_cast<double>(width) - static_cast<double>(w));
     const int32_t spanY = wholeOf(static_cast<double>(height) - static_cast<double>(h));
     Scatter result;
+    // A mask smaller than the piece holds no place for it: every draw is a miss, none is read.
+    const bool roomy = static_cast<double>(width) >= static_cast<double>(w) &&
+                       static_cast<double>(height) >= static_cast<double>(h);
     for (int32_t tries = 1; tries <= SCATTER_TRIES; ++tries)
     {
         const int32_t x = wholeOf(static_cast<double>(w) / 2.0 + drawBelow(random, spanX));
         const int32_t y = wholeOf(static_cast<double>(h) / 2.0 + drawBelow(random, spanY));
         result.centre = Tovan2::Point_t<int32_t>(x, y);
-        // A mask smaller than the piece puts the draw outside it: a miss, not a read beside it.
-        if (x >= 0 && y >= 0 && x < width && y < height && bit && bit(x, y))
+        if (roomy && x >= 0 && y >= 0 && x < width && y < height && bit && bit(x, y))
         {
             result.onMask = true;
             return result;

@@ -40,7 +40,8 @@ public:
     static int32_t drawBelow(Tovan2::Rand& random, int32_t n);
     // Where a piece of w × h lies in an area of width × height (the mask's first frame): its centre
     // drawn as w/2 plus a draw below width − w (likewise for y) until the mask's bit there is set,
-    // at most SCATTER_TRIES times. A point outside the area is a miss, never read.
+    // at most SCATTER_TRIES times. A point outside the area is a miss, never read, and so is every
+    // draw when the area is smaller than the piece.
     static Scatter scatter(Tovan2::Rand& random, int32_t width, int32_t height, float w, float h,
                            const MaskBit& bit);
     // How many of the objects stay fixed when `loose` are to be placed; never below 0.

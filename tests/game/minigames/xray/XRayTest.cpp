@@ -169,6 +169,8 @@ protected:
     // A drag of the piece from its centre to where its centre lies once in place (plus an offset).
     void dragHome(Object* piece, float offX = 0.0f, float offY = 0.0f)
     {
+        // On top of the pile, so that the press takes this piece.
+        Tovan2::GameTree::appendChild(piece, piece->getParent());
         const Point from = centre(piece);
         pressAndMove(from, 40.0f, 0.0f);
         const Point to = home(piece);
@@ -264,7 +266,7 @@ TEST_F(XRayTest, OnlyAMovePastThirtyPixelsTurnsAPressIntoADrag)
     // From here the piece follows the pointer by the grab offset.
     const Point before(hovered->getX(), hovered->getY());
     game->moveTo(Point(at.x + 31, at.y + 20));
-    EXPECT_EQ(Point(hovered->getX(), hovered->getY()), Point(before.x, before.y + 20));
+    EXPECT_EQ(Point(hovered->getX(), hovered->getY()), Point(before.x + 31, before.y + 20));
 }
 
 TEST_F(XRayTest, AnInnerPieceSnapsOnlyOnceANeighbourIsInPlace)
@@ -277,7 +279,7 @@ TEST_F(XRayTest, AnInnerPieceSnapsOnlyOnceANeighbourIsInPlace)
     EXPECT_FALSE(game->mayBeFixed(middle));
     dragHome(middle);
     EXPECT_NE(loose(*game, 2, 2), nullptr) << "no border and no neighbour: it stays loose";
-    EXPECT_NE(Point(middle->getX(), middle->getY()), home(middle));
+    EXPECT_EQ(middle->getFrame(), 0);
     // A corner piece does not fit against the middle one; the edge piece above it does.
     dragHome(loose(*game, 1, 1));
     EXPECT_FALSE(game->mayBeFixed(middle));
