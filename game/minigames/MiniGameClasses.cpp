@@ -8,8 +8,9 @@
 #include "game/minigames/germmatch/GermMatch.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
-#include "game/minigames/yoga/Yoga.h"
 #include "game/minigames/removal/Removal.h"
+#include "game/minigames/xray/XRay.h"
+#include "game/minigames/yoga/Yoga.h"
 
 const Tovan2::FactoryList& miniGameFactoryList()
 {
@@ -21,7 +22,8 @@ const Tovan2::FactoryList& miniGameFactoryList()
                                            {Laser::LUA_CLASS, &Laser::createFactory},
                                            {PlaceHair::LUA_CLASS, &PlaceHair::createFactory},
                                            {Yoga::LUA_CLASS, &Yoga::createFactory},
-                                           {Removal::LUA_CLASS, &Removal::createFactory}},
+                                           {Removal::LUA_CLASS, &Removal::createFactory},
+                                           {XRay::LUA_CLASS, &XRay::createFactory}},
                                           {});
     return list;
 }
@@ -38,6 +40,7 @@ const std::vector<GameClassEntry>& miniGameClassEntries()
         {PlaceHair::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Yoga::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Removal::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
+        {XRay::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
     };
     return entries;
 }

@@ -256,11 +256,36 @@ yoga_step() {
     wait_until 4 logged "^Yoga: [0-9]+ of [0-9]+ limbs right"
 }
 
+# play_xray <label>: the X-ray puzzle at the X-ray table; after each piece taken and let go its log
+# says which piece to take next, at a point where it shows, and where that point goes (its place,
+# or, when every piece that could go in place is covered, beside the one it covers). The piece is
+# pressed there, moved past the drag threshold and on to that point and let go, waiting for the
+# game to say it was placed or put down.
+play_xray() {
+    play_game "$1" XRAY xray xray "the X-ray puzzle" xray_step
+}
+
+xray_step() {
+    local moved line from to away
+    moved=$(grep -acE "^XRay: piece [0-9]+ (placed|put down)" "$log_file")
+    line=$(grep -aE "^XRay: piece [0-9]+ at [0-9]+,[0-9]+ (belongs at|is in the way)" "$log_file" | sed -n "$((moved + 1))p")
+    [ -n "$line" ] || return 1
+    from=$(echo "$line" | cut -d' ' -f5) to=${line##* }
+    # The first move past the threshold only starts the drag; the piece follows from the next on.
+    away=$((${from%,*} + (${to%,*} >= ${from%,*} ? 40 : -40)))
+    # The piece takes the press once the pointer is over it.
+    point_at "${from%,*}" "${from#*,}" || return 1
+    sleep 0.2
+    drag_through "$from" "$away,${from#*,}" "$to" || return 1
+    wait_until 4 logged_more "^XRay: piece [0-9]+ (placed|put down)" "$moved"
+}
+
 # The first line each game logs once it is open, by the name of its play_ function.
 declare -A game_first_line=([bandage]="^Bandaid: piece 1 " [chart]="^Chart: [0-9]+ buckets"
                             [germs]="^GermMatch: ready at level" [pressure]="^BloodPressure: pump at "
                             [hair]="^PlaceHair: ready at level" [removal]="^Removal: marble at "
-                            [yoga]="^Yoga: ready at " [laser]="^Laser: stroke 1 of [0-9]+ follows ")
+                            [yoga]="^Yoga: ready at " [laser]="^Laser: stroke 1 of [0-9]+ follows "
+                            [xray]="^XRay: piece [0-9]+ at ")
 
 # play_games <label> <game...>: the shift is played on, and each game played as it opens, in the
 # order the shift brings them, until every game named is played; a name with a leading "?" is a

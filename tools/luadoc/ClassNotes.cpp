@@ -74,6 +74,9 @@ const Notes& classNotes()
         {"TheoraVideo", "A video node playing an Ogg Theora file; calls its `onEndReached` at the end."},
         {"Tooltip", "Shows the tooltip text of the sprite under the mouse."},
         {"View", "The level's camera: the screen rectangle the world shows in."},
+        {"XRay", "The X-ray puzzle minigame: the loose pieces of an X-ray film are dragged or carried to "
+                 "their places, each at the film's edge or beside a piece already there; the script's piece "
+                 "class answers `isBorder`, `connectsTo`, `isInRange` and `snapToPosition`."},
         {"Yoga", "The yoga minigame: the patient's moved limbs are clicked through their positions to "
                  "match the guide figure, and READY judges them all at once."},
     };

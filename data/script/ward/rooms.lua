@@ -57,6 +57,7 @@ ward.miniGameTreatments = {
     planthair = { station = "laser", miniGame = "PlaceHair", rooms = { [5] = true } },
     yoga = { station = "weigh", miniGame = "Yoga", rooms = { [2] = true } },
     removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
+    xraypuzzle = { station = "xray", miniGame = "XRay", rooms = { [3] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

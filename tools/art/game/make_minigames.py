@@ -39,6 +39,9 @@ resident's portrait make_characters.py's):
   an image: "REMOVAL_MAZE<n>_MASK"), the marbles, the gates across a row and across a column, the
   obstacle (pulsing frames), the exit and the help page's picture; with them the script file of
   the versions' places, data/script/minigames/removal_mazes.lua.
+- the X-ray puzzle's (xray_art.py): for each version (a hand, a forearm, a lower leg) its panel with
+  the light box and the tray, its film's pieces (frames: loose, in place) and its scatter mask (a
+  bit mask: white where a loose piece's centre may lie), and the help page's picture.
 
     python3 tools/art/game/make_minigames.py                  remakes every picture and the section file
     python3 tools/art/game/make_minigames.py --contact F.png  also draws all of them on one sheet
@@ -62,6 +65,7 @@ import yoga_art as yoga  # noqa: E402
 import hud_icons as icons  # noqa: E402
 import laser_art as laser  # noqa: E402
 import removal_art as removal  # noqa: E402
+import xray_art as xray  # noqa: E402
 import style  # noqa: E402
 from style import OUTLINE, darker, lighter, rgb, rounded_rect  # noqa: E402
 from ui import UI, button_frames, panel, round_button_frames  # noqa: E402
@@ -601,10 +605,35 @@ def removal_masks():
              r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.mask_values(r.VERSIONS[index])) for index in range(len(r.VERSIONS))]
 
 
+# ---- the X-ray puzzle ----
+
+def xray_panel(version):
+    def make():
+        surface = play_panel(rgb("#d4e4f2"), "crosses")()
+        ctx = style.cairo.Context(surface)
+        xray.decorate_panel(ctx, version)
+        surface.flush()
+        return surface
+    return make
+
+
+def xray_pictures():
+    x = xray
+    made = []
+    for number, version in enumerate(x.VERSIONS, 1):
+        made.append(Picture("XRAY_BACKGROUND%d" % number, PANEL_SIZE[0], PANEL_SIZE[1], make=xray_panel(version)))
+        for index in range(x.COLS * x.ROWS):
+            made.append(Picture("XRAY_%s_PIECE%d" % (version, index + 1), x.PIECE, x.PIECE, x.piece(version, index),
+                                frames=2))
+    made.append(Picture("XRAY_SCATTER_MASK", x.MASK_SIZE[0], x.MASK_SIZE[1], x.scatter_mask, mask=True))
+    made.append(Picture("XRAY_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], x.help_picture))
+    return made
+
+
 def pictures():
     return (shared_pictures() + bandaid_pictures() + bloodpressure_pictures() + chart_pictures() +
             germmatch_pictures() + laser_pictures() + placehair_pictures() + yoga_pictures() +
-            removal_pictures())
+            removal_pictures() + xray_pictures())
 
 
 def render(picture):

@@ -354,5 +354,54 @@ class RemovalMazeTest(unittest.TestCase):
                 self.assertGreaterEqual(math.hypot(x - cx, y - cy), self.r.OBSTACLE_SIZE / 2.0 + 5, where)
 
 
+class XRayPuzzleTest(unittest.TestCase):
+    """The X-ray puzzle's pictures and the places its script gives them."""
+
+    x = make_minigames.xray
+
+    def test_every_version_has_its_panel_and_its_pieces_in_two_frames(self):
+        for number, version in enumerate(self.x.VERSIONS, 1):
+            self.assertIn("XRAY_BACKGROUND%d" % number, BY_ID)
+            for index in range(1, self.x.COLS * self.x.ROWS + 1):
+                piece = BY_ID["XRAY_%s_PIECE%d" % (version, index)]
+                self.assertEqual((piece.width, piece.height, piece.frames), (self.x.PIECE, self.x.PIECE, 2))
+        mask = described()[(make_minigames.SECTION, "XRAY_SCATTER_MASK")]
+        self.assertEqual(mask.tag, "Mask")
+        self.assertEqual(png_size(os.path.join(DATA, mask.get("bitmask"))), self.x.MASK_SIZE)
+        self.assertIn("XRAY_TUTORIAL", BY_ID)
+
+    def test_the_script_places_the_film_where_it_is_drawn(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "xray.lua"), encoding="utf-8") as f:
+            script = f.read()
+        self.assertIn("local FILM_AT = { %d, %d }" % self.x.FILM_AT, script)
+        self.assertIn("local COLS, ROWS = %d, %d" % (self.x.COLS, self.x.ROWS), script)
+        self.assertIn("local PIECE = %d" % self.x.PIECE, script)
+        self.assertEqual(re.findall(r'version\(\d, "(\w+)"\)', script), list(self.x.VERSIONS))
+
+    def test_a_piece_centred_on_the_mask_lies_wholly_on_the_tray_clear_of_the_film(self):
+        if cairo is None:
+            self.skipTest("no pycairo")
+        surface = make_minigames.render(BY_ID["XRAY_SCATTER_MASK"])
+        width, height = self.x.MASK_SIZE
+        data, stride = surface.get_data(), surface.get_stride()
+        half = self.x.PIECE / 2.0
+        film_x, film_y = self.x.FILM_AT
+        film_w, film_h = self.x.FILM_SIZE
+        set_bits = 0
+        for y in range(0, height, 4):
+            for x in range(0, width, 4):
+                if data[y * stride + x * 4 + 1] < 128:
+                    continue
+                set_bits += 1
+                wy = y + self.x.PANEL_AT[1]
+                for cx, cy in ((x - half, wy - half), (x + half - 1, wy - half), (x - half, wy + half - 1),
+                               (x + half - 1, wy + half - 1)):
+                    self.assertTrue(self.x._in_tray(cx, cy), (x, y))
+                self.assertFalse(film_x - half < x < film_x + film_w + half and
+                                 film_y - half < wy < film_y + film_h + half, (x, y))
+        self.assertGreater(set_bits, 100)
+
+
 if __name__ == "__main__":
     unittest.main()
