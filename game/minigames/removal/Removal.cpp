@@ -203,8 +203,13 @@ bool Removal::buildMaze(const Tovan2::LuaVar& version)
         return refuse("maze version " + std::to_string(m_version) + " names no marble");
     std::string marbleName;
     marbles.getAt(1 + Tovan2::getRandom()->nextInt(0, marbleCount)).tryGetString(marbleName);
+    // A marble without a picture could never be grabbed: the play would only run out of time.
+    std::shared_ptr<Tovan2::Image> marbleImage = minigame::findImage(marbleName);
+    if (!marbleImage)
+        return refuse("maze version " + std::to_string(m_version) + " names the marble \"" + marbleName +
+                      "\", which is no picture");
     m_marble = new Object();
-    m_marble->setImage(minigame::findImage(marbleName));
+    m_marble->setImage(marbleImage);
     m_marble->setAnchor(kCentreAnchor);
     Tovan2::GameTree::appendChild(m_marble.get(), m_game.get());
 

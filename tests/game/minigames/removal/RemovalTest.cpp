@@ -237,6 +237,7 @@ TEST_F(RemovalTest, HostileConfigurationsAreRefusedWithALogLine)
              Case{"", "mask = 'MAZE:minigames'", 0, "there is no such mask"},
              Case{"", "background = 'NOTHING:minigames'", 0, "has no picture"},
              Case{"", "marble = {}", 0, "names no marble"},
+             Case{"", "marble = { 'NO_MARBLE:minigames' }", 0, "which is no picture"},
              Case{"", "gates = { { class = 'Sprite', x = 1 } }", 0, "gate 1 is no sprite with a \"marblePos\""},
          })
     {
