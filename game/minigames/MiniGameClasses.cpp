@@ -8,9 +8,9 @@
 #include "game/minigames/germmatch/GermMatch.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
+#include "game/minigames/removal/Removal.h"
 #include "game/minigames/ultrasound/UltraSound.h"
 #include "game/minigames/yoga/Yoga.h"
-#include "game/minigames/removal/Removal.h"
 
 const Tovan2::FactoryList& miniGameFactoryList()
 {

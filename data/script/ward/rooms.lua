@@ -57,6 +57,8 @@ ward.miniGameTreatments = {
     planthair = { station = "laser", miniGame = "PlaceHair", rooms = { [5] = true } },
     yoga = { station = "weigh", miniGame = "Yoga", rooms = { [2] = true } },
     removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
+    -- "ultrasound" is the plain treatment at that station.
+    ultrascan = { station = "ultrasound", miniGame = "UltraSound", rooms = { [4] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

@@ -82,9 +82,9 @@ bool UltraSound::findScreen()
         const char* name;
         Tovan2::SmartPtr<Tovan2::Sprite>& sprite;
     };
-    for (const Named& child : {Named{"WORLD", m_world}, Named{"VIEW", m_view}, Named{"BABY", m_baby},
-                               Named{"ARROW", m_arrow}, Named{"BEAT", m_beat}, Named{"OFF", m_off},
-                               Named{"LIGHT", m_light}, Named{"FLASH", m_flash}})
+    for (const Named& child :
+         {Named{"WORLD", m_world}, Named{"VIEW", m_view}, Named{"BABY", m_baby}, Named{"ARROW", m_arrow},
+          Named{"BEAT", m_beat}, Named{"OFF", m_off}, Named{"LIGHT", m_light}, Named{"FLASH", m_flash}})
     {
         child.sprite = descendant<Tovan2::Sprite>(*this, child.name);
         if (!child.sprite)
@@ -107,8 +107,8 @@ void UltraSound::onShown()
     clipWorld();
     if (!m_arrowBlink)
     {
-        m_arrowBlink = std::make_shared<Tovan2::ModifierBlink>(0.0f, 1.0f, ARROW_BLINK_IN_MS, ARROW_BLINK_OUT_MS, 0,
-                                                               0, -1);
+        m_arrowBlink = std::make_shared<Tovan2::ModifierBlink>(0.0f, 1.0f, ARROW_BLINK_IN_MS,
+                                                               ARROW_BLINK_OUT_MS, 0, 0, -1);
         m_arrowBlink->setClient(m_arrow.get());
         if (std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(""))
             group->add(m_arrowBlink);
