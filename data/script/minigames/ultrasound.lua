@@ -16,8 +16,8 @@ local MONITOR_X, MONITOR_Y = 306, 106
 local SCREEN_X, SCREEN_Y = 326, 126
 local SCREEN_W, SCREEN_H = 440, 400
 local VIEW_X, VIEW_Y = SCREEN_X + SCREEN_W / 2, SCREEN_Y + SCREEN_H / 2
--- The belly picture (1100 x 860) is centred on "WORLD"'s origin.
-local WORLD_W, WORLD_H = 1100, 860
+-- The belly picture (1000 x 800) is centred on "WORLD"'s origin.
+local WORLD_W, WORLD_H = 1000, 800
 -- The column of displays right of the screen.
 local PANEL_X = 790
 local SCREEN_GREEN = { 1, 0.55, 0.95, 0.72 } -- alpha first

@@ -212,7 +212,9 @@ void UltraSound::tick(int ms)
                 m_heartTimer.setActive(true);
                 m_heartTimer.reset();
             }
-            if (m_heartTimer.update(ms))
+            // Past the goal the heartbeat pays no more: the play is ending, and a further reward
+            // would pay bonus hearts beyond the game's own and start the switch-off again.
+            if (m_heartTimer.update(ms) && m_rewards < getGoal())
             {
                 if (m_tutorialMode && getLevel() >= m_rewards)
                     showTutorialStep(3);

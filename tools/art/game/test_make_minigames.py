@@ -336,6 +336,8 @@ class UltraSoundPicturesTest(unittest.TestCase):
         self.assertEqual(pair("WORLD_W, WORLD_H"), u.WORLD_SIZE)
         # The window lies inside the screen, the arrow reaches just beyond its ring.
         self.assertLess(u.VIEW_SIZE, min(u.SCREEN_SIZE))
+        # The renderer takes no texture side above 1024.
+        self.assertLessEqual(max(u.WORLD_SIZE), 1024)
         self.assertGreater(u.ARROW_SIZE[1] / 2.0 - 40, u.RING_RADIUS)
 
 

@@ -19,11 +19,12 @@ from ui import UI
 
 MONITOR_SIZE = (640, 540)
 SCREEN_SIZE = (440, 400)
-WORLD_SIZE = (1100, 860)
+# The belly picture stays within the renderer's largest texture side (1024).
+WORLD_SIZE = (1000, 800)
 BABY_SIZE = (120, 100)
 VIEW_SIZE = 150
 VIEW_FRAMES = 2
-ARROW_SIZE = (44, 190)
+ARROW_SIZE = (44, 230)
 BEAT_SIZE = (140, 100)
 LAMP_SIZE = 40
 LAMP_FRAMES = 2
@@ -229,34 +230,34 @@ def world(ctx, width, height, frame):
     # soft bands of muscle round the womb
     for index in range(5):
         ctx.new_path()
-        ellipse(ctx, cx + rng.uniform(-20, 20), cy + rng.uniform(-14, 14), 380 + 26 * index, 278 + 20 * index)
+        ellipse(ctx, cx + rng.uniform(-20, 20), cy + rng.uniform(-14, 14), 352 + 24 * index, 262 + 18 * index)
         ctx.set_source_rgba(*ECHO, 0.16 - 0.025 * index)
         ctx.set_line_width(10 + 4 * index)
         ctx.stroke()
     # the womb's bright wall
     ctx.new_path()
-    ellipse(ctx, cx, cy, 372, 270)
+    ellipse(ctx, cx, cy, 344, 254)
     ctx.set_source_rgba(*ECHO, 0.55)
     ctx.set_line_width(16)
     ctx.stroke()
     # the fluid: dark, with a few floating flecks
     ctx.new_path()
-    ellipse(ctx, cx, cy, 362, 260)
-    fluid = style.cairo.RadialGradient(cx, cy, 40, cx, cy, 362)
+    ellipse(ctx, cx, cy, 336, 246)
+    fluid = style.cairo.RadialGradient(cx, cy, 40, cx, cy, 336)
     fluid.add_color_stop_rgb(0.0, *rgb("#1a1e20"))
     fluid.add_color_stop_rgb(0.8, *rgb("#2a2925"))
     fluid.add_color_stop_rgb(1.0, *rgb("#4a463c"))
     ctx.set_source(fluid)
     ctx.fill()
-    _speckle(ctx, rng, cx, cy, 340, 240, 1600, 0.22, 2.2)
+    _speckle(ctx, rng, cx, cy, 316, 228, 1600, 0.22, 2.2)
     # the placenta: a bright crescent up on the womb's wall
     ctx.save()
     ctx.new_path()
-    ellipse(ctx, cx + 120, cy - 230, 170, 46, -0.18)
+    ellipse(ctx, cx + 110, cy - 216, 156, 42, -0.18)
     ctx.clip()
     ctx.set_source_rgba(*ECHO, 0.35)
     ctx.paint()
-    _speckle(ctx, rng, cx + 120, cy - 230, 170, 46, 900, 0.45, 2.6)
+    _speckle(ctx, rng, cx + 110, cy - 216, 156, 42, 900, 0.45, 2.6)
     ctx.restore()
     # fade to black at the picture's edges, so no seam shows where it ends
     edge = style.cairo.LinearGradient(0, 0, width, 0)

@@ -260,8 +260,8 @@ TEST_F(UltraSoundTest, OpeningClipsTheBellyToTheScreenAndHandsTheBabyToTheScript
     EXPECT_TRUE(game->getBaby()->getLuaTable()["told"].toBool());
     const std::shared_ptr<Tovan2::ClipRegion>& clip = game->getWorld()->getClipRegion();
     ASSERT_NE(clip, nullptr);
-    const Tovan2::Rectangle_t<float> area = clip->getRect();
-    EXPECT_EQ(area, Tovan2::Rectangle_t<float>(0.0f, 0.0f, 800.0f, 600.0f));
+    ASSERT_NE(clip->getRect(), nullptr);
+    EXPECT_EQ(*clip->getRect(), Tovan2::Rectangle_t<float>(0.0f, 0.0f, 800.0f, 600.0f));
     EXPECT_FALSE(game->getHeartTimer().isActive());
     // The screen switches on once play starts: the flash grows and fades, the lamp lights.
     EXPECT_FLOAT_EQ(game->getFlash()->getScaleX(), 0.0f);
@@ -326,6 +326,10 @@ TEST_F(UltraSoundTest, OneLongFramePaysOneRewardAndTheGoalSwitchesTheScreenOff)
     EXPECT_EQ(game->getRewards(), 1);
     EXPECT_EQ(game->getHeartTimer().getTime(), 0);
     // The second crossing reaches the goal: the screen switches off after its delay.
+    step(60);
+    step(60);
+    EXPECT_EQ(game->getRewards(), 2);
+    // Heard on past the goal, the heartbeat pays no more and the screen switches off once.
     step(60);
     step(60);
     EXPECT_EQ(game->getRewards(), 2);
@@ -429,16 +433,16 @@ TEST_F(UltraSoundTest, TheCoordinatesFollowTheBellyAlsoOutOfPlay)
     ASSERT_NE(game, nullptr);
     moveMouse(100.0f, 50.5f);
     step(kFrame);
-    EXPECT_EQ(game->getLabelX()->getText().toStdString(), "1731.41");
-    EXPECT_EQ(game->getLabelY()->getText().toStdString(), "874.36");
+    EXPECT_EQ(game->getLabelX()->getText().str(), "1731.41");
+    EXPECT_EQ(game->getLabelY()->getText().str(), "874.36");
     // After the last reward play stops, yet the labels still show where the belly lies.
     findBaby();
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
     EXPECT_FALSE(game->isActive());
     game->getWorld()->setLocation(0.0f, -2.0f);
     step(kFrame);
-    EXPECT_EQ(game->getLabelX()->getText().toStdString(), "0.00");
-    EXPECT_EQ(game->getLabelY()->getText().toStdString(), "-34.63");
+    EXPECT_EQ(game->getLabelX()->getText().str(), "0.00");
+    EXPECT_EQ(game->getLabelY()->getText().str(), "-34.63");
 }
 
 TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuAndAfterTheEnd)
@@ -473,13 +477,14 @@ TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuAndAfterTheEnd)
 TEST_F(UltraSoundTest, TheBabyHearsWhetherPlayIsOn)
 {
     seenTutorial();
-    UltraSound* game = openUltraSound();
+    UltraSound* game = openAndPlay("heartDuration = 50");
     ASSERT_NE(game, nullptr);
     step(kFrame);
-    EXPECT_FALSE(game->getBaby()->getLuaTable()["active"].toBool());
-    ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
-    step(kFrame);
     EXPECT_TRUE(game->getBaby()->getLuaTable()["active"].toBool());
+    findBaby();
+    ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
+    step(kFrame);
+    EXPECT_FALSE(game->getBaby()->getLuaTable()["active"].toBool());
 }
 
 TEST_F(UltraSoundTest, TheTutorialWalksThroughOneFind)
