@@ -60,6 +60,9 @@ void UltraSound::onResidentClick(const std::string& button, const std::string& m
     {
         endTutorial();
         markReward();
-        m_active = false;
+        // Play holds for the end when that reward reached the goal; above the first level more
+        // heartbeats are still to be heard, and a held play would never end (its clock stands).
+        if (m_rewards >= getGoal())
+            m_active = false;
     }
 }

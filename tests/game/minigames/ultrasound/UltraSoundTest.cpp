@@ -564,6 +564,22 @@ TEST_F(UltraSoundTest, TheLoggedPointerFindsTheMovingBaby)
     EXPECT_EQ(game->getRewards(), 3);
 }
 
+// A first play above the first level: after the tutorial's OK the search goes on to the goal.
+TEST_F(UltraSoundTest, AFirstPlayAboveTheFirstLevelGoesOnAfterTheTutorial)
+{
+    UltraSound* game = openUltraSound("heartDuration = 100", 2);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return game->findMessageDialog("MINIGAME_ULTRASOUND_TUT1"); }, 5000));
+    findBaby();
+    ASSERT_TRUE(stepUntil([&] { return game->findMessageDialog("MINIGAME_ULTRASOUND_TUT4"); }, 1000));
+    EXPECT_FALSE(game->isActive());
+    game->removeMessageDialog("MINIGAME_ULTRASOUND_TUT4");
+    game->onResidentClick("ok", "MINIGAME_ULTRASOUND_TUT4");
+    EXPECT_TRUE(game->isActive());
+    ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
+    EXPECT_EQ(game->getRewards(), 3);
+}
+
 TEST_F(UltraSoundTest, TheQuickPlayerWinsEveryLevel)
 {
     for (int level = 0; level < MiniGame::LEVEL_COUNT; ++level)
