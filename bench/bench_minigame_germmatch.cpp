@@ -7,6 +7,7 @@
 #include "bench/support/CombinedMousePlayer.h"
 #include "bench/support/GermMatchMousePlayer.h"
 #include "bench/support/MiniGameShiftBench.h"
+#include "bench/support/UltraSoundMousePlayer.h"
 
 namespace
 {
@@ -16,11 +17,12 @@ constexpr int kShift = 2;
 
 std::unique_ptr<benchsupport::MiniGameMousePlayer> makePlayer()
 {
-    // The room's other minigame comes in the same shift: its player plays it too (its frames count
+    // The room's other minigames come in the same shift: their players play them too (their frames count
     // with the minigame's).
     std::vector<std::unique_ptr<benchsupport::MiniGameMousePlayer>> players;
     players.push_back(std::make_unique<benchsupport::GermMatchMousePlayer>());
     players.push_back(std::make_unique<benchsupport::BloodPressureMousePlayer>());
+    players.push_back(std::make_unique<benchsupport::UltraSoundMousePlayer>());
     return std::make_unique<benchsupport::CombinedMousePlayer>(std::move(players));
 }
 

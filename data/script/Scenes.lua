@@ -21,6 +21,7 @@ for _, name in ipairs({
     "script/minigames/removal_mazes.lua",
     "script/minigames/removal.lua",
     "script/minigames/xray.lua",
+    "script/minigames/ultrasound.lua",
 }) do
     include(name)
 end

@@ -10,6 +10,7 @@
 #include "game/minigames/placehair/PlaceHair.h"
 #include "game/minigames/removal/Removal.h"
 #include "game/minigames/xray/XRay.h"
+#include "game/minigames/ultrasound/UltraSound.h"
 #include "game/minigames/yoga/Yoga.h"
 
 const Tovan2::FactoryList& miniGameFactoryList()
@@ -21,6 +22,7 @@ const Tovan2::FactoryList& miniGameFactoryList()
                                            {GermMatch::LUA_CLASS, &GermMatch::createFactory},
                                            {Laser::LUA_CLASS, &Laser::createFactory},
                                            {PlaceHair::LUA_CLASS, &PlaceHair::createFactory},
+                                           {UltraSound::LUA_CLASS, &UltraSound::createFactory},
                                            {Yoga::LUA_CLASS, &Yoga::createFactory},
                                            {Removal::LUA_CLASS, &Removal::createFactory},
                                            {XRay::LUA_CLASS, &XRay::createFactory}},
@@ -38,6 +40,7 @@ const std::vector<GameClassEntry>& miniGameClassEntries()
         {GermMatch::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Laser::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {PlaceHair::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
+        {UltraSound::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Yoga::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Removal::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {XRay::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},

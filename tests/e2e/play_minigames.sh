@@ -280,12 +280,29 @@ xray_step() {
     wait_until 4 logged_more "^XRay: piece [0-9]+ (placed|put down)" "$moved"
 }
 
+# play_ultra <label>: the ultrasound game at its bed; while it is in play its log says, as the baby
+# wriggles, where the pointer brings the baby into the round window. The pointer follows the latest
+# such point until the game has heard enough heartbeats.
+play_ultra() {
+    play_game "$1" ULTRASOUND ultra ultrasound "the ultrasound game" ultra_step
+}
+
+ultra_step() {
+    local line point
+    line=$(grep -a "^UltraSound: the baby comes into view with the pointer at " "$log_file" | tail -n 1)
+    [ -n "$line" ] || return 1
+    point=${line##* at }
+    point_at "${point%,*}" "${point#*,}" || return 1
+    sleep 0.1
+}
+
 # The first line each game logs once it is open, by the name of its play_ function.
 declare -A game_first_line=([bandage]="^Bandaid: piece 1 " [chart]="^Chart: [0-9]+ buckets"
                             [germs]="^GermMatch: ready at level" [pressure]="^BloodPressure: pump at "
                             [hair]="^PlaceHair: ready at level" [removal]="^Removal: marble at "
                             [yoga]="^Yoga: ready at " [laser]="^Laser: stroke 1 of [0-9]+ follows "
-                            [xray]="^XRay: piece [0-9]+ at ")
+                            [xray]="^XRay: piece [0-9]+ at "
+                            [ultra]="^UltraSound: the baby comes into view with the pointer at ")
 
 # play_games <label> <game...>: the shift is played on, and each game played as it opens, in the
 # order the shift brings them, until every game named is played; a name with a leading "?" is a

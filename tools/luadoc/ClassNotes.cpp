@@ -73,6 +73,10 @@ const Notes& classNotes()
         {"TaskSystem", "Runs every task of a shift: gives waiting tasks to idle actors and steps them."},
         {"TheoraVideo", "A video node playing an Ogg Theora file; calls its `onEndReached` at the end."},
         {"Tooltip", "Shows the tooltip text of the sprite under the mouse."},
+        {"UltraSound",
+         "The ultrasound minigame: the probe, following the hidden pointer, sweeps the belly for "
+         "the baby, whose scripted movement `initGame` sets up; its heartbeat in the round window "
+         "earns the rewards."},
         {"View", "The level's camera: the screen rectangle the world shows in."},
         {"XRay", "The X-ray puzzle minigame: the loose pieces of an X-ray film are dragged or carried to "
                  "their places, each at the film's edge or beside a piece already there; the script's piece "

@@ -58,6 +58,8 @@ ward.miniGameTreatments = {
     yoga = { station = "weigh", miniGame = "Yoga", rooms = { [2] = true } },
     removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
     xraypuzzle = { station = "xray", miniGame = "XRay", rooms = { [3] = true } },
+    -- "ultrasound" is the plain treatment at that station.
+    ultrascan = { station = "ultrasound", miniGame = "UltraSound", rooms = { [4] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

@@ -42,6 +42,10 @@ resident's portrait make_characters.py's):
 - the X-ray puzzle's (xray_art.py): for each version (a hand, a forearm, a lower leg) its panel with
   the light box and the tray, its film's pieces (frames: loose, in place) and its scatter mask (a
   bit mask: white where a loose piece's centre may lie), and the help page's picture.
+- the ultrasound game's (ultrasound_art.py): the machine and its screen, the inside of the belly
+  the probe sweeps over, the baby, the screen's glass, the round window (frames: searching, found),
+  the arrow, the switched-off screen, the switch-on flash, the beat display (live heartbeat, no
+  heartbeat), the power lamp (frames: off, on) and the help page's picture.
 
     python3 tools/art/game/make_minigames.py                  remakes every picture and the section file
     python3 tools/art/game/make_minigames.py --contact F.png  also draws all of them on one sheet
@@ -66,6 +70,7 @@ import hud_icons as icons  # noqa: E402
 import laser_art as laser  # noqa: E402
 import removal_art as removal  # noqa: E402
 import xray_art as xray  # noqa: E402
+import ultrasound_art as ultrasound  # noqa: E402
 import style  # noqa: E402
 from style import OUTLINE, darker, lighter, rgb, rounded_rect  # noqa: E402
 from ui import UI, button_frames, panel, round_button_frames  # noqa: E402
@@ -630,10 +635,29 @@ def xray_pictures():
     return made
 
 
+# ---- the ultrasound game ----
+
+def ultrasound_pictures():
+    u = ultrasound
+    return [Picture("ULTRASOUND_MONITOR", u.MONITOR_SIZE[0], u.MONITOR_SIZE[1], u.monitor),
+            Picture("ULTRASOUND_BACKGROUND", u.SCREEN_SIZE[0], u.SCREEN_SIZE[1], u.screen),
+            Picture("ULTRASOUND_WORLD", u.WORLD_SIZE[0], u.WORLD_SIZE[1], u.world),
+            Picture("ULTRASOUND_BABY", u.BABY_SIZE[0], u.BABY_SIZE[1], u.baby),
+            Picture("ULTRASOUND_GLASS", u.SCREEN_SIZE[0], u.SCREEN_SIZE[1], u.glass),
+            Picture("ULTRASOUND_VIEW", u.VIEW_SIZE, u.VIEW_SIZE, u.view, frames=u.VIEW_FRAMES),
+            Picture("ULTRASOUND_ARROW", u.ARROW_SIZE[0], u.ARROW_SIZE[1], u.arrow),
+            Picture("ULTRASOUND_OFF", u.SCREEN_SIZE[0], u.SCREEN_SIZE[1], u.switched_off),
+            Picture("ULTRASOUND_FLASH", u.SCREEN_SIZE[0], u.SCREEN_SIZE[1], u.flash),
+            Picture("ULTRASOUND_BEAT", u.BEAT_SIZE[0], u.BEAT_SIZE[1], u.beat(True)),
+            Picture("ULTRASOUND_BEAT_STATIC", u.BEAT_SIZE[0], u.BEAT_SIZE[1], u.beat(False)),
+            Picture("ULTRASOUND_LIGHT", u.LAMP_SIZE, u.LAMP_SIZE, u.lamp, frames=u.LAMP_FRAMES),
+            Picture("ULTRASOUND_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], u.help_picture)]
+
+
 def pictures():
     return (shared_pictures() + bandaid_pictures() + bloodpressure_pictures() + chart_pictures() +
             germmatch_pictures() + laser_pictures() + placehair_pictures() + yoga_pictures() +
-            removal_pictures() + xray_pictures())
+            removal_pictures() + xray_pictures() + ultrasound_pictures())
 
 
 def render(picture):

@@ -307,6 +307,40 @@ class YogaPicturesTest(unittest.TestCase):
         self.assertEqual(points("GUIDE_BODY_AT"), [yoga_art.GUIDE_BODY_BOX[:2]])
 
 
+class UltraSoundPicturesTest(unittest.TestCase):
+    def test_the_game_has_its_pictures_and_frames(self):
+        frames = {"ULTRASOUND_VIEW": 2, "ULTRASOUND_LIGHT": 2, "ULTRASOUND_BEAT": 1, "ULTRASOUND_BEAT_STATIC": 1,
+                  "ULTRASOUND_WORLD": 1, "ULTRASOUND_BABY": 1, "ULTRASOUND_ARROW": 1, "ULTRASOUND_OFF": 1,
+                  "ULTRASOUND_FLASH": 1, "ULTRASOUND_GLASS": 1, "ULTRASOUND_MONITOR": 1,
+                  "ULTRASOUND_BACKGROUND": 1, "ULTRASOUND_TUTORIAL": 1}
+        for name, count in frames.items():
+            self.assertIn(name, BY_ID)
+            self.assertEqual(BY_ID[name].frames, count, name)
+        # The beat display's two looks swap in place.
+        self.assertEqual((BY_ID["ULTRASOUND_BEAT"].width, BY_ID["ULTRASOUND_BEAT"].height),
+                         (BY_ID["ULTRASOUND_BEAT_STATIC"].width, BY_ID["ULTRASOUND_BEAT_STATIC"].height))
+
+    def test_the_layout_follows_the_drawn_sizes(self):
+        import re
+        import ultrasound_art as u
+        with open(os.path.join(DATA, "script", "minigames", "ultrasound.lua"), encoding="utf-8") as f:
+            script = f.read()
+
+        def pair(name):
+            found = re.search(r"local %s = (-?\d+), (-?\d+)\n" % name, script)
+            self.assertIsNotNone(found, name)
+            return int(found.group(1)), int(found.group(2))
+        monitor, screen = pair("MONITOR_X, MONITOR_Y"), pair("SCREEN_X, SCREEN_Y")
+        self.assertEqual((screen[0] - monitor[0], screen[1] - monitor[1]), u.SCREEN_AT)
+        self.assertEqual(pair("SCREEN_W, SCREEN_H"), u.SCREEN_SIZE)
+        self.assertEqual(pair("WORLD_W, WORLD_H"), u.WORLD_SIZE)
+        # The window lies inside the screen, the arrow reaches just beyond its ring.
+        self.assertLess(u.VIEW_SIZE, min(u.SCREEN_SIZE))
+        # The renderer takes no texture side above 1024.
+        self.assertLessEqual(max(u.WORLD_SIZE), 1024)
+        self.assertGreater(u.ARROW_SIZE[1] / 2.0 - 40, u.RING_RADIUS)
+
+
 class RemovalMazeTest(unittest.TestCase):
     """The maze pictures' masks and places: what the game reads must fit what is drawn."""
 

@@ -55,6 +55,10 @@ protected:
     Yoga* openYogaGame(CareLevel& shift) { return openShiftGame(shift, &yogatest::openYoga); }
     Removal* openRemovalGame(CareLevel& shift) { return openShiftGame(shift, &removaltest::openRemoval); }
     XRay* openXRayGame(CareLevel& shift) { return openShiftGame(shift, &xraytest::openXRay); }
+    UltraSound* openUltraSoundGame(CareLevel& shift)
+    {
+        return openShiftGame(shift, &ultrasoundtest::openUltraSound);
+    }
 
     // One move of the hair planting game by the mouse: a click at the first loose hair's grip, or
     // with a hair in hand at the first free planting point.

@@ -18,6 +18,7 @@
 #include "game/minigames/placehair/PlaceHair.h"
 #include "game/minigames/removal/Removal.h"
 #include "game/minigames/xray/XRay.h"
+#include "game/minigames/ultrasound/UltraSound.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/shell/dialogs/BalloonDialog.h"
@@ -33,6 +34,7 @@
 #include "tests/game/minigames/laser/LaserPlayer.h"
 #include "tests/game/minigames/placehair/PlaceHairPlayer.h"
 #include "tests/game/minigames/removal/RemovalPlayer.h"
+#include "tests/game/minigames/ultrasound/UltraSoundPlayer.h"
 #include "tests/game/minigames/yoga/YogaPlayer.h"
 #include "tests/game/minigames/xray/XRayPlayer.h"
 #include "tests/support/game/DataSections.h"
@@ -84,6 +86,7 @@ protected:
         objectFactory.addFactory(GermMatch::LUA_CLASS, GermMatch::createFactory());
         objectFactory.addFactory(Laser::LUA_CLASS, Laser::createFactory());
         objectFactory.addFactory(PlaceHair::LUA_CLASS, PlaceHair::createFactory());
+        objectFactory.addFactory(UltraSound::LUA_CLASS, UltraSound::createFactory());
         objectFactory.addFactory(Yoga::LUA_CLASS, Yoga::createFactory());
         objectFactory.addFactory(Removal::LUA_CLASS, Removal::createFactory());
         objectFactory.addFactory(XRay::LUA_CLASS, XRay::createFactory());
@@ -99,6 +102,7 @@ protected:
         GermMatch::registerLuaClass(luaState);
         Laser::registerLuaClass(luaState);
         PlaceHair::registerLuaClass(luaState);
+        UltraSound::registerLuaClass(luaState);
         Yoga::registerLuaClass(luaState);
         Removal::registerLuaClass(luaState);
         XRay::registerLuaClass(luaState);
@@ -129,6 +133,8 @@ protected:
             lasertest::playMove(*game);
         if (PlaceHair* game = placehairtest::openPlaceHair(layer))
             placehairtest::playMove(*game);
+        if (UltraSound* game = ultrasoundtest::openUltraSound(layer))
+            ultrasoundtest::playMove(*game);
         if (Yoga* game = yogatest::openYoga(layer))
             yogatest::playMove(*game);
         if (Removal* game = removaltest::openRemoval(layer))
