@@ -56,7 +56,8 @@ function ward.isPatient(object)
     return type(object) == "table" and object.classname == "Patient"
 end
 
--- A patient at the door with the treatments of its arrival ({ look = "MAN", steps = {...} }).
+-- A patient at the door with the treatments of its arrival ({ look = "MAN", steps = {...} }; a
+-- "maxAge" makes the look's patients no older).
 function ward.admit(arrival)
     ward.admitted = (ward.admitted or 0) + 1
     local look = ward.looks[arrival.look] and arrival.look or "MAN"
@@ -70,7 +71,9 @@ function ward.admit(arrival)
         walkSpeed = level.patientWalkSpeed or 150,
         healthDropTime = arrival.patience or level.patience or 12000,
         idleAnimTimeoutMin = 4000, idleAnimTimeoutMax = 9000,
-        profileNames = person.names, minAge = person.minAge, maxAge = person.maxAge, gender = person.gender,
+        profileNames = person.names, minAge = person.minAge,
+        maxAge = math.max(person.minAge, math.min(person.maxAge, arrival.maxAge or person.maxAge)),
+        gender = person.gender,
         skinColor = person.skinColor, hairColor = person.hairColor,
         diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
     })

@@ -46,8 +46,9 @@ ward.treatments = {
 }
 
 -- Treatments the player gives in a minigame at a station: the step's name, the station it is given
--- at, the minigame (its table in script/minigames) and the rooms whose planned shifts give it (a
--- set of room numbers; none: every room that has the station).
+-- at, the minigame (its table in script/minigames), the rooms whose planned shifts give it (a
+-- set of room numbers; none: every room that has the station) and, for a game only some patients
+-- take, the look and the oldest age of the patient it is given to.
 ward.miniGameTreatments = {
     bandaid = { station = "bandage", miniGame = "Bandaid" },
     measurepressure = { station = "bloodpressure", miniGame = "BloodPressure" },
@@ -59,7 +60,8 @@ ward.miniGameTreatments = {
     removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
     xraypuzzle = { station = "xray", miniGame = "XRay", rooms = { [3] = true } },
     -- "ultrasound" is the plain treatment at that station.
-    ultrascan = { station = "ultrasound", miniGame = "UltraSound", rooms = { [4] = true } },
+    ultrascan = { station = "ultrasound", miniGame = "UltraSound", rooms = { [4] = true },
+                  patient = { look = "WOMAN", maxAge = 41 } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

@@ -52,7 +52,8 @@ local function arrivalTriggers(arrivals)
     local previous = 0
     for _, arrival in ipairs(arrivals) do
         local entry = { trigger = "patient", delay = math.max(1000, arrival.at - previous),
-                        look = arrival.look, steps = arrival.steps, patience = arrival.patience,
+                        look = arrival.look, maxAge = arrival.maxAge, steps = arrival.steps,
+                        patience = arrival.patience,
                         guest = arrival.guest, event = arrival.event }
         previous = previous + entry.delay
         triggers[#triggers + 1] = entry
@@ -269,11 +270,18 @@ function ward.plannedShift(room, shift)
     table.sort(games)
     for _, game in ipairs(games) do
         local station = ward.miniGameTreatments[game].station
+        -- A game given only to some patients (a baby scan) is the first such visit of a patient
+        -- who is not the room's guest, and that patient takes the look the game needs.
+        local patient = ward.miniGameTreatments[game].patient
         local given = false
         for _, arrival in ipairs(arrivals) do
             for k, name in ipairs(arrival.steps) do
-                if name == station then
+                if name == station and not (patient and arrival.guest) then
                     arrival.steps[k] = game
+                    if patient then
+                        arrival.look = patient.look
+                        arrival.maxAge = patient.maxAge
+                    end
                     given = true
                     break
                 end
