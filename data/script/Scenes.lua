@@ -20,6 +20,7 @@ for _, name in ipairs({
     "script/minigames/yoga.lua",
     "script/minigames/removal_mazes.lua",
     "script/minigames/removal.lua",
+    "script/minigames/sorespot.lua",
 }) do
     include(name)
 end

@@ -8,6 +8,7 @@
 #include "game/minigames/germmatch/GermMatch.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
+#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/minigames/removal/Removal.h"
 
@@ -20,6 +21,7 @@ const Tovan2::FactoryList& miniGameFactoryList()
                                            {GermMatch::LUA_CLASS, &GermMatch::createFactory},
                                            {Laser::LUA_CLASS, &Laser::createFactory},
                                            {PlaceHair::LUA_CLASS, &PlaceHair::createFactory},
+                                           {SoreSpot::LUA_CLASS, &SoreSpot::createFactory},
                                            {Yoga::LUA_CLASS, &Yoga::createFactory},
                                            {Removal::LUA_CLASS, &Removal::createFactory}},
                                           {});
@@ -36,6 +38,7 @@ const std::vector<GameClassEntry>& miniGameClassEntries()
         {GermMatch::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Laser::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {PlaceHair::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
+        {SoreSpot::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Yoga::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Removal::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
     };

@@ -57,6 +57,8 @@ ward.miniGameTreatments = {
     planthair = { station = "laser", miniGame = "PlaceHair", rooms = { [5] = true } },
     yoga = { station = "weigh", miniGame = "Yoga", rooms = { [2] = true } },
     removal = { station = "bandage", miniGame = "Removal", rooms = { [3] = true } },
+    -- the second checkup of a shift in room 2 (sorted after "readchart", which takes the first)
+    sorespot = { station = "checkup", miniGame = "SoreSpot", rooms = { [2] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

@@ -54,6 +54,7 @@ protected:
     PlaceHair* openHairGame(CareLevel& shift) { return openShiftGame(shift, &placehairtest::openPlaceHair); }
     Yoga* openYogaGame(CareLevel& shift) { return openShiftGame(shift, &yogatest::openYoga); }
     Removal* openRemovalGame(CareLevel& shift) { return openShiftGame(shift, &removaltest::openRemoval); }
+    SoreSpot* openSoreSpotGame(CareLevel& shift) { return openShiftGame(shift, &sorespottest::openSoreSpot); }
 
     // One move of the hair planting game by the mouse: a click at the first loose hair's grip, or
     // with a hair in hand at the first free planting point.

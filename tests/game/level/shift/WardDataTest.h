@@ -17,6 +17,7 @@
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
 #include "game/minigames/removal/Removal.h"
+#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/shell/dialogs/BalloonDialog.h"
@@ -32,6 +33,7 @@
 #include "tests/game/minigames/laser/LaserPlayer.h"
 #include "tests/game/minigames/placehair/PlaceHairPlayer.h"
 #include "tests/game/minigames/removal/RemovalPlayer.h"
+#include "tests/game/minigames/sorespot/SoreSpotPlayer.h"
 #include "tests/game/minigames/yoga/YogaPlayer.h"
 #include "tests/support/game/DataSections.h"
 #include "tests/support/game/TestShellServices.h"
@@ -84,6 +86,7 @@ protected:
         objectFactory.addFactory(PlaceHair::LUA_CLASS, PlaceHair::createFactory());
         objectFactory.addFactory(Yoga::LUA_CLASS, Yoga::createFactory());
         objectFactory.addFactory(Removal::LUA_CLASS, Removal::createFactory());
+        objectFactory.addFactory(SoreSpot::LUA_CLASS, SoreSpot::createFactory());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
@@ -98,6 +101,7 @@ protected:
         PlaceHair::registerLuaClass(luaState);
         Yoga::registerLuaClass(luaState);
         Removal::registerLuaClass(luaState);
+        SoreSpot::registerLuaClass(luaState);
     }
 
     // The player plays a minigame the ward opens, a move a frame, as long as the test wants.
@@ -129,6 +133,8 @@ protected:
             yogatest::playMove(*game);
         if (Removal* game = removaltest::openRemoval(layer))
             removaltest::playMove(*game);
+        if (SoreSpot* game = sorespottest::openSoreSpot(layer))
+            sorespottest::playMove(*game);
     }
 
     void SetUp() override
