@@ -1,10 +1,10 @@
 // bench-links: headless_game
 // The sore spot game played in the real game (bench/support/MiniGameShiftBench.h): the shift is the
-// children's ward's first ("script/shifts/shift2_1.lua"), whose second checkup is the sore spot
-// game; the pointer sweeps the lens over the body a few pixels a frame to each hidden spot and
-// clicks it. Every frame of the sweep draws the whole game a second time, enlarged, inside the
-// glass. The room's chart and yoga games come in the same shift and are played too (their frames
-// count with the minigame's). The minigames' frames are reported beside the ward's alone.
+// children's ward's third ("script/shifts/shift2_3.lua"; the first opens with the resident's
+// welcome), whose second checkup is the sore spot game; the pointer sweeps the lens over the body a few
+// pixels a frame to each hidden spot and clicks it. Every frame of the sweep draws the whole game a second
+// time, enlarged, inside the glass. The room's chart and yoga games come in the same shift and are played too
+// (their frames count with the minigame's). The minigames' frames are reported beside the ward's alone.
 #include "bench/support/ChartMousePlayer.h"
 #include "bench/support/CombinedMousePlayer.h"
 #include "bench/support/MiniGameShiftBench.h"
@@ -15,7 +15,7 @@ namespace
 {
 
 constexpr int kRoom = 2;
-constexpr int kShift = 1;
+constexpr int kShift = 3;
 
 std::unique_ptr<benchsupport::MiniGameMousePlayer> makePlayer()
 {
