@@ -4,10 +4,12 @@
 // chart game; the pointer moves a few pixels a frame to the bucket whose curve peaks highest and
 // clicks it. The minigames' frames (the chart game's, and the bandage game's that the fourth
 // patient opens, counted apart) are reported beside the ward's alone. The room's yoga game comes in
-// the same shift and is played too (its frames count with the minigame's).
+// the same shift and is played too, as is its sore spot game at the second checkup (their frames
+// count with the minigame's).
 #include "bench/support/ChartMousePlayer.h"
 #include "bench/support/CombinedMousePlayer.h"
 #include "bench/support/MiniGameShiftBench.h"
+#include "bench/support/SoreSpotMousePlayer.h"
 #include "bench/support/YogaMousePlayer.h"
 
 namespace
@@ -21,6 +23,7 @@ std::unique_ptr<benchsupport::MiniGameMousePlayer> makePlayer()
     std::vector<std::unique_ptr<benchsupport::MiniGameMousePlayer>> players;
     players.push_back(std::make_unique<benchsupport::ChartMousePlayer>());
     players.push_back(std::make_unique<benchsupport::YogaMousePlayer>());
+    players.push_back(std::make_unique<benchsupport::SoreSpotMousePlayer>());
     return std::make_unique<benchsupport::CombinedMousePlayer>(std::move(players));
 }
 

@@ -22,6 +22,7 @@ for _, name in ipairs({
     "script/minigames/removal.lua",
     "script/minigames/xray.lua",
     "script/minigames/ultrasound.lua",
+    "script/minigames/sorespot.lua",
 }) do
     include(name)
 end

@@ -8,6 +8,7 @@
 #include "game/minigames/germmatch/GermMatch.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
+#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/removal/Removal.h"
 #include "game/minigames/xray/XRay.h"
 #include "game/minigames/ultrasound/UltraSound.h"
@@ -23,6 +24,7 @@ const Tovan2::FactoryList& miniGameFactoryList()
                                            {Laser::LUA_CLASS, &Laser::createFactory},
                                            {PlaceHair::LUA_CLASS, &PlaceHair::createFactory},
                                            {UltraSound::LUA_CLASS, &UltraSound::createFactory},
+                                           {SoreSpot::LUA_CLASS, &SoreSpot::createFactory},
                                            {Yoga::LUA_CLASS, &Yoga::createFactory},
                                            {Removal::LUA_CLASS, &Removal::createFactory},
                                            {XRay::LUA_CLASS, &XRay::createFactory}},
@@ -41,6 +43,7 @@ const std::vector<GameClassEntry>& miniGameClassEntries()
         {Laser::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {PlaceHair::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {UltraSound::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
+        {SoreSpot::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Yoga::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {Removal::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},
         {XRay::LUA_CLASS, GameClassEntry::NODES, &miniGameFactoryList},

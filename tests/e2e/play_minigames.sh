@@ -296,13 +296,38 @@ ultra_step() {
     sleep 0.1
 }
 
+# play_sore <label>: the sore spot game at the second checkup; its log says where each hidden spot
+# lies. The pointer (and the lens with it) is brought to each spot not found yet and clicks there,
+# waiting for the game to say it was found.
+play_sore() {
+    play_game "$1" SORESPOT sore checkup "the sore spot game" sore_step
+}
+
+sore_step() {
+    local found line number point
+    found=$(grep -ac "^SoreSpot: spot [0-9]* found" "$log_file")
+    while read -r line; do
+        number=${line#SoreSpot: spot } number=${number%% *}
+        grep -aq "^SoreSpot: spot $number found" "$log_file" && continue
+        point=${line##* at }
+        # The lens follows the pointer there first, as a player searches.
+        point_at "${point%,*}" "${point#*,}" || return 1
+        sleep 0.2
+        click_at "${point%,*}" "${point#*,}" || return 1
+        wait_until 4 logged_more "^SoreSpot: spot [0-9]* found" "$found"
+        return
+    done < <(grep -a "^SoreSpot: spot [0-9]* at " "$log_file")
+    return 1
+}
+
 # The first line each game logs once it is open, by the name of its play_ function.
 declare -A game_first_line=([bandage]="^Bandaid: piece 1 " [chart]="^Chart: [0-9]+ buckets"
                             [germs]="^GermMatch: ready at level" [pressure]="^BloodPressure: pump at "
                             [hair]="^PlaceHair: ready at level" [removal]="^Removal: marble at "
                             [yoga]="^Yoga: ready at " [laser]="^Laser: stroke 1 of [0-9]+ follows "
                             [xray]="^XRay: piece [0-9]+ at "
-                            [ultra]="^UltraSound: the baby comes into view with the pointer at ")
+                            [ultra]="^UltraSound: the baby comes into view with the pointer at "
+                            [sore]="^SoreSpot: [0-9]+ spots to find at level ")
 
 # play_games <label> <game...>: the shift is played on, and each game played as it opens, in the
 # order the shift brings them, until every game named is played; a name with a leading "?" is a

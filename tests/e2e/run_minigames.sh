@@ -90,13 +90,13 @@ room_run() {
     echo "[room $room] took $((SECONDS - started)) s"
 }
 
-# The children's ward brings the chart at its checkup and yoga at its scales; the third room the
-# X-ray puzzle at its X-ray table and the removal maze at its second bandage; the heart centre germ
-# match at its medicine cabinet, the blood pressure game at its chair and the ultrasound game at its
-# bed; the fifth room the laser and hair planting at its laser station (its bandage game may come
-# first).
+# The children's ward brings the chart at its first checkup, yoga at its scales and the sore spot
+# game at its second checkup; the third room the X-ray puzzle at its X-ray table and the removal
+# maze at its second bandage; the heart centre germ match at its medicine cabinet, the blood
+# pressure game at its chair and the ultrasound game at its bed; the fifth room the laser and hair
+# planting at its laser station (its bandage game may come first).
 rooms=${LARKSPUR_E2E_ROOMS:-2 3 4 5}
-[[ " $rooms " == *" 2 "* ]] && room_run 2 chart yoga
+[[ " $rooms " == *" 2 "* ]] && room_run 2 chart yoga sore
 [[ " $rooms " == *" 3 "* ]] && room_run 3 xray bandage removal
 [[ " $rooms " == *" 4 "* ]] && room_run 4 germs pressure ultra
 [[ " $rooms " == *" 5 "* ]] && room_run 5 ?bandage laser hair

@@ -60,6 +60,8 @@ const Notes& classNotes()
         {"ScrollPanel", "A window onto a larger area, moved by up to two scrollbars."},
         {"Slider", "A track with a thumb button that sets a value between `minValue` and `maxValue`; "
                    "reports `valueChanged`."},
+        {"SoreSpot", "The sore spot minigame: level + 1 spots hide on the patient's body, seen only through "
+                     "the lens that follows the pointer; a click on one finds it."},
         {"SoundNode", "A node that owns one playing instance of a sound."},
         {"Sprite", "The drawable node: shows one frame of an image; the base of dialogs, labels, widgets, "
                    "scenes and world objects."},

@@ -44,7 +44,7 @@ end
 MiniGame.describe("Chart", {
     class = "Chart",
     minigameID = "CHART",
-    minigameIdx = 1,
+    minigameIdx = 2,
     -- The sheet the curves are drawn on; they are clipped to it.
     paper = { class = "Sprite", name = "PAPER", image = "CHART_PAPER:" .. SECTION, x = PAPER_X, y = PAPER_Y },
     -- The curve area in the paper's space: every peak lies 30 or more pixels in from its sides, the

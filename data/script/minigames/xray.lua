@@ -78,7 +78,7 @@ local FIELD = { versions = VERSIONS }
 MiniGame.describe("XRay", {
     class = "XRay",
     minigameID = "XRAY",
-    minigameIdx = 7,
+    minigameIdx = 8,
     components = components(),
     layouts = { FIELD, FIELD, FIELD, FIELD, FIELD },
     -- pieces: how many lie on the tray to be placed (the last level + 1 of them pay); duration: the

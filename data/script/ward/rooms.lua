@@ -62,6 +62,8 @@ ward.miniGameTreatments = {
     -- "ultrasound" is the plain treatment at that station.
     ultrascan = { station = "ultrasound", miniGame = "UltraSound", rooms = { [4] = true },
                   patient = { look = "WOMAN", maxAge = 41 } },
+    -- the second checkup of a shift in room 2 (sorted after "readchart", which takes the first)
+    sorespot = { station = "checkup", miniGame = "SoreSpot", rooms = { [2] = true } },
 }
 
 -- The level's treatment steps for the treatments given, and the minigame steps of their stations.

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -87,6 +88,18 @@ public:
         height = viewHeight;
         return true;
     }
+    // The owners listed under each cursor id, as the game window keeps them.
+    void addCursorOwner(int32_t cursorId, const void* owner) override
+    {
+        cursorOwners[cursorId].push_back(owner);
+    }
+    void removeCursorOwner(int32_t cursorId, const void* owner) override
+    {
+        std::vector<const void*>& owners = cursorOwners[cursorId];
+        auto found = std::find(owners.begin(), owners.end(), owner);
+        if (found != owners.end())
+            owners.erase(found);
+    }
 
     Tovan2::ResourceManagerBase* resources = nullptr;
     Tovan2::Renderer* sceneRenderer = nullptr;
@@ -96,6 +109,7 @@ public:
     Tovan2::MessageSender* messageSender = nullptr;
     // The data manager's blueprints a test gives, by name.
     std::map<std::string, std::shared_ptr<Tovan2::PropertyNode>> definitions;
+    std::map<int32_t, std::vector<const void*>> cursorOwners;
     // No window unless a test gives one.
     int viewWidth = 0;
     int viewHeight = 0;

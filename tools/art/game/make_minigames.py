@@ -35,6 +35,9 @@ resident's portrait make_characters.py's):
 - the yoga game's (yoga_art.py): its panel with the mat and the easel, the patient's body and five
   limbs in every position with their hit masks, the guide's body, limbs and limb highlights, READY,
   the check and cross marks and the help page's picture.
+- the sore spot game's (sorespot_art.py): its panel, the patient in front of the examination
+  screen for each body (DARK, LADY, MALE, BOY) with its hit mask ("_HIT", a bit mask: white where a
+  spot's centre may lie), the five sore spots, the check mark, the lens and the help page's picture.
 - the removal maze's (removal_art.py): each maze version's picture with its band mask (a mask, not
   an image: "REMOVAL_MAZE<n>_MASK"), the marbles, the gates across a row and across a column, the
   obstacle (pulsing frames), the exit and the help page's picture; with them the script file of
@@ -71,6 +74,7 @@ import laser_art as laser  # noqa: E402
 import removal_art as removal  # noqa: E402
 import xray_art as xray  # noqa: E402
 import ultrasound_art as ultrasound  # noqa: E402
+import sorespot_art as sorespot  # noqa: E402
 import style  # noqa: E402
 from style import OUTLINE, darker, lighter, rgb, rounded_rect  # noqa: E402
 from ui import UI, button_frames, panel, round_button_frames  # noqa: E402
@@ -584,6 +588,23 @@ def yoga_pictures():
     return made
 
 
+# ---- the sore spot game ----
+
+def sorespot_pictures():
+    art = sorespot
+    made = [Picture("SORESPOT_PANEL", PANEL_SIZE[0], PANEL_SIZE[1], make=play_panel(rgb("#d6eef0"), "crosses"))]
+    for look in art.BODIES:
+        made.append(Picture("SORESPOT_BODY_" + look, art.BODY_SIZE[0], art.BODY_SIZE[1], art.body(look)))
+        made.append(Picture("SORESPOT_BODY_%s_HIT" % look, art.BODY_SIZE[0], art.BODY_SIZE[1],
+                            make=art.mask_surface(look), mask=True))
+    for kind in range(len(art.SPOT_ANCHORS)):
+        made.append(Picture("SORESPOT_SPOT%d" % (kind + 1), art.SPOT_SIZE, art.SPOT_SIZE, art.spot(kind)))
+    made += [Picture("SORESPOT_CHECKMARK", art.CHECK_SIZE, art.CHECK_SIZE, art.check_mark),
+             Picture("SORESPOT_MAGNIFY", art.LENS_SIZE[0], art.LENS_SIZE[1], art.lens),
+             Picture("SORESPOT_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], art.help_picture)]
+    return made
+
+
 # ---- the removal maze ----
 
 def removal_pictures():
@@ -657,7 +678,8 @@ def ultrasound_pictures():
 def pictures():
     return (shared_pictures() + bandaid_pictures() + bloodpressure_pictures() + chart_pictures() +
             germmatch_pictures() + laser_pictures() + placehair_pictures() + yoga_pictures() +
-            removal_pictures() + xray_pictures() + ultrasound_pictures())
+            removal_pictures() + xray_pictures() + ultrasound_pictures() +
+            sorespot_pictures())
 
 
 def render(picture):

@@ -17,6 +17,7 @@ import make_minigames  # noqa: E402
 from style import cairo  # noqa: E402
 
 DATA = make_minigames.DATA
+ROOT_SOURCE = make_minigames.ROOT
 MADE = make_minigames.pictures()
 BY_ID = {p.id: p for p in MADE}
 
@@ -435,6 +436,77 @@ class XRayPuzzleTest(unittest.TestCase):
                 self.assertFalse(film_x - half < x < film_x + film_w + half and
                                  film_y - half < wy < film_y + film_h + half, (x, y))
         self.assertGreater(set_bits, 100)
+
+
+class SoreSpotPicturesTest(unittest.TestCase):
+    """The bodies' hit masks keep the spots on bare skin; the lens's frame covers its glass's
+    corners; the script holds each spot picture at its sore."""
+
+    art = make_minigames.sorespot
+
+    def test_each_body_has_its_bit_mask_of_its_size(self):
+        entries = described()
+        for look in self.art.BODIES:
+            body = BY_ID["SORESPOT_BODY_" + look]
+            mask = entries[(make_minigames.SECTION, "SORESPOT_BODY_%s_HIT" % look)]
+            self.assertEqual(mask.tag, "Mask", look)
+            self.assertEqual(png_size(os.path.join(DATA, mask.get("bitmask"))), (body.width, body.height), look)
+        for name in ["SORESPOT_SPOT%d" % n for n in range(1, 6)] + ["SORESPOT_CHECKMARK", "SORESPOT_MAGNIFY",
+                                                                    "SORESPOT_TUTORIAL", "SORESPOT_PANEL"]:
+            self.assertIn(name, BY_ID)
+
+    def test_every_pixel_a_spot_may_lie_on_is_bare_skin_with_skin_around_it(self):
+        # Under each set pixel of a mask, and up to MARGIN pixels to either side of it, the body shows
+        # its skin (lit or shaded, a faint line of the chest aside), never clothes, hair or the screen.
+        for look in self.art.BODIES:
+            skin = make_minigames.style.PALETTE[self.art.LOOKS[look][1]]
+            picture = cairo.ImageSurface.create_from_png(os.path.join(DATA, BY_ID["SORESPOT_BODY_" + look].file))
+            data, stride = bytes(picture.get_data()), picture.get_stride()
+
+            def near_skin(x, y):
+                b, g, r = data[y * stride + x * 4:y * stride + x * 4 + 3]
+                return any(all(abs(c * 255 - v) <= 60 for c, v in zip(tone, (r, g, b)))
+                           for tone in (skin, make_minigames.style.darker(skin)))
+            levels = self.art.mask_levels(look)
+            points = [(x, y) for y, row in enumerate(levels) for x, v in enumerate(row) if v]
+            self.assertGreater(len(points), 2000, look)
+            # The outline takes a pixel and a half inside the shape's edge.
+            m = self.art.MARGIN - 2
+            wrong = [(x, y) for x, y in points[::7]
+                     if not all(near_skin(x + dx, y + dy) for dx, dy in ((0, 0), (-m, 0), (m, 0), (0, -m), (0, m)))]
+            self.assertLess(len(wrong), len(points[::7]) // 50, "%s: %s" % (look, wrong[:5]))
+
+    def test_the_lens_frame_covers_the_glass_rectangle_outside_its_round_glass(self):
+        picture = cairo.ImageSurface.create_from_png(os.path.join(DATA, BY_ID["SORESPOT_MAGNIFY"].file))
+        data, stride = bytes(picture.get_data()), picture.get_stride()
+        x0, y0, w, h = self.art.GLASS
+        # Every pixel of the rectangle's rim is covered, so the enlarged picture shows only inside.
+        for x in range(x0, x0 + w):
+            for y in (y0, y0 + 1, y0 + h - 2, y0 + h - 1):
+                self.assertEqual(data[y * stride + x * 4 + 3], 255, (x, y))
+        for y in range(y0, y0 + h):
+            for x in (x0, x0 + 1, x0 + w - 2, x0 + w - 1):
+                self.assertEqual(data[y * stride + x * 4 + 3], 255, (x, y))
+        # The middle of the glass lets the picture through.
+        cx, cy = self.art.LENS_ANCHOR
+        self.assertLess(data[cy * stride + cx * 4 + 3], 64)
+
+    def test_the_script_holds_each_spot_at_its_anchor_and_matches_the_glass(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "sorespot.lua"), encoding="utf-8") as f:
+            script = f.read()
+        found = re.search(r"anchors = \{(.*)\},\n", script)
+        self.assertIsNotNone(found)
+        anchors = [tuple(int(v) for v in pair) for pair in re.findall(r"(-?\d+),\s*(-?\d+)", found.group(1))]
+        self.assertEqual(anchors, list(self.art.SPOT_ANCHORS))
+        with open(os.path.join(ROOT_SOURCE, "game", "minigames", "sorespot", "SoreSpot.h"), encoding="utf-8") as f:
+            header = f.read()
+        self.assertIn("LENS_ANCHOR_X = %d.0f" % self.art.LENS_ANCHOR[0], header)
+        self.assertIn("LENS_ANCHOR_Y = %d.0f" % self.art.LENS_ANCHOR[1], header)
+        with open(os.path.join(ROOT_SOURCE, "game", "minigames", "sorespot", "Magnify.h"), encoding="utf-8") as f:
+            header = f.read()
+        for name, value in zip(("LEFT", "TOP", "WIDTH", "HEIGHT"), self.art.GLASS):
+            self.assertIn("GLASS_%s = %d.0f" % (name, value), header)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ namespace gametest
 class WardDataChartTest : public WardDataMiniGameTest
 {
 protected:
-    // The bandage and yoga games the shift opens on the way are played by their quick players; the
+    // The bandage, yoga and sore spot games the shift opens on the way are played by their quick players; the
     // chart game is the test's own.
     void playerMoves() override
     {
@@ -27,6 +27,8 @@ protected:
                     bandaidtest::playMove(*game);
                 if (Yoga* game = yogatest::openYoga(layer))
                     yogatest::playMove(*game);
+                if (SoreSpot* game = sorespottest::openSoreSpot(layer))
+                    sorespottest::playMove(*game);
             }
     }
 

@@ -59,6 +59,7 @@ protected:
     {
         return openShiftGame(shift, &ultrasoundtest::openUltraSound);
     }
+    SoreSpot* openSoreSpotGame(CareLevel& shift) { return openShiftGame(shift, &sorespottest::openSoreSpot); }
 
     // One move of the hair planting game by the mouse: a click at the first loose hair's grip, or
     // with a hair in hand at the first free planting point.

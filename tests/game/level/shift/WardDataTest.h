@@ -19,6 +19,7 @@
 #include "game/minigames/removal/Removal.h"
 #include "game/minigames/xray/XRay.h"
 #include "game/minigames/ultrasound/UltraSound.h"
+#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/shell/dialogs/BalloonDialog.h"
@@ -35,6 +36,7 @@
 #include "tests/game/minigames/placehair/PlaceHairPlayer.h"
 #include "tests/game/minigames/removal/RemovalPlayer.h"
 #include "tests/game/minigames/ultrasound/UltraSoundPlayer.h"
+#include "tests/game/minigames/sorespot/SoreSpotPlayer.h"
 #include "tests/game/minigames/yoga/YogaPlayer.h"
 #include "tests/game/minigames/xray/XRayPlayer.h"
 #include "tests/support/game/DataSections.h"
@@ -90,6 +92,7 @@ protected:
         objectFactory.addFactory(Yoga::LUA_CLASS, Yoga::createFactory());
         objectFactory.addFactory(Removal::LUA_CLASS, Removal::createFactory());
         objectFactory.addFactory(XRay::LUA_CLASS, XRay::createFactory());
+        objectFactory.addFactory(SoreSpot::LUA_CLASS, SoreSpot::createFactory());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
@@ -106,6 +109,7 @@ protected:
         Yoga::registerLuaClass(luaState);
         Removal::registerLuaClass(luaState);
         XRay::registerLuaClass(luaState);
+        SoreSpot::registerLuaClass(luaState);
     }
 
     // The player plays a minigame the ward opens, a move a frame, as long as the test wants.
@@ -141,6 +145,8 @@ protected:
             removaltest::playMove(*game);
         if (XRay* game = xraytest::openXRay(layer))
             xraytest::playMove(*game);
+        if (SoreSpot* game = sorespottest::openSoreSpot(layer))
+            sorespottest::playMove(*game);
     }
 
     void SetUp() override
