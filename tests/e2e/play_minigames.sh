@@ -3,10 +3,23 @@
 # it to its end screen, checks the result and the best level saved in the profile, and waits for
 # its patient to pay.
 
-# await_treated <patient> <game>: once its minigame has ended the patient pays, or waits for its next
-# treatment.
+# await_treated <patient> <game> <ID>: once its minigame has ended the patient pays, or waits for its
+# next treatment; unless another patient's minigame opened first (its station had been reached
+# while this game was played), which pauses the ward again: that game is played next.
 await_treated() {
-    await "$step_limit" "$1 to pay or wait again after $2" treated "$1" "$(count_of "patient $1 waits at")"
+    local after
+    after=$(grep -anE "^MiniGame \"$3\": (won|lost) " "$log_file" | tail -n 1 | cut -d: -f1)
+    await "$step_limit" "$1 to pay or wait again after $2" treated_or_paused "$1" \
+        "$(count_of "patient $1 waits at")" "${after:-0}"
+}
+
+# treated_or_paused <patient> <its count of waiting lines> <log line number>: it was treated, or a
+# minigame opened after that line of the log.
+treated_or_paused() {
+    treated "$1" "$2" && return 0
+    local first
+    first=$(IFS='|'; echo "${game_first_line[*]}")
+    tail -n +$(($3 + 1)) "$log_file" 2>/dev/null | grep -aqE "$first"
 }
 
 # The longest a minigame may take from its opening to its result (its time limit, the tutorial's
@@ -54,7 +67,7 @@ game_result() {
         fail "$step" "$name ended with \"$result\""
     # The profile is written on the game's saving thread, a moment after the result.
     wait_until 5 saved_since "$since" || fail "$step" "no saved file of the player changed when $name ended"
-    await_treated "$patient" "$name"
+    await_treated "$patient" "$name" "$id"
 }
 
 # open_game <label> <first line> <station> <name>: plays the shift until the game's first line is
