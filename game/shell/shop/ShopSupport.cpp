@@ -37,8 +37,11 @@ int boughtLevel(const std::string& name)
 {
     Level* level = currentLevel();
     CarePlayer* player = CarePlayer::getCurrent();
+    // The level's count leaves out a count the item cannot have (an edited profile): the shop then
+    // offers the item from its first stage instead of losing it.
     if (player && level)
-        return player->upgradeLevel(name, level->getLayoutId());
+        return level->hasUpgrade(name) ? level->boughtUpgradeLevel(name)
+                                       : player->upgradeLevel(name, level->getLayoutId());
     return level && level->hasUpgrade(name) ? 0 : 1;
 }
 

@@ -38,15 +38,29 @@ TEST_P(ShopOffer, ItemsFollowTheirLevelIdsAndTheLevelsIntroductions)
 }
 
 const OfferCase kOffers[] = {
-    {"EveryStageOfOtherLevels", "{ name = 'vase', { class = 'SpriteExt', name = 'vase', levelId = 5 } }", 30, {}},
-    {"AStageForEveryLevel", "{ name = 'rug', { class = 'SpriteExt', name = 'rug', levelId = 5 },"
-                            "  { class = 'SpriteExt', name = 'rug', levelId = -1 } }", 30, {"rug"}},
-    {"AStageWithoutLevelId", "{ name = 'mat', { class = 'SpriteExt', name = 'mat', levelId = 3 },"
-                             "  { class = 'SpriteExt', name = 'mat' } }", 30, {"mat"}},
+    {"EveryStageOfOtherLevels",
+     "{ name = 'vase', { class = 'SpriteExt', name = 'vase', levelId = 5 } }",
+     30,
+     {}},
+    {"AStageForEveryLevel",
+     "{ name = 'rug', { class = 'SpriteExt', name = 'rug', levelId = 5 },"
+     "  { class = 'SpriteExt', name = 'rug', levelId = -1 } }",
+     30,
+     {"rug"}},
+    {"AStageWithoutLevelId",
+     "{ name = 'mat', { class = 'SpriteExt', name = 'mat', levelId = 3 },"
+     "  { class = 'SpriteExt', name = 'mat' } }",
+     30,
+     {"mat"}},
     {"NoStages", "{ name = 'ghost' }", 30, {}},
-    {"CoolerBeforeItsIntroduction", "{ name = 'watercooler', { class = 'SpriteExt', name = 'watercooler' } },"
-                                    "{ name = 'lamp', { class = 'SpriteExt', name = 'lamp' } }", 30, {"lamp"}},
-    {"CoolerAfterItsIntroduction", "{ name = 'watercooler', { class = 'SpriteExt', name = 'watercooler' } }", 20,
+    {"CoolerBeforeItsIntroduction",
+     "{ name = 'watercooler', { class = 'SpriteExt', name = 'watercooler' } },"
+     "{ name = 'lamp', { class = 'SpriteExt', name = 'lamp' } }",
+     30,
+     {"lamp"}},
+    {"CoolerAfterItsIntroduction",
+     "{ name = 'watercooler', { class = 'SpriteExt', name = 'watercooler' } }",
+     20,
      {"watercooler"}},
 };
 INSTANTIATE_TEST_SUITE_P(Offers, ShopOffer, testing::ValuesIn(kOffers), testsupport::NameField());
@@ -83,6 +97,8 @@ const StageCase kStages[] = {
     {"FirstStageWhereItStartsAtOne", "lamp", -1, 1},
     {"StoredLevel", "plant", 1, 1},
     {"StoredTopLevel", "lamp", 3, 3},
+    // An edited profile's count past the item's stages: the item is offered as unbought.
+    {"ACountTheItemCannotHaveShowsItUnbought", "plant", 2147483647, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Stages, ShopStages, testing::ValuesIn(kStages), testsupport::NameField());
 
@@ -122,7 +138,8 @@ TEST_F(ShopItems, AGroupFollowsItsLeaderAndIsBoughtAsOne)
 
 TEST_F(ShopItems, AGroupWhoseLastNameNamesNoItemHasNoLeader)
 {
-    ASSERT_NE(openShop(makeRoom(), shopDescription(", controllers = { { objects = { 'plant', 'lamp', 'none' } } }")),
+    ASSERT_NE(openShop(makeRoom(),
+                       shopDescription(", controllers = { { objects = { 'plant', 'lamp', 'none' } } }")),
               nullptr);
     EXPECT_FALSE(item("plant")->isLeader());
     EXPECT_FALSE(item("lamp")->isLeader());
@@ -271,8 +288,9 @@ TEST_F(ShopItems, LeavingTheShiftBuildsTheShopInTheShopLayer)
     ShopBuilder builder;
     Tovan2::ScopedService<iShopBuilder> installed(&builder);
     scene->getLuaTable()["returnToSelection"] = true;
-    CareLevel* level = makeRoom(", objects = { { class = 'SpriteExt', name = 'plant', x = 10, y = 10,"
-                                " { class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects' } } }");
+    CareLevel* level =
+        makeRoom(", objects = { { class = 'SpriteExt', name = 'plant', x = 10, y = 10,"
+                 " { class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects' } } }");
     ASSERT_NE(level, nullptr);
     level->exitLevel();
     auto* built = dynamic_cast<ShopLevel*>(level->getShopLevel());
