@@ -65,7 +65,7 @@ local function version(number, film)
             local index = (row - 1) * COLS + col
             local x, y = FILM_AT[1] + (col - 1) * PIECE, FILM_AT[2] + (row - 1) * PIECE
             objects[index] = { class = "XRayPiece", name = "PIECE" .. index,
-                               image = image("XRAY_" .. film .. "_PIECE" .. index),
+                               image = image("XRAY_" .. film .. "_TILE" .. index),
                                x = x, y = y, ox = x, oy = y, col = col, row = row }
         end
     end

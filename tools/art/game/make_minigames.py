@@ -649,7 +649,7 @@ def xray_pictures():
     for number, version in enumerate(x.VERSIONS, 1):
         made.append(Picture("XRAY_BACKGROUND%d" % number, PANEL_SIZE[0], PANEL_SIZE[1], make=xray_panel(version)))
         for index in range(x.COLS * x.ROWS):
-            made.append(Picture("XRAY_%s_PIECE%d" % (version, index + 1), x.PIECE, x.PIECE, x.piece(version, index),
+            made.append(Picture("XRAY_%s_TILE%d" % (version, index + 1), x.PIECE, x.PIECE, x.piece(version, index),
                                 frames=2))
     made.append(Picture("XRAY_SCATTER_MASK", x.MASK_SIZE[0], x.MASK_SIZE[1], x.scatter_mask, mask=True))
     made.append(Picture("XRAY_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], x.help_picture))

@@ -398,7 +398,7 @@ class XRayPuzzleTest(unittest.TestCase):
         for number, version in enumerate(self.x.VERSIONS, 1):
             self.assertIn("XRAY_BACKGROUND%d" % number, BY_ID)
             for index in range(1, self.x.COLS * self.x.ROWS + 1):
-                piece = BY_ID["XRAY_%s_PIECE%d" % (version, index)]
+                piece = BY_ID["XRAY_%s_TILE%d" % (version, index)]
                 self.assertEqual((piece.width, piece.height, piece.frames), (self.x.PIECE, self.x.PIECE, 2))
         mask = described()[(make_minigames.SECTION, "XRAY_SCATTER_MASK")]
         self.assertEqual(mask.tag, "Mask")
