@@ -19,16 +19,10 @@ end
 
 -- The shared layout with the dish as the background the germs are placed on; the frame stays.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = sprite("FRAME", "MINIGAME_BACKGROUND", component.x, component.y)
-            list[#list + 1] = sprite("BACK", "GERMMATCH_BACKGROUND", DISH_X, DISH_Y)
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { sprite("FRAME", "MINIGAME_BACKGROUND", back.x, back.y),
+                 sprite("BACK", "GERMMATCH_BACKGROUND", DISH_X, DISH_Y) }
+    end })
 end
 
 -- The target panel: three wells (cores, colour, edge) over the fluid bar.

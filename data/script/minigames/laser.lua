@@ -14,10 +14,7 @@ local EASY = { "LASER_STROKE_ARC", "LASER_STROKE_LINE", "LASER_STROKE_WAVE" }
 local HARD = { "LASER_STROKE_ZIGZAG", "LASER_STROKE_HOOK", "LASER_STROKE_STEPS", "LASER_STROKE_S" }
 
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        list[#list + 1] = component
-    end
+    local list = MiniGame.componentsWith({})
     list[#list + 1] = RAIL
     return list
 end

@@ -172,6 +172,23 @@ MiniGame = {
     end,
 }
 
+-- The shared layout for one minigame: each component named in "replaced" stands replaced by the
+-- descriptions its function gives for it (in drawing order); the others stay as they are.
+function MiniGame.componentsWith(replaced)
+    local list = {}
+    for _, component in ipairs(MiniGame.components) do
+        local replace = replaced[component.name]
+        if replace then
+            for _, description in ipairs(replace(component)) do
+                list[#list + 1] = description
+            end
+        else
+            list[#list + 1] = component
+        end
+    end
+    return list
+end
+
 -- A minigame's own table: registered under its name in "MiniGame" and as the global of that name.
 function MiniGame.describe(name, description)
     MiniGame[name] = description

@@ -20,18 +20,12 @@ end
 
 -- The shared layout with the play field moved below the head.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "GAME" then
-            local moved = {}
-            for key, value in pairs(component) do moved[key] = value end
-            moved.x, moved.y = GAME_X, GAME_Y
-            list[#list + 1] = moved
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ GAME = function(game)
+        local moved = {}
+        for key, value in pairs(game) do moved[key] = value end
+        moved.x, moved.y = GAME_X, GAME_Y
+        return { moved }
+    end })
 end
 
 local function field()

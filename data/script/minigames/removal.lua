@@ -20,16 +20,10 @@ end
 
 -- The shared layout with the maze as the background; the frame stays.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = sprite("FRAME", "MINIGAME_BACKGROUND", component.x, component.y)
-            list[#list + 1] = sprite("BACK", "REMOVAL_MAZE1", MAZE_X, MAZE_Y)
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { sprite("FRAME", "MINIGAME_BACKGROUND", back.x, back.y),
+                 sprite("BACK", "REMOVAL_MAZE1", MAZE_X, MAZE_Y) }
+    end })
 end
 
 -- A maze version from its places in the picture, with this many germs on its walls.

@@ -10,18 +10,10 @@ local SECTION = "minigames"
 local BODY_X, BODY_Y = 300, 100
 
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = { class = "Sprite", name = "PANEL", image = "SORESPOT_PANEL:" .. SECTION,
-                                x = component.x, y = component.y }
-            list[#list + 1] = { class = "Sprite", name = "BACK", image = "SORESPOT_BODY_BOY:" .. SECTION,
-                                x = BODY_X, y = BODY_Y }
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { { class = "Sprite", name = "PANEL", image = "SORESPOT_PANEL:" .. SECTION, x = back.x, y = back.y },
+                 { class = "Sprite", name = "BACK", image = "SORESPOT_BODY_BOY:" .. SECTION, x = BODY_X, y = BODY_Y } }
+    end })
 end
 
 local FIELD = { components = components() }

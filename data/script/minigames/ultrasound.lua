@@ -35,17 +35,11 @@ end
 
 -- The shared layout with the machine under its screen, which is the background the probe shows.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = sprite("FRAME", "MINIGAME_BACKGROUND", component.x, component.y)
-            list[#list + 1] = sprite("MONITOR", "ULTRASOUND_MONITOR", MONITOR_X, MONITOR_Y)
-            list[#list + 1] = sprite("BACK", "ULTRASOUND_BACKGROUND", SCREEN_X, SCREEN_Y)
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { sprite("FRAME", "MINIGAME_BACKGROUND", back.x, back.y),
+                 sprite("MONITOR", "ULTRASOUND_MONITOR", MONITOR_X, MONITOR_Y),
+                 sprite("BACK", "ULTRASOUND_BACKGROUND", SCREEN_X, SCREEN_Y) }
+    end })
 end
 
 -- The womb and the baby move together under the window; the glass, the window, the arrow and the

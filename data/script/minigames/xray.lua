@@ -45,16 +45,9 @@ end
 
 -- The shared layout with the light box's panel as the background.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = { class = "Sprite", name = "BACK", image = image("XRAY_BACKGROUND1"),
-                                x = component.x, y = component.y }
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { { class = "Sprite", name = "BACK", image = image("XRAY_BACKGROUND1"), x = back.x, y = back.y } }
+    end })
 end
 
 -- A version: its panel, the scatter mask and the film's pieces at their places, row by row.

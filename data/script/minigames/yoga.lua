@@ -25,15 +25,9 @@ end
 
 -- The shared layout on the yoga room's panel.
 local function components()
-    local list = {}
-    for _, component in ipairs(MiniGame.components) do
-        if component.name == "BACK" then
-            list[#list + 1] = sprite("BACK", "YOGA_BACKGROUND", component.x, component.y)
-        else
-            list[#list + 1] = component
-        end
-    end
-    return list
+    return MiniGame.componentsWith({ BACK = function(back)
+        return { sprite("BACK", "YOGA_BACKGROUND", back.x, back.y) }
+    end })
 end
 
 local function limb(i)
