@@ -44,6 +44,7 @@ inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& pl
         return false;
     Tovan2::LuaState* lua = game.getLuaState();
     FrameTimes frame;
+    const bool listSlow = std::getenv("LARKSPUR_BENCH_SLOW_FRAMES") != nullptr;
     for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
     {
         CareLevel* shift = game.shift();
@@ -69,13 +70,11 @@ inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& pl
         into.cpu.push_back(frame.cpu[0]);
         into.update.push_back(frame.update[0]);
         into.draw.push_back(frame.draw[0]);
-    }
-    if (std::getenv("LARKSPUR_BENCH_SLOW_FRAMES"))
-    {
-        std::fprintf(stderr, "the minigame's frames:\n");
-        listSlowFrames(record.miniGame);
-        std::fprintf(stderr, "the ward's frames:\n");
-        listSlowFrames(record.ward);
+        // Said as it happens, so that the game's log lines before it tell what the frame did.
+        if (listSlow && frame.wall[0] > 8.0)
+            std::fprintf(stderr, "slow %s frame %zu: %.1f ms (update %.1f, draw %.1f)\n",
+                         open ? "minigame" : "ward", into.wall.size() - 1, frame.wall[0], frame.update[0],
+                         frame.draw[0]);
     }
     if (record.miniGame.wall.empty() || !record.reachedEnd)
         error = "no minigame was played to its end screen";

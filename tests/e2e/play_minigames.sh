@@ -13,10 +13,10 @@ await_treated() {
         "$(count_of "patient $1 waits at")" "${after:-0}"
 }
 
-# treated_or_paused <patient> <its count of waiting lines> <log line number>: it was treated, or a
-# minigame opened after that line of the log.
+# treated_or_paused <patient> <its count of waiting lines> <log line number>: it was treated or left,
+# or a minigame opened after that line of the log.
 treated_or_paused() {
-    treated "$1" "$2" && return 0
+    treated_or_gone "$1" "$2" && return 0
     local first
     first=$(IFS='|'; echo "${game_first_line[*]}")
     tail -n +$(($3 + 1)) "$log_file" 2>/dev/null | grep -aqE "$first"

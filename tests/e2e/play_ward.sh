@@ -133,8 +133,8 @@ play_shift() {
         # A station takes one patient at a time.
         busy=${serving[$treatment]:-}
         if [ -n "$busy" ]; then
-            await "$patient_limit" "$busy to be treated at $treatment" \
-                or_stopped treated "$busy" "${waits_then[$busy]}" || return 1
+            await "$patient_limit" "$busy to be treated at $treatment, or to leave" \
+                or_stopped treated_or_gone "$busy" "${waits_then[$busy]}" || return 1
             stopped && { shift_seen=$((shift_seen - 1)); return 0; }
         fi
         sent=$(count_of "patient $patient sent to $treatment$")
@@ -160,6 +160,9 @@ shift_goes_on() {
 
 # treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.
 treated() { shift_line_count "patient $1 pays " 0 || shift_line_count "patient $1 waits at" "$2"; }
+# treated_or_gone <patient> <its count of waiting lines>: it was treated, or its hearts ran out (also
+# while it waited at a station for the nurse) and it left.
+treated_or_gone() { treated "$@" || gone "$1"; }
 
 # drag <from x,y> <to x,y>: the left button pressed at one point of the window and let go at the other.
 drag() {
