@@ -13,10 +13,9 @@ local SLOTS = { { 24, 20 }, { 300, 30 }, { 24, 150 }, { 300, 160 }, { 160, 290 }
 local EASY = { "LASER_STROKE_ARC", "LASER_STROKE_LINE", "LASER_STROKE_WAVE" }
 local HARD = { "LASER_STROKE_ZIGZAG", "LASER_STROKE_HOOK", "LASER_STROKE_STEPS", "LASER_STROKE_S" }
 
+-- The rail stands over the marks (in "GAME"), under the resident and its balloons.
 local function components()
-    local list = MiniGame.componentsWith({})
-    list[#list + 1] = RAIL
-    return list
+    return MiniGame.componentsWith({ GAME = function(game) return { game, RAIL } end })
 end
 
 -- The play field is the same at every level: the shared layout with the rail over the body picture.

@@ -34,12 +34,22 @@ local function readout(name, y)
 end
 
 -- The shared layout with the machine under its screen, which is the background the probe shows.
+-- The resident stands lower than in the other games, by the machine's probe, so that the balloons
+-- opening above it leave its face and the heartbeat display in view.
 local function components()
-    return MiniGame.componentsWith({ BACK = function(back)
-        return { sprite("FRAME", "MINIGAME_BACKGROUND", back.x, back.y),
-                 sprite("MONITOR", "ULTRASOUND_MONITOR", MONITOR_X, MONITOR_Y),
-                 sprite("BACK", "ULTRASOUND_BACKGROUND", SCREEN_X, SCREEN_Y) }
-    end })
+    return MiniGame.componentsWith({
+        BACK = function(back)
+            return { sprite("FRAME", "MINIGAME_BACKGROUND", back.x, back.y),
+                     sprite("MONITOR", "ULTRASOUND_MONITOR", MONITOR_X, MONITOR_Y),
+                     sprite("BACK", "ULTRASOUND_BACKGROUND", SCREEN_X, SCREEN_Y) }
+        end,
+        RESIDENT = function(resident)
+            local lower = {}
+            for key, value in pairs(resident) do lower[key] = value end
+            lower.y = 430
+            return { lower }
+        end,
+    })
 end
 
 -- The womb and the baby move together under the window; the glass, the window, the arrow and the

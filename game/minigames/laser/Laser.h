@@ -45,8 +45,9 @@ public:
     static constexpr const char* LAST_TUTORIAL_TEXT = "MINIGAME_LASER_TUT3";
     static constexpr const char* START_ARROW = "LASER_TUT1";
     static constexpr const char* END_ARROW = "LASER_TUT2";
+    // The resident's balloons open above its head, as in the other games: lower, they hid its face.
     static constexpr int MESSAGE_X = 705;
-    static constexpr int MESSAGE_Y = 137;
+    static constexpr int MESSAGE_Y = 43;
     static constexpr int DOT_FRAME_MS = 80;
     static constexpr int FIRE_FRAME_MS = 40;
     static constexpr int SHRINK_MS = 200;

@@ -53,8 +53,6 @@ public:
     static constexpr int SPOT_FADE_MS = 3000;
     // The first tutorial page waits this long before it offers help near a spot.
     static constexpr int TUTORIAL_HELP_MS = 4000;
-    static constexpr int FIRST_MESSAGE_X = 100;
-    static constexpr int FIRST_MESSAGE_Y = 120;
     // The tutorial's arrow points this far above the first spot.
     static constexpr float ARROW_LIFT = 20.0f;
     // Bounds a description's numbers must keep.

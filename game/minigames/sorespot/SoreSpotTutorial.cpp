@@ -21,7 +21,8 @@ void SoreSpot::showFirstPage()
 {
     if (!m_tutorialMode)
         return;
-    showResidentMessage(FIRST_TUTORIAL_TEXT, 0, FIRST_MESSAGE_X, FIRST_MESSAGE_Y);
+    // By the resident, as its other pages: the card on the left keeps the patient's name in view.
+    showResidentMessage(FIRST_TUTORIAL_TEXT, 0, NO_POSITION, NO_POSITION);
     if (Tovan2::Sprite* first = getSpot(0))
         if (HintManager* hints = minigame::hintManager())
             hints->placeArrow(kArrowPointingDown, TUTORIAL_ARROW, getParent(), getX() + first->getX(),

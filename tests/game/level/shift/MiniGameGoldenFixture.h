@@ -2,22 +2,26 @@
 // software device at the window's size, the texts and fonts of English or the Chinese patch under
 // the names the minigame layouts ask for, a shift opened with its begin card gone, and a frame of
 // the whole level held against tests/game/level/shift/golden/<name>.png (LARKSPUR_UPDATE_GOLDEN=1
-// writes a missing reference: look at it before committing it).
+// writes a missing reference: look at it before committing it). A first play's tutorial comes with
+// the arrows its pages place, as in the game.
 #pragma once
 
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/context/Services.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/widgets/WidgetClasses.h"
 #include "game/level/CareLevel.h"
+#include "game/shell/hints/HintManager.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
 #include "tests/render/scenes/Scenes.h"
 #include "tests/support/SourceFiles.h"
 #include "tests/support/game/DataFont.h"
+#include "tests/support/game/DataSections.h"
 #include "tests/support/game/HeldResource.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +99,9 @@ protected:
 
     void TearDown() override
     {
+        hintService.reset();
+        hintManager.reset();
+        arrows.reset();
         this->context->textLookup = nullptr;
         this->context->sceneRenderer = nullptr;
         this->context->viewWidth = 0;
@@ -135,6 +142,8 @@ protected:
         this->playsMiniGames = false;
         if (tutorialSeen)
             this->profile->getMgTutStat().insert(tutorialId);
+        else
+            placeHintArrows();
         this->profile->setShiftIdAndFile(room, number);
         CareLevel* made = this->buildShift("script/shifts/shift" + std::to_string(room) + "_" +
                                            std::to_string(number) + ".lua");
@@ -171,11 +180,27 @@ protected:
             renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
     }
 
+    // The hint manager the tutorials place their arrows with, and the arrows' pictures.
+    void placeHintArrows()
+    {
+        if (hintManager)
+            return;
+        arrows = std::make_unique<DataSections>(this->host.get(), this->factory.get());
+        arrows->read({"properties/sections_cards.xml"});
+        ASSERT_TRUE(arrows->load(HintManager::ARROW_SECTION, 200));
+        DataSections::handOn(arrows->section(HintManager::ARROW_SECTION), this->resources, this->level);
+        hintManager = std::make_shared<HintManager>();
+        hintService = std::make_unique<Tovan2::ScopedService<iHintServices>>(hintManager.get());
+    }
+
     std::map<std::string, std::string> texts;
     std::vector<std::shared_ptr<Tovan2::ResourceFont>> fonts;
     d3dtest::D3DSetup setup{kWidth, kHeight};
     CareLevel* shift = nullptr;
     Tovan2::SmartPtr<Tovan2::Dialog> held;
+    std::unique_ptr<DataSections> arrows;
+    std::shared_ptr<HintManager> hintManager;
+    std::unique_ptr<Tovan2::ScopedService<iHintServices>> hintService;
 
 private:
     void readTexts(const std::string& file)
