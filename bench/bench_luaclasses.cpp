@@ -1,6 +1,7 @@
 // Cost of the script class system of "engine/core.lua" as scripts see it: a property read and
-// write through "__getters"/"__setters" against a plain table field, and a bound method found one
-// and three classes up the chain. Each iteration runs a Lua loop of kLoop accesses.
+// write through "__getters"/"__setters" against a plain table field, and a property and a bound
+// method found one and three classes up the chain. Each iteration runs a Lua loop of kLoop
+// accesses.
 #include "bench/support/CoreScript.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -102,6 +103,12 @@ void SetterWrite(benchmark::State& state)
     runLoop(state, "Counter", "object.value = i");
 }
 BENCHMARK(SetterWrite);
+
+void SetterWriteTwoClassesDown(benchmark::State& state)
+{
+    runLoop(state, "Leaf", "object.value = i");
+}
+BENCHMARK(SetterWriteTwoClassesDown);
 
 void MethodCall(benchmark::State& state)
 {

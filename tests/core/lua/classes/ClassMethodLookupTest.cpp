@@ -130,6 +130,18 @@ TEST_F(ClassMethodLookupTest, FieldsOfBasesFollowChangesAlongALongChain)
         {"Node.shared = 'node'", "object.shared == 'node'"},
         {"class('LevelTwo', 'Sprite')", "object.press == nil and object.kind == 'node'"},
         {"Sprite.kind = 'sprite'", "object.kind == 'sprite'"},
+        // Setters, assigned through a helper that drops the field the last assignment left.
+        {"function assign(key, v) rawset(object, key, nil) object[key] = v return rawget(object, key) end",
+         "assign('value', 8) == nil and object:getValue() == 8 and assign('size', 3) == 3"},
+        {"Node.__setters.size = function(self, v) rawset(self, 'sized', v) end",
+         "assign('size', 5) == nil and object.sized == 5"},
+        {"Two.__setters.size = function(self, v) rawset(self, 'sized', -v) end",
+         "assign('size', 6) == nil and object.sized == -6"},
+        {"Two.__setters.size = nil", "assign('size', 7) == nil and object.sized == 7"},
+        {"Node.__setters.size = function(self, v) rawset(self, 'sized', 'replaced') end",
+         "assign('size', 8) == nil and object.sized == 'replaced'"},
+        {"Three.__setters = {}",
+         "assign('size', 9) == 9 and assign('value', 10) == 10 and object:getValue() == 8"},
         // A chain linked by hand reports no new keys: its fields are read through the class.
         {"setmetatable(Two, {__index = plain}) plain.colour = 'plain'", "object.colour == 'plain'"},
         {"rawset(Three, 'colour', 'raw')", "object.colour == 'raw'"},
