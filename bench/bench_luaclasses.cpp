@@ -1,6 +1,7 @@
 // Cost of the script class system of "engine/core.lua" as scripts see it: a property read and
-// write through "__getters"/"__setters" against a plain table field, and a bound method found one
-// and three classes up the chain. Each iteration runs a Lua loop of kLoop accesses.
+// write through "__getters"/"__setters" against a plain table field, a property and a bound method
+// found one and three classes up the chain, and a bound method seven classes up. Each iteration
+// runs a Lua loop of kLoop accesses.
 #include "bench/support/CoreScript.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -54,8 +55,11 @@ void runLoop(benchmark::State& state, const char* className, const char* body)
     Tovan2::LuaState host;
     host.doFile(corePath(), 0);
     Counter::registerLuaClass(host);
-    host.doString("class('Middle', 'Counter') class('Leaf', 'Middle') plain = {value = 1} "
-                  "getClass('Counter').one = function() return 1 end");
+    // "Deep" lies six classes below "Counter", as deep as the game's deepest classes.
+    host.doString(
+        "class('Middle', 'Counter') class('Leaf', 'Middle') plain = {value = 1} "
+        "class('Deep3', 'Leaf') class('Deep4', 'Deep3') class('Deep5', 'Deep4') class('Deep', 'Deep5') "
+        "getClass('Counter').one = function() return 1 end");
     Counter counter(&host);
     counter.setLuaClass(className);
     host.getGlobals()["object"] = counter.getLuaTable();
@@ -103,6 +107,12 @@ void SetterWrite(benchmark::State& state)
 }
 BENCHMARK(SetterWrite);
 
+void SetterWriteTwoClassesDown(benchmark::State& state)
+{
+    runLoop(state, "Leaf", "object.value = i");
+}
+BENCHMARK(SetterWriteTwoClassesDown);
+
 void MethodCall(benchmark::State& state)
 {
     runLoop(state, "Counter", "sum = sum + object:getValue()");
@@ -114,6 +124,12 @@ void MethodCallTwoClassesDown(benchmark::State& state)
     runLoop(state, "Leaf", "sum = sum + object:getValue()");
 }
 BENCHMARK(MethodCallTwoClassesDown);
+
+void MethodCallSixClassesDown(benchmark::State& state)
+{
+    runLoop(state, "Deep", "sum = sum + object:getValue()");
+}
+BENCHMARK(MethodCallSixClassesDown);
 
 // The same bound function without the class system's lookup.
 void BoundCallDirect(benchmark::State& state)

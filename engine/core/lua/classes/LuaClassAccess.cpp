@@ -167,11 +167,17 @@ int callAccessor(lua_State* state, int accessor, int object, int value, bool wan
 }
 
 // ---- one class's accessors -------------------------------------------------------------------
-// A reader keeps its cache as its environment (key -> the "__getters" table holding the key's
-// getter, which also says that no field of the class or of its bases has the key; true when one
-// of them has it; false when neither has). An environment is always a table, whatever scripts do
-// to the function, so the fast path reads it raw. Upvalues: the class, the getters table the cache
-// was made for, and its name.
+// A reader keeps its cache as its environment, key -> what the key turned out to be:
+// - a userdata whose environment is the base (or common table) that holds the key as a field,
+//   for a chain that reports every new key: the field is read there, without the walk up;
+// - true for a field of the class itself, or of a chain that does not report new keys: read
+//   through the class;
+// - the "__getters" table holding the key's getter, which also says that no field of the class
+//   or of its bases has the key;
+// - false when neither has it.
+// An environment is always a table, whatever scripts do to the function or the userdata, so the
+// fast path reads them raw. Upvalues: the class, the getters table the cache was made for, and
+// its name.
 enum Upvalue
 {
     kClass = 1,
@@ -245,6 +251,27 @@ void store(lua_State* state, int key, int value)
     setRegistryField(state, &kFilledKey);
 }
 
+// Pushes the cache entry of a field the class or a base has (the key at 2): a userdata that names
+// the base holding it when the whole chain reports new keys (a key that appears nearer, or a
+// chain linked anew, empties the cache), true otherwise.
+void pushFieldEntry(lua_State* state)
+{
+    const int top = lua_gettop(state);
+    if (lua_type(state, up(kClass)) == LUA_TTABLE && watchedChain(state, up(kClass)))
+    {
+        pushHolder(state, up(kClass), 2);
+        if (lua_type(state, -1) == LUA_TTABLE && !lua_rawequal(state, -1, up(kClass)))
+        {
+            lua_newuserdata(state, 0);
+            lua_insert(state, -2);
+            lua_setfenv(state, -2);
+            return;
+        }
+    }
+    lua_settop(state, top);
+    lua_pushboolean(state, 1);
+}
+
 // Values: the object, the key. Finds, in this order, a field of the class or of a base, then the
 // getter of the class or of a base, called with the object.
 int readSlow(lua_State* state)
@@ -254,7 +281,7 @@ int readSlow(lua_State* state)
     lua_gettable(state, up(kClass)); // 3: the class and its bases
     if (!lua_isnil(state, 3))
     {
-        lua_pushboolean(state, 1);
+        pushFieldEntry(state);
         store(state, 2, 4);
         lua_settop(state, 3);
         return 1;
@@ -290,6 +317,17 @@ int readObject(lua_State* state)
     lua_rawget(state, kCache); // 3: what the key turned out to be
     switch (lua_type(state, 3))
     {
+    case LUA_TUSERDATA:
+        // A field of a base: read where it was found; a field gone since takes the full read.
+        lua_getfenv(state, 3);
+        if (lua_type(state, 4) == LUA_TTABLE)
+        {
+            lua_pushvalue(state, 2);
+            lua_rawget(state, 4);
+            if (lua_type(state, 5) != LUA_TNIL)
+                return 1;
+        }
+        break;
     case LUA_TBOOLEAN:
         if (lua_toboolean(state, 3))
         {

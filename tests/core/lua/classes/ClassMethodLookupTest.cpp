@@ -96,4 +96,110 @@ TEST_F(ClassMethodLookupTest, LearntMethodsServeNewObjectsAndRefuseDeadOnes)
     run("assert(other:getValue() == 10 and other.value == 10)");
 }
 
+// Fields of a base are read where they were found; a change anywhere on the chain, made the way
+// scripts make them, must still show in the next read, three classes up as one.
+TEST_F(ClassMethodLookupTest, FieldsOfBasesFollowChangesAlongALongChain)
+{
+    registerAll();
+    run(R"(
+        One = class('LevelOne', 'Button') Two = class('LevelTwo', 'LevelOne') Three = class('LevelThree', 'LevelTwo')
+        Button, Node, Sprite = getClass('Button'), getClass('Node'), getClass('Sprite')
+        One.kind = 'one'
+        plain = {}
+    )");
+    node = factory->createFromLua(host.doString("return {class = 'LevelThree', value = 4}"));
+    auto* button = ClassBridgeTesting::nodeAs<TestButton>(node);
+    ASSERT_NE(button, nullptr);
+    host.getGlobals()["object"] = button->getLuaTable();
+    run("for i = 1, 2 do assert(type(object:press()) == 'number' and object.kind == 'one') end");
+    struct Case
+    {
+        const char* change;
+        const char* check;
+    };
+    // In order; each check runs twice, once to learn and once from what was learnt.
+    const Case cases[] = {
+        {"Two.press = function() return 'middle' end", "object:press() == 'middle'"},
+        {"Two.press = nil", "type(object:press()) == 'number'"},
+        {"Button.press = function() return 'replaced' end", "object:press() == 'replaced'"},
+        {"One.kind = 'uno'", "object.kind == 'uno'"},
+        {"Three.kind = 'three'", "object.kind == 'three'"},
+        {"Three.kind = nil One.kind = nil", "object.kind == nil"},
+        {"Node.kind = 'node'", "object.kind == 'node' and object:getValue() == 4"},
+        {"rawget(_G, '__classes').common.shared = 'common'", "object.shared == 'common'"},
+        {"Node.shared = 'node'", "object.shared == 'node'"},
+        {"class('LevelTwo', 'Sprite')", "object.press == nil and object.kind == 'node'"},
+        {"Sprite.kind = 'sprite'", "object.kind == 'sprite'"},
+        // Setters, assigned through a helper that drops the field the last assignment left.
+        {"function assign(key, v) rawset(object, key, nil) object[key] = v return rawget(object, key) end",
+         "assign('value', 8) == nil and object:getValue() == 8 and assign('size', 3) == 3"},
+        {"Node.__setters.size = function(self, v) rawset(self, 'sized', v) end",
+         "assign('size', 5) == nil and object.sized == 5"},
+        {"Two.__setters.size = function(self, v) rawset(self, 'sized', -v) end",
+         "assign('size', 6) == nil and object.sized == -6"},
+        {"Two.__setters.size = nil", "assign('size', 7) == nil and object.sized == 7"},
+        {"Node.__setters.size = function(self, v) rawset(self, 'sized', 'replaced') end",
+         "assign('size', 8) == nil and object.sized == 'replaced'"},
+        {"Three.__setters = {}",
+         "assign('size', 9) == 9 and assign('value', 10) == 10 and object:getValue() == 8"},
+        // A chain linked by hand reports no new keys: its fields are read through the class.
+        {"setmetatable(Two, {__index = plain}) plain.colour = 'plain'", "object.colour == 'plain'"},
+        {"rawset(Three, 'colour', 'raw')", "object.colour == 'raw'"},
+    };
+    for (const Case& c : cases)
+    {
+        run(c.change);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(host.doString(std::string("return ") + c.check).toBool()) << c.change;
+    }
+}
+
+// A field set on one object, a method's name too, stays that object's own; its class and the other
+// objects of the class read on as before, and removing it shows the method again.
+TEST_F(ClassMethodLookupTest, FieldsOfOneObjectStayItsOwn)
+{
+    TestButton* button = makeObject();
+    ASSERT_NE(button, nullptr);
+    auto second = factory->createFromLua(host.doString("return {class = 'FancyButton', value = 9}"));
+    auto* other = ClassBridgeTesting::nodeAs<TestButton>(second);
+    ASSERT_NE(other, nullptr);
+    host.getGlobals()["other"] = other->getLuaTable();
+    run(R"(
+        object.press = function() return 'own' end
+        object.note = 'kept'
+        object.value = 5 -- a property: the setter runs, nothing lands in the object
+        for i = 1, 2 do
+            assert(object:press() == 'own' and object.note == 'kept' and rawget(object, 'value') == nil)
+            assert(type(other:press()) == 'number' and other.note == nil and other.value == 9)
+            assert(Fancy.note == nil and Button.press ~= object.press)
+        end
+        object.press = nil
+        assert(type(object:press()) == 'number')
+    )");
+    EXPECT_EQ(button->value, 5);
+}
+
+// Class fields come before getters wherever either sits on the chain; setters are not fields, so
+// assigning still reaches them.
+TEST_F(ClassMethodLookupTest, AFieldOfTheSameNameAsAPropertyWins)
+{
+    TestButton* button = makeObject();
+    ASSERT_NE(button, nullptr);
+    run(R"(
+        Fancy.__getters.press = function() return 'getter' end
+        function Fancy:value() return 'method' end
+        local Leaf = class('LeafButton', 'FancyButton')
+        Leaf.__getters.getValue = function() return 'getter' end
+        setmetatable(object, Leaf)
+        for i = 1, 2 do
+            assert(type(object.press) == 'function' and type(object:press()) == 'number')
+            assert(object:value() == 'method')
+            assert(object:getValue() == 4)
+        end
+        object.value = 6
+        assert(object:getValue() == 6 and rawget(object, 'value') == nil)
+    )");
+    EXPECT_EQ(button->value, 6);
+}
+
 } // namespace
