@@ -410,6 +410,8 @@ TEST_F(PlayerManagerTest, NamesThatShowNothingOrLookLikeATakenOneAreRefused)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(manager.hasPlayer("Ann\xE2\x80\x8B"));
     EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann\xE2\x80\x8B", 2)));
+    EXPECT_TRUE(manager.hasPlayer("Ann\xEF\xB8\x8F")) << "a variation selector shows nothing";
+    EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann\xEF\xB8\x8F", 2)));
     EXPECT_FALSE(manager.addPlayer(progressPlayer("\xE3\x80\x80\xE2\x80\x8B", 2)));
     EXPECT_FALSE(manager.addPlayer(progressPlayer(" Bob", 2)))
         << "blanks at the ends are the caller's to trim";
