@@ -95,7 +95,8 @@ pid_t temporaryWriter(const std::string& name, const std::string& file)
         return 0;
     const size_t end = name.size() - suffix.size();
     const size_t dash = name.find('-', begin);
-    if (dash == std::string::npos || dash >= end || !isNumber(name, begin, dash) || !isNumber(name, dash + 1, end))
+    if (dash == std::string::npos || dash >= end || !isNumber(name, begin, dash) ||
+        !isNumber(name, dash + 1, end))
         return 0;
     const unsigned long long pid = std::stoull(name.substr(begin, dash - begin));
     return pid > 0 && pid <= static_cast<unsigned long long>(INT_MAX) ? static_cast<pid_t>(pid) : 0;
@@ -201,7 +202,8 @@ int SettingsStore::removeStaleTemporaryFiles(const std::string& folder)
             continue;
         if (unlinkat(folderFd, name.c_str(), 0) == 0)
         {
-            os::debugOutput("Removed \"" + folder + "/" + name + "\", left behind by a settings save that was cut short\n");
+            os::debugOutput("Removed \"" + folder + "/" + name +
+                            "\", left behind by a settings save that was cut short\n");
             ++removed;
         }
     }
