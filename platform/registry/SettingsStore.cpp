@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -19,6 +22,8 @@ namespace
 {
 
 constexpr mode_t FILE_PERMISSIONS = 0644;
+constexpr const char* USER_FILE_NAME = "user.settings";
+constexpr const char* TEMPORARY_SUFFIX = ".tmp";
 // Enough for years of damaged files; past it the file is replaced.
 constexpr int MAX_BACKUPS = 1000;
 
@@ -64,6 +69,44 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// "<file>.<pid>-<n>.tmp": the writer's process id tells a save under way from one cut short.
+std::string temporaryName(const std::string& file, pid_t pid, unsigned counter)
+{
+    return file + "." + std::to_string(pid) + "-" + std::to_string(counter) + TEMPORARY_SUFFIX;
+}
+
+bool isNumber(const std::string& text, size_t begin, size_t end)
+{
+    if (begin >= end || end - begin > 10)
+        return false;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// The writer's process id when the name is one that temporaryName gives for the file; 0 otherwise.
+pid_t temporaryWriter(const std::string& name, const std::string& file)
+{
+    const std::string suffix = TEMPORARY_SUFFIX;
+    const size_t begin = file.size() + 1;
+    if (name.size() < begin + 3 + suffix.size() || name.compare(0, file.size(), file) != 0 ||
+        name[file.size()] != '.' || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const size_t end = name.size() - suffix.size();
+    const size_t dash = name.find('-', begin);
+    if (dash == std::string::npos || dash >= end || !isNumber(name, begin, dash) ||
+        !isNumber(name, dash + 1, end))
+        return 0;
+    const unsigned long long pid = std::stoull(name.substr(begin, dash - begin));
+    return pid > 0 && pid <= static_cast<unsigned long long>(INT_MAX) ? static_cast<pid_t>(pid) : 0;
+}
+
+bool isProcessRunning(pid_t pid)
+{
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
 // Temporary file beside the target, synced, then renamed over it.
 bool writeFileAtomic(const std::string& target, const std::string& bytes)
 {
@@ -72,7 +115,7 @@ bool writeFileAtomic(const std::string& target, const std::string& bytes)
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
     {
-        temp = target + "." + std::to_string(getpid()) + "-" + std::to_string(s_counter++) + ".tmp";
+        temp = temporaryName(target, getpid(), s_counter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -136,6 +179,36 @@ std::string defaultFolder()
 std::string scopeFilePath(Scope scope, const std::string& folder)
 {
     return folder + (scope == Scope::Machine ? "/machine.settings" : "/user.settings");
+}
+
+int SettingsStore::removeStaleTemporaryFiles(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    const int folderFd = dirfd(dir);
+    int removed = 0;
+    for (const std::string& name : names)
+    {
+        // Only the user's file is ever written, so only its temporary files can be ours.
+        const pid_t writer = temporaryWriter(name, USER_FILE_NAME);
+        if (writer == 0 || (writer != getpid() && isProcessRunning(writer)))
+            continue;
+        struct stat info;
+        if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (unlinkat(folderFd, name.c_str(), 0) == 0)
+        {
+            os::debugOutput("Removed \"" + folder + "/" + name +
+                            "\", left behind by a settings save that was cut short\n");
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
 }
 
 SettingsStore::SettingsStore(Scope scope, const std::string& folder)

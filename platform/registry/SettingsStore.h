@@ -34,6 +34,12 @@ public:
     // Reads the scope's file as it is now.
     explicit SettingsStore(Scope scope, const std::string& folder = defaultFolder());
 
+    // Removes the temporary files that save left in the folder when its process was killed
+    // mid-save: regular files named exactly as it names them ("user.settings.<pid>-<n>.tmp") whose
+    // process is gone, or is this one (a process id reused after a restart). Call it at start, before
+    // this process saves. Every other file stays. Each removal is logged; the count removed.
+    static int removeStaleTemporaryFiles(const std::string& folder = defaultFolder());
+
     Scope getScope() const { return m_scope; }
     bool isWritable() const { return m_scope == Scope::User; }
     const std::string& getFilePath() const { return m_path; }

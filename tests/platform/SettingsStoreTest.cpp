@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -255,6 +259,60 @@ TEST_F(SettingsStoreTest, PipeInPlaceOfTheFileIsRefusedWithoutWaiting)
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store.getLoadError().empty());
     EXPECT_FALSE(store.hasKey(GAME_KEY));
+}
+
+TEST_F(SettingsStoreTest, StartRemovesOnlyTheTemporaryFilesOfSavesCutShort)
+{
+    // A process id that is surely gone: a child that has ended and been waited for.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string deadPid = std::to_string(gone);
+    const std::string ownPid = std::to_string(getpid());
+    const std::string livePid = std::to_string(getppid());
+
+    const std::vector<std::string> leftovers = {
+        "user.settings." + deadPid + "-0.tmp",
+        "user.settings." + ownPid + "-17.tmp", // a process id reused by this run
+    };
+    const std::vector<std::string> others = {
+        "user.settings." + livePid + "-0.tmp", // a save still under way
+        ".user.settings." + deadPid + "-0.tmp",
+        "user.settings." + deadPid + ".tmp",
+        "user.settings." + deadPid + "-.tmp",
+        "user.settings.x" + deadPid + "-0.tmp",
+        "user.settings." + deadPid + "-0.tmp.bak",
+        "user.settings.bak",
+        "machine.settings." + deadPid + "-0.tmp", // never written by the program
+        "notes.tmp",
+    };
+    fs::create_directories(m_folder);
+    for (const std::string& name : leftovers)
+        std::ofstream(m_folder + "/" + name) << std::string(4096, 'x');
+    for (const std::string& name : others)
+        std::ofstream(m_folder + "/" + name) << "not ours";
+    fs::create_directories(m_folder + "/user.settings." + deadPid + "-1.tmp");
+    writeText(Scope::User, "kept");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SettingsStore::removeStaleTemporaryFiles(m_folder), 2);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> expected = others;
+    expected.push_back("user.settings");
+    expected.push_back("user.settings." + deadPid + "-1.tmp");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    for (const std::string& name : leftovers)
+        EXPECT_NE(log.find(name), std::string::npos) << log;
+    EXPECT_EQ(readText(Scope::User), "kept");
+    EXPECT_EQ(SettingsStore::removeStaleTemporaryFiles(m_folder + "/missing"), 0);
 }
 
 TEST_F(SettingsStoreTest, DefaultFolderIsInTheUsersSettingsFolder)

@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace Tovan2
 {
@@ -138,6 +141,10 @@ bool PlayerManager::hasPlayer(const std::string& name) const
     {
         const std::string& listed = player->getName().str();
         if (makeUnambiguousFileName(listed) == safeName || cleanPlayerName(listed) == seen)
+            return true;
+        // An older version's file of the listed profile may still be named so ("#;" was "#23;",
+        // which is the name "#" now): the new profile would read it as its own.
+        if (makeSafeFileName(listed) == safeName)
             return true;
     }
     return false;
@@ -386,31 +393,81 @@ void PlayerManager::adoptOlderFileNames()
     const std::string root = getSavedDataFolder();
     if (folder.empty() || root.empty())
         return;
+    struct Adoption
+    {
+        std::string name;
+        std::string older;
+        std::string newer;
+    };
     // Older names could be shared by two names; only one profile was ever listed under one, and it
     // came first.
+    std::vector<Adoption> adoptions;
     std::unordered_set<std::string> claimed;
+    // Each listed profile's older name by its newer one.
+    std::unordered_map<std::string, std::string> olderOfNewer;
     for (const PlayerPtr& player : m_players)
     {
         const std::string& name = player->getName().str();
-        const std::string older = makeSafeFileName(name);
-        const std::string newer = makeUnambiguousFileName(name);
-        if (older == newer || !claimed.insert(older).second)
-            continue;
-        const std::string olderFile = scrambledFileName(folder + "/" + older + ".plr", getFileMode());
-        const std::string newerFile = scrambledFileName(folder + "/" + newer + ".plr", getFileMode());
-        const std::string olderSaves = root + "/" + m_saveGamesFolder + "/" + older;
-        const std::string newerSaves = root + "/" + m_saveGamesFolder + "/" + newer;
-        for (const auto& [from, to] :
-             {std::make_pair(olderFile, newerFile), std::make_pair(olderSaves, newerSaves)})
+        Adoption adoption{name, makeSafeFileName(name), makeUnambiguousFileName(name)};
+        olderOfNewer[adoption.newer] = adoption.older;
+        if (adoption.older != adoption.newer && claimed.insert(adoption.older).second)
+            adoptions.push_back(adoption);
+    }
+    const auto fileOf = [&](const std::string& safeName)
+    { return scrambledFileName(folder + "/" + safeName + ".plr", getFileMode()); };
+    const auto savesOf = [&](const std::string& safeName)
+    { return root + "/" + m_saveGamesFolder + "/" + safeName; };
+    for (const auto& pathOf : {std::function<std::string(const std::string&)>(fileOf),
+                               std::function<std::string(const std::string&)>(savesOf)})
+    {
+        // A profile whose newer name is taken by another's older file waits until that one has
+        // moved on: rounds until no more move.
+        std::vector<const Adoption*> pending;
+        for (const Adoption& adoption : adoptions)
+            pending.push_back(&adoption);
+        bool moved = true;
+        while (moved)
         {
-            if (!fileOrFolderExists(from) || fileOrFolderExists(to))
-                continue;
-            if (std::rename(from.c_str(), to.c_str()) == 0)
-                logPrintf("The profile '%s' now keeps '%s' as '%s'.\n", name.c_str(), from.c_str(),
-                          to.c_str());
-            else
-                logPrintf("The profile '%s' could not take over '%s' as '%s': it starts without it.\n",
-                          name.c_str(), from.c_str(), to.c_str());
+            moved = false;
+            for (auto it = pending.begin(); it != pending.end();)
+            {
+                const Adoption& adoption = **it;
+                const std::string from = pathOf(adoption.older);
+                const std::string to = pathOf(adoption.newer);
+                if (!fileOrFolderExists(from))
+                {
+                    it = pending.erase(it);
+                    continue;
+                }
+                // The older name is another listed profile's newer one ("#;" was "#23;", the name
+                // "#" now): what is there is that profile's, unless that profile's own older file
+                // is still there, so that it has not moved yet.
+                const auto owner = olderOfNewer.find(adoption.older);
+                if (owner != olderOfNewer.end() && !fileOrFolderExists(pathOf(owner->second)))
+                {
+                    logPrintf("The profile '%s' leaves '%s' to the profile whose name it is now.\n",
+                              printableName(adoption.name).c_str(), from.c_str());
+                    it = pending.erase(it);
+                    continue;
+                }
+                if (fileOrFolderExists(to))
+                {
+                    ++it;
+                    continue;
+                }
+                if (std::rename(from.c_str(), to.c_str()) == 0)
+                {
+                    logPrintf("The profile '%s' now keeps '%s' as '%s'.\n",
+                              printableName(adoption.name).c_str(), from.c_str(), to.c_str());
+                    moved = true;
+                }
+                else
+                {
+                    logPrintf("The profile '%s' could not take over '%s' as '%s': it starts without it.\n",
+                              printableName(adoption.name).c_str(), from.c_str(), to.c_str());
+                }
+                it = pending.erase(it);
+            }
         }
     }
 }

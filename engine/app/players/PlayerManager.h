@@ -53,6 +53,9 @@ public:
     // current profile is deactivated first and "player" becomes nil; callers select another one
     // first when others remain. A name that is not listed changes nothing.
     void deletePlayer(const std::string& name);
+    // Whether the name is taken: a listed profile has its file-safe form or looks the same, or the
+    // name's form is the file name an older version gave a listed profile (whose file may still be
+    // there).
     bool hasPlayer(const std::string& name) const;
     // The position of the first profile with the name (empty: the current profile's name); -1 when
     // there is none.
@@ -92,7 +95,9 @@ private:
     void readPlayers(const PropertyNode& players, const std::string& file);
     void setCurrentPlayer(const PlayerPtr& player);
     // Renames the files and save-games folders that older versions named by makeSafeFileName to the
-    // names makeUnambiguousFileName gives, where those are free.
+    // names makeUnambiguousFileName gives, where those are free. An older name that is another
+    // listed profile's newer name holds that profile's file, unless that profile's own older file
+    // is still there (then this one moves first, and the other after it).
     void adoptOlderFileNames();
 
     // A store written as the saving mode says: on the background writer, or here and now.

@@ -35,6 +35,12 @@ constexpr Range FORMAT_CHARACTERS[] = {
     {0xE0020, 0xE007F},
 };
 
+// Marks that are drawn as nothing and only pick a variant of their neighbour: the combining grapheme
+// joiner and the variation selectors (the Mongolian ones too). "Ann" + U+FE0F looks like "Ann".
+constexpr Range INVISIBLE_MARKS[] = {
+    {0x034F, 0x034F}, {0x180B, 0x180D}, {0x180F, 0x180F}, {0xFE00, 0xFE0F}, {0xE0100, 0xE01EF},
+};
+
 // Control characters (general category Cc).
 constexpr Range CONTROL_CHARACTERS[] = {{0x0000, 0x001F}, {0x007F, 0x009F}};
 
@@ -78,7 +84,7 @@ std::string cleanPlayerName(const std::string& typed)
         }
         const uint32_t c = decode(p, length);
         p += length;
-        if (!isIn(c, FORMAT_CHARACTERS) && !isIn(c, CONTROL_CHARACTERS))
+        if (!isIn(c, FORMAT_CHARACTERS) && !isIn(c, INVISIBLE_MARKS) && !isIn(c, CONTROL_CHARACTERS))
             kept.push_back(c);
     }
     size_t first = 0;

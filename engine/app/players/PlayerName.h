@@ -7,8 +7,9 @@ namespace Tovan2
 {
 
 // The name without its format and zero-width characters (such as U+200B, U+200D, U+FEFF, the
-// direction marks), control characters and bytes that are no UTF-8, and without every Unicode
-// space at either end. Empty when no visible character is left: such a name is refused.
+// direction marks, the combining grapheme joiner U+034F, the variation selectors), control characters and
+// bytes that are no UTF-8, and without every Unicode space at either end. Empty when no visible character is
+// left: such a name is refused.
 std::string cleanPlayerName(const std::string& typed);
 
 } // namespace Tovan2

@@ -85,6 +85,8 @@ void GameSettings::onMessage(const Message& message)
 
 void GameSettings::load()
 {
+    // A save killed half-way leaves its temporary file; nothing else ever removes it.
+    SettingsStore::removeStaleTemporaryFiles();
     readSettings(Scope::Machine);
     readSettings(Scope::User);
     if (isShutdownCorrect())

@@ -35,7 +35,8 @@ public:
     void setDisplayForced(bool forced) { m_displayForced = forced; }
     bool isDisplayForced() const { return m_displayForced; }
 
-    // Reads the machine-wide settings, then the user's over them. A run that ended cleanly left
+    // Removes the temporary files of settings saves cut short, then reads the machine-wide settings
+    // and the user's over them. A run that ended cleanly left
     // "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
     // leaves false behind. After such a run "fullscreen" is turned off.
     void load();

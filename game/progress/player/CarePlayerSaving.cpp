@@ -114,11 +114,19 @@ void CarePlayer::loadCareKeys(const Tovan2::PropertyNode& node)
         for (int32_t i = 0; i < count; ++i)
         {
             Tovan2::PropertyNodePtr present = presents->getNode(i);
-            int32_t received = 0;
-            if (present && profile::readInt(*present, VALUE_KEY, received))
-                m_presents[present->getName()] = received;
-            else
+            Tovan2::PropertyValuePtr stored = present ? profile::valueOf(*present, VALUE_KEY) : nullptr;
+            if (!stored)
+            {
                 profile::logDamage("an entry of \"presents\" has no count", m_loadDamage);
+                continue;
+            }
+            // A present is listed once it was received; a count below one is no present at all.
+            int32_t received = 0;
+            if (profile::checkedInt("the count of the present \"" + profile::shownValue(present->getName()) +
+                                        "\"",
+                                    stored->getText(), 1, INT32_MAX, profile::OutOfRange::Refused,
+                                    "the present is left out", received, m_loadDamage))
+                m_presents[present->getName()] = received;
         }
     }
 

@@ -1,5 +1,6 @@
 // The Player keys of a saved profile node: written in a fixed order, read back with every value
 // checked, since the player list is a file anyone can edit.
+#include "game/progress/PlayerQueries.h"
 #include "game/progress/player/Player.h"
 #include "game/progress/player/ProfileValues.h"
 
@@ -15,6 +16,8 @@ constexpr const char* UPGRADES_KEY = "unlocked_upgrades";
 constexpr const char* DONT_SHOW_KEY = "dont_show_hints";
 constexpr const char* NEVER_SHOW_KEY = "never_show_hints";
 constexpr const char* UPGRADE_VALUE_KEY = "value";
+// The story's positions: 1 to 25 by room and shift, 0 before the first, 26 past the last.
+constexpr int32_t LAST_LEVEL_ID = Player::ROOM_COUNT * Player::SHIFT_COUNT + 1;
 
 // The leading decimal digits of the text; 0 when there are none.
 int32_t leadingNumber(const std::string& text)
@@ -56,22 +59,14 @@ void loadHints(const Tovan2::PropertyNode& node, const std::string& key, Tovan2:
             profile::logDamage("an entry of \"" + key + "\" is no value", damage);
             continue;
         }
-        const int32_t id = value->toInt();
+        // Text read as hint 0 would hide a hint the player never turned off.
+        int32_t id = 0;
+        if (!profile::checkedInt("an entry of \"" + key + "\"", value->getText(), 0, INT32_MAX,
+                                 profile::OutOfRange::Refused, "it is left out", id, damage))
+            continue;
         if (std::find(hints.begin(), hints.end(), id) == hints.end())
             hints.pushBack(id);
     }
-}
-
-// A number that must lie in low..high; one outside is taken as the nearest, logged.
-void readClamped(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
-                 int32_t& target, int32_t& damage)
-{
-    int32_t value = target;
-    if (!profile::readInt(node, key, value))
-        return;
-    if (value < low || value > high)
-        profile::logDamage("\"" + key + "\" is " + std::to_string(value) + ", out of range", damage);
-    target = std::clamp(value, low, high);
 }
 
 } // namespace
@@ -164,22 +159,31 @@ void Player::loadPlayerKeys(const Tovan2::PropertyNode& node)
     loadUpgrades(node);
     loadHints(node, DONT_SHOW_KEY, m_dontShowHints, m_loadDamage);
     loadHints(node, NEVER_SHOW_KEY, m_neverShowHints, m_loadDamage);
-    readClamped(node, "unlockedRoom", 1, ROOM_COUNT, m_unlockedRoom, m_loadDamage);
-    readClamped(node, "unlockedShift", 1, SHIFT_COUNT, m_unlockedShift, m_loadDamage);
+    profile::readCheckedInt(node, "unlockedRoom", 1, ROOM_COUNT, m_unlockedRoom, m_loadDamage);
+    profile::readCheckedInt(node, "unlockedShift", 1, SHIFT_COUNT, m_unlockedShift, m_loadDamage);
     // -1 is "not set"; any other number must name a room or shift.
     const auto readChoice = [&node, this](const char* key, int32_t count, int32_t& target)
     {
-        int32_t value = target;
-        if (profile::readInt(node, key, value) && value != -1)
-            readClamped(node, key, 1, count, target, m_loadDamage);
+        Tovan2::PropertyValuePtr value = profile::valueOf(node, key);
+        if (value && value->getText() == "-1")
+            target = -1;
         else
-            target = value;
+            profile::readCheckedInt(node, key, 1, count, target, m_loadDamage);
     };
     readChoice("roomId", ROOM_COUNT, m_roomId);
     readChoice("shiftId", SHIFT_COUNT, m_shiftId);
-    profile::readInt(node, "levelId", m_levelId);
-    profile::readInt(node, "losingStreak", m_losingStreak);
-    readClamped(node, "difficulty", 0, 2, m_difficulty, m_loadDamage);
+    // A story position outside the story is no place in it: "not known" lets the next step take it
+    // from the room and shift.
+    if (Tovan2::PropertyValuePtr levelId = profile::valueOf(node, "levelId"))
+    {
+        if (!profile::checkedInt("\"levelId\"", levelId->getText(), -1, LAST_LEVEL_ID,
+                                 profile::OutOfRange::Refused, "-1 (not known) is taken", m_levelId,
+                                 m_loadDamage))
+            m_levelId = -1;
+    }
+    profile::readCheckedInt(node, "losingStreak", 0, INT32_MAX, m_losingStreak, m_loadDamage);
+    profile::readCheckedInt(node, "difficulty", 0, iPlayerQueries::DIFFICULTY_COUNT - 1, m_difficulty,
+                            m_loadDamage);
     profile::readText(node, "levelFile", m_levelFile);
     profile::readBool(node, "showHints", m_showHints);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -68,28 +69,96 @@ bool parseWholeNumber(const std::string& text, long long& number)
 
 } // namespace
 
-bool readCheckedInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
-                    int32_t& target, int32_t& damage)
+std::string shownValue(const std::string& text)
+{
+    constexpr size_t kShown = 40;
+    std::string shown;
+    size_t i = 0;
+    for (; i < text.size() && shown.size() < kShown; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+        {
+            char escaped[5];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            shown += escaped;
+        }
+        else
+        {
+            if (c == '"' || c == '\\')
+                shown += '\\';
+            shown += static_cast<char>(c);
+        }
+    }
+    if (i < text.size())
+    {
+        // Never half a character before the cut.
+        while (!shown.empty() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+        {
+            shown.pop_back();
+            --i;
+        }
+        shown += "...";
+    }
+    return shown;
+}
+
+bool checkedInt(const std::string& what, const std::string& text, int32_t low, int32_t high,
+                OutOfRange outside, const std::string& instead, int32_t& number, int32_t& damage)
+{
+    long long parsed = 0;
+    if (!parseWholeNumber(text, parsed))
+    {
+        logDamage(what + " is \"" + shownValue(text) + "\", no whole number; " + instead, damage);
+        return false;
+    }
+    // A number beyond 64 bits reads as the nearest limit, out of range as well.
+    const long long clamped = std::clamp<long long>(parsed, low, high);
+    if (clamped != parsed && outside == OutOfRange::Refused)
+    {
+        logDamage(what + " is " + shownValue(text) + ", out of range " + std::to_string(low) + ".." +
+                      std::to_string(high) + "; " + instead,
+                  damage);
+        return false;
+    }
+    if (clamped != parsed)
+        logDamage(what + " is " + shownValue(text) + ", out of range; " + std::to_string(clamped) +
+                      " is taken",
+                  damage);
+    number = static_cast<int32_t>(clamped);
+    return true;
+}
+
+namespace
+{
+
+bool readRanged(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                OutOfRange outside, int32_t& target, int32_t& damage)
 {
     Tovan2::PropertyValuePtr value = valueOf(node, key);
     if (!value)
-        return false;
-    const std::string& text = value->getText();
-    long long number = 0;
-    if (!parseWholeNumber(text, number))
     {
-        logDamage("\"" + key + "\" of \"" + text + "\" is no whole number; " + std::to_string(target) +
-                      " is kept",
-                  damage);
-        return true;
+        if (node.hasProperty(key))
+            logDamage("\"" + key + "\" is no value; " + std::to_string(target) + " is kept", damage);
+        return false;
     }
-    // A number beyond 64 bits reads as the nearest limit, out of range as well.
-    const long long clamped = std::clamp<long long>(number, low, high);
-    if (clamped != number)
-        logDamage("\"" + key + "\" is " + text + ", out of range; " + std::to_string(clamped) + " is taken",
-                  damage);
-    target = static_cast<int32_t>(clamped);
+    checkedInt("\"" + key + "\"", value->getText(), low, high, outside, std::to_string(target) + " is kept",
+               target, damage);
     return true;
+}
+
+} // namespace
+
+bool readCheckedInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                    int32_t& target, int32_t& damage)
+{
+    return readRanged(node, key, low, high, OutOfRange::Nearest, target, damage);
+}
+
+bool readIntInRange(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                    int32_t& target, int32_t& damage)
+{
+    return readRanged(node, key, low, high, OutOfRange::Refused, target, damage);
 }
 
 Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage)

@@ -26,10 +26,34 @@ bool readInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t& 
 bool readBool(const Tovan2::PropertyNode& node, const std::string& key, bool& target);
 bool readText(const Tovan2::PropertyNode& node, const std::string& key, std::string& target);
 
-// readInt for a number that must be whole and lie in low..high. Text that is no whole number leaves
-// the target as it was; a number outside the range is taken as the nearest. Either is logged and
-// counted in damage, so that the file is kept aside before the next save changes it.
+// The saved text as a log line shows it: control bytes, quotes and backslashes escaped, and cut
+// after a few dozen bytes.
+std::string shownValue(const std::string& text);
+
+// What becomes of a whole number outside its range.
+enum class OutOfRange
+{
+    Nearest, // taken as the nearest end
+    Refused, // refused, as text that is no whole number is
+};
+
+// The text as a whole number in low..high (decimal, or hexadecimal after "#" or "0x"). True with the
+// number in number; a number outside the range is taken as the nearest or refused, as outside says.
+// Whatever is refused or changed is logged, naming what and the text, with instead (what is taken
+// in its place), and counted in damage, so that the file is kept aside before the next save
+// changes it.
+bool checkedInt(const std::string& what, const std::string& text, int32_t low, int32_t high,
+                OutOfRange outside, const std::string& instead, int32_t& number, int32_t& damage);
+
+// readInt for a number that must be whole and lie in low..high. A key that is no value or text that
+// is no whole number leaves the target as it was; a number outside the range is taken as the
+// nearest. Either is logged and counted in damage.
 bool readCheckedInt(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
+                    int32_t& target, int32_t& damage);
+// readCheckedInt for a number whose range has no nearest that means anything: a key that is no
+// value, text that is no whole number or a number outside low..high leaves the target as it was
+// (logged and counted).
+bool readIntInRange(const Tovan2::PropertyNode& node, const std::string& key, int32_t low, int32_t high,
                     int32_t& target, int32_t& damage);
 
 // The vector under the key when present and a vector. A key present with another kind is logged

@@ -104,7 +104,8 @@ void GameStatistics::save(Tovan2::PropertyNode& node) const
     node.add(new Tovan2::PropertyValue("goldenpatients", goldenPatients, true));
     node.add(new Tovan2::PropertyValue("patientshealed", patientsHealed, true));
     // Whole pixels only: the fraction of the walk is not kept.
-    node.add(new Tovan2::PropertyValue("pixelstraveled", Tovan2::checkedFloatToInt<int32_t>(pixelsTraveled), true));
+    node.add(new Tovan2::PropertyValue("pixelstraveled", Tovan2::checkedFloatToInt<int32_t>(pixelsTraveled),
+                                       true));
     node.add(new Tovan2::PropertyValue("firstatworkstation", firstAtWorkStation, true));
     node.addBool("seenCredits", seenCredits, true);
     Tovan2::PropertyVectorPtr levels = node.addVector("maxMinigameLevel");
@@ -118,24 +119,30 @@ void GameStatistics::save(Tovan2::PropertyNode& node) const
 int32_t GameStatistics::load(const Tovan2::PropertyNode& node)
 {
     int32_t damage = 0;
-    if (Tovan2::PropertyValuePtr value = valueUnder(node, "goldenpatients", damage))
-        goldenPatients = value->toInt();
-    if (Tovan2::PropertyValuePtr value = valueUnder(node, "patientshealed", damage))
-        patientsHealed = value->toInt();
-    if (Tovan2::PropertyValuePtr value = valueUnder(node, "firstatworkstation", damage))
-        firstAtWorkStation = value->toInt();
+    // Counts: a negative one is taken as 0, text that is no number leaves the count as it was.
+    profile::readCheckedInt(node, "goldenpatients", 0, INT32_MAX, goldenPatients, damage);
+    profile::readCheckedInt(node, "patientshealed", 0, INT32_MAX, patientsHealed, damage);
+    profile::readCheckedInt(node, "firstatworkstation", 0, INT32_MAX, firstAtWorkStation, damage);
     if (Tovan2::PropertyValuePtr value = valueUnder(node, "pixelstraveled", damage))
     {
         float walked = 0.0f;
         if (!readDistance(value->getText(), walked))
-            profile::logDamage(
-                "\"pixelstraveled\" of \"" + value->getText() + "\" is no distance, 0 is taken", damage);
+            profile::logDamage("\"pixelstraveled\" of \"" + profile::shownValue(value->getText()) +
+                                   "\" is no distance, 0 is taken",
+                               damage);
         pixelsTraveled = std::isfinite(walked) ? std::max(walked, 0.0f) : 0.0f;
     }
     if (Tovan2::PropertyValuePtr value = valueUnder(node, "seenCredits", damage))
         seenCredits = Tovan2::propertyIsTrue(*value);
+    // A best level is one that can be played, or -1 for a minigame never played.
     readList(node, "maxMinigameLevel", NUM_MINIGAMES, damage,
-             [this](size_t k, const Tovan2::PropertyValue& value) { maxMinigameLevel[k] = value.toInt(); });
+             [this, &damage](size_t k, const Tovan2::PropertyValue& value)
+             {
+                 profile::checkedInt("entry " + std::to_string(k) + " of \"maxMinigameLevel\"",
+                                     value.getText(), -1, MAX_MINIGAME_LEVEL, profile::OutOfRange::Nearest,
+                                     std::to_string(maxMinigameLevel[k]) + " is kept", maxMinigameLevel[k],
+                                     damage);
+             });
     readList(node, "allUpgrades", NUM_ROOMS, damage,
              [this](size_t k, const Tovan2::PropertyValue& value)
              { allUpgrades[k] = Tovan2::propertyIsTrue(value); });

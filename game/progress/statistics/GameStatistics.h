@@ -22,6 +22,8 @@ class GameStatistics : public Tovan2::LuaObject, public Tovan2::BaseObject
 public:
     static constexpr int NUM_MINIGAMES = 12;
     static constexpr int NUM_ROOMS = 5;
+    // A minigame's levels are 0 to 4 (shown as 1 to 5).
+    static constexpr int MAX_MINIGAME_LEVEL = 4;
     // The hero's walk that makes the travel progress 1.
     static constexpr float TRAVEL_GOAL = 540096.0f;
 
@@ -35,7 +37,9 @@ public:
     void save(Tovan2::PropertyNode& node) const;
     // Reads each key the node has; a missing key keeps the value. Stored lists longer than the
     // record are cut to it. Returns the number of damaged entries (each logged): keys of another
-    // kind, list elements that are no value, lists too long, a walk that is no distance.
+    // kind, list elements that are no value, lists too long, a walk that is no distance, a count or
+    // best level that is no whole number (the value is kept) or outside its range (the nearest is
+    // taken: counts from 0, best levels -1 to 4).
     int32_t load(const Tovan2::PropertyNode& node);
 
     // pixelsTraveled / TRAVEL_GOAL, in single precision.

@@ -8,6 +8,7 @@
 #include "tests/app/players/PlayersTestSupport.h"
 
 #include <lua.hpp>
+#include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -403,6 +404,93 @@ TEST_F(PlayerManagerTest, FilesNamedTheOlderWayAreStillRead)
     EXPECT_EQ(names(manager), (std::vector<std::string>{older, newer}));
 }
 
+// "#" is "#23;" now; "#;" was "#23;" in older versions (and is "#23;;" now).
+const std::string HASH = "#";
+const std::string HASH_SEMICOLON = "#;";
+
+TEST_F(PlayerManagerTest, ANameWhoseFormIsAnOlderFileNameOfAListedProfileIsTaken)
+{
+    PlayerManager manager("1.0");
+    manager.setPlayerClasses({"NotesPlayer"});
+    ASSERT_TRUE(manager.addPlayer(notesPlayer(HASH_SEMICOLON, "semicolon")));
+    EXPECT_TRUE(manager.hasPlayer(HASH));
+    EXPECT_FALSE(manager.addPlayer(notesPlayer(HASH, "")));
+    EXPECT_EQ(names(manager), std::vector<std::string>{HASH_SEMICOLON});
+    EXPECT_EQ(manager.playerFilePath(HASH_SEMICOLON), playersFolder() + "/#23;;.plr");
+}
+
+class CrossedFileNamesTest : public PlayerManagerTest
+{
+protected:
+    // "#" listed first, then "#;" (a name of its own: its older name is "#"'s newer one).
+    void listBoth(const std::string& hashNotes, const std::string& semicolonNotes)
+    {
+        PlayerManager manager("1.0");
+        manager.setPlayerClasses({"NotesPlayer"});
+        ASSERT_TRUE(manager.addPlayer(notesPlayer(HASH, hashNotes)));
+        ASSERT_TRUE(manager.addPlayer(notesPlayer(HASH_SEMICOLON, semicolonNotes)));
+        manager.selectPlayer(HASH);
+    }
+
+    std::string file(const std::string& safeName) const
+    {
+        return playersFolder() + "/" + safeName + ".plr.!";
+    }
+
+    // Each profile's notes as a restarted manager reads them, by name.
+    std::map<std::string, std::string> notesAfterRestart()
+    {
+        PlayerManager manager("1.0");
+        manager.setPlayerClasses({"NotesPlayer"});
+        testing::internal::CaptureStderr();
+        manager.loadPlayerList();
+        log = testing::internal::GetCapturedStderr();
+        std::map<std::string, std::string> notes;
+        for (const std::string& name : names(manager))
+        {
+            manager.selectPlayer(name);
+            notes[name] = std::dynamic_pointer_cast<NotesPlayer>(manager.getCurrentPlayer())->notes;
+        }
+        return notes;
+    }
+
+    std::string log;
+};
+
+TEST_F(CrossedFileNamesTest, TheNewerNameKeepsItsFileWhenTheOtherHasNone)
+{
+    listBoth("hash", "");
+    ASSERT_TRUE(fs::exists(file("#23;")));
+    ASSERT_FALSE(fs::exists(file("#23;;")));
+    using Notes = std::map<std::string, std::string>;
+    EXPECT_EQ(notesAfterRestart(), (Notes{{HASH, "hash"}, {HASH_SEMICOLON, ""}}));
+    EXPECT_TRUE(fs::exists(file("#23;")));
+    EXPECT_FALSE(fs::exists(file("#23;;")));
+    EXPECT_NE(log.find("leaves"), std::string::npos) << log;
+    EXPECT_EQ(notesAfterRestart(), (Notes{{HASH, "hash"}, {HASH_SEMICOLON, ""}})) << "and so at every start";
+}
+
+TEST_F(CrossedFileNamesTest, OlderFilesMoveInTurnToTheirNewerNames)
+{
+    listBoth("hash", "semicolon");
+    // As an older version left them: "#" in "#23", "#;" in "#23;", and their save games so too.
+    fs::rename(file("#23;"), file("#23"));
+    fs::rename(file("#23;;"), file("#23;"));
+    const std::string saves = getSavedDataFolder() + "/savegames";
+    fs::create_directories(saves + "/#23");
+    writeRaw(saves + "/#23/slot", "hash");
+    fs::create_directories(saves + "/#23;");
+    writeRaw(saves + "/#23;/slot", "semicolon");
+
+    using Notes = std::map<std::string, std::string>;
+    EXPECT_EQ(notesAfterRestart(), (Notes{{HASH, "hash"}, {HASH_SEMICOLON, "semicolon"}})) << log;
+    EXPECT_EQ(filesIn(playersFolder()),
+              (std::vector<std::string>{"#23;.plr.!", "#23;;.plr.!", "players.plrs.!"}));
+    EXPECT_EQ(readRaw(saves + "/#23;/slot"), "hash");
+    EXPECT_EQ(readRaw(saves + "/#23;;/slot"), "semicolon");
+    EXPECT_FALSE(fs::exists(saves + "/#23"));
+}
+
 TEST_F(PlayerManagerTest, NamesThatShowNothingOrLookLikeATakenOneAreRefused)
 {
     PlayerManager manager("1.0");
@@ -410,6 +498,8 @@ TEST_F(PlayerManagerTest, NamesThatShowNothingOrLookLikeATakenOneAreRefused)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(manager.hasPlayer("Ann\xE2\x80\x8B"));
     EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann\xE2\x80\x8B", 2)));
+    EXPECT_TRUE(manager.hasPlayer("Ann\xEF\xB8\x8F")) << "a variation selector shows nothing";
+    EXPECT_FALSE(manager.addPlayer(progressPlayer("Ann\xEF\xB8\x8F", 2)));
     EXPECT_FALSE(manager.addPlayer(progressPlayer("\xE3\x80\x80\xE2\x80\x8B", 2)));
     EXPECT_FALSE(manager.addPlayer(progressPlayer(" Bob", 2)))
         << "blanks at the ends are the caller's to trim";

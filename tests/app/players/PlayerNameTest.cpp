@@ -41,9 +41,16 @@ TEST(PlayerName, CleaningKeepsOnlyWhatShows)
         {"Ann\x01\x7F", "Ann"},                                   // controls
         {"", ""},
         {"\xE3\x80\x80\xE2\x80\x83\xE2\x80\x89\xE2\x80\x8B\xE2\x80\xAF", ""},
-        {"\xE2\x80\x8B\xE2\x80\x8C\xE2\x81\xA0", ""}, // zero-width only
-        {"\xE3\x85\xA4\xE2\xA0\x80", ""},             // Hangul filler, blank braille
-        {"\xF3\xA0\x80\x81\xF3\xA0\x81\x81", ""},     // tag characters
+        {"\xE2\x80\x8B\xE2\x80\x8C\xE2\x81\xA0", ""},             // zero-width only
+        {"\xE3\x85\xA4\xE2\xA0\x80", ""},                         // Hangul filler, blank braille
+        {"\xF3\xA0\x80\x81\xF3\xA0\x81\x81", ""},                 // tag characters
+        {"Ann\xEF\xB8\x8F", "Ann"},                               // U+FE0F after the name
+        {"A\xEF\xB8\x80nn\xCD\x8F", "Ann"},                       // U+FE00 inside, U+034F after
+        {"Ann\xE1\xA0\x8B\xE1\xA0\x8D\xE1\xA0\x8F", "Ann"},       // U+180B, U+180D, U+180F
+        {"Ann\xF3\xA0\x84\x80\xF3\xA0\x87\xAF", "Ann"},           // U+E0100, U+E01EF
+        {"\xCD\x8F\xEF\xB8\x8F\xE1\xA0\x8C", ""},                 // such marks only
+        {"\xE1\xA0\x8A\xEF\xB8\x90", "\xE1\xA0\x8A\xEF\xB8\x90"}, // U+180A, U+FE10 show: kept
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x9D\xA4"},             // the heart stays, its selector goes
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanPlayerName(c.typed), c.cleaned) << "typed: " << c.typed;

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Tovan2::test
 {
@@ -414,6 +416,29 @@ TEST_F(GameSettingsTest, ScriptsReadAndChangeTheSettingsThroughTheEngineTable)
     Stored stored = userValues();
     EXPECT_EQ(stored["musicvolume"], "number:0.500000");
     EXPECT_EQ(stored["language"], "string:de");
+}
+
+TEST_F(GameSettingsTest, StartRemovesTheTemporaryFileOfASaveCutShort)
+{
+    // A save killed after its temporary file was written whole, by a process that is gone.
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    store(Scope::User, {{"soundvolume", "number:0.250000"}});
+    const std::string leftover = filePath(Scope::User) + "." + std::to_string(gone) + "-0.tmp";
+    const std::string lookalike = filePath(Scope::User) + "." + std::to_string(gone) + "-0.tmp.old";
+    fs::copy_file(filePath(Scope::User), leftover);
+    fs::copy_file(filePath(Scope::User), lookalike);
+
+    testing::internal::CaptureStderr();
+    restart().load();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_TRUE(fs::exists(lookalike));
+    EXPECT_NE(log.find(leftover), std::string::npos) << log;
+    EXPECT_DOUBLE_EQ(field("soundvolume").value().toNumber(), 0.25);
 }
 
 TEST_F(GameSettingsTest, WithoutALuaStateNothingIsReadOrWritten)

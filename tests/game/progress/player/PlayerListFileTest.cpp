@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      R"(difficulty="1")", R"(difficulty="-7")");
                  },
                  {"Ann", "Bob"}},
+        FileCase{"ValuesOfTheWrongKind",
+                 [](const std::string& xml)
+                 {
+                     return replaced(replaced(xml, R"(difficulty="1")", R"(difficulty="hard")"),
+                                     R"(levelId="1")", R"(levelId="&#10;")");
+                 },
+                 {"Ann", "Bob"}},
         FileCase{"MoneyThatIsNoNumber",
                  [](const std::string& xml) {
                      return replaced(xml, R"(<Integer id="money">25</Integer>)",

@@ -51,9 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"StoryPosition",
                     [](CounterTest&, CarePlayer& p)
                     {
-                        Tovan2::PropertyNode node;
-                        node.add(new Tovan2::PropertyValue("levelId", TOP, true));
-                        p.loadFromProperties(node);
+                        // A script's choice: a saved file's story position must lie in the story.
+                        p.setLevelIdAndFile(TOP);
                         p.incLevel();
                         return p.getLevelId();
                     },

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 namespace progresstest
 {
@@ -186,11 +187,13 @@ TEST_F(ProfileTest, TrophiesWithoutAManagerGoBackIntoTheFileAsSaved)
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         profile.loadFromProperties(*original);
-        const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        const std::string log =
+            testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
         EXPECT_TRUE(profile.hasDamagedEntries()) << description;
         EXPECT_NE(log.find("A saved player profile is damaged"), std::string::npos) << log;
         const std::shared_ptr<Tovan2::PropertyNode> written = saved(profile);
-        EXPECT_EQ(dumpOf(written->getProperty("trophy_manager")), dumpOf(original->getProperty("trophy_manager")))
+        EXPECT_EQ(dumpOf(written->getProperty("trophy_manager")),
+                  dumpOf(original->getProperty("trophy_manager")))
             << description;
 
         run("trophyDesc = gameTrophies");
@@ -527,6 +530,137 @@ INSTANTIATE_TEST_SUITE_P(
                    { EXPECT_FALSE(p.getTrophyManager()->isAwarded(1)); },
                    true}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// One saved value made hostile, and what the loaded profile takes instead.
+struct HostileCase
+{
+    const char* name;
+    // Puts the text where the value was.
+    std::function<void(Tovan2::PropertyNode&, const std::string&)> put;
+    std::string text;
+    std::function<int32_t(const CarePlayer&)> read;
+    int32_t expected;
+};
+
+std::function<void(Tovan2::PropertyNode&, const std::string&)> atKey(const std::string& key)
+{
+    return [key](Tovan2::PropertyNode& n, const std::string& text) { replaceValue(n, key, text); };
+}
+
+// The list under the key made of the texts, with the hostile text in place of "?".
+std::function<void(Tovan2::PropertyNode&, const std::string&)> inList(const std::string& key,
+                                                                      std::vector<std::string> texts)
+{
+    return [key, texts](Tovan2::PropertyNode& n, const std::string& text)
+    {
+        Tovan2::PropertyVectorPtr list = replaceVector(n, key);
+        for (const std::string& entry : texts)
+            list->add(new Tovan2::PropertyValue(std::string(), std::string("Integer"),
+                                                entry == "?" ? text : entry));
+    };
+}
+
+std::function<void(Tovan2::PropertyNode&, const std::string&)> asFlowersCount()
+{
+    return [](Tovan2::PropertyNode& n, const std::string& text)
+    {
+        for (int32_t i = 0; i < n.getVector("presents")->size(); ++i)
+            if (Tovan2::PropertyNodePtr present = n.getVector("presents")->getNode(i))
+                if (present->getName() == "flowers")
+                    replaceValue(*present, "value", text);
+    };
+}
+
+int32_t flowers(const CarePlayer& p)
+{
+    const auto found = p.getPresents().find("flowers");
+    return found == p.getPresents().end() ? -99 : found->second;
+}
+
+int32_t bestLevel4(const CarePlayer& p)
+{
+    return p.getGameStats().maxMinigameLevel[4];
+}
+
+const std::string TWELVE_LEVELS_KEY = "maxMinigameLevel";
+const std::vector<std::string> TWELVE_LEVELS = {"-1", "-1", "-1", "-1", "?",  "-1",
+                                                "-1", "-1", "-1", "-1", "-1", "-1"};
+
+class HostileValueTest : public ProfileTest, public testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P(HostileValueTest, IsReplacedLoggedAndTheFileNotedAsDamaged)
+{
+    const HostileCase& c = GetParam();
+    std::shared_ptr<Tovan2::PropertyNode> node = saved(*fullProfile());
+    c.put(*node, c.text);
+    CarePlayer profile;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    profile.loadFromProperties(*node);
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(c.read(profile), c.expected);
+    EXPECT_TRUE(profile.hasDamagedEntries()) << "so that the file is kept aside before the next save";
+    EXPECT_NE(log.find("A saved player profile is damaged"), std::string::npos) << log;
+    // The value shown escaped and short: one line, never the whole of a huge text.
+    const std::string shown = profile::shownValue(c.text);
+    EXPECT_NE(log.find(shown), std::string::npos) << log;
+    EXPECT_LT(shown.size(), 50u);
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+    // What it took saves as a sound value.
+    CarePlayer again;
+    again.loadFromProperties(*saved(profile));
+    EXPECT_FALSE(again.hasDamagedEntries());
+    EXPECT_EQ(c.read(again), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, HostileValueTest,
+    testing::Values(
+        HostileCase{"DifficultyAsAWord", atKey("difficulty"), "hard", &CarePlayer::getDifficulty, 1},
+        HostileCase{"DifficultyWithAFraction", atKey("difficulty"), "1.5", &CarePlayer::getDifficulty, 1},
+        HostileCase{"DifficultyEmpty", atKey("difficulty"), "", &CarePlayer::getDifficulty, 1},
+        HostileCase{"DifficultyAboveTheHardest", atKey("difficulty"), "3", &CarePlayer::getDifficulty, 2},
+        HostileCase{"LevelAsAWord", atKey("levelId"), "five", &CarePlayer::getLevelId, -1},
+        HostileCase{"LevelPastTheStory", atKey("levelId"), "27", &CarePlayer::getLevelId, -1},
+        HostileCase{"LevelBelowNotKnown", atKey("levelId"), "-2", &CarePlayer::getLevelId, -1},
+        HostileCase{"LevelBeyondAnyCount", atKey("levelId"), "99999999999999999999", &CarePlayer::getLevelId,
+                    -1},
+        HostileCase{"LosingStreakBelowZero", atKey("losingStreak"), "-3", &CarePlayer::getLosingStreak, 0},
+        HostileCase{"LosingStreakAsAWord", atKey("losingStreak"), "many", &CarePlayer::getLosingStreak, 0},
+        HostileCase{"GoldenPatientsBelowZero", atKey("goldenpatients"), "-5",
+                    [](const CarePlayer& p) { return p.getGameStats().goldenPatients; }, 0},
+        HostileCase{"PatientsHealedWithAControlByte", atKey("patientshealed"), "1\n2",
+                    [](const CarePlayer& p) { return p.getGameStats().patientsHealed; }, 0},
+        HostileCase{"WorkStationWaitsAsAHugeText", atKey("firstatworkstation"),
+                    std::string(100000, '7') + "x",
+                    [](const CarePlayer& p) { return p.getGameStats().firstAtWorkStation; }, 0},
+        HostileCase{"WorkStationWaitsWithQuotes", atKey("firstatworkstation"), "\"1\"\\",
+                    [](const CarePlayer& p) { return p.getGameStats().firstAtWorkStation; }, 0},
+        HostileCase{"PresentCountOfZero", asFlowersCount(), "0", flowers, -99},
+        HostileCase{"PresentCountBelowZero", asFlowersCount(), "-4", flowers, -99},
+        HostileCase{"PresentCountAsAWord", asFlowersCount(), "two", flowers, -99},
+        HostileCase{"HintIdAsAWord", inList("dont_show_hints", {"8", "?"}), "abc",
+                    [](const CarePlayer& p) { return p.getDontShowHints().size(); }, 1},
+        HostileCase{"HintIdBelowZero", inList("never_show_hints", {"?", "25"}), "-1",
+                    [](const CarePlayer& p) { return p.getNeverShowHints().size(); }, 1},
+        HostileCase{"HintIdWithAFraction", inList("never_show_hints", {"?"}), "4.5",
+                    [](const CarePlayer& p) { return p.canShowHint(4) && p.canShowHint(0) ? 1 : 0; }, 1},
+        HostileCase{"BestLevelAboveTheTop", inList(TWELVE_LEVELS_KEY, TWELVE_LEVELS), "9", bestLevel4, 4},
+        HostileCase{"BestLevelBelowNeverPlayed", inList(TWELVE_LEVELS_KEY, TWELVE_LEVELS), "-7", bestLevel4,
+                    -1},
+        HostileCase{"BestLevelAsAWord", inList(TWELVE_LEVELS_KEY, TWELVE_LEVELS), "top", bestLevel4, -1}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, ShownValuesAreEscapedAndCutWholeCharactersOnly)
+{
+    EXPECT_EQ(profile::shownValue("ab\x01\x7F\"\\"), "ab\\x01\\x7F\\\"\\\\");
+    // 39 bytes, then a character of two bytes that would end past the cut.
+    const std::string text = std::string(39, 'a') + "\xC3\xA9" + "tail";
+    EXPECT_EQ(profile::shownValue(text), std::string(39, 'a') + "...");
+    EXPECT_EQ(profile::shownValue(std::string(40, 'a')), std::string(40, 'a'));
+}
 
 } // namespace
 } // namespace progresstest
