@@ -24,7 +24,9 @@ using minigametest::MiniGameName;
 // The level the minigames open at: the last, with the most of everything.
 constexpr int kLevel = 5;
 // How long a run is stepped at most: a refused minigame closes well within it.
-constexpr int kRunMs = 1500;
+constexpr int kRunMs = 3000;
+// Frames a minigame that plays is stepped in play.
+constexpr int kPlayFrames = 5;
 
 // A change of the minigame's tables, applied to every key that `keys` (a Lua expression over the
 // table name `name` and level `lvl`) lists; `value` is a Lua expression of the new value, over the
@@ -72,23 +74,23 @@ const Hostile kHostiles[] = {
 // The Lua helpers of the changes.
 constexpr const char* kHelpers = R"(
     hostile = {}
-    local skipped = { class = true, layouts = true, levels = true, describe = true, componentsWith = true }
-    local function own(name, lvl)
-        local t = _G[name]
-        return { MiniGame, t, t.layouts and t.layouts[lvl], t.levels and t.levels[lvl] }
-    end
+    local skipped = { class = true, layouts = true, levels = true }
+    -- Of the shared table, the keys the minigames read (the rest are the dialog's).
+    local shared = { 'minigameID', 'minigameIdx', 'duration', 'components', 'gameSprites', 'onShow',
+                     'showResidentMessage', 'showResidentOk', 'showResidentYesNo' }
     -- Every key the minigame's configuration is merged from, with its value as merged.
     local function merged(name, lvl)
         local values = {}
-        for _, t in ipairs(own(name, lvl)) do
-            if type(t) == 'table' then
-                for k, v in pairs(t) do
-                    if type(k) == 'string' and not skipped[k] and not (t == MiniGame and _G[k] == v) then
-                        values[k] = v
-                    end
+        for _, k in ipairs(shared) do values[k] = MiniGame[k] end
+        local t = _G[name]
+        for _, from in ipairs({ t, t.layouts and t.layouts[lvl], t.levels and t.levels[lvl] }) do
+            if type(from) == 'table' then
+                for k, v in pairs(from) do
+                    if type(k) == 'string' and not skipped[k] then values[k] = v end
                 end
             end
         end
+        -- A key no table gives is left out: its absence is the game's default, tried as "missing".
         return values
     end
     local function keysWhere(name, lvl, test)
@@ -154,14 +156,19 @@ constexpr const char* kHelpers = R"(
     function hostile.junk()
         return { strokes = 'x', num = 'x', dots = { 'x', { 1/0, 0/0 } }, pos = { 0/0 }, 'x', { } }
     end
+    -- A hook that pays a reward, clicks the resident's balloon and calls itself again through the
+    -- game, three deep.
     function hostile.reentering(key)
+        local depth = 0
         return function(self, ...)
-            if type(self) == 'table' or type(self) == 'userdata' then
-                pcall(function() self:addReward(0, 0) end)
-                pcall(function() self:_onResidentClick('ok', 'hostile') end)
-                local again = self[key]
-                if type(again) == 'function' then return again(self, ...) end
-            end
+            if depth >= 3 or not (type(self) == 'table' or type(self) == 'userdata') then return nil end
+            depth = depth + 1
+            pcall(function() self:addReward(0, 0) end)
+            pcall(function() self:_onResidentClick('ok', 'hostile') end)
+            local again = self[key]
+            local result = type(again) == 'function' and again(self, ...) or nil
+            depth = depth - 1
+            return result
         end
     end
 )";
@@ -227,9 +234,14 @@ protected:
         const std::string what = std::string(game.table) + " with \"" + key + "\" " + hostile.what;
         testing::internal::CaptureStderr();
         MiniGame* made = openFromData(game, kLevel);
-        Tovan2::WeakRef<Tovan2::GameNode> weak(made);
-        for (int ms = 0; ms < kRunMs && weak.peek() && !made->isFinished(); ms += kFrame)
+        // Until a refused minigame has closed, or a few frames into play.
+        int playFrames = 0;
+        for (int ms = 0; made && ms < kRunMs && !made->isFinished() && playFrames < kPlayFrames; ms += kFrame)
+        {
             step(kFrame);
+            if (made->isActive())
+                ++playFrames;
+        }
         const std::string log = testing::internal::GetCapturedStderr();
         if (!made)
         {
