@@ -89,12 +89,12 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     {
         description.readString("minigameID", m_minigameId);
         // Refused before a single child is made: a list far longer than any layout's would stall
-        // the frame that opens the minigame.
-        for (const char* key : {"components", "gameSprites"})
+        // the frame that opens the minigame while each of its entries is built or read.
+        for (Tovan2::LuaTableIterator it(description); !it.atEnd(); ++it)
         {
-            const Tovan2::LuaVar list = description[key];
-            if (list.isTable() && list.length() > MAX_LAYOUT_ENTRIES)
-                return refuse(std::string("\"") + key + "\" lists " + std::to_string(list.length()) +
+            const Tovan2::LuaVar list = it.value();
+            if (it.key().isString() && list.isTable() && list.length() > MAX_LAYOUT_ENTRIES)
+                return refuse("\"" + it.key().asStdString() + "\" lists " + std::to_string(list.length()) +
                               " entries, more than " + std::to_string(MAX_LAYOUT_ENTRIES));
         }
     }
