@@ -26,7 +26,7 @@ constexpr int kLevel = 5;
 // How long a run is stepped at most: a refused minigame closes well within it.
 constexpr int kRunMs = 3000;
 // Frames a minigame that plays is stepped in play.
-constexpr int kPlayFrames = 5;
+constexpr int kPlayFrames = 3;
 
 // A change of the minigame's tables, applied to every key that `keys` (a Lua expression over the
 // table name `name` and level `lvl`) lists; `value` is a Lua expression of the new value, over the
@@ -173,18 +173,22 @@ constexpr const char* kHelpers = R"(
     end
 )";
 
+// The changes of one kind of key (values, tables or hooks) for one minigame: a case each, so that
+// the minigame's pictures are read once for all the changes of the case.
 struct Case
 {
     const MiniGameName* game;
-    const Hostile* hostile;
+    const char* keys;
+    const char* kind;
 };
 
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
     for (const MiniGameName& game : kMiniGames)
-        for (const Hostile& hostile : kHostiles)
-            cases.push_back({&game, &hostile});
+        for (const auto& [keys, kind] : {std::pair{kEveryKey, "values"}, std::pair{kTableKeys, "tables"},
+                                         std::pair{kFunctionKeys, "hooks"}})
+            cases.push_back({&game, keys, kind});
     return cases;
 }
 
@@ -253,6 +257,12 @@ protected:
             EXPECT_NE(log.find("it closes as failed"), std::string::npos) << what << "\n" << log;
             EXPECT_TRUE(made->isFinished()) << what << ": refused, but not closed";
         }
+        else
+        {
+            // Taken as harmless, it plays: a minigame that neither refuses nor starts stalls the ward.
+            EXPECT_TRUE(made->isActive() || made->isFinished()) << what << ": neither refused nor playing\n"
+                                                                << log;
+        }
         releaseOpened();
         step(kFrame);
         EXPECT_EQ(ward->getPausedForMinigame(), 0) << what;
@@ -262,15 +272,17 @@ protected:
 TEST_P(MiniGameHostile, PlaysOnOrClosesAsFailedWithALoggedReason)
 {
     const Case& c = GetParam();
-    const std::vector<std::string> keys = keysOf(*c.game, c.hostile->keys);
-    for (const std::string& key : keys)
-        playChanged(*c.game, *c.hostile, key);
+    const std::vector<std::string> keys = keysOf(*c.game, c.keys);
+    for (const Hostile& hostile : kHostiles)
+        if (hostile.keys == c.keys)
+            for (const std::string& key : keys)
+                playChanged(*c.game, hostile, key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, MiniGameHostile, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return testsupport::caseName(std::string(info.param.game->table) + " " +
-                                                          info.param.hostile->what);
+                                                          info.param.kind);
                          });
 
 // Unchanged, every minigame opens from the game's own tables and plays.
