@@ -182,6 +182,11 @@ struct Case
     const char* kind;
 };
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.game->table << " " << c.kind;
+}
+
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
@@ -259,9 +264,12 @@ protected:
         }
         else
         {
-            // Taken as harmless, it plays: a minigame that neither refuses nor starts stalls the ward.
-            EXPECT_TRUE(made->isActive() || made->isFinished()) << what << ": neither refused nor playing\n"
-                                                                << log;
+            // Taken as harmless, it plays (its tutorial first when its id is another's, or already
+            // timed out when it has no time): one that neither refuses nor starts stalls the ward.
+            EXPECT_TRUE(made->isActive() || made->isTutorialMode() || made->hasFinishRun() ||
+                        made->isFinished())
+                << what << ": neither refused nor playing\n"
+                << log;
         }
         releaseOpened();
         step(kFrame);
