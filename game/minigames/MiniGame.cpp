@@ -6,8 +6,8 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
-#include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/gui/iGuiMethod.h"
+#include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -76,17 +77,30 @@ void MiniGame::set(const Tovan2::LuaVar& description)
 bool MiniGame::refuse(const std::string& reason)
 {
     Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as failed\n",
-                      m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(), reason.c_str());
+                      m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
+                      reason.c_str());
     m_broken = true;
     return false;
 }
 
 bool MiniGame::init(const Tovan2::LuaVar& description)
 {
+    if (description.isTable())
+    {
+        description.readString("minigameID", m_minigameId);
+        // Refused before a single child is made: a list far longer than any layout's would stall
+        // the frame that opens the minigame while each of its entries is built or read.
+        for (Tovan2::LuaTableIterator it(description); !it.atEnd(); ++it)
+        {
+            const Tovan2::LuaVar list = it.value();
+            if (it.key().isString() && list.isTable() && list.length() > MAX_LAYOUT_ENTRIES)
+                return refuse("\"" + it.key().asStdString() + "\" lists " + std::to_string(list.length()) +
+                              " entries, more than " + std::to_string(MAX_LAYOUT_ENTRIES));
+        }
+    }
     DialogCare::set(description);
     if (!description.isTable())
         return refuse("the description is no table");
-    description.readString("minigameID", m_minigameId);
     if (m_minigameId.empty())
         return refuse("the description has no \"minigameID\"");
 
@@ -95,8 +109,9 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         index.toNumber() < MINIGAME_SLOTS)
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logPrintf("MiniGame \"%s\": \"minigameIdx\" is not one of 0 … %d; its best level is not recorded\n",
-                          m_minigameId.c_str(), MINIGAME_SLOTS - 1);
+        Tovan2::logPrintf(
+            "MiniGame \"%s\": \"minigameIdx\" is not one of 0 … %d; its best level is not recorded\n",
+            m_minigameId.c_str(), MINIGAME_SLOTS - 1);
 
     // The time limit: the description's duration plus the difficulty's extra time.
     double limit = 0.0;
@@ -118,8 +133,13 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         }
     }
     if (limit < 0.0 || limit > MAX_DURATION_MS)
-        return refuse("the time limit " + std::to_string(static_cast<long long>(limit)) + " ms is not within 0 … " +
+    {
+        // Shown as a double: a limit far beyond any integer's range is named as well.
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%.15g", limit);
+        return refuse(std::string("the time limit ") + shown + " ms is not within 0 … " +
                       std::to_string(MAX_DURATION_MS));
+    }
     m_timeLimit = static_cast<int>(limit);
     m_elapsed = 0;
 
@@ -128,7 +148,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     m_resident->setVisible(false);
     if (CareLevel* level = minigame::currentCareLevel())
         if (CareCharacter* resident = level->getResident())
-            m_resident->setImage(minigame::findImage("RESIDENT_" + resident->getProfile().kind + ":minigames"));
+            m_resident->setImage(
+                minigame::findImage("RESIDENT_" + resident->getProfile().kind + ":minigames"));
 
     const Tovan2::LuaVar sprites = description["gameSprites"];
     if (sprites.isTable())
@@ -138,7 +159,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
             if (Tovan2::SmartPtr<Tovan2::GameNode> node = minigame::makeNode(entry))
                 m_game->addChild(node.get());
             else
-                Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n", m_minigameId.c_str());
+                Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
+                                  m_minigameId.c_str());
         }
     }
 

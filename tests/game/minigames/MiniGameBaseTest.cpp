@@ -259,6 +259,12 @@ TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
         {"duration = 'long'", "\"duration\""},
         {"minigameID = ''", "minigameID"},
         {"components = {}", "\"LEVEL0\""},
+        // Beyond any integer: named as it is, not converted.
+        {"duration = 1e300", "time limit 1e+300 ms"},
+        // Refused before any of its entries is built.
+        {"gameSprites = (function() local t = {} for i = 1, 1001 do t[i] = { class = 'Sprite' } end return t "
+         "end)()",
+         "\"gameSprites\" lists 1001 entries"},
     };
     for (const Case& c : cases)
     {
