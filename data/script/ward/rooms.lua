@@ -66,8 +66,15 @@ ward.miniGameTreatments = {
     sorespot = { station = "checkup", miniGame = "SoreSpot", rooms = { [2] = true } },
 }
 
--- The level's treatment steps for the treatments given, and the minigame steps of their stations.
-function ward.treatmentSteps(names)
+-- Whether the room's shifts give the minigame treatment (its rooms, or every room with its station).
+local function givesMiniGame(game, room)
+    return game.rooms == nil or game.rooms[room] == true
+end
+
+-- The level's treatment steps for the treatments given, and the minigame steps of their stations
+-- that the room gives: the shift's end counts the minigames of these steps played at the top
+-- level, so a game the room never offers must not count there.
+function ward.treatmentSteps(names, room)
     local steps = {}
     for _, name in ipairs(names) do
         local t = ward.treatments[name]
@@ -75,7 +82,7 @@ function ward.treatmentSteps(names)
                         duration = t.duration, cureDuration = t.cure }
     end
     for name, game in pairs(ward.miniGameTreatments) do
-        local t = steps[game.station] and ward.treatments[game.station]
+        local t = steps[game.station] and givesMiniGame(game, room or 1) and ward.treatments[game.station]
         if t then
             steps[name] = { class = "Step", value = game.station, miniGame = game.miniGame, workIcon = t.icon,
                             animation = "WORK", cureDuration = t.cure }

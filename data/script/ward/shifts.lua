@@ -149,7 +149,7 @@ function ward.shiftDescription(plan)
         values = { closeDelay = plan.closeDelay or 30000 },
         difficultySettings = ward.difficultySettings,
         introductions = ward.introductions(),
-        treatments = ward.treatmentSteps(room.stations),
+        treatments = ward.treatmentSteps(room.stations, plan.room or 1),
         grid = room.grid, objects = room.objects, areas = room.areas, view = room.view,
         heroDesc = room.heroDesc, residentDesc = room.residentDesc,
         trigger = { class = "TriggerSystem", triggers = arrivalTriggers(plan.arrivals or {}) },

@@ -3,13 +3,18 @@
 // click the station of its treatment) plays them from the begin card to the results: patients
 // arrive, walk to their stations, are treated by the nurse, recover, pay at the check-out and
 // leave, and the hearts they pay reach the shift's target. The trophies the ward's scripts give
-// come when their shift is won or their room's guest is looked after, and not otherwise.
+// come when their shift is won or their room's guest is looked after, and not otherwise. The
+// minigames the treatments open are played by quick players: each room's games are met, their
+// tutorials played the first time, and what they leave in the profile is kept.
 #include "game/care/characters/Patient.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/stations/Desk.h"
+#include "tests/game/level/shift/WardDataRoomGames.h"
 #include "tests/game/level/shift/WardDataTest.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,8 +67,9 @@ protected:
                 // A story moment (the guest's thanks) goes on with a click.
                 if (shift->isInStoryMode())
                     clickStory(shift);
-                if (unshownMidShift && !looked && truth("ward.treated == 0 and #level.patients > 0 and "
-                                                        "level:getObject('bandage'):getOccupant(0) ~= nil"))
+                if (unshownMidShift && !looked &&
+                    truth("ward.treated == 0 and #level.patients > 0 and "
+                          "level:getObject('bandage'):getOccupant(0) ~= nil"))
                 {
                     looked = true;
                     collectUnshown(shift->getGameLayer(), *unshownMidShift);
@@ -142,6 +148,28 @@ TEST_F(WardDataShiftTest, AGuestLeftWaitingUntilItIsLostGivesNoTrophy)
 // The five shifts of one room, one after the other as the game scene builds them.
 class WardDataRoomTest : public WardDataShiftTest, public ::testing::WithParamInterface<int>
 {
+protected:
+    // How many minigames the log reports lost from its character `from` on.
+    int lostMiniGamesSince(size_t from)
+    {
+        const std::string text = takeLog();
+        int lost = 0;
+        for (size_t at = text.find("\": lost at level", from); at != std::string::npos;
+             at = text.find("\": lost at level", at + 1))
+            ++lost;
+        return lost;
+    }
+
+    // The ids of the minigames the profile has a best level of.
+    std::set<std::string> playedMiniGames()
+    {
+        std::set<std::string> played;
+        for (const auto& [id, index] : describedMiniGames(text(kDescribedMiniGamesLua)))
+            if (index >= 0 && index < GameStatistics::NUM_MINIGAMES &&
+                profile->getGameStats().maxMinigameLevel[static_cast<size_t>(index)] >= 0)
+                played.insert(id);
+        return played;
+    }
 };
 
 TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
@@ -151,7 +179,8 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
     {
         SCOPED_TRACE("shift " + std::to_string(room) + "_" + std::to_string(n));
         profile->setShiftIdAndFile(room, n);
-        const std::string script = "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua";
+        const std::string script =
+            "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua";
         CareLevel* shift = buildShift(script);
         ASSERT_NE(shift, nullptr) << takeLog();
         EXPECT_EQ(shift->getLevelId(), n + 10 * room);
@@ -160,6 +189,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         EXPECT_TRUE(unshown.empty()) << "without a picture: " << ::testing::PrintToString(unshown);
         endBeginCard(shift);
         run(kPlayer);
+        const size_t logBefore = takeLog().size();
         // The fourth shift brings the room's guest, a grandparent; looked after, it gives the
         // room's guest trophy.
         const bool guestShift = n == 4;
@@ -185,11 +215,25 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore()) << tally;
         EXPECT_GT(shift->getTargetScore(), 0);
         EXPECT_GT(shift->getExpertScore(), shift->getTargetScore());
+        // The shift's quick-care grade counts its lost minigames; the results card and the
+        // profile's record of the shift show it.
+        const int grade = std::min(lostMiniGamesSince(logBefore), 6);
+        EXPECT_EQ(shift->getMiniGameGrade(), grade);
+        auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
+        ASSERT_NE(card, nullptr);
+        ASSERT_FALSE(card->results.empty());
+        EXPECT_EQ(card->results.back().minigameGrade, grade);
+        EXPECT_EQ(profile->getShiftStats(room, n).minigameGrade, grade);
         // The next shift is built in place of this one, as the game scene does.
         levels->context.releaseCurrent();
         step(0);
         scene->removeAllDialogs();
     }
+    // The room's minigames were all met, each first with its tutorial, and have a best level.
+    const std::set<std::string>& games = kRoomMiniGames.at(room);
+    EXPECT_EQ(playedMiniGames(), games);
+    for (const std::string& id : games)
+        EXPECT_EQ(profile->getMgTutStat().count(id), 1u) << id;
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -203,7 +247,8 @@ TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOr
     EXPECT_EQ(text("shifts[25]"), "script/shifts/shift5_5.lua");
     EXPECT_EQ(number("getLevelIdxFromShiftIdx(3, 4)"), 14);
     for (int n = 1; n <= 25; ++n)
-        EXPECT_TRUE(std::filesystem::exists(testsupport::sourcePath("data/" + text("shifts[" + std::to_string(n) + "]"))))
+        EXPECT_TRUE(std::filesystem::exists(
+            testsupport::sourcePath("data/" + text("shifts[" + std::to_string(n) + "]"))))
             << n;
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr);
@@ -211,7 +256,8 @@ TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOr
     {
         const char* name;
         bool introducedInFirstShift;
-    } cases[] = {{"treatmentCounter", false}, {"doubleHearts", false}, {"goldenHearts", false}, {"entertain1", false}};
+    } cases[] = {
+        {"treatmentCounter", false}, {"doubleHearts", false}, {"goldenHearts", false}, {"entertain1", false}};
     for (const Case& c : cases)
         EXPECT_EQ(shift->isIntroduced(c.name), c.introducedInFirstShift) << c.name;
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
@@ -242,8 +288,10 @@ TEST_F(WardDataShiftTest, EachRoomsGuestIsAnnouncedBeforeTheShiftThatBringsIt)
             if (notice)
             {
                 EXPECT_EQ(notice->introduction["levelId"].value().toNumber(), 4 + 10 * room);
-                EXPECT_EQ(notice->introduction["imageId"].value().asStdString(), "PORTRAIT_PATIENT_" + guest + "_NORMAL");
-                EXPECT_EQ(notice->introduction["textId"].value().asStdString(), "UNLOCK_GUEST_" + guest + "_TEXT");
+                EXPECT_EQ(notice->introduction["imageId"].value().asStdString(),
+                          "PORTRAIT_PATIENT_" + guest + "_NORMAL");
+                EXPECT_EQ(notice->introduction["textId"].value().asStdString(),
+                          "UNLOCK_GUEST_" + guest + "_TEXT");
                 EXPECT_EQ(profile->getSeenUnlockDialog().count("guest" + std::to_string(room)), 1u);
             }
             scene->removeAllDialogs();
@@ -260,8 +308,9 @@ TEST_F(WardDataShiftTest, AStationThatDoesNotTreatThePickedPatientTurnsItAway)
     ASSERT_NE(shift, nullptr);
     endBeginCard(shift);
     // The first patient needs a bandage; it waits in the reception's line.
-    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
-                          20000));
+    ASSERT_TRUE(stepUntil(
+        [&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+        20000));
     run("first = level.patients[1]; level:onClick(first)");
     EXPECT_TRUE(truth("level:getSelectedObject() == first"));
     EXPECT_FALSE(truth("level:getObject('checkup'):onClick()"));
@@ -279,8 +328,9 @@ TEST_F(WardDataShiftTest, ThePlayerPicksAPatientAndItsStationWithTheMouse)
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr);
     endBeginCard(shift);
-    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
-                          20000));
+    ASSERT_TRUE(stepUntil(
+        [&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+        20000));
     run("first = level.patients[1]");
     // A click on the patient's body picks it: the level's click reaches the rules.
     const float x = static_cast<float>(number("first.worldX"));
