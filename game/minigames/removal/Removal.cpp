@@ -171,6 +171,7 @@ bool Removal::buildMaze(const Tovan2::LuaVar& version)
     if (!maskProblem.empty())
         return refuse("the mask \"" + maskName + "\": " + maskProblem);
     m_maskView = RemovalMaze::viewOf(m_mask.get());
+    m_wayFinder.setMask(m_maskView);
 
     const Tovan2::LuaVar gates = version["gates"];
     for (int i = 1; gates.isTable() && i <= gates.length(); ++i)
@@ -469,7 +470,7 @@ std::vector<Tovan2::Point_t<float>> Removal::wayToNextGate() const
                            bounds.height + 2 * MARGIN});
     }
     const Tovan2::Point_t<float> at(m_marble->getX() - m_back->getX(), m_marble->getY() - m_back->getY());
-    std::vector<Tovan2::Point_t<float>> way = RemovalMaze::findWay(m_maskView, currentBand(), at, blocked);
+    std::vector<Tovan2::Point_t<float>> way = m_wayFinder.find(currentBand(), at, blocked);
     const Tovan2::Point_t<float> shift(m_marble->getScreenPoint().x - m_marble->getX(),
                                        m_marble->getScreenPoint().y - m_marble->getY());
     for (Tovan2::Point_t<float>& point : way)

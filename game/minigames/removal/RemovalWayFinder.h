@@ -1,0 +1,63 @@
+#pragma once
+// Finds the way of RemovalMaze::findWay again and again over one mask without redoing the costly
+// parts: the walls' clearance is kept for the last band's low limit (it changes only when a gate
+// is passed) and the search buffers are kept between calls. The obstacles, which move, are
+// tested while searching.
+#include "game/minigames/removal/RemovalMaze.h"
+
+#include <cstdint>
+#include <vector>
+
+class MazeWayFinder
+{
+public:
+    MazeWayFinder() = default;
+    explicit MazeWayFinder(const MazeMask& mask) { setMask(mask); }
+
+    // Forgets everything kept for the previous mask.
+    void setMask(const MazeMask& mask);
+    const MazeMask& getMask() const { return m_mask; }
+
+    // The same way as RemovalMaze::findWay over this mask.
+    std::vector<Tovan2::Point_t<float>> find(const MazeBand& band, const Tovan2::Point_t<float>& start,
+                                             const std::vector<Tovan2::Rectangle_t<float>>& blocked);
+
+    // The low limit the walls' clearance is kept for; -1 before the first way.
+    int getClearanceLimit() const { return m_clearanceLo; }
+
+private:
+    // The mask pixels a blocked rectangle covers, as inclusive ranges; empty ones (first > last)
+    // cover none.
+    struct Span
+    {
+        int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+    };
+
+    size_t index(int x, int y) const
+    {
+        return static_cast<size_t>(y) * static_cast<size_t>(m_mask.width) + x;
+    }
+    void makeClearance(int lo);
+    // Whether a marble may cross the pixel: on the path and outside the blocked places.
+    bool passable(int x, int y) const;
+    // The walls' clearance of the pixel, or its chessboard distance to a blocked place if nearer.
+    int clearance(int x, int y) const;
+    bool lineClear(const Tovan2::Point_t<float>& a, const Tovan2::Point_t<float>& b) const;
+    template <class Allowed, class Ends>
+    bool search(size_t start, Allowed allowed, Ends ends, int length, std::vector<size_t>& way);
+
+    MazeMask m_mask;
+    int m_lo = 0;
+    std::vector<Span> m_blocked;
+    // Chessboard distance of each pixel to the nearest wall (a value below m_clearanceLo) or to
+    // the outside of the mask, capped at 255: 0 on walls, 1 on the mask's edge.
+    int m_clearanceLo = -1;
+    std::vector<uint8_t> m_clearance;
+    // The breadth-first search's state; a pixel counts as reached only when its mark is the
+    // current search's, so nothing needs clearing between searches.
+    std::vector<uint32_t> m_mark;
+    uint32_t m_search = 0;
+    std::vector<int32_t> m_parent;
+    std::vector<int32_t> m_depth;
+    std::vector<int32_t> m_open;
+};
