@@ -12,7 +12,13 @@ namespace
 // Clearances the way tries to keep from the walls, widest first.
 constexpr int kClearances[] = {10, 7, 5, 3, 1};
 constexpr int kNeighbours[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int kFarClearance = 255;
+// The cells' halves: the clearance below, the step that reached the pixel above.
+constexpr int kFarClearance = 15;
+constexpr uint8_t kClearanceBits = 0x0F;
+constexpr int kStepShift = 4;
+static_assert(kFarClearance > kClearances[0], "the widest clearance tried must fit in a cell");
+// Marks the start of a search among the steps.
+constexpr int kStartStep = 9;
 
 // The first and last of the pixels 0 … limit - 1 that a rectangle's side from start over size
 // covers, by the same float test as Rectangle_t::contains; first > last when it covers none.
@@ -46,22 +52,18 @@ void MazeWayFinder::setMask(const MazeMask& mask)
 {
     m_mask = mask;
     m_clearanceLo = -1;
-    m_clearance.clear();
-    m_mark.clear();
-    m_parent.clear();
-    m_depth.clear();
-    m_open.clear();
-    m_search = 0;
+    m_cells.clear();
+    m_queue.clear();
 }
 
 void MazeWayFinder::makeClearance(int lo)
 {
     const int width = m_mask.width;
     const int height = m_mask.height;
-    m_clearance.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     // Two raster passes give the exact chessboard distance; outside the mask counts as a wall.
     auto at = [&](int x, int y) -> int
-    { return x < 0 || y < 0 || x >= width || y >= height ? 0 : m_clearance[index(x, y)]; };
+    { return x < 0 || y < 0 || x >= width || y >= height ? 0 : m_cells[index(x, y)]; };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
         {
@@ -69,16 +71,16 @@ void MazeWayFinder::makeClearance(int lo)
             if (m_mask.values[i] < lo)
                 continue;
             const int nearest = std::min({at(x - 1, y), at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)});
-            m_clearance[i] = static_cast<uint8_t>(std::min(nearest + 1, kFarClearance));
+            m_cells[i] = static_cast<uint8_t>(std::min(nearest + 1, kFarClearance));
         }
     for (int y = height - 1; y >= 0; --y)
         for (int x = width - 1; x >= 0; --x)
         {
             const size_t i = index(x, y);
-            if (m_clearance[i] == 0)
+            if (m_cells[i] == 0)
                 continue;
             const int nearest = std::min({at(x + 1, y), at(x + 1, y + 1), at(x, y + 1), at(x - 1, y + 1)});
-            m_clearance[i] = static_cast<uint8_t>(std::min<int>(m_clearance[i], nearest + 1));
+            m_cells[i] = static_cast<uint8_t>(std::min<int>(m_cells[i], nearest + 1));
         }
     m_clearanceLo = lo;
 }
@@ -95,7 +97,7 @@ bool MazeWayFinder::passable(int x, int y) const
 
 int MazeWayFinder::clearance(int x, int y) const
 {
-    int nearest = m_clearance[index(x, y)];
+    int nearest = m_cells[index(x, y)] & kClearanceBits;
     for (const Span& span : m_blocked)
     {
         const int dx = std::max({span.x0 - x, x - span.x1, 0});
@@ -126,59 +128,87 @@ bool MazeWayFinder::lineClear(const Tovan2::Point_t<float>& a, const Tovan2::Poi
 template <class Allowed, class Ends>
 bool MazeWayFinder::search(size_t start, Allowed allowed, Ends ends, int length, std::vector<size_t>& way)
 {
-    if (++m_search == 0)
-    {
-        std::fill(m_mark.begin(), m_mark.end(), 0u);
-        m_search = 1;
-    }
     const int width = m_mask.width;
     const int height = m_mask.height;
-    m_open.clear();
-    m_open.push_back(static_cast<int32_t>(start));
-    m_mark[start] = m_search;
-    m_parent[start] = static_cast<int32_t>(start);
-    m_depth[start] = 0;
-    size_t found = start;
-    bool reached = false;
-    for (size_t head = 0; head < m_open.size(); ++head)
+    auto stepOf = [this](size_t i) { return m_cells[i] >> kStepShift; };
+    auto mark = [this](size_t i, int step)
+    { m_cells[i] = static_cast<uint8_t>((m_cells[i] & kClearanceBits) | (step << kStepShift)); };
+    if (m_queue.empty())
+        m_queue.resize(4096);
+    // Counts of the pixels taken from the ring and put into it; a level of the search ends
+    // where the pixels put in before it began run out.
+    size_t taken = 0;
+    size_t put = 0;
+    auto push = [&](size_t i)
     {
-        const size_t i = static_cast<size_t>(m_open[head]);
+        if (put - taken == m_queue.size())
+        {
+            std::vector<int32_t> wider(m_queue.size() * 2);
+            for (size_t k = taken; k < put; ++k)
+                wider[k & (wider.size() - 1)] = m_queue[k & (m_queue.size() - 1)];
+            m_queue.swap(wider);
+        }
+        m_queue[put++ & (m_queue.size() - 1)] = static_cast<int32_t>(i);
+    };
+    push(start);
+    mark(start, kStartStep);
+    size_t found = start;
+    int foundDepth = 0;
+    bool reached = false;
+    int depth = 0;
+    size_t levelEnd = 1;
+    while (taken < put)
+    {
+        if (taken == levelEnd)
+        {
+            ++depth;
+            levelEnd = put;
+        }
+        const size_t i = static_cast<size_t>(m_queue[taken++ & (m_queue.size() - 1)]);
         const int x = static_cast<int>(i % static_cast<size_t>(width));
         const int y = static_cast<int>(i / static_cast<size_t>(width));
-        if (length < 0 ? ends(i, x, y) : m_depth[i] >= length)
+        if (length < 0 ? ends(i, x, y) : depth >= length)
         {
             found = i;
             reached = true;
             break;
         }
-        if (length >= 0 && m_depth[i] > m_depth[found])
-            found = i;
-        for (const auto& step : kNeighbours)
+        if (length >= 0 && depth > foundDepth)
         {
-            const int nx = x + step[0];
-            const int ny = y + step[1];
+            found = i;
+            foundDepth = depth;
+        }
+        for (int k = 0; k < 8; ++k)
+        {
+            const int nx = x + kNeighbours[k][0];
+            const int ny = y + kNeighbours[k][1];
             if (nx < 0 || ny < 0 || nx >= width || ny >= height)
                 continue;
             const size_t n = index(nx, ny);
-            if (m_mark[n] == m_search || !allowed(n, nx, ny))
+            if (stepOf(n) != 0 || !allowed(n, nx, ny))
                 continue;
-            m_mark[n] = m_search;
-            m_parent[n] = static_cast<int32_t>(i);
-            m_depth[n] = m_depth[i] + 1;
-            m_open.push_back(static_cast<int32_t>(n));
+            mark(n, k + 1);
+            push(n);
         }
     }
     way.clear();
-    if (!reached && length < 0)
-        return false;
-    for (size_t i = found;; i = static_cast<size_t>(m_parent[i]))
+    if (reached || length >= 0)
     {
-        way.push_back(i);
-        if (i == start)
-            break;
+        for (size_t i = found;;)
+        {
+            way.push_back(i);
+            if (i == start)
+                break;
+            const int* step = kNeighbours[stepOf(i) - 1];
+            i = index(static_cast<int>(i % static_cast<size_t>(width)) - step[0],
+                      static_cast<int>(i / static_cast<size_t>(width)) - step[1]);
+        }
+        std::reverse(way.begin(), way.end());
     }
-    std::reverse(way.begin(), way.end());
-    return true;
+    // Readies the cells for the next search.
+    for (uint8_t& cell : m_cells)
+        cell &= kClearanceBits;
+    return reached || length >= 0;
 }
 
 std::vector<Tovan2::Point_t<float>>
@@ -207,14 +237,6 @@ MazeWayFinder::find(const MazeBand& band, const Tovan2::Point_t<float>& start,
         return {};
     if (m_clearanceLo != band.lo)
         makeClearance(band.lo);
-    if (m_mark.size() != count)
-    {
-        m_mark.assign(count, 0u);
-        m_search = 0;
-        m_parent.resize(count);
-        m_depth.resize(count);
-        m_open.reserve(count);
-    }
 
     const size_t from = index(fromX, fromY);
     auto onPath = [this](size_t, int x, int y) { return passable(x, y); };

@@ -49,15 +49,13 @@ private:
     MazeMask m_mask;
     int m_lo = 0;
     std::vector<Span> m_blocked;
-    // Chessboard distance of each pixel to the nearest wall (a value below m_clearanceLo) or to
-    // the outside of the mask, capped at 255: 0 on walls, 1 on the mask's edge.
+    // One byte a pixel, the only whole-mask buffer (fresh memory is costly to touch): in the low
+    // half the chessboard distance to the nearest wall (a value below m_clearanceLo) or to the
+    // outside of the mask, capped at 15 (0 on walls, 1 on the mask's edge); in the high half the
+    // step by which the running search reached the pixel (0 when not reached, cleared after each
+    // search).
     int m_clearanceLo = -1;
-    std::vector<uint8_t> m_clearance;
-    // The breadth-first search's state; a pixel counts as reached only when its mark is the
-    // current search's, so nothing needs clearing between searches.
-    std::vector<uint32_t> m_mark;
-    uint32_t m_search = 0;
-    std::vector<int32_t> m_parent;
-    std::vector<int32_t> m_depth;
-    std::vector<int32_t> m_open;
+    std::vector<uint8_t> m_cells;
+    // The search's queue, a ring as long as its widest front (a power of two).
+    std::vector<int32_t> m_queue;
 };
