@@ -321,6 +321,10 @@ void Removal::tick(int ms)
     MiniGame::tick(ms);
     if (!m_marble || isBroken())
         return;
+    // While the game fades in, what the first logged way needs is made ahead of the frame that
+    // starts the play.
+    if (!m_active && m_rewards == 0)
+        m_wayFinder.prepare(currentBand().lo);
     if (!m_active || m_rewards >= getLevel() + 1)
     {
         m_dragging = false;

@@ -56,6 +56,12 @@ void MazeWayFinder::setMask(const MazeMask& mask)
     m_queue.clear();
 }
 
+void MazeWayFinder::prepare(int lo)
+{
+    if (!m_mask.empty() && m_clearanceLo != lo)
+        makeClearance(lo);
+}
+
 void MazeWayFinder::makeClearance(int lo)
 {
     const int width = m_mask.width;

@@ -22,6 +22,8 @@ public:
     std::vector<Tovan2::Point_t<float>> find(const MazeBand& band, const Tovan2::Point_t<float>& start,
                                              const std::vector<Tovan2::Rectangle_t<float>>& blocked);
 
+    // Makes the walls' clearance for the low limit ahead of the first way that needs it.
+    void prepare(int lo);
     // The low limit the walls' clearance is kept for; -1 before the first way.
     int getClearanceLimit() const { return m_clearanceLo; }
 
