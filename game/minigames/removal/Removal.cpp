@@ -322,9 +322,10 @@ void Removal::tick(int ms)
     if (!m_marble || isBroken())
         return;
     // While the game fades in, what the first logged way needs is made ahead of the frame that
-    // starts the play.
+    // starts the play, a few rows a frame.
+    constexpr int PREPARED_ROWS_PER_TICK = 100;
     if (!m_active && m_rewards == 0)
-        m_wayFinder.prepare(currentBand().lo);
+        m_wayFinder.prepare(currentBand().lo, PREPARED_ROWS_PER_TICK);
     if (!m_active || m_rewards >= getLevel() + 1)
     {
         m_dragging = false;

@@ -52,34 +52,54 @@ void MazeWayFinder::setMask(const MazeMask& mask)
 {
     m_mask = mask;
     m_clearanceLo = -1;
-    m_cells.clear();
+    m_cells.reset();
+    m_cellCount = 0;
+    m_pendingLo = -1;
+    m_pendingRow = 0;
     m_queue.clear();
 }
 
-void MazeWayFinder::prepare(int lo)
+void MazeWayFinder::prepare(int lo, int rows)
 {
-    if (!m_mask.empty() && m_clearanceLo != lo)
-        makeClearance(lo);
-}
-
-void MazeWayFinder::makeClearance(int lo)
-{
+    if (m_mask.empty() || m_clearanceLo == lo)
+        return;
     const int width = m_mask.width;
     const int height = m_mask.height;
-    m_cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (m_pendingLo != lo)
+    {
+        // Left unset: the first pass writes every cell, touching the new memory a few rows at a
+        // time.
+        if (m_cellCount != count)
+            m_cells.reset(new uint8_t[count]);
+        m_cellCount = count;
+        m_clearanceLo = -1;
+        m_pendingLo = lo;
+        m_pendingRow = 0;
+    }
     // Two raster passes give the exact chessboard distance; outside the mask counts as a wall.
     auto at = [&](int x, int y) -> int
     { return x < 0 || y < 0 || x >= width || y >= height ? 0 : m_cells[index(x, y)]; };
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int done = 0; done < rows && m_pendingRow < 2 * height; ++done, ++m_pendingRow)
+    {
+        if (m_pendingRow < height)
         {
-            const size_t i = index(x, y);
-            if (m_mask.values[i] < lo)
-                continue;
-            const int nearest = std::min({at(x - 1, y), at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)});
-            m_cells[i] = static_cast<uint8_t>(std::min(nearest + 1, kFarClearance));
+            const int y = m_pendingRow;
+            for (int x = 0; x < width; ++x)
+            {
+                const size_t i = index(x, y);
+                if (m_mask.values[i] < lo)
+                {
+                    m_cells[i] = 0;
+                    continue;
+                }
+                const int nearest =
+                    std::min({at(x - 1, y), at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)});
+                m_cells[i] = static_cast<uint8_t>(std::min(nearest + 1, kFarClearance));
+            }
+            continue;
         }
-    for (int y = height - 1; y >= 0; --y)
+        const int y = 2 * height - 1 - m_pendingRow;
         for (int x = width - 1; x >= 0; --x)
         {
             const size_t i = index(x, y);
@@ -88,7 +108,12 @@ void MazeWayFinder::makeClearance(int lo)
             const int nearest = std::min({at(x + 1, y), at(x + 1, y + 1), at(x, y + 1), at(x - 1, y + 1)});
             m_cells[i] = static_cast<uint8_t>(std::min<int>(m_cells[i], nearest + 1));
         }
-    m_clearanceLo = lo;
+    }
+    if (m_pendingRow == 2 * height)
+    {
+        m_clearanceLo = lo;
+        m_pendingLo = -1;
+    }
 }
 
 bool MazeWayFinder::passable(int x, int y) const
@@ -212,8 +237,8 @@ bool MazeWayFinder::search(size_t start, Allowed allowed, Ends ends, int length,
         std::reverse(way.begin(), way.end());
     }
     // Readies the cells for the next search.
-    for (uint8_t& cell : m_cells)
-        cell &= kClearanceBits;
+    for (size_t i = 0; i < m_cellCount; ++i)
+        m_cells[i] &= kClearanceBits;
     return reached || length >= 0;
 }
 
@@ -242,7 +267,7 @@ MazeWayFinder::find(const MazeBand& band, const Tovan2::Point_t<float>& start,
     if (!passable(fromX, fromY))
         return {};
     if (m_clearanceLo != band.lo)
-        makeClearance(band.lo);
+        prepare(band.lo, std::numeric_limits<int>::max());
 
     const size_t from = index(fromX, fromY);
     auto onPath = [this](size_t, int x, int y) { return passable(x, y); };

@@ -6,6 +6,7 @@
 #include "game/minigames/removal/RemovalMaze.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class MazeWayFinder
@@ -22,8 +23,9 @@ public:
     std::vector<Tovan2::Point_t<float>> find(const MazeBand& band, const Tovan2::Point_t<float>& start,
                                              const std::vector<Tovan2::Rectangle_t<float>>& blocked);
 
-    // Makes the walls' clearance for the low limit ahead of the first way that needs it.
-    void prepare(int lo);
+    // Makes the walls' clearance for the low limit ahead of the first way that needs it, at most
+    // this many rows of its two passes a call (a way finishes what is left).
+    void prepare(int lo, int rows);
     // The low limit the walls' clearance is kept for; -1 before the first way.
     int getClearanceLimit() const { return m_clearanceLo; }
 
@@ -39,7 +41,6 @@ private:
     {
         return static_cast<size_t>(y) * static_cast<size_t>(m_mask.width) + x;
     }
-    void makeClearance(int lo);
     // Whether a marble may cross the pixel: on the path and outside the blocked places.
     bool passable(int x, int y) const;
     // The walls' clearance of the pixel, or its chessboard distance to a blocked place if nearer.
@@ -57,7 +58,12 @@ private:
     // step by which the running search reached the pixel (0 when not reached, cleared after each
     // search).
     int m_clearanceLo = -1;
-    std::vector<uint8_t> m_cells;
+    std::unique_ptr<uint8_t[]> m_cells;
+    size_t m_cellCount = 0;
+    // The clearance being made a few rows a call: its low limit (-1 for none) and the next of its
+    // passes' rows (the first pass's top down, then the second's bottom up).
+    int m_pendingLo = -1;
+    int m_pendingRow = 0;
     // The search's queue, a ring as long as its widest front (a power of two).
     std::vector<int32_t> m_queue;
 };
