@@ -171,6 +171,7 @@ bool Removal::buildMaze(const Tovan2::LuaVar& version)
     if (!maskProblem.empty())
         return refuse("the mask \"" + maskName + "\": " + maskProblem);
     m_maskView = RemovalMaze::viewOf(m_mask.get());
+    m_wayFinder.setMask(m_maskView);
 
     const Tovan2::LuaVar gates = version["gates"];
     for (int i = 1; gates.isTable() && i <= gates.length(); ++i)
@@ -320,6 +321,11 @@ void Removal::tick(int ms)
     MiniGame::tick(ms);
     if (!m_marble || isBroken())
         return;
+    // While the game fades in, what the first logged way needs is made ahead of the frame that
+    // starts the play, a few rows a frame.
+    constexpr int PREPARED_ROWS_PER_TICK = 100;
+    if (!m_active && m_rewards == 0)
+        m_wayFinder.prepare(currentBand().lo, PREPARED_ROWS_PER_TICK);
     if (!m_active || m_rewards >= getLevel() + 1)
     {
         m_dragging = false;
@@ -469,7 +475,7 @@ std::vector<Tovan2::Point_t<float>> Removal::wayToNextGate() const
                            bounds.height + 2 * MARGIN});
     }
     const Tovan2::Point_t<float> at(m_marble->getX() - m_back->getX(), m_marble->getY() - m_back->getY());
-    std::vector<Tovan2::Point_t<float>> way = RemovalMaze::findWay(m_maskView, currentBand(), at, blocked);
+    std::vector<Tovan2::Point_t<float>> way = m_wayFinder.find(currentBand(), at, blocked);
     const Tovan2::Point_t<float> shift(m_marble->getScreenPoint().x - m_marble->getX(),
                                        m_marble->getScreenPoint().y - m_marble->getY());
     for (Tovan2::Point_t<float>& point : way)

@@ -11,6 +11,7 @@
 #include "engine/core/geometry/Point.h"
 #include "game/minigames/MiniGame.h"
 #include "game/minigames/removal/RemovalMaze.h"
+#include "game/minigames/removal/RemovalWayFinder.h"
 
 #include <climits>
 #include <memory>
@@ -118,6 +119,8 @@ private:
     Tovan2::SmartPtr<Object> m_marble;
     std::shared_ptr<Tovan2::Mask> m_mask;
     MazeMask m_maskView;
+    // Keeps what the logged way needs between the many times it is asked for.
+    mutable MazeWayFinder m_wayFinder;
     Tovan2::Point_t<float> m_exitPos;
     Tovan2::Point_t<float> m_grabOffset;
     bool m_dragging = false;

@@ -2,6 +2,7 @@
 // and reward, the mask reads kept inside the mask, and the way to the next gate that a stepped
 // drag through its points follows without touching a wall.
 #include "game/minigames/removal/RemovalMaze.h"
+#include "game/minigames/removal/RemovalWayFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,40 @@ TEST(RemovalMazeTest, TheWayKeepsClearOfTheBlockedPlacesOrThereIsNone)
     EXPECT_TRUE(RemovalMaze::findWay(mask, {80, 120}, {6.0f, 30.0f}, {{30.0f, 0.0f, 20.0f, 60.0f}}).empty());
     EXPECT_TRUE(RemovalMaze::findWay(mask, {80, 120}, {6.0f, 5.0f}, {}).empty());
     EXPECT_TRUE(RemovalMaze::findWay(MazeMask(), {80, 120}, {6.0f, 30.0f}, {}).empty());
+}
+
+TEST(RemovalMazeTest, AFinderKeptBetweenWaysFindsWhatAFreshSearchFinds)
+{
+    BentMaze maze;
+    const MazeMask mask = maze.view();
+    // One play: the first gate's way, the obstacle coming into the corridor and moving on, the
+    // next gate's band once the first is passed, and the obstacle moving again in it.
+    const Tovan2::Rectangle_t<float> upper{30.0f, 0.0f, 20.0f, 30.0f};
+    const Tovan2::Rectangle_t<float> lower{30.0f, 31.0f, 20.0f, 30.0f};
+    const Tovan2::Rectangle_t<float> right{70.0f, 50.0f, 20.5f, 8.0f};
+    const Tovan2::Rectangle_t<float> left{89.5f, 50.0f, 20.0f, 8.0f};
+    struct Case
+    {
+        MazeBand band;
+        Tovan2::Point_t<float> start;
+        std::vector<Tovan2::Rectangle_t<float>> blocked;
+    } cases[] = {
+        {{80, 120}, {6.0f, 30.0f}, {}},      {{80, 120}, {6.0f, 30.0f}, {upper}},
+        {{80, 120}, {6.0f, 30.0f}, {lower}}, {{40, 80}, {90.0f, 45.0f}, {lower}},
+        {{40, 80}, {90.0f, 45.0f}, {right}}, {{40, 80}, {90.0f, 45.0f}, {left}},
+        {{40, 80}, {90.0f, 45.0f}, {}},
+    };
+    MazeWayFinder kept(mask);
+    std::vector<std::vector<Tovan2::Point_t<float>>> ways;
+    for (const Case& c : cases)
+    {
+        ways.push_back(kept.find(c.band, c.start, c.blocked));
+        EXPECT_FALSE(ways.back().empty()) << ways.size();
+        EXPECT_EQ(ways.back(), RemovalMaze::findWay(mask, c.band, c.start, c.blocked)) << ways.size();
+    }
+    // The obstacles' moves change the way: nothing of an earlier place is kept.
+    EXPECT_NE(ways[1], ways[2]);
+    EXPECT_NE(ways[4], ways[5]);
 }
 
 } // namespace
