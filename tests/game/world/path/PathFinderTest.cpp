@@ -87,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0},
                    {2, 1},
                    {{0, 0}, {0, 1}, {1, 1}, {2, 1}}},
-        // Ways of equal cost that only the heap's rules tell apart: a record sinking from the top
-        // passes a child with an equal key, and of two children with equal keys takes the right one.
-        SearchCase{"the heap takes the right of two equal children",
+        // Ways of equal cost that only the heap's rules for equal keys tell apart: a pushed cell
+        // rises above a parent with an equal key, a sinking one passes an equal child.
+        SearchCase{"the heap's rules for equal keys pick the way",
                    {"...#", "....", "#..."},
                    {3, 2},
                    {0, 0},
-                   {{3, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 1}, {0, 0}}},
+                   {{3, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 0}, {0, 0}}},
         SearchCase{"the heap passes an equal child",
                    {"....", "..#.", "...."},
                    {1, 1},
