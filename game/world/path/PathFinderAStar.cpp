@@ -14,9 +14,9 @@ namespace
 constexpr int32_t kAcrossRows = 0;
 constexpr int32_t kAlongRow = 1;
 
-int32_t manhattan(int32_t column, int32_t row, int32_t goalColumn, int32_t goalRow)
+uint32_t manhattan(int32_t column, int32_t row, int32_t goalColumn, int32_t goalRow)
 {
-    return std::abs(goalColumn - column) + std::abs(goalRow - row);
+    return static_cast<uint32_t>(std::abs(goalColumn - column) + std::abs(goalRow - row));
 }
 
 } // namespace
@@ -30,7 +30,8 @@ PathFinderAStar::~PathFinderAStar()
 
 void PathFinderAStar::freeBuffers()
 {
-    m_states.reset();
+    m_cells.reset();
+    m_axes.reset();
     m_heap.reset();
     m_capacity = 0;
     m_heapSize = 0;
@@ -39,13 +40,14 @@ void PathFinderAStar::freeBuffers()
 void PathFinderAStar::reserveCells(int32_t cells)
 {
     freeBuffers();
-    const size_t states = static_cast<size_t>(cells) * 2;
+    const size_t count = static_cast<size_t>(cells);
     // Value-initialised: every mark 0, which no generation equals.
-    m_states.reset(new (std::nothrow) State[states]());
-    m_heap.reset(new (std::nothrow) HeapEntry[states + 1]);
+    m_cells.reset(new (std::nothrow) Record[count]());
+    m_axes.reset(new (std::nothrow) Record[count * 2]());
+    m_heap.reset(new (std::nothrow) HeapEntry[count * 2 + 1]);
     m_openGeneration = 1;
     m_closedGeneration = 2;
-    if (!m_states || !m_heap)
+    if (!m_cells || !m_axes || !m_heap)
     {
         Tovan2::logPrintf("PathFinderAStar: no memory for the records of %d cells\n", cells);
         freeBuffers();
@@ -66,12 +68,11 @@ void PathFinderAStar::advanceGenerations(uint32_t openGeneration)
 
 void PathFinderAStar::clearMarks()
 {
-    const size_t states = static_cast<size_t>(m_capacity) * 2;
-    for (size_t i = 0; i < states; ++i)
-    {
-        m_states[i].openMark = 0;
-        m_states[i].closedMark = 0;
-    }
+    const size_t cells = static_cast<size_t>(m_capacity);
+    for (size_t i = 0; i < cells; ++i)
+        m_cells[i].mark = 0;
+    for (size_t i = 0; i < cells * 2; ++i)
+        m_axes[i].mark = 0;
 }
 
 bool PathFinderAStar::findPath(const Grid& grid, const GridNode& start, const GridNode& goal, Path& path)
@@ -81,103 +82,185 @@ bool PathFinderAStar::findPath(const Grid& grid, const GridNode& start, const Gr
     // Nodes of another grid, or of an earlier build of this one, name no cell here.
     if (start.getGrid() != &grid || goal.getGrid() != &grid)
         return false;
-    const int32_t width = grid.getGridWidth();
-    const int32_t height = grid.getGridHeight();
     const int32_t cells = grid.getCount();
     if (cells > m_capacity)
         reserveCells(cells);
     if (cells > m_capacity)
         return false;
 
-    const int32_t goalColumn = goal.getColumn();
-    const int32_t goalRow = goal.getRow();
-    const int32_t startCell = start.getColumn() + start.getRow() * width;
-    const int32_t goalCell = goalColumn + goalRow * width;
+    Search search;
+    search.grid = &grid;
+    search.width = grid.getGridWidth();
+    search.height = grid.getGridHeight();
+    search.startCell = start.getColumn() + start.getRow() * search.width;
+    search.goalColumn = goal.getColumn();
+    search.goalRow = goal.getRow();
+    search.goalCell = search.goalColumn + search.goalRow * search.width;
+    const uint32_t distance = manhattan(start.getColumn(), start.getRow(), search.goalColumn, search.goalRow);
 
-    // The start has no direction; its record takes the first of its cell's two slots.
-    const int32_t startState = startCell * 2;
-    State& first = m_states[startState];
+    bool found = searchCells(search);
+    if (found)
+    {
+        // No way costs less than its steps, the first step's 1 and, off the start's row and column,
+        // one turn: a way that costs that much cannot be beaten.
+        const bool turns = start.getColumn() != search.goalColumn && start.getRow() != search.goalRow;
+        const uint32_t least = distance + 1u + (turns ? 1u : 0u);
+        const uint32_t cost = m_cells[search.goalCell].g;
+        const int32_t cheaper = cost > least ? searchCheaper(search, cost) : -1;
+        if (cheaper >= 0)
+            appendCorners(grid, m_axes.get(), 2, cheaper, static_cast<int32_t>(distance), path);
+        else
+            appendCorners(grid, m_cells.get(), 1, search.goalCell, static_cast<int32_t>(distance), path);
+    }
+    endSearch();
+    return found;
+}
+
+bool PathFinderAStar::searchCells(const Search& search)
+{
+    Record* const records = m_cells.get();
+    const Grid& grid = *search.grid;
+    Record& first = records[search.startCell];
     first.g = 0;
-    first.h = manhattan(start.getColumn(), start.getRow(), goalColumn, goalRow);
-    first.f = first.g + static_cast<uint32_t>(first.h);
+    first.f = manhattan(search.startCell % search.width, search.startCell / search.width, search.goalColumn,
+                        search.goalRow);
     first.parent = -1;
     m_heapSize = 0;
-    pushOpen(startState);
+    pushOpen(records, search.startCell);
 
-    int32_t goalState = -1;
     while (m_heapSize > 0)
     {
-        const int32_t current = popOpen();
-        const int32_t cell = current / 2;
-        if (cell == goalCell)
-        {
-            goalState = current;
-            break;
-        }
-        State& here = m_states[current];
-        here.closedMark = m_closedGeneration;
-        const int32_t column = cell % width;
-        const int32_t row = cell / width;
-        const int32_t cameFrom = here.parent < 0 ? -1 : here.parent / 2;
-        const uint32_t leaving = static_cast<uint32_t>(grid.walkCell(cell).cost);
+        const int32_t cell = popOpen(records);
+        if (cell == search.goalCell)
+            return true;
+        const Record& here = records[cell];
+        const int32_t column = cell % search.width;
+        const int32_t row = cell / search.width;
+        const uint32_t leaving = here.g + static_cast<uint32_t>(grid.walkCell(cell).cost);
 
-        const auto visit = [&](int32_t nextColumn, int32_t nextRow, int32_t axis)
+        const auto visit = [&](int32_t nextColumn, int32_t nextRow)
         {
-            const int32_t nextCell = nextColumn + nextRow * width;
-            // A cheapest way never steps back into the cell it just left, nor into the start: like
-            // every closed cell, they are not offered again.
-            if (nextCell == cameFrom || nextCell == startCell || grid.walkCell(nextCell).blocked > 0)
+            const int32_t next = nextColumn + nextRow * search.width;
+            Record& reached = records[next];
+            if (reached.mark == m_closedGeneration || grid.walkCell(next).blocked > 0)
                 return;
-            const int32_t next = nextCell * 2 + axis;
-            State& reached = m_states[next];
-            if (reached.closedMark == m_closedGeneration)
-                return;
-            const uint32_t turn = (cameFrom < 0 || nextCell - cell != cell - cameFrom) ? 1u : 0u;
-            const uint32_t candidate = here.g + leaving + turn;
-            if (reached.openMark != m_openGeneration)
+            const uint32_t turn = (here.parent < 0 || next - cell != cell - here.parent) ? 1u : 0u;
+            const uint32_t candidate = leaving + turn;
+            if (reached.mark != m_openGeneration)
             {
                 reached.g = candidate;
-                reached.h = manhattan(nextColumn, nextRow, goalColumn, goalRow);
-                reached.f = reached.g + static_cast<uint32_t>(reached.h);
-                reached.parent = current;
-                pushOpen(next);
+                reached.f = candidate + manhattan(nextColumn, nextRow, search.goalColumn, search.goalRow);
+                reached.parent = cell;
+                pushOpen(records, next);
             }
             else if (candidate < reached.g)
             {
+                // The estimate is f − g: it stays, so f falls as much as g.
+                reached.f -= reached.g - candidate;
                 reached.g = candidate;
-                reached.f = static_cast<uint32_t>(reached.h) + reached.g;
-                reached.parent = current;
+                reached.parent = cell;
                 m_heap[reached.heapIndex].f = reached.f;
-                rise(reached.heapIndex);
+                rise(records, reached.heapIndex);
             }
         };
         // Up, down, left, right: the order decides among equal ways.
         if (row > 0)
+            visit(column, row - 1);
+        if (row + 1 < search.height)
+            visit(column, row + 1);
+        if (column > 0)
+            visit(column - 1, row);
+        if (column + 1 < search.width)
+            visit(column + 1, row);
+    }
+    return false;
+}
+
+int32_t PathFinderAStar::searchCheaper(const Search& search, uint32_t bound)
+{
+    Record* const records = m_axes.get();
+    const Record* const rules = m_cells.get();
+    const Grid& grid = *search.grid;
+    // The start has no direction; its record takes the first of its cell's two slots.
+    const int32_t startRecord = search.startCell * 2;
+    Record& first = records[startRecord];
+    first.g = 0;
+    first.f = manhattan(search.startCell % search.width, search.startCell / search.width, search.goalColumn,
+                        search.goalRow);
+    first.parent = -1;
+    m_heapSize = 0;
+    pushOpen(records, startRecord);
+
+    while (m_heapSize > 0)
+    {
+        const int32_t current = popOpen(records);
+        const int32_t cell = current / 2;
+        if (cell == search.goalCell)
+            return current;
+        const Record& here = records[current];
+        const int32_t column = cell % search.width;
+        const int32_t row = cell / search.width;
+        const int32_t cameFrom = here.parent < 0 ? -1 : here.parent / 2;
+        const uint32_t leaving = here.g + static_cast<uint32_t>(grid.walkCell(cell).cost);
+
+        const auto visit = [&](int32_t nextColumn, int32_t nextRow, int32_t axis)
+        {
+            const int32_t nextCell = nextColumn + nextRow * search.width;
+            // A cheapest way never steps back into the cell it just left, nor into the start.
+            if (nextCell == cameFrom || nextCell == search.startCell || grid.walkCell(nextCell).blocked > 0)
+                return;
+            const int32_t next = nextCell * 2 + axis;
+            Record& reached = records[next];
+            if (reached.mark == m_closedGeneration)
+                return;
+            const uint32_t turn = (cameFrom < 0 || nextCell - cell != cell - cameFrom) ? 1u : 0u;
+            const uint32_t candidate = leaving + turn;
+            // An arrival dearer than the first search's at a cell it closed gains nothing: that one
+            // is a real way, and its next step costs at most 1 more.
+            const Record& known = rules[nextCell];
+            if (known.mark == m_closedGeneration && candidate > known.g)
+                return;
+            if (reached.mark != m_openGeneration)
+            {
+                const uint32_t f =
+                    candidate + manhattan(nextColumn, nextRow, search.goalColumn, search.goalRow);
+                if (f >= bound)
+                    return;
+                reached.g = candidate;
+                reached.f = f;
+                reached.parent = current;
+                pushOpen(records, next);
+            }
+            else if (candidate < reached.g)
+            {
+                reached.f -= reached.g - candidate;
+                reached.g = candidate;
+                reached.parent = current;
+                m_heap[reached.heapIndex].f = reached.f;
+                rise(records, reached.heapIndex);
+            }
+        };
+        if (row > 0)
             visit(column, row - 1, kAcrossRows);
-        if (row + 1 < height)
+        if (row + 1 < search.height)
             visit(column, row + 1, kAcrossRows);
         if (column > 0)
             visit(column - 1, row, kAlongRow);
-        if (column + 1 < width)
+        if (column + 1 < search.width)
             visit(column + 1, row, kAlongRow);
     }
-
-    if (goalState >= 0)
-        appendCorners(grid, goalState, manhattan(start.getColumn(), start.getRow(), goalColumn, goalRow),
-                      path);
-    endSearch();
-    return goalState >= 0;
+    return -1;
 }
 
-void PathFinderAStar::pushOpen(int32_t state)
+void PathFinderAStar::pushOpen(Record* records, int32_t record)
 {
     ++m_heapSize;
-    placeInHeap(m_heapSize, HeapEntry{m_states[state].f, state});
-    rise(m_heapSize);
-    m_states[state].openMark = m_openGeneration;
+    placeInHeap(records, m_heapSize, HeapEntry{records[record].f, record});
+    rise(records, m_heapSize);
+    records[record].mark = m_openGeneration;
 }
 
-void PathFinderAStar::rise(int32_t position)
+void PathFinderAStar::rise(Record* records, int32_t position)
 {
     const HeapEntry entry = m_heap[position];
     while (position != 1)
@@ -186,15 +269,15 @@ void PathFinderAStar::rise(int32_t position)
         // An equal key rises above its parent.
         if (entry.f > m_heap[parentPosition].f)
             break;
-        placeInHeap(position, m_heap[parentPosition]);
+        placeInHeap(records, position, m_heap[parentPosition]);
         position = parentPosition;
     }
-    placeInHeap(position, entry);
+    placeInHeap(records, position, entry);
 }
 
-int32_t PathFinderAStar::popOpen()
+int32_t PathFinderAStar::popOpen(Record* records)
 {
-    const int32_t result = m_heap[1].state;
+    const int32_t result = m_heap[1].record;
     const HeapEntry last = m_heap[m_heapSize];
     --m_heapSize;
     int32_t position = 1;
@@ -215,16 +298,18 @@ int32_t PathFinderAStar::popOpen()
             best = left + 1;
         if (best == position)
             break;
-        placeInHeap(position, m_heap[best]);
+        placeInHeap(records, position, m_heap[best]);
         position = best;
     }
     if (m_heapSize > 0)
-        placeInHeap(position, last);
-    m_states[result].openMark = 0;
+        placeInHeap(records, position, last);
+    // Taken from the heap means expanded: the goal ends the search before anyone asks.
+    records[result].mark = m_closedGeneration;
     return result;
 }
 
-void PathFinderAStar::appendCorners(const Grid& grid, int32_t goalState, int32_t length, Path& path)
+void PathFinderAStar::appendCorners(const Grid& grid, const Record* records, int32_t perCell, int32_t last,
+                                    int32_t length, Path& path)
 {
     const int32_t first = path.size();
     if (path.capacity() < first + length + 1)
@@ -232,12 +317,12 @@ void PathFinderAStar::appendCorners(const Grid& grid, int32_t goalState, int32_t
     const int32_t width = grid.getGridWidth();
     // Every parent was expanded before its child was reached, so the chain ends at the start; the
     // bound only guards the loop.
-    int32_t state = goalState;
-    for (int32_t steps = 0; state >= 0 && steps <= m_capacity * 2; ++steps)
+    int32_t record = last;
+    for (int32_t steps = 0; record >= 0 && steps <= m_capacity * perCell; ++steps)
     {
-        const int32_t cell = state / 2;
+        const int32_t cell = record / perCell;
         path.pushBack(grid.cellCorner(cell % width, cell / width));
-        state = m_states[state].parent;
+        record = records[record].parent;
     }
     std::reverse(path.begin() + first, path.end());
 }

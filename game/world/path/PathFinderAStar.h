@@ -3,13 +3,18 @@
 // for every change of direction (the first step counts as one), so of two ways with as many steps
 // the one with fewer turns wins; the estimate is the Manhattan distance.
 //
-// What a later step costs depends on the direction a cell was entered in, so the search keeps the
-// cheapest arrival at each cell along each axis (from above or below, from the side): one record
-// per cell and axis. The way found is then always the cheapest.
+// The ward's walks follow one search: one record per cell, the open list a binary heap with fixed
+// rules for equal keys, neighbours up, down, left, right. That search decides among ways of equal
+// cost, so it runs first and its way is the one walked. Keeping one arrival per cell can lose a
+// cheaper way, though (a cell reached at the same cost from above and from the side keeps the first
+// arrival, which may need a turn the other would not): a second search, over one record per cell
+// and axis of arrival, then looks only for a way that costs less, and is walked when it finds one.
+// It leaves every record whose estimate reaches the first way's cost, and every arrival costing
+// more than the first search's own at a cell that search closed.
 //
 // The records and the open heap are allocated on the first search and kept for the next ones,
-// grown only for a grid with more cells. Nothing is cleared between searches: a record's open and
-// closed marks count only when they equal the current search's generations, which advance by two
+// grown only for a grid with more cells. Nothing is cleared between searches: a record's mark
+// counts only when it equals the current search's open or closed generation, which advance by two
 // after each search.
 #include "game/world/path/PathFinder.h"
 
@@ -36,45 +41,65 @@ public:
     void advanceGenerations(uint32_t openGeneration);
 
 private:
-    // The record of a cell entered along one axis.
-    struct State
+    // A cell's record in the first search, or a cell and axis's record in the second.
+    struct Record
     {
         uint32_t g;
-        int32_t h;
+        // g + the estimate, the heap's key.
         uint32_t f;
-        // The state it was reached from; -1 for the start.
+        // The record it was reached from; -1 for the start.
         int32_t parent;
         int32_t heapIndex;
-        uint32_t openMark;
-        uint32_t closedMark;
+        // The open generation while in the heap, the closed one once expanded.
+        uint32_t mark;
     };
 
     // A heap entry carries its key, so that sifting reads the heap alone.
     struct HeapEntry
     {
         uint32_t f;
-        int32_t state;
+        int32_t record;
+    };
+
+    // The cells and the goal of the running search.
+    struct Search
+    {
+        const Grid* grid;
+        int32_t width;
+        int32_t height;
+        int32_t startCell;
+        int32_t goalColumn;
+        int32_t goalRow;
+        int32_t goalCell;
     };
 
     void freeBuffers();
     void clearMarks();
     // The arrays for a grid of that many cells, with fresh generations and marks.
     void reserveCells(int32_t cells);
-    void pushOpen(int32_t state);
-    // Moves the state up from its heap position while its f is not above its parent's.
-    void rise(int32_t position);
-    int32_t popOpen();
-    void placeInHeap(int32_t position, const HeapEntry& entry)
+    // The rules' search; true when it reached the goal (its record is the goal cell's).
+    bool searchCells(const Search& search);
+    // The goal's record of a way costing less than bound over cells and axes; -1 when there is none.
+    int32_t searchCheaper(const Search& search, uint32_t bound);
+    void pushOpen(Record* records, int32_t record);
+    // Moves the record up from its heap position while its f is not above its parent's.
+    void rise(Record* records, int32_t position);
+    int32_t popOpen(Record* records);
+    void placeInHeap(Record* records, int32_t position, const HeapEntry& entry)
     {
         m_heap[position] = entry;
-        m_states[entry.state].heapIndex = position;
+        records[entry.record].heapIndex = position;
     }
-    void appendCorners(const Grid& grid, int32_t goalState, int32_t length, Path& path);
+    // The cell corners of the chain of records ending at last; perCell records share a cell.
+    void appendCorners(const Grid& grid, const Record* records, int32_t perCell, int32_t last, int32_t length,
+                       Path& path);
     void endSearch();
 
-    // Two per cell: state = cell × 2 + axis (0 entered across rows, 1 along a row).
-    std::unique_ptr<State[]> m_states;
-    // 1-based binary min-heap of states on f.
+    // One per cell: record = cell.
+    std::unique_ptr<Record[]> m_cells;
+    // Two per cell: record = cell × 2 + axis (0 entered across rows, 1 along a row).
+    std::unique_ptr<Record[]> m_axes;
+    // 1-based binary min-heap on f, shared by the two searches.
     std::unique_ptr<HeapEntry[]> m_heap;
     int32_t m_heapSize = 0;
     int32_t m_capacity = 0;

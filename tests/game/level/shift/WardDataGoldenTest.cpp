@@ -158,7 +158,7 @@ TEST_F(WardDataHiddenGolden, TheGuineaPigPeeksAndHopsWhenFound)
 // Two walks of the nurse in the walk-in clinic's first shift, before anyone comes: round the
 // medicine cabinet to its back, then one row up and across to the bandage table. Her trail, a dot
 // every frame (red), over the grid's own ways along the cells' corners (blue): the corners are
-// rounded and the one-row step becomes a slant
+// rounded and the one-row step, which the grid's way takes beside the cabinet, becomes a slant
 // (tests/game/level/shift/golden/ward_walk.png).
 class WardDataWalkGolden : public WardDataGolden
 {

@@ -1,12 +1,13 @@
 // The grid's A* search: the ways it picks among equal ones, where it finds none, a finder reused
 // across searches and across the wrap of its generations, and the textbook search as a yardstick.
+#include "bench/support/TextbookAStar.h"
 #include "engine/core/containers/Random.h"
 #include "game/world/path/PathFinderAStar.h"
 #include "game/world/target/Target.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/game/PathTestGrid.h"
-#include "bench/support/TextbookAStar.h"
+#include "tests/support/game/WardRulesAStar.h"
 
 #include <gtest/gtest.h>
 
@@ -86,18 +87,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0},
                    {2, 1},
                    {{0, 0}, {0, 1}, {1, 1}, {2, 1}}},
-        // Ways of equal cost that only the heap's rules tell apart: a record sinking from the top
-        // passes a child with an equal key, and of two children with equal keys takes the right one.
-        SearchCase{"the heap takes the right of two equal children",
+        // Ways of equal cost that only the heap's rules for equal keys tell apart: a pushed cell
+        // rises above a parent with an equal key, a sinking one passes an equal child.
+        SearchCase{"the heap's rules for equal keys pick the way",
                    {"...#", "....", "#..."},
                    {3, 2},
                    {0, 0},
-                   {{3, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 1}, {0, 0}}},
+                   {{3, 2}, {2, 2}, {1, 2}, {1, 1}, {1, 0}, {0, 0}}},
         SearchCase{"the heap passes an equal child",
                    {"....", "..#.", "...."},
                    {1, 1},
                    {3, 1},
                    {{1, 1}, {1, 2}, {2, 2}, {3, 2}, {3, 1}}},
+        // Both first steps reach (1, 1) at the same cost; the cell keeps the arrival found first.
+        SearchCase{"open 3x3 the first arrival at an equal cost stays",
+                   {"...", "...", "..."},
+                   {0, 2},
+                   {1, 1},
+                   {{0, 2}, {1, 2}, {1, 1}}},
         SearchCase{"a straight way has no turn",
                    {"....."},
                    {0, 0},
@@ -314,6 +321,80 @@ TEST_F(PathTestGrid, WaysCostWhatTheTextbookSearchFinds)
     }
     EXPECT_GT(searches, 60);
 }
+
+// Random grids of one size and wall density, each searched between random free cells.
+struct RandomGridsCase
+{
+    std::string name;
+    uint32_t seed;
+    int width;
+    int height;
+    int wallPercent;
+    int grids;
+    int searchesPerGrid;
+};
+
+class AStarAgainstTheRules : public PathTestGrid, public testing::WithParamInterface<RandomGridsCase>
+{
+};
+
+// Where the rules' way is a cheapest one, the finder walks it cell by cell. Where the rules' single
+// record per cell loses a cheaper arrival, the finder's way is cheaper, and then a cheapest one.
+TEST_P(AStarAgainstTheRules, WalksTheRulesWayWheneverItIsACheapestOne)
+{
+    const RandomGridsCase& c = GetParam();
+    Tovan2::Random random(c.seed);
+    PathFinderAStar reused;
+    int cheapest = 0;
+    for (int gridNumber = 0; gridNumber < c.grids; ++gridNumber)
+    {
+        const Grid* grid = drawGrid(randomRows(random, c.width, c.height, c.wallPercent));
+        for (int search = 0; search < c.searchesPerGrid; ++search)
+        {
+            const auto start = freeCell(random, *grid);
+            const auto goal = freeCell(random, *grid);
+            const std::vector<int32_t> rules =
+                wardRulesAStar(*grid, start.first, start.second, goal.first, goal.second);
+            const std::vector<int32_t> textbook =
+                textbookAStar(*grid, start.first, start.second, goal.first, goal.second);
+            Path path;
+            const bool found = reused.findPath(*grid, *grid->getNode(start.first, start.second),
+                                               *grid->getNode(goal.first, goal.second), path);
+            const std::vector<int32_t> way = indicesOf(*grid, path);
+            const std::string where = "grid " + std::to_string(gridNumber) + " from (" +
+                                      std::to_string(start.first) + ", " + std::to_string(start.second) +
+                                      ") to (" + std::to_string(goal.first) + ", " +
+                                      std::to_string(goal.second) + ")";
+            EXPECT_EQ(found, !rules.empty()) << where;
+            EXPECT_EQ(found, !textbook.empty()) << where;
+            if (!found)
+                continue;
+            EXPECT_EQ(wayCost(way), wayCost(textbook)) << where;
+            if (wayCost(rules) == wayCost(textbook))
+            {
+                EXPECT_EQ(way, rules) << where;
+                ++cheapest;
+            }
+            else
+            {
+                EXPECT_GT(wayCost(rules), wayCost(textbook)) << where;
+            }
+        }
+    }
+    EXPECT_GT(cheapest, c.grids * c.searchesPerGrid / 2) << "most searches compare cell by cell";
+}
+
+INSTANTIATE_TEST_SUITE_P(PathFinderAStar, AStarAgainstTheRules,
+                         testing::Values(RandomGridsCase{"open 3x3", 1, 3, 3, 0, 20, 10},
+                                         RandomGridsCase{"open 6x4", 2, 6, 4, 0, 20, 10},
+                                         RandomGridsCase{"3x3 with walls", 3, 3, 3, 20, 100, 4},
+                                         RandomGridsCase{"5x5 with few walls", 4, 5, 5, 10, 100, 5},
+                                         RandomGridsCase{"8x6 with walls", 5, 8, 6, 25, 150, 5},
+                                         RandomGridsCase{"12x9 with many walls", 6, 12, 9, 35, 150, 5},
+                                         RandomGridsCase{"16x16 with walls", 7, 16, 16, 20, 60, 10},
+                                         RandomGridsCase{"a long strip", 8, 30, 3, 15, 60, 5},
+                                         RandomGridsCase{"a tall strip", 9, 3, 30, 15, 60, 5}),
+                         testsupport::NameField());
 
 class PathCalculate : public PathTestGrid
 {
