@@ -4,9 +4,9 @@
 // which the driver does not click away), whose first blood pressure treatment is the game; the pump
 // is pressed at a player's pace until the valve opens and each reading's box is checked. The game's
 // frames are reported beside the ward's alone.
-#include "bench/support/GermMatchMousePlayer.h"
-#include "bench/support/CombinedMousePlayer.h"
 #include "bench/support/BloodPressureMousePlayer.h"
+#include "bench/support/CombinedMousePlayer.h"
+#include "bench/support/GermMatchMousePlayer.h"
 #include "bench/support/MiniGameShiftBench.h"
 #include "bench/support/UltraSoundMousePlayer.h"
 

@@ -1,9 +1,9 @@
 // bench-links: headless_game
 // The removal maze played in the real game (bench/support/MiniGameShiftBench.h): the shift is room
 // 3's second ("script/shifts/shift3_2.lua"), whose first bandage is given in the bandage game and
-// second in the removal maze (its X-ray puzzle comes first and is played too); the pointer goes onto the marble a few pixels a frame, presses it and
-// drags it along the way the game logs, a point a frame. The maze's frames are reported beside
-// the ward's alone.
+// second in the removal maze (its X-ray puzzle comes first and is played too); the pointer goes onto the
+// marble a few pixels a frame, presses it and drags it along the way the game logs, a point a frame. The
+// maze's frames are reported beside the ward's alone.
 #include "bench/support/BandaidMousePlayer.h"
 #include "bench/support/CombinedMousePlayer.h"
 #include "bench/support/MiniGameShiftBench.h"

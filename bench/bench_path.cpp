@@ -6,6 +6,7 @@
 // Then a ward of 40 walkers whose targets move every frame, each walk planning its way again with
 // the shipped path settings, counting the heap allocations of a frame once it has warmed up.
 #include "bench/support/CoreScript.h"
+#include "bench/support/TextbookAStar.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaState.h"
@@ -16,7 +17,6 @@
 #include "game/world/path/Path.h"
 #include "game/world/path/PathFinderAStar.h"
 #include "game/world/tasks/WalkToTask.h"
-#include "bench/support/TextbookAStar.h"
 #include "tests/support/TestSceneContext.h"
 #include "tests/support/game/TestLevelServices.h"
 
@@ -53,30 +53,30 @@ const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(&countMalloc, &i
 #else
 extern "C"
 {
-void* __libc_malloc(size_t size) noexcept;
-void* __libc_calloc(size_t count, size_t size) noexcept;
-void* __libc_realloc(void* block, size_t size) noexcept;
-void __libc_free(void* block) noexcept;
+    void* __libc_malloc(size_t size) noexcept;
+    void* __libc_calloc(size_t count, size_t size) noexcept;
+    void* __libc_realloc(void* block, size_t size) noexcept;
+    void __libc_free(void* block) noexcept;
 
-void* malloc(size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-void* calloc(size_t count, size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, size_t size) noexcept
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
-}
-void free(void* block) noexcept
-{
-    __libc_free(block);
-}
+    void* malloc(size_t size) noexcept
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_malloc(size);
+    }
+    void* calloc(size_t count, size_t size) noexcept
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_calloc(count, size);
+    }
+    void* realloc(void* block, size_t size) noexcept
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        return __libc_realloc(block, size);
+    }
+    void free(void* block) noexcept
+    {
+        __libc_free(block);
+    }
 }
 #endif
 

@@ -32,7 +32,10 @@ public:
     float getOverheadAlpha() override { return 1.0f; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
     bool isGameLayer(const Tovan2::GameNode* node) override { return node == m_layer; }
-    bool hasResourceEntry(const std::string&, const std::string& name) override { return names.count(name) != 0; }
+    bool hasResourceEntry(const std::string&, const std::string& name) override
+    {
+        return names.count(name) != 0;
+    }
     std::string getPlayerLevelName() override { return "level1"; }
     void addToWorld(SpriteExt*) override {}
     Grid* getLevelGrid() override { return nullptr; }

@@ -83,7 +83,8 @@ bool splitEntryName(const std::string& name, std::vector<std::string>& parts, st
         if (part == "." || part == "..")
             return parts.clear(), reason = "\"" + part + "\" in the name", false;
         if (parts.size() == kMaxEntryNameParts)
-            return parts.clear(), reason = "more than " + std::to_string(kMaxEntryNameParts) + " parts in the name", false;
+            return parts.clear(),
+                   reason = "more than " + std::to_string(kMaxEntryNameParts) + " parts in the name", false;
         parts.push_back(part);
         start = end + 1;
     }

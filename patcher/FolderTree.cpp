@@ -95,8 +95,8 @@ std::string FolderTree::removeCreated()
         if (parentFd >= 0 && ::unlinkat(parentFd, parts[folder->count - 1].c_str(), AT_REMOVEDIR) == 0)
             continue;
         const int error = errno;
-        problems += (problems.empty() ? "" : "; ") + std::string("the folder ") + joined(parts, folder->count) +
-                    " stays: " + errnoText(error);
+        problems += (problems.empty() ? "" : "; ") + std::string("the folder ") +
+                    joined(parts, folder->count) + " stays: " + errnoText(error);
     }
     closeCached();
     m_created.clear();

@@ -24,7 +24,9 @@ constexpr std::size_t kMaxMarkerBytes = 4096;
 
 bool isRegularFileBelow(const std::string& folder, const char* relative)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat((folder + "/" + relative).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -52,8 +54,8 @@ UniqueFd openFolder(const std::string& path)
 // The uninstall payload is in: whatever fails now leaves the folder changed.
 PatchStatus markerFailed(const std::string& what, int error)
 {
-    PatchStatus status = PatchStatus::fail(PatchFailure::WriteFailed,
-                                           "the game's files were restored, but " + what + ": " + errnoText(error));
+    PatchStatus status = PatchStatus::fail(PatchFailure::WriteFailed, "the game's files were restored, but " +
+                                                                          what + ": " + errnoText(error));
     status.folderChanged = true;
     return status;
 }
@@ -90,7 +92,9 @@ bool PatchInstaller::isInstalled() const
         const std::vector<std::string> parts = markerParts();
         FolderTree folders(root.get());
         const int folderFd = folders.open(parts, parts.size() - 1, false);
-        struct stat info{};
+        struct stat info
+        {
+        };
         return folderFd >= 0 && ::fstatat(folderFd, parts.back().c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISREG(info.st_mode);
     }
@@ -149,10 +153,12 @@ std::vector<unsigned char> PatchInstaller::markerRecord() const
     return {text.begin(), text.end()};
 }
 
-PatchStatus PatchInstaller::apply(ByteView payload, StagedExtraction& extraction, const PatchProgress& progress) const
+PatchStatus PatchInstaller::apply(ByteView payload, StagedExtraction& extraction,
+                                  const PatchProgress& progress) const
 {
     if (!isGameFolder())
-        return PatchStatus::fail(PatchFailure::NotGameFolder, m_gameFolder + ": " + kGameCheckFile + " is missing");
+        return PatchStatus::fail(PatchFailure::NotGameFolder,
+                                 m_gameFolder + ": " + kGameCheckFile + " is missing");
     if (payload.empty())
         return PatchStatus::fail(PatchFailure::PayloadMissing, "the program carries no such payload");
     std::vector<unsigned char> bytes;

@@ -16,7 +16,7 @@ class StagedExtraction;
 
 struct PatchPayloads
 {
-    ByteView install;   // empty when the program carries none
+    ByteView install; // empty when the program carries none
     ByteView uninstall;
 };
 

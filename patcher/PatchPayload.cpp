@@ -58,19 +58,22 @@ bool PatchPayload::readTrailer(ByteView payload, PayloadTrailer& trailer)
     return true;
 }
 
-PatchStatus PatchPayload::unpack(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit)
+PatchStatus PatchPayload::unpack(ByteView payload, std::vector<unsigned char>& archive,
+                                 std::uint32_t sizeLimit)
 {
     archive.clear();
     return withoutExceptions([&] { return unpackChecked(payload, archive, sizeLimit); });
 }
 
-PatchStatus PatchPayload::unpackChecked(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit)
+PatchStatus PatchPayload::unpackChecked(ByteView payload, std::vector<unsigned char>& archive,
+                                        std::uint32_t sizeLimit)
 {
     PayloadTrailer trailer;
     if (!readTrailer(payload, trailer))
         return corrupt("the payload is shorter than its 9-byte trailer");
     if (trailer.unpackedSize == 0 || trailer.unpackedSize > sizeLimit)
-        return corrupt("the payload declares an unpacked size of " + std::to_string(trailer.unpackedSize) + " bytes");
+        return corrupt("the payload declares an unpacked size of " + std::to_string(trailer.unpackedSize) +
+                       " bytes");
 
     lzma_options_lzma options{};
     if (!decodePropertiesByte(trailer.propertiesByte, options))
@@ -117,8 +120,8 @@ PatchStatus PatchPayload::unpackChecked(ByteView payload, std::vector<unsigned c
         return corrupt("the payload unpacks to " + std::to_string(produced) + " bytes instead of " +
                        std::to_string(trailer.unpackedSize));
     if (guard.stream.avail_in != 0)
-        return corrupt("the payload's LZMA stream ends before its last " + std::to_string(guard.stream.avail_in) +
-                       " bytes");
+        return corrupt("the payload's LZMA stream ends before its last " +
+                       std::to_string(guard.stream.avail_in) + " bytes");
     out.resize(produced);
     archive = std::move(out);
     return PatchStatus::success();
@@ -138,7 +141,8 @@ PatchStatus PatchPayload::packChecked(ByteView archive, bool endMarker, std::vec
     if (lzma_lzma_preset(&options, 9))
         return corrupt("the LZMA preset is unavailable");
     // The decoder needs no more dictionary than the data is long.
-    options.dict_size = std::max(LZMA_DICT_SIZE_MIN, std::min<std::uint32_t>(options.dict_size, std::uint32_t(archive.size)));
+    options.dict_size =
+        std::max(LZMA_DICT_SIZE_MIN, std::min<std::uint32_t>(options.dict_size, std::uint32_t(archive.size)));
     options.ext_flags = endMarker ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
 

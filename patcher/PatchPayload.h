@@ -39,7 +39,8 @@ public:
     static PatchStatus pack(ByteView archive, bool endMarker, std::vector<unsigned char>& payload);
 
 private:
-    static PatchStatus unpackChecked(ByteView payload, std::vector<unsigned char>& archive, std::uint32_t sizeLimit);
+    static PatchStatus unpackChecked(ByteView payload, std::vector<unsigned char>& archive,
+                                     std::uint32_t sizeLimit);
     static PatchStatus packChecked(ByteView archive, bool endMarker, std::vector<unsigned char>& payload);
 };
 

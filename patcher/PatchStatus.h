@@ -41,8 +41,7 @@ struct PatchStatus
 
 // Runs work that returns a status; memory running out inside it becomes a failure status, so no
 // exception leaves the library.
-template <typename Work>
-PatchStatus withoutExceptions(Work&& work)
+template <typename Work> PatchStatus withoutExceptions(Work&& work)
 {
     try
     {

@@ -102,7 +102,8 @@ constexpr std::uint64_t kCentralHeaderSize = 46;
 bool isEndRecordAt(ByteView bytes, std::uint64_t offset)
 {
     return offset <= bytes.size && bytes.size - offset >= 4 &&
-           (std::memcmp(bytes.data + offset, "PK\x05\x06", 4) == 0 || std::memcmp(bytes.data + offset, "PK\x06\x06", 4) == 0);
+           (std::memcmp(bytes.data + offset, "PK\x05\x06", 4) == 0 ||
+            std::memcmp(bytes.data + offset, "PK\x06\x06", 4) == 0);
 }
 
 std::uint64_t readLittle32(const unsigned char* bytes)
@@ -119,7 +120,8 @@ std::uint64_t leadingBytes(ByteView bytes)
     constexpr std::size_t kLongestComment = 0xffff;
     if (bytes.size < kEndRecordSize)
         return 0;
-    const std::size_t lowest = bytes.size > kEndRecordSize + kLongestComment ? bytes.size - kEndRecordSize - kLongestComment : 0;
+    const std::size_t lowest =
+        bytes.size > kEndRecordSize + kLongestComment ? bytes.size - kEndRecordSize - kLongestComment : 0;
     for (std::size_t at = bytes.size - kEndRecordSize + 1; at-- > lowest;)
     {
         if (std::memcmp(bytes.data + at, "PK\x05\x06", 4) != 0)
@@ -169,12 +171,13 @@ PatchStatus PayloadArchive::openEntries(ByteView bytes)
     m_impl->file.bytes = bytes;
     if (isEmptyArchive(bytes))
         return PatchStatus::success();
-    zlib_filefunc64_def functions{openMemory, readMemory, writeMemory, tellMemory, seekMemory,
-                                  closeMemory, errorMemory, &m_impl->file};
+    zlib_filefunc64_def functions{openMemory, readMemory,  writeMemory, tellMemory,
+                                  seekMemory, closeMemory, errorMemory, &m_impl->file};
     m_impl->zip = unzOpen2_64("payload", &functions);
     unz_global_info64 global{};
     if (!m_impl->zip || unzGetGlobalInfo64(m_impl->zip, &global) != UNZ_OK)
-        return PatchStatus::fail(PatchFailure::ArchiveUnreadable, "the unpacked payload is not a ZIP archive");
+        return PatchStatus::fail(PatchFailure::ArchiveUnreadable,
+                                 "the unpacked payload is not a ZIP archive");
     if (global.number_entry == 0)
         return PatchStatus::success();
 
@@ -189,7 +192,8 @@ PatchStatus PayloadArchive::openEntries(ByteView bytes)
         if (unzGetCurrentFileInfo64(m_impl->zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         std::string name(info.size_filename, '\0');
-        if (unzGetCurrentFileInfo64(m_impl->zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(m_impl->zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             break;
         unz64_file_pos position{};
         if (unzGetFilePos64(m_impl->zip, &position) != UNZ_OK)
@@ -197,15 +201,16 @@ PatchStatus PayloadArchive::openEntries(ByteView bytes)
 
         ArchiveEntry entry;
         entry.name = std::move(name);
-        entry.isFolder = (!entry.name.empty() && entry.name.back() == '/') || (info.external_fa & kDosFolderAttribute);
+        entry.isFolder =
+            (!entry.name.empty() && entry.name.back() == '/') || (info.external_fa & kDosFolderAttribute);
         const unsigned long unixMode = info.external_fa >> 16;
         entry.isSymbolicLink = (info.version >> 8) == kUnixHost && S_ISLNK(unixMode);
         entry.size = info.uncompressed_size;
         entry.crc = static_cast<std::uint32_t>(info.crc);
         m_entries.push_back(std::move(entry));
         m_impl->positions.push_back(position);
-        nextHeader = unzGetOffset64(m_impl->zip) + kCentralHeaderSize + info.size_filename + info.size_file_extra +
-                     info.size_file_comment;
+        nextHeader = unzGetOffset64(m_impl->zip) + kCentralHeaderSize + info.size_filename +
+                     info.size_file_extra + info.size_file_comment;
         result = unzGoToNextFile(m_impl->zip);
     }
     if (countUnknown && result != UNZ_OK &&
@@ -233,7 +238,8 @@ PatchStatus PayloadArchive::readEntry(std::size_t index, std::vector<unsigned ch
     if (entry.size > kMaxEntrySize)
         return unreadable(printableEntryName(entry.name) + ": " + std::to_string(entry.size) +
                           " bytes is too large");
-    if (unzGoToFilePos64(m_impl->zip, &m_impl->positions[index]) != UNZ_OK || unzOpenCurrentFile(m_impl->zip) != UNZ_OK)
+    if (unzGoToFilePos64(m_impl->zip, &m_impl->positions[index]) != UNZ_OK ||
+        unzOpenCurrentFile(m_impl->zip) != UNZ_OK)
         return unreadable(printableEntryName(entry.name) + ": the entry cannot be opened");
 
     // The buffer grows with what is really read, one byte beyond the stored size to notice more.

@@ -14,10 +14,10 @@ namespace patcher
 
 struct ArchiveEntry
 {
-    std::string name;              // as stored: UTF-8 with "/" separators
-    bool isFolder = false;         // name ends with "/" or the DOS folder attribute is set
-    bool isSymbolicLink = false;   // a Unix link entry; never extracted
-    std::uint64_t size = 0;        // uncompressed size
+    std::string name;            // as stored: UTF-8 with "/" separators
+    bool isFolder = false;       // name ends with "/" or the DOS folder attribute is set
+    bool isSymbolicLink = false; // a Unix link entry; never extracted
+    std::uint64_t size = 0;      // uncompressed size
     std::uint32_t crc = 0;
 };
 

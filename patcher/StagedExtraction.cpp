@@ -31,9 +31,9 @@ struct StagedFile
     std::vector<std::string> folder; // parts of the target's folder
     std::string target;              // the target's name in that folder
     std::string temporary;
-    std::string backup;              // a second link to the file it replaces; empty when it is new
+    std::string backup; // a second link to the file it replaces; empty when it is new
     bool renamed = false;
-    bool superseded = false;         // a later entry of the same path took over; the temporary is gone
+    bool superseded = false; // a later entry of the same path took over; the temporary is gone
 };
 
 std::string joined(const std::vector<std::string>& parts, std::size_t count)
@@ -146,7 +146,9 @@ public:
 
         bool replacing = false;
         mode_t mode = 0;
-        struct stat existing{};
+        struct stat existing
+        {
+        };
         if (::fstatat(folderFd, staged.target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
         {
             if (S_ISDIR(existing.st_mode))
@@ -164,7 +166,8 @@ public:
 
         staged.temporary = stagingName("tmp");
         // A new file gets what the umask allows, as any other program's would.
-        UniqueFd file(::openat(folderFd, staged.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        UniqueFd file(::openat(folderFd, staged.temporary.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                replacing ? mode : 0666));
         if (!file.valid())
             return writeFailed(entryName, errno);
@@ -189,7 +192,9 @@ public:
             const int folderFd = m_folders.open(staged.folder, staged.folder.size(), false);
             if (folderFd < 0)
                 return writeFailed(staged.entryName, errno);
-            struct stat existing{};
+            struct stat existing
+            {
+            };
             if (::fstatat(folderFd, staged.target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             const std::string backup = stagingName("bak");
@@ -204,7 +209,8 @@ public:
             const int folderFd = m_folders.open(staged.folder, staged.folder.size(), false);
             if (folderFd < 0)
                 return writeFailed(staged.entryName, errno);
-            if (m_operations.renameat(folderFd, staged.temporary.c_str(), folderFd, staged.target.c_str()) != 0)
+            if (m_operations.renameat(folderFd, staged.temporary.c_str(), folderFd, staged.target.c_str()) !=
+                0)
                 return writeFailed(staged.entryName, errno);
             staged.renamed = true;
         }
@@ -225,7 +231,8 @@ public:
         if (problems.empty())
             return PatchStatus::success();
         PatchStatus status =
-            PatchStatus::fail(PatchFailure::WriteFailed, "every file was written, but a copy of a replaced one is left: " + problems);
+            PatchStatus::fail(PatchFailure::WriteFailed,
+                              "every file was written, but a copy of a replaced one is left: " + problems);
         status.folderChanged = true;
         return status;
     }
@@ -255,8 +262,8 @@ public:
 private:
     std::string stagingName(const char* kind)
     {
-        return StagedExtraction::kStagingPrefix + std::to_string(::getpid()) + "-" + std::to_string(m_counter++) +
-               "." + kind;
+        return StagedExtraction::kStagingPrefix + std::to_string(::getpid()) + "-" +
+               std::to_string(m_counter++) + "." + kind;
     }
 
     int writeAll(int fd, const std::vector<unsigned char>& data)

@@ -41,11 +41,12 @@ public:
     // Extracts every entry of the archive below the folder; folders are opened below its descriptor
     // only, never following a link. Progress runs 1..count as entries are taken on. Running out of
     // memory (even inside the progress callback) ends in a failure status, never an exception.
-    PatchStatus extract(PayloadArchive& archive, const std::string& gameFolder, const PatchProgress& progress);
+    PatchStatus extract(PayloadArchive& archive, const std::string& gameFolder,
+                        const PatchProgress& progress);
 
 private:
-    PatchStatus extractAll(PayloadArchive& archive, const std::string& gameFolder, const PatchProgress& progress,
-                           bool& undoing);
+    PatchStatus extractAll(PayloadArchive& archive, const std::string& gameFolder,
+                           const PatchProgress& progress, bool& undoing);
 
     FileOperations m_operations;
     std::string m_replacedName;

@@ -13,14 +13,22 @@ const char* failureName(patcher::PatchFailure failure)
 {
     switch (failure)
     {
-    case patcher::PatchFailure::None: return "none";
-    case patcher::PatchFailure::NotGameFolder: return "not a game folder";
-    case patcher::PatchFailure::PayloadMissing: return "payload missing";
-    case patcher::PatchFailure::PayloadCorrupt: return "payload corrupt";
-    case patcher::PatchFailure::ArchiveUnreadable: return "archive unreadable";
-    case patcher::PatchFailure::EntryUnreadable: return "entry unreadable";
-    case patcher::PatchFailure::UnsafeEntry: return "unsafe entry";
-    case patcher::PatchFailure::WriteFailed: return "write failed";
+    case patcher::PatchFailure::None:
+        return "none";
+    case patcher::PatchFailure::NotGameFolder:
+        return "not a game folder";
+    case patcher::PatchFailure::PayloadMissing:
+        return "payload missing";
+    case patcher::PatchFailure::PayloadCorrupt:
+        return "payload corrupt";
+    case patcher::PatchFailure::ArchiveUnreadable:
+        return "archive unreadable";
+    case patcher::PatchFailure::EntryUnreadable:
+        return "entry unreadable";
+    case patcher::PatchFailure::UnsafeEntry:
+        return "unsafe entry";
+    case patcher::PatchFailure::WriteFailed:
+        return "write failed";
     }
     return "failure";
 }
@@ -39,7 +47,8 @@ bool wantsCommandLine(int argc, char** argv)
     return argc > 1 && std::strncmp(argv[1], "--", 2) == 0;
 }
 
-int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads, std::FILE* out, std::FILE* err)
+int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads, std::FILE* out,
+                   std::FILE* err)
 {
     if (argc != 3)
         return usage(err);
@@ -55,7 +64,8 @@ int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads
         std::fprintf(err, "larkpatch: uninstall refused: the patch is not installed in %s\n", argv[2]);
         return 1;
     }
-    const patcher::PatchProgress progress = [out](std::size_t index, std::size_t count, const std::string& name)
+    const patcher::PatchProgress progress =
+        [out](std::size_t index, std::size_t count, const std::string& name)
     { std::fprintf(out, "%zu/%zu %s\n", index, count, name.c_str()); };
     const patcher::PatchStatus status = install ? installer.install(progress) : installer.uninstall(progress);
     if (!status.ok())

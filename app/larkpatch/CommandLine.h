@@ -14,6 +14,7 @@ namespace larkpatch
 // True when the arguments ask for the command-line form rather than the window.
 bool wantsCommandLine(int argc, char** argv);
 
-int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads, std::FILE* out, std::FILE* err);
+int runCommandLine(int argc, char** argv, const patcher::PatchPayloads& payloads, std::FILE* out,
+                   std::FILE* err);
 
 } // namespace larkpatch

@@ -19,7 +19,8 @@ public:
     // The blood pressure game open over the shift; null when none.
     static BloodPressure* bloodPressure(CareLevel* shift)
     {
-        return shift ? bloodpressuretest::openBloodPressure(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? bloodpressuretest::openBloodPressure(shift->getLayer(Level::MINI_GAME_LAYER))
+                     : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

@@ -102,7 +102,8 @@ private:
     {
         if (stroke.getThreshold() >= 1.0f)
             return 0;
-        const Tovan2::Point_t<float> at = stroke.GameNode::localToGlobal(open.getLastPoint().x, open.getLastPoint().y);
+        const Tovan2::Point_t<float> at =
+            stroke.GameNode::localToGlobal(open.getLastPoint().x, open.getLastPoint().y);
         size_t best = 0;
         float bestDistance = -1.0f;
         for (size_t i = 0; i < m_path.size(); ++i)

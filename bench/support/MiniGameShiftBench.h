@@ -34,8 +34,8 @@ struct MiniGameShiftRecord
 // Starts the game, makes a player in the shift, plays it to its end and sorts its frames. False,
 // with the reason, when the game or the shift did not start, no minigame was played to its end
 // screen or the shift did not end.
-inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& player, MiniGameShiftRecord& record,
-                              std::string& error)
+inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& player,
+                              MiniGameShiftRecord& record, std::string& error)
 {
     // Far beyond a shift's length (under three minutes of game time).
     constexpr int kMaxShiftFrames = 400000 / kFrameMs;

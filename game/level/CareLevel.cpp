@@ -15,12 +15,12 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundValues.h"
-#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
@@ -40,9 +40,9 @@
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
-#include "game/world/context/ShellServices.h"
 #include "game/world/areas/Room.h"
 #include "game/world/characters/Character.h"
+#include "game/world/context/ShellServices.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
@@ -214,7 +214,8 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     createAreas(description["areas"]);
     createView(description["view"]);
     if (View* view = getView())
-        for (int index : {GAME_LAYER, AREA_LAYER, DRAG_LAYER, GRID_LAYER, FLOATER_LAYER, BALLOON_LAYER, SHOP_LAYER})
+        for (int index :
+             {GAME_LAYER, AREA_LAYER, DRAG_LAYER, GRID_LAYER, FLOATER_LAYER, BALLOON_LAYER, SHOP_LAYER})
             if (Layer* layer = getLayer(index))
                 view->addNode(layer);
     if (Tovan2::Scene* scene = currentScene())
@@ -329,7 +330,8 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
             setHero(hero);
     Tovan2::LuaVar residentDesc = description["residentDesc"];
     if (usable(residentDesc, "residentDesc"))
-        if (auto* resident = dynamic_cast<CareCharacter*>(create.callFirst(table, residentDesc).toInterface()))
+        if (auto* resident =
+                dynamic_cast<CareCharacter*>(create.callFirst(table, residentDesc).toInterface()))
             setResident(resident);
 }
 
@@ -376,8 +378,9 @@ void CareLevel::startGame(const Tovan2::LuaVar& shiftDescription)
 void CareLevel::startAmbientLoop()
 {
     Tovan2::LuaVar loop = getLuaTable()["ambientLoop"];
-    const std::string name = loop.isString() ? loop.toString()
-                                             : "SND_HOSPITAL_LOOP" + std::to_string(1 + randomInt(0, 30000) / 10000);
+    const std::string name = loop.isString()
+                                 ? loop.toString()
+                                 : "SND_HOSPITAL_LOOP" + std::to_string(1 + randomInt(0, 30000) / 10000);
     if (name.empty())
         return;
     Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
@@ -433,7 +436,8 @@ void CareLevel::onShiftStartBegin()
         if (Tovan2::Dialog* card = scene->getDialog(kShiftBeginDialog))
             showInScene(scene, card);
         else
-            Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the shift begins without its card\n", kShiftBeginDialog);
+            Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the shift begins without its card\n",
+                              kShiftBeginDialog);
     }
     introduceFurniture();
 }
@@ -545,7 +549,8 @@ void CareLevel::showUnlockOrContinue()
         }
     }
     CarePlayer* profile = CarePlayer::getCurrent();
-    if (!entry.isTable() || !profile || profile->getSeenUnlockDialog().count(key) != 0 || !showUnlockNotice(entry))
+    if (!entry.isTable() || !profile || profile->getSeenUnlockDialog().count(key) != 0 ||
+        !showUnlockNotice(entry))
     {
         onLevelEndContinue();
         return;
@@ -572,7 +577,8 @@ bool CareLevel::showUnlockNotice(const Tovan2::LuaVar& introduction)
     auto* notice = dynamic_cast<iUnlockNotice*>(made.get());
     if (!dialog || !notice)
     {
-        Tovan2::logPrintf("CareLevel: the dialog \"%s\" is no unlock notice; nothing is announced\n", kUnlockDialog);
+        Tovan2::logPrintf("CareLevel: the dialog \"%s\" is no unlock notice; nothing is announced\n",
+                          kUnlockDialog);
         return false;
     }
     notice->setUnlock(introduction);
@@ -748,7 +754,8 @@ bool CareLevel::isShiftActive()
 bool CareLevel::needsToAddLevelTime()
 {
     // A suspended level (paused, or left for the shop) keeps its clock too.
-    return isShiftActive() && !isMiniGameOpen() && m_shiftState != SPECIAL && m_addLevelTime && !isSuspended();
+    return isShiftActive() && !isMiniGameOpen() && m_shiftState != SPECIAL && m_addLevelTime &&
+           !isSuspended();
 }
 
 bool CareLevel::isInputEnabled()

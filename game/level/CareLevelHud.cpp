@@ -192,9 +192,10 @@ Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
         const int shift = player && player->hasCurrentPlayer() ? player->getShiftId() : 0;
         if (room >= 1 && room <= 5 && shift >= 1 && shift <= 5)
         {
-            const std::string roomName = Tovan2::getLocalizedText("SEL_ROOM" + std::to_string(room) + "_NAME");
-            indicator->setText(
-                fillTableFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"), {roomName, std::to_string(shift)}));
+            const std::string roomName =
+                Tovan2::getLocalizedText("SEL_ROOM" + std::to_string(room) + "_NAME");
+            indicator->setText(fillTableFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"),
+                                               {roomName, std::to_string(shift)}));
         }
         // It stays on screen over the scene's dialogs, not in the display.
         if (auto* scene = dynamic_cast<Tovan2::GameNode*>(Tovan2::getSceneContext().getCurrentScene()))
@@ -283,19 +284,19 @@ void CareLevel::createStoryElements()
     m_clickToContinueLabel->setLocation(width / 2.0f, bottomHeight / 2.0f);
     m_clickToContinueLabel->setAlpha(0.0f);
 
-    m_skipButton = new Tovan2::Button(std::floor(width - skipX), std::floor(bottomHeight / 2.0f), nullptr, nullptr,
-                                      Tovan2::findImageByName("SKIP_MOVIE_BUTTON", "default"));
+    m_skipButton = new Tovan2::Button(std::floor(width - skipX), std::floor(bottomHeight / 2.0f), nullptr,
+                                      nullptr, Tovan2::findImageByName("SKIP_MOVIE_BUTTON", "default"));
     m_skipButton->setAnchor(Tovan2::AnchorPoint::Right);
     m_skipButton->setAlpha(0.0f);
     m_skipButton->setEnabled(false);
     const Tovan2::LuaVar& buttonTable = m_skipButton->getLuaTable();
-    if (host && buttonTable.isTable() && Tovan2::pushLuaWrapper(*host,
-                                                               []()
-                                                               {
-                                                                   if (auto* level =
-                                                                           dynamic_cast<CareLevel*>(Level::getCurrent()))
-                                                                       level->skipStory();
-                                                               }))
+    if (host && buttonTable.isTable() &&
+        Tovan2::pushLuaWrapper(*host,
+                               []()
+                               {
+                                   if (auto* level = dynamic_cast<CareLevel*>(Level::getCurrent()))
+                                       level->skipStory();
+                               }))
         buttonTable.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
 
     m_storyBarBottom->addChild(m_clickToContinueLabel.get());
@@ -347,7 +348,8 @@ void CareLevel::layoutTargetMarks()
     float windowHeight = 0.0f;
     windowSize(windowWidth, windowHeight);
     const float labelWidth = targetLabel->getWidth();
-    if ((showExpert && labelWidth + kTargetLabelRoom > ex - tx) || tx + kTargetLabelGap + labelWidth > windowWidth)
+    if ((showExpert && labelWidth + kTargetLabelRoom > ex - tx) ||
+        tx + kTargetLabelGap + labelWidth > windowWidth)
     {
         targetLabel->setAnchor(Tovan2::AnchorPoint::TopRight);
         targetLabel->setX(tx - kTargetLabelGap);
@@ -372,9 +374,9 @@ void CareLevel::updateScoreBar()
     Tovan2::Sprite* bar = m_scoreBar.peek();
     if (!bar)
         return;
-    const float ratio = m_scoreBarMaximum < 1
-                            ? 0.0f
-                            : static_cast<float>(getHeartScore().getShown()) / static_cast<float>(m_scoreBarMaximum);
+    const float ratio = m_scoreBarMaximum < 1 ? 0.0f
+                                              : static_cast<float>(getHeartScore().getShown()) /
+                                                    static_cast<float>(m_scoreBarMaximum);
     float width = 0.0f;
     float height = 0.0f;
     drawnSize(*bar, width, height);
@@ -432,7 +434,8 @@ float CareLevel::storyFadeValue() const
     return from + (m_storyFade->getEndAlpha() - from) * m_storyFade->getFraction();
 }
 
-void CareLevel::startStoryFade(float target, int durationMs, const std::shared_ptr<Tovan2::ModifierGroup>& group)
+void CareLevel::startStoryFade(float target, int durationMs,
+                               const std::shared_ptr<Tovan2::ModifierGroup>& group)
 {
     const float from = storyFadeValue();
     if (m_storyFade)
@@ -460,10 +463,10 @@ void CareLevel::startStory()
         startStoryFade(0.0f, static_cast<int>(fadeMs * storyFadeValue()), group);
         if (group && m_storyBarTop && m_storyBarBottom)
         {
-            group->add(Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f,
-                                                            height - m_storyBarBottom->getHeight(), barsMs, false, 3));
-            group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, m_storyBarTop->getHeight(),
-                                                            barsMs, false, 3));
+            group->add(Tovan2::ModifierLocationLine::create(
+                m_storyBarBottom.get(), 0.0f, height - m_storyBarBottom->getHeight(), barsMs, false, 3));
+            group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f,
+                                                            m_storyBarTop->getHeight(), barsMs, false, 3));
         }
         if (Tovan2::Button* menu = getMenuButton())
             menu->setEnabled(false);
@@ -489,8 +492,10 @@ void CareLevel::endStory()
         startStoryFade(1.0f, static_cast<int>(fadeMs * (1.0f - storyFadeValue())), group);
         if (group && m_storyBarTop && m_storyBarBottom)
         {
-            group->add(Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, height, barsMs, false, 2));
-            group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, 0.0f, barsMs, false, 2));
+            group->add(
+                Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, height, barsMs, false, 2));
+            group->add(
+                Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, 0.0f, barsMs, false, 2));
         }
         hideSkip();
         hideClickToContinue();

@@ -34,7 +34,8 @@ LuaVar patientList(CareLevel* level, const std::vector<Patient*>& patients)
 
 void bindProperties(const LuaVar& levelClass)
 {
-    bindGetter(levelClass, "getCurrentRoom", "currentRoom", [](CareLevel* self) { return self->getCurrentRoom(); });
+    bindGetter(levelClass, "getCurrentRoom", "currentRoom",
+               [](CareLevel* self) { return self->getCurrentRoom(); });
     bindGetter(levelClass, "getAutoStartShift", "autoStartShift",
                [](CareLevel* self) { return self->getAutoStartShift(); });
     bindSetter(levelClass, "setAutoStartShift", "autoStartShift",
@@ -45,7 +46,8 @@ void bindProperties(const LuaVar& levelClass)
                [](CareLevel* self) { return patientList(self, self->collectPatients(false)); });
     bindGetter(levelClass, "getSpecialPatients", "specialPatients",
                [](CareLevel* self) { return patientList(self, self->collectSpecialPatients()); });
-    bindGetter(levelClass, "getInputEnabled", "inputEnabled", [](CareLevel* self) { return self->isInputEnabled(); });
+    bindGetter(levelClass, "getInputEnabled", "inputEnabled",
+               [](CareLevel* self) { return self->isInputEnabled(); });
     bindGetter(levelClass, "getHasShiftFinished", "hasShiftFinished",
                [](CareLevel* self) { return self->hasShiftFinished(); });
     bindGetter(levelClass, "getResident", "resident", [](CareLevel* self) { return self->getResident(); });
@@ -56,7 +58,8 @@ void bindProperties(const LuaVar& levelClass)
                [](CareLevel* self) { return self->getHeartScore().getTarget(); });
     bindGetter(levelClass, "getHasDroolPatients", "hasDroolPatients",
                [](CareLevel* self) { return self->hasDroolPatients(); });
-    bindGetter(levelClass, "getAddLevelTime", "addLevelTime", [](CareLevel* self) { return self->getAddLevelTime(); });
+    bindGetter(levelClass, "getAddLevelTime", "addLevelTime",
+               [](CareLevel* self) { return self->getAddLevelTime(); });
     bindSetter(levelClass, "setAddLevelTime", "addLevelTime",
                [](CareLevel* self, bool add) { self->setAddLevelTime(add); });
     bindGetter(levelClass, "getAreAllStationsFilled", "areAllStationsFilled",
@@ -74,7 +77,8 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "shiftStartEnd", [](CareLevel* self) { self->shiftStartEnd(); });
     bindMethod(levelClass, "shiftFinish", [](CareLevel* self) { self->shiftFinish(); });
     bindMethod(levelClass, "shiftPendingFinish", [](CareLevel* self) { self->shiftPendingFinish(); });
-    bindMethod(levelClass, "enterShop", [](CareLevel* self, Tovan2::GameNode* dialog, int room, int shift)
+    bindMethod(levelClass, "enterShop",
+               [](CareLevel* self, Tovan2::GameNode* dialog, int room, int shift)
                { self->enterShop(dialog, room, shift); });
     bindMethod(levelClass, "onShiftStartBegin", [](CareLevel* self) { self->onShiftStartBegin(); });
     bindMethod(levelClass, "onShiftStartEnd", nothing);
@@ -87,25 +91,33 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "hideSkip", [](CareLevel* self) { self->hideSkip(); });
     bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->setSpecialState(); });
     bindMethod(levelClass, "incPatientsHelped", [](CareLevel* self) { self->incPatientsHelped(); });
-    bindMethod(levelClass, "addHeartScoreWithFloater", [](CareLevel* self, int hearts, float x, float y, bool golden)
+    bindMethod(levelClass, "addHeartScoreWithFloater",
+               [](CareLevel* self, int hearts, float x, float y, bool golden)
                { self->addHeartsWithFloater(hearts, x, y, golden); });
     bindMethod(levelClass, "handleDroolingPatients", [](CareLevel* self) { self->handleDroolingPatients(); });
     bindMethod(levelClass, "resetDroolingPatients", [](CareLevel* self) { self->resetDroolingPatients(); });
     bindMethod(levelClass, "isIntroduced",
                [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
-    bindMethod(levelClass, "bm_incSpecialStationCount", [](CareLevel* self) { self->incSpecialStationCount(); });
+    bindMethod(levelClass, "bm_incSpecialStationCount",
+               [](CareLevel* self) { self->incSpecialStationCount(); });
     bindMethod(levelClass, "bm_incNumGoldPatients", [](CareLevel* self) { self->incNumGoldPatients(); });
-    bindMethod(levelClass, "bm_incNumPatientsLostOnEnter", [](CareLevel* self) { self->incNumPatientsLostOnEnter(); });
-    bindMethod(levelClass, "bm_incNumPatientsLostShift", [](CareLevel* self) { self->incNumPatientsLostShift(); });
-    bindMethod(levelClass, "bm_activateNoClothesTimer", [](CareLevel* self) { self->activateNoClothesTimer(); });
+    bindMethod(levelClass, "bm_incNumPatientsLostOnEnter",
+               [](CareLevel* self) { self->incNumPatientsLostOnEnter(); });
+    bindMethod(levelClass, "bm_incNumPatientsLostShift",
+               [](CareLevel* self) { self->incNumPatientsLostShift(); });
+    bindMethod(levelClass, "bm_activateNoClothesTimer",
+               [](CareLevel* self) { self->activateNoClothesTimer(); });
     bindMethod(levelClass, "bm_onRestockBathrobes", [](CareLevel* self) { self->onRestockBathrobes(); });
     bindMethod(levelClass, "incPausedForMinigame", [](CareLevel* self) { self->incPausedForMinigame(); });
     bindMethod(levelClass, "decPausedForMinigame", [](CareLevel* self) { self->decPausedForMinigame(); });
-    bindMethod(levelClass, "startGame", [](CareLevel* self, LuaVar description) { self->startGame(description); });
+    bindMethod(levelClass, "startGame",
+               [](CareLevel* self, LuaVar description) { self->startGame(description); });
     bindMethod(levelClass, "doFloater",
-               [](CareLevel* self, std::string text, float x, float y) { return self->doFloater(text, x, y); });
+               [](CareLevel* self, std::string text, float x, float y)
+               { return self->doFloater(text, x, y); });
     // Another class's object arrives as null: nothing sounds.
-    bindMethod(levelClass, "playDoorSound", [](CareLevel* self, SpriteExt* sprite) { self->playDoorSound(sprite); });
+    bindMethod(levelClass, "playDoorSound",
+               [](CareLevel* self, SpriteExt* sprite) { self->playDoorSound(sprite); });
 }
 
 } // namespace

@@ -7,23 +7,23 @@
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
-#include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/media/particles/ParticleLibrary.h"
 #include "engine/core/geometry/Color.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/media/particles/ParticleEffect.h"
+#include "engine/media/particles/ParticleLibrary.h"
 #include "engine/render/clip/Fans.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/Easing.h"
 #include "engine/scene/modifiers/ModifierFollow.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/modifiers/kinds/ModifierScale.h"
-#include "engine/scene/context/SceneContext.h"
-#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/tree/GameTree.h"
@@ -82,7 +82,8 @@ int truncatedNumber(const Tovan2::LuaVar& value, int fallback)
     const double number = value.toNumber();
     if (!std::isfinite(number))
         return fallback;
-    return static_cast<int>(std::clamp(number, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<int>(
+        std::clamp(number, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // A missing library gives an effect that shows nothing; the heart still counts.
@@ -120,8 +121,10 @@ void CareLevel::computeTargets(const Tovan2::LuaVar& description)
     m_expertScore = truncatedNumber(description["expertScore"], m_expertScore);
     m_targetScore = calcValueI("targetScore", m_targetScore, nullptr);
     m_expertScore = calcValueI("expertScore", m_expertScore, nullptr);
-    const double maximum = static_cast<double>(std::max(m_targetScore, m_expertScore)) * static_cast<double>(kBarHeadroom);
-    m_scoreBarMaximum = static_cast<int>(std::clamp(maximum, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    const double maximum =
+        static_cast<double>(std::max(m_targetScore, m_expertScore)) * static_cast<double>(kBarHeadroom);
+    m_scoreBarMaximum =
+        static_cast<int>(std::clamp(maximum, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 // ---- hearts ----
@@ -188,7 +191,8 @@ void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
         return;
     }
     Tovan2::SmartPtr<Tovan2::Sprite> heart(new Tovan2::Sprite(
-        x, y, Tovan2::findImageByName(golden ? "HEALTH_ADD_FLOATER_GOLD:icons" : "HEALTH_ADD_FLOATER:icons")));
+        x, y,
+        Tovan2::findImageByName(golden ? "HEALTH_ADD_FLOATER_GOLD:icons" : "HEALTH_ADD_FLOATER:icons")));
     heart->setAnchor(Tovan2::AnchorPoint::Center);
     heart->setScale(0.0f);
     Tovan2::SmartPtr<Tovan2::ParticleEffect> sparks(
@@ -256,7 +260,8 @@ void CareLevel::incPatientsHelped()
 {
     m_patientsHelped = saturatedCount(static_cast<int64_t>(m_patientsHelped) + 1);
     iPlayerQueries* player = currentPlayer();
-    if (m_patientsHelped == kMentorPatients && player && player->getRoomId() == 1 && player->getShiftId() == 1)
+    if (m_patientsHelped == kMentorPatients && player && player->getRoomId() == 1 &&
+        player->getShiftId() == 1)
         if (TaskSystem* tasks = getTaskSystem())
             tasks->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");
 }
@@ -278,7 +283,8 @@ void CareLevel::onRestockBathrobes()
     if (m_noClothesSince > 0 && recorder)
     {
         auto restock = std::make_shared<Tovan2::PropertyNode>("Restock", "");
-        restock->add(new Tovan2::PropertyValue("time", getElapsedTime() - static_cast<float>(m_noClothesSince)));
+        restock->add(
+            new Tovan2::PropertyValue("time", getElapsedTime() - static_cast<float>(m_noClothesSince)));
         Tovan2::BetaMetrics::addEvent(restock, recorder);
     }
     m_noClothesSince = 0;

@@ -1,34 +1,33 @@
 #include "game/level/CareLevel.h"
 
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/geometry/Color.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/core/context/Services.h"
-#include "engine/core/geometry/Color.h"
-#include "game/care/context/CareLevelServices.h"
 #include "engine/core/system/Log.h"
-#include "game/care/characters/Patient.h"
-#include "game/care/disease/Step.h"
-#include "game/care/stations/WorkStation.h"
-#include "game/world/areas/Room.h"
-#include "game/world/queue/Queue.h"
-#include "game/world/stations/Desk.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/scenes/Scene.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/context/CareLevelServices.h"
+#include "game/care/disease/Step.h"
+#include "game/care/stations/WorkStation.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/world/areas/Room.h"
 #include "game/world/effects/Sparkles.h"
 #include "game/world/grid/GridNode.h"
+#include "game/world/queue/Queue.h"
 #include "game/world/sound/WorldSound.h"
+#include "game/world/stations/Desk.h"
 #include "game/world/target/Target.h"
 
 #include <climits>
-
 
 namespace
 {
@@ -92,10 +91,12 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
         return;
     for (Tovan2::LuaTableIterator it(list); !it.atEnd(); ++it)
     {
-        std::shared_ptr<Step> step = std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
+        std::shared_ptr<Step> step =
+            std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
         if (!step)
         {
-            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n", it.key().toString().c_str());
+            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n",
+                              it.key().toString().c_str());
             continue;
         }
         if (step->getValue().empty())
@@ -275,8 +276,8 @@ bool CareLevel::isDroolingHandled() const
 
 bool CareLevel::isDroolPickupCandidate(Patient* patient)
 {
-    if (!patient || !isDroolingHandled() || !patient->doesDrool() || patient->getState() != PatientState::DROOL ||
-        (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
+    if (!patient || !isDroolingHandled() || !patient->doesDrool() ||
+        patient->getState() != PatientState::DROOL || (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
         return false;
     if (m_timeUp)
         return true;
@@ -338,7 +339,8 @@ void CareLevel::handleDroolingPatients()
     {
         patient->setWalkSpeed(resident->getWalkSpeed());
         patient->setSpriteFlags(patient->getSpriteFlags() & ~static_cast<uint32_t>(Patient::DROOL_FLAG));
-        residentTable.callMethodField("addPickupDroolSequence", static_cast<Tovan2::LuaObject*>(patient.get()));
+        residentTable.callMethodField("addPickupDroolSequence",
+                                      static_cast<Tovan2::LuaObject*>(patient.get()));
         ++m_numPatientsLostShift;
     }
     residentTable.callMethodField("endPickupDroolSequence");
@@ -431,4 +433,3 @@ bool CareLevel::isPaused()
 {
     return isMiniGameOpen() || isSuspended();
 }
-

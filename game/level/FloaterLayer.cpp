@@ -49,7 +49,8 @@ bool FloaterLayer::resolveStep(Tovan2::GameNode* node)
             continue;
         const float windowHeight = static_cast<float>(Tovan2::getSoundServices().getGameWindowHeight());
         const int escape = node->getTag();
-        const bool up = escape == EscapeUp || (escape == EscapeUndecided && other->getScreenY() > windowHeight * 0.5f);
+        const bool up =
+            escape == EscapeUp || (escape == EscapeUndecided && other->getScreenY() > windowHeight * 0.5f);
         // Up puts the node's bottom on the other's top: y += otherTop - (nodeTop + nodeHeight).
         // Down puts its top on the other's bottom: y += (otherTop + otherHeight) - nodeTop.
         const float shift = up ? otherBox.minY - nodeBox.maxY : otherBox.maxY - nodeBox.minY;

@@ -16,7 +16,6 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
-#include "game/world/values/PendingCounter.h"
 #include "game/level/Upgrade.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
@@ -24,6 +23,7 @@
 #include "game/world/path/PathFinderAStar.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "game/world/timer/Timer.h"
+#include "game/world/values/PendingCounter.h"
 
 #include <map>
 #include <memory>
@@ -193,9 +193,9 @@ public:
     // ---- the walk grid (LevelGrid.cpp) ----
 
     // The grid made by the object factory from the description (the old one let go first), joined
-    // to the grid layer, and the areas mark its cells. "cells" rows widen a smaller or missing "gridWidth" and "gridHeight" in the
-    // description; then '#' and 'X' block their cells for the level's life and 'O' gives a cell
-    // without an area the area id 0. None, logged, when a given description makes no Grid; none,
+    // to the grid layer, and the areas mark its cells. "cells" rows widen a smaller or missing "gridWidth"
+    // and "gridHeight" in the description; then '#' and 'X' block their cells for the level's life and 'O'
+    // gives a cell without an area the area id 0. None, logged, when a given description makes no Grid; none,
     // silently, without a description (a level with no grid by design).
     virtual Grid* createGrid(const Tovan2::LuaVar& description);
     // Marks the grid obsolete and lets it go; the cells' locks go with it.

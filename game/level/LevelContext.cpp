@@ -1,17 +1,17 @@
 #include "game/level/LevelContext.h"
 
-#include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
+#include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Level.h"
-#include "game/world/effects/ScoreFloater.h"
-#include "game/world/stations/Desk.h"
-#include "game/world/stations/Station.h"
 #include "game/progress/PlayerQueries.h"
+#include "game/world/effects/ScoreFloater.h"
 #include "game/world/events/Event.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
 
 LevelContext::LevelContext() = default;
 

@@ -1,10 +1,10 @@
 // The level's walk grid: made from the description's "grid" entry, its "cells" rows turned into
 // blocked cells and area marks, and kept in the grid layer; and whether a walk leads across it.
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
-#include "engine/core/context/Services.h"
 #include "game/level/Level.h"
 #include "game/world/path/Path.h"
 #include "game/world/target/Target.h"

@@ -5,10 +5,10 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/InputMessageData.h"
 #include "game/level/Level.h"
-#include "game/world/tasks/TaskSystem.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
+#include "game/world/tasks/TaskSystem.h"
 
 #include <vector>
 

@@ -104,7 +104,8 @@ void bindObjects(const LuaVar& levelClass)
     bindMethod(levelClass, "resetSelectedObject", [](Level* self) { self->resetSelectedObject(); });
     bindMethod(levelClass, "cancelSelectedObject", [](Level* self) { self->cancelSelectedObject(); });
     bindMethod(levelClass, "getObject", [](Level* self, std::string name) { return self->findObject(name); });
-    bindMethod(levelClass, "getStation", [](Level* self, std::string name) { return self->findStation(name); });
+    bindMethod(levelClass, "getStation",
+               [](Level* self, std::string name) { return self->findStation(name); });
     bindMethod(levelClass, "getSpriteExt",
                [](Level* self, std::string name) { return self->findSpriteExt(name); });
     bindMethod(levelClass, "getCharacter",
@@ -113,7 +114,8 @@ void bindObjects(const LuaVar& levelClass)
     bindMethod(levelClass, "add", [](Level* self, LuaVar description) { return self->add(description); });
     bindMethod(levelClass, "getCharacters", [](Level* self) { return self->getCharacters(); });
     bindMethod(levelClass, "canWalkFromTo",
-               [](Level* self, LuaVar from, LuaVar to) { return self->canWalkFromTo(Target(from), Target(to)); });
+               [](Level* self, LuaVar from, LuaVar to)
+               { return self->canWalkFromTo(Target(from), Target(to)); });
     bindMethod(levelClass, "canWalkTo", [](Level* self, LuaVar to) { return self->canWalkTo(Target(to)); });
 }
 
@@ -131,10 +133,9 @@ void bindValues(const LuaVar& levelClass)
 void padOptionalArguments(const LuaVar& levelClass)
 {
     const std::pair<const char*, int> members[] = {
-        {"calcValue", 4},      {"calcValueI", 4},    {"onMouseDown", 2},
-        {"onMouseUp", 2},      {"onClick", 2},       {"onObjectDrop", 3},
-        {"onMessageClick", 4}, {"handleTrigger", 3}, {"addHeartScore", 3},
-        {"canWalkFromTo", 3},  {"canWalkTo", 2},
+        {"calcValue", 4},     {"calcValueI", 4},    {"onMouseDown", 2},    {"onMouseUp", 2},
+        {"onClick", 2},       {"onObjectDrop", 3},  {"onMessageClick", 4}, {"handleTrigger", 3},
+        {"addHeartScore", 3}, {"canWalkFromTo", 3}, {"canWalkTo", 2},
     };
     for (const auto& member : members)
         padMissingValues(levelClass, member.first, member.second);

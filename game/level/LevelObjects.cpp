@@ -12,10 +12,10 @@
 #include "game/progress/PlayerQueries.h"
 #include "game/world/areas/Area.h"
 #include "game/world/characters/Character.h"
-#include "game/world/stations/Desk.h"
-#include "game/world/stations/Station.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
+#include "game/world/stations/Station.h"
 
 namespace
 {

@@ -78,8 +78,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
     Tovan2::ResourceSectionPtr section = manager.getSection(sectionName);
     if (!section)
     {
-        Tovan2::logPrintf("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n", sectionName.c_str(),
-                          reference.c_str());
+        Tovan2::logPrintf("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n",
+                          sectionName.c_str(), reference.c_str());
         return;
     }
     // The same resource objects as the section's: loading one loads the section's picture.

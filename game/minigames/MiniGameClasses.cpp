@@ -8,10 +8,10 @@
 #include "game/minigames/germmatch/GermMatch.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/placehair/PlaceHair.h"
-#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/removal/Removal.h"
-#include "game/minigames/xray/XRay.h"
+#include "game/minigames/sorespot/SoreSpot.h"
 #include "game/minigames/ultrasound/UltraSound.h"
+#include "game/minigames/xray/XRay.h"
 #include "game/minigames/yoga/Yoga.h"
 
 const Tovan2::FactoryList& miniGameFactoryList()

@@ -54,14 +54,15 @@ std::shared_ptr<Tovan2::Modifier> MiniGame::makeScaleYModifier(Tovan2::GameNode*
     auto* graphics = dynamic_cast<Tovan2::GraphicsSettings*>(node);
     if (!graphics)
         return minigame::wait(MS);
-    auto scale = std::make_shared<Tovan2::ModifierScale>(Tovan2::getEasingFunctions(3), MS, graphics->getScaleX(),
-                                                         targetY, false);
+    auto scale = std::make_shared<Tovan2::ModifierScale>(Tovan2::getEasingFunctions(3), MS,
+                                                         graphics->getScaleX(), targetY, false);
     scale->setApplyX(false);
     scale->setClient(node);
     return scale;
 }
 
-std::shared_ptr<Tovan2::Modifier> MiniGame::makeSlideXModifier(Tovan2::GameNode* node, float targetX, int easingType)
+std::shared_ptr<Tovan2::Modifier> MiniGame::makeSlideXModifier(Tovan2::GameNode* node, float targetX,
+                                                               int easingType)
 {
     constexpr int MS = 300;
     if (!node)

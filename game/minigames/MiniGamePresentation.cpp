@@ -45,7 +45,6 @@ Tovan2::SmartPtr<Tovan2::Label> centredLabel(float x, float y, const char* font,
     return label;
 }
 
-
 } // namespace
 
 // ---- heading ----
@@ -61,8 +60,8 @@ void MiniGame::showHeading()
     const float width = minigame::screenWidth();
     const float centre = width * 0.5f - getX();
     Tovan2::SmartPtr<Tovan2::Label> title = centredLabel(0.0f, 180.0f, "FONT_MINIGAME_HEADING", getTitle());
-    Tovan2::SmartPtr<Tovan2::Label> levelLabel =
-        centredLabel(centre, 250.0f, "FONT_MINIGAME_HEADING2", formatTableText("MINIGAME_LEVEL", getLevel() + 1));
+    Tovan2::SmartPtr<Tovan2::Label> levelLabel = centredLabel(
+        centre, 250.0f, "FONT_MINIGAME_HEADING2", formatTableText("MINIGAME_LEVEL", getLevel() + 1));
     levelLabel->setAlpha(0.0f);
     Tovan2::SmartPtr<Tovan2::Sprite> glow(
         new Tovan2::Sprite(centre, 250.0f, minigame::findImage("HEADING_GLOW:minigames")));
@@ -93,13 +92,15 @@ void MiniGame::showHeading()
         ->atEnd(makeSlideXModifier(title.get(), exitX, 2))
         ->atEnd(minigame::removeNode(title.get()));
 
-    ModifierPtr rise = group->add(minigame::wait(450))->atEnd(minigame::moveBy(levelLabel.get(), 0.0f, -20.0f, 2000));
+    ModifierPtr rise =
+        group->add(minigame::wait(450))->atEnd(minigame::moveBy(levelLabel.get(), 0.0f, -20.0f, 2000));
     rise->also(minigame::fade(levelLabel.get(), 1.0f, 200));
     rise->also(minigame::wait(900))
         ->atEnd(minigame::fade(levelLabel.get(), 0.0f, 700))
         ->atEnd(minigame::removeNode(levelLabel.get()));
 
-    ModifierPtr flash = group->add(minigame::wait(450))->atEnd(minigame::moveBy(glow.get(), 0.0f, -20.0f, 2000));
+    ModifierPtr flash =
+        group->add(minigame::wait(450))->atEnd(minigame::moveBy(glow.get(), 0.0f, -20.0f, 2000));
     flash->also(makeScaleXModifier(glow.get(), 2.0f, 800, 3));
     flash->also(makeScaleYModifier(glow.get(), 0.6f));
     flash->also(minigame::fade(glow.get(), 0.0f, 800))->atEnd(minigame::removeNode(glow.get()));
@@ -263,7 +264,8 @@ void MiniGame::blinkResidentButtons(Tovan2::GameNode* dialog, std::initializer_l
         if (!button)
             continue;
         // A cycle limit below 1 blinks until the dialog goes.
-        auto blink = std::make_shared<Tovan2::ModifierBlink>(0.5f, 1.0f, BUTTON_BLINK_MS, BUTTON_BLINK_MS, 0, 0, -1);
+        auto blink =
+            std::make_shared<Tovan2::ModifierBlink>(0.5f, 1.0f, BUTTON_BLINK_MS, BUTTON_BLINK_MS, 0, 0, -1);
         blink->setClient(button);
         delay->atEnd(blink);
     }
@@ -272,28 +274,32 @@ void MiniGame::blinkResidentButtons(Tovan2::GameNode* dialog, std::initializer_l
 void MiniGame::showResidentMessage(const std::string& text, int value, int x, int y)
 {
     const Tovan2::LuaVar& table = getLuaTable();
-    const Tovan2::LuaVar method = table.isTable() ? Tovan2::LuaVar(table["showResidentMessage"]) : Tovan2::LuaVar();
+    const Tovan2::LuaVar method =
+        table.isTable() ? Tovan2::LuaVar(table["showResidentMessage"]) : Tovan2::LuaVar();
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentMessage\"\n", m_minigameId.c_str());
         return;
     }
-    const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION ? method.callFirst(table, text, value)
-                                                                      : method.callFirst(table, text, value, x, y);
+    const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
+                                      ? method.callFirst(table, text, value)
+                                      : method.callFirst(table, text, value, x, y);
     placeResidentDialog(result);
 }
 
 void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
 {
     const Tovan2::LuaVar& table = getLuaTable();
-    const Tovan2::LuaVar method = table.isTable() ? Tovan2::LuaVar(table["showResidentOk"]) : Tovan2::LuaVar();
+    const Tovan2::LuaVar method =
+        table.isTable() ? Tovan2::LuaVar(table["showResidentOk"]) : Tovan2::LuaVar();
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentOk\"\n", m_minigameId.c_str());
         return;
     }
-    const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION ? method.callFirst(table, text, value)
-                                                                      : method.callFirst(table, text, value, x, y);
+    const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
+                                      ? method.callFirst(table, text, value)
+                                      : method.callFirst(table, text, value, x, y);
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     blinkResidentButtons(dialog, {"ok"});
     placeResidentDialog(result);
@@ -303,7 +309,8 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
 void MiniGame::showResidentYesNo(const std::string& text)
 {
     const Tovan2::LuaVar& table = getLuaTable();
-    const Tovan2::LuaVar method = table.isTable() ? Tovan2::LuaVar(table["showResidentYesNo"]) : Tovan2::LuaVar();
+    const Tovan2::LuaVar method =
+        table.isTable() ? Tovan2::LuaVar(table["showResidentYesNo"]) : Tovan2::LuaVar();
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentYesNo\"\n", m_minigameId.c_str());
@@ -325,8 +332,9 @@ void MiniGame::logResidentButtons(Tovan2::GameNode* dialog, const std::string& t
         if (!button)
             continue;
         const Tovan2::Point_t<float> corner = button->getScreenPoint();
-        Tovan2::logPrintf("MiniGame \"%s\": the resident's \"%s\" waits for \"%s\" at %d,%d\n", m_minigameId.c_str(),
-                          text.c_str(), name, static_cast<int>(std::lround(corner.x + button->getWidth() * 0.5f)),
+        Tovan2::logPrintf("MiniGame \"%s\": the resident's \"%s\" waits for \"%s\" at %d,%d\n",
+                          m_minigameId.c_str(), text.c_str(), name,
+                          static_cast<int>(std::lround(corner.x + button->getWidth() * 0.5f)),
                           static_cast<int>(std::lround(corner.y + button->getHeight() * 0.5f)));
     }
 }

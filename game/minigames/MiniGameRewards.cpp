@@ -50,12 +50,11 @@ ModifierPtr scaleTo(Tovan2::GameNode* node, float to, int ms)
     return step;
 }
 
-
 // A label of the heading font, centred on its point, placed without rounding.
 Tovan2::SmartPtr<Tovan2::Label> headingLabel(float x, float y, const char* font, const std::string& text)
 {
-    Tovan2::SmartPtr<Tovan2::Label> label(
-        new Tovan2::Label(x, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, minigame::findFont(font, FONT_SECTION)));
+    Tovan2::SmartPtr<Tovan2::Label> label(new Tovan2::Label(x, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth,
+                                                            minigame::findFont(font, FONT_SECTION)));
     label->setFlag(Tovan2::GraphicsSettings::RoundPos, false);
     label->setAnchor(Tovan2::AnchorPoint::Center);
     label->setText(Tovan2::UTF8String(text));
@@ -148,7 +147,8 @@ void MiniGame::payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group
         return;
     }
     const Tovan2::Point_t<float> local = top->globalToLocal(at.x, at.y);
-    Tovan2::SmartPtr<SpriteExt> heart(new SpriteExt(local.x, local.y, minigame::findImage("BONUS_HEART_FLOATER:minigames")));
+    Tovan2::SmartPtr<SpriteExt> heart(
+        new SpriteExt(local.x, local.y, minigame::findImage("BONUS_HEART_FLOATER:minigames")));
     heart->setAnchor(Tovan2::AnchorPoint::Center);
     heart->setScale(0.52f);
     top->addChild(heart.get());
@@ -166,17 +166,18 @@ void MiniGame::payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group
     {
         flight = minigame::wait(500);
     }
-    ModifierPtr held = group->add(minigame::wait(100))->atEnd(scaleTo(heart.get(), 1.0f, 100))->atEnd(minigame::wait(300));
+    ModifierPtr held =
+        group->add(minigame::wait(100))->atEnd(scaleTo(heart.get(), 1.0f, 100))->atEnd(minigame::wait(300));
     held->atEnd(flight);
     flight->also(scaleTo(heart.get(), 0.3f, 200));
     ModifierPtr gone = flight->atEnd(minigame::removeNode(heart.get()));
     if (patient)
         gone->atEnd(minigame::callOn(this,
-                                 [health](MiniGame& game)
-                                 {
-                                     if (HealthSprite* card = game.getCardHealth())
-                                         card->setHealth(health);
-                                 }));
+                                     [health](MiniGame& game)
+                                     {
+                                         if (HealthSprite* card = game.getCardHealth())
+                                             card->setHealth(health);
+                                     }));
 }
 
 void MiniGame::showWrongAction(const Tovan2::Point_t<float>& screenPoint, bool withParticles)
@@ -270,8 +271,8 @@ void MiniGame::showEndScreen(Patient* patient)
     }
     CareLevel* level = minigame::currentCareLevel();
     Tovan2::GameNode* host = level ? static_cast<Tovan2::GameNode*>(level) : this;
-    Tovan2::SmartPtr<Tovan2::Label> heading =
-        headingLabel(0.0f, 180.0f, HEADING_FONT, DialogCare::textOf(success ? "MINIGAME_GOOD" : "MINIGAME_BAD"));
+    Tovan2::SmartPtr<Tovan2::Label> heading = headingLabel(
+        0.0f, 180.0f, HEADING_FONT, DialogCare::textOf(success ? "MINIGAME_GOOD" : "MINIGAME_BAD"));
     host->addChild(heading.get());
     if (success)
         showEndScreenSuccess(group, patient);
@@ -279,7 +280,8 @@ void MiniGame::showEndScreen(Patient* patient)
     const float width = minigame::screenWidth();
     const float half = heading->getWidth() * 0.5f;
     heading->setX(width + half);
-    group->add(minigame::playSound(success ? "SND_MINIGAME_SUCCESSFUL:sound" : "SND_MINIGAME_UNSUCCESSFUL:sound"));
+    group->add(
+        minigame::playSound(success ? "SND_MINIGAME_SUCCESSFUL:sound" : "SND_MINIGAME_UNSUCCESSFUL:sound"));
     group->add(makeSlideXModifier(heading.get(), width * 0.5f, 3))
         ->atEnd(minigame::wait(1000))
         ->atEnd(makeSlideXModifier(heading.get(), -half, 2))
@@ -349,19 +351,22 @@ void MiniGame::showLevelUp(const std::shared_ptr<Tovan2::ModifierGroup>& group)
         headingLabel(centre, 250.0f, LEVEL_FONT, DialogCare::textOf("MINIGAME_LEVEL_UP"));
     label->setAlpha(0.0f);
     host->addChild(label.get());
-    ModifierPtr rise = group->add(minigame::wait(1400))->atEnd(minigame::moveBy(label.get(), 0.0f, -20.0f, 2000));
+    ModifierPtr rise =
+        group->add(minigame::wait(1400))->atEnd(minigame::moveBy(label.get(), 0.0f, -20.0f, 2000));
     rise->also(minigame::fade(label.get(), 1.0f, 200));
     rise->also(minigame::wait(2000))
         ->atEnd(minigame::fade(label.get(), 0.0f, 300))
         ->atEnd(minigame::removeNode(label.get()));
 
-    Tovan2::SmartPtr<Tovan2::Sprite> glow(new Tovan2::Sprite(centre, 250.0f, minigame::findImage("HEADING_GLOW:minigames")));
+    Tovan2::SmartPtr<Tovan2::Sprite> glow(
+        new Tovan2::Sprite(centre, 250.0f, minigame::findImage("HEADING_GLOW:minigames")));
     glow->setAnchor(Tovan2::AnchorPoint::Center);
     glow->setBlendMode(1);
     glow->setScaleX(0.0f);
     glow->setAlpha(0.5f);
     host->addChild(glow.get());
-    ModifierPtr flash = group->add(minigame::wait(1300))->atEnd(minigame::moveBy(glow.get(), 0.0f, -20.0f, 2000));
+    ModifierPtr flash =
+        group->add(minigame::wait(1300))->atEnd(minigame::moveBy(glow.get(), 0.0f, -20.0f, 2000));
     flash->also(makeScaleXModifier(glow.get(), 2.0f, 800, 3));
     flash->also(makeScaleYModifier(glow.get(), 0.6f));
     flash->also(minigame::fade(glow.get(), 0.0f, 800))->atEnd(minigame::removeNode(glow.get()));

@@ -59,7 +59,8 @@ std::shared_ptr<Tovan2::Modifier> removeNode(Tovan2::GameNode* node);
 // The node moved by (dx, dy) over ms, linearly.
 std::shared_ptr<Tovan2::Modifier> moveBy(Tovan2::GameNode* node, float dx, float dy, int ms);
 // One burst of the library's effect at (x, y) in the client's space.
-std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::GameNode* client, float x, float y);
+std::shared_ptr<Tovan2::Modifier> particles(const std::string& library, Tovan2::GameNode* client, float x,
+                                            float y);
 // Runs the action on the minigame when the animation reaches it, unless the minigame is gone.
 std::shared_ptr<Tovan2::Modifier> callOn(MiniGame* game, std::function<void(MiniGame&)> action);
 

@@ -91,9 +91,10 @@ std::string fill(const std::string& format, const Value& value, const std::strin
         size_t end = 0;
         if (used || !readConversion(format, i, value, spec, end))
         {
-            Tovan2::logPrintf("Text \"%s\": the conversion at %zu of \"%s\" does not fit its value; it is shown "
-                              "unformatted\n",
-                              id.c_str(), i, format.c_str());
+            Tovan2::logPrintf(
+                "Text \"%s\": the conversion at %zu of \"%s\" does not fit its value; it is shown "
+                "unformatted\n",
+                id.c_str(), i, format.c_str());
             return format;
         }
         out += render(spec, value);

@@ -1,7 +1,7 @@
 #include "game/shell/CareApp.h"
 
-#include "engine/app/resources/ResourceManager.h"
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"

@@ -52,8 +52,8 @@ bool readCharacter(const char* text, char32_t& c)
 
 } // namespace
 
-bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigned char* png, std::size_t pngSize,
-                    platform::dialog::GlyphFont& font, std::string& error)
+bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigned char* png,
+                    std::size_t pngSize, platform::dialog::GlyphFont& font, std::string& error)
 {
     font = platform::dialog::GlyphFont();
     platform::dialog::RgbaImage mask;
@@ -73,8 +73,8 @@ bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigne
     const TiXmlElement* root = document.RootElement();
     const TiXmlElement* node = root ? root->FirstChildElement("Font") : nullptr;
     int spaceWidth = 0, lineHeight = 0;
-    if (!node || !readInt(*node, "spacewidth", 1000, spaceWidth) || !readInt(*node, "lineheight", 1000, lineHeight) ||
-        lineHeight <= 0)
+    if (!node || !readInt(*node, "spacewidth", 1000, spaceWidth) ||
+        !readInt(*node, "lineheight", 1000, lineHeight) || lineHeight <= 0)
     {
         error = "font file: no font node with its space width and line height";
         return false;
@@ -91,12 +91,15 @@ bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigne
         {
             char32_t c = 0;
             Glyph glyph;
-            if (!readCharacter(entry->Attribute("c"), c) || !readInt(*entry, "sx", mask.width, glyph.sourceX) ||
-                !readInt(*entry, "sy", mask.height, glyph.sourceY) || !readInt(*entry, "sw", mask.width, glyph.width) ||
-                !readInt(*entry, "sh", mask.height, glyph.height) || !readInt(*entry, "bx", 1000, glyph.offsetX) ||
-                !readInt(*entry, "by", 1000, glyph.offsetY) || !readInt(*entry, "width", 1000, glyph.advance) ||
-                glyph.sourceX < 0 || glyph.sourceY < 0 || glyph.width < 0 || glyph.height < 0 ||
-                glyph.sourceX + glyph.width > mask.width || glyph.sourceY + glyph.height > mask.height)
+            if (!readCharacter(entry->Attribute("c"), c) ||
+                !readInt(*entry, "sx", mask.width, glyph.sourceX) ||
+                !readInt(*entry, "sy", mask.height, glyph.sourceY) ||
+                !readInt(*entry, "sw", mask.width, glyph.width) ||
+                !readInt(*entry, "sh", mask.height, glyph.height) ||
+                !readInt(*entry, "bx", 1000, glyph.offsetX) || !readInt(*entry, "by", 1000, glyph.offsetY) ||
+                !readInt(*entry, "width", 1000, glyph.advance) || glyph.sourceX < 0 || glyph.sourceY < 0 ||
+                glyph.width < 0 || glyph.height < 0 || glyph.sourceX + glyph.width > mask.width ||
+                glyph.sourceY + glyph.height > mask.height)
             {
                 error = "font file: a glyph entry is malformed or lies outside the mask";
                 return false;

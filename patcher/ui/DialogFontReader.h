@@ -10,7 +10,7 @@
 namespace patcher::ui
 {
 
-bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigned char* png, std::size_t pngSize,
-                    platform::dialog::GlyphFont& font, std::string& error);
+bool readDialogFont(const unsigned char* xml, std::size_t xmlSize, const unsigned char* png,
+                    std::size_t pngSize, platform::dialog::GlyphFont& font, std::string& error);
 
 } // namespace patcher::ui

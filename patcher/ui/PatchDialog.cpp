@@ -44,8 +44,8 @@ struct PatchDialog::Images
     ProgressBarPieceWidths widths;
 };
 
-PatchDialog::PatchDialog(const platform::resources::ResourceBundle& resources, const PatchInstaller& installer,
-                         PageOpener opener)
+PatchDialog::PatchDialog(const platform::resources::ResourceBundle& resources,
+                         const PatchInstaller& installer, PageOpener opener)
     : m_resources(resources), m_installer(installer), m_opener(std::move(opener)),
       m_flow(*this, installer.isInstalled()), m_worker([] { DialogWindow::wake(); }),
       m_install(kInstallRect, kInstallWord, true), m_exit(kExitRect, kExitText, false),
@@ -116,7 +116,8 @@ bool PatchDialog::loadAssets()
         std::string error;
         if (!resource || !decodePng(resource->data, resource->size, picture, error))
         {
-            log("Error: picture " + std::to_string(id) + (resource ? ": " + error : std::string(" is missing")));
+            log("Error: picture " + std::to_string(id) +
+                (resource ? ": " + error : std::string(" is missing")));
             complete = false;
             return -1;
         }
@@ -223,11 +224,12 @@ void PatchDialog::draw()
 void PatchDialog::drawProgressBar()
 {
     const Images& images = *m_images;
-    const ProgressBarLayout layout = layoutProgressBar(kBarRect.width, kBarRect.height, 0,
-                                                       static_cast<int64_t>(m_count),
-                                                       static_cast<int64_t>(m_index), images.widths);
-    auto piece = [&](ImageHandle image, const PieceRect& rect)
-    { m_window.drawImage(image, {kBarRect.x + rect.x, kBarRect.y, rect.width, kBarRect.height}); };
+    const ProgressBarLayout layout =
+        layoutProgressBar(kBarRect.width, kBarRect.height, 0, static_cast<int64_t>(m_count),
+                          static_cast<int64_t>(m_index), images.widths);
+    auto piece = [&](ImageHandle image, const PieceRect& rect) {
+        m_window.drawImage(image, {kBarRect.x + rect.x, kBarRect.y, rect.width, kBarRect.height});
+    };
     piece(images.backgroundLeft, layout.backgroundLeft);
     piece(images.backgroundMiddle, layout.backgroundMiddle);
     piece(images.backgroundRight, layout.backgroundRight);
@@ -264,9 +266,9 @@ void PatchDialog::setProgress(std::size_t index, std::size_t count)
 void PatchDialog::showMessage(const PatchMessage& message)
 {
     log("message: " + message.caption + ": " + message.text);
-    m_box = std::make_unique<DialogMessageBox>(m_window.font(), kWidth, kHeight, message.caption, message.text,
-                                               message.error ? MessageIcon::Error : MessageIcon::Information,
-                                               message.buttons);
+    m_box = std::make_unique<DialogMessageBox>(
+        m_window.font(), kWidth, kHeight, message.caption, message.text,
+        message.error ? MessageIcon::Error : MessageIcon::Information, message.buttons);
     m_dirty = true;
 }
 
@@ -278,7 +280,8 @@ bool PatchDialog::isGameFolder()
 bool PatchDialog::startWork(std::string& error)
 {
     const PatchInstaller& installer = m_installer;
-    if (m_worker.start([&installer](const PatchProgress& progress) { return installer.run(progress); }, &error))
+    if (m_worker.start([&installer](const PatchProgress& progress) { return installer.run(progress); },
+                       &error))
         return true;
     log("Error: the work could not be started: " + error);
     return false;

@@ -3,9 +3,7 @@
 namespace patcher::ui
 {
 
-PatchFlow::PatchFlow(iPatchView& view, bool installed) : m_view(view), m_installed(installed)
-{
-}
+PatchFlow::PatchFlow(iPatchView& view, bool installed) : m_view(view), m_installed(installed) {}
 
 void PatchFlow::start()
 {
@@ -31,7 +29,8 @@ void PatchFlow::installClicked()
     {
         m_state = State::Reporting;
         m_view.setButtonsEnabled(false, true);
-        m_view.showMessage(workNotStartedMessage(m_installed ? PatchAction::Uninstall : PatchAction::Install, error));
+        m_view.showMessage(
+            workNotStartedMessage(m_installed ? PatchAction::Uninstall : PatchAction::Install, error));
     }
 }
 

@@ -47,7 +47,9 @@ PatchMessage notGameFolderMessage()
 PatchMessage outcomeMessage(PatchAction action, const PatchStatus& status)
 {
     if (status.ok())
-        return {kSiteName, std::string(kWindowTitle) + actionWord(action) + "成功!\n\n" + kCredits, false,
+        return {kSiteName,
+                std::string(kWindowTitle) + actionWord(action) + "成功!\n\n" + kCredits,
+                false,
                 {kOkText, kVisitText}};
     std::string text = failureWords(action, status.failure);
     // Whether the game's files are as they were decides what the player does next.
@@ -61,14 +63,24 @@ PatchMessage outcomeMessage(PatchAction action, const PatchStatus& status)
 
 PatchMessage workNotStartedMessage(PatchAction action, const std::string& cause)
 {
-    return {kErrorCaption, std::string(actionWord(action)) + "失败!" + kFolderUnchangedText + "\n" + cause, true,
+    return {kErrorCaption,
+            std::string(actionWord(action)) + "失败!" + kFolderUnchangedText + "\n" + cause,
+            true,
             {kOkText}};
 }
 
 std::vector<std::string> allFixedTexts()
 {
-    std::vector<std::string> texts = {kWindowTitle, kInstallWord, kUninstallWord, kExitText, kOkText, kVisitText,
-                                      kErrorCaption, kFailedCaption, kSiteName, kNotGameFolderText,
+    std::vector<std::string> texts = {kWindowTitle,
+                                      kInstallWord,
+                                      kUninstallWord,
+                                      kExitText,
+                                      kOkText,
+                                      kVisitText,
+                                      kErrorCaption,
+                                      kFailedCaption,
+                                      kSiteName,
+                                      kNotGameFolderText,
                                       platform::dialog::ProgressReadyText,
                                       std::string(platform::dialog::ProgressCurrentText) + "0123456789%"};
     for (PatchAction action : {PatchAction::Install, PatchAction::Uninstall})

@@ -25,11 +25,7 @@ bool PatchWorker::start(Job job, std::string* error)
         return false;
     try
     {
-        m_thread = m_starter(
-            [this, job = std::move(job)]
-            {
-                run(job);
-            });
+        m_thread = m_starter([this, job = std::move(job)] { run(job); });
     }
     catch (const std::exception& failure)
     {

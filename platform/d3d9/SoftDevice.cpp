@@ -187,8 +187,8 @@ namespace
 // The pixels for a new swap-chain surface. A reset with an unchanged size and format takes the
 // old surface's store, cleared, when nothing else holds it: allocating and zero-filling megabytes
 // again on every full-screen switch or restore costs more than the whole rest of a reset.
-std::shared_ptr<PixelStore> swapChainStore(const std::shared_ptr<Surface>& old, uint32_t width, uint32_t height,
-                                           Format format)
+std::shared_ptr<PixelStore> swapChainStore(const std::shared_ptr<Surface>& old, uint32_t width,
+                                           uint32_t height, Format format)
 {
     std::shared_ptr<PixelStore> store = old ? old->sharedStore() : nullptr;
     // Held by the old surface and here, nowhere else.

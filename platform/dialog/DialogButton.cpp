@@ -56,7 +56,10 @@ bool DialogButton::handle(const DialogEvent& event)
 
 void DialogButton::draw(DialogWindow& window) const
 {
-    const DialogColor face = !m_enabled ? Face : m_pressed && m_hovered ? FacePressed : m_hovered ? FaceHovered : Face;
+    const DialogColor face = !m_enabled               ? Face
+                             : m_pressed && m_hovered ? FacePressed
+                             : m_hovered              ? FaceHovered
+                                                      : Face;
     window.fillRect(m_rect, face);
     window.frameRect(m_rect, m_default && m_enabled ? DefaultEdge : Edge);
     if (m_default && m_enabled)

@@ -26,8 +26,9 @@ constexpr int ButtonHeight = 26;
 constexpr int ButtonGap = 8;
 } // namespace
 
-DialogMessageBox::DialogMessageBox(const GlyphFont& font, int windowWidth, int windowHeight, std::string caption,
-                                   std::string text, MessageIcon icon, const std::vector<std::string>& buttons)
+DialogMessageBox::DialogMessageBox(const GlyphFont& font, int windowWidth, int windowHeight,
+                                   std::string caption, std::string text, MessageIcon icon,
+                                   const std::vector<std::string>& buttons)
     : m_caption(std::move(caption)), m_icon(icon), m_lineHeight(std::max(1, font.lineHeight()))
 {
     const int width = std::max(160, windowWidth - 2 * Margin);
@@ -48,7 +49,8 @@ DialogMessageBox::DialogMessageBox(const GlyphFont& font, int windowWidth, int w
     m_rect = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 
     const std::vector<std::string> labels = buttons.empty() ? std::vector<std::string>{"OK"} : buttons;
-    int x = m_rect.x + m_rect.width - Margin - static_cast<int>(labels.size()) * (ButtonWidth + ButtonGap) + ButtonGap;
+    int x = m_rect.x + m_rect.width - Margin - static_cast<int>(labels.size()) * (ButtonWidth + ButtonGap) +
+            ButtonGap;
     const int y = m_rect.y + m_rect.height - Margin - ButtonHeight;
     for (size_t i = 0; i < labels.size(); ++i)
     {
@@ -63,7 +65,8 @@ int DialogMessageBox::handle(const DialogEvent& event)
     {
         // Keys answer with the first button, the plain acknowledgement: a further button (the
         // makers' page) is only ever pressed on purpose.
-        const bool answers = event.key == DialogEvent::KeyName::Return || event.key == DialogEvent::KeyName::Space ||
+        const bool answers = event.key == DialogEvent::KeyName::Return ||
+                             event.key == DialogEvent::KeyName::Space ||
                              event.key == DialogEvent::KeyName::Escape;
         return answers ? 0 : -1;
     }

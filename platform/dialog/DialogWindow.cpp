@@ -25,8 +25,8 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, const RgbaImage& image)
 {
     if (!renderer || !image.hasAllPixels())
         return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                             image.width, image.height);
     if (!texture)
         return nullptr;
     SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
@@ -131,9 +131,9 @@ void DialogWindow::setIcon(const RgbaImage& image)
 {
     if (!m_window || !image.hasAllPixels())
         return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface)
         return;
     SDL_SetWindowIcon(m_window, surface);
@@ -238,7 +238,8 @@ bool DialogWindow::waitEvent(DialogEvent& event, int timeoutMs)
     case SDL_MOUSEBUTTONUP:
         if (sdl.button.button != SDL_BUTTON_LEFT)
             break;
-        event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? DialogEvent::Kind::MouseDown : DialogEvent::Kind::MouseUp;
+        event.kind =
+            sdl.type == SDL_MOUSEBUTTONDOWN ? DialogEvent::Kind::MouseDown : DialogEvent::Kind::MouseUp;
         event.x = sdl.button.x;
         event.y = sdl.button.y;
         break;

@@ -36,12 +36,12 @@ struct DialogEvent
     enum class Kind
     {
         None,
-        Close,     // the window's close button or the terminate signal
+        Close, // the window's close button or the terminate signal
         MouseMove,
         MouseDown, // left button
         MouseUp,
-        Key,       // Return, Escape, Tab or Space pressed (not a held key's repeats)
-        Wake,      // wake() was called, or the window needs drawing again
+        Key,  // Return, Escape, Tab or Space pressed (not a held key's repeats)
+        Wake, // wake() was called, or the window needs drawing again
     };
     enum class KeyName
     {

@@ -114,7 +114,8 @@ std::vector<PlacedGlyph> GlyphFont::layoutLine(const std::string& utf8) const
             break;
         auto found = m_glyphs.find(c);
         if (c != U' ' && found != m_glyphs.end())
-            placed.push_back({&found->second, static_cast<int>(pen) + found->second.offsetX, found->second.offsetY});
+            placed.push_back(
+                {&found->second, static_cast<int>(pen) + found->second.offsetX, found->second.offsetY});
         pen += advanceOf(c);
     }
     return placed;
@@ -189,7 +190,8 @@ std::u32string GlyphFont::missingCharacters(const std::string& utf8) const
 {
     std::u32string missing;
     for (char32_t c : decodeUtf8(utf8))
-        if (c != U' ' && c != U'\n' && m_glyphs.find(c) == m_glyphs.end() && missing.find(c) == std::u32string::npos)
+        if (c != U' ' && c != U'\n' && m_glyphs.find(c) == m_glyphs.end() &&
+            missing.find(c) == std::u32string::npos)
             missing += c;
     return missing;
 }

@@ -17,7 +17,8 @@ struct RgbaImage
     // Not empty, and the pixels hold every row: only then may a consumer read width × height.
     bool hasAllPixels() const
     {
-        return !empty() && pixels.size() / 4 / static_cast<std::size_t>(width) >= static_cast<std::size_t>(height);
+        return !empty() &&
+               pixels.size() / 4 / static_cast<std::size_t>(width) >= static_cast<std::size_t>(height);
     }
 };
 

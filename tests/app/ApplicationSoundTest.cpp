@@ -104,7 +104,8 @@ TEST_F(ApplicationSoundTest, AnimationSoundsAndSoundNodesComeFromTheApplication)
     auto app = makeApplication();
     setApplication(app.get());
     app->createSoundManager();
-    auto modifier = std::dynamic_pointer_cast<ModifierSound>(app->getServices().makeSoundModifier("click", "sfx", 3));
+    auto modifier =
+        std::dynamic_pointer_cast<ModifierSound>(app->getServices().makeSoundModifier("click", "sfx", 3));
     ASSERT_NE(modifier, nullptr);
     EXPECT_EQ(modifier->getMode(), ModifierSound::PLAY_LOOPED_WHILE_ALIVE);
     EXPECT_NE(modifier->getSound(), nullptr);

@@ -45,7 +45,8 @@ inline FuzzContext& context(const std::function<void(Tovan2::ObjectFactory&)>& r
 // Points the saved-data root at a new temporary folder named after the prefix; headless.
 inline void useOwnSavedDataHome(const char* prefix)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data()))
         std::abort();
     setenv("LARKSPUR_DATA_HOME", pattern.c_str(), 1);

@@ -182,7 +182,8 @@ private:
                 {
                     lua_getfield(state, table, inner.c_str());
                     if (isBound(state, -1))
-                        take(state, Callable::FUNCTION, key + "." + inner, key + "." + inner, seen, m_globals);
+                        take(state, Callable::FUNCTION, key + "." + inner, key + "." + inner, seen,
+                             m_globals);
                     else
                         lua_pop(state, 1);
                 }

@@ -144,7 +144,8 @@ inline void adjustFuzzerOptions(int* argc, char*** argv, const std::string& star
         std::string argument = (*argv)[i];
         for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path="})
         {
-            const std::string path = startsWith(argument, flag) ? argument.substr(std::string(flag).size()) : "/";
+            const std::string path =
+                startsWith(argument, flag) ? argument.substr(std::string(flag).size()) : "/";
             if (path.empty() || path[0] != '/')
                 argument = flag + (startFolder + "/" + path);
         }
@@ -155,8 +156,9 @@ inline void adjustFuzzerOptions(int* argc, char*** argv, const std::string& star
     }
     for (const std::string& fallback : defaults)
         if (!fallback.empty())
-            arguments.push_back(startsWith(fallback, "-artifact_prefix=") ? "-artifact_prefix=" + startFolder + "/"
-                                                                          : fallback);
+            arguments.push_back(startsWith(fallback, "-artifact_prefix=")
+                                    ? "-artifact_prefix=" + startFolder + "/"
+                                    : fallback);
     pointers.push_back((*argv)[0]);
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());

@@ -96,9 +96,11 @@ public:
     HostileValues(lua_State* state, std::vector<std::string> keys) : m_state(state), m_keys(std::move(keys))
     {
         m_values = luaL_ref(state, LUA_REGISTRYINDEX);
-        for (const char* key : {"class", "name", "x", "y", "width", "height", "image", "section", "font", "text",
-                                "children", "components", "label", "button", "sound", "library", "file", "init",
-                                "setup", "scrollbar_vertical", "frame", "alpha", "visible", "time", "delay"})
+        for (const char* key : {"class",    "name",       "x",       "y",      "width",
+                                "height",   "image",      "section", "font",   "text",
+                                "children", "components", "label",   "button", "sound",
+                                "library",  "file",       "init",    "setup",  "scrollbar_vertical",
+                                "frame",    "alpha",      "visible", "time",   "delay"})
             m_keys.emplace_back(key);
     }
 

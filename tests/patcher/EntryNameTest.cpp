@@ -18,7 +18,6 @@ void PrintTo(const NameCase& c, std::ostream* out)
     *out << testing::PrintToString(c.name.size() > 80 ? c.name.substr(0, 80) + "..." : c.name);
 }
 
-
 class EntryNames : public testing::TestWithParam<NameCase>
 {
 };
@@ -47,15 +46,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"engine/commontext.xml", {"engine", "commontext.xml"}},
                     NameCase{"Apps/za2zo/", {"Apps", "za2zo"}},
                     NameCase{"字体/正文.xml", {"字体", "正文.xml"}},
-                    NameCase{"..hidden/a..b", {"..hidden", "a..b"}},
-                    NameCase{"", {}}, NameCase{"/", {}}, NameCase{"/etc/passwd", {}},
-                    NameCase{"../outside", {}}, NameCase{"a/../../b", {}}, NameCase{"a/..", {}},
-                    NameCase{"./a", {}}, NameCase{"a/./b", {}}, NameCase{"a//b", {}}, NameCase{"a/b//", {}},
-                    NameCase{std::string("a\0b", 3), {}}, NameCase{"C:/windows", {}},
-                    NameCase{"..\\outside", {}}, NameCase{"a\\b", {}},
-                    NameCase{"bad\xff.xml", {}}, NameCase{"overlong\xc0\xaf", {}},
-                    NameCase{"surrogate\xed\xa0\x80", {}}, NameCase{"cut\xe5\xad", {}},
-                    NameCase{std::string(4096, 'x'), {std::string(4096, 'x')}}, NameCase{std::string(4097, 'x'), {}},
+                    NameCase{"..hidden/a..b", {"..hidden", "a..b"}}, NameCase{"", {}}, NameCase{"/", {}},
+                    NameCase{"/etc/passwd", {}}, NameCase{"../outside", {}}, NameCase{"a/../../b", {}},
+                    NameCase{"a/..", {}}, NameCase{"./a", {}}, NameCase{"a/./b", {}}, NameCase{"a//b", {}},
+                    NameCase{"a/b//", {}}, NameCase{std::string("a\0b", 3), {}}, NameCase{"C:/windows", {}},
+                    NameCase{"..\\outside", {}}, NameCase{"a\\b", {}}, NameCase{"bad\xff.xml", {}},
+                    NameCase{"overlong\xc0\xaf", {}}, NameCase{"surrogate\xed\xa0\x80", {}},
+                    NameCase{"cut\xe5\xad", {}}, NameCase{std::string(4096, 'x'), {std::string(4096, 'x')}},
+                    NameCase{std::string(4097, 'x'), {}},
                     NameCase{partsName(64), std::vector<std::string>(64, "a")}, NameCase{partsName(65), {}}));
 
 TEST(EntryNames, PrintableNamesShowEveryByte)

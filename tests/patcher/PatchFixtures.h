@@ -46,7 +46,8 @@ inline std::vector<unsigned char> zipOf(const std::vector<patchpack::PayloadFile
     return archive;
 }
 
-inline std::vector<unsigned char> payloadOf(const std::vector<patchpack::PayloadFile>& files, bool endMarker = false)
+inline std::vector<unsigned char> payloadOf(const std::vector<patchpack::PayloadFile>& files,
+                                            bool endMarker = false)
 {
     std::vector<unsigned char> payload;
     const patcher::PatchStatus status = patcher::PatchPayload::pack(zipOf(files), endMarker, payload);
@@ -60,7 +61,8 @@ inline void replaceAll(std::vector<unsigned char>& bytes, const std::string& fro
     ASSERT_EQ(from.size(), to.size());
     const std::vector<unsigned char> pattern = bytesOf(from);
     const std::vector<unsigned char> replacement = bytesOf(to);
-    for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end();)
+    for (auto at = bytes.begin();
+         (at = std::search(at, bytes.end(), pattern.begin(), pattern.end())) != bytes.end();)
         at = std::copy(replacement.begin(), replacement.end(), at);
 }
 

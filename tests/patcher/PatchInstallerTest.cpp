@@ -1,7 +1,7 @@
 // The installer on a game folder: install marks it, the next run uninstalls, and the marker goes
 // only when the uninstall succeeded. The program's own payloads give back the data folder exactly.
-#include "patcher/EmbeddedPayloads.h"
 #include "patcher/PatchInstaller.h"
+#include "patcher/EmbeddedPayloads.h"
 #include "resources/larkpatchResources.h"
 #include "tests/patcher/PatchFixtures.h"
 #include "tests/support/SourceFiles.h"
@@ -81,8 +81,10 @@ TEST_F(Installer, FoldersOfTheMarkerThatHoldOtherFilesStay)
 TEST_F(Installer, RefusesAFolderWithoutTheGameOrAMissingPayload)
 {
     const auto original = snapshot(m_game.path());
-    EXPECT_EQ(PatchInstaller(m_game.path(), {{}, m_uninstall}).install({}).failure, PatchFailure::PayloadMissing);
-    EXPECT_EQ(PatchInstaller(m_game.path(), {m_install, {}}).uninstall({}).failure, PatchFailure::PayloadMissing);
+    EXPECT_EQ(PatchInstaller(m_game.path(), {{}, m_uninstall}).install({}).failure,
+              PatchFailure::PayloadMissing);
+    EXPECT_EQ(PatchInstaller(m_game.path(), {m_install, {}}).uninstall({}).failure,
+              PatchFailure::PayloadMissing);
     EXPECT_EQ(PatchInstaller(m_game / "fonts", {m_install, m_uninstall}).install({}).failure,
               PatchFailure::NotGameFolder);
     EXPECT_EQ(snapshot(m_game.path()), original);
@@ -124,15 +126,20 @@ TEST_P(MarkerFolders, UninstallTakesOnlyWhatTheInstallMade)
     EXPECT_EQ(snapshot(m_game.path()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MarkerFolders,
-    testing::Values(FolderCase{"noneBefore", {}, 1, {}, {}},
-                    FolderCase{"emptyAppsBefore", {"Apps"}, 1, {}, {}},
-                    FolderCase{"emptyMarkerFolderBefore", {"Apps/za2zo"}, 1, {}, {}},
-                    FolderCase{"installedTwice", {}, 2, {}, {}},
-                    FolderCase{"playersFileInTheMarkerFolder", {}, 1, {{"Apps/za2zo/notes.txt", "mine"}},
-                               {{"Apps", "folder"}, {"Apps/za2zo", "folder"}, {"Apps/za2zo/notes.txt", "file:mine"}}}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MarkerFolders,
+                         testing::Values(FolderCase{"noneBefore", {}, 1, {}, {}},
+                                         FolderCase{"emptyAppsBefore", {"Apps"}, 1, {}, {}},
+                                         FolderCase{"emptyMarkerFolderBefore", {"Apps/za2zo"}, 1, {}, {}},
+                                         FolderCase{"installedTwice", {}, 2, {}, {}},
+                                         FolderCase{"playersFileInTheMarkerFolder",
+                                                    {},
+                                                    1,
+                                                    {{"Apps/za2zo/notes.txt", "mine"}},
+                                                    {{"Apps", "folder"},
+                                                     {"Apps/za2zo", "folder"},
+                                                     {"Apps/za2zo/notes.txt", "file:mine"}}}),
+                         [](const testing::TestParamInfo<FolderCase>& info)
+                         { return std::string(info.param.name); });
 
 // A marker reached through a link is no marker: the run installs, which the link in the way refuses,
 // and nothing outside the game folder changes.
@@ -171,11 +178,11 @@ TEST_P(LinkedMarker, IsNotTakenForAnInstalledPatch)
     EXPECT_EQ(snapshot(outside.path()), outsideBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LinkedMarker,
-                         testing::Values(LinkedMarkerCase{"linkedFolder", "Apps", "Apps", PatchFailure::WriteFailed},
-                                         LinkedMarkerCase{"linkedMarker", "Apps/za2zo/1", "marker",
-                                                          PatchFailure::UnsafeEntry}),
-                         [](const testing::TestParamInfo<LinkedMarkerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkedMarker,
+    testing::Values(LinkedMarkerCase{"linkedFolder", "Apps", "Apps", PatchFailure::WriteFailed},
+                    LinkedMarkerCase{"linkedMarker", "Apps/za2zo/1", "marker", PatchFailure::UnsafeEntry}),
+    [](const testing::TestParamInfo<LinkedMarkerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Installer, AMarkerThatCannotBeRemovedFailsTheUninstall)
 {
@@ -230,10 +237,13 @@ TEST(EmbeddedPayloads, InstallTheManifestAndUninstallBackToTheDataFolderByteForB
 
     std::vector<patchpack::ManifestLine> lines;
     std::string error;
-    ASSERT_TRUE(patchpack::readManifest(testsupport::sourcePath("tools/patchpack/manifest.txt"), lines, error)) << error;
+    ASSERT_TRUE(
+        patchpack::readManifest(testsupport::sourcePath("tools/patchpack/manifest.txt"), lines, error))
+        << error;
     EXPECT_EQ(count, lines.size() + 1); // and the marker
     for (const patchpack::ManifestLine& line : lines)
-        EXPECT_EQ(readText(game + "/" + line.gamePath), testsupport::readSourceFile(line.source)) << line.gamePath;
+        EXPECT_EQ(readText(game + "/" + line.gamePath), testsupport::readSourceFile(line.source))
+            << line.gamePath;
 
     const patcher::PatchStatus uninstalled = installer.uninstall({});
     ASSERT_TRUE(uninstalled.ok()) << uninstalled.detail;

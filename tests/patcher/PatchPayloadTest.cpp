@@ -76,7 +76,6 @@ void PrintTo(const Damage& c, std::ostream* out)
     *out << c.name;
 }
 
-
 class DamagedPayload : public testing::TestWithParam<Damage>
 {
 };
@@ -95,23 +94,25 @@ TEST_P(DamagedPayload, IsRefusedWithNoOutput)
 // Names starting with "m" damage a stream that carries the end marker.
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedPayload,
-    testing::Values(
-        Damage{"empty", [](Bytes& p) { p.clear(); }},
-        Damage{"eightBytes", [](Bytes& p) { p.resize(8); }},
-        Damage{"trailerOnly", [](Bytes& p) { p.erase(p.begin(), p.end() - 9); }},
-        Damage{"zeroSize", [](Bytes& p) { putLittle32(p, 9, 0); }},
-        Damage{"hugeSize", [](Bytes& p) { putLittle32(p, 9, 0xFFFFFFF0u); }},
-        Damage{"sizeTooLarge", [](Bytes& p) { putLittle32(p, 9, 20001); }},
-        Damage{"markerSizeTooLarge", [](Bytes& p) { putLittle32(p, 9, 20001); }},
-        Damage{"sizeTooSmall", [](Bytes& p) { putLittle32(p, 9, 19999); }},
-        Damage{"markerSizeTooSmall", [](Bytes& p) { putLittle32(p, 9, 19999); }},
-        Damage{"propertiesOutOfRange", [](Bytes& p) { p[p.size() - 5] = 225; }},
-        Damage{"lcPlusLpAboveFour", [](Bytes& p) { p[p.size() - 5] = 8 + 9 * 1; }},
-        Damage{"truncatedStream", [](Bytes& p) { p.erase(p.end() - 9 - 40, p.end() - 9); }},
-        Damage{"markerTruncatedStream", [](Bytes& p) { p.erase(p.end() - 9 - 40, p.end() - 9); }},
-        Damage{"flippedByte", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }},
-        Damage{"markerFlippedByte", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }},
-        Damage{"garbageAfterStream", [](Bytes& p) { p.insert(p.end() - 9, {1, 2, 3, 4}); }}),
+    testing::Values(Damage{"empty", [](Bytes& p) { p.clear(); }},
+                    Damage{"eightBytes", [](Bytes& p) { p.resize(8); }},
+                    Damage{"trailerOnly", [](Bytes& p) { p.erase(p.begin(), p.end() - 9); }},
+                    Damage{"zeroSize", [](Bytes& p) { putLittle32(p, 9, 0); }},
+                    Damage{"hugeSize", [](Bytes& p) { putLittle32(p, 9, 0xFFFFFFF0u); }},
+                    Damage{"sizeTooLarge", [](Bytes& p) { putLittle32(p, 9, 20001); }},
+                    Damage{"markerSizeTooLarge", [](Bytes& p) { putLittle32(p, 9, 20001); }},
+                    Damage{"sizeTooSmall", [](Bytes& p) { putLittle32(p, 9, 19999); }},
+                    Damage{"markerSizeTooSmall", [](Bytes& p) { putLittle32(p, 9, 19999); }},
+                    Damage{"propertiesOutOfRange", [](Bytes& p) { p[p.size() - 5] = 225; }},
+                    Damage{"lcPlusLpAboveFour", [](Bytes& p) { p[p.size() - 5] = 8 + 9 * 1; }},
+                    Damage{"truncatedStream", [](Bytes& p) { p.erase(p.end() - 9 - 40, p.end() - 9); }},
+                    Damage{"markerTruncatedStream", [](Bytes& p) { p.erase(p.end() - 9 - 40, p.end() - 9); }},
+                    Damage{"flippedByte", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }},
+                    Damage{"markerFlippedByte", [](Bytes& p) { p[p.size() / 2] ^= 0x55; }},
+                    Damage{"garbageAfterStream",
+                           [](Bytes& p) {
+                               p.insert(p.end() - 9, {1, 2, 3, 4});
+                           }}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(PayloadUnpack, ASizeAboveTheLimitIsRefusedBeforeDecoding)

@@ -10,9 +10,11 @@ using patcher::PayloadArchive;
 
 TEST(PayloadArchive, ListsFilesFoldersAndLinksInOrder)
 {
-    const std::vector<unsigned char> zip =
-        zipOf({file("engine/a.xml", "alpha"), folder("fonts/"), {"by-attribute", {}, 0x10}, symbolicLink("link", "/etc"),
-               file("字体/正文.txt", "zh")});
+    const std::vector<unsigned char> zip = zipOf({file("engine/a.xml", "alpha"),
+                                                  folder("fonts/"),
+                                                  {"by-attribute", {}, 0x10},
+                                                  symbolicLink("link", "/etc"),
+                                                  file("字体/正文.txt", "zh")});
     PayloadArchive archive;
     ASSERT_TRUE(archive.open(zip).ok());
     const auto& entries = archive.entries();

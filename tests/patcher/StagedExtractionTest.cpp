@@ -100,7 +100,8 @@ std::map<std::string, std::string> changes(const std::map<std::string, std::stri
 std::size_t openDescriptors()
 {
     std::size_t count = 0;
-    for (auto it = std::filesystem::directory_iterator("/proc/self/fd"); it != std::filesystem::directory_iterator(); ++it)
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+         it != std::filesystem::directory_iterator(); ++it)
         ++count;
     return count;
 }
@@ -127,9 +128,11 @@ protected:
         if (!status.ok())
             return status;
         m_progress.clear();
-        return patcher::StagedExtraction(operations).extract(
-            archive, game(), [this](std::size_t index, std::size_t count, const std::string& name)
-            { m_progress.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name); });
+        return patcher::StagedExtraction(operations)
+            .extract(
+                archive, game(),
+                [this](std::size_t index, std::size_t count, const std::string& name)
+                { m_progress.push_back(std::to_string(index) + "/" + std::to_string(count) + " " + name); });
     }
 
     testsupport::TempFolder m_root{"larkspur-patch"};
@@ -147,8 +150,8 @@ TEST_F(Extraction, WritesFilesAndFoldersAndReportsEveryEntryInOrder)
     EXPECT_EQ(readText(game("新/文件.txt")), "new");
     EXPECT_EQ(readText(game("fonts/body.xml")), "<font zh/>");
     EXPECT_EQ(snapshot(game("Apps")), (std::map<std::string, std::string>{{"empty", "folder"}}));
-    EXPECT_EQ(m_progress, (std::vector<std::string>{"1/4 engine/commontext.xml", "2/4 Apps/empty/", "3/4 新/文件.txt",
-                                                    "4/4 fonts/body.xml"}));
+    EXPECT_EQ(m_progress, (std::vector<std::string>{"1/4 engine/commontext.xml", "2/4 Apps/empty/",
+                                                    "3/4 新/文件.txt", "4/4 fonts/body.xml"}));
     // Nothing but the targets: no temporary or backup file beside them.
     EXPECT_EQ(snapshot(game("engine")).size(), 1u);
     EXPECT_EQ(snapshot(game("fonts")).size(), 1u);
@@ -159,14 +162,18 @@ TEST_F(Extraction, AReadOnlyTargetIsReplacedAndStaysReadOnly)
     ASSERT_EQ(::chmod(game("fonts/body.xml").c_str(), 0444), 0);
     ASSERT_TRUE(extract(zipOf({file("fonts/body.xml", "<font zh/>")})).ok());
     EXPECT_EQ(readText(game("fonts/body.xml")), "<font zh/>");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(game("fonts/body.xml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
 }
 
 TEST_F(Extraction, ALaterEntryOfTheSamePathWins)
 {
-    ASSERT_TRUE(extract(zipOf({file("engine/commontext.xml", "first"), file("engine/commontext.xml", "second")})).ok());
+    ASSERT_TRUE(
+        extract(zipOf({file("engine/commontext.xml", "first"), file("engine/commontext.xml", "second")}))
+            .ok());
     EXPECT_EQ(readText(game("engine/commontext.xml")), "second");
     EXPECT_EQ(snapshot(game("engine")).size(), 1u);
     EXPECT_EQ(m_progress.size(), 2u);
@@ -239,43 +246,94 @@ const std::string kLongName = std::string(4000, 'n') + "/" + std::string(200, 'm
 INSTANTIATE_TEST_SUITE_P(
     Table, ExtractionFailure,
     testing::Values(
-        FailureCase{"parentFolder", {kGood, file("../outside/secret.txt", "x")}, PatchFailure::UnsafeEntry, "\"..\""},
-        FailureCase{"absolute", {kGood, file("/tmp/larkspur-absolute", "x")}, PatchFailure::UnsafeEntry, "absolute"},
+        FailureCase{
+            "parentFolder", {kGood, file("../outside/secret.txt", "x")}, PatchFailure::UnsafeEntry, "\"..\""},
+        FailureCase{
+            "absolute", {kGood, file("/tmp/larkspur-absolute", "x")}, PatchFailure::UnsafeEntry, "absolute"},
         FailureCase{"climbsOut", {kGood, file("a/../../b", "x")}, PatchFailure::UnsafeEntry, "a/../../b"},
-        FailureCase{"backslash", {kGood, file("..\\outside\\secret.txt", "x")}, PatchFailure::UnsafeEntry, "\\"},
+        FailureCase{
+            "backslash", {kGood, file("..\\outside\\secret.txt", "x")}, PatchFailure::UnsafeEntry, "\\"},
         FailureCase{"drive", {kGood, file("C:/outside.txt", "x")}, PatchFailure::UnsafeEntry, ":"},
-        FailureCase{"linkEntry", {kGood, symbolicLink("engine/link", "/etc/passwd")}, PatchFailure::UnsafeEntry, "link"},
-        FailureCase{"nulInName", {kGood, file("engine/cut@off.xml", "x")}, PatchFailure::UnsafeEntry,
+        FailureCase{"linkEntry",
+                    {kGood, symbolicLink("engine/link", "/etc/passwd")},
+                    PatchFailure::UnsafeEntry,
+                    "link"},
+        FailureCase{"nulInName",
+                    {kGood, file("engine/cut@off.xml", "x")},
+                    PatchFailure::UnsafeEntry,
                     "engine/cut\\x00off.xml: a NUL in the name",
-                    {}, [](std::vector<unsigned char>& zip) { replaceAll(zip, "cut@off", std::string("cut\0off", 7)); }},
-        FailureCase{"notUtf8", {kGood, file("engine/bad\xff.xml", "x")}, PatchFailure::UnsafeEntry,
+                    {},
+                    [](std::vector<unsigned char>& zip)
+                    { replaceAll(zip, "cut@off", std::string("cut\0off", 7)); }},
+        FailureCase{"notUtf8",
+                    {kGood, file("engine/bad\xff.xml", "x")},
+                    PatchFailure::UnsafeEntry,
                     "engine/bad\\xFF.xml: "},
-        FailureCase{"fileAndFolder", {kGood, file("fonts/x.xml", "x"), file("fonts", "x")}, PatchFailure::UnsafeEntry,
+        FailureCase{"fileAndFolder",
+                    {kGood, file("fonts/x.xml", "x"), file("fonts", "x")},
+                    PatchFailure::UnsafeEntry,
                     "fonts"},
-        FailureCase{"fileBelowAFile", {kGood, file("new/a", "x"), file("new/a/b/c.txt", "y")},
-                    PatchFailure::UnsafeEntry, "new/a: a file and a folder"},
-        FailureCase{"fileAndFolderEntry", {kGood, folder("new/a/"), file("new/a", "x")}, PatchFailure::UnsafeEntry,
+        FailureCase{"fileBelowAFile",
+                    {kGood, file("new/a", "x"), file("new/a/b/c.txt", "y")},
+                    PatchFailure::UnsafeEntry,
                     "new/a: a file and a folder"},
-        FailureCase{"anotherEntrysTemporary", {file("engine/" + kSecondTemporary, "evil"), kGood},
-                    PatchFailure::UnsafeEntry, "temporary"},
-        FailureCase{"temporaryNameAsFolder", {kGood, file(".larkpatch-x/a.txt", "x")}, PatchFailure::UnsafeEntry,
+        FailureCase{"fileAndFolderEntry",
+                    {kGood, folder("new/a/"), file("new/a", "x")},
+                    PatchFailure::UnsafeEntry,
+                    "new/a: a file and a folder"},
+        FailureCase{"anotherEntrysTemporary",
+                    {file("engine/" + kSecondTemporary, "evil"), kGood},
+                    PatchFailure::UnsafeEntry,
                     "temporary"},
-        FailureCase{"nameTooLong", {kGood, file(kLongName, "x")}, PatchFailure::UnsafeEntry, "longer than 4096"},
-        FailureCase{"targetIsAFolder", {kGood, file("fonts", "x")}, PatchFailure::WriteFailed, "Is a directory"},
-        FailureCase{"targetIsALink", {kGood, file("engine/alias.xml", "x")}, PatchFailure::UnsafeEntry, "link",
+        FailureCase{"temporaryNameAsFolder",
+                    {kGood, file(".larkpatch-x/a.txt", "x")},
+                    PatchFailure::UnsafeEntry,
+                    "temporary"},
+        FailureCase{
+            "nameTooLong", {kGood, file(kLongName, "x")}, PatchFailure::UnsafeEntry, "longer than 4096"},
+        FailureCase{
+            "targetIsAFolder", {kGood, file("fonts", "x")}, PatchFailure::WriteFailed, "Is a directory"},
+        FailureCase{"targetIsALink",
+                    {kGood, file("engine/alias.xml", "x")},
+                    PatchFailure::UnsafeEntry,
+                    "link",
+                    [](const std::string& game) {
+                        ASSERT_EQ(::symlink("../../outside/secret.txt", (game + "engine/alias.xml").c_str()),
+                                  0);
+                    }},
+        FailureCase{"linkedFolder",
+                    {kGood, file("linked/secret.txt", "x")},
+                    PatchFailure::WriteFailed,
+                    "linked",
                     [](const std::string& game)
-                    { ASSERT_EQ(::symlink("../../outside/secret.txt", (game + "engine/alias.xml").c_str()), 0); }},
-        FailureCase{"linkedFolder", {kGood, file("linked/secret.txt", "x")}, PatchFailure::WriteFailed, "linked",
-                    [](const std::string& game) { ASSERT_EQ(::symlink("../outside", (game + "linked").c_str()), 0); }},
-        FailureCase{"badCrc", {kGood, file("fonts/body.xml", "<font zh/>")}, PatchFailure::EntryUnreadable, "CRC", {},
+                    { ASSERT_EQ(::symlink("../outside", (game + "linked").c_str()), 0); }},
+        FailureCase{"badCrc",
+                    {kGood, file("fonts/body.xml", "<font zh/>")},
+                    PatchFailure::EntryUnreadable,
+                    "CRC",
+                    {},
                     [](std::vector<unsigned char>& zip) { spoilCrcOf(zip, "<font zh/>"); }},
-        FailureCase{"diskFull", {file("new/folder/a.txt", "made first"), kGood}, PatchFailure::WriteFailed,
-                    "engine/commontext.xml: No space left on device", {}, {}, [] { return fullDiskAfter(12); }},
-        FailureCase{"renameFails", {kGood, file("fonts/body.xml", "<font zh/>"), file("new/b.txt", "b")},
-                    PatchFailure::WriteFailed, "fonts/body.xml: Input/output error", {}, {},
+        FailureCase{"diskFull",
+                    {file("new/folder/a.txt", "made first"), kGood},
+                    PatchFailure::WriteFailed,
+                    "engine/commontext.xml: No space left on device",
+                    {},
+                    {},
+                    [] { return fullDiskAfter(12); }},
+        FailureCase{"renameFails",
+                    {kGood, file("fonts/body.xml", "<font zh/>"), file("new/b.txt", "b")},
+                    PatchFailure::WriteFailed,
+                    "fonts/body.xml: Input/output error",
+                    {},
+                    {},
                     [] { return renameFailsAt(1); }},
-        FailureCase{"lastRenameFails", {kGood, file("fonts/body.xml", "<font zh/>"), file("new/b.txt", "b")},
-                    PatchFailure::WriteFailed, "new/b.txt", {}, {}, [] { return renameFailsAt(2); }}),
+        FailureCase{"lastRenameFails",
+                    {kGood, file("fonts/body.xml", "<font zh/>"), file("new/b.txt", "b")},
+                    PatchFailure::WriteFailed,
+                    "new/b.txt",
+                    {},
+                    {},
+                    [] { return renameFailsAt(2); }}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // The real limit, not a seam: a process whose file size is capped gets EFBIG from write.
@@ -341,17 +399,31 @@ const std::string kChinese = "file:<strings>中文</strings>";
 INSTANTIATE_TEST_SUITE_P(
     Table, UndoFailure,
     testing::Values(
-        UndoCase{"originalNotRestored", {kGood, file("fonts/body.xml", "<font zh/>")}, {1, 2}, "",
+        UndoCase{"originalNotRestored",
+                 {kGood, file("fonts/body.xml", "<font zh/>")},
+                 {1, 2},
+                 "",
                  {"fonts/body.xml: Input/output error",
                   "engine/commontext.xml could not be restored (Input/output error); its original is kept as "
                   "engine/.larkpatch-*.bak"},
                  {{"engine/.larkpatch-*.bak", kEnglish}, {"engine/commontext.xml", kChinese}}},
-        UndoCase{"temporaryStays", {kGood}, {0}, ".tmp",
-                 {"engine/.larkpatch-*.tmp stays: Permission denied"}, {{"engine/.larkpatch-*.tmp", kChinese}}},
-        UndoCase{"newFileStays", {file("new/b.txt", "b"), kGood}, {1}, "b.txt",
-                 {"the new file new/b.txt stays: Permission denied", "the folder new stays: Directory not empty"},
-                 {{"new", "folder"}, {"new/b.txt", "file:b"}}},
-        UndoCase{"backupStaysAfterSuccess", {kGood}, {}, ".bak",
+        UndoCase{"temporaryStays",
+                 {kGood},
+                 {0},
+                 ".tmp",
+                 {"engine/.larkpatch-*.tmp stays: Permission denied"},
+                 {{"engine/.larkpatch-*.tmp", kChinese}}},
+        UndoCase{
+            "newFileStays",
+            {file("new/b.txt", "b"), kGood},
+            {1},
+            "b.txt",
+            {"the new file new/b.txt stays: Permission denied", "the folder new stays: Directory not empty"},
+            {{"new", "folder"}, {"new/b.txt", "file:b"}}},
+        UndoCase{"backupStaysAfterSuccess",
+                 {kGood},
+                 {},
+                 ".bak",
                  {"every file was written", "engine/.larkpatch-*.bak stays: Permission denied"},
                  {{"engine/.larkpatch-*.bak", kEnglish}, {"engine/commontext.xml", kChinese}}}),
     [](const testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
@@ -359,8 +431,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Extraction, NamesThatOnlyShareABeginningAreNoFileAndFolderClash)
 {
     ASSERT_TRUE(extract(zipOf({file("new/a-b", "1"), file("new/a/c", "2"), file("new/a.txt", "3")})).ok());
-    EXPECT_EQ(snapshot(game("new")), (std::map<std::string, std::string>{
-                                         {"a", "folder"}, {"a-b", "file:1"}, {"a.txt", "file:3"}, {"a/c", "file:2"}}));
+    EXPECT_EQ(snapshot(game("new")),
+              (std::map<std::string, std::string>{
+                  {"a", "folder"}, {"a-b", "file:1"}, {"a.txt", "file:3"}, {"a/c", "file:2"}}));
 }
 
 // Memory running out (here inside the progress callback) ends in a failure status: no exception
@@ -373,12 +446,13 @@ TEST_F(Extraction, RunningOutOfMemoryIsAFailureThatLeavesNothingBehind)
     ASSERT_TRUE(archive.open(m_zip).ok());
     const std::size_t descriptors = openDescriptors();
     PatchStatus status;
-    EXPECT_NO_THROW(status = patcher::StagedExtraction().extract(archive, game(),
-                                                                 [](std::size_t index, std::size_t, const std::string&)
-                                                                 {
-                                                                     if (index == 3)
-                                                                         throw std::bad_alloc();
-                                                                 }));
+    EXPECT_NO_THROW(
+        status = patcher::StagedExtraction().extract(archive, game(),
+                                                     [](std::size_t index, std::size_t, const std::string&)
+                                                     {
+                                                         if (index == 3)
+                                                             throw std::bad_alloc();
+                                                     }));
     EXPECT_EQ(status.failure, PatchFailure::WriteFailed);
     EXPECT_EQ(status.detail, "out of memory");
     EXPECT_FALSE(status.folderChanged);
@@ -410,7 +484,9 @@ TEST_P(NewFileMode, FollowsTheUmask)
     ASSERT_TRUE(status.ok()) << status.detail;
     for (const char* name : {"new/a.txt", "engine/new.xml"})
     {
-        struct stat info{};
+        struct stat info
+        {
+        };
         ASSERT_EQ(::stat(game(name).c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, GetParam().newFileMode) << name;
     }

@@ -157,7 +157,9 @@ TEST(UrlOpener, StartedProgramsGetDefaultSignalHandling)
 {
     const int ignored[] = {SIGPIPE, SIGXFSZ};
     struct sigaction previous[2];
-    struct sigaction ignore{};
+    struct sigaction ignore
+    {
+    };
     ignore.sa_handler = SIG_IGN;
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(sigaction(ignored[i], &ignore, &previous[i]), 0);

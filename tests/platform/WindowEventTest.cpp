@@ -16,7 +16,6 @@ namespace vk = platform::os::vk;
 class WindowEventTest : public testing::Test
 {
 protected:
-
     platform::window::EventReader reader;
 
     Event convert(const SDL_Event& sdl)

@@ -19,8 +19,8 @@
 #include "tools/datacheck/RequiredChildren.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <system_error>

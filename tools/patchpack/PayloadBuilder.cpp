@@ -59,7 +59,7 @@ ZPOS64_T ZCALLBACK tellOutput(voidpf, voidpf stream)
 long ZCALLBACK seekOutput(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto* out = static_cast<MemoryOutput*>(stream);
-    std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR ? out->position
+    std::uint64_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? out->position
                          : origin == ZLIB_FILEFUNC_SEEK_END ? out->bytes.size()
                                                             : 0;
     out->position = base + offset;
@@ -90,11 +90,12 @@ bool readFile(const std::string& path, std::vector<unsigned char>& data)
 
 } // namespace
 
-bool buildArchive(const std::vector<PayloadFile>& files, std::vector<unsigned char>& archive, std::string& error)
+bool buildArchive(const std::vector<PayloadFile>& files, std::vector<unsigned char>& archive,
+                  std::string& error)
 {
     MemoryOutput output;
-    zlib_filefunc64_def functions{openOutput, readOutput, writeOutput, tellOutput, seekOutput,
-                                  closeOutput, errorOutput, &output};
+    zlib_filefunc64_def functions{openOutput, readOutput,  writeOutput, tellOutput,
+                                  seekOutput, closeOutput, errorOutput, &output};
     zipFile zip = zipOpen2_64("payload.zip", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
         return error = "cannot start the archive", false;
@@ -105,12 +106,13 @@ bool buildArchive(const std::vector<PayloadFile>& files, std::vector<unsigned ch
         info.tmz_date = {0, 0, 0, 1, 0, 2000}; // a fixed date keeps the payload reproducible
         info.external_fa = file.externalAttributes;
         const bool large = file.data.size() >= 0xffffffffu;
-        ok = zipOpenNewFileInZip4_64(zip, file.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 0,
-                                     -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix, kUtf8Names,
-                                     large ? 1 : 0) == ZIP_OK;
+        ok = zipOpenNewFileInZip4_64(zip, file.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                     kMadeByUnix, kUtf8Names, large ? 1 : 0) == ZIP_OK;
         for (std::size_t done = 0; ok && done < file.data.size();)
         {
-            const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(file.data.size() - done, 1u << 20));
+            const unsigned chunk =
+                static_cast<unsigned>(std::min<std::size_t>(file.data.size() - done, 1u << 20));
             ok = zipWriteInFileInZip(zip, file.data.data() + done, chunk) == ZIP_OK;
             done += chunk;
         }
@@ -171,7 +173,8 @@ bool buildPayloads(const PayloadInputs& inputs, std::vector<unsigned char>& inst
             return error = line.source + ": cannot be read", false;
         PayloadFile original{line.gamePath, {}};
         if (!readFile(inputs.gameFolder + "/" + line.gamePath, original.data))
-            return error = line.gamePath + ": no original in " + inputs.gameFolder + ", so no uninstall could take it out",
+            return error = line.gamePath + ": no original in " + inputs.gameFolder +
+                           ", so no uninstall could take it out",
                    false;
         install.push_back(std::move(patched));
         uninstall.push_back(std::move(original));

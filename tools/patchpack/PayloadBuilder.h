@@ -11,14 +11,15 @@ namespace patchpack
 
 struct PayloadFile
 {
-    std::string name;                // "/" separators, UTF-8; a trailing "/" makes a folder entry
+    std::string name; // "/" separators, UTF-8; a trailing "/" makes a folder entry
     std::vector<unsigned char> data;
     // Upper 16 bits: the Unix mode; lower bits: DOS attributes (0x10 marks a folder).
     std::uint32_t externalAttributes = 0100644u << 16;
 };
 
 // A ZIP archive of the files in order, deflated, zip64 where sizes or the entry count need it.
-bool buildArchive(const std::vector<PayloadFile>& files, std::vector<unsigned char>& archive, std::string& error);
+bool buildArchive(const std::vector<PayloadFile>& files, std::vector<unsigned char>& archive,
+                  std::string& error);
 
 struct ManifestLine
 {
@@ -33,8 +34,8 @@ struct PayloadInputs
 {
     std::vector<ManifestLine> lines;
     std::string sourceRoot;
-    std::string gameFolder;  // the originals, for the uninstall payload
-    std::string markerPath;  // added to the install payload
+    std::string gameFolder; // the originals, for the uninstall payload
+    std::string markerPath; // added to the install payload
 };
 
 // Both payloads. Refuses a game path that is not a plain relative name, one named twice, the

@@ -7,16 +7,16 @@
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/input/InputHandler.h"
 #include "engine/app/metrics/BetaMetrics.h"
-#include "engine/core/context/Services.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/app/resources/ResourceManager.h"
-#include "engine/media/particles/ParticleManager.h"
 #include "engine/app/settings/GameSettings.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
+#include "engine/app/window/GameRenderWindow.h"
 #include "engine/app/window/GameWindow.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
@@ -24,12 +24,12 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Assert.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
+#include "engine/media/particles/ParticleManager.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundResourceKit.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "engine/app/window/GameRenderWindow.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/tree/GameTree.h"
 #include "platform/os/Os.h"
@@ -61,8 +61,8 @@ void setApplication(Application* application)
 }
 
 Application::Application(const std::string& manifestPath)
-    : m_services(std::make_unique<ApplicationServices>(*this)), m_messageSender(std::make_unique<MessageSender>()),
-      m_manifestPath(manifestPath),
+    : m_services(std::make_unique<ApplicationServices>(*this)),
+      m_messageSender(std::make_unique<MessageSender>()), m_manifestPath(manifestPath),
       m_startupCursor(false, STARTUP_CURSOR_ID, this)
 {
     std::srand(static_cast<unsigned>(platform::os::timeMs()));

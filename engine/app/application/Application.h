@@ -10,10 +10,10 @@
 //
 // Publishing the application (setApplication) also installs its services (ApplicationServices), through
 // which the lower layers reach its Lua state, object factory, animation tree, window and string table.
-#include "engine/scene/input/CursorRequest.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
+#include "engine/scene/input/CursorRequest.h"
 #include "platform/os/InstanceLock.h"
 
 #include <cstdint>

@@ -30,9 +30,10 @@ void Application::registerResourceClasses()
         "Stream", std::make_shared<ResourceFactory<ResourceStream>>(
                       "ResourceStream", [soundKit] { return std::make_shared<ResourceStream>(soundKit); }));
     // Particle files load through the particle manager the manifest made, if any, when they load.
-    factory.addSharedFactory("Particle", std::make_shared<ResourceFactory<ResourceParticle>>(
-                                             "ResourceParticle", [this]
-                                             { return std::make_shared<ResourceParticle>(m_particleManager.get()); }));
+    factory.addSharedFactory("Particle",
+                             std::make_shared<ResourceFactory<ResourceParticle>>(
+                                 "ResourceParticle", [this]
+                                 { return std::make_shared<ResourceParticle>(m_particleManager.get()); }));
     Renderer* renderer = m_renderer.get();
     if (!renderer)
     {

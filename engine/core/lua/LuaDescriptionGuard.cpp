@@ -50,7 +50,9 @@ std::string describeLuaDescription(const LuaVar& description)
 
 } // namespace
 
-LuaDescriptionGuard::LuaDescriptionGuard(const char* what, int maxDepth) : m_what(what), m_maxDepth(maxDepth) {}
+LuaDescriptionGuard::LuaDescriptionGuard(const char* what, int maxDepth) : m_what(what), m_maxDepth(maxDepth)
+{
+}
 
 LuaDescriptionGuard::Outcome LuaDescriptionGuard::enter(const LuaVar& description, const void* table)
 {

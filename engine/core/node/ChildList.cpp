@@ -3,7 +3,6 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
 
-
 namespace Tovan2
 {
 

@@ -248,7 +248,8 @@ void ResourceManagerBase::completeLoaded()
         // one left the list when it was released.
         if (resource && resource->isLoaded() && !resource->hasError())
             resource->complete(this);
-        if (m_completionBudgetUs >= 0 && Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
+        if (m_completionBudgetUs >= 0 &&
+            Clock::now() - start >= std::chrono::microseconds(m_completionBudgetUs))
             return;
     }
 }

@@ -41,7 +41,8 @@ public:
 
     // A new emitter instance of that name, its random numbers varied by variation (0: the
     // description's own); empty without a file or such an emitter.
-    std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name, uint32_t variation = 0) const;
+    std::shared_ptr<platform::particles::Emitter> getEmitter(const std::string& name,
+                                                             uint32_t variation = 0) const;
     // The empty text without a file or for an index out of range.
     std::string getEmitterName(int index) const;
     int getEmitterCount() const;

@@ -116,7 +116,8 @@ bool Graphics::endFrame()
     m_inFrame = false;
     if (m_droppedDraws > 0)
     {
-        logPrintf("Graphics: %d draws dropped this frame: the vertex or index buffer is full\n", m_droppedDraws);
+        logPrintf("Graphics: %d draws dropped this frame: the vertex or index buffer is full\n",
+                  m_droppedDraws);
         m_droppedDraws = 0;
     }
     if (!m_active)

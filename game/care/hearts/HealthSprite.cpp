@@ -213,8 +213,8 @@ void HealthSprite::addFlyingHearts(const Tovan2::Point_t<float>& from, int index
         ->atEnd(Tovan2::createModifierFunction(land, nullptr));
 }
 
-Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background, const std::string& particles,
-                                                        Patient* patient)
+Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& background,
+                                                        const std::string& particles, Patient* patient)
 {
     Tovan2::SmartPtr<SpriteExt> display(new SpriteExt(getX(), getY(), Tovan2::findImageByName(background)));
     display->setAnchor(Tovan2::AnchorPoint::Center);

@@ -89,8 +89,8 @@ void HeartSprite::animateWarning()
     if (!group)
         return;
     // Cycles the big heart's frames until the row or a reset cancels it.
-    auto frames = std::make_shared<Tovan2::ModifierFrame>(WARNING_FRAME_TIME, -1, Tovan2::ModifierFrame::Forward,
-                                                          false);
+    auto frames = std::make_shared<Tovan2::ModifierFrame>(WARNING_FRAME_TIME, -1,
+                                                          Tovan2::ModifierFrame::Forward, false);
     frames->setClient(this);
     group->add(frames);
 }

@@ -1,8 +1,8 @@
 #include "game/care/stations/BabyCorner.h"
 
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"

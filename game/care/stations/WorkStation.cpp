@@ -1,7 +1,7 @@
 #include "game/care/stations/WorkStation.h"
 
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/scene/dialog/Dialog.h"

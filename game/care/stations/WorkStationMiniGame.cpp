@@ -15,8 +15,8 @@
 #include "game/world/context/LevelServices.h"
 #include "game/world/context/ShellServices.h"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 
 namespace
 {

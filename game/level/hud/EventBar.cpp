@@ -115,7 +115,8 @@ void EventBar::setIconByName(const std::string& name)
     iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
     if (!player || !player->hasCurrentPlayer())
     {
-        Tovan2::logPrintf("EventBar: no current player, so no level section for the icon \"%s\"\n", name.c_str());
+        Tovan2::logPrintf("EventBar: no current player, so no level section for the icon \"%s\"\n",
+                          name.c_str());
         return;
     }
     const std::string section = player->getLevelName();
@@ -264,7 +265,8 @@ void EventBar::refresh()
     if (m_valueLabel)
         m_valueLabel->setText(formatValueText());
     if (m_bar)
-        m_bar->setClipRect(m_bar->getX(), m_bar->getY(), m_bar->getWidth() * getProgress(), m_bar->getHeight());
+        m_bar->setClipRect(m_bar->getX(), m_bar->getY(), m_bar->getWidth() * getProgress(),
+                           m_bar->getHeight());
 }
 
 void EventBar::setActive(bool open)
@@ -275,10 +277,12 @@ void EventBar::setActive(bool open)
     const float target = open ? m_curtainBaseY - height : m_curtainBaseY;
     // A curtain without height has nothing to slide: it goes at once.
     const int duration =
-        height > 0.0f ? Tovan2::checkedFloatToInt<int>(kFullChangeMs * std::fabs(target - m_curtain->getY()) / height)
-                      : 0;
+        height > 0.0f
+            ? Tovan2::checkedFloatToInt<int>(kFullChangeMs * std::fabs(target - m_curtain->getY()) / height)
+            : 0;
     m_curtainRoot->cancelChildren();
-    m_curtainRoot->add(Tovan2::ModifierLocationLine::create(m_curtain.get(), 0.0f, target, duration, false, 0));
+    m_curtainRoot->add(
+        Tovan2::ModifierLocationLine::create(m_curtain.get(), 0.0f, target, duration, false, 0));
 }
 
 void EventBar::fadeTo(float alpha)
@@ -286,8 +290,8 @@ void EventBar::fadeTo(float alpha)
     const float from = m_label ? m_label->getAlpha() : alpha;
     const int duration = Tovan2::checkedFloatToInt<int>(kFullChangeMs * std::fabs(alpha - from));
     m_triggerRoot->cancelChildren();
-    for (Tovan2::Sprite* part :
-         {static_cast<Tovan2::Sprite*>(m_label.get()), static_cast<Tovan2::Sprite*>(m_valueLabel.get()), m_bar.get()})
+    for (Tovan2::Sprite* part : {static_cast<Tovan2::Sprite*>(m_label.get()),
+                                 static_cast<Tovan2::Sprite*>(m_valueLabel.get()), m_bar.get()})
         if (part)
             m_triggerRoot->add(std::make_shared<Tovan2::ModifierAlpha>(duration, alpha))->setClient(part);
 }

@@ -9,8 +9,8 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/media/sound/Sound.h"
-#include "engine/render/images/Image.h"
 #include "engine/render/image/ImageFrame.h"
+#include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -86,9 +86,9 @@ bool Laser::init(const Tovan2::LuaVar& description)
         const char* name;
         float& value;
     };
-    for (const Key& key : {Key{"allowedStartRadius", m_allowedStartRadius},
-                           Key{"allowedBackProgress", m_allowedBackProgress},
-                           Key{"allowedForwardProgress", m_allowedForwardProgress}})
+    for (const Key& key :
+         {Key{"allowedStartRadius", m_allowedStartRadius}, Key{"allowedBackProgress", m_allowedBackProgress},
+          Key{"allowedForwardProgress", m_allowedForwardProgress}})
     {
         const Tovan2::LuaVar value = description[key.name];
         if (value.isNil())
@@ -107,13 +107,14 @@ bool Laser::init(const Tovan2::LuaVar& description)
     // No point can be accepted from an empty window.
     if (m_allowedBackProgress > m_allowedForwardProgress)
     {
-        std::snprintf(numbers, sizeof numbers, "\"allowedBackProgress\" %g is above \"allowedForwardProgress\" %g",
-                      static_cast<double>(m_allowedBackProgress), static_cast<double>(m_allowedForwardProgress));
+        std::snprintf(
+            numbers, sizeof numbers, "\"allowedBackProgress\" %g is above \"allowedForwardProgress\" %g",
+            static_cast<double>(m_allowedBackProgress), static_cast<double>(m_allowedForwardProgress));
         return refuse(numbers);
     }
     const Tovan2::LuaVar penalty = description["penaltyTime"];
-    if (!penalty.isNil() && (!penalty.isNumber() || !(penalty.toNumber() >= 0.0) ||
-                             !(penalty.toNumber() <= MAX_DURATION_MS)))
+    if (!penalty.isNil() &&
+        (!penalty.isNumber() || !(penalty.toNumber() >= 0.0) || !(penalty.toNumber() <= MAX_DURATION_MS)))
         return refuse("\"penaltyTime\" is not a number of 0 … " + std::to_string(MAX_DURATION_MS) + " ms");
     auto* bar = dynamic_cast<Tovan2::Sprite*>(findChild(BAR_CHILD, true));
     if (!bar)
@@ -156,7 +157,9 @@ bool Laser::buildPlayField()
         return refuse("the laser dot's pictures are missing");
 
     const CharacterProfile profile = patientProfile();
-    m_bodyType = profile.gender != "male" ? BODY_NOT_MALE : profile.skinColor == "dark" ? BODY_MALE_DARK : BODY_MALE;
+    m_bodyType = profile.gender != "male"      ? BODY_NOT_MALE
+                 : profile.skinColor == "dark" ? BODY_MALE_DARK
+                                               : BODY_MALE;
     const std::string background = BACKGROUND_PREFIX + std::to_string(m_bodyType) + IMAGE_SECTION;
     if (std::shared_ptr<Tovan2::Image> picture = minigame::findImage(background))
         m_back->setImage(picture);
@@ -168,7 +171,8 @@ bool Laser::buildPlayField()
     if (!chooser.isCallable())
         return refuse("the description has no function \"getAssignment\"");
     const Tovan2::LuaVar assignment = chooser.callFirst(table, getLevel() + 1, m_bodyType);
-    const Tovan2::LuaVar strokes = assignment.isTable() ? Tovan2::LuaVar(assignment["strokes"]) : Tovan2::LuaVar();
+    const Tovan2::LuaVar strokes =
+        assignment.isTable() ? Tovan2::LuaVar(assignment["strokes"]) : Tovan2::LuaVar();
     if (!strokes.isTable())
         return refuse("\"getAssignment\" gave no table of \"strokes\"");
 
@@ -362,7 +366,8 @@ void Laser::logCurrentStroke() const
     std::string points;
     for (const Tovan2::Point_t<float>& p : screenPath(*stroke))
         points += " " + std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y));
-    Tovan2::logPrintf("Laser: stroke %d of %d follows%s\n", number, static_cast<int>(all.size()), points.c_str());
+    Tovan2::logPrintf("Laser: stroke %d of %d follows%s\n", number, static_cast<int>(all.size()),
+                      points.c_str());
 }
 
 bool Laser::checkStrokePoint(const Tovan2::Point_t<float>& p, LaserStroke& stroke)
@@ -513,7 +518,8 @@ void Laser::pressAt(float x, float y)
         penalty = value.toInt();
     if (!m_tutorialMode && penalty > 0)
         addPenaltyTime(penalty);
-    Tovan2::logPrintf("Laser: a press off the stroke costs %d ms\n", m_tutorialMode ? 0 : std::max(penalty, 0));
+    Tovan2::logPrintf("Laser: a press off the stroke costs %d ms\n",
+                      m_tutorialMode ? 0 : std::max(penalty, 0));
     deactivateLaser(true, true, false);
 }
 
@@ -612,7 +618,8 @@ void Laser::deactivateLaser(bool feedback, bool animated, bool particles)
                                                     laser.m_dot->setImage(laser.m_crosshairOffImage);
                                                 });
             auto grow = Tovan2::makeScaleModifier(dot, 0.0f, 1.0f, SHRINK_MS, 0);
-            auto settle = minigame::callOn(this, [](MiniGame& game) { static_cast<Laser&>(game).m_busy = false; });
+            auto settle =
+                minigame::callOn(this, [](MiniGame& game) { static_cast<Laser&>(game).m_busy = false; });
             auto frames = std::make_shared<Tovan2::ModifierFrame>(DOT_FRAME_MS, kForever, 0, false);
             frames->setClient(dot);
             group->add(toDot);

@@ -69,7 +69,8 @@ bool LaserStroke::measureEndOrder()
         const Tovan2::Point_t<float> a(m_path.getVertex(i).x, m_path.getVertex(i).y);
         const Tovan2::Point_t<float> b(m_path.getVertex(i + 1).x, m_path.getVertex(i + 1).y);
         const float length = std::hypot(b.x - a.x, b.y - a.y);
-        const int steps = std::isfinite(length) ? static_cast<int>(std::ceil(std::min(length, 100000.0f))) : 0;
+        const int steps =
+            std::isfinite(length) ? static_cast<int>(std::ceil(std::min(length, 100000.0f))) : 0;
         sample(a);
         for (int k = 1; k <= steps; ++k)
         {

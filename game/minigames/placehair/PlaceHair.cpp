@@ -157,10 +157,11 @@ std::string PlaceHair::checkPatient()
         if (!PlaceHairLayout::fitsTray(size.x, size.y))
             return "the loose hair \"" + hairImage(color, m_gender) + "\" does not fit the tray";
         const Tovan2::LuaVar anchor =
-            descs.isTable() ? Tovan2::LuaVar(descs[m_gender]).isTable()
-                                  ? Tovan2::LuaVar(Tovan2::LuaVar(Tovan2::LuaVar(descs[m_gender])[color])["anchor"])
-                                  : Tovan2::LuaVar()
-                            : Tovan2::LuaVar();
+            descs.isTable()
+                ? Tovan2::LuaVar(descs[m_gender]).isTable()
+                      ? Tovan2::LuaVar(Tovan2::LuaVar(Tovan2::LuaVar(descs[m_gender])[color])["anchor"])
+                      : Tovan2::LuaVar()
+                : Tovan2::LuaVar();
         if (!anchor.isTable())
             return "\"hairDescs\" gives no anchor for the " + color + " hair of " + m_gender + " patients";
     }
@@ -241,7 +242,8 @@ void PlaceHair::placeSpots(const Tovan2::Point_t<float>& corner)
         }
         if (--attempts <= 0)
         {
-            Tovan2::logPrintf("PlaceHair: only %d of %d bald spots found room on the head\n", m_spots.size(), goal);
+            Tovan2::logPrintf("PlaceHair: only %d of %d bald spots found room on the head\n", m_spots.size(),
+                              goal);
             break;
         }
     }
@@ -265,9 +267,11 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
         m_spotLogged = true;
         return false;
     }
-    Tovan2::SmartPtr<BaldSpot> spot(new BaldSpot(static_cast<float>(centre.x), static_cast<float>(centre.y), image));
+    Tovan2::SmartPtr<BaldSpot> spot(
+        new BaldSpot(static_cast<float>(centre.x), static_cast<float>(centre.y), image));
     const Tovan2::Point_t<float> size = pictureSize(*spot);
-    const Tovan2::Rectangle_t<int> rect(centre.x, centre.y, static_cast<int>(size.x), static_cast<int>(size.y));
+    const Tovan2::Rectangle_t<int> rect(centre.x, centre.y, static_cast<int>(size.x),
+                                        static_cast<int>(size.y));
     for (const Tovan2::Rectangle_t<int>& earlier : m_spotRects)
         if (PlaceHairLayout::collides(rect, earlier))
             return false;
@@ -281,8 +285,8 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
     const Tovan2::LuaVar dots = choice["dots"];
     const int count = dots.isTable() ? dots.length() : 0;
     if (count > PlaceHairLayout::MAX_DOTS)
-        Tovan2::logPrintf("PlaceHair: a bald spot keeps the first %d of its %d points\n", PlaceHairLayout::MAX_DOTS,
-                          count);
+        Tovan2::logPrintf("PlaceHair: a bald spot keeps the first %d of its %d points\n",
+                          PlaceHairLayout::MAX_DOTS, count);
     for (int i = 1; i <= std::min(count, PlaceHairLayout::MAX_DOTS); ++i)
     {
         Tovan2::Point_t<int> dot;
@@ -297,7 +301,8 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
 
 Tovan2::SmartPtr<SpriteExt> PlaceHair::createHair(const std::string& color)
 {
-    Tovan2::SmartPtr<SpriteExt> hair(new SpriteExt(0.0f, 0.0f, minigame::findImage(hairImage(color, m_gender))));
+    Tovan2::SmartPtr<SpriteExt> hair(
+        new SpriteExt(0.0f, 0.0f, minigame::findImage(hairImage(color, m_gender))));
     const Tovan2::Point_t<float> size = pictureSize(*hair);
     const Tovan2::Point_t<float> place = PlaceHairLayout::trayPlace(*Tovan2::getRandom(), size.x, size.y);
     hair->setLocation(place.x, place.y);
@@ -349,13 +354,14 @@ Tovan2::Point_t<float> PlaceHair::getHairGrip(const SpriteExt* hair) const
         return {};
     const Tovan2::Point_t<float> size = pictureSize(*hair);
     const Tovan2::AnchorPoint& anchor = hair->getAnchor();
-    return const_cast<SpriteExt*>(hair)->GameNode::localToGlobal(size.x * 0.5f - anchor.x, size.y * 0.5f - anchor.y);
+    return const_cast<SpriteExt*>(hair)->GameNode::localToGlobal(size.x * 0.5f - anchor.x,
+                                                                 size.y * 0.5f - anchor.y);
 }
 
 void PlaceHair::logField() const
 {
-    Tovan2::logPrintf("PlaceHair: ready at level %d with %d bald spots, %d points and %d decoys\n", getLevel() + 1,
-                      m_spots.size(), m_pointCount, m_decoys.size());
+    Tovan2::logPrintf("PlaceHair: ready at level %d with %d bald spots, %d points and %d decoys\n",
+                      getLevel() + 1, m_spots.size(), m_pointCount, m_decoys.size());
     for (int i = 0; i < m_hairs.size(); ++i)
     {
         const Tovan2::Point_t<float> at = getHairGrip(m_hairs[i].get());
@@ -365,7 +371,8 @@ void PlaceHair::logField() const
         for (int p = 0; p < m_spots[s]->freePoints.size(); ++p)
         {
             const Tovan2::Point_t<float> at = getPointOnScreen(s, p);
-            Tovan2::logPrintf("PlaceHair: spot %d point %d at %d,%d\n", s + 1, p + 1, rounded(at.x), rounded(at.y));
+            Tovan2::logPrintf("PlaceHair: spot %d point %d at %d,%d\n", s + 1, p + 1, rounded(at.x),
+                              rounded(at.y));
         }
 }
 

@@ -92,7 +92,8 @@ std::string checkExtraHairs(int minExtra, int maxExtra)
 std::string checkPlaceRadius(float radius)
 {
     if (!std::isfinite(radius) || radius < 0.0f || radius > NO_DISTANCE)
-        return "\"placeRadius\" " + std::to_string(radius) + " is not within 0 … " + std::to_string(NO_DISTANCE);
+        return "\"placeRadius\" " + std::to_string(radius) + " is not within 0 … " +
+               std::to_string(NO_DISTANCE);
     return {};
 }
 

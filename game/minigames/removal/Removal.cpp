@@ -110,14 +110,16 @@ bool Removal::init(const Tovan2::LuaVar& description)
     {
         const double ms = penalty.isNumber() ? std::trunc(penalty.toNumber()) : -1.0;
         if (!(ms >= 0.0 && ms <= MAX_DURATION_MS))
-            return refuse("\"borderPenalty\" is not a number of 0 … " + std::to_string(MAX_DURATION_MS) + " ms");
+            return refuse("\"borderPenalty\" is not a number of 0 … " + std::to_string(MAX_DURATION_MS) +
+                          " ms");
         m_borderPenalty = static_cast<int>(ms);
     }
     if (!readColorValues(description["colorValues"]))
         return false;
     const Tovan2::LuaVar versions = description["versions"];
     const int count = versions.isTable() ? versions.length() : 0;
-    std::string problem = RemovalMaze::checkConfiguration(0, static_cast<int>(m_colorValues.size()), 1, count);
+    std::string problem =
+        RemovalMaze::checkConfiguration(0, static_cast<int>(m_colorValues.size()), 1, count);
     if (!problem.empty())
         return refuse(problem);
     m_version = 1 + Tovan2::getRandom()->nextInt(0, count);
@@ -166,8 +168,8 @@ bool Removal::buildMaze(const Tovan2::LuaVar& version)
     std::string maskName;
     version.readString("mask", maskName);
     m_mask = findMask(maskName);
-    const std::string maskProblem = RemovalMaze::checkMask(m_mask.get(), rounded(m_back->getWidth()),
-                                                           rounded(m_back->getHeight()));
+    const std::string maskProblem =
+        RemovalMaze::checkMask(m_mask.get(), rounded(m_back->getWidth()), rounded(m_back->getHeight()));
     if (!maskProblem.empty())
         return refuse("the mask \"" + maskName + "\": " + maskProblem);
     m_maskView = RemovalMaze::viewOf(m_mask.get());
@@ -223,7 +225,8 @@ bool Removal::buildMaze(const Tovan2::LuaVar& version)
 
 std::string Removal::checkLevel() const
 {
-    return RemovalMaze::checkConfiguration(getLevel(), static_cast<int>(m_colorValues.size()), m_gates.size(), 1);
+    return RemovalMaze::checkConfiguration(getLevel(), static_cast<int>(m_colorValues.size()), m_gates.size(),
+                                           1);
 }
 
 void Removal::setLevel(int value)
@@ -403,7 +406,8 @@ void Removal::sendBack(int value)
     move->atEnd(minigame::playSound(SIDE_TOUCHED_SOUND));
     move->atEnd(spin(marble, 250));
     std::shared_ptr<Tovan2::Modifier> regrow = move->atEnd(scale(marble, 0.0f, 1.0f, 250, kEaseOutBack));
-    regrow->atEnd(minigame::callOn(this, [](MiniGame& game)
+    regrow->atEnd(minigame::callOn(this,
+                                   [](MiniGame& game)
                                    {
                                        auto& self = static_cast<Removal&>(game);
                                        // Back in its band it can be grabbed at once, whichever
@@ -422,7 +426,8 @@ bool Removal::onMouseLeftDown(const Tovan2::MouseMessageData* data)
     if (!data || !m_marble || !m_active || m_marble->getHighlight() != Object::HIGHLIGHT_HOVERED)
         return false;
     m_marble->setHighlighted(Object::HIGHLIGHT_NONE);
-    m_grabOffset = Tovan2::Point_t<float>(data->position.x - m_marble->getX(), data->position.y - m_marble->getY());
+    m_grabOffset =
+        Tovan2::Point_t<float>(data->position.x - m_marble->getX(), data->position.y - m_marble->getY());
     m_dragging = true;
     tutorialEvent(1);
     return true;
@@ -471,15 +476,16 @@ std::vector<Tovan2::Point_t<float>> Removal::wayToNextGate() const
             continue;
         const Tovan2::Rectangle_t<float> bounds = obstacle->getQuad()->getBounds();
         const Tovan2::Point_t<float> corner = obstacle->localToGlobal(bounds.x, bounds.y);
-        blocked.push_back({corner.x - origin.x - MARGIN, corner.y - origin.y - MARGIN, bounds.width + 2 * MARGIN,
-                           bounds.height + 2 * MARGIN});
+        blocked.push_back({corner.x - origin.x - MARGIN, corner.y - origin.y - MARGIN,
+                           bounds.width + 2 * MARGIN, bounds.height + 2 * MARGIN});
     }
     const Tovan2::Point_t<float> at(m_marble->getX() - m_back->getX(), m_marble->getY() - m_back->getY());
     std::vector<Tovan2::Point_t<float>> way = m_wayFinder.find(currentBand(), at, blocked);
     const Tovan2::Point_t<float> shift(m_marble->getScreenPoint().x - m_marble->getX(),
                                        m_marble->getScreenPoint().y - m_marble->getY());
     for (Tovan2::Point_t<float>& point : way)
-        point = Tovan2::Point_t<float>(point.x + m_back->getX() + shift.x, point.y + m_back->getY() + shift.y);
+        point =
+            Tovan2::Point_t<float>(point.x + m_back->getX() + shift.x, point.y + m_back->getY() + shift.y);
     return way;
 }
 

@@ -16,11 +16,15 @@ void GameStatistics::registerLuaClass(Tovan2::LuaState& host)
 void GameStatistics::registerLuaMembers(const Tovan2::LuaVar& luaClass)
 {
     using Tovan2::bindGetter;
-    bindGetter(luaClass, std::string(), "travelProgress", [](GameStatistics* self) { return self->getTravelProgress(); });
-    bindGetter(luaClass, std::string(), "firstAtWorkStation", [](GameStatistics* self) { return self->firstAtWorkStation; });
-    bindGetter(luaClass, std::string(), "patientsHealed", [](GameStatistics* self) { return self->patientsHealed; });
+    bindGetter(luaClass, std::string(), "travelProgress",
+               [](GameStatistics* self) { return self->getTravelProgress(); });
+    bindGetter(luaClass, std::string(), "firstAtWorkStation",
+               [](GameStatistics* self) { return self->firstAtWorkStation; });
+    bindGetter(luaClass, std::string(), "patientsHealed",
+               [](GameStatistics* self) { return self->patientsHealed; });
     for (const char* property : {"travelProgress", "firstAtWorkStation", "patientsHealed"})
         Tovan2::bindInvalidSetter(luaClass, std::string(), property);
     Tovan2::bindMethod(luaClass, "incPatientsHealed",
-                       [](GameStatistics* self) { self->patientsHealed = countedOnce(self->patientsHealed); });
+                       [](GameStatistics* self)
+                       { self->patientsHealed = countedOnce(self->patientsHealed); });
 }

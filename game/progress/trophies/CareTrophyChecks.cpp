@@ -140,7 +140,8 @@ void CareTrophyManager::checkMiniGameGradeTrophy()
     if (!profile || !unwon(MINIGAME_GRADE))
         return;
     int perfect = 0;
-    forEachShift(*profile, [&perfect](const ShiftStatistics& record) { perfect += record.minigameGrade == 0; });
+    forEachShift(*profile,
+                 [&perfect](const ShiftStatistics& record) { perfect += record.minigameGrade == 0; });
     if (perfect == ROOMS * SHIFTS)
         grantTrophy(MINIGAME_GRADE, 1);
 }

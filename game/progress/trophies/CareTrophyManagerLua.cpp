@@ -19,11 +19,13 @@ void CareTrophyManager::registerLuaMethods(const Tovan2::LuaVar& luaClass)
                [](CareTrophyManager* self, int count) { self->checkGoldenPatientTrophy(count); });
     bindMethod(luaClass, "checkComboCheckoutTrophy",
                [](CareTrophyManager* self, int count) { self->checkComboCheckoutTrophy(count); });
-    bindMethod(luaClass, "checkPatientHealedTrophy", [](CareTrophyManager* self) { self->checkPatientHealedTrophy(); });
+    bindMethod(luaClass, "checkPatientHealedTrophy",
+               [](CareTrophyManager* self) { self->checkPatientHealedTrophy(); });
     bindMethod(luaClass, "resetTrophyLooks", [](CareTrophyManager* self) { self->resetTrophyLooks(); });
     bindMethod(luaClass, "getGoal",
                [](CareTrophyManager* self, std::string id, int index) { return self->getGoal(id, index); });
     bindMethod(luaClass, "awardTrophy",
                [](CareTrophyManager* self, int number, int variant) { self->awardTrophy(number, variant); });
-    bindMethod(luaClass, "isAwarded", [](CareTrophyManager* self, int number) { return self->isAwarded(number); });
+    bindMethod(luaClass, "isAwarded",
+               [](CareTrophyManager* self, int number) { return self->isAwarded(number); });
 }

@@ -8,7 +8,8 @@
 
 #include <utility>
 
-Trophy::Trophy(const std::string& id, const Tovan2::LuaVar& description) : m_id(id), m_description(description)
+Trophy::Trophy(const std::string& id, const Tovan2::LuaVar& description)
+    : m_id(id), m_description(description)
 {
 }
 

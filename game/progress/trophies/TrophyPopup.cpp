@@ -28,8 +28,8 @@ class PopupSlide : public Tovan2::ModifierLocationLine
 {
 public:
     PopupSlide(Tovan2::GameNode* bar, float fromX, float fromY, float toX, float toY, int durationMs)
-        : ModifierLocationLine(durationMs, toX, toY, false, Tovan2::getEasingFunctions(EASING)), m_fromX(fromX),
-          m_fromY(fromY)
+        : ModifierLocationLine(durationMs, toX, toY, false, Tovan2::getEasingFunctions(EASING)),
+          m_fromX(fromX), m_fromY(fromY)
     {
         setClient(bar);
     }

@@ -32,7 +32,8 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found)
-        Tovan2::logPrintf("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind, name);
+        Tovan2::logPrintf("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind,
+                          name);
     return found;
 }
 
@@ -216,7 +217,8 @@ void DialogHint::placeArrow(float x, float y, int corner)
     }
     if (corner < 0 || corner > 3)
     {
-        Tovan2::logPrintf("The hint's arrow corner %d is none of 0 to 4: its top-left corner points\n", corner);
+        Tovan2::logPrintf("The hint's arrow corner %d is none of 0 to 4: its top-left corner points\n",
+                          corner);
         corner = 0;
     }
     const CornerPlace& place = CORNERS[corner];

@@ -59,11 +59,13 @@ void playTick()
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
     std::shared_ptr<Tovan2::Sound> sound =
-        resources ? resources->getContentAs<Tovan2::Sound>(DialogNameInput::TICK_SOUND, SOUND_SECTION) : nullptr;
+        resources ? resources->getContentAs<Tovan2::Sound>(DialogNameInput::TICK_SOUND, SOUND_SECTION)
+                  : nullptr;
     if (sound)
         sound->play(1.0f, 0.0f, 1.0f, false);
     else
-        Tovan2::logPrintf("No sound \"%s\" in the section \"%s\"\n", DialogNameInput::TICK_SOUND, SOUND_SECTION);
+        Tovan2::logPrintf("No sound \"%s\" in the section \"%s\"\n", DialogNameInput::TICK_SOUND,
+                          SOUND_SECTION);
 }
 
 Tovan2::Button* buttonOf(Tovan2::GameNode& dialog, const char* name)
@@ -90,7 +92,8 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     DialogCare::set(description);
     if (!description.isTable())
         return;
-    m_nameInput = Tovan2::SmartPtr<Tovan2::LabelInput>(dynamic_cast<Tovan2::LabelInput*>(findChild(INPUT_CHILD, true)));
+    m_nameInput =
+        Tovan2::SmartPtr<Tovan2::LabelInput>(dynamic_cast<Tovan2::LabelInput*>(findChild(INPUT_CHILD, true)));
     if (m_nameInput)
     {
         setLuaAction(*m_nameInput, "textChanged", onDialog(this, &DialogNameInput::onTextChanged));

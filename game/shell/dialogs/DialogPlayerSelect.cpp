@@ -43,8 +43,8 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found && kind)
-        Tovan2::logPrintf("The player selection \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(),
-                          kind, name);
+        Tovan2::logPrintf("The player selection \"%s\" has no %s \"%s\": it stays off\n",
+                          dialog.getName().c_str(), kind, name);
     return found;
 }
 
@@ -68,7 +68,8 @@ void openNameInput(Tovan2::Scene* scene)
     Tovan2::Dialog* input = scene->getDialog(DialogPlayerSelect::NEW_PLAYER_DIALOG);
     if (!input)
     {
-        Tovan2::logPrintf("No dialog \"%s\" to create a player with\n", DialogPlayerSelect::NEW_PLAYER_DIALOG);
+        Tovan2::logPrintf("No dialog \"%s\" to create a player with\n",
+                          DialogPlayerSelect::NEW_PLAYER_DIALOG);
         return;
     }
     scene->addChild(input);
@@ -311,8 +312,8 @@ void DialogPlayerSelect::addPlayer()
 void DialogPlayerSelect::requestRemove()
 {
     Tovan2::Scene* scene = currentScene();
-    Tovan2::SmartPtr<DialogYesNo> question = DialogYesNo::createQuestion(REMOVE_QUESTION, REMOVE_QUESTION,
-                                                                         REMOVE_HEADER, scene);
+    Tovan2::SmartPtr<DialogYesNo> question =
+        DialogYesNo::createQuestion(REMOVE_QUESTION, REMOVE_QUESTION, REMOVE_HEADER, scene);
     if (!question)
         return;
     // Yes always closes the question; it removes the player only while this dialog lives to

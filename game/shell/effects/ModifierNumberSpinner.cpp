@@ -37,9 +37,7 @@ std::string timeDigits(uint32_t ms)
 
 } // namespace
 
-ModifierNumberSpinner::ModifierNumberSpinner() : ModifierFraction(0, 1, linearEasing())
-{
-}
+ModifierNumberSpinner::ModifierNumberSpinner() : ModifierFraction(0, 1, linearEasing()) {}
 
 ModifierNumberSpinner::ModifierNumberSpinner(int target)
     : ModifierFraction(kTargetDurationMs, 1, linearEasing()), targetValue(target), interval(1),

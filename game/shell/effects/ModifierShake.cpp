@@ -21,7 +21,8 @@ float randomOffset(Tovan2::Random& random, float amplitude)
 } // namespace
 
 ModifierShake::ModifierShake(int durationMs, float amplitudeX, float amplitudeY)
-    : ModifierFraction(durationMs, 1, Tovan2::linearEasing()), m_amplitudeX(amplitudeX), m_amplitudeY(amplitudeY)
+    : ModifierFraction(durationMs, 1, Tovan2::linearEasing()), m_amplitudeX(amplitudeX),
+      m_amplitudeY(amplitudeY)
 {
 }
 

@@ -12,9 +12,9 @@
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogHint.h"
-#include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/SettingsHost.h"
+#include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/world/objects/Object.h"
 
 #include <string>

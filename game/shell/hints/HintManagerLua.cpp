@@ -28,9 +28,15 @@ struct EventHint
 };
 
 const EventHint EVENT_HINTS[] = {
-    {"empty_robes", 0, true},     {"fixed_nothing", 3, true}, {"patient_sneeze", 4, true},
-    {"first_gesture", 6, true},   {"start_dance", 7, true},   {"mix_n_match", 8, true},
-    {"water_event", 10, true},    {"flu_event", 11, true},    {"coffee_machine", 12, false},
+    {"empty_robes", 0, true},
+    {"fixed_nothing", 3, true},
+    {"patient_sneeze", 4, true},
+    {"first_gesture", 6, true},
+    {"start_dance", 7, true},
+    {"mix_n_match", 8, true},
+    {"water_event", 10, true},
+    {"flu_event", 11, true},
+    {"coffee_machine", 12, false},
     {"drawing_table", 13, false},
     // The first hidden treat on screen introduces the things hidden in the ward.
     {"hidden_treat", 26, true},

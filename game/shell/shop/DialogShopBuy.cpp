@@ -44,7 +44,8 @@ void DialogShopBuy::onShown()
     animateShow(this);
 }
 
-Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene, const std::shared_ptr<UpgradeObject>& item)
+Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene,
+                                                    const std::shared_ptr<UpgradeObject>& item)
 {
     Tovan2::SmartPtr<DialogShopBuy> dialog;
     if (scene)
@@ -63,7 +64,8 @@ Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene, const 
         Tovan2::LuaState* lua = context ? context->getLuaState() : nullptr;
         Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
         const Tovan2::LuaVar dialogs = lua ? lua->getGlobal("dialogs") : Tovan2::LuaVar();
-        const Tovan2::LuaVar description = dialogs.isTable() ? Tovan2::LuaVar(dialogs[DESCRIPTION_NAME]) : Tovan2::LuaVar();
+        const Tovan2::LuaVar description =
+            dialogs.isTable() ? Tovan2::LuaVar(dialogs[DESCRIPTION_NAME]) : Tovan2::LuaVar();
         Tovan2::SmartPtr<Tovan2::FactoryNode> made =
             factory && description.isTable() ? factory->createFromLua(description) : nullptr;
         dialog = Tovan2::SmartPtr<DialogShopBuy>(dynamic_cast<DialogShopBuy*>(made.get()));
@@ -72,7 +74,8 @@ Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene, const 
     }
     if (!dialog)
     {
-        Tovan2::logPrintf("Shop: the dialog \"%s\" is no %s; nothing can be bought\n", DESCRIPTION_NAME, LUA_CLASS);
+        Tovan2::logPrintf("Shop: the dialog \"%s\" is no %s; nothing can be bought\n", DESCRIPTION_NAME,
+                          LUA_CLASS);
         return dialog;
     }
     dialog->setUpgrade(item);
@@ -81,12 +84,15 @@ Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene, const 
 
 void DialogShopBuy::setUpgrade(const std::shared_ptr<UpgradeObject>& item)
 {
-    m_objectSprite = Tovan2::SmartPtr<Tovan2::Sprite>(requireChild<Tovan2::Sprite>(*this, "OBJECT", "sprite"));
+    m_objectSprite =
+        Tovan2::SmartPtr<Tovan2::Sprite>(requireChild<Tovan2::Sprite>(*this, "OBJECT", "sprite"));
     m_message = Tovan2::SmartPtr<Tovan2::Label>(requireChild<Tovan2::Label>(*this, "MESSAGE", "label"));
     m_header = Tovan2::SmartPtr<Tovan2::Label>(requireChild<Tovan2::Label>(*this, "HEADER", "label"));
     m_points = Tovan2::SmartPtr<Tovan2::Label>(requireChild<Tovan2::Label>(*this, "POINTS", "label"));
-    m_buyButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, "BUTTON_BUY", "button"));
-    m_cancelButton = Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, "BUTTON_CANCEL", "button"));
+    m_buyButton =
+        Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, "BUTTON_BUY", "button"));
+    m_cancelButton =
+        Tovan2::SmartPtr<Tovan2::Button>(requireChild<Tovan2::Button>(*this, "BUTTON_CANCEL", "button"));
     m_item = item;
     bindToSelf(m_cancelButton.get(), &DialogShopBuy::hideDialog);
 

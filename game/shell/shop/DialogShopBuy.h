@@ -43,7 +43,8 @@ public:
     // A purchase dialog for the item: made by the scene (an open one of the name leaves it first),
     // without a scene from the Lua "dialogs" entry; neither added nor shown. Empty, with a log
     // line, when the description makes no DialogShopBuy.
-    static Tovan2::SmartPtr<DialogShopBuy> open(Tovan2::Scene* scene, const std::shared_ptr<UpgradeObject>& item);
+    static Tovan2::SmartPtr<DialogShopBuy> open(Tovan2::Scene* scene,
+                                                const std::shared_ptr<UpgradeObject>& item);
     // Picture, texts, price and buttons for the item's next level. A missing child is logged and its
     // part left out.
     void setUpgrade(const std::shared_ptr<UpgradeObject>& item);

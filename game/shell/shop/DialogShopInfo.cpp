@@ -148,8 +148,9 @@ void DialogShopInfo::startBobbing()
     if (!group)
         return;
     // A sine of 15 pixels up and down from where the arrow stands, starting there.
-    auto wave = std::make_shared<Tovan2::ModifierLocationWave>(m_arrow->getX(), m_arrow->getY(), kBobAmplitude,
-                                                               kBobAmplitude, -kPi, kPi, kBobPeriodMs, kBobPeriodMs);
+    auto wave =
+        std::make_shared<Tovan2::ModifierLocationWave>(m_arrow->getX(), m_arrow->getY(), kBobAmplitude,
+                                                       kBobAmplitude, -kPi, kPi, kBobPeriodMs, kBobPeriodMs);
     wave->setMoveX(false);
     wave->setClient(m_arrow.get());
     group->add(wave);

@@ -41,7 +41,7 @@ constexpr int kSlideEasing = 2;
 const char* introductionFor(const std::string& item)
 {
     static const std::pair<const char*, const char*> kNeeds[] = {
-        {"watercooler", "entertain1"},    {"coffee1", "entertain2"},         {"pencil_table", "entertain3"},
+        {"watercooler", "entertain1"},      {"coffee1", "entertain2"},      {"pencil_table", "entertain3"},
         {"pencil_sharpener", "entertain3"}, {"pencil_chair", "entertain3"}, {"brochures", "entertain4"},
     };
     for (const auto& need : kNeeds)
@@ -237,7 +237,8 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
     }
     else
     {
-        Tovan2::logPrintf("Shop: the level has no shop layer; \"%s\" is shown nowhere\n", item->getName().c_str());
+        Tovan2::logPrintf("Shop: the level has no shop layer; \"%s\" is shown nowhere\n",
+                          item->getName().c_str());
     }
     return item;
 }
@@ -319,8 +320,10 @@ void ShopLevel::createPanel()
 {
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    std::shared_ptr<Tovan2::PropertyNode> definition = Tovan2::getSceneContext().getDefinition(kPanelDefinition);
-    Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory && definition ? factory->createNode(definition) : nullptr;
+    std::shared_ptr<Tovan2::PropertyNode> definition =
+        Tovan2::getSceneContext().getDefinition(kPanelDefinition);
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made =
+        factory && definition ? factory->createNode(definition) : nullptr;
     auto* panel = dynamic_cast<Tovan2::GameNode*>(made.get());
     if (!panel)
     {
@@ -334,7 +337,8 @@ void ShopLevel::createPanel()
         m_doneButton = childOf<Tovan2::Button>(*panel, "BUTTON_DONE", "button");
         addChild(panel);
     }
-    m_trophiesButton = Tovan2::SmartPtr<Tovan2::Button>(dynamic_cast<Tovan2::Button*>(findChild(kTrophiesButton, true)));
+    m_trophiesButton =
+        Tovan2::SmartPtr<Tovan2::Button>(dynamic_cast<Tovan2::Button*>(findChild(kTrophiesButton, true)));
     if (!m_trophiesButton)
         Tovan2::logPrintf("Shop: there is no \"%s\"; the trophies are not offered here\n", kTrophiesButton);
     Tovan2::Scene* scene = shop::currentScene();
@@ -384,8 +388,8 @@ void ShopLevel::showTrophyCue()
         Tovan2::logPrintf("Shop: no particle library \"%s\" for the trophies button\n", kGoldParticles);
         return;
     }
-    auto particles = std::make_shared<Tovan2::ModifierParticles>(1, 0, m_trophiesButton->getWidth() * 0.5f,
-                                                                 m_trophiesButton->getHeight() * 0.5f, library);
+    auto particles = std::make_shared<Tovan2::ModifierParticles>(
+        1, 0, m_trophiesButton->getWidth() * 0.5f, m_trophiesButton->getHeight() * 0.5f, library);
     particles->setClient(m_trophiesButton.get());
     // After the slide; at once when nothing slides.
     if (std::shared_ptr<Tovan2::Modifier> slide = m_openingSlide.lock())

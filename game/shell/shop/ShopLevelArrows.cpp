@@ -71,7 +71,8 @@ void ShopLevel::addArrow(UpgradeObject& item, bool withRecommendation)
     const UpgradeLevel* record = shop::findUpgradeRecord(item.getName());
     if (!record)
     {
-        Tovan2::logPrintf("Shop: the level has no upgrade for \"%s\"; it gets no arrow\n", item.getName().c_str());
+        Tovan2::logPrintf("Shop: the level has no upgrade for \"%s\"; it gets no arrow\n",
+                          item.getName().c_str());
         return;
     }
     const Tovan2::Point_t<float> at = item.getArrowPosition();
@@ -110,8 +111,8 @@ void ShopLevel::markFullyDecorated()
         if (room >= 1 && room <= static_cast<int>(statistics.allUpgrades.size()))
             statistics.allUpgrades[static_cast<size_t>(room - 1)] = true;
         else
-            Tovan2::logPrintf("Shop: the player's room %d is none of the rooms; it is not counted as decorated\n",
-                              room);
+            Tovan2::logPrintf(
+                "Shop: the player's room %d is none of the rooms; it is not counted as decorated\n", room);
         if (CareTrophyManager* trophies = player->getTrophyManager())
             trophies->checkFullyDecoratedTrophy();
     }
@@ -135,7 +136,8 @@ void ShopLevel::showBanner()
         banner->setAlpha(1.0f);
         return;
     }
-    std::shared_ptr<Tovan2::Modifier> fade = group->add(Tovan2::newModifierAlpha(banner, 1.0f, kBannerFadeMs));
+    std::shared_ptr<Tovan2::Modifier> fade =
+        group->add(Tovan2::newModifierAlpha(banner, 1.0f, kBannerFadeMs));
     std::shared_ptr<Tovan2::Modifier> pause = fade->atEnd(Tovan2::makeDelayModifier(banner, kBannerPauseMs));
     pause->atEnd(endlessBlink(banner, 1.0f, kBannerLowAlpha));
     m_bannerAnimation = group;

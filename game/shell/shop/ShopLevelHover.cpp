@@ -7,12 +7,12 @@
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Layer.h"
 #include "game/level/Level.h"
-#include "game/world/sprite/SpriteExt.h"
 #include "game/shell/shop/DialogShopBuy.h"
 #include "game/shell/shop/DialogShopInfo.h"
 #include "game/shell/shop/ShopLevel.h"
 #include "game/shell/shop/ShopSupport.h"
 #include "game/shell/shop/UpgradeObject.h"
+#include "game/world/sprite/SpriteExt.h"
 
 namespace
 {
@@ -81,14 +81,14 @@ SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at) const
     Layer* layer = level ? level->getShopLayer() : nullptr;
     if (!layer)
         return nullptr;
-    Tovan2::GameNode* node = Tovan2::findNodeWhere(
-        layer->firstChild(),
-        [level, &at](Tovan2::GameNode* candidate)
-        {
-            auto* sprite = dynamic_cast<SpriteExt*>(candidate);
-            return sprite && !sprite->getName().empty() && isUpgradable(*level, sprite->getName()) &&
-                   sprite->isInside(at.x, at.y);
-        });
+    Tovan2::GameNode* node = Tovan2::findNodeWhere(layer->firstChild(),
+                                                   [level, &at](Tovan2::GameNode* candidate)
+                                                   {
+                                                       auto* sprite = dynamic_cast<SpriteExt*>(candidate);
+                                                       return sprite && !sprite->getName().empty() &&
+                                                              isUpgradable(*level, sprite->getName()) &&
+                                                              sprite->isInside(at.x, at.y);
+                                                   });
     if (auto* sprite = dynamic_cast<SpriteExt*>(node))
         return sprite;
     // The guinea pig hides in the room's corners: zones of the level stand for it.

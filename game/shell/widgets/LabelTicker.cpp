@@ -87,7 +87,8 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
     {
         const int format = indexOf(value, {"plain", "dot", "time"});
         if (format < 0)
-            Tovan2::logPrintf("LabelTicker \"%s\": unknown format \"%s\"\n", getName().c_str(), value.c_str());
+            Tovan2::logPrintf("LabelTicker \"%s\": unknown format \"%s\"\n", getName().c_str(),
+                              value.c_str());
         else if (format != spinner.format)
         {
             spinner.format = format;
@@ -123,16 +124,15 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         spinner.updateText();
 }
 
-void LabelTicker::set(const Tovan2::LuaVar& /*description*/)
-{
-}
+void LabelTicker::set(const Tovan2::LuaVar& /*description*/) {}
 
 bool LabelTicker::start()
 {
     // Already counting: a second group would only take the spinner from the first.
     if (m_spinner->getParent() && !m_spinner->isFinished())
         return true;
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("LabelTicker " + getName());
+    std::shared_ptr<Tovan2::ModifierGroup> group =
+        Tovan2::Scene::addCurrentSceneAnimationGroup("LabelTicker " + getName());
     if (!group)
         return false;
     group->add(m_spinner);

@@ -29,8 +29,8 @@ void readPoints(const Tovan2::LuaVar& list, Tovan2::ROVodiru<Tovan2::Point_t<flo
             break;
         if (!entry.isTable())
         {
-            Tovan2::logPrintf("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(), key,
-                              entry.typeName());
+            Tovan2::logPrintf("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
+                              key, entry.typeName());
             continue;
         }
         Tovan2::Point_t<float> point(0.0f, 0.0f);
@@ -115,7 +115,8 @@ void Room::set(const Tovan2::LuaVar& description)
         }
         else
         {
-            Tovan2::logPrintf("Room '%s': no level grid; the blackouts get no cell margin\n", getName().c_str());
+            Tovan2::logPrintf("Room '%s': no level grid; the blackouts get no cell margin\n",
+                              getName().c_str());
         }
         m_blackouts = computeBlackouts(getRectangles(), m_roomHeight, cellWidth, cellHeight);
     }

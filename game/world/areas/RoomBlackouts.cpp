@@ -172,8 +172,9 @@ template <class Change> void repeatUntilSettled(RectList& list, Change change, c
     {
         if (changes >= MAX_CHANGES)
         {
-            Tovan2::logPrintf("Room: the blackouts do not settle while %s; %d rectangles are kept as they are\n",
-                              what, list.size());
+            Tovan2::logPrintf(
+                "Room: the blackouts do not settle while %s; %d rectangles are kept as they are\n", what,
+                list.size());
             return;
         }
     }

@@ -34,7 +34,8 @@ void Room::registerLuaClass(Tovan2::LuaState& host)
     if (!roomClass.isTable())
         return;
     bindGetter(roomClass, "getVisibility", "visibility", &Room::getVisibility);
-    bindGetter(roomClass, "getQueueIn", "queueIn", [](Room* self) { return queueForLua(self, self->getQueueIn()); });
+    bindGetter(roomClass, "getQueueIn", "queueIn",
+               [](Room* self) { return queueForLua(self, self->getQueueIn()); });
     bindGetter(roomClass, "getQueueOut", "queueOut",
                [](Room* self) { return queueForLua(self, self->getQueueOut()); });
     bindGetter(roomClass, "getExit", "exit", [](Room* self) { return pointForLua(self, self->getExit()); });
@@ -43,5 +44,6 @@ void Room::registerLuaClass(Tovan2::LuaState& host)
     bindGetter(roomClass, "getResidentSpot", "residentSpot",
                [](Room* self) { return pointForLua(self, self->getResidentSpot()); });
     // Stored in the class table too, so room:queue(name) reaches it before the property read does.
-    bindGetter(roomClass, "queue", "queue", [](Room* self, std::string deskName) { return queueForLua(self, deskName); });
+    bindGetter(roomClass, "queue", "queue",
+               [](Room* self, std::string deskName) { return queueForLua(self, deskName); });
 }

@@ -18,8 +18,8 @@
 #include "game/world/tasks/Task.h"
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -100,12 +100,12 @@ Character::Character()
 }
 
 Character::Character(const Character& other)
-    : Object(other), m_state(other.m_state), m_previousState(other.m_previousState), m_emotion(other.m_emotion),
-      m_direction(other.m_direction), m_walkSpeed(other.m_walkSpeed),
-      m_walkFrameDistanceHor(other.m_walkFrameDistanceHor), m_walkFrameDistanceVer(other.m_walkFrameDistanceVer),
-      m_queueSpot(other.m_queueSpot), m_verticalWalkMultiplier(other.m_verticalWalkMultiplier),
-      m_station(other.m_station), m_soundVariation(other.m_soundVariation),
-      m_walkSoundVolume(other.m_walkSoundVolume)
+    : Object(other), m_state(other.m_state), m_previousState(other.m_previousState),
+      m_emotion(other.m_emotion), m_direction(other.m_direction), m_walkSpeed(other.m_walkSpeed),
+      m_walkFrameDistanceHor(other.m_walkFrameDistanceHor),
+      m_walkFrameDistanceVer(other.m_walkFrameDistanceVer), m_queueSpot(other.m_queueSpot),
+      m_verticalWalkMultiplier(other.m_verticalWalkMultiplier), m_station(other.m_station),
+      m_soundVariation(other.m_soundVariation), m_walkSoundVolume(other.m_walkSoundVolume)
 {
     applyCharacterLook();
 }
@@ -310,7 +310,8 @@ void Character::setDirection(int direction)
         return;
     m_direction = direction;
     const int framesBefore = getFrameCount() - 1;
-    const float phase = framesBefore > 0 ? static_cast<float>(getFrame()) / static_cast<float>(framesBefore) : 0.0f;
+    const float phase =
+        framesBefore > 0 ? static_cast<float>(getFrame()) / static_cast<float>(framesBefore) : 0.0f;
     replayCurrentAnimation();
     if (getCurrentAnimation() == "WALK")
         setFrame(static_cast<int>(static_cast<float>(getFrameCount() - 1) * phase));
@@ -404,8 +405,8 @@ void Character::startWalkSound()
     std::shared_ptr<Tovan2::Sound> sound =
         resources ? resources->getContentAs<Tovan2::Sound>(id + ":sound") : nullptr;
     m_walkSoundNode = Tovan2::SmartPtr<Tovan2::SoundNode>(new Tovan2::SoundNode(sound));
-    m_walkSoundNode->play(m_walkSoundNode->getVolume(), m_walkSoundNode->getPanning(), m_walkSoundNode->getPitch(),
-                          true);
+    m_walkSoundNode->play(m_walkSoundNode->getVolume(), m_walkSoundNode->getPanning(),
+                          m_walkSoundNode->getPitch(), true);
 }
 
 void Character::pauseWalkSound()

@@ -17,7 +17,8 @@ using Tovan2::LuaVar;
 std::string directionName(Character* self)
 {
     const int direction = self->getDirection();
-    return direction >= 0 && direction < Character::DIRECTION_COUNT ? Character::directionNames[direction] : "";
+    return direction >= 0 && direction < Character::DIRECTION_COUNT ? Character::directionNames[direction]
+                                                                    : "";
 }
 
 // A number is truncated, a name looked up; anything that is no direction is ignored (numbers of 4
@@ -58,7 +59,8 @@ void registerProperties(const LuaVar& characterClass)
 {
     bindGetter(characterClass, "getEmotion", "emotion", [](Character* self) { return self->getEmotion(); });
     bindGetter(characterClass, "getDirection", "direction", &directionName);
-    bindGetter(characterClass, "getWalkSpeed", "walkSpeed", [](Character* self) { return self->getWalkSpeed(); });
+    bindGetter(characterClass, "getWalkSpeed", "walkSpeed",
+               [](Character* self) { return self->getWalkSpeed(); });
     bindGetter(characterClass, "getState", "state", [](Character* self) { return self->getState(); });
     bindGetter(characterClass, "getPreviousState", "previousState",
                [](Character* self) { return self->getPreviousState(); });
@@ -69,7 +71,8 @@ void registerProperties(const LuaVar& characterClass)
     bindSetter(characterClass, "setDirection", "direction", &setDirectionFromLua);
     bindSetter(characterClass, "setWalkSpeed", "walkSpeed",
                [](Character* self, LuaVar speed) { setNumber(self, speed, &Character::setWalkSpeed); });
-    bindSetter(characterClass, "setState", "state", [](Character* self, std::string state) { self->setState(state); });
+    bindSetter(characterClass, "setState", "state",
+               [](Character* self, std::string state) { self->setState(state); });
     bindSetter(characterClass, "setWalkFrameDistanceHor", "walkFrameDistanceHor",
                [](Character* self, LuaVar distance)
                { setNumber(self, distance, &Character::setWalkFrameDistanceHor); });
@@ -83,9 +86,11 @@ void registerProperties(const LuaVar& characterClass)
 void registerMethods(const LuaVar& characterClass)
 {
     bindMethod(characterClass, "resetQueueSpot", [](Character* self) { self->resetQueueSpot(); });
-    bindMethod(characterClass, "onStateEnter", [](Character* self, std::string newState, std::string previous)
+    bindMethod(characterClass, "onStateEnter",
+               [](Character* self, std::string newState, std::string previous)
                { self->onStateEnter(newState, previous); });
-    bindMethod(characterClass, "onStateLeave", [](Character* self, std::string oldState, std::string newState)
+    bindMethod(characterClass, "onStateLeave",
+               [](Character* self, std::string oldState, std::string newState)
                { self->onStateLeave(oldState, newState); });
     bindMethod(characterClass, "onComeToStation",
                [](Character* self, Station* station) { self->onComeToStation(station); });

@@ -10,16 +10,16 @@
 namespace Tovan2
 {
 
-std::shared_ptr<ModifierScale> makeScaleModifier(GraphicsSettings* graphics, float from, float to, int durationMs,
-                                                 int easingType)
+std::shared_ptr<ModifierScale> makeScaleModifier(GraphicsSettings* graphics, float from, float to,
+                                                 int durationMs, int easingType)
 {
     auto modifier = std::make_shared<ModifierScale>(getEasingFunctions(easingType), durationMs, from, to);
     modifier->setClient(dynamic_cast<GameNode*>(graphics));
     return modifier;
 }
 
-std::shared_ptr<ModifierScale> makeScaleXYModifier(GraphicsSettings* graphics, float fromX, float fromY, float toX,
-                                                   float toY, int durationMs)
+std::shared_ptr<ModifierScale> makeScaleXYModifier(GraphicsSettings* graphics, float fromX, float fromY,
+                                                   float toX, float toY, int durationMs)
 {
     auto modifier = std::make_shared<ModifierScale>(linearEasing(), durationMs, fromX, fromY, toX, toY);
     modifier->setApplyX(fromX != toX);
@@ -28,15 +28,17 @@ std::shared_ptr<ModifierScale> makeScaleXYModifier(GraphicsSettings* graphics, f
     return modifier;
 }
 
-std::shared_ptr<ModifierRotation> makeRotationModifier(const EasingFunctions& easing, GraphicsSettings* graphics,
-                                                       float from, float to, int durationMs)
+std::shared_ptr<ModifierRotation> makeRotationModifier(const EasingFunctions& easing,
+                                                       GraphicsSettings* graphics, float from, float to,
+                                                       int durationMs)
 {
     auto modifier = std::make_shared<ModifierRotation>(easing, from, to, durationMs);
     modifier->setClient(dynamic_cast<GameNode*>(graphics));
     return modifier;
 }
 
-std::shared_ptr<ModifierAlpha> makeAlphaModifier(GraphicsSettings* graphics, float from, float to, int durationMs)
+std::shared_ptr<ModifierAlpha> makeAlphaModifier(GraphicsSettings* graphics, float from, float to,
+                                                 int durationMs)
 {
     auto modifier = std::make_shared<ModifierAlpha>(durationMs, from, to);
     modifier->setClient(dynamic_cast<GameNode*>(graphics));

@@ -16,15 +16,17 @@ class ModifierRotation;
 class ModifierScale;
 
 // A uniform scale from one factor to another, with easing type n of the engine's table.
-std::shared_ptr<ModifierScale> makeScaleModifier(GraphicsSettings* graphics, float from, float to, int durationMs,
-                                                 int easingType);
+std::shared_ptr<ModifierScale> makeScaleModifier(GraphicsSettings* graphics, float from, float to,
+                                                 int durationMs, int easingType);
 // A linear scale of each axis; an axis whose two values are equal is left alone.
-std::shared_ptr<ModifierScale> makeScaleXYModifier(GraphicsSettings* graphics, float fromX, float fromY, float toX,
-                                                   float toY, int durationMs);
-std::shared_ptr<ModifierRotation> makeRotationModifier(const EasingFunctions& easing, GraphicsSettings* graphics,
-                                                       float from, float to, int durationMs);
+std::shared_ptr<ModifierScale> makeScaleXYModifier(GraphicsSettings* graphics, float fromX, float fromY,
+                                                   float toX, float toY, int durationMs);
+std::shared_ptr<ModifierRotation> makeRotationModifier(const EasingFunctions& easing,
+                                                       GraphicsSettings* graphics, float from, float to,
+                                                       int durationMs);
 // A linear fade from one alpha to another.
-std::shared_ptr<ModifierAlpha> makeAlphaModifier(GraphicsSettings* graphics, float from, float to, int durationMs);
+std::shared_ptr<ModifierAlpha> makeAlphaModifier(GraphicsSettings* graphics, float from, float to,
+                                                 int durationMs);
 // Shows or hides the node when the chain reaches it.
 std::shared_ptr<Modifier> makeVisibleModifier(GameNode* node, bool visible);
 

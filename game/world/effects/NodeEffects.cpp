@@ -40,12 +40,13 @@ void chain(const std::shared_ptr<Tovan2::ModifierGroup>& group, Tovan2::Modifier
 
 } // namespace
 
-std::shared_ptr<Tovan2::ModifierGroup> popNode(Tovan2::GameNode* node, int delayMs, bool hideAfter, bool showFirst,
-                                               bool shrinkAway)
+std::shared_ptr<Tovan2::ModifierGroup> popNode(Tovan2::GameNode* node, int delayMs, bool hideAfter,
+                                               bool showFirst, bool shrinkAway)
 {
     if (!node)
         return nullptr;
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("Pop " + node->getName());
+    std::shared_ptr<Tovan2::ModifierGroup> group =
+        Tovan2::Scene::addCurrentSceneAnimationGroup("Pop " + node->getName());
     if (!group)
         return nullptr;
     Tovan2::GraphicsSettings* graphics = dynamic_cast<Tovan2::GraphicsSettings*>(node);
@@ -83,8 +84,8 @@ std::shared_ptr<Tovan2::ModifierGroup> popDialogIn(Tovan2::GameNode* node)
         return nullptr;
     graphics->setAlpha(0.0f);
     graphics->setScale(kDialogStartScale);
-    Tovan2::Modifier::Ptr grow = group->add(Tovan2::makeScaleModifier(graphics, kDialogStartScale, 1.0f, kDialogInMs,
-                                                                      kDialogInEasing));
+    Tovan2::Modifier::Ptr grow = group->add(
+        Tovan2::makeScaleModifier(graphics, kDialogStartScale, 1.0f, kDialogInMs, kDialogInEasing));
     if (grow)
         grow->also(Tovan2::newModifierAlpha(graphics, 1.0f, kDialogInMs));
     return group;
@@ -102,8 +103,9 @@ std::shared_ptr<Tovan2::ModifierGroup> popDialogOut(Tovan2::GameNode* node, int 
     Tovan2::Modifier::Ptr delay = group->add(Tovan2::makeDelayModifier(node, delayMs));
     if (!delay)
         return group;
-    auto shrink = std::make_shared<Tovan2::ModifierScale>(Tovan2::getEasingFunctions(kDialogOutEasing), kDialogOutMs,
-                                                          kDialogStartScale, kDialogStartScale, false);
+    auto shrink =
+        std::make_shared<Tovan2::ModifierScale>(Tovan2::getEasingFunctions(kDialogOutEasing), kDialogOutMs,
+                                                kDialogStartScale, kDialogStartScale, false);
     shrink->setClient(node);
     delay->add(shrink);
     Tovan2::Modifier::Ptr fade = shrink->also(Tovan2::newModifierAlpha(graphics, 0.0f, kDialogOutMs));

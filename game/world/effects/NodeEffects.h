@@ -13,8 +13,8 @@ class ModifierGroup;
 // Squashes and stretches the node for 430 ms after the delay (none when 0 or less). showFirst
 // shows it and grows it from nothing; hideAfter shrinks it away, then hides it and removes it;
 // shrinkAway shrinks it to nothing and leaves it in the tree.
-std::shared_ptr<Tovan2::ModifierGroup> popNode(Tovan2::GameNode* node, int delayMs, bool hideAfter, bool showFirst,
-                                               bool shrinkAway);
+std::shared_ptr<Tovan2::ModifierGroup> popNode(Tovan2::GameNode* node, int delayMs, bool hideAfter,
+                                               bool showFirst, bool shrinkAway);
 // Fades and grows the node in from 0.8 of its size in 180 ms.
 std::shared_ptr<Tovan2::ModifierGroup> popDialogIn(Tovan2::GameNode* node);
 // After the delay fades and shrinks the node out in 300 ms, then hides it and removes it.

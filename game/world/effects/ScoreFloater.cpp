@@ -49,10 +49,11 @@ void popLetter(Tovan2::Sprite* letter, int delayMs)
     const Tovan2::EasingFunctions linear = Tovan2::linearEasing();
     Tovan2::Modifier::Ptr delay = group->add(Tovan2::makeDelayModifier(letter, delayMs));
     Tovan2::Modifier::Ptr grow = delay->add(Tovan2::makeScaleModifier(letter, 0.0f, 1.0f, kPopInMs, 0));
-    Tovan2::Modifier::Ptr opaque = grow->also(Tovan2::makeRotationModifier(linear, letter, kStartRotation, 0.0f, kPopInMs))
-                                       ->also(Tovan2::makeAlphaModifier(letter, 1.0f, 1.0f, 0));
-    Tovan2::Modifier::Ptr shrink =
-        opaque->add(Tovan2::makeDelayModifier(letter, kHoldMs))->add(Tovan2::makeScaleModifier(letter, 1.0f, 0.0f, kPopOutMs, 0));
+    Tovan2::Modifier::Ptr opaque =
+        grow->also(Tovan2::makeRotationModifier(linear, letter, kStartRotation, 0.0f, kPopInMs))
+            ->also(Tovan2::makeAlphaModifier(letter, 1.0f, 1.0f, 0));
+    Tovan2::Modifier::Ptr shrink = opaque->add(Tovan2::makeDelayModifier(letter, kHoldMs))
+                                       ->add(Tovan2::makeScaleModifier(letter, 1.0f, 0.0f, kPopOutMs, 0));
     shrink->also(Tovan2::makeRotationModifier(linear, letter, 0.0f, kEndRotation, kPopOutMs))
         ->also(Tovan2::makeAlphaModifier(letter, 1.0f, 0.0f, kFadeOutMs));
 }
@@ -93,7 +94,7 @@ void clampToWindow(Tovan2::GameNode& floater, Tovan2::Sprite& reference, Tovan2:
 
 // A letter label in the floater font, laid out into letter sprites; null without the font.
 Tovan2::SmartPtr<Tovan2::LabelLetters> makeLetterLabel(const std::string& text, const Tovan2::Color& color,
-                                                      int alignH, int anchor)
+                                                       int alignH, int anchor)
 {
     std::shared_ptr<Tovan2::Font> font = Tovan2::findFontByName(kFont, kFontSection);
     if (!font)

@@ -17,7 +17,8 @@ class LabelLetters;
 // A white text centred on (x, y) in the parent's space, removed 3 s after it appears. Without a
 // parent it is built and animated but shown nowhere, and lives only as long as the caller holds
 // the result. Null when the font is missing or there is no current scene to animate it in.
-Tovan2::SmartPtr<Tovan2::LabelLetters> showScoreFloater(const std::string& text, float x, float y, Tovan2::GameNode* parent);
+Tovan2::SmartPtr<Tovan2::LabelLetters> showScoreFloater(const std::string& text, float x, float y,
+                                                        Tovan2::GameNode* parent);
 // An icon with the text in the colour right of it, appearing after the delay. Without a parent,
 // an icon or a current scene nothing is made (a floater no node holds would be shown nowhere, one
 // no scene animates would never show nor go).

@@ -93,7 +93,8 @@ void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs)
     std::shared_ptr<Tovan2::Image> image = sparkleImage();
     if (!image)
     {
-        Tovan2::logPrintf("No image \"%s\" in section \"%s\": no sparkle is shown\n", kSparkleImage, kSparkleSection);
+        Tovan2::logPrintf("No image \"%s\" in section \"%s\": no sparkle is shown\n", kSparkleImage,
+                          kSparkleSection);
         return;
     }
     // Without a scene to run in, nothing would ever take the sparkle away again.
@@ -103,8 +104,8 @@ void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs)
     Tovan2::SmartPtr<Tovan2::Sprite> sparkle(new Tovan2::Sprite(x, y, image));
     sparkle->setAnchor(Tovan2::AnchorPoint::Center);
     sparkle->setColor(Tovan2::Color::WHITE);
-    const int direction =
-        Tovan2::getRandom()->nextInt(0, 2) == 0 ? Tovan2::ModifierFrame::Forward : Tovan2::ModifierFrame::Backward;
+    const int direction = Tovan2::getRandom()->nextInt(0, 2) == 0 ? Tovan2::ModifierFrame::Forward
+                                                                  : Tovan2::ModifierFrame::Backward;
     auto frames = std::make_shared<Tovan2::ModifierFrame>(kSparkleFrameMs, 1, direction, false);
     frames->setClient(sparkle.get());
     group->add(Tovan2::makeDelayModifier(sparkle.get(), delayMs))

@@ -80,7 +80,8 @@ void Object::updateGridLocks()
         const int64_t row = row0 + offset.y;
         if (column < 0 || row < 0 || column >= grid->getGridWidth() || row >= grid->getGridHeight())
             continue;
-        m_locks.emplace_back(grid, GridNodeLock::BLOCKING, static_cast<int32_t>(column), static_cast<int32_t>(row));
+        m_locks.emplace_back(grid, GridNodeLock::BLOCKING, static_cast<int32_t>(column),
+                             static_cast<int32_t>(row));
     }
 }
 

@@ -167,12 +167,14 @@ void registerCallbacks(const LuaVar& objectClass)
 
 void registerWorkCallbacks(const LuaVar& objectClass)
 {
-    bindMethod(objectClass, "onWorkStart", [](Object* self, WorkTask* task) { return self->onWorkStart(task); });
+    bindMethod(objectClass, "onWorkStart",
+               [](Object* self, WorkTask* task) { return self->onWorkStart(task); });
     bindMethod(objectClass, "default_onWorkUpdate",
                [](Object* self, WorkTask* task, int ms) { return self->default_onWorkUpdate(task, ms); });
     bindMethod(objectClass, "onWorkFinish", [](Object* self, WorkTask* task) { self->onWorkFinish(task); });
     bindMethod(objectClass, "onWorkCancel", [](Object* self, WorkTask* task) { self->onWorkCancel(task); });
-    bindMethod(objectClass, "onWorkClick", [](Object* self, WorkTask* task) { return self->onWorkClick(task); });
+    bindMethod(objectClass, "onWorkClick",
+               [](Object* self, WorkTask* task) { return self->onWorkClick(task); });
 }
 
 // The actor's callbacks, so that every Lua class derived from "Object" has them.

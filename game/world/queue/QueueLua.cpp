@@ -29,7 +29,8 @@ public:
         return made;
     }
 
-    std::shared_ptr<Tovan2::BaseObject> createFromProperties(const std::shared_ptr<Tovan2::AbstractProperty>&) override
+    std::shared_ptr<Tovan2::BaseObject>
+    createFromProperties(const std::shared_ptr<Tovan2::AbstractProperty>&) override
     {
         return std::make_shared<T>();
     }
@@ -66,8 +67,10 @@ void bindQueue(const Tovan2::LuaVar& queueClass)
         bindInvalidSetter(queueClass, std::string(), property);
     Tovan2::bindSetter(queueClass, "setAutoSort", "autoSort", &Queue::setAutoSort);
     bindMethod(queueClass, "getBestQueuePosition", [](Queue* self) { return self->findBestFreePosition(); });
-    bindMethod(queueClass, "getRandomQueuePosition", [](Queue* self) { return self->findRandomFreePosition(); });
-    bindMethod(queueClass, "getQueuePosition", [](Queue* self, double line, double index)
+    bindMethod(queueClass, "getRandomQueuePosition",
+               [](Queue* self) { return self->findRandomFreePosition(); });
+    bindMethod(queueClass, "getQueuePosition",
+               [](Queue* self, double line, double index)
                { return self->findFreePosition(placeNumber(line), placeNumber(index)); });
 }
 

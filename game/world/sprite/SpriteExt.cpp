@@ -36,8 +36,8 @@ SpriteExt::SpriteExt(const SpriteExt& other)
       m_floaterPositionX(other.m_floaterPositionX), m_floaterPositionY(other.m_floaterPositionY),
       m_floor(other.m_floor), m_overheadPositionX(other.m_overheadPositionX),
       m_overheadPositionY(other.m_overheadPositionY), m_overheadFrameTime(other.m_overheadFrameTime),
-      m_frameElapsed(other.m_frameElapsed), m_currentFrameTime(other.m_currentFrameTime), m_cycles(other.m_cycles),
-      m_whenFinished(other.m_whenFinished), m_mirrorLeft(other.m_mirrorLeft),
+      m_frameElapsed(other.m_frameElapsed), m_currentFrameTime(other.m_currentFrameTime),
+      m_cycles(other.m_cycles), m_whenFinished(other.m_whenFinished), m_mirrorLeft(other.m_mirrorLeft),
       m_baseAnimation(other.m_baseAnimation), m_currentAnimation(other.m_currentAnimation),
       m_currentImageName(other.m_currentImageName), m_defaultSection(other.m_defaultSection),
       m_currentSection(other.m_currentSection), m_defaultAnimation(other.m_defaultAnimation),
@@ -201,7 +201,8 @@ std::shared_ptr<Tovan2::ImageFrame> SpriteExt::getImageFrame()
 std::string SpriteExt::toString() const
 {
     char floor[32];
-    std::snprintf(floor, sizeof(floor), "%.1f ", static_cast<double>(const_cast<SpriteExt*>(this)->getWorldFloor()));
+    std::snprintf(floor, sizeof(floor), "%.1f ",
+                  static_cast<double>(const_cast<SpriteExt*>(this)->getWorldFloor()));
     return floor + Sprite::toString();
 }
 

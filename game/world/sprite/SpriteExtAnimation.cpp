@@ -139,7 +139,8 @@ void SpriteExt::playAnimationByName(const std::string& name, int cycles, int whe
     const float floorBefore = getWorldFloor();
     std::string imageName = calcImageName(name);
     setFlipHorizontal(false);
-    if (m_mirrorLeft && (replaceFirst(imageName, "#LEFT", "#RIGHT") || replaceFirst(imageName, "_LEFT", "_RIGHT")))
+    if (m_mirrorLeft &&
+        (replaceFirst(imageName, "#LEFT", "#RIGHT") || replaceFirst(imageName, "_LEFT", "_RIGHT")))
         setFlipHorizontal(true);
     imageName = resolveImageName(imageName);
     if (!imageExists(imageName))
@@ -248,13 +249,14 @@ void SpriteExt::finishCycleAnimation()
     }
 }
 
-void SpriteExt::blink(float alphaFrom, float alphaTo, int fadeOut, int fadeIn, int holdLow, int holdHigh, int count)
+void SpriteExt::blink(float alphaFrom, float alphaTo, int fadeOut, int fadeIn, int holdLow, int holdHigh,
+                      int count)
 {
     std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("Blink");
     if (!group)
         return;
-    auto modifier = std::make_shared<Tovan2::ModifierBlink>(alphaFrom, alphaTo, fadeOut, fadeIn, holdLow, holdHigh,
-                                                            count);
+    auto modifier = std::make_shared<Tovan2::ModifierBlink>(alphaFrom, alphaTo, fadeOut, fadeIn, holdLow,
+                                                            holdHigh, count);
     modifier->setClient(this);
     group->add(modifier);
 }

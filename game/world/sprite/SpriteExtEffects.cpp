@@ -91,7 +91,8 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value, bool reportMissing)
         if (!library)
         {
             if (reportMissing)
-                Tovan2::logPrintf("SpriteExt \"%s\": no particle library \"%s\"\n", getName().c_str(), id.c_str());
+                Tovan2::logPrintf("SpriteExt \"%s\": no particle library \"%s\"\n", getName().c_str(),
+                                  id.c_str());
             return;
         }
         int index = 0;
@@ -108,7 +109,8 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value, bool reportMissing)
         Tovan2::iEngineContext* context = Tovan2::getEngineContext();
         Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
         Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory ? factory->createFromLua(effect) : nullptr;
-        m_effect = Tovan2::SmartPtr<Tovan2::ParticleEffect>(dynamic_cast<Tovan2::ParticleEffect*>(made.get()));
+        m_effect =
+            Tovan2::SmartPtr<Tovan2::ParticleEffect>(dynamic_cast<Tovan2::ParticleEffect*>(made.get()));
     }
     if (!m_effect)
         return;

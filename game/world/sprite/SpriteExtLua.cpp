@@ -1,10 +1,10 @@
 // The Lua class "SpriteExt": its properties. The methods are in SpriteExtLuaMethods.cpp.
+#include "game/world/sprite/SpriteExtLua.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "game/world/sprite/SpriteExt.h"
-#include "game/world/sprite/SpriteExtLua.h"
 
 namespace
 {

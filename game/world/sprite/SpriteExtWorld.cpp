@@ -163,7 +163,8 @@ void SpriteExt::addChild(Tovan2::GameNode* child)
         return;
     // Equal floors are passed: a newcomer goes in front of the sprites of its floor.
     const float floor = sprite->getWorldFloor();
-    for (Tovan2::GameNode* sibling = firstChild(); sibling && sibling != sprite; sibling = sibling->getSibling())
+    for (Tovan2::GameNode* sibling = firstChild(); sibling && sibling != sprite;
+         sibling = sibling->getSibling())
         if (worldFloorOf(sibling) > floor)
         {
             Tovan2::GameTree::insertBefore(sprite, sibling);

@@ -34,7 +34,8 @@ void CheckOutDesk::onMouseEnter(Object* dragged)
 {
     auto* patient = dynamic_cast<iCheckOutPatient*>(dragged);
     // Held: "canPlace" may end the dragged character.
-    Tovan2::SmartPtr<Character> character = Tovan2::WeakRef<Character>(dynamic_cast<Character*>(dragged)).lock();
+    Tovan2::SmartPtr<Character> character =
+        Tovan2::WeakRef<Character>(dynamic_cast<Character*>(dragged)).lock();
     if (!patient || !character || !callCanPlace(character.get()))
         return;
     Tovan2::SmartPtr<Character> copy = patient->makeDropCopy();
@@ -68,7 +69,8 @@ bool CheckOutDesk::acceptsDrop(Object* object)
 bool CheckOutDesk::onObjectDrop(Object* object)
 {
     // Held: "canPlace" may end the dropped character or this desk.
-    Tovan2::SmartPtr<Character> character = Tovan2::WeakRef<Character>(dynamic_cast<Character*>(object)).lock();
+    Tovan2::SmartPtr<Character> character =
+        Tovan2::WeakRef<Character>(dynamic_cast<Character*>(object)).lock();
     Tovan2::SmartPtr<CheckOutDesk> self = holdWhileCalling(this);
     if (!character || !acceptsDrop(character.get()))
         return false;

@@ -37,8 +37,8 @@ template <class T> bool sameAs(const Tovan2::WeakRef<Character>& entry, const T*
 
 int countLiving(const std::vector<Tovan2::WeakRef<Character>>& list)
 {
-    return static_cast<int>(
-        std::count_if(list.begin(), list.end(), [](const Tovan2::WeakRef<Character>& entry) { return entry.peek(); }));
+    return static_cast<int>(std::count_if(
+        list.begin(), list.end(), [](const Tovan2::WeakRef<Character>& entry) { return entry.peek(); }));
 }
 
 std::vector<Character*> living(const std::vector<Tovan2::WeakRef<Character>>& list)
@@ -215,7 +215,8 @@ void Station::enterCharacter(Character* character)
     Tovan2::SmartPtr<Character> held = holdWhileCalling(character);
     Tovan2::WeakRef<Character> alive(character);
     auto incoming = std::find_if(m_incoming.begin(), m_incoming.end(),
-                                 [character](const Tovan2::WeakRef<Character>& entry) { return sameAs(entry, character); });
+                                 [character](const Tovan2::WeakRef<Character>& entry)
+                                 { return sameAs(entry, character); });
     if (incoming != m_incoming.end())
         m_incoming.erase(incoming);
     dropGone(m_occupants);

@@ -29,7 +29,8 @@ void Station::blinkFaultySelection()
     auto blink = std::make_shared<Tovan2::ModifierBlinkColor>(kRed, kWhite, kBlinkHalfMs, kBlinkHalfMs);
     blink->setClient(this);
     m_faultyBlink->add(blink);
-    blink->also(std::make_shared<Tovan2::ModifierSound>("sound", "SND_CLICK_WRONG_OBJECT", Tovan2::ModifierSound::PLAY_ONCE));
+    blink->also(std::make_shared<Tovan2::ModifierSound>("sound", "SND_CLICK_WRONG_OBJECT",
+                                                        Tovan2::ModifierSound::PLAY_ONCE));
     auto backToWhite = std::make_shared<Tovan2::ModifierColor>(kBackToWhiteMs, kWhite, false);
     backToWhite->setClient(this);
     blink->add(backToWhite);

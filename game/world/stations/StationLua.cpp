@@ -38,11 +38,14 @@ void registerProperties(const LuaVar& stationClass)
     bindGetter(stationClass, "", "isCharacterPosRelative", &Station::isCharacterPosRelative);
     bindGetter(stationClass, "", "characterPos",
                [](Station* self) { return pointTable(self, self->getCharacterPos()); });
-    bindSetter(stationClass, "", "characterPos", [](Station* self, LuaVar value)
+    bindSetter(stationClass, "", "characterPos",
+               [](Station* self, LuaVar value)
                { setPoint(self, value, self->getCharacterPos(), &Station::setCharacterPos); });
-    bindGetter(stationClass, "", "exitPos", [](Station* self) { return pointTable(self, self->getExitPos()); });
+    bindGetter(stationClass, "", "exitPos",
+               [](Station* self) { return pointTable(self, self->getExitPos()); });
     bindSetter(stationClass, "", "exitPos",
-               [](Station* self, LuaVar value) { setPoint(self, value, self->getExitPos(), &Station::setExitPos); });
+               [](Station* self, LuaVar value)
+               { setPoint(self, value, self->getExitPos(), &Station::setExitPos); });
     bindGetter(stationClass, "", "workDone", &Station::isWorkDone);
     bindGetter(stationClass, "", "occupied", &Station::isOccupied);
     bindGetter(stationClass, "", "maxOccupants", &Station::getMaxOccupants);
@@ -58,13 +61,17 @@ void registerProperties(const LuaVar& stationClass)
 void registerMethods(const LuaVar& stationClass)
 {
     using Tovan2::bindMethod;
-    bindMethod(stationClass, "canPlace", [](Station* self, Character* character) { return self->canPlace(character); });
+    bindMethod(stationClass, "canPlace",
+               [](Station* self, Character* character) { return self->canPlace(character); });
     bindMethod(stationClass, "acceptsMe",
                [](Station* self, Character* character) { return self->acceptsMe(character); });
     bindMethod(stationClass, "setMaxOccupants", &Station::setMaxOccupants);
-    bindMethod(stationClass, "onComeIn", [](Station* self, Character* character) { self->onComeIn(character); });
-    bindMethod(stationClass, "onPlace", [](Station* self, Character* character) { self->onPlace(character); });
-    bindMethod(stationClass, "onLeave", [](Station* self, Character* character) { self->onLeave(character); });
+    bindMethod(stationClass, "onComeIn",
+               [](Station* self, Character* character) { self->onComeIn(character); });
+    bindMethod(stationClass, "onPlace",
+               [](Station* self, Character* character) { self->onPlace(character); });
+    bindMethod(stationClass, "onLeave",
+               [](Station* self, Character* character) { self->onLeave(character); });
     bindMethod(stationClass, "onComeInCharacter",
                [](Station* self, Character* character) { self->onComeInCharacter(character); });
     bindMethod(stationClass, "onPlaceCharacter",
@@ -79,13 +86,16 @@ void registerMethods(const LuaVar& stationClass)
     // Scripts override these to follow the stock.
     bindMethod(stationClass, "onStockChange", [](Station*) {});
     bindMethod(stationClass, "onDisplayStockChange", [](Station*) {});
-    bindMethod(stationClass, "getOccupant", [](Station* self, int index) { return self->getOccupant(index); });
+    bindMethod(stationClass, "getOccupant",
+               [](Station* self, int index) { return self->getOccupant(index); });
     bindMethod(stationClass, "blinkFaultySelection", &Station::blinkFaultySelection);
     bindMethod(stationClass, "stopFaultySelectionBlink", &Station::stopFaultySelectionBlink);
     // Values that carry no character do nothing.
     bindMethod(stationClass, "comeIn", [](Station* self, Character* character) { self->comeIn(character); });
-    bindMethod(stationClass, "place", [](Station* self, Character* character) { self->enterCharacter(character); });
-    bindMethod(stationClass, "leave", [](Station* self, Character* character) { self->leaveCharacter(character); });
+    bindMethod(stationClass, "place",
+               [](Station* self, Character* character) { self->enterCharacter(character); });
+    bindMethod(stationClass, "leave",
+               [](Station* self, Character* character) { self->leaveCharacter(character); });
 }
 
 } // namespace

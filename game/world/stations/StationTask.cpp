@@ -9,7 +9,8 @@ StationTask::StationTask()
     setLuaClass("StationTask");
 }
 
-StationTask::StationTask(Actor* actor, Object* target, const Target& lockTarget) : WorkTask(actor, target, lockTarget)
+StationTask::StationTask(Actor* actor, Object* target, const Target& lockTarget)
+    : WorkTask(actor, target, lockTarget)
 {
     setLuaClass("StationTask");
 }

@@ -3,9 +3,9 @@
 // for it (weakly; the task system's lists own them), says whether it takes a waiting task, and
 // hears each step of a task's life through callbacks that scripts may replace in the object's
 // Lua table. While its lock is held (a task animation plays it) its tasks are not stepped.
-#include "engine/core/lua/LuaVar.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/render/image/Lockable.h"
 #include "game/world/target/Target.h"
 

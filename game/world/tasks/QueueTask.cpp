@@ -31,7 +31,8 @@ QueueTask::QueueTask()
     setLuaClass("QueueTask");
 }
 
-QueueTask::QueueTask(Actor* actor, Object* target, const Target& lockTarget) : WorkTask(actor, target, lockTarget)
+QueueTask::QueueTask(Actor* actor, Object* target, const Target& lockTarget)
+    : WorkTask(actor, target, lockTarget)
 {
     setLuaClass("QueueTask");
 }

@@ -60,8 +60,10 @@ void Task::registerLuaClass(Tovan2::LuaState& host)
 
     bindGetter(taskClass, std::string(), "actor", &actorFromTask);
     bindSetter(taskClass, std::string(), "actor", &setActorFromLua);
-    bindGetter(taskClass, std::string(), "playDefaultAnimationOnFinish", &Task::getPlayDefaultAnimationOnFinish);
-    bindSetter(taskClass, std::string(), "playDefaultAnimationOnFinish", &Task::setPlayDefaultAnimationOnFinish);
+    bindGetter(taskClass, std::string(), "playDefaultAnimationOnFinish",
+               &Task::getPlayDefaultAnimationOnFinish);
+    bindSetter(taskClass, std::string(), "playDefaultAnimationOnFinish",
+               &Task::setPlayDefaultAnimationOnFinish);
     bindGetter(taskClass, std::string(), "duration", &Task::getDuration);
     bindSetter(taskClass, std::string(), "duration", &Task::setDuration);
     bindGetter(taskClass, std::string(), "skippable", &Task::isSkippable);

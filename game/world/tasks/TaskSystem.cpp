@@ -504,7 +504,8 @@ void TaskSystem::completeTimedOutAnimations()
             continue;
         for (int i = 0; i < kMaxSkipSteps && !animation->isRemoved() && !animation->isDoneBitSet(); ++i)
             animation->tickChildren(kSkipStep, 0);
-        m_animations.erase(std::remove(m_animations.begin(), m_animations.end(), animation), m_animations.end());
+        m_animations.erase(std::remove(m_animations.begin(), m_animations.end(), animation),
+                           m_animations.end());
     }
     m_skipping = wasSkipping;
 }

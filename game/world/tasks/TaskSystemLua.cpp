@@ -1,9 +1,9 @@
 // The Lua class "TaskSystem": queuing tasks, making task animations, asking after an actor's
 // work, the "animation" trigger; and the factory that makes task systems by class name.
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
 #include "game/world/tasks/Actor.h"
 #include "game/world/tasks/Task.h"

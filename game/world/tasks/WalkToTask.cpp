@@ -9,11 +9,11 @@
 #include "game/world/characters/Character.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
+#include "game/world/objects/Object.h"
 #include "game/world/path/PathFinder.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/queue/QueuePosition.h"
 #include "game/world/queue/QueueSpot.h"
-#include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
 
 #include <algorithm>

@@ -82,7 +82,8 @@ void WorkTask::setPositionLock(const Target& target)
     if (!node)
         return;
     // The new claim is taken before the old one is given back: the same cell keeps its count.
-    m_positionLock = std::make_shared<GridNodeLock>(GridNodeLock::RESERVING, node->getColumn(), node->getRow());
+    m_positionLock =
+        std::make_shared<GridNodeLock>(GridNodeLock::RESERVING, node->getColumn(), node->getRow());
 }
 
 bool WorkTask::start()

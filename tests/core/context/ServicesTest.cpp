@@ -1,7 +1,7 @@
 // Services are found by their interface type, each in a slot of its own, and a scoped installation
 // puts back what it replaced.
-#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/context/EngineContext.h"
 
 #include <gtest/gtest.h>
 

@@ -45,12 +45,9 @@ TEST_F(LuaTest, CallFirstKeepsTheFirstResultAlone)
         const char* result;
     };
     const Case cases[] = {
-        {"function() return false, 'why' end", "false"},
-        {"function() return 1, 2, 3 end", "1"},
-        {"function() return nil, 2 end", "<nil>"},
-        {"function() end", "<nil>"},
-        {"function() error('inside') end", "<nil>"},
-        {"function() return {7} end", "{\n\t\t1 = 7\n\t}"},
+        {"function() return false, 'why' end", "false"}, {"function() return 1, 2, 3 end", "1"},
+        {"function() return nil, 2 end", "<nil>"},       {"function() end", "<nil>"},
+        {"function() error('inside') end", "<nil>"},     {"function() return {7} end", "{\n\t\t1 = 7\n\t}"},
     };
     for (const Case& c : cases)
     {

@@ -122,13 +122,15 @@ TEST_F(GameNodeDescriptionTest, PropertyChildrenReplaceAndLuaChildrenAdd)
 TEST_F(GameNodeDescriptionTest, ChildDescriptionThatContainsItsParentIsLeftOut)
 {
     testing::internal::CaptureStderr();
-    root = nodeFromLua("local loop = {class = 'GameNode', name = 'loop'}; "
-                       "loop.children = {{name = 'first'}, loop, {name = 'last', children = {loop}}}; return loop");
+    root = nodeFromLua(
+        "local loop = {class = 'GameNode', name = 'loop'}; "
+        "loop.children = {{name = 'first'}, loop, {name = 'last', children = {loop}}}; return loop");
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(root);
     EXPECT_EQ(childNames(root.get()), "first last");
     EXPECT_EQ(root->findChild("last", false)->firstChild(), nullptr);
-    EXPECT_NE(log.find("Error: the Lua description 'loop' of class GameNode contains itself"), std::string::npos)
+    EXPECT_NE(log.find("Error: the Lua description 'loop' of class GameNode contains itself"),
+              std::string::npos)
         << log;
 }
 
@@ -343,7 +345,8 @@ TEST_F(GameNodeDescriptionTest, SettingANodeAgainWhileItsSetRunsIsRefusedOnceAnd
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     host.doString("target:set(looping)");
-    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string output =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(output, "is set again while its set runs"), 1) << output;
     EXPECT_EQ(occurrences(output, "stack traceback"), 0) << output;
     run("assert(lookups == 1, 'lookups: ' .. lookups)");
@@ -366,7 +369,8 @@ TEST_F(GameNodeDescriptionTest, ADescriptionWhoseReadFailsIsReadNoFurther)
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     root = nodeFromLua("return broken");
-    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string output =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     ASSERT_TRUE(root) << "the node is still made";
     EXPECT_EQ(occurrences(output, "no such field"), 1) << output;
     EXPECT_EQ(occurrences(output, "the rest of that description is not read"), 1) << output;

@@ -1,9 +1,9 @@
 // The shift's level: its treatment steps from the description, the features it has introduced,
 // the patients and stations it walks over, and whether every station of its room is taken.
+#include "game/level/CareLevel.h"
 #include "game/care/CareClasses.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
-#include "game/level/CareLevel.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestCareProgress.h"
 #include "tests/support/game/WardScenario.h"
@@ -132,7 +132,8 @@ TEST_F(CareLevelTest, ALevelClassIsRefusedAsAnObjectHeroOrResidentOfAShift)
     EXPECT_EQ(Level::getCurrent(), made);
     EXPECT_TRUE(truth("level.classname == 'CareLevel'"));
     for (const char* name : {"inner", "inner2", "inner3"})
-        EXPECT_NE(log.find(std::string("\"") + name + "\" of class"), std::string::npos) << name << "\n" << log;
+        EXPECT_NE(log.find(std::string("\"") + name + "\" of class"), std::string::npos) << name << "\n"
+                                                                                         << log;
     EXPECT_NE(log.find("\"heroDesc\" names a level class"), std::string::npos) << log;
     EXPECT_NE(log.find("\"residentDesc\" names a level class"), std::string::npos) << log;
     EXPECT_EQ(made->getHero(), nullptr);

@@ -1,8 +1,8 @@
 // The floater layer: a node added over others is pushed up (its first collision in the lower half
 // of the window) or down (in the upper half) until it overlaps none, in at most 12 moves; and the
 // level makes its floater layer of this kind.
-#include "engine/scene/sprite/Sprite.h"
 #include "game/level/FloaterLayer.h"
+#include "engine/scene/sprite/Sprite.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestSounds.h"
 

@@ -197,7 +197,8 @@ TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
         "           {class = 'Area', id = 3}}");
     made->createAreas(host->getGlobal("areaList"));
     // Areas made before the grid mark it when it comes.
-    Grid* grid = levelGrid(made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'....', '....', '....', '...O'}}");
+    Grid* grid = levelGrid(
+        made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'....', '....', '....', '...O'}}");
     ASSERT_NE(grid, nullptr);
     // A rectangle ending on a cell border leaves the cell beyond; parts outside the grid are cut
     // away, and a rectangle wholly beyond it marks nothing.
@@ -220,8 +221,9 @@ TEST_F(LevelGridTest, AreaMarksFollowTheGridOffsetAndTheLastAreaWins)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    Grid* grid = levelGrid(made, "{class = 'Grid', gridWidth = 4, gridHeight = 4, cellWidth = 32, cellHeight = 32,"
-                                 " offset = {1, 0}}");
+    Grid* grid =
+        levelGrid(made, "{class = 'Grid', gridWidth = 4, gridHeight = 4, cellWidth = 32, cellHeight = 32,"
+                        " offset = {1, 0}}");
     ASSERT_NE(grid, nullptr);
     run("areaList = {{class = 'Area', id = 5, areas = {{0, 0, 32, 32}}},"
         "            {class = 'Area', id = 6, areas = {{0, 0, 64, 32}}}}");
@@ -237,8 +239,10 @@ TEST_F(LevelGridTest, ScriptsAskWhetherAWalkLeadsBetweenTwoPlaces)
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
     publish("level", made);
-    ASSERT_NE(levelGrid(made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'..#..', '..#..', '..#..'}}"),
-              nullptr);
+    ASSERT_NE(
+        levelGrid(made,
+                  "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'..#..', '..#..', '..#..'}}"),
+        nullptr);
     EXPECT_TRUE(truth("level:canWalkFromTo({10, 10}, {40, 80})"));
     EXPECT_FALSE(truth("level:canWalkFromTo({10, 10}, {150, 10})"));
     // Into a blocked cell, outside the grid, or from nothing known.
@@ -281,9 +285,10 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
     int reachable = 0;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.grid) + " from " + std::to_string(c.from.x) + "," + std::to_string(c.from.y));
-        const Grid* grid =
-            levelGrid(made, std::string("{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = ") + c.grid + "}");
+        SCOPED_TRACE(std::string(c.grid) + " from " + std::to_string(c.from.x) + "," +
+                     std::to_string(c.from.y));
+        const Grid* grid = levelGrid(
+            made, std::string("{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = ") + c.grid + "}");
         ASSERT_NE(grid, nullptr);
         PathFinderAStar fresh;
         Path path;

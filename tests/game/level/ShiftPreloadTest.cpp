@@ -26,7 +26,8 @@ protected:
     {
         GameTest::SetUp();
         auto people = makeSection("people");
-        for (const char* name : {"MAN_WALK", "MAN_WALK_DOWN", "MAN_WALKING", "MAN_SIT", "WOMAN_WALK_UP", "NURSE"})
+        for (const char* name :
+             {"MAN_WALK", "MAN_WALK_DOWN", "MAN_WALKING", "MAN_SIT", "WOMAN_WALK_UP", "NURSE"})
             addCounting(*people, name);
         resources.addSection(people);
         auto cards = makeSection("cards");
@@ -48,8 +49,7 @@ TEST_F(ShiftPreloadTest, PictureGroupsHoldThePicturesWhoseNamesBeginSoAndShareTh
 {
     ShiftPreload preload;
     preload.start(run("return { 'MAN_WALK:people', 'cards', 'NURSE:people' }"));
-    EXPECT_EQ(preload.getSections(),
-              (std::vector<std::string>{"people/MAN_WALK", "cards", "people/NURSE"}));
+    EXPECT_EQ(preload.getSections(), (std::vector<std::string>{"people/MAN_WALK", "cards", "people/NURSE"}));
     // "MAN_WALKING" only begins with the same letters: it is another animation.
     EXPECT_EQ(namesIn("people/MAN_WALK"), (std::vector<std::string>{"MAN_WALK", "MAN_WALK_DOWN"}));
     EXPECT_EQ(resources.getPrefetchCount(), 3);

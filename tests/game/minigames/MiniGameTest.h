@@ -6,10 +6,10 @@
 // Frames are stepped by fixed milliseconds.
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/scene/tree/GameTree.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/care/stations/WorkStation.h"
-#include "engine/scene/tree/GameTree.h"
 #include "game/level/Layer.h"
 #include "game/minigames/MiniGame.h"
 #include "tests/game/level/shift/ShiftTest.h"
@@ -76,14 +76,10 @@ protected:
             out = found->second;
             return true;
         };
-        texts = {{"MINIGAME_PUZZLE", "Puzzle %d"},
-                 {"MINIGAME_PUZZLE_X", "Puzzle level %d"},
-                 {"MINIGAME_LEVEL", "Level %d"},
-                 {"MINIGAME_PROFILE_NAME", "Name: %s"},
-                 {"MINIGAME_PROFILE_AGE", "Age: %d"},
-                 {"MINIGAME_GOOD", "Well done!"},
-                 {"MINIGAME_BAD", "Too slow"},
-                 {"MINIGAME_LEVEL_UP", "Level up!"}};
+        texts = {{"MINIGAME_PUZZLE", "Puzzle %d"},    {"MINIGAME_PUZZLE_X", "Puzzle level %d"},
+                 {"MINIGAME_LEVEL", "Level %d"},      {"MINIGAME_PROFILE_NAME", "Name: %s"},
+                 {"MINIGAME_PROFILE_AGE", "Age: %d"}, {"MINIGAME_GOOD", "Well done!"},
+                 {"MINIGAME_BAD", "Too slow"},        {"MINIGAME_LEVEL_UP", "Level up!"}};
         addImage("minigames", "LAMPS", 8, 8, 10);
         addImage("minigames", "MARKS", 8, 8, 3);
         addImage("minigames", "BAR", 200, 10, 4);
@@ -112,7 +108,8 @@ protected:
                 return d
             end
         )");
-        ward = runningShift(wardDescription("incMiniGameLevel = record('inc'), resetMiniGameLevel = record('reset')"));
+        ward = runningShift(
+            wardDescription("incMiniGameLevel = record('inc'), resetMiniGameLevel = record('reset')"));
         ASSERT_NE(ward, nullptr);
     }
 
@@ -157,8 +154,8 @@ protected:
     // A work station of the ward with a patient of one heart on it.
     WorkStation* stationWithPatient()
     {
-        auto* station = dynamic_cast<WorkStation*>(
-            ward->add(run("return {class = 'WorkStation', name = 'desk', x = 300, y = 300, treatment1 = 'puzzle'}")));
+        auto* station = dynamic_cast<WorkStation*>(ward->add(
+            run("return {class = 'WorkStation', name = 'desk', x = 300, y = 300, treatment1 = 'puzzle'}")));
         if (!station)
             return nullptr;
         patient = addPatient(ward, "ann");

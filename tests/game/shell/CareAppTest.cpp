@@ -12,13 +12,13 @@
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
-#include "game/shell/effects/ShellEffects.h"
-#include "game/shell/scenes/SceneSplash.h"
 #include "game/progress/CareProgress.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/shell/effects/ShellEffects.h"
 #include "game/shell/hints/HintManager.h"
+#include "game/shell/scenes/SceneSplash.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,13 +154,11 @@ TEST_P(OnlyDevTest, DecidesWhetherTheEntryRuns)
 INSTANTIATE_TEST_SUITE_P(
     Flags, OnlyDevTest,
     testing::Values(OnlyDevCase{"Absent", nullptr, nullptr, true},
-                    OnlyDevCase{"False", "false", nullptr, true},
-                    OnlyDevCase{"True", "true", nullptr, false},
+                    OnlyDevCase{"False", "false", nullptr, true}, OnlyDevCase{"True", "true", nullptr, false},
                     OnlyDevCase{"CapitalisedFalse", "False", nullptr, false},
                     OnlyDevCase{"UpperCaseFalse", "FALSE", nullptr, false},
                     OnlyDevCase{"FalseWithSpace", "false ", nullptr, false},
-                    OnlyDevCase{"Zero", "0", nullptr, false},
-                    OnlyDevCase{"No", "no", nullptr, false},
+                    OnlyDevCase{"Zero", "0", nullptr, false}, OnlyDevCase{"No", "no", nullptr, false},
                     OnlyDevCase{"Empty", "", nullptr, true},
                     OnlyDevCase{"FalseButEditorOnly", "false", "true", false},
                     OnlyDevCase{"FalseAndNotEditorOnly", "false", "false", true},
@@ -203,7 +201,8 @@ TEST_P(LuaCommandTest, RunsMainThenScenesAfterEachLuaCommandOnly)
                 scripts.push_back(script.name);
         });
     std::string expectedTrace;
-    std::vector<std::string> expectedScripts = {"engine/core.lua", "engine/sprites.lua", "engine/modifiers.lua"};
+    std::vector<std::string> expectedScripts = {"engine/core.lua", "engine/sprites.lua",
+                                                "engine/modifiers.lua"};
     for (int run = 0; run < c.luaCommands; ++run)
         expectedTrace += "main;scenes;";
     if (c.luaCommands > 0)
@@ -345,7 +344,8 @@ TEST_F(CareAppTest, TheHintManagerLivesFromGameStartToTheFirstTeardown)
             self.atTeardown = [&self, &goneAfterTeardown]()
             {
                 // The engine's teardown has closed the Lua state by now: no table is left either.
-                goneAfterTeardown = self.getHintManager() == nullptr && !Tovan2::findService<iHintServices>() &&
+                goneAfterTeardown = self.getHintManager() == nullptr &&
+                                    !Tovan2::findService<iHintServices>() &&
                                     self.getLuaGlobal("hintManager").type() != LUA_TTABLE;
             };
         });

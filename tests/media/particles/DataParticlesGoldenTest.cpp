@@ -38,7 +38,7 @@ struct Shown
 
 // A moment in each where the player sees most of it.
 const Shown kEffects[] = {
-    {"got_heart.lkpx", 200},  {"got_gold.lkpx", 240},     {"double_heart.lkpx", 200},
+    {"got_heart.lkpx", 200},   {"got_gold.lkpx", 240},   {"double_heart.lkpx", 200},
     {"heart_score.lkpx", 500}, {"gold_score.lkpx", 500}, {"minigame_good.lkpx", 240},
 };
 
@@ -80,7 +80,8 @@ TEST(DataParticlesGolden, EachEffectPartWayThrough)
         for (int ms = 0; ms < shown.atMs; ms += STEP_MS)
         {
             if (trail)
-                mover->setLocation(x - 50.0f + 0.2f * static_cast<float>(ms), y + 30.0f - 0.12f * static_cast<float>(ms));
+                mover->setLocation(x - 50.0f + 0.2f * static_cast<float>(ms),
+                                   y + 30.0f - 0.12f * static_cast<float>(ms));
             effect->tick(STEP_MS);
         }
         ++cell;

@@ -110,7 +110,8 @@ TEST_F(ParticleEffectTest, APreRunAgesTheBurstByEveryStepAfterTheFirst)
         ASSERT_NE(effect->getEmitter(), nullptr);
         effect->addInitialTime(c.preRunMs);
         EXPECT_EQ(effect->getParticleCount(), c.particlesLeft) << c.life << " s, " << c.preRunMs << " ms";
-        EXPECT_NEAR(effect->getLastAliveTime(), c.lastAliveTime, 1e-4f) << c.life << " s, " << c.preRunMs << " ms";
+        EXPECT_NEAR(effect->getLastAliveTime(), c.lastAliveTime, 1e-4f)
+            << c.life << " s, " << c.preRunMs << " ms";
     }
 }
 

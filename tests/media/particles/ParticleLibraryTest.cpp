@@ -6,11 +6,11 @@
 #include "engine/core/files/FileArchive.h"
 #include "engine/core/resources/ResourceSound.h"
 #include "engine/media/particles/ParticleManager.h"
-#include "tests/support/TempFolder.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/ParticleFiles.h"
 #include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -90,13 +90,14 @@ TEST(ChineseStringTable, ThePatchFontsDrawEveryCharacter)
         std::string error;
         const std::string xml = testsupport::readSourceFile(std::string(name) + ".xml");
         const std::string png = testsupport::readSourceFile(std::string(name) + ".png");
-        ASSERT_TRUE(patcher::ui::readDialogFont(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
-                                                reinterpret_cast<const unsigned char*>(png.data()), png.size(),
-                                                font, error))
+        ASSERT_TRUE(patcher::ui::readDialogFont(
+            reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+            reinterpret_cast<const unsigned char*>(png.data()), png.size(), font, error))
             << name << ": " << error;
         for (const auto& [id, text] : readStringTable(kChinese))
             EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
-                << name << ", " << id << ": add the characters to data/fonts/body_zh.txt and bake the fonts again";
+                << name << ", " << id
+                << ": add the characters to data/fonts/body_zh.txt and bake the fonts again";
     }
 }
 
@@ -119,9 +120,9 @@ TEST(ChineseStringTable, TheMiniGameHeadingFontsDrawEveryHeading)
         std::string error;
         const std::string xml = testsupport::readSourceFile(std::string(name) + ".xml");
         const std::string png = testsupport::readSourceFile(std::string(name) + ".png");
-        ASSERT_TRUE(patcher::ui::readDialogFont(reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
-                                                reinterpret_cast<const unsigned char*>(png.data()), png.size(),
-                                                font, error))
+        ASSERT_TRUE(patcher::ui::readDialogFont(
+            reinterpret_cast<const unsigned char*>(xml.data()), xml.size(),
+            reinterpret_cast<const unsigned char*>(png.data()), png.size(), font, error))
             << name << ": " << error;
         for (const auto& [id, text] : readStringTable(kChinese))
         {
@@ -129,7 +130,8 @@ TEST(ChineseStringTable, TheMiniGameHeadingFontsDrawEveryHeading)
                 continue;
             ++headings;
             EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
-                << name << ", " << id << ": add the characters to data/fonts/heading_zh.txt and bake the fonts again";
+                << name << ", " << id
+                << ": add the characters to data/fonts/heading_zh.txt and bake the fonts again";
         }
     }
     EXPECT_GT(headings, 0);

@@ -32,7 +32,8 @@ TEST(DialogFontReader, WindowFontHasEveryTextItShows)
     std::string ascii;
     for (char c = '!'; c <= '~'; ++c)
         ascii += c;
-    EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(ascii)), "") << "the system's reasons are ASCII";
+    EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(ascii)), "")
+        << "the system's reasons are ASCII";
     for (const std::string& text : patcher::ui::allFixedTexts())
         EXPECT_EQ(platform::dialog::encodeUtf8(font.missingCharacters(text)), "")
             << "missing in \"" << text << "\": add it to patcher/ui/art/dialog_font.txt and bake again";
@@ -41,7 +42,8 @@ TEST(DialogFontReader, WindowFontHasEveryTextItShows)
 
 std::string fontXml(const std::string& font, const std::string& glyphs)
 {
-    return "<?xml version=\"1.0\"?><root>" + font + "<Vector id=\"chars\">" + glyphs + "</Vector></Font></root>";
+    return "<?xml version=\"1.0\"?><root>" + font + "<Vector id=\"chars\">" + glyphs +
+           "</Vector></Font></root>";
 }
 
 TEST(DialogFontReader, ReadsGlyphsAndTheirCodes)
@@ -49,10 +51,11 @@ TEST(DialogFontReader, ReadsGlyphsAndTheirCodes)
     const std::string png = picturetest::pngFromArgb(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu));
     GlyphFont font;
     std::string error;
-    ASSERT_TRUE(read(fontXml("<Font id=\"font\" spacewidth=\"3\" lineheight=\"15\">",
-                             "<Glyph c=\"#23\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"
-                             "<Glyph c=\"安\" width=\"9\" sw=\"8\" sh=\"8\" bx=\"0\" by=\"1\" sx=\"0\" sy=\"0\"/>"),
-                     png, font, error))
+    ASSERT_TRUE(
+        read(fontXml("<Font id=\"font\" spacewidth=\"3\" lineheight=\"15\">",
+                     "<Glyph c=\"#23\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"
+                     "<Glyph c=\"安\" width=\"9\" sw=\"8\" sh=\"8\" bx=\"0\" by=\"1\" sx=\"0\" sy=\"0\"/>"),
+             png, font, error))
         << error;
     EXPECT_EQ(font.lineHeight(), 15);
     EXPECT_EQ(font.measure("# 安"), 6 + 3 + 9);
@@ -62,7 +65,8 @@ TEST(DialogFontReader, RefusesBrokenFonts)
 {
     const std::string png = picturetest::pngFromArgb(8, 8, std::vector<uint32_t>(64, 0xFFFFFFFFu));
     const std::string head = "<Font id=\"font\" spacewidth=\"3\" lineheight=\"15\">";
-    const std::string glyph = "<Glyph c=\"a\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>";
+    const std::string glyph =
+        "<Glyph c=\"a\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>";
     const struct
     {
         const char* name;
@@ -74,14 +78,20 @@ TEST(DialogFontReader, RefusesBrokenFonts)
         {"no line height", fontXml("<Font id=\"font\" spacewidth=\"3\">", glyph), png},
         {"no glyphs", fontXml(head, ""), png},
         {"glyph outside the mask",
-         fontXml(head, "<Glyph c=\"a\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"6\" sy=\"0\"/>"), png},
+         fontXml(head, "<Glyph c=\"a\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"6\" sy=\"0\"/>"),
+         png},
         {"negative size",
-         fontXml(head, "<Glyph c=\"a\" width=\"6\" sw=\"-4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"), png},
-        {"two characters", fontXml(head, "<Glyph c=\"ab\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
+         fontXml(head, "<Glyph c=\"a\" width=\"6\" sw=\"-4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
+         png},
+        {"two characters",
+         fontXml(head, "<Glyph c=\"ab\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
          png},
         {"code beyond Unicode",
-         fontXml(head, "<Glyph c=\"#110000\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"), png},
-        {"number with junk", fontXml(head, "<Glyph c=\"a\" width=\"6x\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
+         fontXml(head,
+                 "<Glyph c=\"#110000\" width=\"6\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
+         png},
+        {"number with junk",
+         fontXml(head, "<Glyph c=\"a\" width=\"6x\" sw=\"4\" sh=\"5\" bx=\"1\" by=\"2\" sx=\"0\" sy=\"0\"/>"),
          png},
         {"broken mask", fontXml(head, glyph), png.substr(0, 30)},
     };

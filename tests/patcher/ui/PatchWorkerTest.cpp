@@ -54,7 +54,8 @@ TEST(PatchWorker, ProgressWhileRunningThenTheOutcomeOnce)
             progress(1, 2, "engine/commontext.xml");
             opened.wait();
             progress(2, 2, "fonts/body.xml");
-            return PatchOutcome{PatchAction::Uninstall, {PatchFailure::WriteFailed, "fonts/body.xml: Permission denied"}};
+            return PatchOutcome{PatchAction::Uninstall,
+                                {PatchFailure::WriteFailed, "fonts/body.xml: Permission denied"}};
         }));
     ASSERT_TRUE(wakes.awaitAtLeast(1));
     std::size_t index = 0, count = 0;
@@ -137,8 +138,10 @@ TEST(PatchWorker, PollGivesTheOutcomeWithTheLastStep)
 // program neither ends nor waits on a thread it never had.
 TEST(PatchWorker, RefusedThreadIsReportedNotFatal)
 {
-    PatchWorker worker(nullptr, [](std::function<void()>) -> std::thread
-                       { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
+    PatchWorker worker(
+        nullptr,
+        [](std::function<void()>) -> std::thread
+        { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); });
     bool ran = false;
     std::string error;
     EXPECT_FALSE(worker.start(

@@ -46,7 +46,9 @@ TEST(DialogButton, ClicksOnlyWhenPressedAndReleasedOnIt)
     const ClickCase cases[] = {
         {"down and up inside", {mouse(Kind::MouseDown, 15, 15), mouse(Kind::MouseUp, 16, 16)}, true, true},
         {"dragged off", {mouse(Kind::MouseDown, 15, 15), mouse(Kind::MouseUp, 60, 15)}, true, false},
-        {"pressed outside, released inside", {mouse(Kind::MouseDown, 60, 15), mouse(Kind::MouseUp, 15, 15)}, true,
+        {"pressed outside, released inside",
+         {mouse(Kind::MouseDown, 60, 15), mouse(Kind::MouseUp, 15, 15)},
+         true,
          false},
         {"up without down", {mouse(Kind::MouseUp, 15, 15)}, true, false},
         {"disabled", {mouse(Kind::MouseDown, 15, 15), mouse(Kind::MouseUp, 15, 15)}, false, false},

@@ -46,16 +46,17 @@ TEST_P(Utf8Cases, Decodes)
     EXPECT_EQ(decodeUtf8(GetParam().bytes), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Utf8Cases,
-    testing::Values(Utf8Case{"Ascii", "ab", U"ab"}, Utf8Case{"Chinese", "安装", U"安装"},
-                    Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
-                    Utf8Case{"LoneContinuation", "a\x80z", U"a\uFFFDz"},
-                    Utf8Case{"CutShort", "a\xE5\xAE", U"a\uFFFD"},
-                    Utf8Case{"Overlong", "\xC0\xAF", U"\uFFFD"},
-                    Utf8Case{"Surrogate", "\xED\xA0\x80", U"\uFFFD"},
-                    Utf8Case{"BeyondUnicode", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}),
-    [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, Utf8Cases,
+                         testing::Values(Utf8Case{"Ascii", "ab", U"ab"}, Utf8Case{"Chinese", "安装", U"安装"},
+                                         Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
+                                         Utf8Case{"LoneContinuation", "a\x80z", U"a\uFFFDz"},
+                                         Utf8Case{"CutShort", "a\xE5\xAE", U"a\uFFFD"},
+                                         Utf8Case{"Overlong", "\xC0\xAF", U"\uFFFD"},
+                                         Utf8Case{"Surrogate", "\xED\xA0\x80", U"\uFFFD"},
+                                         Utf8Case{"BeyondUnicode", "\xF5\x80\x80\x80",
+                                                  U"\uFFFD\uFFFD\uFFFD\uFFFD"}),
+                         [](const testing::TestParamInfo<Utf8Case>& info)
+                         { return std::string(info.param.name); });
 
 TEST(GlyphFont, EncodingRoundTrips)
 {
@@ -94,7 +95,8 @@ TEST_P(WrapCases, BreaksLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, WrapCases,
-    testing::Values(WrapCase{"Fits", "abc", 15, {"abc"}}, WrapCase{"LineBreaks", "ab\n\ncd", 100, {"ab", "", "cd"}},
+    testing::Values(WrapCase{"Fits", "abc", 15, {"abc"}},
+                    WrapCase{"LineBreaks", "ab\n\ncd", 100, {"ab", "", "cd"}},
                     WrapCase{"AtTheSpace", "abc def", 25, {"abc", "def"}},
                     WrapCase{"WordLongerThanLine", "abcdefgh", 20, {"abcd", "efgh"}},
                     WrapCase{"ChineseAnywhere", "安装安装安", 25, {"安装", "安装", "安"}},

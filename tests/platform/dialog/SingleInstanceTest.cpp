@@ -5,8 +5,8 @@
 
 #include <string>
 #include <sys/un.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {

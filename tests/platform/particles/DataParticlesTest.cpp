@@ -30,7 +30,8 @@ std::map<std::string, std::string> particleEntries()
         if (name.rfind("sections", 0) != 0 || file.path().extension() != ".xml")
             continue;
         const std::string text = testsupport::readSourceFile("data/properties/" + name);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator();
+             ++it)
             EXPECT_TRUE(entries.emplace((*it)[1].str(), (*it)[2].str()).second) << (*it)[1] << " named twice";
     }
     return entries;
@@ -39,7 +40,8 @@ std::map<std::string, std::string> particleEntries()
 TEST(DataParticles, TheLibrariesTheGameAsksForAreNamed)
 {
     const std::map<std::string, std::string> entries = particleEntries();
-    for (const char* wanted : {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE", "GOLD_SCORE", "MINIGAME_GOOD"})
+    for (const char* wanted :
+         {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE", "GOLD_SCORE", "MINIGAME_GOOD"})
         EXPECT_EQ(entries.count(wanted), 1u) << wanted;
 }
 

@@ -34,7 +34,8 @@ std::vector<SoundEntry> soundEntries()
         if (name.rfind("sections", 0) != 0 || file.path().extension() != ".xml")
             continue;
         const std::string text = testsupport::readSourceFile("data/properties/" + name);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator();
+             ++it)
             entries.push_back({(*it)[2].str(), (*it)[3].str()});
     }
     return entries;
@@ -50,8 +51,8 @@ TEST(DataSounds, EveryNamedFileDecodesToSound)
         ASSERT_FALSE(bytes.empty()) << entry.id << ": " << entry.file << " is missing";
         platform::sound::PcmBuffer pcm;
         std::string error;
-        ASSERT_TRUE(platform::sound::decodeSound(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pcm,
-                                                 error))
+        ASSERT_TRUE(platform::sound::decodeSound(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                 pcm, error))
             << entry.file << ": " << error;
         EXPECT_GT(pcm.frameCount(), 0) << entry.file;
         const bool audible = std::any_of(pcm.samples.begin(), pcm.samples.end(),
@@ -66,15 +67,42 @@ TEST(DataSounds, TheSoundsTheGameAsksForAreNamed)
     for (const SoundEntry& entry : soundEntries())
         ids.insert(entry.id);
     // Ids the code builds from a stem and a number, and the fixed ones.
-    std::vector<std::string> wanted = {
-        "SND_SHIFT_START", "SND_SHIFT_END", "SND_SHIFT_END_V", "SND_SHIFT_END_X", "SND_END_POINTS",
-        "SND_CHECKPOINT", "SND_CLICK_OBJECT", "SND_CLICK_WRONG_OBJECT", "SND_HIGHLIGHT", "SND_HAND_PRESENT",
-        "SND_GAIN_1HEART", "SND_GOLDEN_HEART", "SND_LOSE_HEART", "SND_NEW_PATIENT", "SND_TREATMENT_BALLOON",
-        "SND_UPGRADE_BOUGHT", "SND_MINIGAME_START", "SND_MINIGAME_CORRECT", "SND_MINIGAME_INCORRECT",
-        "SND_MINIGAME_SUCCESSFUL", "SND_MINIGAME_UNSUCCESSFUL", "SND_LASER_LOOP", "SND_FETUS_HEARTBEAT",
-        "SND_NEEDLE_TWITCH", "SND_PICK_UP_BANDAID", "SND_PLACE_BANDAID", "SND_PICK_UP_BONE", "SND_PLACE_BONE",
-        "SND_PRESSURE_RELEASE", "SND_PUMP_PRESSED", "SND_SIDE_TOUCHED", "SND_YOGA_POSITION",
-        "SOUND_DIALOG_SHOW", "SOUND_DIALOG_HIDE", "SOUND_TICK", "MUSIC_GAME"};
+    std::vector<std::string> wanted = {"SND_SHIFT_START",
+                                       "SND_SHIFT_END",
+                                       "SND_SHIFT_END_V",
+                                       "SND_SHIFT_END_X",
+                                       "SND_END_POINTS",
+                                       "SND_CHECKPOINT",
+                                       "SND_CLICK_OBJECT",
+                                       "SND_CLICK_WRONG_OBJECT",
+                                       "SND_HIGHLIGHT",
+                                       "SND_HAND_PRESENT",
+                                       "SND_GAIN_1HEART",
+                                       "SND_GOLDEN_HEART",
+                                       "SND_LOSE_HEART",
+                                       "SND_NEW_PATIENT",
+                                       "SND_TREATMENT_BALLOON",
+                                       "SND_UPGRADE_BOUGHT",
+                                       "SND_MINIGAME_START",
+                                       "SND_MINIGAME_CORRECT",
+                                       "SND_MINIGAME_INCORRECT",
+                                       "SND_MINIGAME_SUCCESSFUL",
+                                       "SND_MINIGAME_UNSUCCESSFUL",
+                                       "SND_LASER_LOOP",
+                                       "SND_FETUS_HEARTBEAT",
+                                       "SND_NEEDLE_TWITCH",
+                                       "SND_PICK_UP_BANDAID",
+                                       "SND_PLACE_BANDAID",
+                                       "SND_PICK_UP_BONE",
+                                       "SND_PLACE_BONE",
+                                       "SND_PRESSURE_RELEASE",
+                                       "SND_PUMP_PRESSED",
+                                       "SND_SIDE_TOUCHED",
+                                       "SND_YOGA_POSITION",
+                                       "SOUND_DIALOG_SHOW",
+                                       "SOUND_DIALOG_HIDE",
+                                       "SOUND_TICK",
+                                       "MUSIC_GAME"};
     for (int n = 1; n <= 2; ++n)
         wanted.push_back("SND_BABY_CRY" + std::to_string(n));
     for (int n = 1; n <= 3; ++n)

@@ -296,7 +296,8 @@ TEST_F(BatchFixture, DrawsBeyondFullBuffersInANestedFrameAreCountedInOneLogLine)
     ASSERT_LT(kept, drawnQuads + 1);
     const std::string expected = std::to_string(drawnQuads + 1 - kept) + " draws dropped this frame";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
-    EXPECT_EQ(log.find("dropped", log.find("dropped") + 1), std::string::npos) << "one line per frame: " << log;
+    EXPECT_EQ(log.find("dropped", log.find("dropped") + 1), std::string::npos)
+        << "one line per frame: " << log;
 
     Tovan2::Graphics& next = g;
     // The next frame that fits says nothing.

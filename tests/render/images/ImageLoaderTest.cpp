@@ -280,12 +280,8 @@ TEST(ImageLoader, PicturesUpToTwoToTheTwentyFourPixelsOpen)
         bool opens;
     };
     const Case cases[] = {
-        {4096, 4096, true},
-        {4096, 4097, false},
-        {16384, 1024, true},
-        {16384, 1025, false},
-        {1024, 16384, true},
-        {1025, 16384, false},
+        {4096, 4096, true},   {4096, 4097, false}, {16384, 1024, true},
+        {16384, 1025, false}, {1024, 16384, true}, {1025, 16384, false},
     };
     for (const Case& c : cases)
     {

@@ -187,8 +187,8 @@ TEST_F(DialogCommands, PropertyComponentsReplaceLuaComponentsAdd)
     EXPECT_EQ(names(), "FIRST SECOND");
     EXPECT_EQ(dynamic_cast<TestButton*>(dialog->findChild("SECOND", true))->getTarget(), dialog);
 
-    dialog->set(run(
-        "return {components = {{class = 'TestButton', name = 'THIRD'}, 'junk', {class = 'Sprite', name = 'LOGO'}}}"));
+    dialog->set(run("return {components = {{class = 'TestButton', name = 'THIRD'}, 'junk', {class = "
+                    "'Sprite', name = 'LOGO'}}}"));
     EXPECT_EQ(names(), "FIRST SECOND THIRD LOGO");
 
     auto replacement = node("dialog", "Dialog");

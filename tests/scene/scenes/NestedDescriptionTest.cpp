@@ -81,11 +81,13 @@ TEST_F(NestedDescriptionTest, CyclesAndExcessiveDepthAreLoggedAndSkipped)
          "a.components = {b}; b.components = {{class = 'Sprite', name = 'c'}, a}; scenes.made = a",
          "a(b(c))", 3, "'a' of class Dialog contains itself"},
         {"a cycle through the children of a sprite",
-         "local s = {class = 'Sprite', name = 's'}; s.children = {{class = 'Sprite', name = 't', children = {s}}}; "
+         "local s = {class = 'Sprite', name = 's'}; s.children = {{class = 'Sprite', name = 't', children = "
+         "{s}}}; "
          "scenes.made = {class = 'Dialog', components = {s}}",
          "s(t)", 2, "'s' of class Sprite contains itself"},
         {"ten thousand dialogs nested without a cycle", chain(10000), "",
-         Tovan2::LuaDescriptionGuard::kDefaultMaxDepth, "Lua description 'd101' of class Dialog lies more than 100"},
+         Tovan2::LuaDescriptionGuard::kDefaultMaxDepth,
+         "Lua description 'd101' of class Dialog lies more than 100"},
         {"a deep but ordinary description", chain(60), "", 60, ""},
     };
     for (const Case& c : cases)
@@ -131,7 +133,8 @@ TEST_F(NestedDescriptionTest, SceneListingItselfAmongItsSceneComponentsStillActi
 TEST_F(NestedDescriptionTest, ScriptedClassThatBuildsItselfWithoutEndIsStopped)
 {
     // Each object's init makes another of its kind from a fresh table: no cycle, only depth.
-    run("local Fractal = class('Fractal', 'Sprite'); function Fractal:init() self:newChild{class = 'Fractal', name = 'f'} end");
+    run("local Fractal = class('Fractal', 'Sprite'); function Fractal:init() self:newChild{class = "
+        "'Fractal', name = 'f'} end");
     testing::internal::CaptureStderr();
     SmartPtr<FactoryNode> made = factory->createFromLua(run("return {class = 'Fractal', name = 'f'}"));
     const std::string log = testing::internal::GetCapturedStderr();

@@ -28,8 +28,14 @@ public:
     iAnimationGroupHost* getCurrentScene() override { return manager ? manager->currentScene() : nullptr; }
     void evictRenderResources() override { ++evictions; }
     // The tests keep every kind of definition in one map.
-    std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name) override { return getDefinition(name); }
-    std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name) override { return getDefinition(name); }
+    std::shared_ptr<PropertyNode> getSceneDefinition(const std::string& name) override
+    {
+        return getDefinition(name);
+    }
+    std::shared_ptr<PropertyNode> getDialogDefinition(const std::string& name) override
+    {
+        return getDefinition(name);
+    }
 
     SceneManager* manager = nullptr;
     int evictions = 0;
@@ -63,7 +69,10 @@ protected:
         dialogtest::PainterTest::TearDown();
     }
 
-    std::unique_ptr<dialogtest::DialogTestContext> makeContext() override { return std::make_unique<SceneTestContext>(); }
+    std::unique_ptr<dialogtest::DialogTestContext> makeContext() override
+    {
+        return std::make_unique<SceneTestContext>();
+    }
     SceneTestContext& sceneContext() { return static_cast<SceneTestContext&>(*context); }
 
     void frame(int ms)
@@ -81,7 +90,10 @@ protected:
         return manager->createScene(name, "");
     }
 
-    std::string global(const std::string& expression) { return run("return tostring(" + expression + ")").toString(); }
+    std::string global(const std::string& expression)
+    {
+        return run("return tostring(" + expression + ")").toString();
+    }
 
     SmartPtr<GameTree> tree;
     std::shared_ptr<AnimTree> animTree;

@@ -216,7 +216,8 @@ TEST_F(SceneManagerTest, AFadeWaitsForTheSectionsAskedForButNotForThoseLoadedAhe
         run("scenes.fade = { class = 'SceneTransitionFadeBlack', time = 100, showdelay = 0, showtime = 0 }");
         run("setTransition('fade'); gotoScene('to')");
         int frames = 0;
-        while ((manager->currentScene() != manager->getScene("to") || manager->getTransition()) && frames <= 200)
+        while ((manager->currentScene() != manager->getScene("to") || manager->getTransition()) &&
+               frames <= 200)
         {
             frame(16);
             ++frames;

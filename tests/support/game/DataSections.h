@@ -31,24 +31,27 @@ struct DataKinds
 // "Section" and "Image" (and "Font", "Mask" when asked) made by the factory; pictures and fonts
 // are made for the renderer that rendererOf gives when each is made (a fixture may register the
 // kinds before its renderer exists).
-inline void addDataResourceKinds(Tovan2::ObjectFactory& factory, std::function<Tovan2::Renderer*()> rendererOf,
-                                 DataKinds kinds = {})
+inline void addDataResourceKinds(Tovan2::ObjectFactory& factory,
+                                 std::function<Tovan2::Renderer*()> rendererOf, DataKinds kinds = {})
 {
     factory.addSharedFactory("Section", std::make_shared<Tovan2::ResourceSectionFactory>(&factory));
     if (kinds.masks)
         factory.addSharedFactory("Mask", Tovan2::makeResourceFactory<Tovan2::Mask>("Mask"));
     factory.addSharedFactory("Image", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceImage>>(
-                                          "ResourceImage",
-                                          [rendererOf] { return std::make_shared<Tovan2::ResourceImage>(rendererOf()); }));
+                                          "ResourceImage", [rendererOf]
+                                          { return std::make_shared<Tovan2::ResourceImage>(rendererOf()); }));
     if (kinds.fonts)
-        factory.addSharedFactory("Font", std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
-                                             "ResourceFont",
-                                             [rendererOf] { return std::make_shared<Tovan2::ResourceFont>(rendererOf()); }));
+        factory.addSharedFactory("Font",
+                                 std::make_shared<Tovan2::ResourceFactory<Tovan2::ResourceFont>>(
+                                     "ResourceFont", [rendererOf]
+                                     { return std::make_shared<Tovan2::ResourceFont>(rendererOf()); }));
 }
 
-inline void addDataResourceKinds(Tovan2::ObjectFactory& factory, Tovan2::Renderer* renderer, DataKinds kinds = {})
+inline void addDataResourceKinds(Tovan2::ObjectFactory& factory, Tovan2::Renderer* renderer,
+                                 DataKinds kinds = {})
 {
-    addDataResourceKinds(factory, [renderer] { return renderer; }, kinds);
+    addDataResourceKinds(
+        factory, [renderer] { return renderer; }, kinds);
 }
 
 // The data folder's parts (e.g. "images", "properties") reached from the folder given, as the
@@ -95,8 +98,8 @@ public:
     // Each resource of the section (only the pictures when picturesOnly) stored under its name in
     // the section of the same name of `into`, made when missing, and listed for the level.
     template <class Level>
-    static void handOn(const Tovan2::ResourceSectionPtr& section, Tovan2::ResourceManagerBase& into, Level& level,
-                       bool picturesOnly = false)
+    static void handOn(const Tovan2::ResourceSectionPtr& section, Tovan2::ResourceManagerBase& into,
+                       Level& level, bool picturesOnly = false)
     {
         if (!section)
             return;

@@ -13,8 +13,8 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
@@ -263,7 +263,8 @@ protected:
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, "mask pictures");
         if (!loaded || !loaded->getImage() || !loaded->getImage()->getFirstFrame())
             return nullptr;
-        auto mask = std::make_shared<Tovan2::Mask>(*loaded->getImage()->getFirstFrame(), Tovan2::Mask::KIND_BITS, 0.5f);
+        auto mask = std::make_shared<Tovan2::Mask>(*loaded->getImage()->getFirstFrame(),
+                                                   Tovan2::Mask::KIND_BITS, 0.5f);
         mask->markLoaded();
         Tovan2::ResourceSectionPtr known = resources.getSection(section);
         if (!known)
@@ -286,7 +287,8 @@ protected:
     testsupport::TempFolder folder;
     testsupport::CurrentFolder current{folder.path()};
     drawingtest::DrawingSetup drawing;
-    Tovan2::ResourceManagerBase resources{nullptr, nullptr, Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS};
+    Tovan2::ResourceManagerBase resources{nullptr, nullptr,
+                                          Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS};
     TestLevelServices level;
     std::unique_ptr<Tovan2::LuaState> host;
     lua_State* L = nullptr;

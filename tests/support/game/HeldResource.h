@@ -23,8 +23,8 @@ public:
     void unload(Tovan2::ResourceManagerBase* /*manager*/) override {}
 
     // Stores the content as the resource "name" of the section (made when missing).
-    static void store(Tovan2::ResourceManagerBase& resources, const std::string& section, const std::string& name,
-                      std::shared_ptr<Tovan2::BaseObject> content)
+    static void store(Tovan2::ResourceManagerBase& resources, const std::string& section,
+                      const std::string& name, std::shared_ptr<Tovan2::BaseObject> content)
     {
         Tovan2::ResourceSectionPtr known = resources.getSection(section);
         if (!known)

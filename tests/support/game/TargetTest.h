@@ -41,8 +41,10 @@ protected:
     Grid* levelGrid(int width, int height, int offsetX = 0, int offsetY = 0)
     {
         Grid* grid = create<Grid>("{class = 'Grid', gridWidth = " + std::to_string(width) +
-                                  ", gridHeight = " + std::to_string(height) + ", cellWidth = 32, cellHeight = 32, "
-                                  "offset = {" + std::to_string(offsetX) + ", " + std::to_string(offsetY) + "}}");
+                                  ", gridHeight = " + std::to_string(height) +
+                                  ", cellWidth = 32, cellHeight = 32, "
+                                  "offset = {" +
+                                  std::to_string(offsetX) + ", " + std::to_string(offsetY) + "}}");
         level.grid = grid;
         return grid;
     }

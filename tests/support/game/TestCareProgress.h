@@ -20,7 +20,10 @@ class TestCareProgress : public iCareProgress
 public:
     TestCareProgress() : m_installed(this) {}
 
-    bool canShowHint(int hintId) override { return neverShow.count(hintId) == 0 && dontShow.count(hintId) == 0; }
+    bool canShowHint(int hintId) override
+    {
+        return neverShow.count(hintId) == 0 && dontShow.count(hintId) == 0;
+    }
     void setNeverShowHint(int hintId) override { neverShow.insert(hintId); }
     void addPresent(const std::string& presentId) override { ++presents[presentId]; }
     void addHeroWait() override { ++heroWaits; }
@@ -62,7 +65,10 @@ public:
         arrows.push_back({kind, name, parent, x, y});
         return nullptr;
     }
-    void removeArrows(const std::string& name, bool animated) override { removed.push_back({name, animated}); }
+    void removeArrows(const std::string& name, bool animated) override
+    {
+        removed.push_back({name, animated});
+    }
     bool hasArrow(const std::string& name) const override
     {
         for (const Arrow& arrow : arrows)

@@ -8,14 +8,14 @@
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/path/PathFinderAStar.h"
-#include "game/world/stations/Desk.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Desk.h"
 
 #include <functional>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gametest
@@ -40,7 +40,10 @@ public:
     {
         return values ? values(name, defaultValue, object) : defaultValue;
     }
-    void heartsToBar(int count, float x, float y, bool gold) override { hearts.push_back({count, x, y, gold, false}); }
+    void heartsToBar(int count, float x, float y, bool gold) override
+    {
+        hearts.push_back({count, x, y, gold, false});
+    }
     void addHeartsWithFloater(int count, float x, float y, bool gold) override
     {
         hearts.push_back({count, x, y, gold, true});
@@ -118,7 +121,10 @@ public:
         ++selectionCancels;
         selectedObject = nullptr;
     }
-    void addResourceEntry(const std::string& group, const std::string& name) { entries.insert({group, name}); }
+    void addResourceEntry(const std::string& group, const std::string& name)
+    {
+        entries.insert({group, name});
+    }
 
     bool current = true;
     std::function<float(const std::string&, float, SpriteExt*)> values;

@@ -127,8 +127,8 @@ end
 // (its layers, grid, objects, rooms, view and the rest), then the desks' queues and the hero; its
 // shift runs (as after its begin card) unless told otherwise. Null when the description makes no
 // care level.
-inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent, const Tovan2::LuaVar& desc,
-                            bool running = true)
+inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* parent,
+                            const Tovan2::LuaVar& desc, bool running = true)
 {
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory.createFromLua(desc);
     auto* level = dynamic_cast<CareLevel*>(made.get());

@@ -9,12 +9,12 @@
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "tests/core/files/FilesTestSupport.h"
-#include "tests/support/PictureFiles.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/game/TestLevelServices.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/game/TestLevelServices.h"
 
 #include <gtest/gtest.h>
 

@@ -135,12 +135,13 @@ TEST(FontLayout, LayoutsAppendAndKeepRaisingTheirMaxima)
 // apostrophe's glyph but kerns as itself.
 TEST(FontLayout, KerningFollowsTheNextCharacterAsWrittenInEitherDirection)
 {
-    const std::string glyphs =
-        fonttest::glyph("A", 10, 10, 10) + fonttest::glyph("V", 10, 10, 10) + fonttest::glyph("'", 10, 10, 10);
+    const std::string glyphs = fonttest::glyph("A", 10, 10, 10) + fonttest::glyph("V", 10, 10, 10) +
+                               fonttest::glyph("'", 10, 10, 10);
     auto font = fonttest::parseFont(fonttest::fontFile(
         "", glyphs,
-        fonttest::vector("newkerning", "<Kerning chars=\"AV\" width=\"3\"/><Kerning chars=\"A'\" width=\"-2\"/>"
-                                       "<Kerning chars=\"A#2019;\" width=\"5\"/>")));
+        fonttest::vector("newkerning",
+                         "<Kerning chars=\"AV\" width=\"3\"/><Kerning chars=\"A'\" width=\"-2\"/>"
+                         "<Kerning chars=\"A#2019;\" width=\"5\"/>")));
     ASSERT_NE(font, nullptr);
     struct Case
     {
@@ -171,7 +172,8 @@ TEST(FontLayout, MissingCharactersTakeTheDefaultGlyph)
     const float bearing = (1.0f + 2.0f) / 5.0f;
     // A printable ASCII character and a control character the font lacks, and one beyond ASCII.
     for (const char* text : {"!", "\x01", "\xE4\xB8\xAD"})
-        EXPECT_FLOAT_EQ(font->measure(text, 0.0f, Font::MeasureAdvance, 0, -1), 3.0f - bearing + 8.0f) << text;
+        EXPECT_FLOAT_EQ(font->measure(text, 0.0f, Font::MeasureAdvance, 0, -1), 3.0f - bearing + 8.0f)
+            << text;
     // Bytes that are not UTF-8 are characters of their own, not a crash.
     const float width = font->measure("\xFF\xFE\xC3", 0.0f, Font::MeasureAdvance, 0, -1);
     EXPECT_TRUE(std::isfinite(width));

@@ -22,7 +22,8 @@ inline std::shared_ptr<Tovan2::BitmapFont> monoFont(float lineHeight = 20.0f,
         glyphs += fonttest::glyph(std::string(1, c), 10, 10, lineHeight);
     if (!more.empty())
         glyphs += fonttest::glyph(more, 10, 10, lineHeight);
-    std::shared_ptr<Tovan2::BitmapFont> font = fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
+    std::shared_ptr<Tovan2::BitmapFont> font =
+        fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
     for (int i = 0; font && i < layers; ++i)
         font->addLayer(std::make_shared<Tovan2::FontLayer>(nullptr, 0.0f, Tovan2::Color::BLACK));
     return font;

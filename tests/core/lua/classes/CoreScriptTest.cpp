@@ -176,8 +176,10 @@ TEST_F(ClassBridgeTest, AbsentKeysAreNotRememberedThroughTablesThatReportNoNewKe
     const Case cases[] = {
         {"getters inheriting from a plain table", "setmetatable(Class.__getters, {__index = plain})",
          "plain.late = function() return 'late' end"},
-        {"a class inheriting from a plain table", "setmetatable(Class, {__index = plain})", "plain.late = 'late'"},
-        {"getters replaced by a plain table", "Class.__getters = plain", "plain.late = function() return 'late' end"},
+        {"a class inheriting from a plain table", "setmetatable(Class, {__index = plain})",
+         "plain.late = 'late'"},
+        {"getters replaced by a plain table", "Class.__getters = plain",
+         "plain.late = function() return 'late' end"},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -369,7 +371,8 @@ TEST_F(ClassBridgeTest, SetupChainsThatComeBackOrRunTooDeepAreReported)
         {"local loop = {class = 'Button', name = 'self', label = 'x'}; loop.setup = loop; return loop",
          "Lua setup 'self' of class Button contains itself"},
         {"local top = {name = 's1'}; local d = top; for i = 2, 10000 do local s = {name = 's' .. i}; "
-         "d.setup = s; d = s end; d.init = function() end; return {class = 'Button', label = 'x', setup = top}",
+         "d.setup = s; d = s end; d.init = function() end; return {class = 'Button', label = 'x', setup = "
+         "top}",
          "Lua setup 's32' lies more than 32 levels deep"},
     };
     for (const Case& c : cases)

@@ -58,7 +58,8 @@ TEST_F(CharacterArtTest, EveryPictureOfTheSectionLoadsWithItsFrames)
     {
         auto image = resources.getContentAs<Tovan2::ResourceImage>(entry.first, "characters");
         ASSERT_NE(image, nullptr) << entry.first;
-        ASSERT_NE(image->getImage(), nullptr) << entry.first << ": " << Tovan2::ResourceObject::getErrorText(image->getError());
+        ASSERT_NE(image->getImage(), nullptr)
+            << entry.first << ": " << Tovan2::ResourceObject::getErrorText(image->getError());
         const bool steps = entry.first.find("_WALK_") != std::string::npos ||
                            entry.first.find("_WORK_") != std::string::npos;
         const bool drools = entry.first.find("_DROOL") != std::string::npos;
@@ -101,8 +102,9 @@ TEST_F(CharacterArtTest, APatientAtAStationShowsItsHealthSeatedLyingAndOnTheScal
     };
     for (const Case& c : cases)
     {
-        Patient* made = patient("{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " +
-                                std::to_string(c.hearts) + ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
+        Patient* made = patient(
+            "{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " + std::to_string(c.hearts) +
+            ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
         ASSERT_NE(made, nullptr);
         made->setDirection(c.direction);
         made->playAnimationByName(c.posture, -1, -1, -1);
@@ -130,8 +132,8 @@ TEST_F(CharacterArtTest, TheStaffWorkWithTheTreatmentsAnimationInEveryFacing)
     };
     for (const char* base : {"NURSE", "DOCTOR"})
     {
-        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") +
-                                                         base + "'}");
+        CareCharacter* made =
+            inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") + base + "'}");
         ASSERT_NE(made, nullptr);
         made->onCreate();
         for (const Case& c : cases)
@@ -158,9 +160,11 @@ TEST_F(CharacterArtTest, TheResidentsPortraitServesTheMinigames)
         EXPECT_EQ(portrait->getImage()->getFrameCount(), 4) << name;
     }
     // The patient card of the minigames finds the portrait of each look the ward dresses.
-    for (const char* look : {"PATIENT_MAN", "PATIENT_GIRL_NORMAL", "PATIENT_GRANDPA", "PATIENT_GRANDMA_NORMAL"})
-        EXPECT_NE(resources.getContentAs<Tovan2::ResourceImage>(std::string("PORTRAIT_") + look, "characters"),
-                  nullptr)
+    for (const char* look :
+         {"PATIENT_MAN", "PATIENT_GIRL_NORMAL", "PATIENT_GRANDPA", "PATIENT_GRANDMA_NORMAL"})
+        EXPECT_NE(
+            resources.getContentAs<Tovan2::ResourceImage>(std::string("PORTRAIT_") + look, "characters"),
+            nullptr)
             << look;
 }
 
@@ -188,8 +192,9 @@ TEST_F(CharacterArtTest, APatientShowsItsHealthInEveryFacing)
     };
     for (const Case& c : cases)
     {
-        Patient* made = patient("{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " +
-                                std::to_string(c.hearts) + ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
+        Patient* made = patient(
+            "{class = 'Patient', baseAnimation = 'PATIENT_MAN', hearts = " + std::to_string(c.hearts) +
+            ", diseaseDesc = {class = 'Disease', steps = {'bed'}}}");
         ASSERT_NE(made, nullptr);
         made->setDirection(c.direction);
         made->playAnimationByName(c.animation, -1, -1, -1);
@@ -223,8 +228,8 @@ TEST_F(CharacterArtTest, TheNurseAndTheDoctorStandAndWalkInEveryFacing)
 {
     for (const char* base : {"NURSE", "DOCTOR"})
     {
-        CareCharacter* made = inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") +
-                                                         base + "'}");
+        CareCharacter* made =
+            inGameLayer<CareCharacter>(std::string("{class = 'Character', baseAnimation = '") + base + "'}");
         ASSERT_NE(made, nullptr);
         made->onCreate();
         EXPECT_EQ(shown(made), std::string(base) + "_IDLE_DOWN");

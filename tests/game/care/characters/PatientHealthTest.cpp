@@ -204,8 +204,7 @@ TEST_F(PatientHealthTest, ALossShowsAFloaterAndIsHeardAtOnce)
 TEST_F(PatientHealthTest, EachChangeDisplayLetsGoOfItselfOnlyAndOneReplacedMeanwhileOfNothing)
 {
     Patient* made = patientAt(3);
-    const int shownFor =
-        HealthSprite::BACKGROUND_HOLD + HealthSprite::BACKGROUND_FADE_OUT;
+    const int shownFor = HealthSprite::BACKGROUND_HOLD + HealthSprite::BACKGROUND_FADE_OUT;
     number("patient:addHealth(-1)");
     Tovan2::SmartPtr<SpriteExt> first(made->getHeartChange());
     ASSERT_TRUE(first);

@@ -55,7 +55,8 @@ TEST_F(FlyingHeartsTest, APatientGoneBeforeTheLandingIsNotReached)
     made->setObsolete(true);
     run("patient = nil; collectgarbage()");
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [made](const Tovan2::SmartPtr<Tovan2::GameNode>& node) { return node.get() == made; }),
+                               [made](const Tovan2::SmartPtr<Tovan2::GameNode>& node)
+                               { return node.get() == made; }),
                 nodes.end());
     Tovan2::WeakRef<Patient> gone(made);
     step(0);

@@ -214,12 +214,13 @@ TEST_P(HealthSpriteFlightTest, BonusHeartsLandOneAfterTheOtherOnTheHealthShownTh
 
 INSTANTIATE_TEST_SUITE_P(
     Batches, HealthSpriteFlightTest,
-    ::testing::Values(FlightCase{"one", {0}, 1, {{450, 1}, {500, 2}}, 1},
-                      FlightCase{"batchOfThree", {0, 1, 2}, 1, {{499, 1}, {500, 2}, {799, 2}, {800, 3}, {1100, 4}}, 1},
-                      FlightCase{"twoInOneFrame", {0, 0}, 1, {{499, 1}, {500, 3}}, 2},
-                      FlightCase{"toGolden", {0, 1}, 3, {{500, 4}, {800, 5}}, 1},
-                      // A script's health at the top of the int range stays there.
-                      FlightCase{"atIntMax", {0, 0}, INT_MAX, {{500, INT_MAX}}, 2}),
+    ::testing::Values(
+        FlightCase{"one", {0}, 1, {{450, 1}, {500, 2}}, 1},
+        FlightCase{"batchOfThree", {0, 1, 2}, 1, {{499, 1}, {500, 2}, {799, 2}, {800, 3}, {1100, 4}}, 1},
+        FlightCase{"twoInOneFrame", {0, 0}, 1, {{499, 1}, {500, 3}}, 2},
+        FlightCase{"toGolden", {0, 1}, 3, {{500, 4}, {800, 5}}, 1},
+        // A script's health at the top of the int range stays there.
+        FlightCase{"atIntMax", {0, 0}, INT_MAX, {{500, INT_MAX}}, 2}),
     [](const ::testing::TestParamInfo<FlightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HealthSpriteTest, AFlyingHeartWhoseRowWentMeanwhileDoesNothing)
@@ -310,7 +311,8 @@ TEST_F(HealthSpriteTest, ScriptsReadAndDriveTheRow)
     auto* background = dynamic_cast<SpriteExt*>(last);
     ASSERT_NE(background, nullptr);
     ASSERT_NE(background, made);
-    EXPECT_EQ(background->getImage(), resources.getContentAs<Tovan2::ResourceImage>("HEALTH_BG_ADD", "icons")->getImage());
+    EXPECT_EQ(background->getImage(),
+              resources.getContentAs<Tovan2::ResourceImage>("HEALTH_BG_ADD", "icons")->getImage());
 }
 
 TEST_F(HealthSpriteTest, TheRegistryMakesARowOfThePatientsSpacing)

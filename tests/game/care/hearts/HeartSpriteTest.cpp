@@ -108,9 +108,13 @@ TEST_F(HeartSpriteTest, TheFillSinksFromTheTopAndAFreshCurrentLookRefillsIt)
         float top;    // from the overlay's top edge
         float height; // of the part still shown, negative when the fraction is past 1
     } cases[] = {
-        {0.0f, 0.0f, 16.0f}, {0.25f, 4.0f, 12.0f}, {0.5f, 8.0f, 8.0f}, {1.0f, 16.0f, 0.0f},
+        {0.0f, 0.0f, 16.0f},
+        {0.25f, 4.0f, 12.0f},
+        {0.5f, 8.0f, 8.0f},
+        {1.0f, 16.0f, 0.0f},
         // Not clamped: past the ends the rectangle reaches beyond the overlay.
-        {1.5f, 24.0f, -8.0f}, {-0.5f, -8.0f, 24.0f},
+        {1.5f, 24.0f, -8.0f},
+        {-0.5f, -8.0f, 24.0f},
     };
     HeartSprite* made = heart();
     made->setImage(HeartSprite::LOOK_CURRENT);
@@ -169,7 +173,8 @@ TEST_F(HeartSpriteTest, TheRegistryMakesAnEmptyHeartAtTheOrigin)
     EXPECT_FLOAT_EQ(made->getX(), 0.0f);
     EXPECT_FLOAT_EQ(made->getY(), 0.0f);
     EXPECT_EQ(made->getLook(), HeartSprite::LOOK_EMPTY);
-    EXPECT_TRUE(truth("getClass('HeartSprite') ~= nil and getClass('HeartSprite').__base == getClass('SpriteExt')"))
+    EXPECT_TRUE(
+        truth("getClass('HeartSprite') ~= nil and getClass('HeartSprite').__base == getClass('SpriteExt')"))
         << lastOutput;
 }
 

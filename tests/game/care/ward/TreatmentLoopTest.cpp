@@ -146,7 +146,8 @@ TEST_P(TreatmentLoopHearts, APatientIsQueuedTreatedCuredPaidCheckedOutAndLeaves)
 
 INSTANTIATE_TEST_SUITE_P(Gauge, TreatmentLoopHearts,
                          testing::Values(GaugeCase{"running", 60000, 2}, GaugeCase{"runOut", 50, 1}),
-                         [](const testing::TestParamInfo<GaugeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GaugeCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(TreatmentLoopTest, PatientsArrivingOneAfterAnotherAreAllTreatedInTurnAndLeave)
 {

@@ -1,9 +1,9 @@
 // The event bar: its value text and fill from start, target and value, the gain sound of a rising
 // value, the curtain's slides and the parts' fades, and the icon crossing to Lua by name.
+#include "game/level/hud/EventBar.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/scene/modifiers/ModifierRoot.h"
 #include "engine/text/labels/Label.h"
-#include "game/level/hud/EventBar.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -82,10 +82,10 @@ TEST_F(EventBarTest, TheValueTextFollowsTheDisplayFlags)
         const char* text;
     };
     const Case cases[] = {
-        {12.0f, true, true, true, "12/20"},      {12.0f, false, true, true, "12.00/20.00"},
-        {2.9f, true, false, true, "2"},          {-2.9f, true, false, true, "-2"},
-        {12.0f, true, true, false, "12/20"},     {12.0f, true, false, false, ""},
-        {2.5f, false, false, true, "2.50"},      {2.5f, false, false, false, ""},
+        {12.0f, true, true, true, "12/20"},  {12.0f, false, true, true, "12.00/20.00"},
+        {2.9f, true, false, true, "2"},      {-2.9f, true, false, true, "-2"},
+        {12.0f, true, true, false, "12/20"}, {12.0f, true, false, false, ""},
+        {2.5f, false, false, true, "2.50"},  {2.5f, false, false, false, ""},
     };
     EventBar* bar = makeBar();
     ASSERT_NE(bar, nullptr);
@@ -112,7 +112,7 @@ TEST_F(EventBarTest, TheFillShowsTheProgressBetweenStartAndTarget)
     };
     const Case cases[] = {
         {0.0f, 20.0f, 12.0f, 0.6f, 60.0f},
-        {5.0f, 5.0f, 1.0f, 1.0f, 100.0f},  // no span: full, never a division by zero
+        {5.0f, 5.0f, 1.0f, 1.0f, 100.0f},   // no span: full, never a division by zero
         {0.0f, 10.0f, 15.0f, 1.5f, 150.0f}, // beyond the target: more than the whole bar
         {10.0f, 20.0f, 5.0f, -0.5f, -50.0f},
     };

@@ -65,7 +65,8 @@ protected:
         objectFactory.addFactory("Label", Tovan2::Label::createFactory());
         objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
         // The resource kinds of the data folder's section files, made by the test's renderer.
-        addDataResourceKinds(objectFactory, [this] { return setup.renderer.get(); }, DataKinds{true, true});
+        addDataResourceKinds(
+            objectFactory, [this] { return setup.renderer.get(); }, DataKinds{true, true});
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
@@ -92,8 +93,8 @@ protected:
         };
         // The display's sections and the people, as the game's resource manager reads them;
         // each picture loads when it is first asked for.
-        data = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
-                                                             Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
+        data = std::make_unique<Tovan2::ResourceManagerBase>(
+            host.get(), factory.get(), Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
         data->addSectionFile("properties/sections_hud.xml");
         data->addSectionFile("properties/characters.xml");
         data->readSectionFiles();
@@ -119,7 +120,8 @@ protected:
         scene->getLuaTable()["gui"] = run("return hudDesc");
         CareLevel* shift = runningShift(
             "{class = 'CareLevel', name = 'ward', levelId = 23, targetScore = 300, expertScore = 330, "
-            "checkImage = 'CHECK_MARK', hideGUI = false, values = {closeDelay = 60000}, difficultySettings = {"
+            "checkImage = 'CHECK_MARK', hideGUI = false, values = {closeDelay = 60000}, difficultySettings = "
+            "{"
             "{timeSpeedMultiplier = 1}, {timeSpeedMultiplier = 1}, {timeSpeedMultiplier = 1}}}");
         if (shift)
         {
@@ -138,7 +140,8 @@ protected:
         renderscenes::drawNodeTree(*scene, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/hud/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/hud/golden", name, setup.readBackBuffer()),
+                  "");
     }
 
     std::map<std::string, std::string> texts;
@@ -166,7 +169,8 @@ TEST_F(HudData, EveryControlTheShiftLooksUpIsThereWithItsClass)
     ASSERT_NE(shift, nullptr);
     const std::pair<const char*, std::function<bool(Tovan2::GameNode*)>> controls[] = {
         {"EVENTBAR", isA<EventBar>},
-        {"BUTTON_MENU", [](Tovan2::GameNode* node) { return isA<Tovan2::Button>(node) && showsPicture(node); }},
+        {"BUTTON_MENU",
+         [](Tovan2::GameNode* node) { return isA<Tovan2::Button>(node) && showsPicture(node); }},
         {"LABEL_SCORE", isA<Tovan2::Label>},
         {"LABEL_SCORE_VALUE", isA<Tovan2::Label>},
         {"LABEL_SCORE_TARGET", isA<Tovan2::Label>},
@@ -177,7 +181,8 @@ TEST_F(HudData, EveryControlTheShiftLooksUpIsThereWithItsClass)
         {"CLOCK_ALERT", showsPicture},
         {"SPRITE_ARROW_TARGET", showsPicture},
         {"SPRITE_ARROW_EXPERT", showsPicture},
-        {"CLOCK_FILL", [](Tovan2::GameNode* node) { return isA<ThresholdSprite>(node) && showsPicture(node); }},
+        {"CLOCK_FILL",
+         [](Tovan2::GameNode* node) { return isA<ThresholdSprite>(node) && showsPicture(node); }},
         // The event bar's parts.
         {"LABEL_EVENT", isA<Tovan2::Label>},
         {"LABEL_EVENT_VALUE", isA<Tovan2::Label>},
@@ -199,7 +204,8 @@ TEST_F(HudData, EveryControlTheShiftLooksUpIsThereWithItsClass)
     EXPECT_TRUE(truth("eventBar ~= nil"));
     // The score caption is the string table's; the number starts at 0.
     EXPECT_EQ(dynamic_cast<Tovan2::Label*>(shift->findChild("LABEL_SCORE", true))->getText().str(), "Hearts");
-    EXPECT_EQ(dynamic_cast<Tovan2::Label*>(shift->findChild("LABEL_SCORE_VALUE", true))->getText().str(), "0");
+    EXPECT_EQ(dynamic_cast<Tovan2::Label*>(shift->findChild("LABEL_SCORE_VALUE", true))->getText().str(),
+              "0");
     // Story mode has its pictures and fonts: the skip button and the prompt.
     ASSERT_NE(shift->getSkipButton(), nullptr);
     EXPECT_TRUE(showsPicture(shift->getSkipButton()));
@@ -255,9 +261,9 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     // Two patients with their hearts, one waiting for a bandage; a work clock; a check mark.
     auto patientAt = [&](const std::string& name, const std::string& look, int hearts, float x, float y)
     {
-        auto* made = dynamic_cast<Patient*>(shift->add(
-            run("return {class = 'Patient', name = '" + name + "', baseAnimation = '" + look +
-                "', hearts = " + std::to_string(hearts) + ", diseaseDesc = {class = 'Disease', steps = {}}}")));
+        auto* made = dynamic_cast<Patient*>(shift->add(run(
+            "return {class = 'Patient', name = '" + name + "', baseAnimation = '" + look +
+            "', hearts = " + std::to_string(hearts) + ", diseaseDesc = {class = 'Disease', steps = {}}}")));
         if (made)
         {
             made->setAnchor(Tovan2::AnchorPoint::Bottom);

@@ -257,7 +257,8 @@ protected:
             out = found->second;
             return true;
         };
-        const std::shared_ptr<Tovan2::ResourceFont> font = gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
+        const std::shared_ptr<Tovan2::ResourceFont> font =
+            gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
         ASSERT_FALSE(font->hasError()) << font->describe();
         // The display's labels, the check mark's number and the story prompt.
         for (const char* name : {"FONT_HUD", "FONT_SCORE_TEXT", "FONT_NAME"})

@@ -179,8 +179,12 @@ TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShow
         float height;
     };
     const Case cases[] = {
-        {"", 200, 0, 0.0f, 16.0f},    {"", 200, 50, 50.0f, 16.0f},   {"", 200, 300, 300.0f, 16.0f},
-        {"", 0, 50, 0.0f, 16.0f},     {"BAR:hud", 200, 100, 75.0f, 12.0f}, {"BAR:hud", 200, 200, 150.0f, 12.0f},
+        {"", 200, 0, 0.0f, 16.0f},
+        {"", 200, 50, 50.0f, 16.0f},
+        {"", 200, 300, 300.0f, 16.0f},
+        {"", 0, 50, 0.0f, 16.0f},
+        {"BAR:hud", 200, 100, 75.0f, 12.0f},
+        {"BAR:hud", 200, 200, 150.0f, 12.0f},
         {"BAR:hud", 200, 300, 225.0f, 12.0f},
     };
     for (const Case& c : cases)
@@ -212,10 +216,12 @@ TEST_F(CareLevelHudTest, TheScoreValueFollowsTheLandedHearts)
     made->addHeartScore(1234, true);
     made->addHeartScore(5, false);
     made->updateScoreBar();
-    EXPECT_EQ(value->getText().str(), Tovan2::formatGroupedNumber(1234u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
+    EXPECT_EQ(value->getText().str(),
+              Tovan2::formatGroupedNumber(1234u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
     made->commitHeartScore(5);
     made->updateScoreBar();
-    EXPECT_EQ(value->getText().str(), Tovan2::formatGroupedNumber(1239u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
+    EXPECT_EQ(value->getText().str(),
+              Tovan2::formatGroupedNumber(1239u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
 }
 
 TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)

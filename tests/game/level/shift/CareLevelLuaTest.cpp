@@ -24,16 +24,25 @@ class CareLevelLuaTest : public ShiftTest
 
 TEST_F(CareLevelLuaTest, EveryPropertyAnswersWithItsKindOfValue)
 {
-    CareLevel* level = runningShift(wardDescription("areaId = 1, areas = {{class = 'Room', name = 'exam', id = 1,"
-                                                    " areas = {{0, 0, 100, 100}}}}"));
+    CareLevel* level =
+        runningShift(wardDescription("areaId = 1, areas = {{class = 'Room', name = 'exam', id = 1,"
+                                     " areas = {{0, 0, 100, 100}}}}"));
     ASSERT_NE(level, nullptr);
     addPatient(level, "ann");
     addPatient(level, "bob", true);
     const std::pair<const char*, const char*> properties[] = {
-        {"currentRoom", "table"},       {"autoStartShift", "boolean"},      {"eventBar", "nil"},
-        {"patients", "table"},          {"specialPatients", "table"},       {"inputEnabled", "boolean"},
-        {"hasShiftFinished", "boolean"}, {"resident", "nil"},               {"miniGameLayer", "table"},
-        {"heartScore", "number"},       {"hasDroolPatients", "boolean"},    {"addLevelTime", "boolean"},
+        {"currentRoom", "table"},
+        {"autoStartShift", "boolean"},
+        {"eventBar", "nil"},
+        {"patients", "table"},
+        {"specialPatients", "table"},
+        {"inputEnabled", "boolean"},
+        {"hasShiftFinished", "boolean"},
+        {"resident", "nil"},
+        {"miniGameLayer", "table"},
+        {"heartScore", "number"},
+        {"hasDroolPatients", "boolean"},
+        {"addLevelTime", "boolean"},
         {"areAllStationsFilled", "boolean"},
     };
     for (const auto& [name, kind] : properties)
@@ -48,19 +57,43 @@ TEST_F(CareLevelLuaTest, EveryMethodIsBound)
     CareLevel* level = makeShift(wardDescription());
     ASSERT_NE(level, nullptr);
     const char* methods[] = {
-        "getRoom",           "onInitialized",        "shiftStart",
-        "shiftStartEnd",     "shiftFinish",          "shiftPendingFinish",
-        "enterShop",         "onShiftStartBegin",    "onShiftStartEnd",
-        "onShiftPendingFinish", "onShiftFinish",     "onShiftFinishEnd",
-        "showClickToContinue", "hideClickToContinue", "showSkip",
-        "hideSkip",          "setSpecialState",      "incPatientsHelped",
-        "addHeartScoreWithFloater", "handleDroolingPatients", "resetDroolingPatients",
-        "isIntroduced",      "bm_incSpecialStationCount", "bm_incNumGoldPatients",
-        "bm_incNumPatientsLostOnEnter", "bm_incNumPatientsLostShift", "bm_activateNoClothesTimer",
-        "bm_onRestockBathrobes", "incPausedForMinigame", "decPausedForMinigame",
-        "startGame",         "doFloater",            "playDoorSound",
+        "getRoom",
+        "onInitialized",
+        "shiftStart",
+        "shiftStartEnd",
+        "shiftFinish",
+        "shiftPendingFinish",
+        "enterShop",
+        "onShiftStartBegin",
+        "onShiftStartEnd",
+        "onShiftPendingFinish",
+        "onShiftFinish",
+        "onShiftFinishEnd",
+        "showClickToContinue",
+        "hideClickToContinue",
+        "showSkip",
+        "hideSkip",
+        "setSpecialState",
+        "incPatientsHelped",
+        "addHeartScoreWithFloater",
+        "handleDroolingPatients",
+        "resetDroolingPatients",
+        "isIntroduced",
+        "bm_incSpecialStationCount",
+        "bm_incNumGoldPatients",
+        "bm_incNumPatientsLostOnEnter",
+        "bm_incNumPatientsLostShift",
+        "bm_activateNoClothesTimer",
+        "bm_onRestockBathrobes",
+        "incPausedForMinigame",
+        "decPausedForMinigame",
+        "startGame",
+        "doFloater",
+        "playDoorSound",
         // Inherited, answered by the shift.
-        "onLevelEndContinue", "heartsToBar",         "addHeartsWithFloater",
+        "onLevelEndContinue",
+        "heartsToBar",
+        "addHeartsWithFloater",
     };
     for (const char* name : methods)
         EXPECT_TRUE(truth(std::string("type(level.") + name + ") == 'function'")) << name;
@@ -72,8 +105,9 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
 {
     TestSounds sounds(resources);
     ASSERT_TRUE(sounds.add("sound", "SND_NEW_PATIENT"));
-    CareLevel* level = runningShift(wardDescription("areaId = 1, areas = {{class = 'Room', name = 'exam', id = 1,"
-                                                    " areas = {{0, 0, 100, 100}}}}"));
+    CareLevel* level =
+        runningShift(wardDescription("areaId = 1, areas = {{class = 'Room', name = 'exam', id = 1,"
+                                     " areas = {{0, 0, 100, 100}}}}"));
     ASSERT_NE(level, nullptr);
     level->createGui(run("return {class = 'Sprite', name = 'HUD', children = {"
                          "  {class = 'EventBar', name = 'EVENTBAR'}}}"));
@@ -106,42 +140,50 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
         const char* shown;
     };
     const Case cases[] = {
-        {nullptr, "return level.currentRoom == level:getRoom(1) and level:getRoom('exam') == level:getRoom(1)",
-         "true", [&] { return level->getCurrentRoom() ? level->getCurrentRoom()->getName() : "-"; }, "exam"},
+        {nullptr,
+         "return level.currentRoom == level:getRoom(1) and level:getRoom('exam') == level:getRoom(1)", "true",
+         [&] { return level->getCurrentRoom() ? level->getCurrentRoom()->getName() : "-"; }, "exam"},
         {nullptr, "return level:getRoom(7) == nil and level:getRoom('hall') == nil", "true", nullptr, ""},
         {nullptr, "return level.resident == resident and resident.residentActive", "true", nullptr, ""},
         {nullptr, "return #level.patients .. ' ' .. #level.specialPatients", "2 1", nullptr, ""},
         {nullptr, "return level.specialPatients[1] == bob", "true", nullptr, ""},
         {nullptr, "return level.eventBar ~= nil and level.eventBar == eventBar", "true",
-         [&] { return std::string(level->getEventBar() ? level->getEventBar()->getName() : "-"); }, "EVENTBAR"},
+         [&] { return std::string(level->getEventBar() ? level->getEventBar()->getName() : "-"); },
+         "EVENTBAR"},
         {nullptr, "return level.hasDroolPatients", "false", nullptr, ""},
-        {[&] { ann->setState(PatientState::DROOL); }, "level:resetDroolingPatients(); return level.hasDroolPatients",
-         "true", [&] { return std::to_string((ann->getSpriteFlags() & Patient::DROOL_FLAG) != 0); }, "1"},
+        {[&] { ann->setState(PatientState::DROOL); },
+         "level:resetDroolingPatients(); return level.hasDroolPatients", "true",
+         [&] { return std::to_string((ann->getSpriteFlags() & Patient::DROOL_FLAG) != 0); }, "1"},
         {nullptr, "level:handleDroolingPatients(); return sequence", "start add ann end",
          [&] { return std::to_string((ann->getSpriteFlags() & Patient::DROOL_FLAG) != 0); }, "0"},
         {nullptr, "return level.hasDroolPatients", "false", nullptr, ""},
         {nullptr, "level:showSkip()", "nil", [&] { return std::to_string(skip->isEnabled()); }, "1"},
         {nullptr, "level:hideSkip()", "nil", [&] { return std::to_string(skip->isEnabled()); }, "0"},
         {nullptr, "level:showClickToContinue()", "nil",
-         [&] {
+         [&]
+         {
              step(300);
              return std::to_string(prompt->getAlpha());
          },
          "1.000000"},
         {nullptr, "level:hideClickToContinue()", "nil",
-         [&] {
+         [&]
+         {
              step(500);
              return std::to_string(prompt->getAlpha());
          },
          "0.000000"},
-        {nullptr, "level:incPausedForMinigame(); level:incPausedForMinigame(); level:decPausedForMinigame()", "nil",
-         [&] {
+        {nullptr, "level:incPausedForMinigame(); level:incPausedForMinigame(); level:decPausedForMinigame()",
+         "nil",
+         [&]
+         {
              return std::to_string(level->getPausedForMinigame()) + " " +
                     std::to_string(level->getGameLayer()->isSuspended());
          },
          "1 1"},
         {nullptr, "level:decPausedForMinigame()", "nil",
-         [&] {
+         [&]
+         {
              return std::to_string(level->getPausedForMinigame()) + " " +
                     std::to_string(level->getGameLayer()->isSuspended());
          },
@@ -151,14 +193,16 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
         {nullptr, "return level.storyFadeAlpha", "1", nullptr, ""},
         // The fade runs in the scene's animations: a frame passes before it is read back.
         {nullptr, "level:startStory()", "nil",
-         [&] {
+         [&]
+         {
              step(16);
              return std::to_string(level->getStoryCounter());
          },
          "1"},
         {nullptr, "return level.storyFadeAlpha", "0", nullptr, ""},
         {nullptr, "level:endStory()", "nil",
-         [&] {
+         [&]
+         {
              step(16);
              return std::to_string(level->getStoryCounter());
          },
@@ -199,10 +243,12 @@ TEST_F(CareLevelLuaTest, APickUpScriptThatLetsACandidateGoLeavesTheRestOfTheSequ
     // A native call that ends the nodes gone from the ward at once, as a frame's purge does.
     static Tovan2::GameNode* purged = nullptr;
     purged = root.get();
-    lua_register(L, "purgeWard", [](lua_State*) -> int {
-        Tovan2::GameTree::purgeObsolete(purged);
-        return 0;
-    });
+    lua_register(L, "purgeWard",
+                 [](lua_State*) -> int
+                 {
+                     Tovan2::GameTree::purgeObsolete(purged);
+                     return 0;
+                 });
     // The sequence's start takes bob out of the ward; nothing else holds him.
     run("sequence = ''\n"
         "function resident:startPickupDroolSequence()\n"
@@ -265,7 +311,8 @@ TEST_F(CareLevelLuaTest, EnteringTheShopFromTheSelectionMakesANewGameSceneThatGo
     manager.update(0);
     CareLevel* level = makeShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    Tovan2::Dialog* dialog = selection->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHOP_ENTRY'}"));
+    Tovan2::Dialog* dialog =
+        selection->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHOP_ENTRY'}"));
     ASSERT_NE(dialog, nullptr);
     publish("entryDialog", dialog);
     run("level:enterShop(entryDialog, 3, 4)");

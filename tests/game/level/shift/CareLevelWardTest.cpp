@@ -68,15 +68,19 @@ TEST_F(CareLevelWardTest, RoomsAreFoundByIdOrNameAndDimmedInTheAreaLayer)
         const char* name;
     };
     const Case cases[] = {
-        {Tovan2::LuaVar(host, 1), "exam"},        {Tovan2::LuaVar(host, 2.7), "xray"},
-        {Tovan2::LuaVar(host, "xray"), "xray"},   {Tovan2::LuaVar(host, "hall"), nullptr},
-        {Tovan2::LuaVar(host, 9), nullptr},       {Tovan2::LuaVar(host, "nowhere"), nullptr},
+        {Tovan2::LuaVar(host, 1), "exam"},
+        {Tovan2::LuaVar(host, 2.7), "xray"},
+        {Tovan2::LuaVar(host, "xray"), "xray"},
+        {Tovan2::LuaVar(host, "hall"), nullptr},
+        {Tovan2::LuaVar(host, 9), nullptr},
+        {Tovan2::LuaVar(host, "nowhere"), nullptr},
         {Tovan2::LuaVar(), nullptr},
     };
     for (const Case& c : cases)
     {
         Room* room = made->getRoom(c.key);
-        EXPECT_EQ(room ? room->getName() : std::string("(none)"), c.name ? c.name : "(none)") << c.key.toString();
+        EXPECT_EQ(room ? room->getName() : std::string("(none)"), c.name ? c.name : "(none)")
+            << c.key.toString();
     }
     ASSERT_NE(made->getCurrentRoom(), nullptr);
     EXPECT_EQ(made->getCurrentRoom()->getName(), "xray");
@@ -96,8 +100,8 @@ TEST_F(CareLevelWardTest, FurnitureWaitsForItsIntroductionWhileAPlayerPlays)
         bool added;
     };
     const Case cases[] = {
-        {true, "watercooler", false}, {true, "coffee1", true},        {true, "pencil_chair", false},
-        {true, "brochures", false},   {true, "plant", true},          {false, "watercooler", true},
+        {true, "watercooler", false},  {true, "coffee1", true}, {true, "pencil_chair", false},
+        {true, "brochures", false},    {true, "plant", true},   {false, "watercooler", true},
         {false, "pencil_chair", true},
     };
     for (const Case& c : cases)
@@ -121,14 +125,14 @@ TEST_F(CareLevelWardTest, TheWardStaysSuspendedUntilTheLastMinigamePauseIsGivenB
     made->incPausedForMinigame();
     made->incPausedForMinigame();
     made->decPausedForMinigame();
-    for (int index : {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER,
-                      Level::SYSTEM_LAYER})
+    for (int index :
+         {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
         EXPECT_TRUE(made->getLayer(index)->isSuspended()) << index;
     EXPECT_FALSE(made->getLayer(Level::GUI_LAYER)->isSuspended());
     made->decPausedForMinigame();
     EXPECT_EQ(made->getPausedForMinigame(), 0);
-    for (int index : {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER,
-                      Level::SYSTEM_LAYER})
+    for (int index :
+         {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
         EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
 }
 
@@ -147,8 +151,8 @@ TEST_F(CareLevelWardTest, AnExtraMinigamePauseReleaseIsLoggedAndTheNextMinigameS
     EXPECT_TRUE(made->getGameLayer()->isSuspended());
     made->decPausedForMinigame();
     EXPECT_EQ(made->getPausedForMinigame(), 0);
-    for (int index : {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER,
-                      Level::SYSTEM_LAYER})
+    for (int index :
+         {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
         EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
 }
 
@@ -203,7 +207,8 @@ TEST_F(CareLevelWardTest, NoDroolingPatientIsFetchedBeforeTheShiftRuns)
     EXPECT_TRUE(truth("resident.residentActive"));
     EXPECT_DOUBLE_EQ(number("resident.patientPickup"), 0.0);
     run("resident.startPickupDroolSequence = function() picked = true end");
-    auto* patient = create<Patient>("{class = 'Patient', name = 'p1', diseaseDesc = {class = 'Disease', steps = {}}}");
+    auto* patient =
+        create<Patient>("{class = 'Patient', name = 'p1', diseaseDesc = {class = 'Disease', steps = {}}}");
     ASSERT_NE(patient, nullptr);
     made->getGameLayer()->addChild(patient);
     patient->setState(PatientState::DROOL);

@@ -54,13 +54,13 @@ TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::string animation =
-            c.animation ? "createPreShiftAnimation = function(self)\n"
-                          "  local animation = taskSystem:newAnimation('pre', false, {})\n"
-                          "  animation:add({class = 'LuaTask', duration = 300})\n"
-                          "  return animation\n"
-                          "end"
-                        : "";
+        const std::string animation = c.animation
+                                          ? "createPreShiftAnimation = function(self)\n"
+                                            "  local animation = taskSystem:newAnimation('pre', false, {})\n"
+                                            "  animation:add({class = 'LuaTask', duration = 300})\n"
+                                            "  return animation\n"
+                                            "end"
+                                          : "";
         CareLevel* level = makeShift(wardDescription(animation));
         ASSERT_NE(level, nullptr);
         // Scripts write it before they start the game.
@@ -290,7 +290,7 @@ TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRo
         bool shop;
     };
     const Case cases[] = {
-        {2, 1, true, false, true}, {2, 4, true, true, true},  {2, 5, true, false, false},
+        {2, 1, true, false, true},   {2, 4, true, true, true},   {2, 5, true, false, false},
         {3, 2, false, false, false}, {5, 5, true, false, false},
     };
     for (const Case& c : cases)
@@ -348,9 +348,9 @@ TEST_F(ShiftFlowTest, TheNextShiftsNewFeatureIsAnnouncedOncePerPlayer)
         profile->setShiftIdAndFile(c.room, c.shift);
         for (int visit = 0; visit < 2; ++visit)
         {
-            CareLevel* level =
-                runningShift(wardDescription("introductions = {bigBed = {levelId = 24}, plants = {levelId = 31}, "
-                                             "oldChair = {levelId = 12}}"));
+            CareLevel* level = runningShift(
+                wardDescription("introductions = {bigBed = {levelId = 24}, plants = {levelId = 31}, "
+                                "oldChair = {levelId = 12}}"));
             ASSERT_NE(level, nullptr);
             scene->commands.clear();
             const int buildsBefore = shops.builds;
@@ -444,7 +444,8 @@ TEST_F(ShiftFlowTest, WithoutAPostShiftAnimationTheEventHearsOfTheFinishBeforeTh
     };
     const Case cases[] = {
         {"no animation", "", "event results "},
-        {"an animation", "createPostShiftAnimation = function(self) heard = heard .. 'animation ' end,", "animation event "},
+        {"an animation", "createPostShiftAnimation = function(self) heard = heard .. 'animation ' end,",
+         "animation event "},
     };
     for (const Case& c : cases)
     {
@@ -486,7 +487,8 @@ TEST_F(ShiftFlowTest, TheCardThatLeadsToTheShopLeavesTheSceneAndANonDialogIsPass
         CareLevel* level = runningShift(wardDescription());
         ASSERT_NE(level, nullptr);
         scene->removeAllDialogs();
-        Tovan2::Dialog* card = scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTEND'}"));
+        Tovan2::Dialog* card =
+            scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTEND'}"));
         ASSERT_NE(card, nullptr);
         scene->addChild(card);
         card->show();
@@ -573,7 +575,8 @@ TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrIts
 
 TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints)
 {
-    CareLevel* level = runningShift(wardDescription("objects = {{class = 'Character', name = 'hero', x = 10, y = 10}}"));
+    CareLevel* level =
+        runningShift(wardDescription("objects = {{class = 'Character', name = 'hero', x = 10, y = 10}}"));
     ASSERT_NE(level, nullptr);
     // Without a hero nobody is directed.
     EXPECT_FALSE(level->isInputEnabled());

@@ -40,8 +40,9 @@ protected:
 
 TEST_F(ShiftResultsTest, TheCardIsHandedTheShiftsResults)
 {
-    TestShiftEndCard* card = playShift(12, "residentDesc = {class = 'Character', characterKind = 'nurse'},"
-                                           "createCharacter = function(self, desc) return self:add(desc) end");
+    TestShiftEndCard* card =
+        playShift(12, "residentDesc = {class = 'Character', characterKind = 'nurse'},"
+                      "createCharacter = function(self, desc) return self:add(desc) end");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getParent(), scene.get());
     ASSERT_EQ(card->results.size(), 1u);
@@ -88,8 +89,7 @@ TEST_F(ShiftResultsTest, EachShiftIsSavedOnceWithAllItsChanges)
     };
     // Room 2 shift 3 is played; targets 10 and 20. The record only rises.
     const Case cases[] = {
-        {5, 0, 1, 0, 11},   {20, 20, 0, 2, 24}, {12, 32, 0, 2, 24},
-        {3, 32, 1, 2, 24},  {10, 42, 0, 2, 24},
+        {5, 0, 1, 0, 11}, {20, 20, 0, 2, 24}, {12, 32, 0, 2, 24}, {3, 32, 1, 2, 24}, {10, 42, 0, 2, 24},
     };
     int finished = 0;
     for (const Case& c : cases)
@@ -283,7 +283,8 @@ TEST_F(ShiftResultsTest, ThePlayRecordGoesToTheRecorderOnce)
         step(kFrame);
     run("level:bm_onRestockBathrobes(); level:bm_onRestockBathrobes()");
     ASSERT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 1);
-    auto restock = std::dynamic_pointer_cast<Tovan2::PropertyNode>(recording.recorder.getSessions()[0]->getEvents()[0]);
+    auto restock =
+        std::dynamic_pointer_cast<Tovan2::PropertyNode>(recording.recorder.getSessions()[0]->getEvents()[0]);
     ASSERT_NE(restock, nullptr);
     EXPECT_EQ(restock->getName(), "Restock");
     EXPECT_EQ(restock->getString("time"), "300");
@@ -297,9 +298,17 @@ TEST_F(ShiftResultsTest, ThePlayRecordGoesToTheRecorderOnce)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getName(), "GamePlayDataPerShift");
     const std::pair<const char*, const char*> entries[] = {
-        {"level", "23"},   {"Room", "2"},         {"Shift", "3"},           {"score", "21"},
-        {"target", "true"}, {"expert", "true"},   {"specialStationCount", "1"}, {"noclothes", "1"},
-        {"numGoldPatients", "2"}, {"numPatientsLostOnEnter", "0"}, {"numPatientsLostShift", "0"},
+        {"level", "23"},
+        {"Room", "2"},
+        {"Shift", "3"},
+        {"score", "21"},
+        {"target", "true"},
+        {"expert", "true"},
+        {"specialStationCount", "1"},
+        {"noclothes", "1"},
+        {"numGoldPatients", "2"},
+        {"numPatientsLostOnEnter", "0"},
+        {"numPatientsLostShift", "0"},
         {"eventWon", "true"},
     };
     for (const auto& [key, value] : entries)
@@ -324,7 +333,8 @@ TEST_F(ShiftResultsTest, ALevelThatRecordedNoShiftIsAStoryRecord)
     level->getShiftRecord()->clear();
     level->onLevelEndContinue();
     ASSERT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 1);
-    auto record = std::dynamic_pointer_cast<Tovan2::PropertyNode>(recording.recorder.getSessions()[0]->getEvents()[0]);
+    auto record =
+        std::dynamic_pointer_cast<Tovan2::PropertyNode>(recording.recorder.getSessions()[0]->getEvents()[0]);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getName(), "StoryData");
     EXPECT_TRUE(record->hasProperty("time"));

@@ -75,10 +75,13 @@ TEST_F(ShiftScoreTest, TargetsComeFromTheTableOfTheRoomAndShiftThenTheOverridesT
     };
     const Case cases[] = {
         {"table", "{class = 'CareLevel', " + table + "}", true, 300, 450, 495},
-        {"overrides", "{class = 'CareLevel', targetScore = 120.9, expertScore = 80, " + table + "}", true, 120, 80,
-         132},
-        {"values", "{class = 'CareLevel', " + table + ", values = {expertScore = 500}, "
-                   "valueMultipliers = {targetScore = 2}}", true, 600, 500, 660},
+        {"overrides", "{class = 'CareLevel', targetScore = 120.9, expertScore = 80, " + table + "}", true,
+         120, 80, 132},
+        {"values",
+         "{class = 'CareLevel', " + table +
+             ", values = {expertScore = 500}, "
+             "valueMultipliers = {targetScore = 2}}",
+         true, 600, 500, 660},
         {"not a table", "{class = 'CareLevel', targetScores = {[2] = {[3] = 7}}}", true, 0, 0, 0},
         // Last: the player goes for good.
         {"no player", "{class = 'CareLevel', expertScore = 40, " + table + "}", false, 0, 40, 44},

@@ -98,8 +98,10 @@ protected:
         registerCareClasses(objectFactory);
         registerProgressClasses(objectFactory);
         objectFactory.addFactory("Dialog", Tovan2::Dialog::createFactory(nullptr));
-        objectFactory.addFactory("TestShiftEndCard", std::make_shared<Tovan2::NodeFactory<TestShiftEndCard>>());
-        objectFactory.addFactory("TestUnlockNotice", std::make_shared<Tovan2::NodeFactory<TestUnlockNotice>>());
+        objectFactory.addFactory("TestShiftEndCard",
+                                 std::make_shared<Tovan2::NodeFactory<TestShiftEndCard>>());
+        objectFactory.addFactory("TestUnlockNotice",
+                                 std::make_shared<Tovan2::NodeFactory<TestUnlockNotice>>());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override

@@ -92,8 +92,9 @@ TEST_F(WardDataChartTest, TheLogLinesAloneLeadThroughTheTutorialAndTheGame)
     // The point of the page's OK once it is logged.
     const auto okOf = [&](int page, Tovan2::Point_t<float>& at)
     {
-        const std::string prefix = "MiniGame \"CHART\": the resident's \"" + std::string(Chart::TUTORIAL_TEXT_PREFIX) +
-                                   std::to_string(page) + "\" waits for \"ok\" at ";
+        const std::string prefix = "MiniGame \"CHART\": the resident's \"" +
+                                   std::string(Chart::TUTORIAL_TEXT_PREFIX) + std::to_string(page) +
+                                   "\" waits for \"ok\" at ";
         const std::string text = takeLog();
         const size_t found = text.rfind(prefix);
         return found != std::string::npos &&

@@ -132,8 +132,10 @@ TEST_F(WardDataGermMatchTest, TheFirstPlayIsPlayedFromTheLogLinesAlone)
                 char page[64] = {};
                 int number = -1;
                 Tovan2::Point_t<float> at;
-                if (std::sscanf(line.c_str(), "MiniGame \"GERMMATCH\": the resident's \"%63[^\"]\" waits for \"ok\" at %f,%f", page,
-                                &at.x, &at.y) == 3)
+                if (std::sscanf(
+                        line.c_str(),
+                        "MiniGame \"GERMMATCH\": the resident's \"%63[^\"]\" waits for \"ok\" at %f,%f", page,
+                        &at.x, &at.y) == 3)
                 {
                     ++oks;
                     click(at);

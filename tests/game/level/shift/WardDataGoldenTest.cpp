@@ -1,13 +1,13 @@
 // Each room of the ward from the data folder, early in its first shift, drawn through the Direct3D
 // back end over the software device and held against tests/game/level/shift/golden/ward_roomN.png:
 // the backdrop, the reception with its line of waiting chairs, the room's stations, the check-out,
-// the nurse, the doctor and the patients, sorted by where they stand, a patient being treated. The pictures are the data folder's; the
-// player is the rules' own clicks. LARKSPUR_UPDATE_GOLDEN=1 writes the reference instead (look at
-// it before committing it).
+// the nurse, the doctor and the patients, sorted by where they stand, a patient being treated. The pictures
+// are the data folder's; the player is the rules' own clicks. LARKSPUR_UPDATE_GOLDEN=1 writes the reference
+// instead (look at it before committing it).
+#include "engine/core/context/Services.h"
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
-#include "engine/core/context/Services.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/hearts/HealthSprite.h"
 #include "game/care/hearts/HeartSprite.h"
@@ -105,8 +105,8 @@ TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
     renderscenes::drawNodeTree(*shift, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_room" + std::to_string(room),
-                                            setup.readBackBuffer()),
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden",
+                                            "ward_room" + std::to_string(room), setup.readBackBuffer()),
               "");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -150,7 +150,8 @@ TEST_F(WardDataHiddenGolden, TheGuineaPigPeeksAndHopsWhenFound)
         renderscenes::drawNodeTree(*shift, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(
+            renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
     }
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -209,7 +210,9 @@ TEST_F(WardDataWalkGolden, TheNursesWalksSlantAndRoundTheirCorners)
     }
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_walk", setup.readBackBuffer()), "");
+    EXPECT_EQ(
+        renderscenes::checkGoldenFile("tests/game/level/shift/golden", "ward_walk", setup.readBackBuffer()),
+        "");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -312,8 +315,9 @@ TEST_F(WardDataWaitingRowGolden, NothingCoversAFaceOrAnotherPatientsBalloon)
     ASSERT_TRUE(stepUntil(
         [&]
         {
-            return truth("#level.patients == 5 and (function() for _, p in ipairs(level.patients) do "
-                         "if p:getState() ~= 'waiting in queue' then return false end end return true end)()");
+            return truth(
+                "#level.patients == 5 and (function() for _, p in ipairs(level.patients) do "
+                "if p:getState() ~= 'waiting in queue' then return false end end return true end)()");
         },
         20000))
         << takeLog();
@@ -346,11 +350,12 @@ TEST_F(WardDataWaitingRowGolden, NothingCoversAFaceOrAnotherPatientsBalloon)
         {
             if (other == patient)
                 continue;
-            const Box otherBalloon =
-                screenBox(*other->getOverhead(), other->getOverhead()->getWidth(), other->getOverhead()->getHeight());
+            const Box otherBalloon = screenBox(*other->getOverhead(), other->getOverhead()->getWidth(),
+                                               other->getOverhead()->getHeight());
             for (const Box& mark : marks(*patient))
             {
-                EXPECT_FALSE(overlap(mark, face(*other))) << patient->getName() << " covers " << other->getName();
+                EXPECT_FALSE(overlap(mark, face(*other)))
+                    << patient->getName() << " covers " << other->getName();
                 EXPECT_FALSE(overlap(mark, otherBalloon))
                     << patient->getName() << " covers the balloon of " << other->getName();
             }

@@ -195,7 +195,8 @@ TEST_F(WardDataHiddenTest, EveryShiftHidesItsThingsOnTheScreenOffTheHudAndOffBus
             {
                 if (other != index)
                 {
-                    EXPECT_TRUE(truth("level:getObject('treasure" + std::to_string(other) + "') == nil")) << other;
+                    EXPECT_TRUE(truth("level:getObject('treasure" + std::to_string(other) + "') == nil"))
+                        << other;
                 }
             }
             const int busy = static_cast<int>(number("#busy"));
@@ -206,15 +207,19 @@ TEST_F(WardDataHiddenTest, EveryShiftHidesItsThingsOnTheScreenOffTheHudAndOffBus
             for (const auto& [what, object, box] : hidden)
             {
                 // Where the player clicks it, it answers.
-                const float x = static_cast<float>(number("level:getObject('" + object + "').worldX")) + kClickDx;
-                const float y = static_cast<float>(number("level:getObject('" + object + "').worldY")) + kClickDy;
+                const float x =
+                    static_cast<float>(number("level:getObject('" + object + "').worldX")) + kClickDx;
+                const float y =
+                    static_cast<float>(number("level:getObject('" + object + "').worldY")) + kClickDy;
                 moveTo(shift, x, y);
-                EXPECT_EQ(shift->getHoveredObject(), shift->findObject(object)) << what << " cannot be clicked";
+                EXPECT_EQ(shift->getHoveredObject(), shift->findObject(object))
+                    << what << " cannot be clicked";
                 // Peeking from behind a station is fine; standing in front it would take its clicks.
                 for (const Box& station : stations)
-                    EXPECT_FALSE(box.overlaps(station) && box.bottom >= station.bottom) << what << " before a station";
-                EXPECT_TRUE(box.left >= kScreen.left && box.right <= kScreen.right && box.top >= kScreen.top &&
-                            box.bottom <= kScreen.bottom)
+                    EXPECT_FALSE(box.overlaps(station) && box.bottom >= station.bottom)
+                        << what << " before a station";
+                EXPECT_TRUE(box.left >= kScreen.left && box.right <= kScreen.right &&
+                            box.top >= kScreen.top && box.bottom <= kScreen.bottom)
                     << what << " leaves the screen";
                 EXPECT_FALSE(box.overlaps(kHudBar)) << what << " under the top bar";
                 EXPECT_FALSE(box.overlaps(kEventBar)) << what << " under the event bar";
@@ -238,8 +243,9 @@ TEST_F(WardDataHiddenTest, AClickFindsTheGuineaPigOnceAndLeavesThePickedPatientA
 {
     CareLevel* shift = startShift(1, 1);
     ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(stepUntil([&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
-                          20000));
+    ASSERT_TRUE(stepUntil(
+        [&] { return truth("#level.patients == 1 and level.patients[1]:getState() == 'waiting in queue'"); },
+        20000));
     run("first = level.patients[1]; level:onClick(first); pig = level:getObject('guineapig')");
     ASSERT_TRUE(truth("level:getSelectedObject() == first"));
     const double heroX = number("hero.worldX");
@@ -296,7 +302,8 @@ TEST_F(WardDataHiddenTest, TheResultsCardSaysWhetherTheShiftsGuineaPigAndTreasur
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.room) + "_" + std::to_string(c.shift) + (c.click ? " found" : " missed"));
+        SCOPED_TRACE(std::to_string(c.room) + "_" + std::to_string(c.shift) +
+                     (c.click ? " found" : " missed"));
         CareLevel* shift = startShift(c.room, c.shift);
         ASSERT_NE(shift, nullptr) << takeLog();
         if (c.click)
@@ -336,7 +343,8 @@ TEST_F(WardDataHiddenTest, ATreasureIsFoundByAClickAndItsShiftCountsItForTheResu
     EXPECT_EQ(profile->getNumBrindleObjectsFound(), 1);
     // The card's line: 1 of 1 found in this shift.
     EXPECT_EQ(profile->getSpecialItemPoints(2, 1), 1);
-    EXPECT_EQ(imageOf(shift, "treasure" + std::to_string(index)), "TREASURE_" + std::to_string(index) + "_FOUND");
+    EXPECT_EQ(imageOf(shift, "treasure" + std::to_string(index)),
+              "TREASURE_" + std::to_string(index) + "_FOUND");
     // The guinea pig of the same shift is still to be found.
     EXPECT_FALSE(profile->getShiftStats(2, 1).foundGuineaPig);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());

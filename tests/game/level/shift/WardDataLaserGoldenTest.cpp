@@ -1,9 +1,9 @@
 // The laser game as the player meets it in room 5's first shift, from the data folder, drawn
 // through the Direct3D back end over the software device and held against
 // tests/game/level/shift/golden/minigame_laser_*.png: in play (the first of the top level's five marks
-// half burnt away with the laser firing on its path, the others waiting) and the resident's first tutorial page
-// (also with the Chinese patch's texts and fonts). LARKSPUR_UPDATE_GOLDEN=1 writes a missing
-// reference (look at it before committing it).
+// half burnt away with the laser firing on its path, the others waiting) and the resident's first tutorial
+// page (also with the Chinese patch's texts and fonts). LARKSPUR_UPDATE_GOLDEN=1 writes a missing reference
+// (look at it before committing it).
 #include "tests/game/level/shift/MiniGameGoldenFixture.h"
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 

@@ -16,10 +16,12 @@ namespace
 {
 
 // The points of a line "Laser: stroke N of M follows x,y x,y ..."; false for another line.
-bool readStrokeLine(const std::string& line, int& number, int& count, std::vector<Tovan2::Point_t<float>>& points)
+bool readStrokeLine(const std::string& line, int& number, int& count,
+                    std::vector<Tovan2::Point_t<float>>& points)
 {
     int used = 0;
-    if (std::sscanf(line.c_str(), "Laser: stroke %d of %d follows%n", &number, &count, &used) != 2 || used == 0)
+    if (std::sscanf(line.c_str(), "Laser: stroke %d of %d follows%n", &number, &count, &used) != 2 ||
+        used == 0)
         return false;
     points.clear();
     std::istringstream rest(line.substr(static_cast<size_t>(used)));
@@ -107,8 +109,9 @@ TEST_P(WardDataLaserLevels, ADragThroughTheLoggedPointsFinishesEachStroke)
         const size_t found = after.find(done, read);
         LaserStroke* left = game->currentStroke();
         ASSERT_NE(found, std::string::npos)
-            << line << after.substr(read) << "\nthe stroke left at order " << (left ? left->getThreshold() : -1.0f)
-            << ", last point " << game->getLastPoint().x << "," << game->getLastPoint().y << " in its space";
+            << line << after.substr(read) << "\nthe stroke left at order "
+            << (left ? left->getThreshold() : -1.0f) << ", last point " << game->getLastPoint().x << ","
+            << game->getLastPoint().y << " in its space";
         read = found + done.size();
         step(500);
     }
@@ -155,7 +158,8 @@ TEST_F(WardDataLaserTest, TheFirstPlayIsPlayedFromTheLogLinesAloneAndTheWardGoes
                 int count = 0;
                 Tovan2::Point_t<float> at;
                 std::vector<Tovan2::Point_t<float>> points;
-                if (std::sscanf(line.c_str(), "MiniGame \"LASER\": the resident's \"%63[^\"]\" waits for \"ok\" at %f,%f",
+                if (std::sscanf(line.c_str(),
+                                "MiniGame \"LASER\": the resident's \"%63[^\"]\" waits for \"ok\" at %f,%f",
                                 page, &at.x, &at.y) == 3)
                 {
                     ++oks;

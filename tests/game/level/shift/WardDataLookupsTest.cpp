@@ -50,8 +50,9 @@ TEST_F(WardDataLookupsTest, DesksStationsAndPeopleAreFoundByNameAndClass)
         bool character;
     };
     const Case cases[] = {
-        {"reception", true, true, false}, {"checkout", true, true, false}, {"bandage", false, true, false},
-        {"hero", false, false, true},     {"resident", false, false, true}, {"backdrop", false, false, false},
+        {"reception", true, true, false}, {"checkout", true, true, false},
+        {"bandage", false, true, false},  {"hero", false, false, true},
+        {"resident", false, false, true}, {"backdrop", false, false, false},
         {"nobody", false, false, false},  {"Reception", false, false, false},
     };
     for (const Case& c : cases)
@@ -98,10 +99,12 @@ TEST_F(WardDataLookupsTest, TheCharactersAreTheGameLayersWalkersInChildOrder)
     run("listed = level:getCharacters()");
     ASSERT_EQ(number("#listed"), static_cast<double>(walkers.size()));
     for (size_t i = 0; i < walkers.size(); ++i)
-        EXPECT_EQ(dynamic_cast<Tovan2::GameNode*>(run("return listed[" + std::to_string(i + 1) + "]").toInterface()),
+        EXPECT_EQ(dynamic_cast<Tovan2::GameNode*>(
+                      run("return listed[" + std::to_string(i + 1) + "]").toInterface()),
                   walkers[i])
             << i;
-    EXPECT_TRUE(truth("(function() for _, c in ipairs(listed) do if c == hero then return true end end end)()"));
+    EXPECT_TRUE(
+        truth("(function() for _, c in ipairs(listed) do if c == hero then return true end end end)()"));
 
     // A new list each time; a character on its way out is left out.
     shift->getResident()->setObsolete(true);

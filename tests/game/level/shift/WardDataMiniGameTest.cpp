@@ -2,8 +2,8 @@
 // the bandage station, the game opens over the paused ward, is played through by the mouse (the
 // first time with the resident's tutorial) to its end screen, and the ward goes on with the level
 // remembered in the profile.
-#include "game/care/characters/Patient.h"
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
+#include "game/care/characters/Patient.h"
 
 #include <string>
 

@@ -88,8 +88,8 @@ TEST_F(WardDataPreloadTest, EveryShiftNamesOnlyPicturesAndSectionsThatExist)
     for (int room = 1; room <= 5; ++room)
         for (int shiftNumber = 1; shiftNumber <= 5; ++shiftNumber)
         {
-            const std::string script = "script/shifts/shift" + std::to_string(room) + "_" +
-                                       std::to_string(shiftNumber) + ".lua";
+            const std::string script =
+                "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(shiftNumber) + ".lua";
             CareLevel* shift = buildShift(script);
             ASSERT_NE(shift, nullptr) << script;
             shift->setObsolete(true);

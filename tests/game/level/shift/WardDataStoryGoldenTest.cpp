@@ -125,7 +125,8 @@ protected:
         renderscenes::drawNodeTree(*scene, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(
+            renderscenes::checkGoldenFile("tests/game/level/shift/golden", name, setup.readBackBuffer()), "");
     }
 
     std::map<std::string, std::string> texts;

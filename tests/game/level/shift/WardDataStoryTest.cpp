@@ -44,7 +44,8 @@ protected:
     {
         std::vector<BalloonDialog*> found;
         Tovan2::GameNode* layer = shift->getBalloonLayer();
-        for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child; child = child->getSibling())
+        for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child;
+             child = child->getSibling())
             if (auto* balloon = dynamic_cast<BalloonDialog*>(child); balloon && !balloon->isObsolete())
                 found.push_back(balloon);
         return found;
@@ -55,11 +56,12 @@ protected:
     CareLevel* buildWithDisplay(const std::string& script)
     {
         run("include('script/ward/hud.lua')");
-        scene->getLuaTable()["gui"] = run("for _, child in ipairs(hudDesc.children) do\n"
-                                          "  if child.name == 'EVENTBAR' then\n"
-                                          "    return { class = 'Sprite', name = 'HUD', children = { child } }\n"
-                                          "  end\n"
-                                          "end");
+        scene->getLuaTable()["gui"] =
+            run("for _, child in ipairs(hudDesc.children) do\n"
+                "  if child.name == 'EVENTBAR' then\n"
+                "    return { class = 'Sprite', name = 'HUD', children = { child } }\n"
+                "  end\n"
+                "end");
         run("levelDesc = nil");
         host->doFile(script, 0);
         Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(run("return levelDesc"));
@@ -183,7 +185,8 @@ TEST_F(WardDataStory, OtherShiftsStartWithoutAStory)
     {
         SCOPED_TRACE("shift " + std::to_string(room) + "_" + std::to_string(n));
         profile->setShiftIdAndFile(room, n);
-        CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua");
+        CareLevel* shift =
+            buildShift("script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua");
         ASSERT_NE(shift, nullptr) << takeLog();
         EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
         step(kFrame);
@@ -221,7 +224,8 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
     step(kFrame);
     EXPECT_FALSE(shift->isInStoryMode());
     EXPECT_TRUE(truth("#level.specialPatients == 0 or level.specialPatients[1]:getState() == 'leaving'"));
-    EXPECT_TRUE(playUntil(shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
+    EXPECT_TRUE(playUntil(
+        shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
     EXPECT_EQ(countInLog("Ward: the story thanks begins"), 1);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -262,7 +266,9 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     endBeginCard(shift);
     run(kWardPlayerScript);
     // Closed until the group comes.
-    ASSERT_TRUE(playUntil(shift, [&] { return countInLog("Ward: the rush hour begins") == 1; }, 200000)) << takeLog();
+    ASSERT_TRUE(playUntil(
+        shift, [&] { return countInLog("Ward: the rush hour begins") == 1; }, 200000))
+        << takeLog();
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
     EXPECT_LT(bar->getCurtain()->getY(), closedY - 40.0f) << "the curtain slid up";
@@ -289,7 +295,8 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
     EXPECT_FLOAT_EQ(bar->getCurtain()->getY(), closedY) << "the curtain came down again";
-    EXPECT_TRUE(playUntil(shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
+    EXPECT_TRUE(playUntil(
+        shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
     EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore());
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -304,7 +311,8 @@ TEST_F(WardDataRush, ALostGroupPatientEndsTheRushWithoutItsBonus)
     const float closedY = bar->getCurtain()->getY();
     endBeginCard(shift);
     // Nobody treats anyone: the group runs out of hearts.
-    ASSERT_TRUE(stepUntil([&] { return countInLog("Ward: the rush hour is missed") == 1; }, 300000)) << takeLog();
+    ASSERT_TRUE(stepUntil([&] { return countInLog("Ward: the rush hour is missed") == 1; }, 300000))
+        << takeLog();
     EXPECT_EQ(countInLog("Ward: the rush hour is met"), 0);
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);

@@ -98,8 +98,8 @@ TEST_F(WardDataWalk, TheNursesWalksRoundTheFurnitureAreSlantedAndRounded)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.from.x) + "," + std::to_string(c.from.y) + " to " + std::to_string(c.to.x) +
-                     "," + std::to_string(c.to.y));
+        SCOPED_TRACE(std::to_string(c.from.x) + "," + std::to_string(c.from.y) + " to " +
+                     std::to_string(c.to.x) + "," + std::to_string(c.to.y));
         nurse->setWorldPosition(c.from.x, c.from.y, 0.0f);
         auto walk = std::make_shared<WalkToTask>(nurse, Target::atPoint(c.to));
         walk->computePath();
@@ -107,7 +107,8 @@ TEST_F(WardDataWalk, TheNursesWalksRoundTheFurnitureAreSlantedAndRounded)
         // The grid's own way, straightened only: cell corners and right angles.
         PathFinderAStar fresh;
         Path corners;
-        ASSERT_TRUE(Path::calculate(corners, fresh, services, Target::atPoint(c.from), Target::atPoint(c.to)));
+        ASSERT_TRUE(
+            Path::calculate(corners, fresh, services, Target::atPoint(c.from), Target::atPoint(c.to)));
         Path::smooth(corners, PathSettings());
         Path slanted;
         for (const Point& point : corners)

@@ -168,13 +168,15 @@ TEST_P(BandaidBoardTest, PiecesLieWithinFourUnitsAndTiltLessThanAMatchAllows)
 TEST_P(BandaidBoardTest, PiecesFitOnlyScratchesThatLookTheSame)
 {
     const BandaidBoard board = make();
-    auto turns = [](const BandaidElement& e) { return static_cast<int>(std::lround(e.rotation / L::QUARTER_TURN)); };
+    auto turns = [](const BandaidElement& e)
+    { return static_cast<int>(std::lround(e.rotation / L::QUARTER_TURN)); };
     for (size_t piece = 0; piece < board.chain.size(); ++piece)
         for (size_t scratch = 0; scratch < board.chain.size(); ++scratch)
         {
             const BandaidElement& held = board.chain[piece];
             const BandaidElement& target = board.chain[scratch];
-            const bool sameLook = L::openSides(held.frame, turns(held)) == L::openSides(target.frame, turns(target));
+            const bool sameLook =
+                L::openSides(held.frame, turns(held)) == L::openSides(target.frame, turns(target));
             EXPECT_EQ(L::shapesMatch(held.frame, held.rotation + board.jitters[piece].rotation, target.frame,
                                      target.rotation),
                       sameLook)
@@ -351,9 +353,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"caps facing", L::START_CAP, turn(3), L::END_CAP, turn(1), true},
         MatchCase{"caps facing, tilted", L::END_CAP, turn(0) - 0.09f, L::START_CAP, turn(2), true},
         MatchCase{"caps alike", L::START_CAP, turn(1), L::END_CAP, turn(1), false},
-        MatchCase{"corners a quarter apart", L::CORNER_CLOCKWISE, turn(1), L::CORNER_COUNTER_CLOCKWISE, turn(0), true},
-        MatchCase{"corners the other quarter", L::CORNER_CLOCKWISE, turn(0), L::CORNER_COUNTER_CLOCKWISE, turn(1), false},
-        MatchCase{"a whole turn on", L::CORNER_COUNTER_CLOCKWISE, turn(6), L::CORNER_COUNTER_CLOCKWISE, turn(2), true},
+        MatchCase{"corners a quarter apart", L::CORNER_CLOCKWISE, turn(1), L::CORNER_COUNTER_CLOCKWISE,
+                  turn(0), true},
+        MatchCase{"corners the other quarter", L::CORNER_CLOCKWISE, turn(0), L::CORNER_COUNTER_CLOCKWISE,
+                  turn(1), false},
+        MatchCase{"a whole turn on", L::CORNER_COUNTER_CLOCKWISE, turn(6), L::CORNER_COUNTER_CLOCKWISE,
+                  turn(2), true},
         MatchCase{"between two turns", L::STRAIGHT, turn(1) * 0.5f, L::STRAIGHT, turn(0), false},
         MatchCase{"no shape", 7, turn(0), 7, turn(0), false},
         MatchCase{"other shape", L::CORNER_CLOCKWISE, turn(3), L::CORNER_COUNTER_CLOCKWISE, turn(3), false}));
@@ -368,13 +373,26 @@ struct LookCase
 };
 
 constexpr LookCase kLooks[] = {
-    {L::START_CAP, 0, "U"},  {L::START_CAP, 1, "R"},  {L::START_CAP, 2, "D"},  {L::START_CAP, 3, "L"},
-    {L::END_CAP, 0, "D"},    {L::END_CAP, 1, "L"},    {L::END_CAP, 2, "U"},    {L::END_CAP, 3, "R"},
-    {L::STRAIGHT, 0, "UD"},  {L::STRAIGHT, 1, "RL"},  {L::STRAIGHT, 2, "UD"},  {L::STRAIGHT, 3, "RL"},
-    {L::CORNER_CLOCKWISE, 0, "RD"},         {L::CORNER_CLOCKWISE, 1, "DL"},
-    {L::CORNER_CLOCKWISE, 2, "UL"},         {L::CORNER_CLOCKWISE, 3, "UR"},
-    {L::CORNER_COUNTER_CLOCKWISE, 0, "DL"}, {L::CORNER_COUNTER_CLOCKWISE, 1, "UL"},
-    {L::CORNER_COUNTER_CLOCKWISE, 2, "UR"}, {L::CORNER_COUNTER_CLOCKWISE, 3, "RD"},
+    {L::START_CAP, 0, "U"},
+    {L::START_CAP, 1, "R"},
+    {L::START_CAP, 2, "D"},
+    {L::START_CAP, 3, "L"},
+    {L::END_CAP, 0, "D"},
+    {L::END_CAP, 1, "L"},
+    {L::END_CAP, 2, "U"},
+    {L::END_CAP, 3, "R"},
+    {L::STRAIGHT, 0, "UD"},
+    {L::STRAIGHT, 1, "RL"},
+    {L::STRAIGHT, 2, "UD"},
+    {L::STRAIGHT, 3, "RL"},
+    {L::CORNER_CLOCKWISE, 0, "RD"},
+    {L::CORNER_CLOCKWISE, 1, "DL"},
+    {L::CORNER_CLOCKWISE, 2, "UL"},
+    {L::CORNER_CLOCKWISE, 3, "UR"},
+    {L::CORNER_COUNTER_CLOCKWISE, 0, "DL"},
+    {L::CORNER_COUNTER_CLOCKWISE, 1, "UL"},
+    {L::CORNER_COUNTER_CLOCKWISE, 2, "UR"},
+    {L::CORNER_COUNTER_CLOCKWISE, 3, "RD"},
 };
 
 TEST(BandaidLayoutTest, EveryShapeAndTurnFitsExactlyTheScratchesThatLookTheSame)
@@ -385,8 +403,9 @@ TEST(BandaidLayoutTest, EveryShapeAndTurnFitsExactlyTheScratchesThatLookTheSame)
             const bool sameLook = std::string(held.sides) == target.sides;
             // Tilted a little either way, as pieces lie on the tray.
             for (float tilt : {-0.09f, 0.0f, 0.09f})
-                EXPECT_EQ(L::shapesMatch(held.frame, turn(held.turns) + tilt, target.frame, turn(target.turns)),
-                          sameLook)
+                EXPECT_EQ(
+                    L::shapesMatch(held.frame, turn(held.turns) + tilt, target.frame, turn(target.turns)),
+                    sameLook)
                     << "shape " << held.frame << " turned " << held.turns << " on shape " << target.frame
                     << " turned " << target.turns << " tilted " << tilt;
         }

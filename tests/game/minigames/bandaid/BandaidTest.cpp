@@ -425,7 +425,8 @@ TEST_F(BandaidTest, AFirstPieceThatAlreadyPaysLeavesOnlyTheClosingPageUp)
     ASSERT_NE(layNextPiece(game), nullptr);
     EXPECT_EQ(game->getTutorialStep(), 4);
     EXPECT_EQ(run("local up = {} for id in pairs(shown or {}) do up[#up + 1] = id end "
-                  "table.sort(up) return table.concat(up, ',')").toString(),
+                  "table.sort(up) return table.concat(up, ',')")
+                  .toString(),
               "MINIGAME_BANDAID_TUT5");
 }
 

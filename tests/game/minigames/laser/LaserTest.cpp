@@ -113,7 +113,8 @@ protected:
     }
 
     // An 8-bit order map "name" in the section "minigames": grey(x, y) at each pixel.
-    void greyMask(const std::string& name, int width, int height, const std::function<uint8_t(int, int)>& grey)
+    void greyMask(const std::string& name, int width, int height,
+                  const std::function<uint8_t(int, int)>& grey)
     {
         std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
@@ -128,7 +129,8 @@ protected:
         scratch->store(name, picture);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, "mask pictures");
         ASSERT_TRUE(loaded && loaded->getImage() && loaded->getImage()->getFirstFrame()) << name;
-        auto mask = std::make_shared<Tovan2::Mask>(*loaded->getImage()->getFirstFrame(), Tovan2::Mask::KIND_ALPHA, 0.5f);
+        auto mask = std::make_shared<Tovan2::Mask>(*loaded->getImage()->getFirstFrame(),
+                                                   Tovan2::Mask::KIND_ALPHA, 0.5f);
         mask->markLoaded();
         resources.getSection("minigames")->store(name, mask);
         level.addResourceEntry("minigames", name);
@@ -148,8 +150,10 @@ protected:
         if (Object* resident = game->getResident())
         {
             Tovan2::LuaVar& table = resident->getLuaTable();
-            table["findMessageDialog"] = run("return function(self, id) return shown ~= nil and shown[id] end");
-            table["removeMessageDialog"] = run("return function(self, id) if shown then shown[id] = nil end end");
+            table["findMessageDialog"] =
+                run("return function(self, id) return shown ~= nil and shown[id] end");
+            table["removeMessageDialog"] =
+                run("return function(self, id) if shown then shown[id] = nil end end");
         }
         return game;
     }
@@ -205,7 +209,8 @@ protected:
 
 TEST_F(LaserTest, ItsKeysAreReadAndAnAbsentKeyKeepsOne)
 {
-    Laser* game = makeLaser("allowedStartRadius = 7.5, allowedBackProgress = -0.25, allowedForwardProgress = 0.5");
+    Laser* game =
+        makeLaser("allowedStartRadius = 7.5, allowedBackProgress = -0.25, allowedForwardProgress = 0.5");
     ASSERT_NE(game, nullptr);
     EXPECT_FALSE(game->isBroken());
     EXPECT_FLOAT_EQ(game->getAllowedStartRadius(), 7.5f);
@@ -236,7 +241,8 @@ TEST_F(LaserTest, HostileConfigurationsAreRefusedWithALogLine)
              Case{"allowedStartRadius = 1e9", "", "\"allowedStartRadius\" 1e+09"},
              Case{"allowedStartRadius = 0/0", "", "\"allowedStartRadius\" is not a number"},
              Case{"allowedBackProgress = 'far'", "", "\"allowedBackProgress\" is not a number"},
-             Case{"allowedBackProgress = 0.5, allowedForwardProgress = 0.1", "", "is above \"allowedForwardProgress\""},
+             Case{"allowedBackProgress = 0.5, allowedForwardProgress = 0.1", "",
+                  "is above \"allowedForwardProgress\""},
              Case{"penaltyTime = -5", "", "\"penaltyTime\" is not a number"},
              Case{"penaltyTime = 'long'", "", "\"penaltyTime\" is not a number"},
              Case{"", "BAR", "no sprite \"BAR\""},
@@ -274,7 +280,8 @@ TEST_F(LaserTest, AnAssignmentThatCannotBePlayedClosesTheMinigameAsFailed)
              Case{"{ strokes = { { name = 'LINE', path = { { 5, 5 } } } } }", "fewer than two points"},
              Case{"{ strokes = { { name = 'LINE', path = { { 5, 5 }, 'x' } } } }", "no point"},
              Case{"{ strokes = { { name = 'LINE', path = { { 0/0, 5 }, { 9, 5 } } } } }", "no point"},
-             Case{"{ strokes = { { name = 'LINE', path = { { -50, -5 }, { -9, -5 } } } } }", "off its order map"},
+             Case{"{ strokes = { { name = 'LINE', path = { { -50, -5 }, { -9, -5 } } } } }",
+                  "off its order map"},
          })
     {
         run(std::string("assignment = ") + c.assignment);
@@ -416,7 +423,8 @@ TEST_F(LaserTest, ReachingTheEndOfTheMapFinishesTheStrokeAndShowsTheNextLine)
     EXPECT_NE(log.find("Laser: stroke 2 of 2 follows"), std::string::npos) << log;
 
     // The bend traced along its two legs finishes the second stroke: the goal of level 2.
-    drag({onScreen(strokes[1], 10.0f, 5.0f), onScreen(strokes[1], 60.0f, 5.0f), onScreen(strokes[1], 60.0f, 19.0f)});
+    drag({onScreen(strokes[1], 10.0f, 5.0f), onScreen(strokes[1], 60.0f, 5.0f),
+          onScreen(strokes[1], 60.0f, 19.0f)});
     EXPECT_FALSE(strokes[1]->isVisible());
     EXPECT_EQ(game->currentStroke(), nullptr);
     EXPECT_EQ(game->getPenaltyTime(), 0);
@@ -481,8 +489,9 @@ TEST_F(LaserTest, PointsOffTheOrderMapAreMisses)
     ASSERT_NE(game, nullptr);
     LaserStroke* stroke = game->currentStroke();
     ASSERT_NE(stroke, nullptr);
-    for (const Tovan2::Point_t<float>& p : {Tovan2::Point_t<float>(-1.0f, 10.0f), Tovan2::Point_t<float>(0.0f, -0.5f),
-                                            Tovan2::Point_t<float>(100.0f, 10.0f), Tovan2::Point_t<float>(5.0f, 20.0f)})
+    for (const Tovan2::Point_t<float>& p :
+         {Tovan2::Point_t<float>(-1.0f, 10.0f), Tovan2::Point_t<float>(0.0f, -0.5f),
+          Tovan2::Point_t<float>(100.0f, 10.0f), Tovan2::Point_t<float>(5.0f, 20.0f)})
     {
         float order = 0.0f;
         EXPECT_FALSE(stroke->orderAt(p, order)) << p.x << "," << p.y;

@@ -67,10 +67,11 @@ TEST(PlaceHairLayout, SpotsCollideWhenTheirRectanglesOverlap)
         Tovan2::Rectangle_t<int> earlier;
         bool collides;
     };
-    for (const Case& c : {Case{{0, 0, 40, 30}, {0, 0, 40, 30}, true}, Case{{0, 0, 40, 30}, {39, 29, 40, 30}, true},
-                          Case{{0, 0, 40, 30}, {40, 0, 40, 30}, false}, Case{{0, 0, 40, 30}, {0, 30, 40, 30}, false},
-                          Case{{50, 50, 40, 30}, {11, 21, 40, 30}, true}, Case{{50, 50, 40, 30}, {10, 50, 40, 30}, false},
-                          Case{{0, 0, 0, 30}, {0, 0, 40, 30}, false}, Case{{0, 0, 40, 30}, {0, 0, -1, 30}, false}})
+    for (const Case& c :
+         {Case{{0, 0, 40, 30}, {0, 0, 40, 30}, true}, Case{{0, 0, 40, 30}, {39, 29, 40, 30}, true},
+          Case{{0, 0, 40, 30}, {40, 0, 40, 30}, false}, Case{{0, 0, 40, 30}, {0, 30, 40, 30}, false},
+          Case{{50, 50, 40, 30}, {11, 21, 40, 30}, true}, Case{{50, 50, 40, 30}, {10, 50, 40, 30}, false},
+          Case{{0, 0, 0, 30}, {0, 0, 40, 30}, false}, Case{{0, 0, 40, 30}, {0, 0, -1, 30}, false}})
         EXPECT_EQ(PlaceHairLayout::collides(c.candidate, c.earlier), c.collides)
             << c.candidate.x << "," << c.candidate.y << " / " << c.earlier.x << "," << c.earlier.y;
 }

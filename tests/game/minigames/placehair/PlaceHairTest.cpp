@@ -47,8 +47,8 @@ protected:
             return;
         reseed(5);
         // Brown-haired women: the game's own patient. A red-haired one has a head but no hairs.
-        for (const char* key : {"_brown_female", "_red_female", "_brown_male", "_brown_none", "_brown_wide",
-                                "_brown_tall"})
+        for (const char* key :
+             {"_brown_female", "_red_female", "_brown_male", "_brown_none", "_brown_wide", "_brown_tall"})
             addImage("minigames", std::string("PLACEHAIR_HEAD") + key, 200, 200);
         addImage("minigames", "PLACEHAIR_BALD1_brown_female", 40, 30);
         for (const char* color : {"blond", "brown", "black"})
@@ -111,8 +111,8 @@ protected:
     }
 
     // Shown as the station shows it, for a patient of that gender and hair colour, and stepped in.
-    PlaceHair* openPlaceHair(const std::string& fields = "", int level = 0, const std::string& gender = "female",
-                             const std::string& hairColor = "brown")
+    PlaceHair* openPlaceHair(const std::string& fields = "", int level = 0,
+                             const std::string& gender = "female", const std::string& hairColor = "brown")
     {
         WorkStation* at = stationWithPatient();
         if (!at || !patient)
@@ -280,8 +280,9 @@ TEST_F(PlaceHairTest, SpotsLieInTheMaskWithoutOverlapEachWithAHairPerPointInTheT
             EXPECT_GE(box.y, tray.y);
             EXPECT_LE(box.x + box.width, tray.x + tray.width);
             EXPECT_LE(box.y + box.height, tray.y + tray.height);
-            EXPECT_EQ(hair->getName(), right ? "hair brown" : hair->getName() == "hair blond" ? "hair blond"
-                                                                                              : "hair black");
+            EXPECT_EQ(hair->getName(), right                             ? "hair brown"
+                                       : hair->getName() == "hair blond" ? "hair blond"
+                                                                         : "hair black");
             if (!right)
             {
                 // Each decoy lies just above a loose hair of the right colour.
@@ -468,7 +469,8 @@ TEST_F(PlaceHairTest, TheLoggedHairsAndPointsClickedInTurnPlantEveryHairAndWin)
         reseed(seed);
         run("spotDots = { { 6, 6 }, { 20, 8 }, { 34, 6 }, { 14, 22 }, { 28, 22 } }");
         testing::internal::CaptureStderr();
-        PlaceHair* game = openPlaceHair("placeRadius = 5, minExtraHairs = 10, maxExtraHairs = 14, duration = 60000", 1);
+        PlaceHair* game =
+            openPlaceHair("placeRadius = 5, minExtraHairs = 10, maxExtraHairs = 14, duration = 60000", 1);
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_NE(game, nullptr);
         ASSERT_EQ(game->getSpotCount(), 2);
@@ -490,7 +492,8 @@ TEST_F(PlaceHairTest, TheLoggedHairsAndPointsClickedInTurnPlantEveryHairAndWin)
             else if (std::sscanf(line.c_str(), "PlaceHair: spot %d point %d at %d,%d", &n, &p, &x, &y) == 4)
                 points.emplace_back(static_cast<float>(x), static_cast<float>(y));
         }
-        EXPECT_NE(log.find("PlaceHair: ready at level 2 with 2 bald spots, 10 points and "), std::string::npos)
+        EXPECT_NE(log.find("PlaceHair: ready at level 2 with 2 bald spots, 10 points and "),
+                  std::string::npos)
             << log;
         ASSERT_EQ(hairs.size(), 10u) << log;
         ASSERT_EQ(points.size(), 10u) << log;
@@ -501,7 +504,8 @@ TEST_F(PlaceHairTest, TheLoggedHairsAndPointsClickedInTurnPlantEveryHairAndWin)
             testing::internal::CaptureStderr();
             click(points[i]);
             const std::string planted = testing::internal::GetCapturedStderr();
-            EXPECT_NE(planted.find("PlaceHair: planted " + std::to_string(i + 1) + " of 10\n"), std::string::npos)
+            EXPECT_NE(planted.find("PlaceHair: planted " + std::to_string(i + 1) + " of 10\n"),
+                      std::string::npos)
                 << planted;
         }
         EXPECT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
@@ -514,7 +518,8 @@ TEST_F(PlaceHairTest, TheLoggedHairsAndPointsClickedInTurnPlantEveryHairAndWin)
 TEST_F(PlaceHairTest, AWholeGameIsWonByPlantingEveryHairAndTimeRunningOutLosesIt)
 {
     seenTutorial();
-    PlaceHair* game = openPlaceHair("placeRadius = 3, minExtraHairs = 4, maxExtraHairs = 6, duration = 60000", 1);
+    PlaceHair* game =
+        openPlaceHair("placeRadius = 3, minExtraHairs = 4, maxExtraHairs = 6, duration = 60000", 1);
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->getSpotCount(), 2);
     for (int move = 0; move < 8; ++move)

@@ -41,7 +41,7 @@ TEST(RemovalMazeTest, TheConfigurationNeedsEnoughLimitsAndGatesForTheLevel)
         int level, colorValues, gates, versions;
         bool ok;
     } cases[] = {
-        {0, 2, 1, 1, true}, {4, 6, 5, 3, true},  {4, 5, 5, 3, false}, {4, 6, 4, 3, false},
+        {0, 2, 1, 1, true},  {4, 6, 5, 3, true},  {4, 5, 5, 3, false}, {4, 6, 4, 3, false},
         {0, 1, 1, 1, false}, {0, 2, 0, 1, false}, {0, 2, 1, 0, false}, {2, 4, 3, 1, true},
     };
     for (const Case& c : cases)
@@ -56,9 +56,14 @@ TEST(RemovalMazeTest, TheBandFallsOneLimitForEveryGatePassed)
     {
         int level, rewards, lo, hi;
     } cases[] = {
-        {0, 0, 40, 80}, {4, 0, 200, 240}, {4, 4, 40, 80}, {2, 1, 80, 120}, {2, 0, 120, 160},
+        {0, 0, 40, 80},
+        {4, 0, 200, 240},
+        {4, 4, 40, 80},
+        {2, 1, 80, 120},
+        {2, 0, 120, 160},
         // beyond the list: never reached, never below
-        {5, 0, 240, 256}, {0, 2, 0, 0},
+        {5, 0, 240, 256},
+        {0, 2, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -121,7 +126,8 @@ TEST(RemovalMazeTest, TheWayKeepsClearOfTheBlockedPlacesOrThereIsNone)
     const MazeMask mask = maze.view();
     // The upper half of the corridor blocked: the way runs below it.
     const std::vector<Tovan2::Rectangle_t<float>> half = {{30.0f, 0.0f, 20.0f, 30.0f}};
-    const std::vector<Tovan2::Point_t<float>> way = RemovalMaze::findWay(mask, {80, 120}, {6.0f, 30.0f}, half);
+    const std::vector<Tovan2::Point_t<float>> way =
+        RemovalMaze::findWay(mask, {80, 120}, {6.0f, 30.0f}, half);
     ASSERT_FALSE(way.empty());
     for (const Tovan2::Point_t<float>& p : way)
         EXPECT_FALSE(half[0].contains(p.x, p.y));

@@ -57,7 +57,8 @@ protected:
         addImage("minigames", "GERM", 10, 10, 3);
         addGreyMask("MAZE_MASK", kMazeW, kMazeH, corridorValue);
         addGreyMask("SMALL_MASK", kMazeW / 2, kMazeH, corridorValue);
-        addMask("minigames", "BIT_MASK", kMazeW, kMazeH, [](int x, int y) { return corridorValue(x, y) > 0; });
+        addMask("minigames", "BIT_MASK", kMazeW, kMazeH,
+                [](int x, int y) { return corridorValue(x, y) > 0; });
         run(R"(
             residentCalls = {}
             function removal(fields, versionFields)
@@ -136,8 +137,10 @@ protected:
         if (Object* resident = game->getResident())
         {
             Tovan2::LuaVar& table = resident->getLuaTable();
-            table["findMessageDialog"] = run("return function(self, id) return shown ~= nil and shown[id] end");
-            table["removeMessageDialog"] = run("return function(self, id) if shown then shown[id] = nil end end");
+            table["findMessageDialog"] =
+                run("return function(self, id) return shown ~= nil and shown[id] end");
+            table["removeMessageDialog"] =
+                run("return function(self, id) if shown then shown[id] = nil end end");
         }
         return game;
     }
@@ -228,7 +231,8 @@ TEST_F(RemovalTest, HostileConfigurationsAreRefusedWithALogLine)
              Case{"colorValues = { 80, 40, 120, 160 }", "", 0, "\"colorValues\" do not rise"},
              Case{"colorValues = { 0, 40, 120, 160 }", "", 0, "above 0"},
              Case{"colorValues = 'many'", "", 0, "\"colorValues\" is no list"},
-             Case{"colorValues = { 40, 80, 120, 160, 200, 240 }", "", 4, "the maze has 3 gates; level 5 needs 5"},
+             Case{"colorValues = { 40, 80, 120, 160, 200, 240 }", "", 4,
+                  "the maze has 3 gates; level 5 needs 5"},
              Case{"versions = {}", "", 0, "\"versions\" lists no maze"},
              Case{"borderPenalty = -5", "", 0, "\"borderPenalty\""},
              Case{"", "mask = 'SMALL_MASK:minigames'", 0, "smaller than its picture"},
@@ -238,7 +242,8 @@ TEST_F(RemovalTest, HostileConfigurationsAreRefusedWithALogLine)
              Case{"", "background = 'NOTHING:minigames'", 0, "has no picture"},
              Case{"", "marble = {}", 0, "names no marble"},
              Case{"", "marble = { 'NO_MARBLE:minigames' }", 0, "which is no picture"},
-             Case{"", "gates = { { class = 'Sprite', x = 1 } }", 0, "gate 1 is no sprite with a \"marblePos\""},
+             Case{"", "gates = { { class = 'Sprite', x = 1 } }", 0,
+                  "gate 1 is no sprite with a \"marblePos\""},
          })
     {
         testing::internal::CaptureStderr();

@@ -120,8 +120,8 @@ TEST_F(ProfileTest, CollectibleKeysAreReadAsNumbers)
         const char* lua;
         int32_t index;
     };
-    const Key keys[] = {{"3", 3}, {"'3'", 3}, {"' 6 '", 6}, {"'0x4'", 4}, {"2.0", 2},
-                        {"'three'", -1}, {"'3x'", -1}, {"''", -1}, {"true", -1}};
+    const Key keys[] = {{"3", 3},        {"'3'", 3},   {"' 6 '", 6}, {"'0x4'", 4}, {"2.0", 2},
+                        {"'three'", -1}, {"'3x'", -1}, {"''", -1},   {"true", -1}};
     for (const Key& key : keys)
     {
         run(std::string("levelDesc = { brindleObjects = { [") + key.lua + "] = { room = 2, shift = 3 } } }");

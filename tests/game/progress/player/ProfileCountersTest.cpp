@@ -91,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     TOP},
         CounterCase{"TrophyGoalOfAHugeIndex",
-                    [](CounterTest& test, CarePlayer&)
-                    {
+                    [](CounterTest& test, CarePlayer&) {
                         return test.run("return player.trophyManager:getGoal('TROPHY11', math.huge)").toInt();
                     },
                     0}),

@@ -1,8 +1,8 @@
 // A profile's lifetime record: saving in its fixed order, loading what is there, and the Lua face.
+#include "game/progress/statistics/GameStatistics.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
-#include "game/progress/statistics/GameStatistics.h"
 #include "tests/support/game/GameTest.h"
 
 #include <string>
@@ -33,7 +33,8 @@ std::string describe(const Tovan2::PropertyNode& node)
         {
             text += entry->getName() + "[";
             for (const Tovan2::PropertyPtr& element : list->getElements())
-                text += element->getType() + "=" + dynamic_cast<const Tovan2::PropertyValue&>(*element).getText() + ",";
+                text += element->getType() + "=" +
+                        dynamic_cast<const Tovan2::PropertyValue&>(*element).getText() + ",";
             text += "] ";
         }
     }
@@ -63,11 +64,12 @@ TEST_F(GameStatisticsTest, SavesInItsFixedOrderAndKinds)
     stats.allUpgrades[1] = true;
     Tovan2::PropertyNode node("profile", "CarePlayer");
     stats.save(node);
-    EXPECT_EQ(describe(node), "goldenpatients:=2 patientshealed:=31 pixelstraveled:=123 firstatworkstation:=4 "
-                              "seenCredits:=true "
-                              "maxMinigameLevel[Integer=3,Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=-1,"
-                              "Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=0,] "
-                              "allUpgrades[Boolean=false,Boolean=true,Boolean=false,Boolean=false,Boolean=false,] ");
+    EXPECT_EQ(describe(node),
+              "goldenpatients:=2 patientshealed:=31 pixelstraveled:=123 firstatworkstation:=4 "
+              "seenCredits:=true "
+              "maxMinigameLevel[Integer=3,Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=-1,"
+              "Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=-1,Integer=0,] "
+              "allUpgrades[Boolean=false,Boolean=true,Boolean=false,Boolean=false,Boolean=false,] ");
 }
 
 TEST_F(GameStatisticsTest, RoundTripKeepsEveryValueButTheFraction)

@@ -1,7 +1,7 @@
 // One shift's record: the shift's ends as they fill it, saving and loading, and the Lua face.
+#include "game/progress/statistics/ShiftStatistics.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "game/progress/statistics/ShiftStatistics.h"
 #include "tests/support/game/GameTest.h"
 
 namespace
@@ -39,11 +39,8 @@ TEST_F(ShiftStatisticsTest, ShiftEndsFillTheRecord)
         int completed;
     };
     const End ends[] = {
-        {40, 2, 40, 2, 1, 0},
-        {90, 3, 90, 2, 2, 1},
-        {130, 0, 130, 0, 3, 2},
-        {100, 1, 130, 0, 4, 2},
-        {10, 9, 130, 0, 5, 2},
+        {40, 2, 40, 2, 1, 0},   {90, 3, 90, 2, 2, 1},  {130, 0, 130, 0, 3, 2},
+        {100, 1, 130, 0, 4, 2}, {10, 9, 130, 0, 5, 2},
     };
     ShiftStatistics record;
     for (const End& end : ends)
@@ -80,7 +77,8 @@ TEST_F(ShiftStatisticsTest, SavedRecordReloadsWithTheSameValues)
     record.save(node);
     std::string order;
     for (const Tovan2::PropertyPtr& entry : node.getChildren())
-        order += entry->getName() + ":" + entry->getType() + "=" + dynamic_cast<Tovan2::PropertyValue&>(*entry).getText() + " ";
+        order += entry->getName() + ":" + entry->getType() + "=" +
+                 dynamic_cast<Tovan2::PropertyValue&>(*entry).getText() + " ";
     EXPECT_EQ(order, "foundGuineaPig:=true highestHeartScore:=130 minigameGrade:=1 numTimedShiftFinished:=7 "
                      "completedLevel:=2 ");
 

@@ -30,8 +30,8 @@ TEST_F(TrophyTest, DescriptionValuesThatAreNoTablesAreSkipped)
 
 TEST_F(TrophyTest, DescriptionWithoutTrophiesBuildsNoneAndChecksNothing)
 {
-    for (const char* description : {"trophyDesc = { class = 'CareTrophyManager' }", "trophyDesc = { trophies = 'x' }",
-                                    "trophyDesc = 7"})
+    for (const char* description : {"trophyDesc = { class = 'CareTrophyManager' }",
+                                    "trophyDesc = { trophies = 'x' }", "trophyDesc = 7"})
     {
         run(description);
         manager = makeManager();

@@ -52,9 +52,12 @@ const CheckCase CHECK_CASES[] = {
          profileOf(t).gameStats.allUpgrades = {true, true, true, true, reach};
          managerOf(t).checkFullyDecoratedTrophy();
      }},
-    {"ShiftValue", 9, [](TrophyCheckTest& t, bool reach) { managerOf(t).checkShiftValueTrophy(reach ? 3 : 2); }},
-    {"GoldenPatient", 10, [](TrophyCheckTest& t, bool reach) { managerOf(t).checkGoldenPatientTrophy(reach ? 4 : 3); }},
-    {"PresentsFirstGoal", 11, [](TrophyCheckTest& t, bool reach) { managerOf(t).checkPresentsTrophy(reach ? 3 : 2); }},
+    {"ShiftValue", 9,
+     [](TrophyCheckTest& t, bool reach) { managerOf(t).checkShiftValueTrophy(reach ? 3 : 2); }},
+    {"GoldenPatient", 10,
+     [](TrophyCheckTest& t, bool reach) { managerOf(t).checkGoldenPatientTrophy(reach ? 4 : 3); }},
+    {"PresentsFirstGoal", 11,
+     [](TrophyCheckTest& t, bool reach) { managerOf(t).checkPresentsTrophy(reach ? 3 : 2); }},
     {"TimedShiftMoreThanFive", 12,
      [](TrophyCheckTest& t, bool reach)
      {
@@ -93,7 +96,8 @@ const CheckCase CHECK_CASES[] = {
          profileOf(t).gameStats.patientsHealed = reach ? 7 : 6;
          managerOf(t).checkPatientHealedTrophy();
      }},
-    {"ComboCheckout", 20, [](TrophyCheckTest& t, bool reach) { managerOf(t).checkComboCheckoutTrophy(reach ? 6 : 5); }},
+    {"ComboCheckout", 20,
+     [](TrophyCheckTest& t, bool reach) { managerOf(t).checkComboCheckoutTrophy(reach ? 6 : 5); }},
     {"LevelConditionAllStationsFilled", 26,
      [](TrophyCheckTest& t, bool reach)
      {
@@ -184,7 +188,8 @@ TEST_F(TrophyTest, PresentsCountsWalkThroughBothStages)
         std::vector<Popup> popups;
     };
     const Step steps[] = {
-        {1, {}}, {2, {}}, {3, {{"TROPHY11", 1}}}, {4, {}}, {9, {}}, {10, {{"TROPHY11", 2}}}, {11, {}}, {30, {}},
+        {1, {}},  {2, {}},  {3, {{"TROPHY11", 1}}}, {4, {}}, {9, {}}, {10, {{"TROPHY11", 2}}},
+        {11, {}}, {30, {}},
     };
     for (const Step& step : steps)
     {

@@ -171,7 +171,8 @@ TEST_F(TrophyPopupTest, SecondStageUsesItsOwnIconAndText)
     for (Tovan2::GameNode* child = bar()->firstChild(); child; child = child->getSibling())
         if (auto* label = dynamic_cast<Tovan2::Label*>(child))
             texts.insert(label->getText().str());
-    EXPECT_EQ(texts, (std::set<std::string>{"text of TROPHY11_POPUP_TEXT_1", "text of TROPHY11_POPUP_TEXT_2"}));
+    EXPECT_EQ(texts,
+              (std::set<std::string>{"text of TROPHY11_POPUP_TEXT_1", "text of TROPHY11_POPUP_TEXT_2"}));
 }
 
 TEST_F(TrophyPopupTest, MissingIconFontAndTextStillPlayAndClearUp)

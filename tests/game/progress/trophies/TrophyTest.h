@@ -57,7 +57,10 @@ public:
         auto found = upgrades.find({name, room});
         return found != upgrades.end() ? found->second : 1;
     }
-    void incUpgradeLevel(const std::string& name, int room) override { upgrades[{name, room}] = upgradeLevel(name, room) + 1; }
+    void incUpgradeLevel(const std::string& name, int room) override
+    {
+        upgrades[{name, room}] = upgradeLevel(name, room) + 1;
+    }
 
     GameStatistics gameStats;
     std::array<ShiftStatistics, 25> shifts;

@@ -2,8 +2,8 @@
 // dialogs look up is there with its kind and every picture is found, the start card and the
 // results card show the player's room, the results card leads on with captioned buttons, and the
 // hint balloon fits every hint text with its check box and OK inside its frame.
-#include "engine/widgets/switches/Switch.h"
 #include "tests/game/shell/dialogs/CardsDataTest.h"
+#include "engine/widgets/switches/Switch.h"
 
 #include <functional>
 #include <string>
@@ -86,30 +86,48 @@ TEST_F(CardsData, EveryCardHasTheChildrenItIsBuiltFromAndFindsEveryPicture)
         std::vector<std::pair<const char*, Kind>> children;
     };
     const Card cards[] = {
-        {DialogShiftBegin::DIALOG_NAME, [](Tovan2::Dialog* d) { return dynamic_cast<DialogShiftBegin*>(d); },
+        {DialogShiftBegin::DIALOG_NAME,
+         [](Tovan2::Dialog* d) { return dynamic_cast<DialogShiftBegin*>(d); },
          {{"MAP", Kind::Sprite}, {"HEAD", Kind::Sprite}}},
-        {DialogShiftEnd::DIALOG_NAME, [](Tovan2::Dialog* d) { return dynamic_cast<DialogShiftEnd*>(d); },
-         {{"LABEL_PATIENTS", Kind::Label},         {"LABEL_PATIENTSVALUE", Kind::Label},
-          {"LABEL_SCORE", Kind::Label},            {"LABEL_SCOREVALUE", Kind::Label},
-          {"LABEL_TARGETSCORE", Kind::Label},      {"LABEL_TARGETSCOREVALUE", Kind::Label},
-          {"LABEL_EXPERTSCORE", Kind::Label},      {"LABEL_EXPERTSCOREVALUE", Kind::Label},
-          {"LABEL_SHIFT", Kind::Label},            {"LABEL_MINIGAME", Kind::Label},
-          {"LABEL_MINIGAMEVALUE", Kind::Label},    {"LABEL_GUINEAPIG", Kind::Label},
-          {"LABEL_GUINEAPIGVALUE", Kind::Label},   {"LABEL_SPECIAL", Kind::Label},
-          {"LABEL_SPECIALVALUE", Kind::Label},     {"SPRITE_CHECKTARGETSCORE", Kind::Sprite},
-          {"SPRITE_CHECKEXPERTSCORE", Kind::Sprite}, {"PIC", Kind::Sprite},
-          {"BUTTON_REPLAY", Kind::Button},         {"BUTTON_CONTINUE", Kind::Button},
-          {"BUTTON_YES", Kind::Button},            {"BUTTON_NO", Kind::Button},
-          {"ROOM", Kind::Label},                   {"SHIFT", Kind::Label},
-          {"MAP", Kind::Sprite},                   {"HEAD", Kind::Sprite},
-          {"HIGH_SCORE", Kind::Sprite},            {"HIGH_SCORE_STAR", Kind::Sprite}}},
-        {DialogHint::DIALOG_NAME, [](Tovan2::Dialog* d) { return dynamic_cast<DialogHint*>(d); },
+        {DialogShiftEnd::DIALOG_NAME,
+         [](Tovan2::Dialog* d) { return dynamic_cast<DialogShiftEnd*>(d); },
+         {{"LABEL_PATIENTS", Kind::Label},
+          {"LABEL_PATIENTSVALUE", Kind::Label},
+          {"LABEL_SCORE", Kind::Label},
+          {"LABEL_SCOREVALUE", Kind::Label},
+          {"LABEL_TARGETSCORE", Kind::Label},
+          {"LABEL_TARGETSCOREVALUE", Kind::Label},
+          {"LABEL_EXPERTSCORE", Kind::Label},
+          {"LABEL_EXPERTSCOREVALUE", Kind::Label},
+          {"LABEL_SHIFT", Kind::Label},
+          {"LABEL_MINIGAME", Kind::Label},
+          {"LABEL_MINIGAMEVALUE", Kind::Label},
+          {"LABEL_GUINEAPIG", Kind::Label},
+          {"LABEL_GUINEAPIGVALUE", Kind::Label},
+          {"LABEL_SPECIAL", Kind::Label},
+          {"LABEL_SPECIALVALUE", Kind::Label},
+          {"SPRITE_CHECKTARGETSCORE", Kind::Sprite},
+          {"SPRITE_CHECKEXPERTSCORE", Kind::Sprite},
+          {"PIC", Kind::Sprite},
+          {"BUTTON_REPLAY", Kind::Button},
+          {"BUTTON_CONTINUE", Kind::Button},
+          {"BUTTON_YES", Kind::Button},
+          {"BUTTON_NO", Kind::Button},
+          {"ROOM", Kind::Label},
+          {"SHIFT", Kind::Label},
+          {"MAP", Kind::Sprite},
+          {"HEAD", Kind::Sprite},
+          {"HIGH_SCORE", Kind::Sprite},
+          {"HIGH_SCORE_STAR", Kind::Sprite}}},
+        {DialogHint::DIALOG_NAME,
+         [](Tovan2::Dialog* d) { return dynamic_cast<DialogHint*>(d); },
          {{"SWITCH", Kind::Switch},
           {"BUTTON_OK", Kind::Button},
           {"TIP_TEXT", Kind::Label},
           {"TIP_HEADER", Kind::Label},
           {"DONT_SHOW", Kind::Label}}},
-        {"DIALOG_UNLOCKED", [](Tovan2::Dialog* d) { return dynamic_cast<DialogUnlocked*>(d); },
+        {"DIALOG_UNLOCKED",
+         [](Tovan2::Dialog* d) { return dynamic_cast<DialogUnlocked*>(d); },
          {{"UNLOCK", Kind::Sprite},
           {"HEADER", Kind::Label},
           {"MESSAGE", Kind::Label},
@@ -163,8 +181,8 @@ TEST_F(CardsData, TheStartAndResultsCardsShowThePlayersRoomAndShift)
         map = dynamic_cast<Tovan2::Sprite*>(card->findChild("MAP", true));
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->getImage(), picture("CARD_MAP_SMALL_" + std::to_string(c.room), "cards"));
-        EXPECT_EQ(textOfChild(card, "ROOM"),
-                  "Room " + std::to_string(c.room) + ": " + texts["SEL_ROOM" + std::to_string(c.room) + "_NAME"]);
+        EXPECT_EQ(textOfChild(card, "ROOM"), "Room " + std::to_string(c.room) + ": " +
+                                                 texts["SEL_ROOM" + std::to_string(c.room) + "_NAME"]);
         scene->removeDialog(card);
         advance(100);
     }
@@ -180,8 +198,14 @@ TEST_F(CardsData, TheResultsCardLeadsOnWithCaptionedButtons)
         std::vector<const char*> hidden;
     };
     const Case cases[] = {
-        {"passed", 900, {{"BUTTON_REPLAY", "Replay"}, {"BUTTON_CONTINUE", "Next"}}, {"BUTTON_YES", "BUTTON_NO"}},
-        {"failed", 500, {{"BUTTON_YES", "Retry"}, {"BUTTON_NO", "Map"}}, {"BUTTON_REPLAY", "BUTTON_CONTINUE"}},
+        {"passed",
+         900,
+         {{"BUTTON_REPLAY", "Replay"}, {"BUTTON_CONTINUE", "Next"}},
+         {"BUTTON_YES", "BUTTON_NO"}},
+        {"failed",
+         500,
+         {{"BUTTON_YES", "Retry"}, {"BUTTON_NO", "Map"}},
+         {"BUTTON_REPLAY", "BUTTON_CONTINUE"}},
     };
     for (const Case& c : cases)
     {

@@ -1,17 +1,17 @@
 // The game's own cards on a 1024 × 768 screen, built from the data folder (script, pictures, fonts
 // and English texts), drawn through the Direct3D back end over the software device and held
 // against tests/game/shell/dialogs/golden/cards_*.png (LARKSPUR_UPDATE_GOLDEN=1 writes them instead;
-// look at them before committing them): the start card at rest with the shift's goal, the results card of a passed shift
-// with a new best score after its tally, a hint balloon pointing at a spot, and the unlock notice,
-// of no introduction and of each one the ward's shifts make.
+// look at them before committing them): the start card at rest with the shift's goal, the results card of a
+// passed shift with a new best score after its tally, a hint balloon pointing at a spot, and the unlock
+// notice, of no introduction and of each one the ward's shifts make.
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/sprite/Sprite.h"
-#include "tests/support/SourceFiles.h"
 #include "tests/game/shell/dialogs/CardsDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
 #include "tests/render/scenes/NodeWalk.h"
+#include "tests/support/SourceFiles.h"
 
 #include <string>
 
@@ -51,8 +51,9 @@ protected:
         renderscenes::drawNodeTree(*scene, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()),
-                  "");
+        EXPECT_EQ(
+            renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()),
+            "");
     }
 
     d3dtest::D3DSetup setup{1024, 768};
@@ -73,9 +74,10 @@ protected:
         static_cast<shelltest::ShellContext&>(*context).sceneRenderer = setup.renderer.get();
         context->viewWidth = 1024;
         context->viewHeight = 768;
-        loadGameData(setup.renderer.get(),
-                     {"properties/sections_hud.xml", "properties/sections_ward.xml", "properties/characters.xml"},
-                     {"icons", "objects", "characters"});
+        loadGameData(
+            setup.renderer.get(),
+            {"properties/sections_hud.xml", "properties/sections_ward.xml", "properties/characters.xml"},
+            {"icons", "objects", "characters"});
     }
 };
 
@@ -112,7 +114,8 @@ TEST_F(CardsGolden, TheResultsCardOfAShiftWithAHiddenTreat)
     ASSERT_NE(card, nullptr);
     advance(9000);
     ASSERT_EQ(card->getAnimationGroup(), nullptr);
-    Tovan2::GameNode* icon = card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
+    Tovan2::GameNode* icon =
+        card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->isVisible());
     expectFrame("cards_shift_end_hidden_treat");
@@ -124,7 +127,8 @@ TEST_F(CardsGolden, TheResultsCardOfAShiftWithoutATreatShowsNoTreatIcon)
     run("levelDesc = { brindleObjects = { [4] = { room = 1, shift = 2 } } }");
     DialogShiftEnd* card = openCard(results(1350, 1200, 1800, true));
     ASSERT_NE(card, nullptr);
-    Tovan2::GameNode* icon = card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
+    Tovan2::GameNode* icon =
+        card->getChild(DialogShiftEnd::LABEL_SPECIAL)->findChild(DialogShiftEnd::LINE_ICON, false);
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->isVisible());
 }
@@ -145,7 +149,8 @@ TEST_F(CardsGolden, AHintBalloonPointingAtASpot)
 
 TEST_F(CardsGolden, TheUnlockNotice)
 {
-    run("entry = { levelId = 2, imageId = 'CARD_UNLOCK_GIFT', headerId = 'CARD_UNLOCK_HEAD', textId = 'HINT_17' }");
+    run("entry = { levelId = 2, imageId = 'CARD_UNLOCK_GIFT', headerId = 'CARD_UNLOCK_HEAD', textId = "
+        "'HINT_17' }");
     auto* notice = dynamic_cast<DialogUnlocked*>(scene->getDialog("DIALOG_UNLOCKED"));
     ASSERT_NE(notice, nullptr);
     notice->setUnlock(host->getGlobal("entry"));
@@ -158,7 +163,8 @@ TEST_F(CardsGolden, TheUnlockNotice)
 
 TEST_F(CardsGoldenWithWard, EachIntroductionOfTheShiftsShowsWhatItBrings)
 {
-    run("dofile('" + testsupport::sourcePath("data/script/ward/shifts.lua") + "')\n"
+    run("dofile('" + testsupport::sourcePath("data/script/ward/shifts.lua") +
+        "')\n"
         "pictured = {}\n"
         "for key, entry in pairs(ward.introductions()) do\n"
         "  if entry.imageId then pictured[#pictured + 1] = key end\n"
@@ -179,7 +185,8 @@ TEST_F(CardsGoldenWithWard, EachIntroductionOfTheShiftsShowsWhatItBrings)
         auto* picture = dynamic_cast<Tovan2::Sprite*>(notice->findChild("UNLOCK", true));
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(picture->getImage(), nullptr);
-        EXPECT_EQ(picture->getImage(), Tovan2::findImageByName(host->getGlobal("entry")["imageId"].value().asStdString()));
+        EXPECT_EQ(picture->getImage(),
+                  Tovan2::findImageByName(host->getGlobal("entry")["imageId"].value().asStdString()));
         scene->addChild(notice);
         notice->show();
         advance(1000);

@@ -2,8 +2,8 @@
 
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/ModifierRoot.h"
 
 #include <algorithm>

@@ -71,7 +71,8 @@ protected:
         ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
         pictureRenderer = setup.renderer.get();
         static_cast<ShellContext&>(*context).sceneRenderer = setup.renderer.get();
-        const std::shared_ptr<Tovan2::ResourceFont> resource = gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
+        const std::shared_ptr<Tovan2::ResourceFont> resource =
+            gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
         ASSERT_FALSE(resource->hasError()) << resource->describe();
         gametest::HeldResource::store(*resources, "default", "BODY", resource->getFont());
         setFadeTime("0");

@@ -1,9 +1,9 @@
+#include "game/shell/dialogs/DialogHint.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/scene/dialog/AbstractPainter.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
-#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/iLevelHostScene.h"
 #include "tests/game/shell/dialogs/PlayerDialogsTest.h"
 #include "tests/support/game/TestCareProgress.h"
@@ -297,10 +297,10 @@ TEST_F(DialogHintTest, WithATargetOnlyClicksOnTheTargetGetThrough)
     DialogHint* hint = openHint();
     ASSERT_NE(hint, nullptr);
     Tovan2::SmartPtr<DialogHint> keep(hint);
-    const Tovan2::MouseMessageData elsewhere(Tovan2::PointF(700.0f, 500.0f), Tovan2::MouseMessageData::ButtonLeft,
-                                             false);
-    const Tovan2::MouseMessageData onTarget(Tovan2::PointF(620.0f, 420.0f), Tovan2::MouseMessageData::ButtonLeft,
-                                            false);
+    const Tovan2::MouseMessageData elsewhere(Tovan2::PointF(700.0f, 500.0f),
+                                             Tovan2::MouseMessageData::ButtonLeft, false);
+    const Tovan2::MouseMessageData onTarget(Tovan2::PointF(620.0f, 420.0f),
+                                            Tovan2::MouseMessageData::ButtonLeft, false);
     // Without a target everything is swallowed, also far outside the balloon.
     EXPECT_TRUE(hint->onMouseMove(&onTarget));
     EXPECT_TRUE(hint->onMouseLeftDown(&onTarget));

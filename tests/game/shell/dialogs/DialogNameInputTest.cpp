@@ -172,7 +172,8 @@ TEST_F(DialogNameInputTest, TheMiddleDifficultyIsChosenAtFirstAndEachChoiceIsDes
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->checkedDifficulty(), 1);
     EXPECT_EQ(difficultyText(*dialog), "Steady");
-    const std::pair<const char*, const char*> choices[] = {{"D2", "Hectic"}, {"D0", "Gentle"}, {"D1", "Steady"}};
+    const std::pair<const char*, const char*> choices[] = {
+        {"D2", "Hectic"}, {"D0", "Gentle"}, {"D1", "Steady"}};
     for (const auto& [name, text] : choices)
     {
         SCOPED_TRACE(name);
@@ -235,7 +236,8 @@ TEST_F(DialogNameInputTest, APressOnTheDialogKeepsTheFocusInTheName)
     for (auto kind : {testsupport::Mouse::LeftDown, testsupport::Mouse::LeftUp})
     {
         dialog->getNameInput()->setFocused(false);
-        testsupport::sendMouse(manager->getScenesNode(), kind, dialog->getX() + 5.0f, dialog->getY() + 190.0f);
+        testsupport::sendMouse(manager->getScenesNode(), kind, dialog->getX() + 5.0f,
+                               dialog->getY() + 190.0f);
         EXPECT_TRUE(dialog->getNameInput()->isFocused());
     }
 }

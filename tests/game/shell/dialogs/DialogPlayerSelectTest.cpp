@@ -20,7 +20,8 @@ protected:
     {
         std::vector<std::string> names;
         for (int row = 0; row < DialogPlayerSelect::ROWS; ++row)
-            names.push_back(dialog.getNameLabel(row) ? dialog.getNameLabel(row)->getText().str() : "(no label)");
+            names.push_back(dialog.getNameLabel(row) ? dialog.getNameLabel(row)->getText().str()
+                                                     : "(no label)");
         return names;
     }
 

@@ -45,7 +45,9 @@ protected:
         Tovan2::TaskRender::drawNode(scene, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(
+            renderscenes::checkGoldenFile("tests/game/shell/dialogs/golden", name, setup.readBackBuffer()),
+            "");
     }
 
     d3dtest::D3DSetup setup{SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -131,7 +133,8 @@ TEST_F(GameMenusGolden, TheCreditsWhileTheyScroll)
 TEST_F(GameMenusGolden, TheQuitQuestion)
 {
     Tovan2::Dialog* dialog = showMade(
-        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene).get());
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene)
+            .get());
     ASSERT_NE(dialog, nullptr);
     expectFrame("menus_quit_question");
 }

@@ -103,7 +103,9 @@ const std::vector<Menu>& menus()
           {"BUTTON_OK", Kind::Button},
           {"BACK_1", Kind::Sprite},
           {"BACK_2", Kind::Sprite}}},
-        {"DIALOG_CREDITS", is<DialogCredits>, {{"VERSION", Kind::Label}, {"LABELS", Kind::Node}, {"BACK", Kind::Sprite}}},
+        {"DIALOG_CREDITS",
+         is<DialogCredits>,
+         {{"VERSION", Kind::Label}, {"LABELS", Kind::Node}, {"BACK", Kind::Sprite}}},
         {"DIALOG_PLAYERSELECT",
          is<DialogPlayerSelect>,
          {{"BUTTON_ADD", Kind::Button},
@@ -163,7 +165,8 @@ TEST_F(GameMenus, EveryMenuHasTheWidgetsOfItsClassAndLiesOnTheScreen)
         for (const Child& child : menu.children)
         {
             Tovan2::GameNode* found = dialog->findChild(child.name, true);
-            EXPECT_TRUE(isKind(found, child.kind)) << child.name << (found ? " is of another kind" : " is missing");
+            EXPECT_TRUE(isKind(found, child.kind))
+                << child.name << (found ? " is of another kind" : " is missing");
         }
         EXPECT_GE(dialog->getX(), 0.0f);
         EXPECT_GE(dialog->getY(), 0.0f);
@@ -225,15 +228,15 @@ TEST_F(GameMenus, EveryPictureAndTextTheMenusNameExists)
     std::vector<Tovan2::Dialog*> opened;
     for (const Menu& menu : menus())
         opened.push_back(openMenu(menu.name));
-    opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT",
-                                                          "CTEXT_QUIT_HEADER", scene)
-                                  .get()));
+    opened.push_back(showMade(
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene)
+            .get()));
     opened.push_back(showMade(DialogYesNo::createQuestion("TEXT_MENU_RESTART", "TEXT_MENU_RESTART",
                                                           "TEXT_MENU_RESTART_HEADER", scene)
                                   .get()));
-    opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_MENU_STOP", "CTEXT_MENU_STOP",
-                                                          "CTEXT_MENU_STOP_HEADER", scene)
-                                  .get()));
+    opened.push_back(showMade(
+        DialogYesNo::createQuestion("CTEXT_MENU_STOP", "CTEXT_MENU_STOP", "CTEXT_MENU_STOP_HEADER", scene)
+            .get()));
     opened.push_back(showMade(DialogYesNo::createQuestion("CTEXT_REMOVE_PLAYER", "CTEXT_REMOVE_PLAYER",
                                                           "CTEXT_REMOVE_PLAYER_HEADER", scene)
                                   .get()));
@@ -264,8 +267,8 @@ TEST_F(GameMenus, EveryPictureAndTextTheMenusNameExists)
     for (const auto& [id, count] : lookups)
     {
         // The credits probe every numbered heading and name; a missing text tries its "_WIN" form.
-        const bool probed = id.rfind("TEXT_CREDITS", 0) == 0 ||
-                            (id.size() > 4 && id.compare(id.size() - 4, 4, "_WIN") == 0);
+        const bool probed =
+            id.rfind("TEXT_CREDITS", 0) == 0 || (id.size() > 4 && id.compare(id.size() - 4, 4, "_WIN") == 0);
         if (!probed)
         {
             EXPECT_EQ(english.count(id), 1u) << id << " is not in data/engine/commontext.xml";
@@ -291,15 +294,16 @@ TEST_F(GameMenus, EveryCaptionFitsItsButton)
                      [&captions](Tovan2::GameNode* node)
                      {
                          auto* button = dynamic_cast<Tovan2::Button*>(node);
-                         auto* caption = button ? dynamic_cast<Tovan2::Label*>(
-                                                      button->findChild("CAPTION_" + button->getName(), false))
+                         auto* caption = button ? dynamic_cast<Tovan2::Label*>(button->findChild(
+                                                      "CAPTION_" + button->getName(), false))
                                                 : nullptr;
                          if (!caption)
                              return;
                          ++captions;
                          SCOPED_TRACE(button->getName());
                          EXPECT_FALSE(caption->getText().str().empty());
-                         EXPECT_LE(caption->getWidth(), button->getWidth() - 24.0f) << caption->getText().str();
+                         EXPECT_LE(caption->getWidth(), button->getWidth() - 24.0f)
+                             << caption->getText().str();
                          EXPECT_NEAR(screenCentreX(*caption), screenCentreX(*button), 1.0f);
                      });
     }
@@ -309,7 +313,8 @@ TEST_F(GameMenus, EveryCaptionFitsItsButton)
 TEST_F(GameMenus, AOneLineQuestionFillsItsPanelAndANoticeSaysOk)
 {
     Tovan2::Dialog* question = showMade(
-        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene).get());
+        DialogYesNo::createQuestion("CTEXT_QUESTION_QUIT", "CTEXT_QUESTION_QUIT", "CTEXT_QUIT_HEADER", scene)
+            .get());
     ASSERT_NE(question, nullptr);
     // The height of the question panel's picture (tools/art/game/make_menus.py).
     EXPECT_FLOAT_EQ(question->getHeight(), 196.0f);

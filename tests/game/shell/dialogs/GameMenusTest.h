@@ -101,7 +101,10 @@ protected:
     // The left edge of a sprite's picture on the screen.
     static float screenLeft(Tovan2::Sprite& sprite) { return sprite.getScreenX() - sprite.getAnchor().x; }
     static float screenTop(Tovan2::Sprite& sprite) { return sprite.getScreenY() - sprite.getAnchor().y; }
-    static float screenCentreX(Tovan2::Sprite& sprite) { return screenLeft(sprite) + sprite.getWidth() / 2.0f; }
+    static float screenCentreX(Tovan2::Sprite& sprite)
+    {
+        return screenLeft(sprite) + sprite.getWidth() / 2.0f;
+    }
 
     std::map<std::string, std::string> english;
 

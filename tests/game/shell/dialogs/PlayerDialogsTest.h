@@ -130,7 +130,8 @@ protected:
 
     std::string currentName() const
     {
-        return players->getCurrentPlayer() ? players->getCurrentPlayer()->getName().str() : std::string("(none)");
+        return players->getCurrentPlayer() ? players->getCurrentPlayer()->getName().str()
+                                           : std::string("(none)");
     }
 
     // The dialog made by the current scene from its description, added to it and shown.

@@ -1,8 +1,8 @@
 // The number spinner: counting by fixed steps, by tenfold steps and along its time, up and down,
 // the text it writes in plain, grouped and time formats, and the sounds of its steps and its end.
+#include "game/shell/effects/ModifierNumberSpinner.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/text/labels/Label.h"
-#include "game/shell/effects/ModifierNumberSpinner.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -221,12 +221,9 @@ TEST_F(ModifierNumberSpinnerTest, TheTextIsPrefixNumberAndPostfixInEachFormat)
         int value;
         const char* text;
     } cases[] = {
-        {Spinner::FormatPlain, 1234567, "$1234567 pts"},
-        {Spinner::FormatDot, 1234567, "$1,234,567 pts"},
-        {Spinner::FormatDot, 999, "$999 pts"},
-        {Spinner::FormatDot, -1234, "$-1,234 pts"},
-        {Spinner::FormatTime, 754000, "$12:34 pts"},
-        {Spinner::FormatTime, 3605000, "$1:0:05 pts"},
+        {Spinner::FormatPlain, 1234567, "$1234567 pts"}, {Spinner::FormatDot, 1234567, "$1,234,567 pts"},
+        {Spinner::FormatDot, 999, "$999 pts"},           {Spinner::FormatDot, -1234, "$-1,234 pts"},
+        {Spinner::FormatTime, 754000, "$12:34 pts"},     {Spinner::FormatTime, 3605000, "$1:0:05 pts"},
         {Spinner::FormatPlain, -5, "$-5 pts"},
     };
     auto spinner = std::make_shared<Spinner>();

@@ -1,8 +1,8 @@
 // The shake: whole random offsets within its amplitudes around where the node stood at its start,
 // and the node back exactly there at the end, however the shake ends.
+#include "game/shell/effects/ModifierShake.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/sprite/Sprite.h"
-#include "game/shell/effects/ModifierShake.h"
 #include "tests/support/game/GameTest.h"
 
 #include <cmath>

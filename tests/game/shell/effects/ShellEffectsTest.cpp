@@ -1,9 +1,9 @@
 // What the shell does for the world: a node's pop in or out, and a game dialog's show animation;
 // without a scene to animate in, a pop ends at once where it would have ended.
+#include "game/shell/effects/ShellEffects.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/shell/dialogs/DialogCare.h"
-#include "game/shell/effects/ShellEffects.h"
 #include "tests/support/game/GameTest.h"
 
 namespace gametest

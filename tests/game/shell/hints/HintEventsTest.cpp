@@ -38,9 +38,9 @@ TEST_F(HintEventsTest, EachEventOpensItsHintWithOrWithoutOk)
         bool ok;
     };
     const Case cases[] = {
-        {"empty_robes", 0, true}, {"patient_sneeze", 4, true},   {"first_gesture", 6, true},
-        {"start_dance", 7, true}, {"mix_n_match", 8, true},      {"water_event", 10, true},
-        {"flu_event", 11, true},  {"coffee_machine", 12, false}, {"drawing_table", 13, false},
+        {"empty_robes", 0, true},   {"patient_sneeze", 4, true},   {"first_gesture", 6, true},
+        {"start_dance", 7, true},   {"mix_n_match", 8, true},      {"water_event", 10, true},
+        {"flu_event", 11, true},    {"coffee_machine", 12, false}, {"drawing_table", 13, false},
         {"hidden_treat", 26, true},
     };
     worldSprite("machine");

@@ -1,8 +1,8 @@
 #include "engine/core/containers/WeakRef.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
-#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
 #include "tests/game/shell/scenes/GameSceneTest.h"
@@ -463,8 +463,9 @@ TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce
 TEST_F(SceneGameTest, DeactivationReleasesTheGameSectionsOnly)
 {
     const std::vector<std::string> released = {
-        "characters", "cm",     "dev",   "dialogmenu",     "easter", "events", "icons", "minigames",
-        "objects",    "scenegame", "sceneselection", "shift", "shop", "splash", "trophy"};
+        "characters",     "cm",    "dev",       "dialogmenu", "easter",
+        "events",         "icons", "minigames", "objects",    "scenegame",
+        "sceneselection", "shift", "shop",      "splash",     "trophy"};
     for (const std::string& section : released)
         addImage(section, "PICTURE_" + section, 4, 4);
     addImage("default", "PICTURE_default", 4, 4);

@@ -38,7 +38,8 @@ struct Spot
 
 Spot middleOf(Tovan2::Sprite* sprite)
 {
-    return {sprite->getScreenX() + sprite->getWidth() * 0.5f, sprite->getScreenY() + sprite->getHeight() * 0.5f};
+    return {sprite->getScreenX() + sprite->getWidth() * 0.5f,
+            sprite->getScreenY() + sprite->getHeight() * 0.5f};
 }
 
 class ShellScenesData : public ShellDataTest
@@ -80,14 +81,24 @@ TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
         std::vector<std::string> sprites;
     };
     const std::vector<Case> cases = {
-        {"splash", [](Tovan2::Scene* s) { return dynamic_cast<SceneSplash*>(s) != nullptr; }, {}, {"MAKER_LARK"}},
-        {"load", [](Tovan2::Scene* s) { return dynamic_cast<SceneLoad*>(s) != nullptr; }, {}, {"LOADING_TEXT"}},
+        {"splash",
+         [](Tovan2::Scene* s) { return dynamic_cast<SceneSplash*>(s) != nullptr; },
+         {},
+         {"MAKER_LARK"}},
+        {"load",
+         [](Tovan2::Scene* s) { return dynamic_cast<SceneLoad*>(s) != nullptr; },
+         {},
+         {"LOADING_TEXT"}},
         {"game", [](Tovan2::Scene* s) { return dynamic_cast<SceneGame*>(s) != nullptr; }, {}, {}},
-        {"selection", [](Tovan2::Scene* s) { return dynamic_cast<SceneSelection*>(s) != nullptr; },
-         {"PLAY", "ROOM_1", "ROOM_2", "ROOM_3", "ROOM_4", "ROOM_5", "BUTTON_TROPHIES", "BUTTON_PLAYERS", "BUTTON_QUIT"},
+        {"selection",
+         [](Tovan2::Scene* s) { return dynamic_cast<SceneSelection*>(s) != nullptr; },
+         {"PLAY", "ROOM_1", "ROOM_2", "ROOM_3", "ROOM_4", "ROOM_5", "BUTTON_TROPHIES", "BUTTON_PLAYERS",
+          "BUTTON_QUIT"},
          {"ROOM_LOCK_5", "ROOM_DONE_1"}},
-        {"trophy", [](Tovan2::Scene* s) { return dynamic_cast<SceneTrophy*>(s) != nullptr; },
-         {"BUTTON_TROPHY_BACK"}, {}},
+        {"trophy",
+         [](Tovan2::Scene* s) { return dynamic_cast<SceneTrophy*>(s) != nullptr; },
+         {"BUTTON_TROPHY_BACK"},
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -108,7 +119,8 @@ TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
         scenes().removeScene(scene);
     }
     for (const char* transition : {"defaultTransition", "splashTransition"})
-        EXPECT_NE(dynamic_cast<Tovan2::SceneTransitionFadeBlack*>(scenes().setTransition(transition)), nullptr)
+        EXPECT_NE(dynamic_cast<Tovan2::SceneTransitionFadeBlack*>(scenes().setTransition(transition)),
+                  nullptr)
             << transition;
     EXPECT_TRUE(lua("trophyDesc.class == 'CareTrophyManager' and #trophyDesc.trophies == 30").toBool());
 }
@@ -116,7 +128,8 @@ TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
 TEST_F(ShellScenesData, EveryParticleEffectOfTheGameLoadsThroughTheProgramsOwnParticleManager)
 {
     ASSERT_NE(game->getParticleManager(), nullptr) << "the manifest makes no particle manager";
-    for (const char* effect : {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE", "GOLD_SCORE", "MINIGAME_GOOD"})
+    for (const char* effect :
+         {"GOT_HEART", "GOT_GOLD", "DOUBLE_HEART", "HEART_SCORE", "GOLD_SCORE", "MINIGAME_GOOD"})
         EXPECT_NE(game->getResourceManager()->findResource(effect, "particles"), nullptr) << effect;
 }
 
@@ -182,8 +195,9 @@ TEST_F(ShellScenesData, TheFloorPlanShowsHowFarThePlayerHasCome)
         bool locked;
         bool done;
     };
-    for (const Door& door : {Door{1, true, false, true}, Door{2, true, false, false}, Door{3, false, true, false},
-                             Door{4, false, true, false}, Door{5, false, true, false}})
+    for (const Door& door :
+         {Door{1, true, false, true}, Door{2, true, false, false}, Door{3, false, true, false},
+          Door{4, false, true, false}, Door{5, false, true, false}})
     {
         SCOPED_TRACE(door.room);
         const std::string n = std::to_string(door.room);
@@ -264,7 +278,8 @@ TEST_F(ShellScenesData, TheRoomDetailsMarkAShiftPassedApartFromOnePassedAtExpert
     for (int shift = 1; shift <= 5; ++shift)
     {
         SCOPED_TRACE(shift);
-        EXPECT_EQ(part<Tovan2::Sprite>(details, "SHIFT_STAR_" + std::to_string(shift))->getFrame(), expected[shift - 1]);
+        EXPECT_EQ(part<Tovan2::Sprite>(details, "SHIFT_STAR_" + std::to_string(shift))->getFrame(),
+                  expected[shift - 1]);
     }
     // The count of expert shifts carries the same star.
     EXPECT_EQ(part<Tovan2::Sprite>(details, "DETAILS_EXPERT_STAR")->getFrame(), EXPERT);
@@ -312,7 +327,8 @@ TEST_F(ShellScenesData, OpeningTheShopAloneBeginsNoShift)
     for (const Case c : {Case{"room details", false}, Case{"trophy room", true}})
     {
         SCOPED_TRACE(c.way);
-        std::shared_ptr<CarePlayer> ann = playerWhoWon(std::string("Ann") + (c.fromTrophies ? "T" : "D"), 2, 2);
+        std::shared_ptr<CarePlayer> ann =
+            playerWhoWon(std::string("Ann") + (c.fromTrophies ? "T" : "D"), 2, 2);
         testing::internal::CaptureStderr();
         if (c.fromTrophies)
         {

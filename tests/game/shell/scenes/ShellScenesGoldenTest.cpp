@@ -5,8 +5,8 @@
 // room's details open, the trophy room with some trophies won, and the ward's tip at the first
 // hidden treat.
 #include "engine/scene/sprite/Sprite.h"
-#include "game/shell/dialogs/DialogHint.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
 #include "tests/game/shell/scenes/ShellDataGame.h"
@@ -37,7 +37,10 @@ protected:
         return reach(name);
     }
 
-    std::string matches(const std::string& name) { return renderscenes::checkGoldenFile(GOLDEN_FOLDER, name, game->picture()); }
+    std::string matches(const std::string& name)
+    {
+        return renderscenes::checkGoldenFile(GOLDEN_FOLDER, name, game->picture());
+    }
 };
 
 TEST_F(ShellScenesGolden, TheSplashPlaysTheStudiosLarkThenShowsItsCard)

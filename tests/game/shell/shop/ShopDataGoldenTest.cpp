@@ -42,8 +42,8 @@ protected:
         if (HasFatalFailure())
             return;
         context->sceneRenderer = setup.renderer.get();
-        gametest::addGoldenPicture(setup.renderer.get(), resources, level, folder, "test", "ROOM", kScreenWidth,
-                                   kScreenHeight, 1, &roomPixel);
+        gametest::addGoldenPicture(setup.renderer.get(), resources, level, folder, "test", "ROOM",
+                                   kScreenWidth, kScreenHeight, 1, &roomPixel);
     }
 
     void TearDown() override
@@ -65,7 +65,8 @@ TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
     profile->setUpgradeLevel("coffee_corner", 1, 3);
     CareLevel* room = makeRoomOf(1);
     ASSERT_NE(room, nullptr);
-    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
+    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
+        new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
     room->getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     // The curtain rises and the banner-free room shows its arrows.
@@ -88,7 +89,8 @@ TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
     renderscenes::drawNodeTree(*scene, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", "shop_data_purchase", setup.readBackBuffer()),
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", "shop_data_purchase",
+                                            setup.readBackBuffer()),
               "");
 }
 
@@ -98,7 +100,8 @@ TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
     profile->setMoney(40);
     CareLevel* room = makeRoomOf(1);
     ASSERT_NE(room, nullptr);
-    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
+    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
+        new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
     room->getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     for (int ms = 0; ms < 1200; ms += kFrame)
@@ -108,7 +111,8 @@ TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
     ASSERT_NE(shop->getInfoDialog(), nullptr);
     for (int ms = 0; ms < 500; ms += kFrame)
         step(kFrame);
-    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden", "shop_data_bubble");
+    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden",
+                               "shop_data_bubble");
 }
 
 // The wall picture hangs right under the shop's heading: its bubble and its bobbing arrow stay
@@ -118,7 +122,8 @@ TEST_F(ShopDataGolden, TheBubbleOverTheWallPictureStaysBelowTheHeading)
     profile->setMoney(40);
     CareLevel* room = makeRoomOf(1);
     ASSERT_NE(room, nullptr);
-    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
+    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
+        new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
     room->getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     for (int ms = 0; ms < 1200; ms += kFrame)
@@ -139,7 +144,8 @@ TEST_F(ShopDataGolden, TheBubbleOverTheWallPictureStaysBelowTheHeading)
         arrowTop = std::min(arrowTop, bubble->getArrow()->getScreenY());
     }
     EXPECT_GE(arrowTop, headingBottom);
-    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden", "shop_data_bubble_picture");
+    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden",
+                               "shop_data_bubble_picture");
 }
 
 } // namespace

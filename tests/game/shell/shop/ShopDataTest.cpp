@@ -2,6 +2,7 @@
 // the bubble and the purchase card find their texts, a purchase spends the points, and what was
 // bought changes the values the ward asks for; the first purchase (and no cancelled card) gives
 // the "Big Spender" trophy.
+#include "tests/game/shell/shop/ShopDataTest.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/labels/Label.h"
@@ -9,7 +10,6 @@
 #include "game/level/CareLevel.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/objects/Object.h"
-#include "tests/game/shell/shop/ShopDataTest.h"
 
 #include <cmath>
 
@@ -18,7 +18,8 @@ namespace shoptest
 namespace
 {
 
-const char* const kFurniture[] = {"plant", "picture", "waiting_sofa", "coffee_corner", "shoe_rack", "supply_trolley"};
+const char* const kFurniture[] = {"plant",         "picture",   "waiting_sofa",
+                                  "coffee_corner", "shoe_rack", "supply_trolley"};
 
 TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
 {
@@ -136,7 +137,8 @@ TEST_F(ShopDataTest, OnlyAPurchaseGivesTheBigSpenderTrophy)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.item) + (c.buy ? " bought" : " left"));
-        Tovan2::SmartPtr<DialogShopBuy> card = DialogShopBuy::open(scene.get(), shop->shareItem(item(c.item)));
+        Tovan2::SmartPtr<DialogShopBuy> card =
+            DialogShopBuy::open(scene.get(), shop->shareItem(item(c.item)));
         ASSERT_NE(card, nullptr);
         card->setShopLevel(shop.get());
         scene->addChild(card.get());

@@ -4,8 +4,8 @@
 // the English string table, and script/shell/shop.lua with its room lists and dialogs. The room is
 // a shift's level whose description gets its room's shop through the script's addRoomShop; the
 // shop is built the way the level leaves for it.
-#include "engine/core/property/PropertyStore.h"
 #include "engine/app/data/DataManager.h"
+#include "engine/core/property/PropertyStore.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "tests/game/shell/shop/ShopTest.h"
 #include "tests/support/SourceFiles.h"
@@ -107,10 +107,11 @@ protected:
     {
         profile->setShiftIdAndFile(room, 2);
         run("roomDescription = addRoomShop({}, " + std::to_string(room) + ")");
-        return makeShift(wardDescription("layoutId = " + std::to_string(room) +
-                                         ", upgrades = roomDescription.upgrades, objects = roomDescription.objects,"
-                                         " recommendedUpgrades = roomDescription.recommendedUpgrades" +
-                                         fields));
+        return makeShift(
+            wardDescription("layoutId = " + std::to_string(room) +
+                            ", upgrades = roomDescription.upgrades, objects = roomDescription.objects,"
+                            " recommendedUpgrades = roomDescription.recommendedUpgrades" +
+                            fields));
     }
 
     // The shop the level builds when the shift is left for it.

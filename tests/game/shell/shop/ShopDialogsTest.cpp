@@ -88,7 +88,8 @@ TEST_F(ShopDialogs, BuyingTheRoomsLastUpgradeSavesItAsFullyDecorated)
     players->saves = 0;
     players->onSave = [this, &saved]()
     {
-        saved.push_back({profile->getMoney(), profile->upgradeLevel("lamp", 2), profile->getGameStats().allUpgrades[1],
+        saved.push_back({profile->getMoney(), profile->upgradeLevel("lamp", 2),
+                         profile->getGameStats().allUpgrades[1],
                          profile->getTrophyManager()->getTrophy("TROPHY7")->awarded});
     };
 

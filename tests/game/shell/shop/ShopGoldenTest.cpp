@@ -52,8 +52,8 @@ uint32_t roomPixel(int x, int y)
         const bool window = x >= 40 && x < 150 && y >= 36 && y < 126;
         if (window)
         {
-            const bool frame = x < 46 || x >= 144 || y < 42 || y >= 120 || std::abs(x - 95) < 3 ||
-                               std::abs(y - 81) < 3;
+            const bool frame =
+                x < 46 || x >= 144 || y < 42 || y >= 120 || std::abs(x - 95) < 3 || std::abs(y - 81) < 3;
             return frame ? 0xFFFFFFFFu : (y < 81 ? 0xFFA8D8F0u : 0xFF8CC8E8u);
         }
         return (x / 24) % 2 ? 0xFFF6DCC4u : 0xFFF2D4BAu;
@@ -253,7 +253,8 @@ protected:
 
     void storeFont() override
     {
-        const std::shared_ptr<Tovan2::ResourceFont> font = gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
+        const std::shared_ptr<Tovan2::ResourceFont> font =
+            gametest::loadDataFont(setup.renderer.get(), "fonts/body.xml");
         ASSERT_FALSE(font->hasError()) << font->describe();
         gametest::HeldResource::store(resources, "default", "MONO", font->getFont());
     }
@@ -261,8 +262,8 @@ protected:
     void picture(const std::string& section, const std::string& name, int width, int height, int frames,
                  const PixelFunction& pixel)
     {
-        gametest::addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height,
-                                   frames, pixel);
+        gametest::addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width,
+                                   height, frames, pixel);
     }
 
     void addPictures() override
@@ -295,15 +296,30 @@ protected:
         return propertyNode(
             "Sprite", {{"name", "SHOP_GUI"}},
             {propertyNode("Sprite", {{"name", "TOP"}, {"image", "PANEL"}, {"section", "shop"}}),
-             propertyNode("Sprite", {{"name", "PANEL"}, {"image", "PANEL"}, {"section", "shop"}, {"y", "320"}},
-                          {propertyNode("Label", {{"name", "LABEL_MONEY"}, {"font", "MONO"}, {"section", "default"},
-                                                  {"x", "196"}, {"y", "11"}, {"color0", paleText()}}),
-                           propertyNode("Label", {{"name", "LABEL_MONEY_VALUE"}, {"font", "MONO"},
-                                                  {"section", "default"}, {"x", "250"}, {"y", "11"}, {"color0", goldText()}}),
-                           propertyNode("Button", {{"name", "BUTTON_MENU"}, {"image", "MENU"}, {"section", "shop"},
-                                                   {"x", "8"}, {"y", "7"}}),
-                           propertyNode("Button", {{"name", "BUTTON_DONE"}, {"image", "DONE"}, {"section", "shop"},
-                                                   {"x", "402"}, {"y", "7"}})})});
+             propertyNode("Sprite",
+                          {{"name", "PANEL"}, {"image", "PANEL"}, {"section", "shop"}, {"y", "320"}},
+                          {propertyNode("Label", {{"name", "LABEL_MONEY"},
+                                                  {"font", "MONO"},
+                                                  {"section", "default"},
+                                                  {"x", "196"},
+                                                  {"y", "11"},
+                                                  {"color0", paleText()}}),
+                           propertyNode("Label", {{"name", "LABEL_MONEY_VALUE"},
+                                                  {"font", "MONO"},
+                                                  {"section", "default"},
+                                                  {"x", "250"},
+                                                  {"y", "11"},
+                                                  {"color0", goldText()}}),
+                           propertyNode("Button", {{"name", "BUTTON_MENU"},
+                                                   {"image", "MENU"},
+                                                   {"section", "shop"},
+                                                   {"x", "8"},
+                                                   {"y", "7"}}),
+                           propertyNode("Button", {{"name", "BUTTON_DONE"},
+                                                   {"image", "DONE"},
+                                                   {"section", "shop"},
+                                                   {"x", "402"},
+                                                   {"y", "7"}})})});
     }
 
     // Label colours as the definition files write them: ARGB as a signed decimal.
@@ -317,24 +333,33 @@ TEST_F(ShopGolden, ThePurchaseOfTheRecommendedLampOverTheRoom)
 {
     profile->setMoney(250);
     profile->setUpgradeLevel("plant", 2, 1);
-    CareLevel* room = makeRoom(", upgrades = { ups = {"
-                               " { ojectId = 'plant', levels = { { level = 0, price = 100 }, { level = 1, price = 300 },"
-                               "   { level = 2 } } },"
-                               " { ojectId = 'lamp', levels = { { level = 1, price = 200, text = 'T_LAMP1',"
-                               "   header = 'H_LAMP1', image = 'PIC_LAMP' }, { level = 2, price = 400 }, { level = 3 } } },"
-                               " { ojectId = 'sofa', levels = { { level = 0, price = 150 }, { level = 1, price = 90 },"
-                               "   { level = 2 } } } } }");
+    CareLevel* room =
+        makeRoom(", upgrades = { ups = {"
+                 " { ojectId = 'plant', levels = { { level = 0, price = 100 }, { level = 1, price = 300 },"
+                 "   { level = 2 } } },"
+                 " { ojectId = 'lamp', levels = { { level = 1, price = 200, text = 'T_LAMP1',"
+                 "   header = 'H_LAMP1', image = 'PIC_LAMP' }, { level = 2, price = 400 }, { level = 3 } } },"
+                 " { ojectId = 'sofa', levels = { { level = 0, price = 150 }, { level = 1, price = 90 },"
+                 "   { level = 2 } } } } }");
     ASSERT_NE(room, nullptr);
     // The room's picture behind the items.
-    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "shop")));
+    Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
+        new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "shop")));
     room->getShopLayer()->addChild(backdrop.get());
     const std::string star = ", recommendedPosition = { 30, 2 }";
-    ASSERT_NE(openShop(room,
-                       "{ objects = {"
-                       " { name = 'plant', " + stage("plant", "PLANT_1", 410, 172) + ", " + stage("plant", "PLANT_2", 402, 148) + " },"
-                       " { name = 'lamp', " + stage("lamp", "LAMP_1", 180, 108, star) + ", " +
-                           stage("lamp", "LAMP_2", 180, 108, star) + ", " + stage("lamp", "LAMP_3", 180, 108, star) + " },"
-                       " { name = 'sofa', " + stage("sofa", "SOFA_1", 40, 176) + ", " + stage("sofa", "SOFA_2", 40, 176) + " } } }"),
+    ASSERT_NE(openShop(room, "{ objects = {"
+                             " { name = 'plant', " +
+                                 stage("plant", "PLANT_1", 410, 172) + ", " +
+                                 stage("plant", "PLANT_2", 402, 148) +
+                                 " },"
+                                 " { name = 'lamp', " +
+                                 stage("lamp", "LAMP_1", 180, 108, star) + ", " +
+                                 stage("lamp", "LAMP_2", 180, 108, star) + ", " +
+                                 stage("lamp", "LAMP_3", 180, 108, star) +
+                                 " },"
+                                 " { name = 'sofa', " +
+                                 stage("sofa", "SOFA_1", 40, 176) + ", " + stage("sofa", "SOFA_2", 40, 176) +
+                                 " } } }"),
               nullptr);
     ASSERT_NE(shop->getMoneyLabel(), nullptr);
     shop->getMoneyLabel()->setText(Tovan2::UTF8String("Points"));
@@ -362,7 +387,9 @@ TEST_F(ShopGolden, ThePurchaseOfTheRecommendedLampOverTheRoom)
     renderscenes::drawNodeTree(*scene, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", "shop_purchase", setup.readBackBuffer()), "");
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", "shop_purchase",
+                                            setup.readBackBuffer()),
+              "");
 }
 
 } // namespace

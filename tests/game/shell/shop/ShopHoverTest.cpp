@@ -72,8 +72,9 @@ TEST_F(ShopHover, ASpriteNoItemOwnsSelectsNothing)
 {
     CareLevel* level = makeRoom();
     ASSERT_NE(openShop(level), nullptr);
-    auto* stray = create<SpriteExt>("{ class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects',"
-                                    " x = 700, y = 400 }");
+    auto* stray =
+        create<SpriteExt>("{ class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects',"
+                          " x = 700, y = 400 }");
     ASSERT_NE(stray, nullptr);
     level->getShopLayer()->addChild(stray);
     pointer = over(700, 400);
@@ -140,9 +141,9 @@ TEST_F(ShopHover, AClickWhileAPurchaseIsOpenReplacesIt)
 TEST_F(ShopHover, TheArrowBackAfterAClickStandsAtTheCurrentStage)
 {
     // The lamp's next stage stands higher, so its arrow point differs from the current one's.
-    const std::string description =
-        "{ objects = { { name = 'lamp', " + stage("lamp", "LAMP_1", 400, 200) + ", " +
-        stage("lamp", "LAMP_2", 400, 180) + ", " + stage("lamp", "LAMP_3", 400, 200) + " } } }";
+    const std::string description = "{ objects = { { name = 'lamp', " + stage("lamp", "LAMP_1", 400, 200) +
+                                    ", " + stage("lamp", "LAMP_2", 400, 180) + ", " +
+                                    stage("lamp", "LAMP_3", 400, 200) + " } } }";
     ASSERT_NE(openShop(makeRoom(), description), nullptr);
     UpgradeObject* lamp = item("lamp");
     const float currentY = lamp->getArrowPosition().y;
@@ -204,8 +205,9 @@ TEST_P(ShopGuineaPig, ItsZonesHoverIt)
         " { level = 0, price = 100, text = 'T_PLANT0', header = 'H_PLANT0', image = 'PIC_PLANT' },"
         " { level = 1 } } } } }"));
     ASSERT_NE(level, nullptr);
-    for (const char* zone : {"{ class = 'Sprite', name = 'guineapig_bottom_upgrade', x = 0, y = 500, width = 100, height = 80 }",
-                             "{ class = 'Sprite', name = 'guineapig_top_upgrade', x = 0, y = 0, width = 100, height = 80 }"})
+    for (const char* zone :
+         {"{ class = 'Sprite', name = 'guineapig_bottom_upgrade', x = 0, y = 500, width = 100, height = 80 }",
+          "{ class = 'Sprite', name = 'guineapig_top_upgrade', x = 0, y = 0, width = 100, height = 80 }"})
     {
         auto* made = create<Tovan2::Sprite>(zone);
         ASSERT_NE(made, nullptr);

@@ -128,8 +128,9 @@ protected:
     }
 
     // Property nodes of the blueprint, as the data manager holds them.
-    static std::shared_ptr<Tovan2::PropertyNode> propertyNode(const std::string& type, Props values,
-                                                              std::vector<std::shared_ptr<Tovan2::PropertyNode>> children = {})
+    static std::shared_ptr<Tovan2::PropertyNode>
+    propertyNode(const std::string& type, Props values,
+                 std::vector<std::shared_ptr<Tovan2::PropertyNode>> children = {})
     {
         auto made = std::make_shared<Tovan2::PropertyNode>("", type);
         for (const auto& value : values)
@@ -149,14 +150,27 @@ protected:
         return propertyNode(
             "Sprite", {{"name", "SHOP_GUI"}},
             {propertyNode("Sprite", {{"name", "TOP"}, {"width", "800"}, {"height", "600"}}),
-             propertyNode("Label", {{"name", "LABEL_MONEY"}, {"font", "MONO"}, {"section", "default"}, {"x", "600"},
+             propertyNode("Label", {{"name", "LABEL_MONEY"},
+                                    {"font", "MONO"},
+                                    {"section", "default"},
+                                    {"x", "600"},
                                     {"y", "10"}}),
-             propertyNode("Label", {{"name", "LABEL_MONEY_VALUE"}, {"font", "MONO"}, {"section", "default"},
-                                    {"x", "700"}, {"y", "10"}}),
-             propertyNode("Button", {{"name", "BUTTON_MENU"}, {"x", "10"}, {"y", "560"}, {"width", "60"}, {"height", "30"}}),
-             propertyNode("Button", {{"name", "BUTTON_DONE"}, {"x", "700"}, {"y", "560"}, {"width", "60"}, {"height", "30"}}),
-             propertyNode("Button",
-                          {{"name", "BUTTON_TROPHIES"}, {"x", "360"}, {"y", "560"}, {"width", "60"}, {"height", "30"}})});
+             propertyNode("Label", {{"name", "LABEL_MONEY_VALUE"},
+                                    {"font", "MONO"},
+                                    {"section", "default"},
+                                    {"x", "700"},
+                                    {"y", "10"}}),
+             propertyNode(
+                 "Button",
+                 {{"name", "BUTTON_MENU"}, {"x", "10"}, {"y", "560"}, {"width", "60"}, {"height", "30"}}),
+             propertyNode(
+                 "Button",
+                 {{"name", "BUTTON_DONE"}, {"x", "700"}, {"y", "560"}, {"width", "60"}, {"height", "30"}}),
+             propertyNode("Button", {{"name", "BUTTON_TROPHIES"},
+                                     {"x", "360"},
+                                     {"y", "560"},
+                                     {"width", "60"},
+                                     {"height", "30"}})});
     }
 
     // The room's level: the plant is bought from level 0 (100, then 300 points), the lamp starts at
@@ -165,7 +179,8 @@ protected:
     CareLevel* makeRoom(const std::string& extra = "", int coolerFromLevel = 30)
     {
         return makeShift(wardDescription(
-            "layoutId = 2, introductions = { entertain1 = { levelId = " + std::to_string(coolerFromLevel) + " } }, "
+            "layoutId = 2, introductions = { entertain1 = { levelId = " + std::to_string(coolerFromLevel) +
+            " } }, "
             "recommendedUpgrades = { {}, {}, { 'lamp' } }, "
             "upgrades = { ups = {"
             " { ojectId = 'plant', levels = {"
@@ -177,7 +192,8 @@ protected:
             "   { level = 2, price = 400, text = 'T_LAMP2', header = 'H_LAMP2', image = 'PIC_LAMP' },"
             "   { level = 3 } } },"
             " { ojectId = 'watercooler', levels = {"
-            "   { level = 0, price = 50, text = 'T_COOL', header = 'H_COOL', image = 'PIC_LAMP' }, { level = 1 } } }"
+            "   { level = 0, price = 50, text = 'T_COOL', header = 'H_COOL', image = 'PIC_LAMP' }, { level = "
+            "1 } } }"
             "} }" +
             extra));
     }
@@ -186,8 +202,9 @@ protected:
     static std::string stage(const std::string& name, const std::string& image, int x, int y,
                              const std::string& extra = "")
     {
-        return "{ class = 'SpriteExt', name = '" + name + "', image = '" + image + "', section = 'objects', x = " +
-               std::to_string(x) + ", y = " + std::to_string(y) + extra + " }";
+        return "{ class = 'SpriteExt', name = '" + name + "', image = '" + image +
+               "', section = 'objects', x = " + std::to_string(x) + ", y = " + std::to_string(y) + extra +
+               " }";
     }
 
     // The shop's description: the plant (stages 1 and 2) at (100, 200), the lamp (stages 1 to 3) at
@@ -195,11 +212,15 @@ protected:
     static std::string shopDescription(const std::string& extra = "")
     {
         return "{ objects = {"
-               " { name = 'plant', " + stage("plant", "PLANT_1", 100, 200) + ", " + stage("plant", "PLANT_2", 100, 200) + " },"
-               " { name = 'lamp', " + stage("lamp", "LAMP_1", 400, 200) + ", " + stage("lamp", "LAMP_2", 400, 200) + ", " +
-               stage("lamp", "LAMP_3", 400, 200) + " },"
-               " { name = 'watercooler', " + stage("watercooler", "COOLER_1", 600, 200) + " } }" +
-               extra + " }";
+               " { name = 'plant', " +
+               stage("plant", "PLANT_1", 100, 200) + ", " + stage("plant", "PLANT_2", 100, 200) +
+               " },"
+               " { name = 'lamp', " +
+               stage("lamp", "LAMP_1", 400, 200) + ", " + stage("lamp", "LAMP_2", 400, 200) + ", " +
+               stage("lamp", "LAMP_3", 400, 200) +
+               " },"
+               " { name = 'watercooler', " +
+               stage("watercooler", "COOLER_1", 600, 200) + " } }" + extra + " }";
     }
 
     // The shop built by the application's builder from the description and placed in the level's

@@ -32,8 +32,8 @@ protected:
                 gametest::HeldResource::store(resources, "default", name, font->getFont());
         // What the player bought in the walk-in clinic.
         const std::pair<const char*, int> bought[] = {
-            {"bandage", 3}, {"medicine", 2}, {"plant", 2}, {"picture", 3}, {"waiting_sofa", 1},
-            {"coffee_corner", 2}, {"shoe_rack", 1}, {"supply_trolley", 3},
+            {"bandage", 3},      {"medicine", 2},      {"plant", 2},     {"picture", 3},
+            {"waiting_sofa", 1}, {"coffee_corner", 2}, {"shoe_rack", 1}, {"supply_trolley", 3},
         };
         for (const auto& purchase : bought)
             profile->setUpgradeLevel(purchase.first, 1, purchase.second);
@@ -68,7 +68,8 @@ protected:
             renderscenes::drawNodeTree(*tree, g);
         ASSERT_TRUE(g.endFrame());
         setup.renderer->present();
-        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", name, setup.readBackBuffer()), "");
+        EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/shell/shop/golden", name, setup.readBackBuffer()),
+                  "");
     }
 
     std::shared_ptr<Tovan2::ResourceFont> font;

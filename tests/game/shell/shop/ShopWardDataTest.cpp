@@ -2,9 +2,9 @@
 // (its look, and the quicker work it brings), and the shop the shift leaves for shows every object
 // of the room, with each station's stages to preview and buy, without complaining about any of the
 // room's descriptions.
+#include "tests/game/shell/shop/ShopWardDataTest.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/care/stations/WorkStation.h"
-#include "tests/game/shell/shop/ShopWardDataTest.h"
 
 #include <string>
 
@@ -89,7 +89,8 @@ TEST_F(ShopWardDataTest, TheShopAfterTheFirstShiftShowsTheRoomAndEachStationsSta
         const char* station;
         const char* plain;
         int shown;
-    } stations[] = {{"bandage", "STATION_BANDAGE", 2}, {"medicine", "STATION_MEDICINE", 1},
+    } stations[] = {{"bandage", "STATION_BANDAGE", 2},
+                    {"medicine", "STATION_MEDICINE", 1},
                     {"checkup", "STATION_CHECKUP", 1}};
     for (const auto& c : stations)
     {

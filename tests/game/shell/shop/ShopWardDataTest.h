@@ -49,9 +49,10 @@ protected:
     // The ward's sections (furniture, backdrops, people, icons), listed for the level like the shop's.
     void loadWardPictures()
     {
-        wardArt = std::make_unique<Tovan2::ResourceManagerBase>(host.get(), factory.get(),
-                                                                Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
-        for (const char* file : {"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"})
+        wardArt = std::make_unique<Tovan2::ResourceManagerBase>(
+            host.get(), factory.get(), Tovan2::ResourceManagerBase::eLoaderMode::SYNCHRONOUS);
+        for (const char* file :
+             {"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml"})
             wardArt->addSectionFile(file);
         wardArt->reloadSections();
         for (const char* name : {"characters", "objects", "ward", "icons"})

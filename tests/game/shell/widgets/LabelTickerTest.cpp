@@ -1,11 +1,11 @@
 // The counting label from a property file: its keys configure the spinner and its label, a
 // change of prefix, postfix or format rewrites the text at once, and reaching the target is
 // reported once through the widget callback.
+#include "game/shell/widgets/LabelTicker.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/text/labels/Label.h"
 #include "game/shell/effects/ModifierNumberSpinner.h"
-#include "game/shell/widgets/LabelTicker.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/support/game/TestSounds.h"
 
@@ -113,7 +113,8 @@ TEST_F(LabelTickerTest, MissingOrUnknownKeysLeaveTheDefaults)
 TEST_F(LabelTickerTest, ANodeThatIsNoLabelIsNotTaken)
 {
     testing::internal::CaptureStderr();
-    LabelTicker* ticker = load(R"(<LabelTicker id="ticker"><GameNode id="label" name="plain"/></LabelTicker>)");
+    LabelTicker* ticker =
+        load(R"(<LabelTicker id="ticker"><GameNode id="label" name="plain"/></LabelTicker>)");
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(ticker, nullptr);
     EXPECT_NE(log.find("is no label"), std::string::npos) << log;

@@ -79,7 +79,8 @@ TEST_F(RoomDeskQueueTest, TheQueueOfTheDeskOfThatName)
 
 TEST_F(RoomDeskQueueTest, LuaGivesTheQueuesOfTheRoomsDesks)
 {
-    Room* room = create<Room>("{class = 'Room', queueIn = 'inDesk', queueOut = 'outDesk', areas = {{0, 0, 10, 10}}}");
+    Room* room =
+        create<Room>("{class = 'Room', queueIn = 'inDesk', queueOut = 'outDesk', areas = {{0, 0, 10, 10}}}");
     ASSERT_NE(room, nullptr);
     publish("room", room);
     inDesk->getQueue()->getLuaTable().push();

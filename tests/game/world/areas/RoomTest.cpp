@@ -1,8 +1,8 @@
 // Rooms: the overlays computed from the floor, their sprites and the dimming, the points and desk
 // names read from the description, and the Lua class.
+#include "game/world/areas/Room.h"
 #include "engine/scene/modifiers/ModifierVisibility.h"
 #include "engine/scene/sprite/Sprite.h"
-#include "game/world/areas/Room.h"
 #include "game/world/grid/Grid.h"
 #include "tests/support/game/WorldObjectsTest.h"
 
@@ -76,7 +76,8 @@ TEST_F(RoomTest, BlackoutsComputedFromTheFloor)
         // The second is inside the first.
         {"areas = {{0, 0, 100, 50}, {0, 0, 100, 50}}", {{-16, -8, 132, 66}}},
         // An L: the corner pieces are cut so that nothing is covered twice.
-        {"areas = {{0, 0, 100, 50}, {0, 50, 50, 50}}", {{-16, -8, 132, 50}, {66, 42, 50, 16}, {-16, 42, 82, 66}}},
+        {"areas = {{0, 0, 100, 50}, {0, 50, 50, 50}}",
+         {{-16, -8, 132, 50}, {66, 42, 50, 16}, {-16, 42, 82, 66}}},
         // Without floor there is nothing to cover.
         {"", {}},
     };
@@ -123,7 +124,9 @@ TEST_F(RoomTest, ComputedBlackoutsCoverTheGrownFloorOnce)
             {
                 bool grown = false;
                 for (const Rect& r : floor)
-                    grown = grown || inside(Rect(r.x - 16, r.y - height - 8, r.width + 32, r.height + height + 16), x, y);
+                    grown =
+                        grown ||
+                        inside(Rect(r.x - 16, r.y - height - 8, r.width + 32, r.height + height + 16), x, y);
                 int covered = 0;
                 for (const Rect& b : blackouts)
                     covered += inside(b, x, y) ? 1 : 0;
@@ -146,10 +149,12 @@ TEST_F(RoomTest, GivenBlackoutsAreTakenAsTheyAre)
 
 TEST_F(RoomTest, ReadTwiceAppendsThePointsAndRebuildsComputedBlackouts)
 {
-    Room* made = room("areas = {{0, 0, 100, 50}}, exits = {{10, 20}, {x = 30, y = 40}}, entrances = {{y = 5}}, "
-                      "droolResidentSpot = {7, 8}, queueIn = 'inDesk', queueOut = 'outDesk', roomHeight = 80");
+    Room* made =
+        room("areas = {{0, 0, 100, 50}}, exits = {{10, 20}, {x = 30, y = 40}}, entrances = {{y = 5}}, "
+             "droolResidentSpot = {7, 8}, queueIn = 'inDesk', queueOut = 'outDesk', roomHeight = 80");
     ASSERT_NE(made, nullptr);
-    made->set(run("return {exits = {{50, 60}}, entrances = {{1, 2}}, droolResidentSpot = {x = 3}, queueIn = 4}"));
+    made->set(
+        run("return {exits = {{50, 60}}, entrances = {{1, 2}}, droolResidentSpot = {x = 3}, queueIn = 4}"));
     ASSERT_EQ(made->getExits().size(), 3);
     EXPECT_FLOAT_EQ(made->getExits()[1].y, 40.0f);
     EXPECT_FLOAT_EQ(made->getExits()[2].x, 50.0f);

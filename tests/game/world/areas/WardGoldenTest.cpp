@@ -24,7 +24,6 @@ namespace gametest
 namespace
 {
 
-
 // A figure facing right: a body of the colour, a yellow nose on its right side and dark feet.
 PixelFunction figure(uint32_t body)
 {
@@ -116,7 +115,8 @@ protected:
     void picture(const std::string& section, const std::string& name, int width, int height,
                  const PixelFunction& pixel)
     {
-        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, 1, pixel);
+        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, 1,
+                         pixel);
     }
 
     // A plain filled rectangle under the world objects: the floors and walls.
@@ -174,7 +174,8 @@ TEST_F(WardGolden, TheRoomPlayedIsLitTheOtherDimmedAndTheHeroWalks)
     paint(8, 48, 88, 64, Tovan2::Color(0.9f, 0.85f, 0.7f));
     paint(96, 16, 56, 32, Tovan2::Color(0.5f, 0.5f, 0.55f));
     paint(96, 48, 56, 64, Tovan2::Color(0.8f, 0.8f, 0.85f));
-    Room* exam = room("name = 'exam', id = 1, areas = {{8, 48, 88, 64}}, roomHeight = 32, queueIn = 'DESK'", true);
+    Room* exam =
+        room("name = 'exam', id = 1, areas = {{8, 48, 88, 64}}, roomHeight = 32, queueIn = 'DESK'", true);
     Room* lab = room("name = 'lab', id = 2, areas = {{96, 48, 56, 64}}, roomHeight = 32", false);
     ASSERT_NE(exam, nullptr);
     ASSERT_NE(lab, nullptr);

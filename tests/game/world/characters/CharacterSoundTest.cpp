@@ -106,7 +106,8 @@ TEST_F(CharacterSoundTest, PitchPanAndVolumeFollowTheCharacterOnTheScreen)
         nurse->setWorldPosition(c.x, c.y, 0.0f);
         nurse->tick(0);
         const float speedFactor = (c.walkSpeed - 100.0f) / 200.0f * 0.3f + 0.9f;
-        EXPECT_NEAR(node->getPitch(), (c.height * 0.4f + 0.9f) * nurse->getSoundVariation() * speedFactor, 1e-5f);
+        EXPECT_NEAR(node->getPitch(), (c.height * 0.4f + 0.9f) * nurse->getSoundVariation() * speedFactor,
+                    1e-5f);
         EXPECT_NEAR(node->getPanning(), c.pan, 1e-5f);
         EXPECT_NEAR(nurse->getWalkSoundVolume(), c.volume, 1e-5f);
     }

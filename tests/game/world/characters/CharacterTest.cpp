@@ -34,9 +34,10 @@ TEST_F(CharacterTest, AFreshCharacterStandsFacingDownInItsIdleLook)
 
 TEST_F(CharacterTest, TheDescriptionSetsWhatItNamesAndIgnoresOtherTypes)
 {
-    auto* made = create<Character>("{class = 'Character', walkSpeed = 150, walkFrameDistanceHor = 10,"
-                                   " walkFrameDistanceVer = 'x', emotion = 'HAPPY', verticalWalkMultiplier = 0.5,"
-                                   " direction = 'left'}");
+    auto* made =
+        create<Character>("{class = 'Character', walkSpeed = 150, walkFrameDistanceHor = 10,"
+                          " walkFrameDistanceVer = 'x', emotion = 'HAPPY', verticalWalkMultiplier = 0.5,"
+                          " direction = 'left'}");
     ASSERT_NE(made, nullptr);
     EXPECT_FLOAT_EQ(made->getBaseWalkSpeed(), 150.0f);
     EXPECT_FLOAT_EQ(made->getWalkFrameDistanceHor(), 10.0f);
@@ -184,11 +185,8 @@ TEST_F(CharacterTest, StateChangesCallTheLeaveAndEnterHooks)
         const char* state;
         const char* hooks;
     } cases[] = {
-        {"A", "enter A< A"},
-        {"B", "leave A>B enter B<A B"},
-        {"", "leave B>"},
-        {"B", "enter B< B"},
-        {"B", "leave B>B enter B<B B"},
+        {"A", "enter A< A"}, {"B", "leave A>B enter B<A B"}, {"", "leave B>"},
+        {"B", "enter B< B"}, {"B", "leave B>B enter B<B B"},
     };
     for (const Case& c : cases)
     {
@@ -211,9 +209,12 @@ TEST_F(CharacterTest, TheLuaDirectionTakesNamesAndNumbersInTheList)
         const char* value;
         int direction;
     } cases[] = {
-        {"'left'", Character::DIRECTION_LEFT}, {"3", Character::DIRECTION_RIGHT},
-        {"'sideways'", Character::DIRECTION_RIGHT}, {"-1", Character::DIRECTION_RIGHT},
-        {"4", Character::DIRECTION_RIGHT}, {"0.9", Character::DIRECTION_UP},
+        {"'left'", Character::DIRECTION_LEFT},
+        {"3", Character::DIRECTION_RIGHT},
+        {"'sideways'", Character::DIRECTION_RIGHT},
+        {"-1", Character::DIRECTION_RIGHT},
+        {"4", Character::DIRECTION_RIGHT},
+        {"0.9", Character::DIRECTION_UP},
         {"{}", Character::DIRECTION_UP},
         {"'down'", Character::DIRECTION_DOWN},
     };

@@ -108,7 +108,8 @@ protected:
     Grid* drawGrid(const std::vector<std::string>& rows)
     {
         Grid* grid = keep(new Grid());
-        grid->create(static_cast<int32_t>(rows.front().size()), static_cast<int32_t>(rows.size()), CELL, CELL);
+        grid->create(static_cast<int32_t>(rows.front().size()), static_cast<int32_t>(rows.size()), CELL,
+                     CELL);
         for (size_t row = 0; row < rows.size(); ++row)
             for (size_t column = 0; column < rows[row].size(); ++column)
                 if (rows[row][column] == '#')

@@ -1,9 +1,9 @@
 // The pop of a node and the pop-in and pop-out of dialogs and balloons: their steps, where they
 // end, and the groups they run in.
+#include "game/world/effects/NodeEffects.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
 #include "engine/scene/sprite/Sprite.h"
-#include "game/world/effects/NodeEffects.h"
 #include "tests/support/game/GameTest.h"
 
 namespace gametest
@@ -43,19 +43,18 @@ TEST_F(NodeEffectsTest, APopWobblesAndEndsWhereItsFlagsSay)
         bool visibleAtEnd;
         bool removed;
     } cases[] = {
-        {false, false, false, 1.0f, 1.0f, true, false},
-        {true, true, false, 0.0f, 0.0f, false, true},
-        {false, true, false, 0.0f, 1.0f, true, false},
-        {false, false, true, 1.0f, 0.0f, true, false},
+        {false, false, false, 1.0f, 1.0f, true, false}, {true, true, false, 0.0f, 0.0f, false, true},
+        {false, true, false, 0.0f, 1.0f, true, false},  {false, false, true, 1.0f, 0.0f, true, false},
         {true, false, false, 1.0f, 0.0f, false, true},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "hide " << c.hideAfter << " show " << c.showFirst << " shrink "
-                                        << c.shrinkAway);
+        SCOPED_TRACE(testing::Message()
+                     << "hide " << c.hideAfter << " show " << c.showFirst << " shrink " << c.shrinkAway);
         Tovan2::Sprite* popped = node("bed");
         popped->setVisible(!c.showFirst);
-        std::shared_ptr<Tovan2::ModifierGroup> group = popNode(popped, 0, c.hideAfter, c.showFirst, c.shrinkAway);
+        std::shared_ptr<Tovan2::ModifierGroup> group =
+            popNode(popped, 0, c.hideAfter, c.showFirst, c.shrinkAway);
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->getName(), "Pop bed");
         step(0);

@@ -1,9 +1,9 @@
 // Score floaters: the letters' pop, the time they stay, the icon floater's layout, and how both
 // keep clear of the window's edges (10 px at the sides, 60 px at the top).
+#include "game/world/effects/ScoreFloater.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/LabelLetters.h"
-#include "game/world/effects/ScoreFloater.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/support/game/HeldResource.h"
 #include "tests/support/game/TestSounds.h"
@@ -102,13 +102,11 @@ TEST_F(ScoreFloaterTest, TheLettersPopInWaitAndPopOutThenTheTextGoes)
         int atMs;
         float scale, rotation, alpha;
     } moments[] = {
-        {0, 0.0f, 1.5f, 1.0f},      // opaque at once, still nothing to see
-        {150, 0.5f, 0.75f, 1.0f},   // half grown, half untwisted
-        {300, 1.0f, 0.0f, 1.0f},    // in
-        {800, 1.0f, 0.0f, 1.0f},    // the pop-out starts 800 ms after the pop-in
-        {875, 0.8125f, -0.1875f, 0.5f},
-        {1000, 0.5f, -0.5f, 0.0f},
-        {1200, 0.0f, -1.0f, 0.0f},
+        {0, 0.0f, 1.5f, 1.0f},    // opaque at once, still nothing to see
+        {150, 0.5f, 0.75f, 1.0f}, // half grown, half untwisted
+        {300, 1.0f, 0.0f, 1.0f},  // in
+        {800, 1.0f, 0.0f, 1.0f},  // the pop-out starts 800 ms after the pop-in
+        {875, 0.8125f, -0.1875f, 0.5f}, {1000, 0.5f, -0.5f, 0.0f}, {1200, 0.0f, -1.0f, 0.0f},
     };
     int now = 0;
     for (const Moment& m : moments)
@@ -205,9 +203,9 @@ TEST_F(ScoreFloaterTest, AnIconFloaterKeepsClearOfTheWindowEdges)
         float expectedX, expectedY;
     } cases[] = {
         {300.0f, 200.0f, 300.0f, 200.0f},
-        {5.0f, 200.0f, 18.0f, 200.0f},   // icon's left edge -3: moved to 10
+        {5.0f, 200.0f, 18.0f, 200.0f},    // icon's left edge -3: moved to 10
         {780.0f, 200.0f, 762.0f, 200.0f}, // text's right edge 808: moved to 790
-        {300.0f, 20.0f, 300.0f, 68.0f},  // icon's top 12: moved to 60
+        {300.0f, 20.0f, 300.0f, 68.0f},   // icon's top 12: moved to 60
     };
     for (const Case& c : cases)
     {

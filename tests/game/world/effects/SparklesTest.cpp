@@ -1,5 +1,6 @@
 // Sparkles over a picture: how many, where (only on its solid pixels), when (spread over 4.5 s),
 // and each sparkle playing its frames once and going.
+#include "game/world/effects/Sparkles.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
 #include "engine/scene/sprite/Sprite.h"
-#include "game/world/effects/Sparkles.h"
 #include "tests/support/game/GameTest.h"
 
 #include <functional>
@@ -45,7 +45,8 @@ protected:
         section->store(name, resource);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, "pictures");
         EXPECT_TRUE(loaded && loaded->getImage());
-        Tovan2::Sprite* made = keep(new Tovan2::Sprite(100.0f, 100.0f, loaded ? loaded->getImage() : nullptr));
+        Tovan2::Sprite* made =
+            keep(new Tovan2::Sprite(100.0f, 100.0f, loaded ? loaded->getImage() : nullptr));
         made->setAnchor(Tovan2::AnchorPoint::Center);
         root->addChild(made);
         return made;
@@ -72,13 +73,10 @@ TEST_F(SparklesTest, HowManyFollowsTheDensityAndTheSolidPixels)
         bool solid;
         size_t sparkles;
     } cases[] = {
-        {"0.05", true, 10},  // 200 pixels
+        {"0.05", true, 10},   // 200 pixels
         {"0.0549", true, 10}, // truncated
-        {"0.05", false, 0},  // nothing solid enough
-        {"0", true, 0},
-        {"-1", true, 0},
-        {"nil", true, 0},
-        {"'many'", true, 0},
+        {"0.05", false, 0},   // nothing solid enough
+        {"0", true, 0},       {"-1", true, 0}, {"nil", true, 0}, {"'many'", true, 0},
     };
     for (const Case& c : cases)
     {
@@ -120,7 +118,8 @@ TEST_F(SparklesTest, TheyAreSpreadOverFourAndAHalfSeconds)
     ASSERT_EQ(sceneGroups.groups.size(), groupsBefore + 10);
     for (size_t i = 0; i < 10; ++i)
     {
-        auto* delay = dynamic_cast<Tovan2::ModifierDelay*>(sceneGroups.groups[groupsBefore + i]->getContent(0).get());
+        auto* delay =
+            dynamic_cast<Tovan2::ModifierDelay*>(sceneGroups.groups[groupsBefore + i]->getContent(0).get());
         ASSERT_NE(delay, nullptr) << i;
         EXPECT_EQ(delay->getRemaining(), static_cast<int>(i) * 450) << i;
     }

@@ -45,18 +45,20 @@ std::shared_ptr<Tovan2::BitmapFont> makeFont(Tovan2::Renderer& renderer)
     std::string glyphs;
     for (size_t i = 0; i < characters.size(); ++i)
     {
-        const std::string extra = " ix=\"" + std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * CELL_W) +
-                                  "\" sy=\"0\"";
+        const std::string extra =
+            " ix=\"" + std::to_string(i) + "\" iy=\"0\" sx=\"" + std::to_string(i * CELL_W) + "\" sy=\"0\"";
         glyphs += fonttest::glyph(std::string(1, characters[i]), CELL_W + 1.0f, CELL_W, CELL_H, 0, 0, extra);
     }
-    std::shared_ptr<Tovan2::BitmapFont> font = fonttest::parseFont(fonttest::fontFile("spacewidth=\"4\"", glyphs));
+    std::shared_ptr<Tovan2::BitmapFont> font =
+        fonttest::parseFont(fonttest::fontFile("spacewidth=\"4\"", glyphs));
     if (!font)
         return nullptr;
     const int width = static_cast<int>(characters.size()) * CELL_W;
     std::shared_ptr<Tovan2::ImageFrame> frame = renderscenes::makeTexture(
         renderer, "textblockglyphs", width, CELL_H,
-        [&characters](int x, int y)
-        { return (glyphPixel(characters[size_t(x / CELL_W)], x % CELL_W, y) ? 0xFF000000u : 0u) | 0xFFFFFFu; });
+        [&characters](int x, int y) {
+            return (glyphPixel(characters[size_t(x / CELL_W)], x % CELL_W, y) ? 0xFF000000u : 0u) | 0xFFFFFFu;
+        });
     if (!frame)
         return nullptr;
     frame->getImageData()->setAlpha(true);
@@ -92,8 +94,8 @@ TEST(TextBlockGolden, LinesInTheColoursTheyEndedWith)
     std::vector<Tovan2::SmartPtr<Tovan2::Label>> labels;
     for (size_t i = 0; i < block.lines.size(); ++i)
     {
-        Tovan2::SmartPtr<Tovan2::Label> line(new Tovan2::Label(4.0f, 4.0f + 12.0f * static_cast<float>(i), 0.0f,
-                                                               0.0f, Tovan2::Label::WrapAutoWidth, font));
+        Tovan2::SmartPtr<Tovan2::Label> line(new Tovan2::Label(
+            4.0f, 4.0f + 12.0f * static_cast<float>(i), 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, font));
         line->setText(block.lines[i]);
         line->setLayerColor(block.lineColors[i], 0);
         renderscenes::drawNodeTree(*line, g);
@@ -101,7 +103,8 @@ TEST(TextBlockGolden, LinesInTheColoursTheyEndedWith)
     }
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
-    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/world/info/golden", "text_block_lines", setup.readBackBuffer()),
+    EXPECT_EQ(renderscenes::checkGoldenFile("tests/game/world/info/golden", "text_block_lines",
+                                            setup.readBackBuffer()),
               "");
 }
 

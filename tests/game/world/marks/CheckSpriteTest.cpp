@@ -1,9 +1,9 @@
 // The check mark with a number: the level's image, the number's place beside it, and the number
 // shown, one more than the value, with its digits grouped by the string table's symbol.
+#include "game/world/marks/CheckSprite.h"
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/text/fonts/ResourceFont.h"
 #include "engine/text/labels/Label.h"
-#include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/GameTest.h"
 #include "tests/text/labels/LabelTestSupport.h"
 

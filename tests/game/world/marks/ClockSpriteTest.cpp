@@ -1,7 +1,7 @@
 // The work clock: its three images and their order, the hand and the green sector following the
 // timer's clamped fraction, and its place beside its owner.
-#include "engine/render/masks/Mask.h"
 #include "game/world/marks/ClockSprite.h"
+#include "engine/render/masks/Mask.h"
 #include "game/world/sprite/ThresholdSprite.h"
 #include "game/world/timer/Timer.h"
 #include "tests/support/game/GameTest.h"

@@ -114,9 +114,10 @@ protected:
                                            int height, const PixelFunction& pixel)
     {
         const std::string file = name + "_" + sectionName + "_golden.png";
-        filestest::writeBytes(folder / file, picturetest::pngFromArgb(width, height, pixelsOf(width, height, pixel)));
+        filestest::writeBytes(folder / file,
+                              picturetest::pngFromArgb(width, height, pixelsOf(width, height, pixel)));
         auto resource = std::make_shared<Tovan2::ResourceImage>(setup.renderer.get(), file, "", 1,
-                                                               Tovan2::ResourceImage::PADDING_RENDERER);
+                                                                Tovan2::ResourceImage::PADDING_RENDERER);
         section(sectionName)->store(name, resource);
         level.addResourceEntry(sectionName, name);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>(name, sectionName);
@@ -126,10 +127,13 @@ protected:
     // A grey-level mask of the levels.
     void greyMask(const std::string& sectionName, const std::string& name, int size)
     {
-        const std::string png = picturetest::pngFromArgb(size, size, pixelsOf(size, size, [](int x, int y) {
-            const uint32_t v = sweepLevel(x, y);
-            return v << 24 | v << 16 | v << 8 | v;
-        }));
+        const std::string png = picturetest::pngFromArgb(size, size,
+                                                         pixelsOf(size, size,
+                                                                  [](int x, int y)
+                                                                  {
+                                                                      const uint32_t v = sweepLevel(x, y);
+                                                                      return v << 24 | v << 16 | v << 8 | v;
+                                                                  }));
         auto mask = std::make_shared<Tovan2::Mask>();
         ASSERT_EQ(mask->readData(reinterpret_cast<const unsigned char*>(png.data()), png.size()),
                   Tovan2::ResourceObject::ERROR_NONE);

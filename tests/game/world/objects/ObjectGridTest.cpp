@@ -129,15 +129,18 @@ TEST_F(ObjectGridTest, ReplacingThePositionLockMovesTheReservedCount)
 {
     Object* chair = object("chair", "{class = 'Object'}");
     ASSERT_NE(chair, nullptr);
-    run("chair.positionLock = {x = " + std::to_string(centre(2)) + ", y = " + std::to_string(centre(3)) + "}");
+    run("chair.positionLock = {x = " + std::to_string(centre(2)) + ", y = " + std::to_string(centre(3)) +
+        "}");
     EXPECT_EQ(reserved(2, 3), 1);
     ASSERT_NE(chair->getPositionLock(), nullptr);
     EXPECT_TRUE(chair->getPositionLock()->getKind() == GridNodeLock::RESERVING);
-    run("chair.positionLock = {x = " + std::to_string(centre(5)) + ", y = " + std::to_string(centre(5)) + "}");
+    run("chair.positionLock = {x = " + std::to_string(centre(5)) + ", y = " + std::to_string(centre(5)) +
+        "}");
     EXPECT_EQ(reserved(2, 3), 0);
     EXPECT_EQ(reserved(5, 5), 1);
     // The same cell again keeps one count.
-    run("chair.positionLock = {x = " + std::to_string(centre(5)) + ", y = " + std::to_string(centre(5)) + "}");
+    run("chair.positionLock = {x = " + std::to_string(centre(5)) + ", y = " + std::to_string(centre(5)) +
+        "}");
     EXPECT_EQ(reserved(5, 5), 1);
     // A target without a cell leaves the object reserving nothing.
     run("chair.positionLock = {x = -100, y = 5}");
@@ -156,11 +159,8 @@ TEST_F(ObjectGridTest, TheGridNodeIsTheCellUnderTheWorldPosition)
         float x, y;
         int column, row; // -1: no node
     } cases[] = {
-        {centre(4), centre(6), 4, 6},
-        {0.0f, 0.0f, 0, 0},
-        {199.9f, 199.9f, 9, 9},
-        {200.0f, 10.0f, -1, -1},
-        {-0.5f, 10.0f, 0, 0}, // truncated toward zero
+        {centre(4), centre(6), 4, 6}, {0.0f, 0.0f, 0, 0},   {199.9f, 199.9f, 9, 9},
+        {200.0f, 10.0f, -1, -1},      {-0.5f, 10.0f, 0, 0}, // truncated toward zero
         {-20.5f, 10.0f, -1, -1},
     };
     for (const Case& c : cases)

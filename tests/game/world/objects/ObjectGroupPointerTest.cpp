@@ -22,10 +22,9 @@ protected:
 
     Object* box(const std::string& name, float x, const std::string& extra = "")
     {
-        return static_cast<Object*>(made->add(run("return {class = 'Object', name = '" + name + "', x = " +
-                                                  std::to_string(x) +
-                                                  ", y = 100, width = 40, height = 40, clickable = true" + extra +
-                                                  "}")));
+        return static_cast<Object*>(
+            made->add(run("return {class = 'Object', name = '" + name + "', x = " + std::to_string(x) +
+                          ", y = 100, width = 40, height = 40, clickable = true" + extra + "}")));
     }
 
     Level* made = nullptr;
@@ -49,7 +48,8 @@ TEST_F(ObjectGroupPointerTest, AGroupOfThreeIsPressedAndReleasedAsOne)
 
 TEST_F(ObjectGroupPointerTest, TheFirstMembersDescriptionHandlerAnswersForAnyMember)
 {
-    Object* first = box("first", 100, ", onClick = function(self) clicks = (clicks or '') .. self.name .. ' ' end");
+    Object* first =
+        box("first", 100, ", onClick = function(self) clicks = (clicks or '') .. self.name .. ' ' end");
     Object* second = box("second", 200);
     Object* third = box("third", 300);
     ASSERT_TRUE(first && second && third);

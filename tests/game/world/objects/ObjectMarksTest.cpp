@@ -53,9 +53,7 @@ TEST_F(ObjectMarksTest, TheCheckBoxTakesOnlyALowerOrEqualPlace)
         {2, true, 2},  // a new box shows 3
         {3, false, 2}, // the next place: nothing changes
         {5, true, 2},  // a later place: nothing changes
-        {2, true, 2},
-        {0, true, 0},
-        {1, false, 0},
+        {2, true, 2},  {0, true, 0}, {1, false, 0},
     };
     for (const Step& s : steps)
     {

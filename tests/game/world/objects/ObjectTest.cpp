@@ -377,8 +377,9 @@ TEST_F(ObjectTest, LuaMethodsReachTheNativeOverride)
 
 TEST_F(ObjectTest, ScriptsHearTheObjectMoveToTakeItsBalloonsAlong)
 {
-    Object* walker = object("walker", "{class = 'Object',"
-                                      " onMessagePositionChanged = function(self) moves = (moves or 0) + 1; at = self.x end}");
+    Object* walker = object(
+        "walker", "{class = 'Object',"
+                  " onMessagePositionChanged = function(self) moves = (moves or 0) + 1; at = self.x end}");
     ASSERT_NE(walker, nullptr);
     run("moves = 0");
     walker->setX(40.0f);

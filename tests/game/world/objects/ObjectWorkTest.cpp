@@ -53,7 +53,8 @@ public:
 private:
     void note(const char* what, const void* task, int ms = -1)
     {
-        calls.push_back(std::string(what) + (task ? "(task" : "(nil") + (ms >= 0 ? ", " + std::to_string(ms) : "") + ")");
+        calls.push_back(std::string(what) + (task ? "(task" : "(nil") +
+                        (ms >= 0 ? ", " + std::to_string(ms) : "") + ")");
     }
 };
 
@@ -89,16 +90,18 @@ TEST_F(ObjectWorkTest, TheWorkUpdateAsksTheTableFirstAndFalseCountsAsAbsent)
         const char* nativeCalls;
     } cases[] = {
         {"native", "", true, "workUpdate(task, 16)"},
-        {"description handler", "rawset(w, 'onWorkUpdate', function(self, task, ms) return ms == 16 and task == job end)",
-         true, ""},
+        {"description handler",
+         "rawset(w, 'onWorkUpdate', function(self, task, ms) return ms == 16 and task == job end)", true, ""},
         {"handler saying no", "rawset(w, 'onWorkUpdate', function() return nil end)", false, ""},
         {"handler failing", "rawset(w, 'onWorkUpdate', function() error('broken') end)", false, ""},
         {"class method", "setmetatable(w, getClass('Bench'))", true, ""},
-        {"false over the class method", "setmetatable(w, getClass('Bench')); rawset(w, 'onWorkUpdate', false)", true,
+        {"false over the class method",
+         "setmetatable(w, getClass('Bench')); rawset(w, 'onWorkUpdate', false)", true,
          "workUpdate(task, 16)"},
         {"handler reaching the native one",
-         "rawset(w, 'onWorkUpdate', function(self, task, ms) return self:default_onWorkUpdate(task, ms + 1) end)", true,
-         "workUpdate(task, 17)"},
+         "rawset(w, 'onWorkUpdate', function(self, task, ms) return self:default_onWorkUpdate(task, ms + 1) "
+         "end)",
+         true, "workUpdate(task, 17)"},
     };
     std::shared_ptr<WorkTask> job = work("job");
     for (const Case& c : cases)
@@ -117,7 +120,8 @@ TEST_F(ObjectWorkTest, TheWorkUpdateAsksTheTableFirstAndFalseCountsAsAbsent)
 
 TEST_F(ObjectWorkTest, ADescriptionHandlerIsKeptUnderItsName)
 {
-    Object* desk = object("desk", "{class = 'Object', onWorkUpdate = 'function(self, task, ms) return ms > 10 end'}");
+    Object* desk =
+        object("desk", "{class = 'Object', onWorkUpdate = 'function(self, task, ms) return ms > 10 end'}");
     ASSERT_NE(desk, nullptr);
     EXPECT_TRUE(desk->onWorkUpdate(nullptr, 11));
     EXPECT_FALSE(desk->onWorkUpdate(nullptr, 10));
@@ -143,9 +147,9 @@ TEST_F(ObjectWorkTest, WorkAndTaskMethodsReachTheNativeOverrides)
     // A value that is no task arrives as none; a work method takes only work.
     run("w:onTaskCancel('chore'); w:onWorkCancel(chore)");
     const std::vector<std::string> expected = {
-        "workUpdate(task, 40)", "workClick(task)",   "workCancel(task)", "assigned(task)",
-        "start(task)",          "taskUpdate(task, 25)", "finishing(task)", "finished(task)",
-        "cancel(task)",         "cancel(nil)",       "workCancel(nil)",
+        "workUpdate(task, 40)", "workClick(task)",      "workCancel(task)", "assigned(task)",
+        "start(task)",          "taskUpdate(task, 25)", "finishing(task)",  "finished(task)",
+        "cancel(task)",         "cancel(nil)",          "workCancel(nil)",
     };
     EXPECT_EQ(w->calls, expected);
 
@@ -169,8 +173,8 @@ TEST_F(ObjectWorkTest, ATaskIsAcceptedWhenAddressedToTheObjectWhileItAccepts)
     auto mine = std::make_shared<Task>(nurse);
     auto theirs = std::make_shared<Task>(other);
     auto nobodys = std::make_shared<Task>();
-    for (auto& [name, task] : {std::make_pair("mine", mine), std::make_pair("theirs", theirs),
-                               std::make_pair("nobodys", nobodys)})
+    for (auto& [name, task] :
+         {std::make_pair("mine", mine), std::make_pair("theirs", theirs), std::make_pair("nobodys", nobodys)})
     {
         task->getLuaTable().push();
         lua_setglobal(L, name);

@@ -38,8 +38,9 @@ protected:
                 positions += "{" + std::to_string(index) + ", " + std::to_string(line) + "},";
             positions += "},";
         }
-        std::shared_ptr<Queue> made = makeQueue(std::string("{class = 'Queue', autoSort = ") +
-                                                (autoSort ? "true" : "false") + ", positions = {" + positions + "}}");
+        std::shared_ptr<Queue> made =
+            makeQueue(std::string("{class = 'Queue', autoSort = ") + (autoSort ? "true" : "false") +
+                      ", positions = {" + positions + "}}");
         for (size_t line = 0; line < lines.size(); ++line)
             for (size_t index = 0; index < lines[line].size(); ++index)
                 if (lines[line][index] == '#')
@@ -261,7 +262,8 @@ TEST_F(QueueTest, ScriptsSeeTheQueueItsSpotsAndItsPlaces)
     EXPECT_TRUE(truth("queue:getRandomQueuePosition() == nil"));
     EXPECT_TRUE(empty->isEmpty());
     // The factories of the spot and the position.
-    EXPECT_NE(std::dynamic_pointer_cast<QueueSpot>(factory->createObjectFromLua(run("return {class = 'QueueSpot'}"))),
+    EXPECT_NE(std::dynamic_pointer_cast<QueueSpot>(
+                  factory->createObjectFromLua(run("return {class = 'QueueSpot'}"))),
               nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<QueuePosition>(
                   factory->createObjectFromLua(run("return {class = 'QueuePositiont'}"))),

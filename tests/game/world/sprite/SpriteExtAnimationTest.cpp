@@ -24,12 +24,9 @@ struct ImageNameCase
 TEST_F(SpriteExtAnimationTest, ImageNamesJoinTheBaseAndTheAnimation)
 {
     const std::vector<ImageNameCase> cases = {
-        {"BED", "", "BED"},
-        {"BED", "BED", "BED"},
-        {"BED", "OPEN", "BED#OPEN"},
-        {"BED", "OPEN#LEFT", "BED#OPEN#LEFT"},
-        {"", "OPEN", "OPEN"},
-        {"", "", ""},
+        {"BED", "", "BED"},          {"BED", "BED", "BED"},
+        {"BED", "OPEN", "BED#OPEN"}, {"BED", "OPEN#LEFT", "BED#OPEN#LEFT"},
+        {"", "OPEN", "OPEN"},        {"", "", ""},
     };
     for (const ImageNameCase& c : cases)
     {
@@ -239,8 +236,8 @@ TEST_F(SpriteExtAnimationTest, ADescriptionShowsTheFirstFrameOfItsDefaultAnimati
     step(10);
     EXPECT_EQ(sink->getCurrentImageName(), "SINK_DRIP");
     EXPECT_EQ(sink->getFrame(), 0);
-    SpriteExt* cycling = create<SpriteExt>(
-        "{class = 'SpriteExt', baseAnimation = 'SINK', defaultAnimation = 'DRIP', defaultFrameTime = 10, cycles = -1}");
+    SpriteExt* cycling = create<SpriteExt>("{class = 'SpriteExt', baseAnimation = 'SINK', defaultAnimation = "
+                                           "'DRIP', defaultFrameTime = 10, cycles = -1}");
     ASSERT_NE(cycling, nullptr);
     root->addChild(cycling);
     step(10);

@@ -15,7 +15,6 @@ namespace gametest
 namespace
 {
 
-
 // A figure facing right: a blue body with a yellow nose on its right side and dark feet.
 uint32_t figurePixel(int x, int y)
 {
@@ -62,7 +61,8 @@ protected:
     void picture(const std::string& section, const std::string& name, int width, int height, int frames,
                  const PixelFunction& pixel)
     {
-        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, frames, pixel);
+        addGoldenPicture(setup.renderer.get(), resources, level, folder, section, name, width, height, frames,
+                         pixel);
     }
 
     // A world sprite of the layer, anchored at its feet.

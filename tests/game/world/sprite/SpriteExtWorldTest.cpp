@@ -114,7 +114,8 @@ TEST_F(SpriteExtWorldTest, MovingDownTheScreenResortsByTheDrawnY)
     walker->setWorldZ(40.0f);
     EXPECT_EQ(order(layer), (Names{"bed", "walker"}));
     walker->setY(10.0f);
-    EXPECT_EQ(order(layer), (Names{"walker", "bed"})) << "setY asks for a drawn y: world y 50 ties and goes first";
+    EXPECT_EQ(order(layer), (Names{"walker", "bed"}))
+        << "setY asks for a drawn y: world y 50 ties and goes first";
 }
 
 TEST_F(SpriteExtWorldTest, OtherParentsAppendWithoutSorting)
@@ -143,7 +144,8 @@ TEST_F(SpriteExtWorldTest, AnAnchorChangeResortsAndTheShadowFollowsIt)
     lamp->setBaseAnimation("LAMP");
     SpriteExt* rug = atFloor(layer, 30.0f, "rug");
     (void)rug;
-    ASSERT_EQ(order(layer), (Names{"lamp - Shadow", "rug", "lamp"})) << "the lamp's floor 40 is past the rug's 30";
+    ASSERT_EQ(order(layer), (Names{"lamp - Shadow", "rug", "lamp"}))
+        << "the lamp's floor 40 is past the rug's 30";
     lamp->setAnchor(Tovan2::AnchorPoint::Bottom);
     EXPECT_EQ(order(layer), (Names{"lamp - Shadow", "lamp", "rug"}));
     ASSERT_NE(lamp->getShadow(), nullptr);

@@ -1,9 +1,9 @@
 // The threshold sprite: which pixels of its image show at a progress, by their mask levels and the
 // flags, when the working image is rebuilt, and its Lua face.
+#include "game/world/sprite/ThresholdSprite.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/masks/Mask.h"
-#include "game/world/sprite/ThresholdSprite.h"
 #include "tests/support/game/GameTest.h"
 
 #include <cmath>
@@ -42,7 +42,8 @@ protected:
         filestest::writeBytes(folder / "source.png",
                               picturetest::pngFromArgb(static_cast<int>(pixels.size()), 1, pixels));
         auto resource = std::make_shared<Tovan2::ResourceImage>(&drawing.renderer, "source.png", "", 1, 0);
-        Tovan2::ResourceSectionPtr section = resources.addSection(std::make_shared<Tovan2::ResourceSection>("t"));
+        Tovan2::ResourceSectionPtr section =
+            resources.addSection(std::make_shared<Tovan2::ResourceSection>("t"));
         section->store("SOURCE", resource);
         auto loaded = resources.getContentAs<Tovan2::ResourceImage>("SOURCE", "t");
         return loaded ? loaded->getImage() : nullptr;
@@ -85,7 +86,8 @@ protected:
     // anything else.
     static std::string shown(const ThresholdSprite& sprite)
     {
-        std::shared_ptr<Tovan2::ImageFrame> frame = sprite.getImage() ? sprite.getImage()->getFirstFrame() : nullptr;
+        std::shared_ptr<Tovan2::ImageFrame> frame =
+            sprite.getImage() ? sprite.getImage()->getFirstFrame() : nullptr;
         if (!frame)
             return "no image";
         Tovan2::ScopedLock lock(*frame->getImageData(), Tovan2::Lockable::LOCK_READ);
@@ -124,8 +126,9 @@ TEST_F(ThresholdSpriteTest, PixelsShowByTheirLevelAndTheFlags)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.progress << (c.inverse ? " inverse" : "")
-                                        << (c.canShowWhite ? "" : " no white") << (c.canShowBlack ? " black" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.progress << (c.inverse ? " inverse" : "") << (c.canShowWhite ? "" : " no white")
+                     << (c.canShowBlack ? " black" : ""));
         ThresholdSprite* sprite = keep(new ThresholdSprite(0.0f));
         sprite->setInverse(c.inverse);
         sprite->setCanShowWhite(c.canShowWhite);
@@ -179,7 +182,8 @@ TEST_F(ThresholdSpriteTest, ProgressIsKeptWithinZeroAndOne)
     struct Case
     {
         float given, stored;
-    } cases[] = {{2.0f, 1.0f}, {-1.0f, 0.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
+    } cases[] = {
+        {2.0f, 1.0f}, {-1.0f, 0.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.given);
@@ -230,14 +234,16 @@ TEST_F(ThresholdSpriteTest, WithoutAMaskOrWithASmallerOneNothingBreaks)
 
 TEST_F(ThresholdSpriteTest, ScriptsMakeOneAndSetItsProgressAndFlags)
 {
-    ThresholdSprite* sprite = create<ThresholdSprite>("{class = 'ThresholdSprite', progress = 0.5, inverse = true}");
+    ThresholdSprite* sprite =
+        create<ThresholdSprite>("{class = 'ThresholdSprite', progress = 0.5, inverse = true}");
     ASSERT_NE(sprite, nullptr);
     publish("reveal", sprite);
     EXPECT_FLOAT_EQ(sprite->getProgress(), 0.5f);
     EXPECT_TRUE(sprite->isInverse());
     EXPECT_TRUE(truth("getmetatable(reveal) == getClass('ThresholdSprite')"));
     EXPECT_TRUE(truth("getClass('ThresholdSprite').__base == getClass('Sprite')"));
-    run("reveal.progress = 7; reveal.canShowBlack = true; reveal.canShowWhite = false; reveal.inverse = false");
+    run("reveal.progress = 7; reveal.canShowBlack = true; reveal.canShowWhite = false; reveal.inverse = "
+        "false");
     EXPECT_EQ(number("reveal.progress"), 1.0);
     EXPECT_FALSE(truth("reveal.inverse"));
     EXPECT_EQ(number("reveal.minProgress"), 0.0);

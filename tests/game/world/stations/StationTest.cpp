@@ -57,7 +57,8 @@ TEST_F(StationTest, ArrivalPlacingAndLeavingCallEveryoneInOrder)
     EXPECT_TRUE(desk->isIncoming(a));
 
     clearLog();
-    run("levelTable.onEnterStation = function(self, s, c) rec('level.workDone=' .. tostring(s.workDone)) end");
+    run("levelTable.onEnterStation = function(self, s, c) rec('level.workDone=' .. tostring(s.workDone)) "
+        "end");
     desk->enterCharacter(a);
     // The work is undone before the level hears of the placing.
     EXPECT_EQ(logText(), "char.onEnterStation station.onPlace level.workDone=false event.onEnterStation");
@@ -190,11 +191,8 @@ TEST_F(StationTest, LeavingPutsTheCharacterAtAnExitWithBothCoordinatesAbove0)
         float x;
         float y;
     } cases[] = {
-        {"{0, 50}", 3.0f, 4.0f},
-        {"{-10, 20}", 3.0f, 4.0f},
-        {"{10, 0}", 3.0f, 4.0f},
-        {"{10, 20}", 10.0f, 20.0f},
-        {"{x = 7, y = 9}", 7.0f, 9.0f},
+        {"{0, 50}", 3.0f, 4.0f},    {"{-10, 20}", 3.0f, 4.0f},      {"{10, 0}", 3.0f, 4.0f},
+        {"{10, 20}", 10.0f, 20.0f}, {"{x = 7, y = 9}", 7.0f, 9.0f},
     };
     for (const Case& c : cases)
     {
@@ -226,7 +224,8 @@ TEST_F(StationTest, ARelativeStationHandsLeaversBackToTheGameLayer)
     for (bool relative : {true, false})
     {
         SCOPED_TRACE(relative);
-        Station* desk = station("desk", std::string("{characterPosRel = ") + (relative ? "true" : "false") + "}");
+        Station* desk =
+            station("desk", std::string("{characterPosRel = ") + (relative ? "true" : "false") + "}");
         EXPECT_EQ(truth("desk.isCharacterPosRelative"), relative);
         TestPatient* a = patient("A");
         desk->addChild(a);
@@ -301,7 +300,8 @@ TEST_F(StationTest, ACharacterEndedByACallbackLivesToTheEndOfTheSequence)
     Tovan2::WeakRef<TestPatient> watch(a.get());
     a = nullptr; // the game layer holds it alone
     Tovan2::GameNode* layer = gameLayer;
-    Tovan2::bindFunction(host->getGlobals(), "purgeLayer", [layer]() { Tovan2::ChildList::purgeObsolete(layer); });
+    Tovan2::bindFunction(host->getGlobals(), "purgeLayer",
+                         [layer]() { Tovan2::ChildList::purgeObsolete(layer); });
     run("desk.onPlace = function(self, c) c:removeFromParent(); purgeLayer(); rec('placed') end\n"
         "levelTable = {onEnterStation = function(self, s, c) rec('level:' .. c.name) end}");
     level.levelTable = run("return levelTable");
@@ -477,10 +477,27 @@ TEST_F(StationTest, WorkStartsClicksAndWrongSelectionsSound)
     } cases[] = {
         {"work start", [&] { desk->onWorkStart(nullptr); }, "SND_WORK:sound"},
         {"work start without a sound", [&] { silent->onWorkStart(nullptr); }, ""},
-        {"refused click", [&] { run("desk.addToStationTask = function() return false end"); desk->onClick(); }, ""},
-        {"taken click", [&] { run("desk.addToStationTask = function() return true end"); desk->onClick(); },
+        {"refused click",
+         [&]
+         {
+             run("desk.addToStationTask = function() return false end");
+             desk->onClick();
+         },
+         ""},
+        {"taken click",
+         [&]
+         {
+             run("desk.addToStationTask = function() return true end");
+             desk->onClick();
+         },
          "SND_CLICK_OBJECT:sound"},
-        {"wrong selection", [&] { desk->blinkFaultySelection(); step(10); }, "SND_CLICK_WRONG_OBJECT:sound"},
+        {"wrong selection",
+         [&]
+         {
+             desk->blinkFaultySelection();
+             step(10);
+         },
+         "SND_CLICK_WRONG_OBJECT:sound"},
     };
     for (const Case& c : cases)
     {

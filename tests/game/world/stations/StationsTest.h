@@ -22,7 +22,10 @@ class TestPatient : public Character, public iCheckOutPatient
 {
 public:
     explicit TestPatient(const std::string& name, int stepsLeft = 0) : stepsLeft(stepsLeft) { setName(name); }
-    TestPatient(const TestPatient& other) : Character(other), iCheckOutPatient(other), stepsLeft(other.stepsLeft) {}
+    TestPatient(const TestPatient& other)
+        : Character(other), iCheckOutPatient(other), stepsLeft(other.stepsLeft)
+    {
+    }
 
     bool hasTreatmentStepsLeft() const override { return stepsLeft > 0; }
     Tovan2::SmartPtr<Character> makeDropCopy() override
@@ -31,7 +34,8 @@ public:
     }
     void resetHealthDropTimer() override { ++healthTimerResets; }
     // Recorded as "name/frame time", not played.
-    void playAnimationByName(const std::string& name, int /*cycles*/, int /*whenFinished*/, int frameTime) override
+    void playAnimationByName(const std::string& name, int /*cycles*/, int /*whenFinished*/,
+                             int frameTime) override
     {
         played += name + "/" + std::to_string(frameTime);
     }

@@ -233,7 +233,8 @@ TEST_F(WorkTargetTest, ASpotWithoutAPlaceAndAGoneObjectAnswerLikeTheEmptyTarget)
     level.sprites.erase("stool");
     run("stool = nil");
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [stool](const Tovan2::SmartPtr<Tovan2::GameNode>& kept) { return kept.get() == stool; }),
+                               [stool](const Tovan2::SmartPtr<Tovan2::GameNode>& kept)
+                               { return kept.get() == stool; }),
                 nodes.end());
     EXPECT_EQ(place->getTarget().type, Target::NONE);
 }

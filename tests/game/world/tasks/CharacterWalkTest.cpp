@@ -69,10 +69,7 @@ TEST_F(CharacterWalkTest, AWalkArrivesWhateverItsSpeedReads)
 
 TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrAskedFor)
 {
-    drawGrid({".....",
-              "..#..",
-              "..#..",
-              "....."});
+    drawGrid({".....", "..#..", "..#..", "....."});
     struct Case
     {
         const char* description;
@@ -120,10 +117,7 @@ TEST_F(CharacterWalkTest, ThePathGoesAroundWallsAndIsStraightWhenShortMissingOrA
 // corner would cross a blocked side neighbour, so the way goes round.
 TEST_F(CharacterWalkTest, AWalkOfExactlyOneCellAcrossACornerGoesRoundTheBlockedSides)
 {
-    drawGrid({"....",
-              "..#.",
-              ".#..",
-              "...."});
+    drawGrid({"....", "..#.", ".#..", "...."});
     RecordingCharacter* nurse = character("nurse", 60.0f, 60.0f);
     // From cell (1, 1) into cell (2, 2); the distance works out to 32 exactly in floats.
     const float toX = 78.516f, toY = 86.099f;
@@ -302,7 +296,8 @@ TEST_F(CharacterWalkTest, AWalkFollowsATargetThatMovesAndEndsWhenItGoes)
     }
     const float stoodAt = nurse->getOwnWorldX();
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [](const Tovan2::SmartPtr<Tovan2::GameNode>& node) { return node->getName() == "doctor"; }),
+                               [](const Tovan2::SmartPtr<Tovan2::GameNode>& node)
+                               { return node->getName() == "doctor"; }),
                 nodes.end());
     doctor->setObsolete(true);
     step(0);

@@ -1,8 +1,8 @@
 // The drool task: the resident's help for a drooling patient, which starts only while the patient
 // drools, takes it out of the player's hands, and sends it out of the ward when done.
+#include "game/world/tasks/DroolTask.h"
 #include "game/world/characters/Character.h"
 #include "game/world/stations/Station.h"
-#include "game/world/tasks/DroolTask.h"
 #include "game/world/tasks/ExitTask.h"
 #include "tests/game/world/tasks/TasksTest.h"
 

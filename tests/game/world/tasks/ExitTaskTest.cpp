@@ -1,9 +1,9 @@
 // The exit task: the way to the first exit of the actor's room, and the end that takes the actor out
 // of the level through the cancel sequence, leaving nothing that points at it.
+#include "game/world/tasks/ExitTask.h"
 #include "game/world/areas/Room.h"
 #include "game/world/characters/Character.h"
 #include "game/world/grid/Grid.h"
-#include "game/world/tasks/ExitTask.h"
 #include "tests/game/world/tasks/TasksTest.h"
 
 namespace gametest
@@ -100,7 +100,8 @@ TEST_F(ExitTaskTest, AtTheExitTheActorLeavesThroughTheCancelSequenceAndIsFreed)
     std::shared_ptr<ExitTask> exit = task<ExitTask>("{class = 'ExitTask', target = desk}");
     ASSERT_NE(exit, nullptr);
     // Whether the patient is out of the level by the time it hears of the cancel.
-    Tovan2::bindFunction(host->getGlobals(), "patientObsolete", [patient]() { return patient->isObsolete(); });
+    Tovan2::bindFunction(host->getGlobals(), "patientObsolete",
+                         [patient]() { return patient->isObsolete(); });
     run("patient.onTaskCancel = function(self, task)\n"
         "  count('patient.onTaskCancel')\n"
         "  if patientObsolete() then count('patient.obsoleteAtCancel') end\n"

@@ -1,12 +1,12 @@
 // The task system: which idle actor takes which waiting task, the walk it sends an actor on first,
 // and the exact order of the callbacks of a task's start, finish and cancel.
+#include "game/world/tasks/TaskSystem.h"
+#include "game/world/marks/CheckSprite.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/Task.h"
-#include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/TasksAnimation.h"
 #include "game/world/tasks/WalkToTask.h"
 #include "game/world/tasks/WorkTask.h"
-#include "game/world/marks/CheckSprite.h"
 #include "tests/support/game/WorldObjectsTest.h"
 
 #include <algorithm>
@@ -135,14 +135,16 @@ TEST_F(TaskSystemTest, AnActorOnTheSpotStartsAndFinishesItsTaskInOrder)
     system->addTask(work);
 
     frame();
-    EXPECT_EQ(log(), "nurse.onTaskAssigned(work) system.onTaskStart(work) work.start nurse.onTaskStart(work)");
+    EXPECT_EQ(log(),
+              "nurse.onTaskAssigned(work) system.onTaskStart(work) work.start nurse.onTaskStart(work)");
     EXPECT_EQ(system->getPendingCount(), 0u);
     ASSERT_EQ(system->getRunningCount(), 1u);
     EXPECT_EQ(nurse->getCurrentTask(), work);
 
     clearLog();
     frame();
-    EXPECT_EQ(log(), "nurse.onTaskFinishing(work) system.onTaskFinish(work) work.finish nurse.onTaskFinished(work)");
+    EXPECT_EQ(log(),
+              "nurse.onTaskFinishing(work) system.onTaskFinish(work) work.finish nurse.onTaskFinished(work)");
     EXPECT_TRUE(work->hasEnded());
     EXPECT_EQ(system->getRunningCount(), 0u);
     EXPECT_FALSE(nurse->hasTasks());
@@ -161,7 +163,8 @@ TEST_F(TaskSystemTest, RefusedStartsRunTheCancelSequence)
          "nurse.onTaskAssigned(work) system.onTaskStart(work) work.cancel nurse.onTaskCancel(work) "
          "system.onTaskCancel(work)"},
         {"the task's start answers false", false, true,
-         "nurse.onTaskAssigned(work) system.onTaskStart(work) work.start work.cancel nurse.onTaskCancel(work) "
+         "nurse.onTaskAssigned(work) system.onTaskStart(work) work.start work.cancel "
+         "nurse.onTaskCancel(work) "
          "system.onTaskCancel(work)"},
     };
     for (const Case& c : cases)
@@ -275,7 +278,8 @@ TEST_F(TaskSystemTest, ATaskOfAGoneActorReaddressedBeforeTheNextTickGoesToItsNew
     auto work = task("work", gone);
     gone->setObsolete(true);
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [gone](const Tovan2::SmartPtr<Tovan2::GameNode>& node) { return node.get() == gone; }),
+                               [gone](const Tovan2::SmartPtr<Tovan2::GameNode>& node)
+                               { return node.get() == gone; }),
                 nodes.end());
     step(0);
     ASSERT_TRUE(work->hasLostActor());
@@ -390,7 +394,8 @@ TEST_F(TaskSystemTest, TasksOfAnActorThatIsGoneAreCancelled)
     EXPECT_TRUE(waiting->hasEnded());
     EXPECT_EQ(system->getPendingCount(), 0u);
     EXPECT_EQ(system->getRunningCount(), 0u);
-    EXPECT_EQ(log(), "waiting.cancel system.onTaskCancel(waiting) running.cancel system.onTaskCancel(running)");
+    EXPECT_EQ(log(),
+              "waiting.cancel system.onTaskCancel(waiting) running.cancel system.onTaskCancel(running)");
 }
 
 TEST_F(TaskSystemTest, CancellingAnActorsTasksCanSpareAllButItsWalks)

@@ -25,11 +25,19 @@ TEST_F(TaskTest, TheTimerStepEndsOnceTheDurationIsReachedAndEverAfter)
     } cases[] = {
         {"the default duration ends at once", 0, true, {16, 0}, {true, true}},
         {"endless", -1, true, {16, 100000, INT_MAX}, {false, false, false}},
-        {"3000 then every step", 3000, true, {1000, 1000, 1000, 0, 0, 16}, {false, false, true, true, true, true}},
+        {"3000 then every step",
+         3000,
+         true,
+         {1000, 1000, 1000, 0, 0, 16},
+         {false, false, true, true, true, true}},
         {"a step past the end", 3000, true, {2999, 5000, 0}, {false, true, true}},
         {"inactive before its end", 20, false, {16, 16, 16}, {false, false, false}},
         // Fast-forward steps pile up without wrapping round to a time before the end.
-        {"huge steps saturate", 3000, true, {16777215, 16777215, INT_MAX, INT_MAX, 0}, {true, true, true, true, true}},
+        {"huge steps saturate",
+         3000,
+         true,
+         {16777215, 16777215, INT_MAX, INT_MAX, 0},
+         {true, true, true, true, true}},
     };
     for (const Case& c : cases)
     {
@@ -94,13 +102,8 @@ TEST_F(TaskTest, TheActorSetterTakesActorsOnly)
         const char* value;
         const char* expectedActor;
     } cases[] = {
-        {"'bed'", "bed"},
-        {"bed", "bed"},
-        {"'lamp'", nullptr},
-        {"lamp", nullptr},
-        {"'nobody'", nullptr},
-        {"{}", nullptr},
-        {"42", nullptr},
+        {"'bed'", "bed"},      {"bed", "bed"},  {"'lamp'", nullptr}, {"lamp", nullptr},
+        {"'nobody'", nullptr}, {"{}", nullptr}, {"42", nullptr},
     };
     for (const Case& c : cases)
     {
@@ -160,7 +163,8 @@ TEST_F(TaskTest, ItsDescriptionNamesClassDurationAndFlags)
         const char* expected;
     } cases[] = {
         {"{class = 'Task'}", "", "Task: Task, duration=0"},
-        {"{class = 'Task', duration = -1, skippable = false}", "", "Task: Task, infinite duration, unskippable"},
+        {"{class = 'Task', duration = -1, skippable = false}", "",
+         "Task: Task, infinite duration, unskippable"},
         {"{class = 'Task', duration = 3000, playDefaultAnimationOnFinish = true}", "",
          "Task: Task, duration=3000, PDAOF"},
         {"{class = 'WalkToTask'}", "", "Task: WalkToTask, duration=0, PDAOF"},
@@ -278,7 +282,8 @@ TEST_F(LuaTaskTest, StartAnswersByTheScriptsResult)
 
 TEST_F(LuaTaskTest, UpdateComesFromTheDescriptionOrIsTheTimerStep)
 {
-    run("function slowUpdate(self, step) self.stepped = (self.stepped or 0) + step; return self.stepped >= 30 end");
+    run("function slowUpdate(self, step) self.stepped = (self.stepped or 0) + step; return self.stepped >= "
+        "30 end");
     struct Case
     {
         const char* description;

@@ -187,8 +187,8 @@ TEST_F(TasksAnimationTest, OnlyAnimationsWithoutUnskippableTasksTimeOut)
         {"unskippable follower", "{class = 'Task', duration = -1}",
          "{class = 'Task', duration = -1, skippable = false}", false, 0},
         // Dropped all the same, though its task refuses the skip and it never ends.
-        {"a script that refuses", "{class = 'LuaTask', duration = -1, skip = function() return false end}", nullptr,
-         true, 0},
+        {"a script that refuses", "{class = 'LuaTask', duration = -1, skip = function() return false end}",
+         nullptr, true, 0},
     };
     for (const Case& c : cases)
     {

@@ -77,9 +77,10 @@ protected:
         actors[name] = Tovan2::SmartPtr<RecordingObject>(made);
         root->addChild(made);
         publish(name, made);
-        run(name + ".acceptsTask = function(self, task) return task.actor == self end\n"
-                   "for _, callback in ipairs{'onTaskAssigned', 'onTaskStart', 'onTaskFinishing',"
-                   " 'onTaskFinished', 'onTaskCancel'} do\n" +
+        run(name +
+            ".acceptsTask = function(self, task) return task.actor == self end\n"
+            "for _, callback in ipairs{'onTaskAssigned', 'onTaskStart', 'onTaskFinishing',"
+            " 'onTaskFinished', 'onTaskCancel'} do\n" +
             name + "[callback] = function(self, task) count('" + name + ".' .. callback) end\nend");
         return made;
     }
