@@ -14,7 +14,7 @@ FUZZ_RSS_MB ?= 512
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= true
 
-.PHONY: setup run test tsan build fuzz fuzz-smoke bench clean
+.PHONY: setup run test tsan build fuzz fuzz-smoke bench clean format
 
 setup:
 	@bash scripts/setup
@@ -29,8 +29,14 @@ run: build
 	  echo "make run: the game program larkspur does not exist yet; see README.md"; exit 1; fi
 	cd data && ../$(BUILD)/app/larkspur
 
+# Formats every tracked C++ source with the committed .clang-format (`make test` checks the files a
+# change touches).
+format: setup
+	bash tools/format/check_format.sh . --fix
+
 # Tests build in Debug under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: setup
+	bash tools/format/check_format.sh . --changed
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
