@@ -299,10 +299,7 @@ void CareLevel::placeInRoom(const Tovan2::LuaVar& areaId)
     room->fadeVisibility(true);
     if (View* view = getView())
     {
-        Target centre;
-        centre.type = Target::AREA;
-        centre.pointer = static_cast<Area*>(room);
-        const Tovan2::Point_t<float> position = centre.getPosition();
+        const Tovan2::Point_t<float> position = Target::ofArea(room).getPosition();
         view->setCenter(position.x, position.y);
     }
 }

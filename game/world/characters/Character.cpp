@@ -62,13 +62,9 @@ float applyValueModifiers(SpriteExt* object, const std::string& name, float valu
 SpriteExt* placeSprite(const QueuePosition& position)
 {
     const Target target = position.getTarget();
-    if (!target.pointer)
-        return nullptr;
-    if (target.type == Target::OBJECT)
-        return static_cast<Object*>(target.pointer);
-    if (target.type == Target::SPRITE)
-        return static_cast<SpriteExt*>(target.pointer);
-    return nullptr;
+    if (Object* object = target.asObject())
+        return object;
+    return target.asSprite();
 }
 
 // The object a queue place stands for, while it lives.
@@ -259,26 +255,17 @@ Target Character::getWorkTarget()
         return station->getWorkTarget();
     if (Station* station = queuedStation())
         return Target::atPoint(station->getWorkPos());
-    Target target;
-    target.type = Target::GRID_NODE;
     iLevelServices* level = currentLevel();
     Grid* grid = level ? level->getLevelGrid() : nullptr;
-    if (grid)
-    {
-        const Tovan2::Point_t<float> position = getPosition();
-        target.pointer = grid->nodeAt(position.x, position.y);
-    }
-    return target;
+    const Tovan2::Point_t<float> position = getPosition();
+    return Target::ofGridNode(grid ? grid->nodeAt(position.x, position.y) : nullptr);
 }
 
 Target Character::getQueueSpotTarget()
 {
     if (Station* station = queuedStation())
         return Target::atPoint(station->getExitPos());
-    Target target;
-    target.type = Target::QUEUE_SPOT;
-    target.pointer = m_queueSpot.get();
-    return target;
+    return Target::ofQueueSpot(m_queueSpot.get());
 }
 
 Station* Character::queuedStation() const

@@ -11,10 +11,9 @@ QueuePosition::QueuePosition(Queue* queue, const Tovan2::Point_t<float>& point)
 {
 }
 
-QueuePosition::QueuePosition(Queue* queue, Object* object) : m_object(object), m_queue(queue)
+QueuePosition::QueuePosition(Queue* queue, Object* object)
+    : m_target(Target::ofObject(object)), m_queue(queue)
 {
-    m_target.type = Target::OBJECT;
-    m_target.pointer = object;
 }
 
 QueuePosition::~QueuePosition()
@@ -26,9 +25,7 @@ QueuePosition::~QueuePosition()
 Target QueuePosition::getTarget() const
 {
     // The object may have left the level while the queue still lists its place.
-    if (m_target.type == Target::OBJECT && !m_object.peek())
-        return Target();
-    return m_target;
+    return m_target.isValid() ? m_target : Target();
 }
 
 void QueuePosition::link(const std::shared_ptr<QueueSpot>& spot)

@@ -1,7 +1,6 @@
 #pragma once
 // One place of a queue line, owned by its queue: a point, or a level object whose work position
 // is the place. It is free while no living spot occupies it.
-#include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaObject.h"
@@ -59,9 +58,8 @@ private:
     void link(const std::shared_ptr<QueueSpot>& spot);
     void unlink();
 
+    // Names an object place's object weakly: the position does not keep it alive.
     Target m_target;
-    // The object of an object place, which the position does not keep alive.
-    Tovan2::WeakRef<Object> m_object;
     std::weak_ptr<QueueSpot> m_spot;
     const QueueSpot* m_spotIdentity = nullptr;
     Queue* m_queue = nullptr;

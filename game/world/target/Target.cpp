@@ -10,6 +10,7 @@
 #include "game/world/queue/QueuePosition.h"
 #include "game/world/queue/QueueSpot.h"
 #include "game/world/sprite/SpriteExt.h"
+#include "game/world/stations/Station.h"
 
 #include <lua.hpp>
 
@@ -57,19 +58,15 @@ public:
     bool tooDeep() const { return followDepth > MAX_FOLLOW_DEPTH; }
 };
 
-// What a kind 2 or 3 target stands for: the object's own work target, or the target of the
-// position the spot holds (empty while it holds none).
+// What an object or queue-spot target stands for: the object's own work target, or the target of
+// the position the spot holds (empty while it holds none, and once the thing is gone).
 Target followed(const Target& target)
 {
-    if (target.type == Target::OBJECT)
-        return static_cast<Object*>(target.pointer)->getWorkTarget();
-    const std::shared_ptr<QueuePosition> position = static_cast<QueueSpot*>(target.pointer)->getPosition();
+    if (Object* object = target.asObject())
+        return object->getWorkTarget();
+    const QueueSpot* spot = target.asQueueSpot();
+    const std::shared_ptr<QueuePosition> position = spot ? spot->getPosition() : nullptr;
     return position ? position->getTarget() : Target();
-}
-
-bool isFollowed(const Target& target)
-{
-    return (target.type == Target::OBJECT || target.type == Target::QUEUE_SPOT) && target.pointer;
 }
 
 void pushValue(Tovan2::LuaState& host, const Tovan2::LuaVar& value)
@@ -82,46 +79,68 @@ void pushValue(Tovan2::LuaState& host, const Tovan2::LuaVar& value)
 
 } // namespace
 
-Target::Target(const Tovan2::LuaVar& value) : type(SPRITE)
+Target::Target(const Tovan2::LuaVar& value) : m_aim(std::in_place_index<SPRITE>)
 {
     fromLua(value);
 }
 
 Target Target::atPoint(const Tovan2::Point_t<float>& position)
 {
-    Target target;
-    target.type = POINT;
-    target.x = position.x;
-    target.y = position.y;
-    return target;
+    return Target(Aim(std::in_place_index<POINT>, position));
+}
+
+Target Target::ofSprite(SpriteExt* sprite)
+{
+    return Target(Aim(std::in_place_index<SPRITE>, sprite));
+}
+
+Target Target::ofObject(Object* object)
+{
+    return Target(Aim(std::in_place_index<OBJECT>, object));
+}
+
+Target Target::ofQueueSpot(QueueSpot* spot)
+{
+    std::weak_ptr<QueueSpot> held;
+    if (spot)
+        held = spot->sharedAs<QueueSpot>();
+    return Target(Aim(std::in_place_index<QUEUE_SPOT>, std::move(held)));
+}
+
+Target Target::ofGridNode(GridNode* node)
+{
+    Cell cell;
+    if (Grid* grid = node ? node->getGrid() : nullptr)
+    {
+        cell.grid = grid;
+        cell.column = node->getColumn();
+        cell.row = node->getRow();
+        cell.generation = grid->getGeneration();
+    }
+    return Target(Aim(std::in_place_index<GRID_NODE>, std::move(cell)));
+}
+
+Target Target::ofArea(Area* area)
+{
+    return Target(Aim(std::in_place_index<AREA>, area));
 }
 
 Target& Target::fromLua(const Tovan2::LuaVar& value)
 {
     if (Tovan2::Interface* native = value.toInterface())
     {
-        void* aimed = nullptr;
-        int32_t kind = NONE;
         if (auto* area = dynamic_cast<Area*>(native))
-            kind = AREA, aimed = area;
+            *this = ofArea(area);
         else if (auto* node = dynamic_cast<GridNode*>(native))
-            kind = GRID_NODE, aimed = node;
+            *this = ofGridNode(node);
         else if (auto* object = dynamic_cast<Object*>(native))
-            kind = OBJECT, aimed = object;
+            *this = ofObject(object);
         else if (auto* sprite = dynamic_cast<SpriteExt*>(native))
-            kind = SPRITE, aimed = sprite;
+            *this = ofSprite(sprite);
         else if (auto* spot = dynamic_cast<QueueSpot*>(native))
-            kind = QUEUE_SPOT, aimed = spot;
+            *this = ofQueueSpot(spot);
         else if (auto* position = dynamic_cast<QueuePosition*>(native))
-        {
             *this = position->getTarget();
-            return *this;
-        }
-        else
-            return *this;
-        *this = Target();
-        type = kind;
-        pointer = aimed;
         return *this;
     }
     *this = Target();
@@ -130,9 +149,9 @@ Target& Target::fromLua(const Tovan2::LuaVar& value)
         iLevelServices* level = currentLevel();
         SpriteExt* sprite = level ? level->findSpriteExt(value.toString()) : nullptr;
         if (auto* object = dynamic_cast<Object*>(sprite))
-            type = OBJECT, pointer = object;
+            *this = ofObject(object);
         else if (sprite)
-            type = SPRITE, pointer = sprite;
+            *this = ofSprite(sprite);
     }
     else if (value.isTable())
     {
@@ -145,31 +164,76 @@ Target& Target::fromLua(const Tovan2::LuaVar& value)
 
 bool Target::isValid() const
 {
-    switch (type)
-    {
-    case POINT:
-        return true;
-    case SPRITE:
-    case OBJECT:
-    case QUEUE_SPOT:
-    case GRID_NODE:
-    case AREA:
-        return pointer != nullptr;
-    default:
-        return false;
-    }
+    return getKind() == POINT || getAimed() != nullptr;
+}
+
+Tovan2::Point_t<float> Target::getPoint() const
+{
+    const auto* point = std::get_if<POINT>(&m_aim);
+    return point ? *point : Tovan2::Point_t<float>();
+}
+
+Tovan2::BaseObject* Target::getAimed() const
+{
+    if (SpriteExt* sprite = asSprite())
+        return sprite;
+    if (Object* object = asObject())
+        return object;
+    if (QueueSpot* spot = asQueueSpot())
+        return spot;
+    if (GridNode* node = asGridNode())
+        return node;
+    return asArea();
+}
+
+SpriteExt* Target::asSprite() const
+{
+    const auto* held = std::get_if<SPRITE>(&m_aim);
+    return held ? held->peek() : nullptr;
+}
+
+Object* Target::asObject() const
+{
+    const auto* held = std::get_if<OBJECT>(&m_aim);
+    return held ? held->peek() : nullptr;
+}
+
+QueueSpot* Target::asQueueSpot() const
+{
+    const auto* held = std::get_if<QUEUE_SPOT>(&m_aim);
+    // Its owner keeps the spot alive past the call: the pointer lasts as long as the owner does.
+    return held ? held->lock().get() : nullptr;
+}
+
+GridNode* Target::asGridNode() const
+{
+    const Cell* cell = std::get_if<GRID_NODE>(&m_aim);
+    const Grid* grid = cell ? cell->grid.peek() : nullptr;
+    if (!grid || grid->getGeneration() != cell->generation)
+        return nullptr;
+    return grid->getNode(cell->column, cell->row);
+}
+
+Area* Target::asArea() const
+{
+    const auto* held = std::get_if<AREA>(&m_aim);
+    return held ? held->peek() : nullptr;
+}
+
+Station* Target::asStation() const
+{
+    return dynamic_cast<Station*>(asObject());
 }
 
 Tovan2::Point_t<float> Target::getPosition() const
 {
-    if (!pointer && type != POINT)
-        return Tovan2::Point_t<float>();
-    switch (type)
+    switch (getKind())
     {
     case SPRITE:
     {
-        auto* sprite = static_cast<SpriteExt*>(pointer);
-        return Tovan2::Point_t<float>(sprite->getWorldX(), sprite->getWorldY());
+        SpriteExt* sprite = asSprite();
+        return sprite ? Tovan2::Point_t<float>(sprite->getWorldX(), sprite->getWorldY())
+                      : Tovan2::Point_t<float>();
     }
     case OBJECT:
     case QUEUE_SPOT:
@@ -179,16 +243,19 @@ Tovan2::Point_t<float> Target::getPosition() const
     }
     case GRID_NODE:
     {
-        const GridNode* node = static_cast<const GridNode*>(pointer);
-        return node->getGrid() ? node->getGrid()->cellCorner(node->getColumn(), node->getRow())
-                               : Tovan2::Point_t<float>();
+        const GridNode* node = asGridNode();
+        return node ? node->getGrid()->cellCorner(node->getColumn(), node->getRow())
+                    : Tovan2::Point_t<float>();
     }
     case POINT:
-        return Tovan2::Point_t<float>(x, y);
+        return getPoint();
     case AREA:
     {
+        const Area* area = asArea();
+        if (!area)
+            return Tovan2::Point_t<float>();
         // The centre moves by the grid offset here but not in getGridNode: both as the game has them.
-        Tovan2::Point_t<float> center = static_cast<Area*>(pointer)->getCenter();
+        Tovan2::Point_t<float> center = area->getCenter();
         if (const Grid* grid = currentLevelGrid())
         {
             center.x -= static_cast<float>(grid->getOffsetX()) * static_cast<float>(grid->getCellWidth());
@@ -203,11 +270,10 @@ Tovan2::Point_t<float> Target::getPosition() const
 
 GridNode* Target::getGridNode() const
 {
-    if (!pointer && type != POINT)
-        return nullptr;
-    switch (type)
+    switch (getKind())
     {
     case SPRITE:
+        return asSprite() ? cellOf(getPosition()) : nullptr;
     case POINT:
         return cellOf(getPosition());
     case OBJECT:
@@ -221,9 +287,12 @@ GridNode* Target::getGridNode() const
         return guard.tooDeep() ? nullptr : followed(*this).getGridNode();
     }
     case GRID_NODE:
-        return static_cast<GridNode*>(pointer);
+        return asGridNode();
     case AREA:
-        return cellOf(static_cast<Area*>(pointer)->getCenter());
+    {
+        const Area* area = asArea();
+        return area ? cellOf(area->getCenter()) : nullptr;
+    }
     default:
         return nullptr;
     }
@@ -231,19 +300,23 @@ GridNode* Target::getGridNode() const
 
 Area* Target::getArea() const
 {
-    if (isFollowed(*this))
+    switch (getKind())
     {
+    case OBJECT:
+    case QUEUE_SPOT:
+    {
+        if (!isValid())
+            return nullptr;
         FollowGuard guard;
         return guard.tooDeep() ? nullptr : followed(*this).getArea();
     }
-    switch (type)
-    {
     case GRID_NODE:
-        return areaOfNode(static_cast<GridNode*>(pointer));
+        return areaOfNode(asGridNode());
     case AREA:
-        return static_cast<Area*>(pointer);
-    case NONE:
+        return asArea();
     case SPRITE:
+        return asSprite() ? areaOfNode(cellOf(getPosition())) : nullptr;
+    case NONE:
     case POINT:
         return areaOfNode(cellOf(getPosition()));
     default:
@@ -256,19 +329,20 @@ void Target::pushToLua(Tovan2::LuaState& host) const
     lua_State* state = host.getInterpreter();
     if (!state || !lua_checkstack(state, 3))
         return;
-    if (!pointer && type != POINT)
-    {
-        lua_pushnil(state);
-        return;
-    }
-    switch (type)
+    switch (getKind())
     {
     case SPRITE:
-        pushValue(host, static_cast<SpriteExt*>(pointer)->getLuaTable());
-        return;
     case OBJECT:
-        pushValue(host, static_cast<Object*>(pointer)->getLuaTable());
+    {
+        SpriteExt* sprite = asSprite();
+        if (!sprite)
+            sprite = asObject();
+        if (sprite)
+            pushValue(host, sprite->getLuaTable());
+        else
+            lua_pushnil(state);
         return;
+    }
     case QUEUE_SPOT:
     {
         FollowGuard guard;
@@ -279,13 +353,19 @@ void Target::pushToLua(Tovan2::LuaState& host) const
         return;
     }
     case GRID_NODE:
-        static_cast<GridNode*>(pointer)->pushToLua(host);
+        if (GridNode* node = asGridNode())
+            node->pushToLua(host);
+        else
+            lua_pushnil(state);
         return;
     case POINT:
-        pushPoint(host, Tovan2::Point_t<float>(x, y));
+        pushPoint(host, getPoint());
         return;
     case AREA:
-        pushPoint(host, static_cast<Area*>(pointer)->getCenter());
+        if (const Area* area = asArea())
+            pushPoint(host, area->getCenter());
+        else
+            lua_pushnil(state);
         return;
     default:
         lua_pushnil(state);

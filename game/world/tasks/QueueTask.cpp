@@ -18,10 +18,7 @@ Station* queuedStation(Character* character)
     const std::shared_ptr<QueuePosition> position = spot ? spot->getPosition() : nullptr;
     if (!position)
         return nullptr;
-    const Target target = position->getTarget();
-    if (target.type != Target::OBJECT || !target.pointer)
-        return nullptr;
-    return dynamic_cast<Station*>(static_cast<Object*>(target.pointer));
+    return position->getTarget().asStation();
 }
 
 } // namespace

@@ -22,10 +22,7 @@ void WalkToStationTask::loadFromLua(const Tovan2::LuaVar& description)
     WalkToTask::loadFromLua(description);
     if (!Tovan2::LuaVar(description["target"]).toBool())
         return;
-    const Target target = getTarget();
-    if (target.type != Target::OBJECT || !target.pointer)
-        return;
-    auto* station = dynamic_cast<Station*>(static_cast<Object*>(target.pointer));
+    Station* station = getTarget().asStation();
     if (!station)
         return;
     Queue* queue = station->getQueue();

@@ -5,49 +5,16 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
-#include "game/world/areas/Area.h"
 #include "game/world/characters/Character.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
-#include "game/world/objects/Object.h"
 #include "game/world/path/PathFinder.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/queue/QueuePosition.h"
 #include "game/world/queue/QueueSpot.h"
-#include "game/world/sprite/SpriteExt.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace
-{
-
-// Sprites, objects and areas are nodes, which a weak reference follows.
-bool namesNode(const Target& target)
-{
-    return target.pointer &&
-           (target.type == Target::SPRITE || target.type == Target::OBJECT || target.type == Target::AREA);
-}
-
-// The node a target names, for the kinds that name one; only for a target whose thing lives.
-Tovan2::GameNode* nodeOf(const Target& target)
-{
-    if (!namesNode(target))
-        return nullptr;
-    switch (target.type)
-    {
-    case Target::SPRITE:
-        return static_cast<SpriteExt*>(target.pointer);
-    case Target::OBJECT:
-        return static_cast<Object*>(target.pointer);
-    case Target::AREA:
-        return static_cast<Area*>(target.pointer);
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
 
 WalkToTask::WalkToTask()
 {
@@ -78,7 +45,7 @@ bool WalkToTask::start()
     auto* character = dynamic_cast<Character*>(getActor());
     if (character && character->releasesQueueSpotOnWalk())
         character->resetQueueSpot();
-    if (m_target.type == Target::QUEUE_SPOT)
+    if (m_target.getKind() == Target::QUEUE_SPOT)
     {
         m_waiting = false;
         if (character)
@@ -135,11 +102,11 @@ bool WalkToTask::update(int ms)
     auto* character = dynamic_cast<Character*>(getActor());
     if (!character)
         return true;
-    const bool toQueue = m_target.type == Target::QUEUE_SPOT;
-    if (toQueue && (m_targetSpot.expired() || character->getQueueSpot().get() != m_target.pointer))
+    const bool toQueue = m_target.getKind() == Target::QUEUE_SPOT;
+    if (toQueue && character->getQueueSpot().get() != m_target.asQueueSpot())
         return true;
-    // A sprite or object that went leaves nowhere to walk to.
-    if (namesNode(m_target) && !m_targetNode.peek())
+    // A thing that went leaves nowhere to walk to.
+    if (m_target.getKind() != Target::NONE && !m_target.isValid())
         return true;
 
     const Tovan2::Point_t<float> q = getTarget().getPosition();
@@ -194,7 +161,7 @@ bool WalkToTask::update(int ms)
 
 bool WalkToTask::arriveAtQueue(Character* character)
 {
-    if (m_target.type != Target::QUEUE_SPOT)
+    if (m_target.getKind() != Target::QUEUE_SPOT)
         return true;
     const std::shared_ptr<QueuePosition> position = targetSpotPosition();
     Queue* queue = position ? position->getQueue() : nullptr;
@@ -245,9 +212,8 @@ Tovan2::Point_t<float> WalkToTask::pointAlongPath(const Tovan2::Point_t<float>& 
 
 std::shared_ptr<QueuePosition> WalkToTask::targetSpotPosition() const
 {
-    if (m_target.type != Target::QUEUE_SPOT || m_targetSpot.expired())
-        return nullptr;
-    return static_cast<QueueSpot*>(m_target.pointer)->getPosition();
+    const QueueSpot* spot = m_target.asQueueSpot();
+    return spot ? spot->getPosition() : nullptr;
 }
 
 void WalkToTask::notifyWalkToQueue(Character* character) const
@@ -261,20 +227,12 @@ void WalkToTask::notifyWalkToQueue(Character* character) const
 
 Target WalkToTask::getTarget() const
 {
-    if (namesNode(m_target) && !m_targetNode.peek())
-        return Target();
-    if (m_target.type == Target::QUEUE_SPOT && m_targetSpot.expired())
-        return Target();
-    return m_target;
+    return m_target.isValid() ? m_target : Target();
 }
 
 void WalkToTask::setTarget(const Target& target)
 {
     m_target = target;
-    m_targetNode = nodeOf(target);
-    m_targetSpot.reset();
-    if (target.type == Target::QUEUE_SPOT && target.pointer)
-        m_targetSpot = static_cast<QueueSpot*>(target.pointer)->weak_from_this();
 }
 
 void WalkToTask::registerLuaClass(Tovan2::LuaState& host)

@@ -5,17 +5,11 @@
 // along a path found on the level's grid, or straight when none is found or asked for, and always
 // ends exactly on the target's position; it follows a target that moves. A walk to a queue spot
 // waits in its queue until the spot reaches the front, and ends when the character loses the spot.
-#include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "game/world/path/Path.h"
 #include "game/world/tasks/Task.h"
 
 #include <memory>
-
-namespace Tovan2
-{
-class BaseObject;
-} // namespace Tovan2
 
 class Character;
 class QueuePosition;
@@ -34,7 +28,7 @@ public:
     // One step along the path; true on arrival (or at once for an actor that is no character).
     bool update(int ms) override;
 
-    // The target, or the empty target once the node or queue spot it names is gone.
+    // The target, or the empty target once the thing it names is gone.
     Target getTarget() const;
     void setTarget(const Target& target);
 
@@ -66,8 +60,4 @@ private:
     Path m_path;
     float m_walked = 0.0f;
     bool m_waiting = false;
-    // The node behind a sprite or object target, so that a target that went reads as none.
-    Tovan2::WeakRef<Tovan2::GameNode> m_targetNode;
-    // The spot behind a queue-spot target, likewise.
-    std::weak_ptr<Tovan2::BaseObject> m_targetSpot;
 };

@@ -53,10 +53,8 @@ void WorkTask::loadFromLua(const LuaVar& description)
     const LuaVar target = description["target"];
     if (target.toBool())
     {
-        Target read;
-        read.fromLua(target);
-        if (read.type == Target::OBJECT && read.pointer)
-            setTargetObject(static_cast<Object*>(read.pointer));
+        if (Object* object = Target(target).asObject())
+            setTargetObject(object);
     }
     const LuaVar lock = description["positionLock"];
     if (lock.toBool())

@@ -39,11 +39,11 @@ TEST_F(LevelRoomsTest, RoomsOfTheAreasListUseTheLevelsGridAndAreFoundWhereTheyLi
     exit.setActor(patient.get());
     patient->setWorkPos(Tovan2::Point_t<float>(40.0f, 20.0f));
     EXPECT_EQ(patient->getWorkArea(), exam);
-    EXPECT_EQ(exit.getWorkTarget().type, Target::POINT);
+    EXPECT_EQ(exit.getWorkTarget().getKind(), Target::POINT);
     EXPECT_FLOAT_EQ(exit.getWorkTarget().getPosition().x, 300.0f);
     patient->setWorkPos(Tovan2::Point_t<float>(240.0f, 20.0f));
     EXPECT_EQ(patient->getWorkArea(), made->getAreaById(2));
-    EXPECT_EQ(exit.getWorkTarget().type, Target::NONE);
+    EXPECT_EQ(exit.getWorkTarget().getKind(), Target::NONE);
 }
 
 } // namespace

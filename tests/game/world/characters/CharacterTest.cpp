@@ -281,7 +281,7 @@ TEST_F(CharacterTest, AStationThatGoesLeavesNothingBehindInTheCharacter)
         bed->setWorkPos(Tovan2::Point_t<float>(3.0f, 4.0f));
         nurse->onEnterStation(bed.get());
         EXPECT_EQ(nurse->getStation(), bed.get());
-        EXPECT_EQ(nurse->getWorkTarget().type, Target::POINT);
+        EXPECT_EQ(nurse->getWorkTarget().getKind(), Target::POINT);
         publish("goingBed", bed.get());
         run("goingBed.valueMultipliers = {walkSpeed = 2}; goingBed = nil");
         EXPECT_FLOAT_EQ(nurse->calcValue("walkSpeed", 10.0f), 20.0f);
@@ -291,8 +291,8 @@ TEST_F(CharacterTest, AStationThatGoesLeavesNothingBehindInTheCharacter)
     EXPECT_TRUE(truth("nurse.station == nil"));
     // Without a station the work target is the cell under the character.
     const Target target = nurse->getWorkTarget();
-    EXPECT_EQ(target.type, Target::GRID_NODE);
-    EXPECT_EQ(target.pointer, level.grid->nodeAt(40.0f, 40.0f));
+    EXPECT_EQ(target.getKind(), Target::GRID_NODE);
+    EXPECT_EQ(target.asGridNode(), level.grid->nodeAt(40.0f, 40.0f));
 }
 
 TEST_F(CharacterTest, QueueingForAStationAimsAtItsExitAndItsWorkPosition)
@@ -306,26 +306,26 @@ TEST_F(CharacterTest, QueueingForAStationAimsAtItsExitAndItsWorkPosition)
 
     nurse->createQueueSpot(queue->getLines()[0][1]);
     Target target = nurse->getQueueSpotTarget();
-    EXPECT_EQ(target.type, Target::QUEUE_SPOT);
-    EXPECT_EQ(target.pointer, nurse->getQueueSpot().get());
+    EXPECT_EQ(target.getKind(), Target::QUEUE_SPOT);
+    EXPECT_EQ(target.asQueueSpot(), nurse->getQueueSpot().get());
     EXPECT_FLOAT_EQ(target.getPosition().x, 20.0f);
 
     nurse->createQueueSpot(atBed);
     EXPECT_TRUE(queue->getLines()[0][1]->isFree());
     target = nurse->getQueueSpotTarget();
-    EXPECT_EQ(target.type, Target::POINT);
-    EXPECT_FLOAT_EQ(target.x, 70.0f);
-    EXPECT_FLOAT_EQ(target.y, 80.0f);
+    EXPECT_EQ(target.getKind(), Target::POINT);
+    EXPECT_FLOAT_EQ(target.getPoint().x, 70.0f);
+    EXPECT_FLOAT_EQ(target.getPoint().y, 80.0f);
     target = nurse->getWorkTarget();
-    EXPECT_EQ(target.type, Target::POINT);
-    EXPECT_FLOAT_EQ(target.x, 5.0f);
-    EXPECT_FLOAT_EQ(target.y, 6.0f);
+    EXPECT_EQ(target.getKind(), Target::POINT);
+    EXPECT_FLOAT_EQ(target.getPoint().x, 5.0f);
+    EXPECT_FLOAT_EQ(target.getPoint().y, 6.0f);
     // The queue task waits at the exit and works at the station.
     auto waiting = task<QueueTask>("{class = 'QueueTask'}");
     ASSERT_NE(waiting, nullptr);
     waiting->setActor(nurse);
-    EXPECT_EQ(waiting->getWorkTarget().type, Target::POINT);
-    EXPECT_FLOAT_EQ(waiting->getWorkTarget().x, 70.0f);
+    EXPECT_EQ(waiting->getWorkTarget().getKind(), Target::POINT);
+    EXPECT_FLOAT_EQ(waiting->getWorkTarget().getPoint().x, 70.0f);
     EXPECT_TRUE(waiting->start());
     EXPECT_EQ(waiting->getTargetObject(), bed);
 }
@@ -338,7 +338,7 @@ TEST_F(CharacterTest, AQueueTaskWithoutAStationNeedsItsDescriptionsObject)
     auto waiting = task<QueueTask>("{class = 'QueueTask'}");
     ASSERT_NE(waiting, nullptr);
     waiting->setActor(nurse);
-    EXPECT_EQ(waiting->getWorkTarget().type, Target::QUEUE_SPOT);
+    EXPECT_EQ(waiting->getWorkTarget().getKind(), Target::QUEUE_SPOT);
     EXPECT_FALSE(waiting->start());
     RecordingObject* desk = actor("desk");
     auto given = task<QueueTask>("{class = 'QueueTask', target = desk}");

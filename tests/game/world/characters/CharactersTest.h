@@ -130,10 +130,7 @@ protected:
 
     static Target spotTarget(const std::shared_ptr<QueueSpot>& spot)
     {
-        Target target;
-        target.type = Target::QUEUE_SPOT;
-        target.pointer = spot.get();
-        return target;
+        return Target::ofQueueSpot(spot.get());
     }
 
     std::vector<GridNodeLock> locks;

@@ -414,9 +414,7 @@ TEST_F(PathCalculate, TheWayRunsFromExactPositionToExactPosition)
 TEST_F(PathCalculate, AGridNodeTargetStandsOnItsCellsCorner)
 {
     const Grid* grid = openGrid(3, 3);
-    Target to;
-    to.type = Target::GRID_NODE;
-    to.pointer = grid->getNode(2, 0);
+    const Target to = Target::ofGridNode(grid->getNode(2, 0));
     EXPECT_EQ(to.getGridNode(), grid->getNode(2, 0));
     EXPECT_EQ(to.getPosition(), Tovan2::Point_t<float>(64.0f, 0.0f));
     PathFinderAStar finder;
@@ -437,8 +435,7 @@ TEST_F(PathCalculate, NoWayLeavesThePathEmpty)
         Target to;
         iLevelServices* level;
     };
-    Target sprite;
-    sprite.type = Target::SPRITE;
+    const Target sprite = Target::ofSprite(nullptr);
     const Case cases[] = {
         {"the same cell", inside, Target::atPoint(30.0f, 30.0f), &level},
         {"a blocked goal", inside, Target::atPoint(70.0f, 5.0f), &level},

@@ -80,7 +80,7 @@ TEST_F(WorkTargetTest, MadeFromEveryKindOfScriptValue)
     {
         const char* value;
         int32_t type;
-        void* pointer;
+        Tovan2::BaseObject* aimed;
         float x, y;
     } cases[] = {
         {"{x = 10, y = 20}", Target::POINT, nullptr, 10.0f, 20.0f},
@@ -107,29 +107,29 @@ TEST_F(WorkTargetTest, MadeFromEveryKindOfScriptValue)
     {
         SCOPED_TRACE(c.value);
         const Target target = targetOf(c.value);
-        EXPECT_EQ(target.type, c.type);
-        EXPECT_EQ(target.pointer, c.pointer);
-        EXPECT_FLOAT_EQ(target.x, c.x);
-        EXPECT_FLOAT_EQ(target.y, c.y);
+        EXPECT_EQ(target.getKind(), c.type);
+        EXPECT_EQ(target.getAimed(), c.aimed);
+        EXPECT_FLOAT_EQ(target.getPoint().x, c.x);
+        EXPECT_FLOAT_EQ(target.getPoint().y, c.y);
     }
     // A queue position at an object stands for the object.
     publishPosition(1);
-    EXPECT_EQ(targetOf("position").type, Target::OBJECT);
-    EXPECT_EQ(targetOf("position").pointer, desk);
+    EXPECT_EQ(targetOf("position").getKind(), Target::OBJECT);
+    EXPECT_EQ(targetOf("position").asObject(), desk);
     // Native objects overwrite a point the target held; a foreign one keeps it.
     Target held = Target::atPoint(1.0f, 2.0f);
     held.fromLua(run("return desk"));
-    EXPECT_FLOAT_EQ(held.x, 0.0f);
+    EXPECT_FLOAT_EQ(held.getPoint().x, 0.0f);
     held = Target::atPoint(1.0f, 2.0f);
     held.fromLua(run("return timer"));
-    EXPECT_EQ(held.type, Target::POINT);
-    EXPECT_FLOAT_EQ(held.x, 1.0f);
+    EXPECT_EQ(held.getKind(), Target::POINT);
+    EXPECT_FLOAT_EQ(held.getPoint().x, 1.0f);
 }
 
 TEST_F(WorkTargetTest, NamesNeedACurrentLevel)
 {
     level.current = false;
-    EXPECT_EQ(targetOf("'desk'").type, Target::NONE);
+    EXPECT_EQ(targetOf("'desk'").getKind(), Target::NONE);
     levelGrid(4, 4);
     EXPECT_EQ(Target::atPoint(10.0f, 10.0f).getGridNode(), nullptr);
     EXPECT_EQ(Target::atPoint(70.0f, 10.0f).getArea(), nullptr);
@@ -137,8 +137,7 @@ TEST_F(WorkTargetTest, NamesNeedACurrentLevel)
 
 TEST_F(WorkTargetTest, Validity)
 {
-    Target spriteWithout;
-    spriteWithout.type = Target::SPRITE;
+    const Target spriteWithout = Target::ofSprite(nullptr);
     EXPECT_FALSE(Target().isValid());
     EXPECT_FALSE(spriteWithout.isValid());
     EXPECT_TRUE(Target::atPoint(0.0f, 0.0f).isValid());
@@ -152,9 +151,7 @@ TEST_F(WorkTargetTest, PositionsGridNodesAndAreasByKind)
     ASSERT_NE(grid, nullptr);
     ward->markGrid(*grid);
     plant->setWorldPosition(100.0f, 40.0f, 0.0f);
-    Target node;
-    node.type = Target::GRID_NODE;
-    node.pointer = grid->getNode(3, 1);
+    const Target node = Target::ofGridNode(grid->getNode(3, 1));
     Object* walker = object("walker", "{class = 'Object', name = 'walker'}");
     std::shared_ptr<QueueSpot> spot = QueueSpot::take(walker, queue->getLines()[0][1]);
     setGlobal("spot", spot->getLuaTable());
@@ -214,9 +211,7 @@ TEST_F(WorkTargetTest, ASpotWithoutAPlaceAndAGoneObjectAnswerLikeTheEmptyTarget)
     levelGrid(8, 8);
     Object* walker = object("walker", "{class = 'Object', name = 'walker'}");
     std::shared_ptr<QueueSpot> spot = QueueSpot::take(walker, queue->getLines()[0][0]);
-    Target target;
-    target.type = Target::QUEUE_SPOT;
-    target.pointer = spot.get();
+    const Target target = Target::ofQueueSpot(spot.get());
     // Loading again drops the places the spot held.
     queue->loadPositions();
     EXPECT_FLOAT_EQ(target.getPosition().x, 0.0f);
@@ -229,14 +224,14 @@ TEST_F(WorkTargetTest, ASpotWithoutAPlaceAndAGoneObjectAnswerLikeTheEmptyTarget)
     queue->set(run("return {positions = {{'stool'}}}"));
     queue->loadPositions();
     std::shared_ptr<QueuePosition> place = queue->getLines()[0][0];
-    EXPECT_EQ(place->getTarget().pointer, stool);
+    EXPECT_EQ(place->getTarget().asObject(), stool);
     level.sprites.erase("stool");
     run("stool = nil");
     nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
                                [stool](const Tovan2::SmartPtr<Tovan2::GameNode>& kept)
                                { return kept.get() == stool; }),
                 nodes.end());
-    EXPECT_EQ(place->getTarget().type, Target::NONE);
+    EXPECT_EQ(place->getTarget().getKind(), Target::NONE);
 }
 
 TEST_F(WorkTargetTest, HandedToScriptsAsOneValue)
@@ -246,14 +241,9 @@ TEST_F(WorkTargetTest, HandedToScriptsAsOneValue)
     Object* walker = object("walker", "{class = 'Object', name = 'walker'}");
     std::shared_ptr<QueueSpot> atPoint = QueueSpot::take(walker, queue->getLines()[0][0]);
     std::shared_ptr<QueueSpot> atDesk = QueueSpot::take(walker, queue->getLines()[0][1]);
-    Target node;
-    node.type = Target::GRID_NODE;
-    node.pointer = grid->getNode(2, 3);
-    Target spotAtPoint;
-    spotAtPoint.type = Target::QUEUE_SPOT;
-    spotAtPoint.pointer = atPoint.get();
-    Target spotAtDesk = spotAtPoint;
-    spotAtDesk.pointer = atDesk.get();
+    const Target node = Target::ofGridNode(grid->getNode(2, 3));
+    const Target spotAtPoint = Target::ofQueueSpot(atPoint.get());
+    const Target spotAtDesk = Target::ofQueueSpot(atDesk.get());
 
     struct Case
     {
@@ -279,7 +269,7 @@ TEST_F(WorkTargetTest, HandedToScriptsAsOneValue)
     }
     // A node handed over comes back as the same node.
     pushAsGlobal(node);
-    EXPECT_EQ(targetOf("pushed").pointer, grid->getNode(2, 3));
+    EXPECT_EQ(targetOf("pushed").asGridNode(), grid->getNode(2, 3));
 }
 
 } // namespace

@@ -168,10 +168,7 @@ TEST_F(CharacterWalkTest, WalksPlanWithTheLevelsFinderAsAFreshOneWould)
         RecordingCharacter* nurse = character("nurse", c.from.x, c.from.y);
         SpriteExt* mark = keep(new SpriteExt("mark"));
         mark->setWorldPosition(c.to.x, c.to.y, 0.0f);
-        Target target;
-        target.type = Target::SPRITE;
-        target.pointer = mark;
-        auto walking = walk(nurse, target);
+        auto walking = walk(nurse, Target::ofSprite(mark));
         for (int plan = 0; plan < 2; ++plan)
         {
             PathFinderAStar fresh;
@@ -278,10 +275,7 @@ TEST_F(CharacterWalkTest, AWalkFollowsATargetThatMovesAndEndsWhenItGoes)
 {
     RecordingCharacter* nurse = character("nurse", 0.0f, 0.0f);
     RecordingCharacter* doctor = character("doctor", 100.0f, 0.0f);
-    Target target;
-    target.type = Target::SPRITE;
-    target.pointer = static_cast<SpriteExt*>(doctor);
-    auto follow = walk(nurse, target);
+    auto follow = walk(nurse, Target::ofSprite(doctor));
     EXPECT_FALSE(follow->update(16));
     EXPECT_NEAR(nurse->getOwnWorldX(), 3.2f, 1e-4f);
     // The doctor steps away each frame; the nurse still gains on it every frame.
@@ -379,9 +373,9 @@ TEST_F(CharacterWalkTest, AWalkToAStationGoesToItsBestFreePlaceOrItsExit)
     auto toBed = task<WalkToStationTask>("{class = 'WalkToStationTask', target = bed}");
     ASSERT_NE(toBed, nullptr);
     Target target = toBed->getTarget();
-    EXPECT_EQ(target.type, Target::POINT);
-    EXPECT_EQ(target.x, 300.0f);
-    EXPECT_EQ(target.y, 40.0f);
+    EXPECT_EQ(target.getKind(), Target::POINT);
+    EXPECT_EQ(target.getPoint().x, 300.0f);
+    EXPECT_EQ(target.getPoint().y, 40.0f);
 
     Desk* desk = station<Desk>("desk");
     desk->set(run("return {queueDesc = {class = 'Queue', positions = {{{10, 10}, {20, 10}}}}}"));
@@ -392,20 +386,20 @@ TEST_F(CharacterWalkTest, AWalkToAStationGoesToItsBestFreePlaceOrItsExit)
     first->createQueueSpot(desk->getQueue()->getLines()[0][0]);
     auto toDesk = task<WalkToStationTask>("{class = 'WalkToStationTask', target = desk}");
     ASSERT_NE(toDesk, nullptr);
-    EXPECT_EQ(toDesk->getTarget().type, Target::POINT);
-    EXPECT_EQ(toDesk->getTarget().x, 20.0f);
+    EXPECT_EQ(toDesk->getTarget().getKind(), Target::POINT);
+    EXPECT_EQ(toDesk->getTarget().getPoint().x, 20.0f);
     // A full queue leaves the desk itself as the target.
     RecordingCharacter* second = character("second");
     second->createQueueSpot(desk->getQueue()->getLines()[0][1]);
     auto toFullDesk = task<WalkToStationTask>("{class = 'WalkToStationTask', target = desk}");
     ASSERT_NE(toFullDesk, nullptr);
-    EXPECT_EQ(toFullDesk->getTarget().type, Target::OBJECT);
-    EXPECT_EQ(toFullDesk->getTarget().pointer, static_cast<Object*>(desk));
+    EXPECT_EQ(toFullDesk->getTarget().getKind(), Target::OBJECT);
+    EXPECT_EQ(toFullDesk->getTarget().asObject(), static_cast<Object*>(desk));
     // Any other target is kept.
     auto toPoint = task<WalkToStationTask>("{class = 'WalkToStationTask', target = {7, 8}}");
     ASSERT_NE(toPoint, nullptr);
-    EXPECT_EQ(toPoint->getTarget().type, Target::POINT);
-    EXPECT_EQ(toPoint->getTarget().x, 7.0f);
+    EXPECT_EQ(toPoint->getTarget().getKind(), Target::POINT);
+    EXPECT_EQ(toPoint->getTarget().getPoint().x, 7.0f);
     first->resetQueueSpot();
     second->resetQueueSpot();
 }

@@ -77,10 +77,10 @@ TEST_F(ExitTaskTest, TheWayLeadsToTheFirstExitOfTheActorsRoom)
         auto exit = task<ExitTask>("{class = 'ExitTask'}");
         ASSERT_NE(exit, nullptr);
         // No actor yet: nowhere either.
-        EXPECT_EQ(exit->getWorkTarget().type, Target::NONE);
+        EXPECT_EQ(exit->getWorkTarget().getKind(), Target::NONE);
         exit->setActor(patient);
         const Target target = exit->getWorkTarget();
-        EXPECT_EQ(target.type, c.type);
+        EXPECT_EQ(target.getKind(), c.type);
         EXPECT_FLOAT_EQ(target.getPosition().x, c.x);
         EXPECT_FLOAT_EQ(target.getPosition().y, c.y);
         level.areas.clear();
@@ -130,7 +130,7 @@ TEST_F(ExitTaskTest, AtTheExitTheActorLeavesThroughTheCancelSequenceAndIsFreed)
     EXPECT_TRUE(alive.expired());
     // What the task keeps of its actor reads as gone, and the system goes on.
     EXPECT_EQ(exit->getActor(), nullptr);
-    EXPECT_EQ(exit->getWorkTarget().type, Target::NONE);
+    EXPECT_EQ(exit->getWorkTarget().getKind(), Target::NONE);
     frame(16);
     EXPECT_EQ(countOf("system.onTaskCancel"), 1);
 }

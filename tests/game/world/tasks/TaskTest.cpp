@@ -339,7 +339,7 @@ TEST_F(LuaTaskTest, ClickSkipAndWorkTargetAskTheScript)
         EXPECT_EQ(made->click(), c.click);
         EXPECT_EQ(made->skip(), c.skip);
         const Target target = made->getWorkTarget();
-        EXPECT_EQ(target.type, c.targetType);
+        EXPECT_EQ(target.getKind(), c.targetType);
         EXPECT_FLOAT_EQ(target.getPosition().x, c.x);
         EXPECT_FLOAT_EQ(target.getPosition().y, c.y);
     }

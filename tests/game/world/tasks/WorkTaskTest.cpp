@@ -54,7 +54,7 @@ TEST_F(WorkTaskTest, TheDescriptionTakesObjectTargetsOnly)
         EXPECT_EQ(made->getTargetObject(), c.takesDesk ? desk : nullptr);
         EXPECT_TRUE(made->getPlayDefaultAnimationOnFinish());
         const Target target = made->getWorkTarget();
-        EXPECT_EQ(target.type, c.takesDesk ? Target::POINT : Target::NONE);
+        EXPECT_EQ(target.getKind(), c.takesDesk ? Target::POINT : Target::NONE);
         EXPECT_FLOAT_EQ(target.getPosition().x, c.takesDesk ? 7.0f : 0.0f);
         // Without an object the work cannot start.
         EXPECT_EQ(made->start(), c.takesDesk);
@@ -158,7 +158,7 @@ TEST_F(WorkTaskTest, AGoneObjectEndsTheWorkAndKeepsItFromStarting)
     EXPECT_FALSE(running->hasEnded());
     destroy("desk");
     EXPECT_EQ(running->getTargetObject(), nullptr);
-    EXPECT_EQ(running->getWorkTarget().type, Target::NONE);
+    EXPECT_EQ(running->getWorkTarget().getKind(), Target::NONE);
     EXPECT_FALSE(running->click());
     frame(16);
     EXPECT_TRUE(running->hasEnded());
@@ -209,10 +209,10 @@ TEST_F(WalkToTaskTest, AWalkOfAnythingButACharacterEndsAtOnce)
     auto walk = task<WalkToTask>("{class = 'WalkToTask', target = {12, 34}}");
     ASSERT_NE(walk, nullptr);
     EXPECT_TRUE(walk->getPlayDefaultAnimationOnFinish());
-    EXPECT_EQ(walk->getTarget().type, Target::POINT);
+    EXPECT_EQ(walk->getTarget().getKind(), Target::POINT);
     EXPECT_FLOAT_EQ(walk->getTarget().getPosition().y, 34.0f);
     // A walk starts wherever the actor stands.
-    EXPECT_EQ(walk->getWorkTarget().type, Target::NONE);
+    EXPECT_EQ(walk->getWorkTarget().getKind(), Target::NONE);
     EXPECT_TRUE(walk->start());
     EXPECT_TRUE(walk->update(16));
 
@@ -226,9 +226,9 @@ TEST_F(WalkToTaskTest, ATargetThatWentReadsAsNone)
 {
     actor("desk");
     auto walk = task<WalkToTask>("{class = 'WalkToTask', target = desk}");
-    ASSERT_EQ(walk->getTarget().type, Target::OBJECT);
+    ASSERT_EQ(walk->getTarget().getKind(), Target::OBJECT);
     destroy("desk");
-    EXPECT_EQ(walk->getTarget().type, Target::NONE);
+    EXPECT_EQ(walk->getTarget().getKind(), Target::NONE);
     EXPECT_FALSE(walk->getTarget().isValid());
 }
 
