@@ -278,6 +278,8 @@ GridNode* Target::getGridNode() const
         return cellOf(getPosition());
     case OBJECT:
     {
+        if (!asObject())
+            return nullptr;
         FollowGuard guard;
         return guard.tooDeep() ? nullptr : cellOf(followed(*this).getPosition());
     }

@@ -216,13 +216,13 @@ TEST_F(QueueTest, LoadingSkipsUnknownNamesAndASecondLoadReplacesTheLines)
     ASSERT_EQ(queue->getLines().size(), 3u);
     ASSERT_EQ(queue->getLines()[0].size(), 1u);
     EXPECT_EQ(queue->getLines()[0][0]->getTarget().getKind(), Target::POINT);
-    EXPECT_FLOAT_EQ(queue->getLines()[0][0]->getTarget().x, 100.0f);
-    EXPECT_FLOAT_EQ(queue->getLines()[0][0]->getTarget().y, 200.0f);
+    EXPECT_FLOAT_EQ(queue->getLines()[0][0]->getTarget().getPoint().x, 100.0f);
+    EXPECT_FLOAT_EQ(queue->getLines()[0][0]->getTarget().getPoint().y, 200.0f);
     // A place at an object stands for it: its position is the object's work position.
     const Target atChair = queue->getLines()[1][0]->getTarget();
     EXPECT_EQ(atChair.getKind(), Target::OBJECT);
     EXPECT_FLOAT_EQ(atChair.getPosition().x, 7.0f);
-    EXPECT_FLOAT_EQ(queue->getLines()[1][1]->getTarget().y, 0.0f);
+    EXPECT_FLOAT_EQ(queue->getLines()[1][1]->getTarget().getPoint().y, 0.0f);
     EXPECT_TRUE(queue->getLines()[2].empty());
     EXPECT_EQ(queue->getLineIndex(queue->getLines()[1][1].get()), 1);
     EXPECT_TRUE(queue->contains(queue->getLines()[1][1].get()));
