@@ -247,7 +247,7 @@ protected:
 struct InstalledRecorder
 {
     Tovan2::BetaMetrics recorder;
-    Tovan2::ScopedService<Tovan2::BetaMetrics> installed{&recorder};
+    Tovan2::ScopedService<Tovan2::iPlayRecorder> installed{&recorder};
 };
 
 } // namespace gametest
