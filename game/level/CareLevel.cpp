@@ -37,6 +37,7 @@
 #include "game/level/ShiftPreload.h"
 #include "game/level/View.h"
 #include "game/level/hud/EventBar.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -173,7 +174,7 @@ CareLevel::CareLevel()
     setLuaClass("CareLevel");
     if (auto* recorder = Tovan2::findService<Tovan2::iPlayRecorder>())
     {
-        Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+        Tovan2::PlayerManager* players = findPlayerManager();
         const int32_t profiles = players ? static_cast<int32_t>(players->getPlayers().size()) : 0;
         Tovan2::Application* application = Tovan2::getApplication();
         recorder->beginSession(profiles, application && application->isFullscreen());

@@ -30,6 +30,7 @@
 #include "engine/text/labels/LabelLetters.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/disease/Step.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/SaturatedCount.h"
@@ -375,7 +376,7 @@ void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
             trophies->checkTimedShiftTrophy(room, shift);
     }
     // Every change of the shift is in the profile: one save keeps them together.
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+    if (Tovan2::PlayerManager* players = findPlayerManager())
         players->savePlayerList();
 }
 
