@@ -27,6 +27,7 @@
 #include "bench/support/SoftwareDeviceGame.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
+#include "game/progress/CurrentProfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,7 @@ bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
     SoftwareDeviceGame game;
     if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
         return false;
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+    if (Tovan2::PlayerManager* players = findPlayerManager())
         players->setBackgroundSaving(backgroundSaving);
     Tovan2::LuaState* lua = game.getLuaState();
     std::vector<std::unique_ptr<benchsupport::MiniGameMousePlayer>> players;

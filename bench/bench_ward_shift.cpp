@@ -73,7 +73,7 @@ void BM_WardShift(benchmark::State& state)
         context.currentScene = &scene;
         context.onNodeDestroyed = [&tree](Tovan2::GameNode* node) { tree->clientDestroyed(node); };
         LevelContext levels;
-        Tovan2::ScopedService<LevelContext> asContext(&levels);
+        Tovan2::ScopedService<iCurrentLevel> asContext(&levels);
         Tovan2::ScopedService<iLevelServices> asLevel(&levels);
         Tovan2::ScopedService<iCareLevelServices> asCare(&levels);
         factory.addFactory("GameNode", Tovan2::GameNode::createFactory());

@@ -4,7 +4,7 @@
 #include "game/level/CareLevel.h"
 
 #include "engine/app/application/Application.h"
-#include "engine/app/metrics/BetaMetrics.h"
+#include "engine/app/metrics/PlayRecorder.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
@@ -37,6 +37,7 @@
 #include "game/level/ShiftPreload.h"
 #include "game/level/View.h"
 #include "game/level/hud/EventBar.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -171,12 +172,12 @@ CareLevel::CareLevel()
       m_shiftRecord(std::make_shared<Tovan2::PropertyNode>("GamePlayDataPerShift", ""))
 {
     setLuaClass("CareLevel");
-    if (auto* recorder = Tovan2::findService<Tovan2::BetaMetrics>())
+    if (auto* recorder = Tovan2::findService<Tovan2::iPlayRecorder>())
     {
-        Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+        Tovan2::PlayerManager* players = findPlayerManager();
         const int32_t profiles = players ? static_cast<int32_t>(players->getPlayers().size()) : 0;
         Tovan2::Application* application = Tovan2::getApplication();
-        Tovan2::BetaMetrics::beginSession(recorder, profiles, application && application->isFullscreen());
+        recorder->beginSession(profiles, application && application->isFullscreen());
     }
 }
 

@@ -2,7 +2,7 @@
 // the results written into the player's profile at its end and the play record of the shift.
 #include "game/level/CareLevel.h"
 
-#include "engine/app/metrics/BetaMetrics.h"
+#include "engine/app/metrics/PlayRecorder.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
@@ -30,6 +30,7 @@
 #include "engine/text/labels/LabelLetters.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/disease/Step.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/SaturatedCount.h"
@@ -279,13 +280,13 @@ void CareLevel::activateNoClothesTimer()
 
 void CareLevel::onRestockBathrobes()
 {
-    Tovan2::BetaMetrics* recorder = Tovan2::findService<Tovan2::BetaMetrics>();
+    Tovan2::iPlayRecorder* recorder = Tovan2::findService<Tovan2::iPlayRecorder>();
     if (m_noClothesSince > 0 && recorder)
     {
         auto restock = std::make_shared<Tovan2::PropertyNode>("Restock", "");
         restock->add(
             new Tovan2::PropertyValue("time", getElapsedTime() - static_cast<float>(m_noClothesSince)));
-        Tovan2::BetaMetrics::addEvent(restock, recorder);
+        recorder->addEvent(restock);
     }
     m_noClothesSince = 0;
 }
@@ -375,7 +376,7 @@ void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
             trophies->checkTimedShiftTrophy(room, shift);
     }
     // Every change of the shift is in the profile: one save keeps them together.
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+    if (Tovan2::PlayerManager* players = findPlayerManager())
         players->savePlayerList();
 }
 
@@ -393,7 +394,7 @@ void CareLevel::showLosingHint(Tovan2::GameNode* shiftEndDialog)
 
 void CareLevel::recordShiftEnd()
 {
-    if (!m_shiftRecord || !Tovan2::findService<Tovan2::BetaMetrics>())
+    if (!m_shiftRecord || !Tovan2::findService<Tovan2::iPlayRecorder>())
         return;
     Tovan2::PropertyNode& record = *m_shiftRecord;
     const int score = getHeartScore().getTarget();
@@ -411,15 +412,15 @@ void CareLevel::recordShiftEnd()
 
 void CareLevel::recordShiftTime()
 {
-    if (m_shiftRecord && Tovan2::findService<Tovan2::BetaMetrics>())
+    if (m_shiftRecord && Tovan2::findService<Tovan2::iPlayRecorder>())
         m_shiftRecord->add(new Tovan2::PropertyValue("time", getElapsedTime()));
 }
 
 void CareLevel::submitShiftRecord()
 {
-    Tovan2::BetaMetrics* recorder = Tovan2::findService<Tovan2::BetaMetrics>();
+    Tovan2::iPlayRecorder* recorder = Tovan2::findService<Tovan2::iPlayRecorder>();
     // The record belongs to the session this level began; a closed one takes nothing more.
-    if (!m_shiftRecord || !recorder || !recorder->isOpen() || recorder->getSessions().size() == 0)
+    if (!m_shiftRecord || !recorder || !recorder->isRecording())
         return;
     std::shared_ptr<Tovan2::PropertyNode> record = std::move(m_shiftRecord);
     m_shiftRecord.reset();
@@ -427,10 +428,8 @@ void CareLevel::submitShiftRecord()
     if (record->size() == 0)
         record->setName("StoryData");
     record->add(new Tovan2::PropertyValue("time", getElapsedTime()));
-    Tovan2::BetaMetrics::addEvent(record, recorder);
-    const Tovan2::ROVodiru<Tovan2::BetaMetrics::SessionPtr>& sessions = recorder->getSessions();
-    sessions[sessions.size() - 1]->setEnd(Tovan2::PlayingSession::now());
-    recorder->setOpen(false);
+    recorder->addEvent(record);
+    recorder->endSession();
 }
 
 Tovan2::Sprite* CareLevel::doFloater(const std::string& text, float x, float y)

@@ -16,7 +16,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/scenes/Scene.h"
-#include "game/level/LevelContext.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/View.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
@@ -88,7 +88,7 @@ Level::Level()
                     names.insert(resource.first);
             }
     setLuaClass("Level");
-    if (LevelContext* context = Tovan2::findService<LevelContext>())
+    if (iCurrentLevel* context = Tovan2::findService<iCurrentLevel>())
         context->makeCurrent(this);
     else
         Tovan2::logPrintf("Level: no level context is installed; the new level is not current\n");
@@ -105,13 +105,13 @@ bool Level::hasResourceEntry(const std::string& group, const std::string& name) 
 
 Level* Level::getCurrent()
 {
-    LevelContext* context = Tovan2::findService<LevelContext>();
+    iCurrentLevel* context = Tovan2::findService<iCurrentLevel>();
     return context ? context->getCurrent() : nullptr;
 }
 
 void Level::releaseCurrent()
 {
-    if (LevelContext* context = Tovan2::findService<LevelContext>())
+    if (iCurrentLevel* context = Tovan2::findService<iCurrentLevel>())
         context->releaseCurrent();
 }
 

@@ -205,20 +205,20 @@ void LevelContext::cancelSelectedObject()
         m_current->cancelSelectedObject();
 }
 
-CareLevel* LevelContext::currentCareLevel() const
+CareLevel* LevelContext::getCurrentCareLevel() const
 {
     return dynamic_cast<CareLevel*>(m_current.get());
 }
 
 Step* LevelContext::findTreatment(const std::string& id)
 {
-    CareLevel* level = currentCareLevel();
+    CareLevel* level = getCurrentCareLevel();
     return level ? level->findTreatment(id) : nullptr;
 }
 
 std::vector<Station*> LevelContext::collectStations(const std::string& treatment)
 {
-    CareLevel* level = currentCareLevel();
+    CareLevel* level = getCurrentCareLevel();
     return level ? level->collectStations(treatment) : std::vector<Station*>();
 }
 
@@ -229,13 +229,13 @@ Station* LevelContext::findStation(const std::string& name)
 
 std::vector<Patient*> LevelContext::collectPatients()
 {
-    CareLevel* level = currentCareLevel();
+    CareLevel* level = getCurrentCareLevel();
     return level ? level->collectPatients() : std::vector<Patient*>();
 }
 
 bool LevelContext::isIntroduced(const std::string& feature)
 {
-    CareLevel* level = currentCareLevel();
+    CareLevel* level = getCurrentCareLevel();
     return level && level->isIntroduced(feature);
 }
 
@@ -257,7 +257,7 @@ bool LevelContext::needsToAddLevelTime()
 
 bool LevelContext::isLevelFrozen()
 {
-    if (CareLevel* level = currentCareLevel())
+    if (CareLevel* level = getCurrentCareLevel())
         return level->isPaused();
     return m_current && m_current->isSuspended();
 }

@@ -1,18 +1,19 @@
 #pragma once
 // The level layer's context: it holds the current level and answers, from it, what the ward's
 // world, the player's progress and the patients' care ask of the level. The game application owns
-// one and installs it under its own type, iLevelServices, iProgressLevelServices and
+// one and installs it under iCurrentLevel, iLevelServices, iProgressLevelServices and
 // iCareLevelServices (a test installs its own); nothing of it is process-wide. The care's
 // questions have their neutral answers unless the level is a shift's.
 #include "engine/core/containers/SmartPtr.h"
 #include "game/care/context/CareLevelServices.h"
+#include "game/level/CurrentLevel.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/context/LevelServices.h"
 
-class CareLevel;
-class Level;
-
-class LevelContext : public iLevelServices, public iProgressLevelServices, public iCareLevelServices
+class LevelContext : public iCurrentLevel,
+                     public iLevelServices,
+                     public iProgressLevelServices,
+                     public iCareLevelServices
 {
 public:
     LevelContext();
@@ -21,11 +22,11 @@ public:
     // The level still current is released (shut down and marked obsolete).
     ~LevelContext() override;
 
-    Level* getCurrent() const { return m_current.get(); }
-    // The level becomes current, holding it; the level current before is released first.
-    void makeCurrent(Level* level);
-    // The current level's shutdown, then it is marked obsolete and let go; nothing without one.
-    void releaseCurrent();
+    // iCurrentLevel.
+    Level* getCurrent() const override { return m_current.get(); }
+    CareLevel* getCurrentCareLevel() const override;
+    void makeCurrent(Level* level) override;
+    void releaseCurrent() override;
 
     // iLevelServices, from the current level.
     bool hasCurrentLevel() const override { return m_current != nullptr; }
@@ -86,8 +87,5 @@ public:
     bool upgradeStartsAtZero(const std::string& objectId) override;
 
 private:
-    // The current level when it is a shift's; null otherwise.
-    CareLevel* currentCareLevel() const;
-
     Tovan2::SmartPtr<Level> m_current;
 };

@@ -25,6 +25,7 @@
 #include "game/level/Layer.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/TableText.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -213,7 +214,7 @@ void MiniGame::finish()
             trophies->checkAllMiniGamesPlayedTrophy();
         }
         // The best level is progress: it is kept even when the shift is not passed.
-        if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+        if (Tovan2::PlayerManager* players = findPlayerManager())
             players->savePlayerList();
         // The profile is stored scrambled: the log tells what it now keeps.
         if (m_minigameIdx >= 0 && m_minigameIdx < MINIGAME_SLOTS)

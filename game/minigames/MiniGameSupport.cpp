@@ -20,7 +20,7 @@
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/labels/LabelFonts.h"
 #include "game/level/CareLevel.h"
-#include "game/level/LevelContext.h"
+#include "game/level/CurrentLevel.h"
 #include "game/minigames/MiniGame.h"
 #include "game/progress/HintServices.h"
 #include "game/progress/player/CarePlayer.h"
@@ -45,8 +45,8 @@ Tovan2::ResourceManagerBase* resources()
 
 CareLevel* currentCareLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
-    return levels ? dynamic_cast<CareLevel*>(levels->getCurrent()) : nullptr;
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
+    return levels ? levels->getCurrentCareLevel() : nullptr;
 }
 
 CarePlayer* currentPlayer()

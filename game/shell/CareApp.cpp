@@ -14,6 +14,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/LevelContext.h"
+#include "game/progress/PlayerProfiles.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameClasses.h"
@@ -34,40 +35,38 @@ constexpr const char* HINT_MANAGER_GLOBAL = "hintManager";
 constexpr const char* QUIT_FUNCTION = "showQuitMessage";
 } // namespace
 
-CareApp::CareApp() : Application(MANIFEST_PATH)
+CareApp::CareApp()
+    : Application(MANIFEST_PATH), m_levelContext(std::make_unique<LevelContext>()),
+      m_levelAsCurrent(m_levelContext.get()), m_levelAsWorld(m_levelContext.get()),
+      m_levelAsCare(m_levelContext.get()), m_levelAsProgress(m_levelContext.get()),
+      m_shellEffects(std::make_unique<ShellEffects>()), m_shellEffectsInstalled(m_shellEffects.get()),
+      m_quitConfirmation(makeQuitConfirmation()), m_quitInstalled(m_quitConfirmation.get()),
+      m_playerProgress(std::make_unique<PlayerProgress>()), m_progressAsQueries(m_playerProgress.get()),
+      m_progressAsCare(m_playerProgress.get()), m_trophyHost(std::make_unique<TrophyHost>(*this)),
+      m_trophyHostInstalled(m_trophyHost.get()), m_settingsHostInstalled(this),
+      m_shopBuilder(makeShopBuilder()), m_shopBuilderInstalled(m_shopBuilder.get())
 {
-    m_quitConfirmation = std::make_unique<QuitConfirmation>(
-        [this]() { setRunning(false); },
-        [this]() -> Tovan2::Scene*
-        { return getSceneManager() ? getSceneManager()->currentScene() : nullptr; });
-    m_quitConfirmation->setNoAction([this](DialogCare* dialog) { cancelQuit(dialog); });
-    installGameServices();
 }
 
 CareApp::~CareApp()
 {
     CareApp::destroyManagers();
-    withdrawGameServices();
 }
 
-void CareApp::installGameServices()
+std::unique_ptr<QuitConfirmation> CareApp::makeQuitConfirmation()
 {
-    m_levelContext = std::make_unique<LevelContext>();
-    Tovan2::installService<LevelContext>(m_levelContext.get());
-    Tovan2::installService<iLevelServices>(m_levelContext.get());
-    Tovan2::installService<iCareLevelServices>(m_levelContext.get());
-    m_shellEffects = std::make_unique<ShellEffects>();
-    Tovan2::installService<iShellServices>(m_shellEffects.get());
-    Tovan2::installService<QuitConfirmation>(m_quitConfirmation.get());
-    Tovan2::installService<iProgressLevelServices>(m_levelContext.get());
-    m_playerProgress = std::make_unique<PlayerProgress>();
-    Tovan2::installService<iPlayerQueries>(m_playerProgress.get());
-    Tovan2::installService<iCareProgress>(m_playerProgress.get());
-    m_trophyHost = std::make_unique<TrophyHost>(*this);
-    Tovan2::installService<iTrophyServices>(m_trophyHost.get());
-    Tovan2::installService<iSettingsHost>(this);
+    auto confirmation = std::make_unique<QuitConfirmation>(
+        [this]() { setRunning(false); },
+        [this]() -> Tovan2::Scene*
+        { return getSceneManager() ? getSceneManager()->currentScene() : nullptr; });
+    confirmation->setNoAction([this](DialogCare* dialog) { cancelQuit(dialog); });
+    return confirmation;
+}
+
+std::unique_ptr<ShopBuilder> CareApp::makeShopBuilder()
+{
     // The shop reads the pointer each frame, as the window has it.
-    m_shopBuilder = std::make_unique<ShopBuilder>(
+    return std::make_unique<ShopBuilder>(
         [this](Tovan2::Point_t<float>& at)
         {
             Tovan2::GameWindow* window = getGameWindow();
@@ -77,27 +76,6 @@ void CareApp::installGameServices()
             at = Tovan2::Point_t<float>(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
             return true;
         });
-    Tovan2::installService<iShopBuilder>(m_shopBuilder.get());
-}
-
-void CareApp::withdrawGameServices()
-{
-    Tovan2::installService<iShopBuilder>(nullptr);
-    m_shopBuilder.reset();
-    Tovan2::installService<iSettingsHost>(nullptr);
-    Tovan2::installService<iTrophyServices>(nullptr);
-    m_trophyHost.reset();
-    Tovan2::installService<iCareLevelServices>(nullptr);
-    Tovan2::installService<iShellServices>(nullptr);
-    m_shellEffects.reset();
-    Tovan2::installService<QuitConfirmation>(nullptr);
-    Tovan2::installService<iCareProgress>(nullptr);
-    Tovan2::installService<iPlayerQueries>(nullptr);
-    m_playerProgress.reset();
-    Tovan2::installService<iProgressLevelServices>(nullptr);
-    Tovan2::installService<iLevelServices>(nullptr);
-    Tovan2::installService<LevelContext>(nullptr);
-    m_levelContext.reset();
 }
 
 void CareApp::registerClasses()
@@ -144,7 +122,7 @@ void CareApp::createHintManager()
     m_hintManager = std::make_shared<HintManager>();
     if (Tovan2::TaskManagerTimed* tasks = getTaskManager())
         tasks->addTask(m_hintManager.get());
-    Tovan2::installService<iHintServices>(m_hintManager.get());
+    m_hintsInstalled.emplace(m_hintManager.get());
     if (Tovan2::LuaState* lua = getLuaState())
         lua->getGlobals()[HINT_MANAGER_GLOBAL] = m_hintManager->getLuaTable();
 }
@@ -155,7 +133,7 @@ void CareApp::releaseHintManager()
         return;
     if (Tovan2::TaskManagerTimed* tasks = getTaskManager())
         tasks->removeTask(m_hintManager.get());
-    Tovan2::installService<iHintServices>(nullptr);
+    m_hintsInstalled.reset();
     // Scripts that kept the global find nil rather than a dead object.
     if (Tovan2::LuaState* lua = getLuaState())
         lua->getGlobals()[HINT_MANAGER_GLOBAL].setNil();
@@ -212,14 +190,26 @@ void CareApp::destroyManagers()
     releaseHintManager();
     if (m_levelContext)
         m_levelContext->releaseCurrent();
-    Tovan2::installService<Tovan2::PlayerManager>(nullptr);
+    releaseProfiles();
     Application::destroyManagers();
 }
 
 void CareApp::createPlayerManager(const Tovan2::PropertyNode& command)
 {
+    // The profiles of a manager about to be replaced go first: they refer to it.
+    releaseProfiles();
     Application::createPlayerManager(command);
-    Tovan2::installService<Tovan2::PlayerManager>(getPlayerManager());
+    if (Tovan2::PlayerManager* players = getPlayerManager())
+    {
+        m_profiles = std::make_unique<PlayerProfiles>(*players);
+        m_profilesInstalled.emplace(m_profiles.get());
+    }
+}
+
+void CareApp::releaseProfiles()
+{
+    m_profilesInstalled.reset();
+    m_profiles.reset();
 }
 
 void CareApp::createGameSettings()

@@ -5,10 +5,12 @@
 // game start makes the scene "splash" the first scene. Exactly one exists per process; the
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
+#include "engine/core/context/Services.h"
 #include "game/shell/GameClasses.h"
 #include "game/shell/dialogs/SettingsHost.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CareGameSettings;
@@ -18,8 +20,21 @@ class LevelContext;
 class ShellEffects;
 class ShopBuilder;
 class QuitConfirmation;
+class PlayerProfiles;
 class PlayerProgress;
 class TrophyHost;
+class iCareLevelServices;
+class iCareProgress;
+class iCurrentLevel;
+class iCurrentProfile;
+class iHintServices;
+class iLevelServices;
+class iPlayerQueries;
+class iProgressLevelServices;
+class iQuitQuestion;
+class iShellServices;
+class iShopBuilder;
+class iTrophyServices;
 
 class CareApp : public Tovan2::Application, public iSettingsHost
 {
@@ -31,7 +46,7 @@ public:
     static constexpr const char* SCENES_SCRIPT = "script/Scenes.lua";
 
     CareApp();
-    // Tears down what is left before the game's services go, then the engine's part.
+    // Tears down what is left before the game's services are withdrawn, then the engine's part.
     ~CareApp() override;
 
     // The engine's classes, then the game's, then those added by the layers above the shell.
@@ -47,8 +62,8 @@ public:
     // Takes the game's own managers down before the engine's, the hint manager first; safe to call
     // again.
     void destroyManagers() override;
-    // The engine's player manager, installed as the service through which the progress saves and
-    // finds the current profile.
+    // The engine's player manager; its profiles are installed as the current-profile service,
+    // through which the progress saves and finds the current profile.
     void createPlayerManager(const Tovan2::PropertyNode& command) override;
     // The game's settings object in place of the engine's.
     void createGameSettings() override;
@@ -75,28 +90,46 @@ public:
     LevelContext& getLevelContext() const { return *m_levelContext; }
 
 private:
-    // The game's context objects, which the layers below reach through their service interfaces,
-    // are installed here for the application's whole life and withdrawn when it goes.
-    void installGameServices();
-    void withdrawGameServices();
+    template <class Service> using Installed = Tovan2::ScopedService<Service>;
 
+    std::unique_ptr<QuitConfirmation> makeQuitConfirmation();
+    std::unique_ptr<ShopBuilder> makeShopBuilder();
     void createHintManager();
     void releaseHintManager();
+    void releaseProfiles();
     void makeFirstScenePending();
     // The quit question's art is loaded early, so that asking never waits for it.
     void preloadQuitQuestion();
     void publishQuitFunction();
 
     std::vector<GameClassEntry> m_addedClassEntries;
+    // The game's context objects, which the layers below reach through their service interfaces.
+    // Each is followed by its installs: they are withdrawn before it goes, also when making a later
+    // member fails.
     std::unique_ptr<LevelContext> m_levelContext;
+    Installed<iCurrentLevel> m_levelAsCurrent;
+    Installed<iLevelServices> m_levelAsWorld;
+    Installed<iCareLevelServices> m_levelAsCare;
+    Installed<iProgressLevelServices> m_levelAsProgress;
     std::unique_ptr<ShellEffects> m_shellEffects;
+    Installed<iShellServices> m_shellEffectsInstalled;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;
+    Installed<iQuitQuestion> m_quitInstalled;
     // Answers what the level and the care ask of the current player's profile.
     std::unique_ptr<PlayerProgress> m_playerProgress;
+    Installed<iPlayerQueries> m_progressAsQueries;
+    Installed<iCareProgress> m_progressAsCare;
     // Answers what the trophies ask of the game: the popups' parent, the stations, the sparkles.
     std::unique_ptr<TrophyHost> m_trophyHost;
+    Installed<iTrophyServices> m_trophyHostInstalled;
+    Installed<iSettingsHost> m_settingsHostInstalled;
     // Builds the shop the ward gives way to between shifts.
     std::unique_ptr<ShopBuilder> m_shopBuilder;
+    Installed<iShopBuilder> m_shopBuilderInstalled;
+    // The player manager's profiles, from its creation to the managers' teardown.
+    std::unique_ptr<PlayerProfiles> m_profiles;
+    std::optional<Installed<iCurrentProfile>> m_profilesInstalled;
     // The tutorial hints and arrows: a task of the application from game start to teardown.
     std::shared_ptr<HintManager> m_hintManager;
+    std::optional<Installed<iHintServices>> m_hintsInstalled;
 };

@@ -6,6 +6,7 @@
 // frame at a time rather than blocking the main thread.
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/node/GameNode.h"
+#include "game/shell/QuitQuestion.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,7 @@ class Scene;
 
 class DialogCare;
 
-class QuitConfirmation
+class QuitConfirmation : public iQuitQuestion
 {
 public:
     static constexpr const char* QUESTION_NAME = "CTEXT_QUESTION_QUIT";
@@ -42,19 +43,15 @@ public:
     QuitConfirmation(const QuitConfirmation&) = delete;
     QuitConfirmation& operator=(const QuitConfirmation&) = delete;
 
-    // A request to quit: asks, quits when the standing question is old enough, or does nothing
-    // while the current scene shows the question.
-    void request();
+    void request() override;
     // The answer no: forgets the question and hides the dialog.
     void cancel(DialogCare* dialog);
 
     // What the button no does; the default is cancel. Its owner may put its own answer there.
     void setNoAction(std::function<void(DialogCare*)> action) { m_noAction = std::move(action); }
 
-    // Whether a question stands: put, not answered no, and not gone with its scene.
-    bool isAsked();
-    // True while a request waits for the section to load.
-    bool isWaitingForSection() const { return m_waiting; }
+    bool isAsked() override;
+    bool isWaitingForSection() const override { return m_waiting; }
 
 private:
     // Whether the section still loads; a section the resources do not know counts as loaded.

@@ -190,9 +190,10 @@ void Application::setFileArchive(std::unique_ptr<FileArchive> archive)
 
 void Application::setBetaMetrics(std::unique_ptr<BetaMetrics> metrics)
 {
+    m_recorderInstalled.reset();
     replaceOwned(m_betaMetrics, std::move(metrics));
-    // The game records its play through the installed recorder.
-    installService<BetaMetrics>(m_betaMetrics.get());
+    if (m_betaMetrics)
+        m_recorderInstalled.emplace(m_betaMetrics.get());
 }
 
 void Application::setLuaState(std::unique_ptr<LuaState> luaState)

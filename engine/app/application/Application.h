@@ -11,6 +11,7 @@
 // Publishing the application (setApplication) also installs its services (ApplicationServices), through
 // which the lower layers reach its Lua state, object factory, animation tree, window and string table.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/AbstractProperty.h"
 #include "engine/scene/input/CursorRequest.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Tovan2
@@ -39,6 +41,7 @@ class iRenderWindow;
 class HighScoreManager;
 class ImageManager;
 class InputHandler;
+class iPlayRecorder;
 class iTask;
 class LuaState;
 class MessageSender;
@@ -273,6 +276,8 @@ private:
     std::unique_ptr<SceneManager> m_sceneManager;
     std::unique_ptr<FileArchive> m_fileArchive;
     std::unique_ptr<BetaMetrics> m_betaMetrics;
+    // The game records its play through the installed recorder while the application holds it.
+    std::optional<ScopedService<iPlayRecorder>> m_recorderInstalled;
     std::unique_ptr<TaskRender> m_renderTask;
     std::unique_ptr<TaskTickUpdate> m_tickTask;
     std::unique_ptr<TaskPurge> m_purgeTask;

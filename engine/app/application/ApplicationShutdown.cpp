@@ -92,8 +92,7 @@ void Application::destroyManagers()
     m_settings.reset();
     m_cheatManager.reset();
     m_sceneManager.reset();
-    if (findService<BetaMetrics>() == m_betaMetrics.get())
-        installService<BetaMetrics>(nullptr);
+    m_recorderInstalled.reset();
     m_betaMetrics.reset();
     m_basicProperties.reset();
     m_fileArchive.reset();

@@ -25,4 +25,12 @@ void BetaMetrics::addEvent(const PlayingSession::EventPtr& event, BetaMetrics* r
     recorder->m_sessions[recorder->m_sessions.size() - 1]->addEvent(event);
 }
 
+void BetaMetrics::endSession()
+{
+    if (!m_open || m_sessions.size() == 0)
+        return;
+    m_sessions[m_sessions.size() - 1]->setEnd(PlayingSession::now());
+    m_open = false;
+}
+
 } // namespace Tovan2

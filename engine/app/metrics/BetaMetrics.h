@@ -1,6 +1,7 @@
 #pragma once
 // The play-session recorder. Nothing in the engine creates one: the application only holds and
 // deletes a recorder that the game supplies, and every recording call does nothing without one.
+#include "engine/app/metrics/PlayRecorder.h"
 #include "engine/app/metrics/PlayingSession.h"
 
 #include <functional>
@@ -9,7 +10,7 @@
 namespace Tovan2
 {
 
-class BetaMetrics
+class BetaMetrics : public iPlayRecorder
 {
 public:
     using SessionPtr = std::shared_ptr<PlayingSession>;
@@ -20,13 +21,19 @@ public:
     explicit BetaMetrics(ScreenQuery screen = ScreenQuery());
     BetaMetrics(const BetaMetrics&) = delete;
     BetaMetrics& operator=(const BetaMetrics&) = delete;
-    virtual ~BetaMetrics();
+    ~BetaMetrics() override;
 
     // Appends a new session that starts now and opens the recorder. An earlier session that was
     // not ended stays in the list. Does nothing without a recorder.
     static void beginSession(BetaMetrics* recorder, int32_t count, bool fullScreen);
     // Appends the event to the last session; does nothing without a recorder or a session.
     static void addEvent(const PlayingSession::EventPtr& event, BetaMetrics* recorder);
+
+    // iPlayRecorder.
+    void beginSession(int32_t count, bool fullScreen) override { beginSession(this, count, fullScreen); }
+    void addEvent(const PlayingSession::EventPtr& event) override { addEvent(event, this); }
+    bool isRecording() const override { return m_open && m_sessions.size() > 0; }
+    void endSession() override;
 
     // Open from beginSession until the game ends the session (it stores the end time in the last
     // session and clears the flag).

@@ -1,11 +1,11 @@
 #include "game/progress/player/CarePlayer.h"
 
-#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/SaturatedCount.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
@@ -82,8 +82,8 @@ CarePlayer::~CarePlayer()
 
 CarePlayer* CarePlayer::getCurrent()
 {
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
-    return players ? dynamic_cast<CarePlayer*>(players->getCurrentPlayer().get()) : nullptr;
+    iCurrentProfile* profiles = Tovan2::findService<iCurrentProfile>();
+    return profiles ? profiles->getProfile() : nullptr;
 }
 
 ShiftStatistics& CarePlayer::getShiftStats(int32_t room, int32_t shift)

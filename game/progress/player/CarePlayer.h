@@ -42,8 +42,7 @@ public:
     // The Player keys, then this profile's keys; the node's type becomes "CarePlayer".
     void saveToProperties(Tovan2::PropertyNode& node) const override;
 
-    // The current profile of the player manager the application installed (findService), when it
-    // is a CarePlayer; null otherwise.
+    // The installed current profile (iCurrentProfile); null when none is installed or chosen.
     static CarePlayer* getCurrent();
 
     // The record of room, shift (both 1..5); a number outside is taken as the nearest of 1..5.

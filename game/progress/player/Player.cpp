@@ -5,6 +5,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/SaturatedCount.h"
 #include "game/progress/context/ProgressLevelServices.h"
@@ -225,6 +226,6 @@ void Player::setDifficulty(int32_t difficulty)
 
 void Player::savePlayerList()
 {
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+    if (Tovan2::PlayerManager* players = findPlayerManager())
         players->savePlayerList();
 }

@@ -93,7 +93,7 @@ public:
     int32_t getLosingStreak() const { return m_losingStreak; }
     void setLosingStreak(int32_t streak) { m_losingStreak = streak; }
 
-protected:
+    // Saves the player list when the current-profile service is installed.
     // Saves the player list when the application has installed its player manager.
     static void savePlayerList();
 

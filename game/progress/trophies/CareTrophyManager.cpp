@@ -1,14 +1,15 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 
-#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/RecordFactory.h"
 #include "game/progress/SaturatedCount.h"
 #include "game/progress/context/TrophyServices.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/TrophyProfile.h"
 
 namespace
@@ -69,8 +70,8 @@ iTrophyProfile* CareTrophyManager::currentProfile() const
 {
     if (m_profile)
         return m_profile;
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
-    return players ? dynamic_cast<iTrophyProfile*>(players->getCurrentPlayer().get()) : nullptr;
+    iCurrentProfile* profiles = Tovan2::findService<iCurrentProfile>();
+    return profiles ? profiles->getProfile() : nullptr;
 }
 
 void CareTrophyManager::grantTrophy(int number, int variant)

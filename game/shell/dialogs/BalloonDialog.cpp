@@ -10,9 +10,9 @@
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/text/labels/Label.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Layer.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/world/effects/NodeEffects.h"
 
@@ -149,7 +149,7 @@ void BalloonDialog::callOwnCallback(const char* name)
 
 void BalloonDialog::onShow()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     Level* level = levels ? levels->getCurrent() : nullptr;
     Layer* layer = level ? level->getBalloonLayer() : nullptr;
     if (layer)

@@ -198,7 +198,7 @@ void DialogCredits::finish()
     if (m_closed)
         return;
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
-    if (auto* player = dynamic_cast<CarePlayer*>(currentGamePlayer()))
+    if (CarePlayer* player = currentGamePlayer())
     {
         if (CareTrophyManager* trophies = player->getTrophyManager())
             trophies->awardTrophy(TROPHY, TROPHY_POPUP);

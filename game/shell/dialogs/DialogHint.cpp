@@ -1,6 +1,5 @@
 #include "game/shell/dialogs/DialogHint.h"
 
-#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
@@ -14,9 +13,10 @@
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/switches/Switch.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
 #include "game/progress/HintServices.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/world/events/Event.h"
@@ -39,7 +39,7 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 
 Level* currentLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     return levels ? levels->getCurrent() : nullptr;
 }
 
@@ -243,8 +243,7 @@ void DialogHint::placeArrow(float x, float y, int corner)
 
 void DialogHint::recordChoice()
 {
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
-    auto* player = players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+    Player* player = CarePlayer::getCurrent();
     if (!player)
         return;
     if (m_neverShowAgain)

@@ -10,8 +10,9 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
-#include "game/shell/QuitConfirmation.h"
+#include "game/shell/QuitQuestion.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 
@@ -97,7 +98,7 @@ void DialogMenu::openHelp()
 
 void DialogMenu::quit()
 {
-    if (QuitConfirmation* confirmation = Tovan2::findService<QuitConfirmation>())
+    if (iQuitQuestion* confirmation = Tovan2::findService<iQuitQuestion>())
         confirmation->request();
     else
         Tovan2::logPrintf("No quit confirmation to ask from the menu\n");

@@ -20,6 +20,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "game/shell/dialogs/DialogYesNo.h"
@@ -115,7 +116,7 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
         Tovan2::logPrintf("The dialog \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
     }
     Tovan2::Button* cancel = buttonOf(*this, CANCEL_CHILD);
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    Tovan2::PlayerManager* players = findPlayerManager();
     if (players && players->getPlayers().size() > 0)
     {
         if (cancel)
@@ -211,7 +212,7 @@ void DialogNameInput::create()
 {
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     const std::string name = trimmedName();
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    Tovan2::PlayerManager* players = findPlayerManager();
     Tovan2::SceneManager* scenes = getSceneManager();
     Tovan2::Scene* scene = scenes ? scenes->currentScene() : nullptr;
     if (name.empty() || !players || isHiding())

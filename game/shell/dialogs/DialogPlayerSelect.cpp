@@ -14,6 +14,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ constexpr const char* NEXT_CHILD = "BUTTON_NEXT";
 
 Tovan2::PlayerManager* players()
 {
-    return Tovan2::findService<Tovan2::PlayerManager>();
+    return findPlayerManager();
 }
 
 void enable(Tovan2::Button* button, bool enabled)

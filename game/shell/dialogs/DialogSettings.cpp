@@ -15,6 +15,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/sliders/Slider.h"
 #include "engine/widgets/switches/Switch.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/dialogs/DialogSupport.h"

@@ -15,8 +15,8 @@
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
 #include "game/level/TableFormat.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/dialogs/DialogMenu.h"
@@ -135,7 +135,7 @@ void makeTransparent(Tovan2::Sprite* sprite)
 
 Level* currentLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     return levels ? levels->getCurrent() : nullptr;
 }
 

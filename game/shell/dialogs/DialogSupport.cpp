@@ -1,7 +1,6 @@
 #include "game/shell/dialogs/DialogSupport.h"
 
 #include "engine/app/application/Application.h"
-#include "engine/app/players/PlayerManager.h"
 #include "engine/app/strings/BasicProperties.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
@@ -9,6 +8,7 @@
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/dialogs/DialogCare.h"
 
@@ -31,10 +31,9 @@ Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::st
     return dialog;
 }
 
-Player* currentGamePlayer()
+CarePlayer* currentGamePlayer()
 {
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
-    return players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+    return CarePlayer::getCurrent();
 }
 
 bool findOwnText(const std::string& id, std::string& text)

@@ -12,14 +12,14 @@ class Dialog;
 class SceneManager;
 } // namespace Tovan2
 
-class Player;
+class CarePlayer;
 
 // Makes the named dialog for the manager's current scene, adds it as the scene's front-most child
 // and shows it. Null, with a log line, when there is no current scene or it cannot make the dialog.
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name);
 
-// The player manager's current profile as the game's; null without one.
-Player* currentGamePlayer();
+// The installed current profile; null without one.
+CarePlayer* currentGamePlayer();
 
 // The string table's own text of the id: false when the table lacks the id. The table's platform
 // fallback answers every id, so the id itself must be there; without the application's table an

@@ -15,8 +15,8 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
 #include "game/shell/dialogs/DialogSupport.h"
 
 #include <string>
@@ -114,7 +114,7 @@ void DialogUnlocked::onOk()
     m_confirmed = true;
     Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     dismiss();
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     if (Level* level = levels ? levels->getCurrent() : nullptr)
     {
         Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);

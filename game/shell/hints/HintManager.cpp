@@ -7,7 +7,8 @@
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
-#include "game/level/LevelContext.h"
+#include "game/level/CurrentLevel.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -29,13 +30,14 @@ namespace
 
 Level* currentLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     return levels ? levels->getCurrent() : nullptr;
 }
 
 CareLevel* currentCareLevel()
 {
-    return dynamic_cast<CareLevel*>(currentLevel());
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
+    return levels ? levels->getCurrentCareLevel() : nullptr;
 }
 
 Tovan2::Scene* currentScene()

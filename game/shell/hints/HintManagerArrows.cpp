@@ -6,8 +6,8 @@
 #include "engine/scene/modifiers/kinds/ModifierLocationWave.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/tree/GameTree.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
 #include "game/shell/hints/HintManager.h"
 #include "game/world/effects/NodeEffects.h"
 
@@ -37,7 +37,7 @@ const ArrowLook ARROW_LOOKS[] = {
 
 Level* currentLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     return levels ? levels->getCurrent() : nullptr;
 }
 

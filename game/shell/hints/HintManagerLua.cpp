@@ -7,8 +7,9 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Factory.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
-#include "game/level/LevelContext.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/hints/HintManager.h"
@@ -72,7 +73,7 @@ Tovan2::LuaState* luaHost()
 
 Level* currentLevel()
 {
-    LevelContext* levels = Tovan2::findService<LevelContext>();
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     return levels ? levels->getCurrent() : nullptr;
 }
 

@@ -13,7 +13,7 @@ Tovan2::GameNode* TrophyHost::getPopupParent()
 
 bool TrophyHost::areAllStationsFilled()
 {
-    auto* level = dynamic_cast<CareLevel*>(m_app.getLevelContext().getCurrent());
+    CareLevel* level = m_app.getLevelContext().getCurrentCareLevel();
     return level && level->areAllStationsFilled();
 }
 

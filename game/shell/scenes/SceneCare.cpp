@@ -9,7 +9,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
-#include "game/shell/QuitConfirmation.h"
+#include "game/shell/QuitQuestion.h"
 #include "game/shell/dialogs/DialogYesNo.h"
 
 #include <string>
@@ -73,7 +73,7 @@ void SceneCare::onHidden()
 
 bool SceneCare::onCloseRequest()
 {
-    QuitConfirmation* quit = Tovan2::findService<QuitConfirmation>();
+    iQuitQuestion* quit = Tovan2::findService<iQuitQuestion>();
     // Nobody to ask: the window closes rather than ignoring the player.
     if (!quit)
         return false;

@@ -1,6 +1,5 @@
 #include "game/shell/scenes/SceneGame.h"
 
-#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -36,8 +35,7 @@ constexpr const char* kComingFromShop = "comingFromAndReturnToShop";
 // The player manager's current profile as the game's; null without one.
 Player* currentPlayer()
 {
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
-    return players ? dynamic_cast<Player*>(players->getCurrentPlayer().get()) : nullptr;
+    return CarePlayer::getCurrent();
 }
 
 } // namespace
@@ -277,7 +275,7 @@ bool SceneGame::quitQuestionStands()
     if (findDialog(QuitConfirmation::QUESTION_NAME))
         return true;
     // A question still waiting for its art, or put on the way to this scene, stands as well.
-    QuitConfirmation* quit = Tovan2::findService<QuitConfirmation>();
+    iQuitQuestion* quit = Tovan2::findService<iQuitQuestion>();
     return quit && (quit->isWaitingForSection() || quit->isAsked());
 }
 
@@ -323,7 +321,7 @@ void SceneGame::onMessage(const Tovan2::Message& message)
 bool SceneGame::onCloseRequest()
 {
     // Nobody to ask: the window closes, and the level is not left paused for it.
-    if (!Tovan2::findService<QuitConfirmation>())
+    if (!Tovan2::findService<iQuitQuestion>())
         return SceneCare::onCloseRequest();
     if (!m_pausedForQuit && m_level)
     {

@@ -10,6 +10,7 @@
 #include "engine/scene/context/SceneContext.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/progress/CurrentProfile.h"
 
 SceneSelection::SceneSelection(Tovan2::SceneManager* sceneManager) : SceneGame(sceneManager)
 {
@@ -29,7 +30,7 @@ void SceneSelection::onShown()
     SceneGame::onShown();
     if (Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources())
         resources->unloadSection(PRELOADING_SECTION);
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    Tovan2::PlayerManager* players = findPlayerManager();
     if (!players || !players->getCurrentPlayer())
         openDialog(NEW_PLAYER_DIALOG);
     tellPlayerSwitch(false);

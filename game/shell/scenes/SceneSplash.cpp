@@ -22,6 +22,7 @@
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/player/Player.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ std::shared_ptr<Tovan2::Image> loadPicture(const std::string& path)
 
 bool hasCurrentPlayer()
 {
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    Tovan2::PlayerManager* players = findPlayerManager();
     return players && players->getCurrentPlayer();
 }
 
@@ -212,7 +213,7 @@ void SceneSplash::tick(int ms)
 void SceneSplash::decide()
 {
     m_decisionArmed = false;
-    Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>();
+    Tovan2::PlayerManager* players = findPlayerManager();
     Tovan2::AbstractPlayer* current = players ? players->getCurrentPlayer().get() : nullptr;
     if (!current)
     {

@@ -14,6 +14,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/Upgrade.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/shop/ShopLevel.h"
@@ -169,7 +170,7 @@ void DialogShopBuy::buy()
     // after it, so buying a room's last upgrade stores that mark with the purchase.
     if (ShopLevel* shop = getShopLevel())
         shop->updateUpgradeArrows();
-    if (Tovan2::PlayerManager* players = Tovan2::findService<Tovan2::PlayerManager>())
+    if (Tovan2::PlayerManager* players = findPlayerManager())
         players->savePlayerList();
     Tovan2::playSoundById(BOUGHT_SOUND, 1.0f, 0.0f, 1.0f);
 }

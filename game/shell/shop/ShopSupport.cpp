@@ -1,11 +1,13 @@
 #include "game/shell/shop/ShopSupport.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
+#include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
 
@@ -19,7 +21,8 @@ Level* currentLevel()
 
 CareLevel* currentCareLevel()
 {
-    return dynamic_cast<CareLevel*>(Level::getCurrent());
+    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
+    return levels ? levels->getCurrentCareLevel() : nullptr;
 }
 
 Tovan2::Scene* currentScene()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -63,6 +65,51 @@ TEST(Services, TheEngineContextIsOneOfThem)
     EXPECT_EQ(Tovan2::getEngineContext(), &context);
     Tovan2::setEngineContext(nullptr);
     EXPECT_EQ(Tovan2::findService<Tovan2::iEngineContext>(), nullptr);
+}
+
+// An owner that holds its part's installation as a member, as the game application does; making
+// the member after it can fail.
+struct Owner
+{
+    struct Later
+    {
+        explicit Later(bool fail)
+        {
+            if (fail)
+                throw std::runtime_error("the member after the installation fails");
+        }
+    };
+
+    explicit Owner(bool failAfterInstalling) : installed(&part), later(failAfterInstalling) {}
+
+    BothServices part;
+    Tovan2::ScopedService<iFirstService> installed;
+    Later later;
+};
+
+TEST(Services, AnOwnersServiceIsWithdrawnWhenTheOwnerGoes)
+{
+    {
+        Owner owner(false);
+        EXPECT_EQ(Tovan2::findService<iFirstService>(), static_cast<iFirstService*>(&owner.part));
+    }
+    EXPECT_EQ(Tovan2::findService<iFirstService>(), nullptr);
+}
+
+TEST(Services, AnOwnersServiceIsWithdrawnWhenMakingTheOwnerFailsAfterInstallingIt)
+{
+    iFirstService before;
+    Tovan2::ScopedService<iFirstService> outer(&before);
+    EXPECT_THROW({ Owner owner(true); }, std::runtime_error);
+    EXPECT_EQ(Tovan2::findService<iFirstService>(), &before)
+        << "the failed owner's part must not stay installed";
+}
+
+TEST(Services, WithNothingInstalledTheLookUpIsNull)
+{
+    EXPECT_EQ(Tovan2::findService<iSecondService>(), nullptr);
+    Tovan2::installService<iSecondService>(nullptr);
+    EXPECT_EQ(Tovan2::findService<iSecondService>(), nullptr);
 }
 
 } // namespace

@@ -85,6 +85,15 @@ TEST_F(LevelCurrentTest, WithoutAContextNoLevelIsCurrent)
     EXPECT_FALSE(made->isObsolete());
 }
 
+TEST_F(LevelCurrentTest, APlainLevelIsCurrentButNotAShifts)
+{
+    Level* made = makeLevel();
+    iCurrentLevel* current = Tovan2::findService<iCurrentLevel>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->getCurrent(), made);
+    EXPECT_EQ(current->getCurrentCareLevel(), nullptr);
+}
+
 TEST_F(LevelCurrentTest, TheWorldAsksTheCurrentLevel)
 {
     iLevelServices* services = Tovan2::findService<iLevelServices>();

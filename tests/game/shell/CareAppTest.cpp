@@ -13,6 +13,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/CareProgress.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/progress/player/CarePlayer.h"
@@ -251,7 +252,7 @@ TEST_F(CareAppTest, TheCurrentLevelLivesInTheApplicationsLevelContext)
         [&](ProbeCareApp& self)
         {
             contextInstalled = Tovan2::findService<iLevelServices>() == &self.getLevelContext() &&
-                               Tovan2::findService<LevelContext>() == &self.getLevelContext();
+                               Tovan2::findService<iCurrentLevel>() == &self.getLevelContext();
             Tovan2::LuaVar description = self.getLuaState()->doString("return {class = 'Level'}");
             Tovan2::SmartPtr<Tovan2::FactoryNode> made = self.getObjectFactory()->createFromLua(description);
             madeCurrent = made && Level::getCurrent() == dynamic_cast<Level*>(made.get()) &&
@@ -290,7 +291,7 @@ TEST_F(CareAppTest, TheProgressAnswersFromThePlayerManagersCurrentProfile)
             iPlayerQueries* queries = Tovan2::findService<iPlayerQueries>();
             installed = queries && Tovan2::findService<iCareProgress>() &&
                         Tovan2::findService<iProgressLevelServices>() == &self.getLevelContext() &&
-                        Tovan2::findService<Tovan2::PlayerManager>() == self.getPlayerManager();
+                        findPlayerManager() == self.getPlayerManager();
             if (!installed)
                 return;
             withoutProfile = queries->hasCurrentPlayer();
@@ -304,7 +305,7 @@ TEST_F(CareAppTest, TheProgressAnswersFromThePlayerManagersCurrentProfile)
     EXPECT_EQ(levelName, "level4");
     EXPECT_EQ(Tovan2::findService<iPlayerQueries>(), nullptr);
     EXPECT_EQ(Tovan2::findService<iCareProgress>(), nullptr);
-    EXPECT_EQ(Tovan2::findService<Tovan2::PlayerManager>(), nullptr);
+    EXPECT_EQ(Tovan2::findService<iCurrentProfile>(), nullptr);
 }
 
 TEST_F(CareAppTest, SettingsManagerMakesTheGamesSettings)

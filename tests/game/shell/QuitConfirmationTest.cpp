@@ -27,7 +27,7 @@ protected:
         texts[QuitConfirmation::QUESTION_HEADER] = "Quit";
         quit = std::make_unique<QuitConfirmation>(
             [this]() { ++quits; }, [this]() { return manager->currentScene(); }, [this]() { return now; });
-        installed = std::make_unique<Tovan2::ScopedService<QuitConfirmation>>(quit.get());
+        installed = std::make_unique<Tovan2::ScopedService<iQuitQuestion>>(quit.get());
     }
 
     void TearDown() override
@@ -53,7 +53,7 @@ protected:
     uint32_t now = 1000;
     int quits = 0;
     std::unique_ptr<QuitConfirmation> quit;
-    std::unique_ptr<Tovan2::ScopedService<QuitConfirmation>> installed;
+    std::unique_ptr<Tovan2::ScopedService<iQuitQuestion>> installed;
 };
 
 TEST_F(QuitConfirmationTest, AsksOnTheCurrentSceneWithTheQuitTexts)

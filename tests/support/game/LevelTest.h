@@ -20,11 +20,11 @@
 namespace gametest
 {
 
-// The level context installed under its own type and as the world's and the care's level services.
+// The level context installed as the current level and as the world's and the care's level services.
 struct InstalledLevelContext
 {
     LevelContext context;
-    Tovan2::ScopedService<LevelContext> asContext{&context};
+    Tovan2::ScopedService<iCurrentLevel> asContext{&context};
     Tovan2::ScopedService<iLevelServices> asServices{&context};
     Tovan2::ScopedService<iCareLevelServices> asCareServices{&context};
 };

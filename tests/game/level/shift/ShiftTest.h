@@ -17,6 +17,7 @@
 #include "game/progress/ProgressClasses.h"
 #include "game/progress/player/CarePlayer.h"
 #include "tests/game/progress/player/ProfileTest.h"
+#include "tests/support/game/InstalledProfiles.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestCareProgress.h"
 
@@ -118,7 +119,7 @@ protected:
         player.reset();
         playerQueries = std::make_unique<Tovan2::ScopedService<iPlayerQueries>>(&progressAnswers);
         players = std::make_unique<progresstest::CountingPlayerManager>();
-        installedPlayers = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
+        installedPlayers = std::make_unique<gametest::InstalledProfiles>(players.get());
         care = std::make_unique<TestCareProgress>();
         hints = std::make_unique<TestHintServices>();
         scenes = std::make_unique<Tovan2::SceneManager>();
@@ -235,7 +236,7 @@ protected:
     PlayerProgress progressAnswers;
     std::unique_ptr<Tovan2::ScopedService<iPlayerQueries>> playerQueries;
     std::unique_ptr<progresstest::CountingPlayerManager> players;
-    std::unique_ptr<Tovan2::ScopedService<Tovan2::PlayerManager>> installedPlayers;
+    std::unique_ptr<gametest::InstalledProfiles> installedPlayers;
     std::unique_ptr<TestCareProgress> care;
     std::unique_ptr<TestHintServices> hints;
     std::unique_ptr<Tovan2::SceneManager> scenes;
@@ -247,7 +248,7 @@ protected:
 struct InstalledRecorder
 {
     Tovan2::BetaMetrics recorder;
-    Tovan2::ScopedService<Tovan2::BetaMetrics> installed{&recorder};
+    Tovan2::ScopedService<Tovan2::iPlayRecorder> installed{&recorder};
 };
 
 } // namespace gametest

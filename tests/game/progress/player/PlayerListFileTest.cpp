@@ -5,6 +5,7 @@
 #include "tests/game/progress/player/ProfileTest.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/game/InstalledProfiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -81,7 +82,7 @@ TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
     std::string listFile;
     {
         Tovan2::PlayerManager manager("1.0");
-        Tovan2::ScopedService<Tovan2::PlayerManager> installed(&manager);
+        gametest::InstalledProfiles installed(&manager);
         auto ann = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
         ann->unlockNext(1, 1);
         ann->setMoney(25);
@@ -97,7 +98,7 @@ TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
     std::ofstream(onDisk, std::ios::binary) << scrambled(c.edit(xml));
 
     Tovan2::PlayerManager manager("1.0");
-    Tovan2::ScopedService<Tovan2::PlayerManager> installed(&manager);
+    gametest::InstalledProfiles installed(&manager);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     manager.loadPlayerList();

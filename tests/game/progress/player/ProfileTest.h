@@ -14,6 +14,7 @@
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "tests/support/game/GameTest.h"
+#include "tests/support/game/InstalledProfiles.h"
 
 #include <functional>
 #include <memory>
@@ -69,7 +70,7 @@ protected:
             for n = 1, 30 do trophyDesc.trophies[n] = { "TROPHY" .. n, {} } end
         )");
         players = std::make_unique<CountingPlayerManager>();
-        installedPlayers = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
+        installedPlayers = std::make_unique<gametest::InstalledProfiles>(players.get());
     }
 
     void TearDown() override
@@ -108,7 +109,7 @@ protected:
 
     TestProgressLevel level;
     std::unique_ptr<CountingPlayerManager> players;
-    std::unique_ptr<Tovan2::ScopedService<Tovan2::PlayerManager>> installedPlayers;
+    std::unique_ptr<gametest::InstalledProfiles> installedPlayers;
 };
 
 } // namespace progresstest

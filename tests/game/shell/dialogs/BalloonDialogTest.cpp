@@ -342,7 +342,7 @@ TEST_F(BalloonDialogTest, PopsInWithChildrenInputOffThenTurnsItOn)
 TEST_F(BalloonDialogTest, ShowingJoinsTheCurrentLevelsBalloonLayerAtItsTip)
 {
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installed(&levels);
+    Tovan2::ScopedService<iCurrentLevel> installed(&levels);
     auto* current = new Level();
     Tovan2::SmartPtr<Layer> balloons(new Layer());
     scene->addChild(balloons.get());
@@ -364,7 +364,7 @@ TEST_F(BalloonDialogTest, ShowingJoinsTheCurrentLevelsBalloonLayerAtItsTip)
 TEST_F(BalloonDialogTest, ShowingAgainBringsTheBalloonBackToTheFrontOfItsLayer)
 {
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installed(&levels);
+    Tovan2::ScopedService<iCurrentLevel> installed(&levels);
     auto* current = new Level();
     Tovan2::SmartPtr<Layer> balloons(new Layer());
     scene->addChild(balloons.get());

@@ -112,7 +112,7 @@ protected:
 
     HostScene* host = nullptr;
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installedLevels{&levels};
+    Tovan2::ScopedService<iCurrentLevel> installedLevels{&levels};
     gametest::TestHintServices hints;
 };
 

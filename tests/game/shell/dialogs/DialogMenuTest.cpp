@@ -229,7 +229,7 @@ TEST_F(DialogMenuTest, QuitAsksTheGamesQuitQuestion)
     int quits = 0;
     QuitConfirmation quit([&quits]() { ++quits; }, [this]() { return manager->currentScene(); },
                           []() { return 1000u; });
-    Tovan2::ScopedService<QuitConfirmation> installed(&quit);
+    Tovan2::ScopedService<iQuitQuestion> installed(&quit);
     DialogMenu* menu = openMenu();
     ASSERT_NE(menu, nullptr);
     click(button(menu, DialogMenu::QUIT_BUTTON));

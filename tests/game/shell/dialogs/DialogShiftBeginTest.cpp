@@ -28,7 +28,7 @@ const char* const kCard =
 struct InstalledLevels
 {
     LevelContext context;
-    Tovan2::ScopedService<LevelContext> asContext{&context};
+    Tovan2::ScopedService<iCurrentLevel> asContext{&context};
 };
 
 class DialogShiftBeginTest : public ShellDialogTest

@@ -17,6 +17,7 @@
 #include "game/shell/dialogs/DialogSettings.h"
 #include "game/shell/dialogs/SettingsHost.h"
 #include "tests/game/shell/dialogs/ShellDialogTest.h"
+#include "tests/support/game/InstalledProfiles.h"
 
 #include <memory>
 #include <string>
@@ -96,7 +97,7 @@ protected:
         run("trophyDesc = { class = 'CareTrophyManager', trophies = {} }\n"
             "for n = 1, 30 do trophyDesc.trophies[n] = { 'TROPHY' .. n, {} } end");
         players = std::make_unique<CountingPlayers>();
-        installedPlayers = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
+        installedPlayers = std::make_unique<gametest::InstalledProfiles>(players.get());
         settings = std::make_unique<CountingSettings>(host.get());
         window = std::make_unique<TestWindow>(VIEW_WIDTH, VIEW_HEIGHT, 1280, 1024);
         settingsHost = std::make_unique<TestSettingsHost>();
@@ -155,7 +156,7 @@ protected:
     }
 
     std::unique_ptr<CountingPlayers> players;
-    std::unique_ptr<Tovan2::ScopedService<Tovan2::PlayerManager>> installedPlayers;
+    std::unique_ptr<gametest::InstalledProfiles> installedPlayers;
     std::unique_ptr<CountingSettings> settings;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<TestSettingsHost> settingsHost;

@@ -17,6 +17,7 @@
 #include "tests/game/shell/dialogs/ShellDialogTest.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/game/InstalledProfiles.h"
 
 #include <memory>
 #include <string>
@@ -77,7 +78,7 @@ protected:
         registerProgressClasses(*factory);
         sounds->add("default", DialogNameInput::TICK_SOUND);
         players = std::make_unique<NotingPlayerManager>();
-        installed = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
+        installed = std::make_unique<gametest::InstalledProfiles>(players.get());
         RecordingScene::commands().clear();
         ASSERT_NE(luaScene("menu", "class = 'RecordingScene'"), nullptr);
         manager->gotoScene("menu");
@@ -154,7 +155,7 @@ protected:
     testsupport::TempFolder folder{"player-dialogs"};
     testsupport::ScopedEnv dataHome{"LARKSPUR_DATA_HOME", folder.path()};
     std::unique_ptr<NotingPlayerManager> players;
-    std::unique_ptr<Tovan2::ScopedService<Tovan2::PlayerManager>> installed;
+    std::unique_ptr<gametest::InstalledProfiles> installed;
 };
 
 } // namespace playerdialogs

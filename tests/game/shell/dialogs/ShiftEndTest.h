@@ -254,7 +254,7 @@ private:
 
 protected:
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installedLevels{&levels};
+    Tovan2::ScopedService<iCurrentLevel> installedLevels{&levels};
     std::unique_ptr<gametest::TestParticles> particles;
 };
 

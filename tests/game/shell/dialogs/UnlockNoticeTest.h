@@ -83,7 +83,7 @@ protected:
         "  subTextId = 'UNLOCK_TIP' }";
 
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installedLevels{&levels};
+    Tovan2::ScopedService<iCurrentLevel> installedLevels{&levels};
     ContinuingLevel* level = nullptr;
 };
 

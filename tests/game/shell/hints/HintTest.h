@@ -139,7 +139,7 @@ protected:
     }
 
     LevelContext levels;
-    Tovan2::ScopedService<LevelContext> installedLevels{&levels};
+    Tovan2::ScopedService<iCurrentLevel> installedLevels{&levels};
     TestSettingsHost settingsHost;
     Tovan2::ScopedService<iSettingsHost> installedSettings{&settingsHost};
     CareLevel* level = nullptr;

@@ -24,6 +24,7 @@
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/game/level/shift/ShiftTest.h"
 #include "tests/game/progress/player/ProfileTest.h"
+#include "tests/support/game/InstalledProfiles.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/TestCareProgress.h"
 
@@ -73,7 +74,7 @@ protected:
         player.reset();
         playerQueries = std::make_unique<Tovan2::ScopedService<iPlayerQueries>>(&progressAnswers);
         players = std::make_unique<progresstest::CountingPlayerManager>();
-        installedPlayers = std::make_unique<Tovan2::ScopedService<Tovan2::PlayerManager>>(players.get());
+        installedPlayers = std::make_unique<gametest::InstalledProfiles>(players.get());
         care = std::make_unique<gametest::TestCareProgress>();
         hints = std::make_unique<gametest::TestHintServices>();
         manager = std::make_unique<Tovan2::SceneManager>(factory.get(), nullptr, tree, host.get());
@@ -213,7 +214,7 @@ protected:
     PlayerProgress progressAnswers;
     std::unique_ptr<Tovan2::ScopedService<iPlayerQueries>> playerQueries;
     std::unique_ptr<progresstest::CountingPlayerManager> players;
-    std::unique_ptr<Tovan2::ScopedService<Tovan2::PlayerManager>> installedPlayers;
+    std::unique_ptr<gametest::InstalledProfiles> installedPlayers;
     std::unique_ptr<gametest::TestCareProgress> care;
     std::unique_ptr<gametest::TestHintServices> hints;
     gametest::TestShopBuilder shops;

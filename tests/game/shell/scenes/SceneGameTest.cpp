@@ -197,7 +197,7 @@ TEST_F(SceneGameTest, TheQuitQuestionAndTheMenuEachHoldOnePause)
     int quits = 0;
     QuitConfirmation quit([&quits]() { ++quits; }, [this]() { return manager->currentScene(); },
                           []() { return 1000u; });
-    Tovan2::ScopedService<QuitConfirmation> installed(&quit);
+    Tovan2::ScopedService<iQuitQuestion> installed(&quit);
     SceneGame* scene = enter("game");
     ASSERT_NE(scene, nullptr);
     CareLevel* level = scene->getLevel();
@@ -230,7 +230,7 @@ TEST_F(SceneGameTest, TheQuitPauseHoldsWhileTheQuestionWaitsForItsArt)
     run("dialogs.yes_no = { class = 'DialogYesNo', components = {"
         " { class = 'Button', name = 'BUTTON_YES' }, { class = 'Button', name = 'BUTTON_NO' } } }");
     QuitConfirmation quit([]() {}, [this]() { return manager->currentScene(); }, []() { return 1000u; });
-    Tovan2::ScopedService<QuitConfirmation> installed(&quit);
+    Tovan2::ScopedService<iQuitQuestion> installed(&quit);
     // The question's section still to load.
     addImage(QuitConfirmation::SECTION, "QUIT_ART", 4, 4);
     resources.releaseSection(QuitConfirmation::SECTION);
