@@ -2,7 +2,7 @@
 -- treatments; the counter over their heads tells how many are left. The girl's scraped knee is
 -- the first bandage game.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 2, target = 24, expert = 33, patience = 15000, closeDelay = 30000,
+    room = 1, shift = 2, target = 20, expert = 34, patience = 15000, closeDelay = 27500,
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "checkup" } },
         { at = 9000, look = "BOY", steps = { "bandage", "medicine" } },

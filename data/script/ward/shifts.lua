@@ -220,8 +220,10 @@ end
 -- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
 -- more of them need two or three treatments, they arrive closer together and wait less patiently.
 -- The plan is the same every time (its own little number sequence). The targets are shares of the
--- hearts the patients can pay when every one is treated in time.
-function ward.plannedShift(room, shift)
+-- hearts the patients can pay when every one is treated in time; tuning (target, expert,
+-- closeDelay), when the shift's script gives it, replaces what the plan makes: a shift's script
+-- holds the numbers measured for it (a quick player's hearts and the moment it is done).
+function ward.plannedShift(room, shift, tuning)
     local stations = {}
     for _, place in ipairs(ward.roomStations[room] or ward.roomStations[1]) do
         stations[#stations + 1] = place[1]
@@ -292,11 +294,17 @@ function ward.plannedShift(room, shift)
         end
     end
     local hearts = 5 * count
-    return {
+    local plan = {
         room = room, shift = shift, arrivals = arrivals,
         target = math.floor(hearts * (0.56 + 0.02 * shift)), expert = math.floor(hearts * 0.88),
         patience = 17000 - 500 * shift - 200 * room, closeDelay = 32000,
     }
+    for _, name in ipairs({ "target", "expert", "closeDelay" }) do
+        if tuning and type(tuning[name]) == "number" then
+            plan[name] = tuning[name]
+        end
+    end
+    return plan
 end
 
 -- ---- the first shift's pointers ------------------------------------------------------------

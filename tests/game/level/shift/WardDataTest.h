@@ -115,7 +115,7 @@ protected:
     // The player plays a minigame the ward opens, a move a frame, as long as the test wants.
     void playerMoves() override
     {
-        if (!playsMiniGames)
+        if (!playsMiniGames || ++miniGameFrame % miniGameFramesPerMove != 0)
             return;
         for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
             if (auto* shift = dynamic_cast<CareLevel*>(child); shift && !shift->isObsolete())
@@ -342,6 +342,9 @@ protected:
     std::unique_ptr<DataSections> art;
     std::unique_ptr<Tovan2::ScopedService<iProgressLevelServices>> progressLevel;
     bool playsMiniGames = true;
+    // A slower player makes a minigame move only every so many frames.
+    int miniGameFramesPerMove = 1;
+    int miniGameFrame = 0;
     AnimatingShell dialogShell;
     std::string log;
     bool capturing = false;
