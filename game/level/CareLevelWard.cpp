@@ -277,7 +277,8 @@ bool CareLevel::isDroolingHandled() const
 bool CareLevel::isDroolPickupCandidate(Patient* patient)
 {
     if (!patient || !isDroolingHandled() || !patient->doesDrool() ||
-        patient->getState() != PatientState::DROOL || (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
+        patient->getPatientState() != PatientState::DROOL ||
+        (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
         return false;
     if (m_timeUp)
         return true;
@@ -319,7 +320,7 @@ void CareLevel::resetDroolingPatients()
              [](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && patient->getState() == PatientState::DROOL)
+                 if (patient && patient->getPatientState() == PatientState::DROOL)
                      patient->setSpriteFlags(patient->getSpriteFlags() | Patient::DROOL_FLAG);
              });
 }

@@ -6,6 +6,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/sprite/ImageByName.h"
@@ -22,10 +23,6 @@
 
 namespace
 {
-
-const std::string kStateIdle = "idle";
-const std::string kStateWaitingAtCheckout = "waiting at checkout";
-const std::string kStateWorkingInStation = "working in station";
 
 // A value from the level's calculation as whole milliseconds; modifiers may give anything, so
 // what is not a number counts as 0 and the rest stays inside the 32-bit range.
@@ -217,9 +214,10 @@ const CharacterProfile& CareCharacter::getProfile()
 void CareCharacter::onStateEnter(const std::string& newState, const std::string& previousState)
 {
     Character::onStateEnter(newState, previousState);
-    if (newState.empty() || newState == kStateIdle || newState == kStateWaitingAtCheckout)
+    const std::optional<PatientState> state = patientStateByName(newState);
+    if (newState.empty() || state == PatientState::IDLE || state == PatientState::WAITING_AT_CHECKOUT)
         rearmIdleTimer();
-    else if (newState == kStateWorkingInStation)
+    else if (state == PatientState::WORKING_IN_STATION)
     {
         if (m_doubleHeartIcon)
             playDoubleHeartBonus();
@@ -230,9 +228,30 @@ void CareCharacter::onStateEnter(const std::string& newState, const std::string&
 
 bool CareCharacter::releasesQueueSpotOnWalk()
 {
-    const std::string& state = getState();
-    return state == "leavingOnEnter" || state == "leaving" || state == "walking to station" ||
-           state == "drool";
+    const std::optional<PatientState> state = getPatientState();
+    return state == PatientState::LEAVING_ON_ENTER || state == PatientState::LEAVING ||
+           state == PatientState::WALKING_TO_STATION || state == PatientState::DROOL;
+}
+
+void CareCharacter::setState(const std::string& name)
+{
+    if (!patientStateByName(name))
+    {
+        Tovan2::logPrintf("CareCharacter \"%s\": no state \"%s\"; it stays \"%s\"\n", getName().c_str(),
+                          name.c_str(), getState().c_str());
+        return;
+    }
+    Character::setState(name);
+}
+
+void CareCharacter::setState(PatientState state)
+{
+    Character::setState(patientStateName(state));
+}
+
+std::optional<PatientState> CareCharacter::getPatientState() const
+{
+    return patientStateByName(getState());
 }
 
 void CareCharacter::playPositiveSound()

@@ -6,10 +6,12 @@
 // into a bonus effect when the work starts in time.
 #include "engine/core/containers/SmartPtr.h"
 #include "game/care/characters/CharacterProfile.h"
+#include "game/care/characters/PatientState.h"
 #include "game/world/characters/Character.h"
 #include "game/world/timer/Timer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Tovan2
@@ -62,6 +64,12 @@ public:
     // Idle states rearm the idle animations, working at a station plays the gauge's bonus, any
     // other state stops the idle animations.
     void onStateEnter(const std::string& newState, const std::string& previousState) override;
+    // Only a ward state's name is taken; any other (the empty one too) is logged and changes
+    // nothing, so a script's typo cannot leave the character in a state no code reacts to.
+    void setState(const std::string& name) override;
+    void setState(PatientState state);
+    // None before the first state is set.
+    std::optional<PatientState> getPatientState() const;
 
     // The previous disease is released.
     virtual void setDisease(const std::shared_ptr<Disease>& disease);

@@ -24,26 +24,8 @@
 
 #include <algorithm>
 
-namespace PatientState
-{
-const std::string IDLE = "idle";
-const std::string WALKING_TO_QUEUE = "walking to queue";
-const std::string WAITING_IN_QUEUE = "waiting in queue";
-const std::string WALKING_TO_CHECKOUT = "walking to checkout";
-const std::string WAITING_AT_CHECKOUT = "waiting at checkout";
-const std::string DRAG = "drag";
-const std::string WALKING_TO_STATION = "walking to station";
-const std::string WAITING_IN_STATION = "waiting in station";
-const std::string WORKING_IN_STATION = "working in station";
-const std::string DROOL = "drool";
-const std::string LEAVING = "leaving";
-const std::string LEAVING_ON_ENTER = "leavingOnEnter";
-} // namespace PatientState
-
 namespace
 {
-
-using namespace PatientState;
 
 constexpr const char* kDressingRoom = "DRESSING_ROOM";
 constexpr float kHeartSpacing = 15.0f;
@@ -59,7 +41,7 @@ Patient::Patient()
 {
     setLuaClass("Patient");
     m_health.reset(UNSET_HEALTH);
-    setState(IDLE);
+    setState(PatientState::IDLE);
     for (int health = 0; health <= GOLDEN_HEALTH; ++health)
         m_dropTimes[health] = 0;
     createHealthSprite(true);
@@ -128,20 +110,20 @@ void Patient::tick(int ms)
     if (!alive.peek())
         return;
     const std::shared_ptr<Disease>& disease = getDisease();
-    if (getState() == IDLE && disease && disease->hasStepsLeft() && !getStation())
+    if (getPatientState() == PatientState::IDLE && disease && disease->hasStepsLeft() && !getStation())
     {
         if (enterCurrentStepQueue())
-            setState(WALKING_TO_QUEUE);
+            setState(PatientState::WALKING_TO_QUEUE);
         else if (disease->getStep() < 1)
-            setState(LEAVING_ON_ENTER);
+            setState(PatientState::LEAVING_ON_ENTER);
     }
-    if (alive.peek() && getState() == LEAVING_ON_ENTER && canEnterCurrentStepQueue())
+    if (alive.peek() && getPatientState() == PatientState::LEAVING_ON_ENTER && canEnterCurrentStepQueue())
     {
         // A place came free while the patient walked out: it turns back.
         if (TaskSystem* system = getTaskSystem())
             system->cancelTasksOf(this, false);
         if (alive.peek() && enterCurrentStepQueue())
-            setState(WALKING_TO_QUEUE);
+            setState(PatientState::WALKING_TO_QUEUE);
     }
     if (!alive.peek())
         return;
@@ -171,23 +153,25 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
             m_healthSprite->setHealth(m_healthSprite->getHealth());
         }
     }
+    const std::optional<PatientState> state = patientStateByName(newState);
+    if (!state)
+        return;
     const std::shared_ptr<Disease>& disease = getDisease();
-    if (newState == IDLE)
+    switch (*state)
     {
+    case PatientState::IDLE:
         setGroupClickable(false);
         if (getStation())
         {
             setGroupClickable(true);
             createStationOverhead(true);
         }
-    }
-    else if (newState == WALKING_TO_QUEUE)
-    {
+        break;
+    case PatientState::WALKING_TO_QUEUE:
         resetHealthDropTimer();
         setGroupClickable(false);
-    }
-    else if (newState == WAITING_IN_QUEUE)
-    {
+        break;
+    case PatientState::WAITING_IN_QUEUE:
         if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
             progress->checkLevelConditionTrophy();
         setGroupClickable(true);
@@ -198,43 +182,39 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
                 createStationOverhead(true);
             resetHealthDropTimer();
         }
-    }
-    else if (newState == WALKING_TO_CHECKOUT)
-    {
+        break;
+    case PatientState::WALKING_TO_CHECKOUT:
         setGroupClickable(false);
         resetHealthDropTimer();
-    }
-    else if (newState == WAITING_AT_CHECKOUT)
-    {
+        break;
+    case PatientState::WAITING_AT_CHECKOUT:
         setGroupClickable(true);
         resetHealthDropTimer();
-    }
-    else if (newState == WALKING_TO_STATION)
+        break;
+    case PatientState::WALKING_TO_STATION:
         setGroupClickable(false);
-    else if (newState == WAITING_IN_STATION)
-    {
+        break;
+    case PatientState::WAITING_IN_STATION:
         if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
             progress->checkLevelConditionTrophy();
         setGroupClickable(false);
-    }
-    else if (newState == WORKING_IN_STATION)
-    {
+        break;
+    case PatientState::WORKING_IN_STATION:
         removeOverhead(true);
         if (m_healthSprite)
             m_healthSprite->setHeartFlag(true);
         setGroupClickable(false);
         setStationClickable(false);
-    }
-    else if (newState == DROOL)
-    {
+        break;
+    case PatientState::DROOL:
         setHealthIconActive(false);
         setSpriteFlags(getSpriteFlags() | DROOL_FLAG);
         removeOverhead(true);
         setGroupClickable(false);
         setStationClickable(false);
-    }
-    else if (newState == LEAVING || newState == LEAVING_ON_ENTER)
-    {
+        break;
+    case PatientState::LEAVING:
+    case PatientState::LEAVING_ON_ENTER:
         setHealthIconActive(false);
         removeOverhead(true);
         setGroupClickable(false);
@@ -243,6 +223,9 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
             station->leaveCharacter(this);
         if (alive.peek())
             addTask(std::make_shared<ExitTask>());
+        break;
+    case PatientState::DRAG:
+        break;
     }
 }
 
@@ -264,10 +247,10 @@ void Patient::onTaskAssigned(Task* task)
 
 void Patient::arriveAtQueuePlace()
 {
-    if (getState() == WALKING_TO_QUEUE)
-        setState(WAITING_IN_QUEUE);
-    else if (getState() == WALKING_TO_CHECKOUT)
-        setState(WAITING_AT_CHECKOUT);
+    if (getPatientState() == PatientState::WALKING_TO_QUEUE)
+        setState(PatientState::WAITING_IN_QUEUE);
+    else if (getPatientState() == PatientState::WALKING_TO_CHECKOUT)
+        setState(PatientState::WAITING_AT_CHECKOUT);
 }
 
 bool Patient::standsOnQueuePlace()
@@ -284,8 +267,8 @@ bool Patient::standsOnQueuePlace()
 
 void Patient::onWaitInQueue()
 {
-    if (getState() == WALKING_TO_CHECKOUT)
-        setState(WAITING_AT_CHECKOUT);
+    if (getPatientState() == PatientState::WALKING_TO_CHECKOUT)
+        setState(PatientState::WAITING_AT_CHECKOUT);
 }
 
 void Patient::onEnterStation(Station* station)

@@ -16,23 +16,6 @@
 
 class HealthSprite;
 
-namespace PatientState
-{
-// The ward's state names, compared as whole texts.
-extern const std::string IDLE;
-extern const std::string WALKING_TO_QUEUE;
-extern const std::string WAITING_IN_QUEUE;
-extern const std::string WALKING_TO_CHECKOUT;
-extern const std::string WAITING_AT_CHECKOUT;
-extern const std::string DRAG;
-extern const std::string WALKING_TO_STATION;
-extern const std::string WAITING_IN_STATION;
-extern const std::string WORKING_IN_STATION;
-extern const std::string DROOL;
-extern const std::string LEAVING;
-extern const std::string LEAVING_ON_ENTER;
-} // namespace PatientState
-
 class Patient : public CareCharacter, public iCheckOutPatient
 {
 public:

@@ -21,7 +21,28 @@
 namespace
 {
 
-using namespace PatientState;
+// Walking, treated, drooling and leaving patients keep their hearts; the waiting ones lose them.
+bool waitsForCare(PatientState state)
+{
+    switch (state)
+    {
+    case PatientState::IDLE:
+    case PatientState::WAITING_IN_QUEUE:
+    case PatientState::WAITING_AT_CHECKOUT:
+    case PatientState::DRAG:
+    case PatientState::WAITING_IN_STATION:
+        return true;
+    case PatientState::WALKING_TO_QUEUE:
+    case PatientState::WALKING_TO_CHECKOUT:
+    case PatientState::WALKING_TO_STATION:
+    case PatientState::WORKING_IN_STATION:
+    case PatientState::DROOL:
+    case PatientState::LEAVING:
+    case PatientState::LEAVING_ON_ENTER:
+        return false;
+    }
+    return false;
+}
 
 // Indexed by health 0 … 5, null-ended.
 const char* const kHealthNames[] = {"seriouslysick", "sick", "feelingbetter", "cured",
@@ -242,14 +263,14 @@ void Patient::onHealthChanged(int oldHealth, int newHealth)
         {
             if (newHealth == BOTTOM_HEALTH)
             {
-                setState(DROOL);
+                setState(PatientState::DROOL);
                 return;
             }
             showEntertainmentHint();
         }
     }
     if (newHealth == BOTTOM_HEALTH)
-        setState(DROOL);
+        setState(PatientState::DROOL);
 }
 
 void Patient::showEntertainmentHint()
@@ -320,11 +341,10 @@ bool Patient::healthDropping()
 {
     if (m_health.getTarget() == GOLDEN_HEALTH || !m_dropHealth || isDragging())
         return false;
-    const std::string& state = getState();
-    if (state == WALKING_TO_CHECKOUT || state == WALKING_TO_QUEUE || state == WALKING_TO_STATION ||
-        state == DROOL || state == WORKING_IN_STATION || state == LEAVING || state == LEAVING_ON_ENTER)
+    const std::optional<PatientState> state = getPatientState();
+    if (state && !waitsForCare(*state))
         return false;
-    if (state == WAITING_AT_CHECKOUT && m_health.getTarget() <= 0)
+    if (state == PatientState::WAITING_AT_CHECKOUT && m_health.getTarget() <= 0)
         return false;
     iCareLevelServices* level = careLevel();
     return !level || (level->getStoryCounter() <= 0 && !level->isInSpecialState());

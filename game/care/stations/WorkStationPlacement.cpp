@@ -85,7 +85,7 @@ bool WorkStation::onObjectDrop(Object* object)
         return false;
     enterCharacter(characterAlive.peek());
     if (Character* placed = characterAlive.peek())
-        placed->setState(PatientState::WAITING_IN_STATION);
+        placed->setState(patientStateName(PatientState::WAITING_IN_STATION));
     if (!alive.peek())
         return true;
     if (Tovan2::SmartPtr<Patient> copy = std::move(m_dropCopy))
@@ -202,7 +202,7 @@ void WorkStation::refreshWaitingOverheads(Character* except)
     {
         if (!patient)
             continue;
-        const std::string& state = patient->getState();
+        const std::optional<PatientState> state = patient->getPatientState();
         if (state == PatientState::IDLE || state == PatientState::WAITING_IN_QUEUE)
             patient->createStationOverhead(false);
     }

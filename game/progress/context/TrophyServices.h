@@ -1,12 +1,11 @@
 #pragma once
-// What the trophies ask of the layers above the progress: the node popups slide in on, whether
-// every station of the current room is taken, and the sparkle effect of the trophy room. The game
-// installs the implementation (findService<iTrophyServices>()); without one no popup is shown, the
-// stations count as not all taken and nothing sparkles.
+// What the trophies ask of the layers above the progress: the node popups slide in on and whether
+// every station of the current room is taken. The game installs the implementation
+// (findService<iTrophyServices>()); without one no popup is shown and the stations count as not
+// all taken.
 namespace Tovan2
 {
 class GameNode;
-class Sprite;
 } // namespace Tovan2
 
 class iTrophyServices
@@ -18,6 +17,4 @@ public:
     virtual Tovan2::GameNode* getPopupParent() = 0;
     // Whether every station of the current room is occupied; false without a level.
     virtual bool areAllStationsFilled() = 0;
-    // Sparkle particles over the sprite's image area.
-    virtual void addSparkles(Tovan2::Sprite* sprite) = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A profile's thirty trophies, built from the Lua description "trophyDesc": the checks that award
-// them at fixed moments of the game, the award from scripts by number, the popup of a won trophy
-// and the looks of the trophy room. Each check reads the profile the manager serves.
+// them at fixed moments of the game, the award from scripts by number and the popup of a won
+// trophy. Each check reads the profile the manager serves. The trophy room's looks are the shell's.
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/object/Factory.h"
 #include "game/progress/trophies/Trophy.h"
@@ -62,10 +62,6 @@ public:
     void checkLevelConditionTrophy();
     void checkCompletionTrophy();
     void checkAllTrophiesTrophy();
-
-    // Trophy room: won trophies in full colour, sparkling the first time they are seen; the others
-    // as pale ghosts.
-    void resetTrophyLooks();
 
     const TrophyPopup& getPopup() const { return m_popup; }
 

@@ -1,5 +1,6 @@
-// The Lua class "CareTrophyManager": the checks the game scripts run with counts of their own, the
-// trophy room's looks, goals, and awarding by number (the profile's "trophyManager").
+// The Lua class "CareTrophyManager": the checks the game scripts run with counts of their own,
+// goals, and awarding by number (the profile's "trophyManager"). The shell adds the trophy room's
+// looks.
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
@@ -21,7 +22,6 @@ void CareTrophyManager::registerLuaMethods(const Tovan2::LuaVar& luaClass)
                [](CareTrophyManager* self, int count) { self->checkComboCheckoutTrophy(count); });
     bindMethod(luaClass, "checkPatientHealedTrophy",
                [](CareTrophyManager* self) { self->checkPatientHealedTrophy(); });
-    bindMethod(luaClass, "resetTrophyLooks", [](CareTrophyManager* self) { self->resetTrophyLooks(); });
     bindMethod(luaClass, "getGoal",
                [](CareTrophyManager* self, std::string id, int index) { return self->getGoal(id, index); });
     bindMethod(luaClass, "awardTrophy",

@@ -4,7 +4,6 @@
 #include "game/level/CareLevel.h"
 #include "game/level/LevelContext.h"
 #include "game/shell/CareApp.h"
-#include "game/world/effects/Sparkles.h"
 
 Tovan2::GameNode* TrophyHost::getPopupParent()
 {
@@ -15,9 +14,4 @@ bool TrophyHost::areAllStationsFilled()
 {
     CareLevel* level = m_app.getLevelContext().getCurrentCareLevel();
     return level && level->areAllStationsFilled();
-}
-
-void TrophyHost::addSparkles(Tovan2::Sprite* sprite)
-{
-    ::addSparkles(sprite);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the trophies ask of the game above the player's progress: the application's game tree for
-// their popups, the shift's level for whether every station is taken, and the shell's sparkles.
+// their popups and the shift's level for whether every station is taken.
 #include "game/progress/context/TrophyServices.h"
 
 class CareApp;
@@ -12,7 +12,6 @@ public:
 
     Tovan2::GameNode* getPopupParent() override;
     bool areAllStationsFilled() override;
-    void addSparkles(Tovan2::Sprite* sprite) override;
 
 private:
     CareApp& m_app;

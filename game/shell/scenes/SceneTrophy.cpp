@@ -4,6 +4,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/scene/context/SceneContext.h"
+#include "game/shell/progress/TrophyRoomLooks.h"
 
 SceneTrophy::SceneTrophy(Tovan2::SceneManager* sceneManager) : SceneGame(sceneManager)
 {
@@ -24,6 +25,7 @@ void SceneTrophy::registerLuaClass(Tovan2::LuaState& host)
     if (!Tovan2::hasLuaClass(host, SceneGame::LUA_CLASS))
         SceneGame::registerLuaClass(host);
     Tovan2::createCppClass(host, LUA_CLASS, SceneGame::LUA_CLASS);
+    registerTrophyRoomLooks(host);
 }
 
 std::shared_ptr<Tovan2::Factory> SceneTrophy::createFactory()

@@ -22,7 +22,8 @@ public:
     void onShown() override;
     std::string getScriptName() const override { return SCRIPT; }
 
-    // The class "SceneTrophy" on "SceneGame" (registered first when missing).
+    // The class "SceneTrophy" on "SceneGame" (registered first when missing), and the trophy room's
+    // looks on "CareTrophyManager".
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 };

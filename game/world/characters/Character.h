@@ -91,8 +91,9 @@ public:
     virtual std::string getWalkSoundId();
 
     // Calls the Lua hooks "onStateLeave" (when a state was set) and "onStateEnter" (when the new one
-    // is not empty); the same state again calls both again.
-    void setState(const std::string& state);
+    // is not empty); the same state again calls both again. Virtual so that a kind of character can
+    // refuse names it does not know, scripts' included.
+    virtual void setState(const std::string& state);
     // The calculated speed, times the vertical multiplier while facing up or down; units per second.
     float getWalkSpeed();
     // Makes the looping walk sound on the first walk, resumes it on the next ones.

@@ -11,8 +11,6 @@ namespace gametest
 namespace
 {
 
-using namespace PatientState;
-
 class PatientHealthTest : public PatientTest
 {
 protected:
@@ -347,7 +345,7 @@ TEST_F(PatientHealthTest, TheWarningBreaksTheHeartOnceAndAgainAfterAStateChange)
     Patient* made = patientAt(3, 20000);
     EXPECT_EQ(framesCountingBreaks(*made, 150, 100), 0) << "15000 ms: still 5000 left";
     EXPECT_EQ(framesCountingBreaks(*made, 20, 100), 1);
-    made->setState(IDLE);
+    made->setState(PatientState::IDLE);
     EXPECT_EQ(framesCountingBreaks(*made, 10, 100), 1) << "the state change cleared the warning";
     EXPECT_EQ(made->getHealth(), 3);
 }
@@ -371,11 +369,11 @@ TEST_F(PatientHealthTest, AnIntervalNoLongerThanTheFillDelayShowsItsHeartDrained
 TEST_F(PatientHealthTest, AtTheCheckOutTheHealthDropsToZeroAndNoFurther)
 {
     Patient* made = patientAt(2, 1000);
-    made->setState(WAITING_AT_CHECKOUT);
+    made->setState(PatientState::WAITING_AT_CHECKOUT);
     for (int frame = 0; frame < 60; ++frame)
         step(100);
     EXPECT_EQ(made->getHealth(), 0);
-    EXPECT_EQ(made->getState(), WAITING_AT_CHECKOUT);
+    EXPECT_EQ(made->getPatientState(), PatientState::WAITING_AT_CHECKOUT);
     EXPECT_FALSE(made->healthDropping());
 }
 
@@ -383,29 +381,29 @@ TEST_F(PatientHealthTest, TheHealthDropsOnlyWhileThePatientWaits)
 {
     struct Case
     {
-        std::string state;
+        PatientState state;
         int health;
         bool dropping;
     } cases[] = {
-        {IDLE, 3, true},
-        {WAITING_IN_QUEUE, 3, true},
-        {WAITING_IN_STATION, 3, true},
-        {DRAG, 3, true},
-        {WAITING_AT_CHECKOUT, 1, true},
-        {WAITING_AT_CHECKOUT, 0, false},
-        {WALKING_TO_QUEUE, 3, false},
-        {WALKING_TO_CHECKOUT, 3, false},
-        {WALKING_TO_STATION, 3, false},
-        {WORKING_IN_STATION, 3, false},
-        {LEAVING, 3, false},
-        {IDLE, 5, false},
+        {PatientState::IDLE, 3, true},
+        {PatientState::WAITING_IN_QUEUE, 3, true},
+        {PatientState::WAITING_IN_STATION, 3, true},
+        {PatientState::DRAG, 3, true},
+        {PatientState::WAITING_AT_CHECKOUT, 1, true},
+        {PatientState::WAITING_AT_CHECKOUT, 0, false},
+        {PatientState::WALKING_TO_QUEUE, 3, false},
+        {PatientState::WALKING_TO_CHECKOUT, 3, false},
+        {PatientState::WALKING_TO_STATION, 3, false},
+        {PatientState::WORKING_IN_STATION, 3, false},
+        {PatientState::LEAVING, 3, false},
+        {PatientState::IDLE, 5, false},
     };
     care.introduced.insert("goldenHearts");
     for (const Case& c : cases)
     {
         Patient* made = patientAt(c.health);
         made->setState(c.state);
-        EXPECT_EQ(made->healthDropping(), c.dropping) << c.state << " " << c.health;
+        EXPECT_EQ(made->healthDropping(), c.dropping) << patientStateName(c.state) << " " << c.health;
         made->setObsolete(true);
         step(0);
     }
@@ -428,7 +426,7 @@ TEST_F(PatientHealthTest, TheFirstLossInARoomWithItsEntertainmentShowsTheHintThe
     care.roomNumber = 2;
     care.introduced.insert("entertain2");
     Patient* made = patientAt(3);
-    made->setState(WAITING_IN_QUEUE);
+    made->setState(PatientState::WAITING_IN_QUEUE);
     made->addHealth(-1);
     ASSERT_EQ(hints.hints.size(), 1u);
     EXPECT_EQ(hints.hints[0].id, 12);

@@ -11,8 +11,6 @@ namespace gametest
 namespace
 {
 
-using namespace PatientState;
-
 class PatientLooksTest : public PatientTest
 {
 protected:

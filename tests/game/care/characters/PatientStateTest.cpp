@@ -11,8 +11,6 @@ namespace gametest
 namespace
 {
 
-using namespace PatientState;
-
 class PatientStateTest : public PatientTest
 {
 };
@@ -20,7 +18,7 @@ class PatientStateTest : public PatientTest
 TEST_F(PatientStateTest, ANewPatientIsIdleWithAHiddenHeartRowInTheGameLayer)
 {
     Patient* made = patient();
-    EXPECT_EQ(made->getState(), IDLE);
+    EXPECT_EQ(made->getPatientState(), PatientState::IDLE);
     ASSERT_NE(made->getHealthSprite(), nullptr);
     EXPECT_EQ(made->getHealthSprite()->getParent(), gameLayer);
     EXPECT_FALSE(made->getHealthSprite()->isVisible());
@@ -31,7 +29,7 @@ TEST_F(PatientStateTest, ANewPatientWithAFreePlaceWalksToTheQueueOnItsFirstUpdat
 {
     Patient* made = bedPatient();
     step(10);
-    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+    EXPECT_EQ(made->getPatientState(), PatientState::WALKING_TO_QUEUE);
     ASSERT_NE(made->getQueueSpot(), nullptr);
     EXPECT_EQ(inDesk->getQueue()->findBestFreePosition(), nullptr) << "the patient holds the place";
     EXPECT_EQ(tasksOf<ExitTask>(made), 0);
@@ -42,15 +40,15 @@ TEST_F(PatientStateTest, ANewPatientFindingTheQueueFullLeavesAndTurnsBackWhenAPl
     fillQueue();
     Patient* made = bedPatient();
     step(10);
-    EXPECT_EQ(made->getState(), LEAVING_ON_ENTER);
+    EXPECT_EQ(made->getPatientState(), PatientState::LEAVING_ON_ENTER);
     EXPECT_EQ(tasksOf<ExitTask>(made), 1);
     EXPECT_EQ(made->getQueueSpot(), nullptr);
     step(10);
-    EXPECT_EQ(made->getState(), LEAVING_ON_ENTER) << "still no place";
+    EXPECT_EQ(made->getPatientState(), PatientState::LEAVING_ON_ENTER) << "still no place";
 
     blocker->resetQueueSpot();
     step(10);
-    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+    EXPECT_EQ(made->getPatientState(), PatientState::WALKING_TO_QUEUE);
     EXPECT_EQ(tasksOf<ExitTask>(made), 0) << "the exit walk is cancelled";
     EXPECT_NE(made->getQueueSpot(), nullptr);
 }
@@ -141,7 +139,7 @@ TEST_F(PatientStateTest, APatientAlreadyOnItsCheckOutPlaceWaitsThereWithoutAWalk
         // Treated: no step left to queue for.
         Patient* made = patient(std::string("{class = 'Patient', ") + c.place + "}");
         ASSERT_NE(made, nullptr);
-        made->setState(WALKING_TO_CHECKOUT);
+        made->setState(PatientState::WALKING_TO_CHECKOUT);
         ASSERT_TRUE(made->enterQueue(inDesk->getQueue())) << c.name;
         for (int i = 0; i < 3; ++i)
             step(10);
@@ -158,14 +156,14 @@ TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
 {
     struct Case
     {
-        const std::string state;
+        PatientState state;
         bool walk;
-        const std::string expected;
+        PatientState expected;
     } cases[] = {
-        {WALKING_TO_QUEUE, true, WAITING_IN_QUEUE},
-        {WALKING_TO_CHECKOUT, true, WAITING_AT_CHECKOUT},
-        {WALKING_TO_STATION, true, WALKING_TO_STATION},
-        {WALKING_TO_QUEUE, false, WALKING_TO_QUEUE},
+        {PatientState::WALKING_TO_QUEUE, true, PatientState::WAITING_IN_QUEUE},
+        {PatientState::WALKING_TO_CHECKOUT, true, PatientState::WAITING_AT_CHECKOUT},
+        {PatientState::WALKING_TO_STATION, true, PatientState::WALKING_TO_STATION},
+        {PatientState::WALKING_TO_QUEUE, false, PatientState::WALKING_TO_QUEUE},
     };
     Patient* made = patient();
     for (const Case& c : cases)
@@ -175,19 +173,20 @@ TEST_F(PatientStateTest, AFinishedWalkEndsInTheQueueOrAtTheCheckOut)
                                          ? std::shared_ptr<Task>(std::make_shared<WalkToTask>(made, Target()))
                                          : std::shared_ptr<Task>(std::make_shared<WorkTask>());
         made->onTaskFinished(task.get());
-        EXPECT_EQ(made->getState(), c.expected) << c.state << (c.walk ? " walk" : " work");
+        EXPECT_EQ(made->getPatientState(), c.expected)
+            << patientStateName(c.state) << (c.walk ? " walk" : " work");
     }
 }
 
 TEST_F(PatientStateTest, WaitingInTheCheckOutLineIsBeingAtTheCheckOut)
 {
     Patient* made = patient();
-    made->setState(WALKING_TO_CHECKOUT);
+    made->setState(PatientState::WALKING_TO_CHECKOUT);
     made->onWaitInQueue();
-    EXPECT_EQ(made->getState(), WAITING_AT_CHECKOUT);
-    made->setState(WALKING_TO_QUEUE);
+    EXPECT_EQ(made->getPatientState(), PatientState::WAITING_AT_CHECKOUT);
+    made->setState(PatientState::WALKING_TO_QUEUE);
     made->onWaitInQueue();
-    EXPECT_EQ(made->getState(), WALKING_TO_QUEUE);
+    EXPECT_EQ(made->getPatientState(), PatientState::WALKING_TO_QUEUE);
 }
 
 TEST_F(PatientStateTest, LeavingAtAStationTheStationLetsGoBeforeTheExitWalkIsOrdered)
@@ -199,7 +198,7 @@ TEST_F(PatientStateTest, LeavingAtAStationTheStationLetsGoBeforeTheExitWalkIsOrd
     run("exitTasksAtLeave = -1\n"
         "bed.onLeave = function(self, character) exitTasksAtLeave = taskSystem:hasTaskFor(character) and 1 "
         "or 0 end");
-    made->setState(LEAVING);
+    made->setState(PatientState::LEAVING);
     EXPECT_EQ(number("exitTasksAtLeave"), 0);
     EXPECT_EQ(made->getStation(), nullptr);
     EXPECT_FALSE(bed->isOccupant(made));
@@ -212,18 +211,18 @@ TEST_F(PatientStateTest, WorkingAndDroolingAtAStationMakeTheStationUnclickable)
 {
     struct Case
     {
-        const std::string state;
+        PatientState state;
         bool drools;
-    } cases[] = {{WORKING_IN_STATION, false}, {DROOL, true}};
+    } cases[] = {{PatientState::WORKING_IN_STATION, false}, {PatientState::DROOL, true}};
     for (const Case& c : cases)
     {
         Patient* made = bedPatient();
         bed->setClickable(true);
         bed->enterCharacter(made);
         made->setState(c.state);
-        EXPECT_FALSE(bed->isClickable()) << c.state;
-        EXPECT_FALSE(made->isClickable()) << c.state;
-        EXPECT_EQ((made->getSpriteFlags() & Patient::DROOL_FLAG) != 0, c.drools) << c.state;
+        EXPECT_FALSE(bed->isClickable()) << patientStateName(c.state);
+        EXPECT_FALSE(made->isClickable()) << patientStateName(c.state);
+        EXPECT_EQ((made->getSpriteFlags() & Patient::DROOL_FLAG) != 0, c.drools) << patientStateName(c.state);
         bed->leaveCharacter(made);
         made->setObsolete(true);
         step(0);
@@ -234,7 +233,7 @@ TEST_F(PatientStateTest, WaitingInTheQueueWithStepsLeftShowsTheHeartsAndRestarts
 {
     Patient* made = bedPatient();
     made->setDropTime(made->getHealth(), 9000);
-    made->setState(WAITING_IN_QUEUE);
+    made->setState(PatientState::WAITING_IN_QUEUE);
     EXPECT_TRUE(made->getHealthSprite()->isVisible());
     EXPECT_TRUE(made->isClickable());
     EXPECT_EQ(made->getHealthDropTimer().getDuration(), 9000);
@@ -244,10 +243,10 @@ TEST_F(PatientStateTest, WaitingInTheQueueWithStepsLeftShowsTheHeartsAndRestarts
 TEST_F(PatientStateTest, IdleAtAStationIsClickableAndIdleElsewhereIsNot)
 {
     Patient* made = bedPatient();
-    made->setState(IDLE);
+    made->setState(PatientState::IDLE);
     EXPECT_FALSE(made->isClickable());
     bed->enterCharacter(made);
-    made->setState(IDLE);
+    made->setState(PatientState::IDLE);
     EXPECT_TRUE(made->isClickable());
 }
 

@@ -10,6 +10,7 @@
 #include "game/world/tasks/ExitTask.h"
 #include "game/world/tasks/Task.h"
 #include "tests/support/game/CareTest.h"
+#include "tests/support/game/PatientStatePrint.h"
 #include "tests/support/game/TestSounds.h"
 
 #include <memory>

@@ -109,7 +109,7 @@ TEST_F(WorkStationPlacementTest, AStationOfTheOtherGenderStillTakesTheDrop)
     EXPECT_TRUE(at->acceptsDrop(ann));
     EXPECT_TRUE(at->onObjectDrop(ann));
     EXPECT_TRUE(at->isOccupant(ann));
-    EXPECT_EQ(ann->getState(), PatientState::WAITING_IN_STATION);
+    EXPECT_EQ(ann->getPatientState(), PatientState::WAITING_IN_STATION);
 
     ann->editProfile().gender = "male";
     EXPECT_TRUE(at->acceptsMe(ann));

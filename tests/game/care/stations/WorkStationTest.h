@@ -12,6 +12,7 @@
 #include "game/world/stations/StationTask.h"
 #include "game/world/tasks/WorkTask.h"
 #include "tests/support/game/CareTest.h"
+#include "tests/support/game/PatientStatePrint.h"
 
 #include <memory>
 #include <string>

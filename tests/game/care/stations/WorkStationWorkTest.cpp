@@ -94,7 +94,7 @@ TEST_F(WorkStationWorkTest, LevelValuesShortenTheWorkButNotTheCure)
     EXPECT_TRUE(task->getTimer().isInfinite());
     EXPECT_FALSE(workStep(at, *task, 16));
     EXPECT_EQ(task->getTimer().getDuration(), 4000);
-    EXPECT_EQ(ann->getState(), PatientState::WORKING_IN_STATION);
+    EXPECT_EQ(ann->getPatientState(), PatientState::WORKING_IN_STATION);
     at->onWorkFinish(task.get());
     EXPECT_TRUE(at->isCuring());
     EXPECT_EQ(at->getCureTimer()->getDuration(), 3000);
@@ -125,7 +125,7 @@ TEST_F(WorkStationWorkTest, HeroWaitingAtAnEmptyStationIsCountedOnce)
             EXPECT_FALSE(workStep(at, *task, 16));
             at->enterCharacter(ann);
             EXPECT_FALSE(workStep(at, *task, 16));
-            EXPECT_EQ(ann->getState(), PatientState::WORKING_IN_STATION);
+            EXPECT_EQ(ann->getPatientState(), PatientState::WORKING_IN_STATION);
             EXPECT_FALSE(workStep(at, *task, 16));
         }
         EXPECT_EQ(progress.heroWaits, 1) << c.patientComing;
@@ -184,7 +184,7 @@ TEST_F(WorkStationWorkTest, CureStartAnsweringTrueEndsTheCureInTheSameCall)
     EXPECT_EQ(text("logText()"), "start finish");
     EXPECT_FALSE(at->isCuring());
     EXPECT_EQ(ann->getDisease()->getStep(), 1);
-    EXPECT_EQ(ann->getState(), PatientState::IDLE);
+    EXPECT_EQ(ann->getPatientState(), PatientState::IDLE);
     EXPECT_EQ(ann->getHealth(), 2);
 }
 
@@ -196,7 +196,7 @@ TEST_F(WorkStationWorkTest, AfterTheCureThePatientIsIdleAndItsNextStepIsDue)
     Patient* ann = xrayPatient();
     at->enterCharacter(ann);
     treat(at, 500);
-    EXPECT_EQ(ann->getState(), PatientState::IDLE);
+    EXPECT_EQ(ann->getPatientState(), PatientState::IDLE);
     EXPECT_EQ(ann->getDisease()->getStep(), 1);
     EXPECT_TRUE(at->isOccupant(ann));
     EXPECT_TRUE(at->acceptsDisease(ann->getDisease().get()));
@@ -250,7 +250,7 @@ TEST_F(WorkStationWorkTest, OnlyPatientsAreHandedToRewardPatient)
         character->setDisease(disease("{class = 'Disease', steps = {'xray'}}"));
         at->enterCharacter(character);
         treat(at);
-        EXPECT_EQ(character->getState(), PatientState::IDLE) << c.className;
+        EXPECT_EQ(character->getPatientState(), PatientState::IDLE) << c.className;
         EXPECT_EQ(text("logText()"), c.expectedLog) << c.className;
     }
 }

@@ -12,6 +12,7 @@
 #include "game/world/stations/Desk.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/support/game/CareTest.h"
+#include "tests/support/game/PatientStatePrint.h"
 #include "tests/support/game/WorldGoldenFrame.h"
 
 #include <cmath>
@@ -324,15 +325,15 @@ TEST_F(CareGolden, AQueuedPatientShowsItsNextStationAndAPlacedOneTheDoubleHeartG
     ASSERT_TRUE(framesUntil(
         [&]
         {
-            return ann->getState() == PatientState::WAITING_IN_QUEUE &&
-                   bob->getState() == PatientState::WAITING_IN_QUEUE;
+            return ann->getPatientState() == PatientState::WAITING_IN_QUEUE &&
+                   bob->getPatientState() == PatientState::WAITING_IN_QUEUE;
         }))
         << ann->getState() << " / " << bob->getState();
 
     // The player drops the second patient on the x-ray: the work icon with the gauge replaces its
     // balloon; then the gauge drains for a while.
     ASSERT_TRUE(xray->onObjectDrop(bob));
-    EXPECT_EQ(bob->getState(), PatientState::WAITING_IN_STATION);
+    EXPECT_EQ(bob->getPatientState(), PatientState::WAITING_IN_STATION);
     EXPECT_EQ(xray->getHeartsToReward(), 2);
     constexpr int kDrainedMs = 1600;
     for (int elapsed = 0; elapsed < kDrainedMs; elapsed += kFrameMs)

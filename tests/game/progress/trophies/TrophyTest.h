@@ -75,11 +75,9 @@ public:
 
     Tovan2::GameNode* getPopupParent() override { return popupParent; }
     bool areAllStationsFilled() override { return stationsFilled; }
-    void addSparkles(Tovan2::Sprite* sprite) override { sparkled.push_back(sprite); }
 
     Tovan2::GameNode* popupParent = nullptr;
     bool stationsFilled = false;
-    std::vector<Tovan2::Sprite*> sparkled;
 
 private:
     Tovan2::ScopedService<iTrophyServices> m_installed;
