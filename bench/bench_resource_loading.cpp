@@ -1,12 +1,16 @@
-// bench-links: engine_render dep::png
+// bench-links: engine_render platform_d3d9 dep::png
 // A section of 200 generated 256 × 256 PNG images loaded by the resource loader thread while the
 // main thread keeps running frames. A frame is what a loading scene does: it asks whether loading
 // is done (which makes the textures of a few loaded images, and never waits for the image the
 // loader has in hand) and does 1 ms of its own work. One iteration is one whole load.
 //
 // Counters: longest_frame_ms and median_frame_ms of the main thread during the load (the
-// longest shows how long a frame can be held up by the loader or by making textures), frames,
-// and textures_ms, what the 200 first lookups still take on the main thread once loading is done.
+// longest shows how long a frame can be held up by the loader or by making textures), their
+// ratio, the same two for the main thread's CPU time in isLoadingDone alone (longest_done_cpu_ms,
+// median_done_cpu_ms: what the machine's load does not blur), frames, and textures_ms, what the 200 first
+// lookups still take on the main thread once loading is done. Arg 0 makes the textures on the null renderer,
+// Arg 1 on the Direct3D back end over the software device (1024 x 768, no window), where a texture is real
+// memory to fill.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,8 +30,10 @@
 #include "engine/core/tasks/iTaskClock.h"
 #include "engine/render/images/ImageManager.h"
 #include "engine/render/images/ResourceImage.h"
+#include "engine/render/renderer/d3d9/RendererD3D.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/render/renderer/null/RendererNull.h"
+#include "platform/d3d9/Direct3D.h"
 
 namespace
 {
@@ -93,6 +100,19 @@ double ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double>& values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void BM_SectionLoadWhileTheMainThreadRuns(benchmark::State& state)
 {
     // Resource paths are relative to the data folder, which is the current folder.
@@ -101,10 +121,29 @@ void BM_SectionLoadWhileTheMainThreadRuns(benchmark::State& state)
     TaskManager tasks(&clock);
     ImageManager images(&tasks);
     RenderWindowFixed window(1024, 768);
-    RendererNull renderer(&images, &window);
-    renderer.init();
+    std::unique_ptr<Renderer> owned;
+    if (state.range(0) == 1)
+    {
+        // A desktop of the window's size, so that the device needs no display.
+        platform::d3d9::SystemDesc system;
+        platform::d3d9::AdapterDesc adapter;
+        adapter.current = platform::d3d9::DisplayMode{1024, 768, 60, platform::d3d9::Format::X8R8G8B8};
+        adapter.modes.push_back(adapter.current);
+        system.adapters.push_back(adapter);
+        platform::d3d9::setSimulatedSystem(system);
+        owned = std::make_unique<RendererD3D>(&images, &window);
+    }
+    else
+        owned = std::make_unique<RendererNull>(&images, &window);
+    Renderer& renderer = *owned;
+    if (renderer.init() != 0)
+    {
+        state.SkipWithError("the renderer did not start");
+        return;
+    }
 
     std::vector<double> allFrames;
+    std::vector<double> doneCpu;
     double texturesMs = 0;
     for (auto _ : state)
     {
@@ -120,7 +159,9 @@ void BM_SectionLoadWhileTheMainThreadRuns(benchmark::State& state)
         while (!done)
         {
             const Clock::time_point start = Clock::now();
+            const double cpuBefore = threadCpuMs();
             done = manager.isLoadingDone();
+            doneCpu.push_back(threadCpuMs() - cpuBefore);
             while (Clock::now() - start < std::chrono::milliseconds(1))
             {
             }
@@ -135,9 +176,20 @@ void BM_SectionLoadWhileTheMainThreadRuns(benchmark::State& state)
     std::sort(sorted.begin(), sorted.end());
     state.counters["longest_frame_ms"] = sorted.empty() ? 0 : sorted.back();
     state.counters["median_frame_ms"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    state.counters["longest_to_median"] =
+        sorted.empty() || sorted[sorted.size() / 2] <= 0 ? 0 : sorted.back() / sorted[sorted.size() / 2];
+    state.counters["median_done_cpu_ms"] = median(doneCpu);
+    state.counters["longest_done_cpu_ms"] = doneCpu.empty() ? 0 : doneCpu.back();
     state.counters["frames"] = double(allFrames.size()) / double(state.iterations());
     state.counters["textures_ms"] = texturesMs / double(state.iterations());
+    owned.reset();
+    platform::d3d9::setSimulatedSystem(std::nullopt);
 }
-BENCHMARK(BM_SectionLoadWhileTheMainThreadRuns)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SectionLoadWhileTheMainThreadRuns)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

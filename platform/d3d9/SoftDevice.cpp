@@ -615,9 +615,16 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
     desc.pool = pool;
     desc.width = width;
     desc.height = height;
-    return createCounted(
-        pool, uint64_t(width) * height * 4, texture,
-        [&] { return std::make_shared<Texture>(desc, std::make_shared<PixelStore>(width, height, format)); });
+    // What can be locked starts unwritten: it is filled at its first use unless that use writes it
+    // whole.
+    const bool lockable = pool != Pool::Default || (use & usage::Dynamic) != 0;
+    const PixelStore::Contents contents =
+        lockable ? PixelStore::Contents::Unwritten : PixelStore::Contents::New;
+    return createCounted(pool, uint64_t(width) * height * 4, texture,
+                         [&] {
+                             return std::make_shared<Texture>(
+                                 desc, std::make_shared<PixelStore>(width, height, format, contents));
+                         });
 }
 
 Result SoftDevice::createVertexBuffer(uint32_t length, uint32_t use, uint32_t fvf, Pool pool,

@@ -16,13 +16,20 @@ bool isDepthFormat(Format format)
            format == Format::D32;
 }
 
-PixelStore::PixelStore(uint32_t w, uint32_t h, Format f) : width(w), height(h), format(f)
+PixelStore::PixelStore(uint32_t w, uint32_t h, Format f, Contents contents) : width(w), height(h), format(f)
 {
+    if (contents == Contents::Unwritten && isColourFormat(format))
+    {
+        pixels.resize(size_t(width) * height);
+        unwritten = true;
+        return;
+    }
     clearToNew();
 }
 
 void PixelStore::clearToNew()
 {
+    unwritten = false;
     const size_t count = size_t(width) * height;
     if (isDepthFormat(format))
     {
@@ -52,7 +59,7 @@ void flushPendingDraws(PixelStore& store)
     store.pendingDraws.reset();
 }
 
-Result lockStore(PixelStore& store, bool lockable, LockedRect& locked, const Rect* rect)
+Result lockStore(PixelStore& store, bool lockable, LockedRect& locked, const Rect* rect, uint32_t flags)
 {
     locked = LockedRect();
     flushPendingDraws(store);
@@ -66,6 +73,13 @@ Result lockStore(PixelStore& store, bool lockable, LockedRect& locked, const Rec
     {
         return Result::InvalidCall;
     }
+    const bool wholeArea = area.left == 0 && area.top == 0 && uint32_t(area.right) == store.width &&
+                           uint32_t(area.bottom) == store.height;
+    if (wholeArea && (flags & lock::Discard) != 0)
+    {
+        store.unwritten = false;
+    }
+    store.settle();
     store.locked = true;
     locked.pitch = int32_t(store.width * 4);
     locked.bits = store.pixels.data() + size_t(area.top) * store.width + size_t(area.left);
@@ -94,9 +108,9 @@ Result Surface::getDesc(SurfaceDesc& desc) const
     return Result::Ok;
 }
 
-Result Surface::lockRect(LockedRect& locked, const Rect* rect, uint32_t /*flags*/)
+Result Surface::lockRect(LockedRect& locked, const Rect* rect, uint32_t flags)
 {
-    return lockStore(*m_store, m_lockable, locked, rect);
+    return lockStore(*m_store, m_lockable, locked, rect, flags);
 }
 
 Result Surface::unlockRect()

@@ -52,14 +52,14 @@ Result Texture::getSurfaceLevel(uint32_t level, std::shared_ptr<Surface>& surfac
     return Result::Ok;
 }
 
-Result Texture::lockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t /*flags*/)
+Result Texture::lockRect(uint32_t level, LockedRect& locked, const Rect* rect, uint32_t flags)
 {
     if (level != 0)
     {
         locked = LockedRect();
         return Result::InvalidCall;
     }
-    return lockStore(*m_store, lockable(), locked, rect);
+    return lockStore(*m_store, lockable(), locked, rect, flags);
 }
 
 Result Texture::unlockRect(uint32_t level)

@@ -552,3 +552,71 @@ TEST(Device, DeclarationsAreParsedAndMalformedOnesRefused)
     EXPECT_EQ(Result::InvalidCall, rig.device->drawPrimitive(PrimitiveType::TriangleList, 0, 1));
     rig.device->endScene();
 }
+
+TEST(Device, ANewLockableTextureReadsBlankUnlessLockedWholeToBeOverwritten)
+{
+    constexpr uint32_t Written = 0x80402010;
+    // How the texture is first locked: the part written, and whether the lock discards.
+    struct Case
+    {
+        const char* name;
+        bool partial;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"whole, discarding", false, lock::Discard},
+        {"whole, keeping", false, 0},
+        {"part, discarding", true, lock::Discard},
+    };
+    for (const Case& c : cases)
+    {
+        Rig rig(4, 4);
+        std::shared_ptr<Texture> texture;
+        ASSERT_EQ(Result::Ok,
+                  rig.device->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, texture));
+        const Rect part{1, 1, 3, 3};
+        LockedRect locked;
+        ASSERT_EQ(Result::Ok, texture->lockRect(0, locked, c.partial ? &part : nullptr, c.flags)) << c.name;
+        const int side = c.partial ? 2 : 4;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+                    Written;
+        ASSERT_EQ(Result::Ok, texture->unlockRect(0));
+
+        ASSERT_EQ(Result::Ok, texture->lockRect(0, locked, nullptr, lock::ReadOnly));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const bool inside = !c.partial || (x >= 1 && x < 3 && y >= 1 && y < 3);
+                EXPECT_EQ(reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) +
+                                                            y * locked.pitch)[x],
+                          inside ? Written : 0u)
+                    << c.name << " at " << x << "," << y;
+            }
+        texture->unlockRect(0);
+    }
+
+    // First read by a copy, never locked: blank as well.
+    Rig rig(4, 4);
+    std::shared_ptr<Texture> source;
+    ASSERT_EQ(Result::Ok, rig.device->createTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::SystemMem, source));
+    const std::shared_ptr<Texture> target = renderTargetTexture(*rig.device, 4, 4);
+    std::shared_ptr<Surface> targetSurface;
+    ASSERT_EQ(Result::Ok, target->getSurfaceLevel(0, targetSurface));
+    ASSERT_EQ(Result::Ok, rig.device->colorFill(*targetSurface, nullptr, White));
+    ASSERT_EQ(Result::Ok, rig.device->updateTexture(*source, *target));
+    std::shared_ptr<Surface> readBack;
+    ASSERT_EQ(Result::Ok,
+              rig.device->createOffscreenPlainSurface(4, 4, Format::A8R8G8B8, Pool::SystemMem, readBack));
+    ASSERT_EQ(Result::Ok, rig.device->getRenderTargetData(*targetSurface, *readBack));
+    LockedRect locked;
+    ASSERT_EQ(Result::Ok, readBack->lockRect(locked, nullptr, lock::ReadOnly));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(
+                reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x],
+                0u)
+                << x << "," << y;
+    readBack->unlockRect();
+}

@@ -114,14 +114,16 @@ local function preloadOf(plan, room)
     for _, arrival in ipairs(arrivals) do
         addLook(arrival.look)
     end
-    -- The minigames' pictures and heading fonts when a patient is treated in one, so that the frame
-    -- that opens it does not wait for their decode.
+    -- The minigames' pictures and heading fonts when a patient is treated in one, and the
+    -- patient's portrait its card shows, so that the frame that opens it does not wait for their
+    -- decode.
     for _, arrival in ipairs(arrivals) do
         for _, step in ipairs(arrival.steps or {}) do
             if ward.miniGameTreatments[step] then
                 add("minigames")
                 add("FONT_MINIGAME_HEADING:default")
                 add("FONT_MINIGAME_HEADING2:default")
+                add("PORTRAIT_PATIENT_" .. (ward.looks[arrival.look] and arrival.look or "MAN") .. ":characters")
             end
         end
     end

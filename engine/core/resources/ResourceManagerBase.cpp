@@ -224,17 +224,21 @@ bool ResourceManagerBase::isCompletionDue()
 void ResourceManagerBase::finishLoading()
 {
     const int64_t budget = m_completionBudgetUs;
+    const int64_t bytes = m_completionBudgetBytes;
     m_completionBudgetUs = -1;
+    m_completionBudgetBytes = -1;
     while (!isLoadingDone())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_completionBudgetUs = budget;
+    m_completionBudgetBytes = bytes;
 }
 
 void ResourceManagerBase::completeLoaded()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    for (;;)
+    uint64_t bytesSpent = 0;
+    for (bool first = true;; first = false)
     {
         ResourcePtr resource;
         {
@@ -242,6 +246,13 @@ void ResourceManagerBase::completeLoaded()
             if (m_awaitingCompletion.empty())
                 return;
             resource = m_awaitingCompletion.front().resource.lock();
+            // The bytes are known before the work: a picture that would overrun the budget waits for
+            // the next call instead of making this one long.
+            const uint64_t bytes = resource && resource->isLoaded() ? resource->completionBytes() : 0;
+            if (!first && m_completionBudgetBytes >= 0 &&
+                bytesSpent + bytes > uint64_t(m_completionBudgetBytes))
+                return;
+            bytesSpent += bytes;
             m_awaitingCompletion.pop_front();
         }
         // Only the main thread completes, and the loader never touches a loaded resource; a released

@@ -85,6 +85,8 @@ public:
     // completion. Prefetched sections are left out.
     bool isLoadingDone();
     // Completes waiting resources, oldest first, until the completion budget is spent; one at least.
+    // Both budgets count: the time spent, and the bytes handed to the device, which are checked
+    // before a resource is started, so one big picture is not followed by another in the same call.
     void completeLoaded();
     // Waits until every queued section is loaded and completes all of it (start-up, before the
     // first frame, where no frame is there to spread the work over).
@@ -92,6 +94,9 @@ public:
     // The main-thread time one isLoadingDone may spend completing loaded resources; negative: no limit.
     static constexpr int64_t DEFAULT_COMPLETION_BUDGET_US = 500;
     void setCompletionBudgetUs(int64_t budget) { m_completionBudgetUs = budget; }
+    // The bytes one call may hand to the device (four 256 x 256 pictures); negative: no limit.
+    static constexpr int64_t DEFAULT_COMPLETION_BUDGET_BYTES = 1 << 20;
+    void setCompletionBudgetBytes(int64_t budget) { m_completionBudgetBytes = budget; }
     // Both weights to 0 and the queue emptied: the loader takes no new section.
     virtual void clearLoadProgress();
     // Off the queue; the section's loaded resources unloaded; the section stays known.
@@ -200,6 +205,7 @@ private:
     std::deque<AwaitingCompletion> m_awaitingCompletion;
     std::mutex m_completionMutex;
     int64_t m_completionBudgetUs = DEFAULT_COMPLETION_BUDGET_US;
+    int64_t m_completionBudgetBytes = DEFAULT_COMPLETION_BUDGET_BYTES;
     int m_queuedWeight = 0;
     int m_finishedWeight = 0;
     // Shared with the Lua functions, which scripts may call after the manager is gone.

@@ -57,6 +57,9 @@ public:
     // Main-thread completion of a successful load, before the resource is handed out; may record
     // an error. Nothing here.
     virtual void complete(ResourceManagerBase* manager);
+    // The bytes complete would hand to the graphics device (what its main-thread work grows with);
+    // 0 when it has none to hand over.
+    virtual uint64_t completionBytes() const { return 0; }
     // The object lookups hand out.
     virtual std::shared_ptr<BaseObject> getContent() = 0;
     // Back to not loaded without error; wakes the manager's loader. The manager may be null.

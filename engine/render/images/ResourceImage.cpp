@@ -76,19 +76,25 @@ void copyWithGuard(ImageData& staged, ImageData& texture)
 {
     const int width = staged.getWidth();
     const int height = staged.getHeight();
-    const bool guardColumn = texture.getTextureWidth() > width;
+    const int textureWidth = texture.getTextureWidth();
+    const int textureHeight = texture.getTextureHeight();
+    const bool guardColumn = textureWidth > width;
+    const int covered = width + (guardColumn ? 1 : 0);
     const size_t rowBytes = size_t(width) * ImageData::BYTES_PER_PIXEL;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < textureHeight; ++y)
     {
-        uint8_t* row = texture.pixels() + ptrdiff_t(y) * texture.getPitch();
-        std::memcpy(row, staged.pixels() + ptrdiff_t(y) * staged.getPitch(), rowBytes);
-        if (guardColumn)
-            reinterpret_cast<uint32_t*>(row)[width] = TRANSPARENT_WHITE;
-    }
-    if (texture.getTextureHeight() > height)
-    {
-        auto* row = reinterpret_cast<uint32_t*>(texture.pixels() + ptrdiff_t(height) * texture.getPitch());
-        std::fill_n(row, width + (guardColumn ? 1 : 0), TRANSPARENT_WHITE);
+        auto* row = reinterpret_cast<uint32_t*>(texture.pixels() + ptrdiff_t(y) * texture.getPitch());
+        if (y < height)
+        {
+            std::memcpy(row, staged.pixels() + ptrdiff_t(y) * staged.getPitch(), rowBytes);
+            if (guardColumn)
+                row[width] = TRANSPARENT_WHITE;
+        }
+        else
+            std::fill_n(row, covered, y == height ? TRANSPARENT_WHITE : 0u);
+        // The texture is locked discarding: what lies beyond the picture and its guard is written
+        // as a new texture holds it.
+        std::fill(row + covered, row + textureWidth, 0u);
     }
 }
 
@@ -439,11 +445,11 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
     std::vector<std::shared_ptr<ImageData>> textures;
     for (const auto& staged : m_stagedTextures)
     {
-        // Not cleared first: the copy covers the picture, and only the transparent guard column and
-        // row a clear would add around it are written besides.
+        // Not cleared first: the copy writes every pixel, the picture, the transparent guard column
+        // and row around it and, past them, what a clear would.
         std::shared_ptr<ImageData> texture =
             m_renderer->createImageData(staged->getName(), staged->getWidth(), staged->getHeight(), false);
-        if (!texture || !texture->lock(ImageData::LOCK_WRITE) || !texture->pixels())
+        if (!texture || !texture->lock(ImageData::LOCK_WRITE | ImageData::LOCK_DISCARD) || !texture->pixels())
         {
             if (texture && texture->isLocked())
                 texture->unlock();
@@ -464,6 +470,14 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
             std::make_shared<ImageFrame>(Point_t<float>(0, 0), frame.rect, textures[frame.texture]));
     m_images[std::string()] = std::make_shared<Image>(std::move(frames));
     dropStaged();
+}
+
+uint64_t ResourceImage::completionBytes() const
+{
+    uint64_t bytes = 0;
+    for (const auto& staged : m_stagedTextures)
+        bytes += uint64_t(staged->getWidth()) * uint64_t(staged->getHeight()) * ImageData::BYTES_PER_PIXEL;
+    return bytes;
 }
 
 void ResourceImage::dropStaged()

@@ -56,6 +56,7 @@ public:
     void prepare(ResourceManagerBase* manager) override;
     void load(ResourceManagerBase* manager) override;
     void complete(ResourceManagerBase* manager) override;
+    uint64_t completionBytes() const override;
     // The resource itself.
     std::shared_ptr<BaseObject> getContent() override;
     // Nothing while a frame's image data has locked data valid; otherwise back to not loaded, the

@@ -82,6 +82,10 @@ void WorkStation::openMiniGame(const std::string& name)
         copyLevelEntry(own["layouts"], level, merged);
         copyLevelEntry(own["levels"], level, merged);
     }
+    // The level's entries are in now. The lists of every level's (five layouts of dozens of pieces
+    // each) stay out of the copy below: copying them made the opening frame of a big minigame long.
+    merged["layouts"] = Tovan2::LuaVar();
+    merged["levels"] = Tovan2::LuaVar();
     // The dialog gets a copy of its own to the last table: a minigame that changes its
     // description leaves the scripts' tables, and so the next opening, as they were.
     Tovan2::LuaVar config;

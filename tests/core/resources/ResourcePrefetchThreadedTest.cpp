@@ -69,6 +69,28 @@ TEST(PrefetchedSection, LoadsInTheBackgroundWithoutHoldingAnyoneWhoWaitsForLoadi
     EXPECT_EQ(manager.getPendingCount(), 0);
 }
 
+TEST(PrefetchedSection, ACompletionCallHandsOverNoMoreThanItsBytesButOneResourceAtLeast)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    const Resources pictures = addSection(manager, "looks", 5, 0);
+    const uint64_t kilobyte = 1024;
+    const uint64_t bytes[] = {600 * kilobyte, 300 * kilobyte, 300 * kilobyte, 2048 * kilobyte,
+                              100 * kilobyte};
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures[i]->bytes = bytes[i];
+    ASSERT_TRUE(manager.prefetchSection("looks"));
+    ASSERT_TRUE(eventually([&] { return sum(pictures, &CountingResource::loads) == 5; }));
+    manager.setCompletionBudgetUs(-1);
+    manager.setCompletionBudgetBytes(1024 * kilobyte);
+    // 600 + 300 fit; the next 300 would not. 300 alone; the big one waits. The big one alone, over
+    // the budget as the first of its call. The last.
+    for (const int expected : {2, 3, 4, 5})
+    {
+        manager.completeLoaded();
+        EXPECT_EQ(sum(pictures, &CountingResource::completions), expected);
+    }
+}
+
 TEST(PrefetchedSection, ASectionAskedForLoadsBeforeTheRestOfAPrefetchedOne)
 {
     ResourceManagerBase manager(nullptr, nullptr);

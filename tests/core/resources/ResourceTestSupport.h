@@ -33,8 +33,11 @@ public:
         markLoaded();
     }
     void complete(Tovan2::ResourceManagerBase* /*manager*/) override { ++completions; }
+    uint64_t completionBytes() const override { return bytes; }
     std::shared_ptr<Tovan2::BaseObject> getContent() override { return shared_from_this(); }
 
+    // What completion would hand to the device, as a picture says.
+    uint64_t bytes = 0;
     std::atomic<int> starts{0};
     std::atomic<int> loads{0};
     std::atomic<int> completions{0};

@@ -48,7 +48,10 @@ bool ImageDataD3D::doLock(int flags)
     if (!m_texture)
         return false;
     d3d::LockedRect locked;
-    const uint32_t lockFlags = (flags & LOCK_WRITE) ? 0u : uint32_t(d3d::lock::ReadOnly);
+    uint32_t lockFlags = (flags & LOCK_WRITE) ? 0u : uint32_t(d3d::lock::ReadOnly);
+    // Whoever discards writes every pixel, so a new texture need not be filled first.
+    if ((flags & LOCK_DISCARD) && (flags & LOCK_WRITE))
+        lockFlags |= d3d::lock::Discard;
     if (!d3d::succeeded(m_texture->lockRect(0, locked, nullptr, lockFlags)))
         return false;
     setLockedPixels(locked.bits, locked.pitch);

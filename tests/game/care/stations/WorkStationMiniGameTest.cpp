@@ -85,6 +85,9 @@ TEST_F(WorkStationMiniGameTest, TheLevelPicksTheLayoutsAndLevelEntries)
         EXPECT_EQ(configValue(game, "speed"), c.expectedSpeed) << c.level;
         EXPECT_EQ(configValue(game, "shared"), "defaults");
         EXPECT_EQ(configValue(game, "origin"), "own");
+        // Only the level's entries reach the minigame, not the lists of every level's.
+        EXPECT_TRUE(Tovan2::LuaVar(game->config["layouts"]).isNil()) << c.level;
+        EXPECT_TRUE(Tovan2::LuaVar(game->config["levels"]).isNil()) << c.level;
     }
 }
 

@@ -57,7 +57,8 @@ TEST_F(WardDataPreloadTest, TheFirstPatientFindsThePicturesItWearsLoadedBeforeIt
 
 TEST_F(WardDataPreloadTest, OnlyAShiftWithAMiniGameLoadsTheMiniGamesPicturesAhead)
 {
-    // The bandage game opens over the ward with its pictures decoded already, not in its first frame.
+    // The bandage game opens over the ward with its pictures and its patient's portrait decoded
+    // already, not in its first frame.
     const struct
     {
         int shiftNumber;
@@ -66,6 +67,7 @@ TEST_F(WardDataPreloadTest, OnlyAShiftWithAMiniGameLoadsTheMiniGamesPicturesAhea
     for (const auto& c : cases)
     {
         resources.releaseSection("minigames");
+        resources.releaseSection("characters");
         profile = addProfile("cai" + std::to_string(c.shiftNumber), 1, c.shiftNumber);
         CareLevel* shift = buildShift("script/shifts/shift1_" + std::to_string(c.shiftNumber) + ".lua");
         ASSERT_NE(shift, nullptr);
@@ -74,6 +76,11 @@ TEST_F(WardDataPreloadTest, OnlyAShiftWithAMiniGameLoadsTheMiniGamesPicturesAhea
         {
         }
         EXPECT_EQ(resources.getSection("minigames")->isLoaded(), c.playsMiniGame) << c.shiftNumber;
+        // The portrait on the minigame's patient card, too.
+        bool portraitLoaded = false;
+        for (const std::string& name : loadedCharacterPictures())
+            portraitLoaded = portraitLoaded || name.rfind("PORTRAIT_PATIENT_", 0) == 0;
+        EXPECT_EQ(portraitLoaded, c.playsMiniGame) << c.shiftNumber;
         shift->setObsolete(true);
         step(0);
     }
