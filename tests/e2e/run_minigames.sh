@@ -4,9 +4,9 @@
 # For each room that brings minigames, a saved player is made who has passed every shift before the
 # room (e2e_profile); the game starts windowed from the data folder, shows the room selection, and
 # the player opens the room (Play), chooses its first shift, sees its start card after the resident's
-# welcome and plays it by the mouse as the story run does (play_ward.sh), up to each minigame, which is played by the mouse from the game's log to
-# its end screen (play_minigames.sh): its result and the best level saved are checked, and its
-# patient is seen to. The run ends there, mid-shift. LARKSPUR_E2E_ROOMS (some of "2 3 4 5") runs only
+# welcome and plays it by the mouse as the story run does (play_ward.sh), up to each minigame, which
+# is played by the mouse from the game's log to its end screen (play_minigames.sh): its result and
+# the best level saved are checked, and its patient is seen to. The run ends there, mid-shift. LARKSPUR_E2E_ROOMS (some of "2 3 4 5") runs only
 # those rooms; KEEP_E2E=1 keeps the run's files. Prints SKIP and succeeds when there is no display,
 # no xdotool or no ImageMagick.
 set -u
