@@ -68,12 +68,15 @@ plant_area="100x100+380+215"
 # The room selection below its greeting (the name typed on a busy X server has lost its first key).
 selection_rooms="1024x636+0+132"
 
-# next_shift <label> <shift>: Done in the shop leads to the next shift, whose ward says where its
-# stations are.
+# next_shift <label> <shift>: Done in the shop leads to the next shift, whose start card shows the
+# room's map before the first patient (the click on Done leaves it open), and whose ward says where
+# its stations are.
 next_shift() {
     ward_base=$(grep -ac "^Ward: " "$log_file")
     begin_shift
     click_at $shop_done_button
+    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] ||
+        await_picture "$work/$1-start-card$2.png" "$start_card_map" "$references/start_card_map.png" || return 1
     await "$step_limit" "shift $2 to begin (its stations)" shift_line_count "station bandage" 0 || return 1
     while log_has_unread && [ "$(log_line $((log_read + 1)))" = "Shell: a shift begins" ]; do
         log_read=$((log_read + 1))

@@ -3,10 +3,10 @@
 #   run_minigames.sh <larkspur> <e2e_profile> <source folder>
 # For each room that brings minigames, a saved player is made who has passed every shift before the
 # room (e2e_profile); the game starts windowed from the data folder, shows the room selection, and
-# the player opens the room (Play), chooses its first shift and plays it by the mouse as the story
-# run does (play_ward.sh), up to each minigame, which is played by the mouse from the game's log to
-# its end screen (play_minigames.sh): its result and the best level saved are checked, and its
-# patient is seen to. The run ends there, mid-shift. LARKSPUR_E2E_ROOMS (some of "2 3 4 5") runs only
+# the player opens the room (Play), chooses its first shift, sees its start card after the resident's
+# welcome and plays it by the mouse as the story run does (play_ward.sh), up to each minigame, which
+# is played by the mouse from the game's log to its end screen (play_minigames.sh): its result and
+# the best level saved are checked, and its patient is seen to. The run ends there, mid-shift. LARKSPUR_E2E_ROOMS (some of "2 3 4 5") runs only
 # those rooms; KEEP_E2E=1 keeps the run's files. Prints SKIP and succeeds when there is no display,
 # no xdotool or no ImageMagick.
 set -u
@@ -21,6 +21,9 @@ here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 first_shift_button="412 240"
 # A place of the ward where a click meets no one.
 quiet_spot="700 640"
+# The start card's ribbon with the shift's number, and its reference.
+start_card_ribbon="360x50+332+194"
+references=$source/tests/e2e/reference
 
 # saved_player <room>: a player who has passed every shift before the room, with the settings of one
 # who chose a window.
@@ -78,6 +81,11 @@ room_run() {
         wait_until 3 logged "^Ward: the story welcome ends"
         tries=$((tries + 1))
     done
+    # Then the start card: its ribbon names the first shift (the room's map under it differs from
+    # room to room).
+    [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] ||
+        await_picture "$work/room$room-start-card.png" "$start_card_ribbon" "$references/start_card_shift1.png" ||
+        return
     local before=$failures
     play_games "room$room" "$@" || [ $failures -gt $before ] || fail "$step" "the room's games were not all played"
     kill -TERM $game_pid
