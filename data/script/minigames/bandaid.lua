@@ -42,9 +42,9 @@ MiniGame.describe("Bandaid", {
     -- player's difficulty adds its "miniGameTime".
     levels = {
         { numPieces = 4, duration = 30000 },
-        { numPieces = 6, duration = 34000 },
-        { numPieces = 8, duration = 38000 },
-        { numPieces = 10, duration = 42000 },
-        { numPieces = 12, duration = 46000 },
+        { numPieces = 6, duration = 32000 },
+        { numPieces = 8, duration = 34000 },
+        { numPieces = 10, duration = 34000 },
+        { numPieces = 12, duration = 32000 },
     },
 })

@@ -72,9 +72,9 @@ MiniGame.describe("Chart", {
     -- penaltyTime: the ms a wrong pick costs.
     levels = {
         { duration = 20000, penaltyTime = 2000 },
-        { duration = 22000, penaltyTime = 3000 },
-        { duration = 26000, penaltyTime = 3000 },
-        { duration = 28000, penaltyTime = 4000 },
-        { duration = 28000, penaltyTime = 5000 },
+        { duration = 18000, penaltyTime = 3000 },
+        { duration = 16000, penaltyTime = 3000 },
+        { duration = 14000, penaltyTime = 4000 },
+        { duration = 12000, penaltyTime = 5000 },
     },
 })

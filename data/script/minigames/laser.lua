@@ -71,10 +71,10 @@ MiniGame.describe("Laser", {
     -- left (as a share of the whole mark) a point may lie; penaltyTime: ms a press off the line
     -- costs; duration: the time limit in ms, to which the player's difficulty adds "miniGameTime".
     levels = {
-        { allowedStartRadius = 16, allowedBackProgress = -0.25, allowedForwardProgress = 0.25, penaltyTime = 1000, duration = 30000 },
-        { allowedStartRadius = 14, allowedBackProgress = -0.2, allowedForwardProgress = 0.2, penaltyTime = 1500, duration = 36000 },
-        { allowedStartRadius = 12, allowedBackProgress = -0.15, allowedForwardProgress = 0.15, penaltyTime = 2000, duration = 42000 },
-        { allowedStartRadius = 10, allowedBackProgress = -0.12, allowedForwardProgress = 0.12, penaltyTime = 2500, duration = 48000 },
-        { allowedStartRadius = 8, allowedBackProgress = -0.1, allowedForwardProgress = 0.1, penaltyTime = 3000, duration = 52000 },
+        { allowedStartRadius = 16, allowedBackProgress = -0.25, allowedForwardProgress = 0.25, penaltyTime = 1000, duration = 24000 },
+        { allowedStartRadius = 14, allowedBackProgress = -0.2, allowedForwardProgress = 0.2, penaltyTime = 1500, duration = 20000 },
+        { allowedStartRadius = 12, allowedBackProgress = -0.15, allowedForwardProgress = 0.15, penaltyTime = 2000, duration = 18000 },
+        { allowedStartRadius = 10, allowedBackProgress = -0.12, allowedForwardProgress = 0.12, penaltyTime = 2500, duration = 15000 },
+        { allowedStartRadius = 8, allowedBackProgress = -0.1, allowedForwardProgress = 0.1, penaltyTime = 3000, duration = 12000 },
     },
 })

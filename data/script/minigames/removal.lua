@@ -84,9 +84,9 @@ MiniGame.describe("Removal", {
     -- which the player's difficulty adds its "miniGameTime".
     levels = {
         { borderPenalty = 1000, duration = 25000 },
-        { borderPenalty = 1500, duration = 35000 },
-        { borderPenalty = 2000, duration = 45000 },
-        { borderPenalty = 2500, duration = 50000 },
-        { borderPenalty = 3000, duration = 55000 },
+        { borderPenalty = 1500, duration = 22000 },
+        { borderPenalty = 2000, duration = 20000 },
+        { borderPenalty = 2500, duration = 18000 },
+        { borderPenalty = 3000, duration = 16000 },
     },
 })

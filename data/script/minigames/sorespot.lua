@@ -29,10 +29,10 @@ MiniGame.describe("SoreSpot", {
     -- click must come to a spot; penaltyTime: ms a click that finds nothing costs; duration: the
     -- time limit in ms, to which the player's difficulty adds its "miniGameTime".
     levels = {
-        { magnifyFactor = 2.0, magnifyRadius = 40, penaltyTime = 1000, duration = 30000 },
-        { magnifyFactor = 2.0, magnifyRadius = 36, penaltyTime = 1500, duration = 38000 },
-        { magnifyFactor = 2.2, magnifyRadius = 36, penaltyTime = 2000, duration = 46000 },
-        { magnifyFactor = 2.4, magnifyRadius = 36, penaltyTime = 2500, duration = 54000 },
-        { magnifyFactor = 2.5, magnifyRadius = 35, penaltyTime = 3000, duration = 62000 },
+        { magnifyFactor = 2.0, magnifyRadius = 40, penaltyTime = 1000, duration = 25000 },
+        { magnifyFactor = 2.0, magnifyRadius = 36, penaltyTime = 1500, duration = 24000 },
+        { magnifyFactor = 2.2, magnifyRadius = 36, penaltyTime = 2000, duration = 22000 },
+        { magnifyFactor = 2.4, magnifyRadius = 36, penaltyTime = 2500, duration = 20000 },
+        { magnifyFactor = 2.5, magnifyRadius = 35, penaltyTime = 3000, duration = 22000 },
     },
 })

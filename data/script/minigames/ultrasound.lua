@@ -102,9 +102,9 @@ MiniGame.describe("UltraSound", {
     -- "miniGameTime".
     levels = {
         { heartDuration = 1500, speed = 1.0, duration = 25000 },
-        { heartDuration = 1500, speed = 1.4, duration = 28000 },
-        { heartDuration = 1500, speed = 1.8, duration = 31000 },
-        { heartDuration = 1500, speed = 2.2, duration = 34000 },
-        { heartDuration = 1500, speed = 2.6, duration = 37000 },
+        { heartDuration = 1500, speed = 1.4, duration = 22000 },
+        { heartDuration = 1500, speed = 1.8, duration = 18000 },
+        { heartDuration = 1500, speed = 2.2, duration = 16000 },
+        { heartDuration = 1500, speed = 2.6, duration = 14000 },
     },
 })

@@ -77,10 +77,10 @@ MiniGame.describe("XRay", {
     -- pieces: how many lie on the tray to be placed (the last level + 1 of them pay); duration: the
     -- time limit in ms, to which the player's difficulty adds its "miniGameTime".
     levels = {
-        { pieces = 2, duration = 30000 },
-        { pieces = 3, duration = 35000 },
-        { pieces = 4, duration = 40000 },
-        { pieces = 5, duration = 45000 },
-        { pieces = 6, duration = 50000 },
+        { pieces = 2, duration = 25000 },
+        { pieces = 3, duration = 22000 },
+        { pieces = 4, duration = 20000 },
+        { pieces = 5, duration = 18000 },
+        { pieces = 6, duration = 17000 },
     },
 })

@@ -78,10 +78,10 @@ MiniGame.describe("Yoga", {
     layouts = { FIELD, FIELD, FIELD, FIELD, FIELD },
     -- duration: the time limit in ms, to which the player's difficulty adds its "miniGameTime".
     levels = {
-        { duration = 30000 },
-        { duration = 28000 },
-        { duration = 26000 },
-        { duration = 24000 },
-        { duration = 22000 },
+        { duration = 25000 },
+        { duration = 20000 },
+        { duration = 16000 },
+        { duration = 13000 },
+        { duration = 11000 },
     },
 })
