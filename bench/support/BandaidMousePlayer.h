@@ -19,7 +19,7 @@ public:
     // The bandage game open over the shift; null when none.
     static Bandaid* bandaid(CareLevel* shift)
     {
-        return shift ? bandaidtest::openBandaid(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? bandaidtest::openBandaid(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

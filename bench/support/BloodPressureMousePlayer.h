@@ -19,7 +19,7 @@ public:
     // The blood pressure game open over the shift; null when none.
     static BloodPressure* bloodPressure(CareLevel* shift)
     {
-        return shift ? bloodpressuretest::openBloodPressure(shift->getLayer(Level::MINI_GAME_LAYER))
+        return shift ? bloodpressuretest::openBloodPressure(shift->layers().getLayer(Level::MINI_GAME_LAYER))
                      : nullptr;
     }
 

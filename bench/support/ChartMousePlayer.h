@@ -28,7 +28,7 @@ public:
     // The chart game open over the shift; null when none.
     static Chart* chart(CareLevel* shift)
     {
-        return shift ? charttest::openChart(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? charttest::openChart(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

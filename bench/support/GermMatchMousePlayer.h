@@ -19,7 +19,8 @@ public:
     // The germ game open over the shift; null when none.
     static GermMatch* germMatch(CareLevel* shift)
     {
-        return shift ? germmatchtest::openGermMatch(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? germmatchtest::openGermMatch(shift->layers().getLayer(Level::MINI_GAME_LAYER))
+                     : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

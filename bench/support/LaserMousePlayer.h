@@ -23,7 +23,7 @@ public:
     // The laser game open over the shift; null when none.
     static Laser* laser(CareLevel* shift)
     {
-        return shift ? lasertest::openLaser(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? lasertest::openLaser(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

@@ -19,7 +19,8 @@ public:
     // The hair planting game open over the shift; null when none.
     static PlaceHair* placeHair(CareLevel* shift)
     {
-        return shift ? placehairtest::openPlaceHair(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? placehairtest::openPlaceHair(shift->layers().getLayer(Level::MINI_GAME_LAYER))
+                     : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

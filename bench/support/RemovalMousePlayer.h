@@ -21,7 +21,7 @@ public:
     // The removal maze open over the shift; null when none.
     static Removal* removal(CareLevel* shift)
     {
-        return shift ? removaltest::openRemoval(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? removaltest::openRemoval(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

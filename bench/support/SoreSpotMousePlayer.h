@@ -23,7 +23,7 @@ public:
     // The sore spot game open over the shift; null when none.
     static SoreSpot* soreSpot(CareLevel* shift)
     {
-        return shift ? sorespottest::openSoreSpot(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? sorespottest::openSoreSpot(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

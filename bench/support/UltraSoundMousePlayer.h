@@ -19,7 +19,8 @@ public:
     // The ultrasound game open over the shift; null when none.
     static UltraSound* ultrasound(CareLevel* shift)
     {
-        return shift ? ultrasoundtest::openUltraSound(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? ultrasoundtest::openUltraSound(shift->layers().getLayer(Level::MINI_GAME_LAYER))
+                     : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

@@ -19,7 +19,7 @@ public:
     // The X-ray puzzle open over the shift; null when none.
     static XRay* xray(CareLevel* shift)
     {
-        return shift ? xraytest::openXRay(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? xraytest::openXRay(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

@@ -19,7 +19,7 @@ public:
     // The yoga game open over the shift; null when none.
     static Yoga* yoga(CareLevel* shift)
     {
-        return shift ? yogatest::openYoga(shift->getLayer(Level::MINI_GAME_LAYER)) : nullptr;
+        return shift ? yogatest::openYoga(shift->layers().getLayer(Level::MINI_GAME_LAYER)) : nullptr;
     }
 
     bool turn(SoftwareDeviceGame& game) override

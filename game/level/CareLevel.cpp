@@ -199,11 +199,6 @@ void CareLevel::shutdown()
         indicator->setObsolete(true);
 }
 
-Tovan2::SmartPtr<Layer> CareLevel::createLayer(int index)
-{
-    return Level::createLayer(index);
-}
-
 void CareLevel::set(const Tovan2::LuaVar& description)
 {
     Level::set(description);
@@ -217,7 +212,7 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     if (View* view = getView())
         for (int index :
              {GAME_LAYER, AREA_LAYER, DRAG_LAYER, GRID_LAYER, FLOATER_LAYER, BALLOON_LAYER, SHOP_LAYER})
-            if (Layer* layer = getLayer(index))
+            if (Layer* layer = layers().getLayer(index))
                 view->addNode(layer);
     if (Tovan2::Scene* scene = currentScene())
     {
@@ -227,8 +222,8 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     }
     bool hideGui = true;
     description.readBool("hideGUI", hideGui);
-    if (hideGui && getGuiLayer())
-        getGuiLayer()->setVisible(false);
+    if (hideGui && layers().getGuiLayer())
+        layers().getGuiLayer()->setVisible(false);
     readTreatments(description["treatments"]);
     if (description["eventDesc"].value().isTable())
         createEvent(description["eventDesc"]);
@@ -640,12 +635,12 @@ void CareLevel::exitLevel()
     m_exiting = true;
     setWardLayersSuspended(true);
     for (int index : {GAME_LAYER, GUI_LAYER, DRAG_LAYER, SYSTEM_LAYER, BALLOON_LAYER})
-        if (Layer* layer = getLayer(index))
+        if (Layer* layer = layers().getLayer(index))
             layer->setVisible(false);
     // The shift indicator lives in the scene, not in the display's layer: else it stays over the shop.
     if (Tovan2::Label* indicator = m_shiftIndicator.peek())
         indicator->setVisible(false);
-    Layer* shopLayer = getLayer(SHOP_LAYER);
+    Layer* shopLayer = layers().getLayer(SHOP_LAYER);
     if (shopLayer)
     {
         shopLayer->setVisible(true);
@@ -693,7 +688,7 @@ void CareLevel::updateShiftEnd(int ms)
 {
     if (m_shiftState == RUNNING && !m_timeUp)
     {
-        if (isTimerActive() && getElapsedTime() >= static_cast<float>(getLevelDuration()))
+        if (clock().hasRunOut())
             m_timeUp = true;
         return;
     }
@@ -708,9 +703,9 @@ void CareLevel::updateShiftEnd(int ms)
         settle.update(ms);
         return;
     }
-    if (!hasPatientBelow(getGameLayer(), false))
+    if (!hasPatientBelow(layers().getGameLayer(), false))
         shiftFinish();
-    else if (m_shiftState == RUNNING && !hasPatientBelow(getGameLayer(), true))
+    else if (m_shiftState == RUNNING && !hasPatientBelow(layers().getGameLayer(), true))
         shiftPendingFinish();
 }
 
@@ -776,7 +771,7 @@ void CareLevel::onPaused()
 
 void CareLevel::muteCharacters()
 {
-    forEachCareCharacter(getGameLayer(),
+    forEachCareCharacter(layers().getGameLayer(),
                          [](CareCharacter& character)
                          {
                              if (Tovan2::SoundNode* sound = character.getWalkSoundNode())

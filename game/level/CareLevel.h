@@ -6,11 +6,12 @@
 // the unlock notice, the shop, the next shift or the room selection.
 //
 // The class is split by topic: CareLevel.cpp (construction and the shift's flow),
-// CareLevelScore.cpp (targets, hearts, results and the play record), CareLevelWard.cpp (rooms,
+// CareLevelResults.cpp (targets, hearts, results and the play record), CareLevelWard.cpp (rooms,
 // treatments, furniture, patients, drooling and the minigame pause), CareLevelHud.cpp (the
 // heads-up display, story bars and prompts) and CareLevelLua.cpp (the Lua class).
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
+#include "game/level/CareLevelScore.h"
 #include "game/level/Level.h"
 #include "game/level/shift/ShiftScreens.h"
 #include "game/world/timer/Timer.h"
@@ -67,8 +68,6 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The play record finished and the shift indicator gone.
     void shutdown() override;
-    // Layer 4 is the floater layer; the others are the base's.
-    Tovan2::SmartPtr<Layer> createLayer(int index) override;
     // The shift script's start once the ward is built: the pre-shift animation, upgrades, the
     // shift's start (at once or when the animation ends) and the ambient loop.
     void startGame(const Tovan2::LuaVar& shiftDescription);
@@ -125,29 +124,23 @@ public:
     Tovan2::GameNode* getShopLevel() const { return m_shopLevel.get(); }
     Tovan2::SoundNode* getAmbientSound() const { return m_ambientSound.get(); }
 
-    // ---- targets, hearts, results and the play record (CareLevelScore.cpp) ----
+    // ---- targets, hearts, results and the play record (CareLevelResults.cpp) ----
+
+    // The shift's targets and tallies (CareLevelScore.h).
+    CareLevelScore& score() { return m_score; }
+    const CareLevelScore& score() const { return m_score; }
 
     // The shift's target and expert scores from "targetScores"[room][shift], the description's
     // overrides and the value tables; the bar's maximum is the larger of them times 1.1.
     void computeTargets(const Tovan2::LuaVar& description);
-    int getTargetScore() const { return m_targetScore; }
-    int getExpertScore() const { return m_expertScore; }
-    int getScoreBarMaximum() const { return m_scoreBarMaximum; }
     // A floater with the count, then the hearts fly to the bar; nothing for 0.
     void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
     // Each heart counts at once in the target value and shows when it lands on the bar; hearts of a
     // batch above the flight limit show at once.
     static constexpr int kMaxHeartFlights = 100;
     void heartsToBar(int hearts, float x, float y, bool golden) override;
+    // One more patient helped; the fourth of the first shift earns the mentor's compliment.
     void incPatientsHelped();
-    int getPatientsHelped() const { return m_patientsHelped; }
-    // Called when a minigame runs out of time; at most 6 (a lower grade is better).
-    void incMiniGameGrade();
-    int getMiniGameGrade() const { return m_miniGameGrade; }
-    void incSpecialStationCount() { ++m_specialStationCount; }
-    void incNumGoldPatients() { ++m_numGoldPatients; }
-    void incNumPatientsLostOnEnter() { ++m_numPatientsLostOnEnter; }
-    void incNumPatientsLostShift() { ++m_numPatientsLostShift; }
     void activateNoClothesTimer();
     void onRestockBathrobes();
     // The player's walked distance and its trophy.
@@ -212,13 +205,6 @@ public:
 
     // The base's display, then its controls looked up, the shift indicator and the story elements.
     Tovan2::GameNode* createGui(const Tovan2::LuaVar& description) override;
-    // The scores the marks and arrows are drawn against (the targets' computation sets them).
-    void setTargetScores(int target, int expert, int barMaximum)
-    {
-        m_targetScore = target;
-        m_expertScore = expert;
-        m_scoreBarMaximum = barMaximum;
-    }
     void layoutTargetMarks();
     void updateScoreBar();
     void updateClock();
@@ -303,11 +289,7 @@ private:
     Timer m_doorSoundTimer{600, 600};
 
     // The score.
-    int m_targetScore = 0;
-    int m_expertScore = 0;
-    int m_scoreBarMaximum = 0;
-    int m_patientsHelped = 0;
-    int m_miniGameGrade = 0;
+    CareLevelScore m_score;
     // A batch above the flight limit was logged once.
     bool m_heartFlightsCapped = false;
 
@@ -361,10 +343,6 @@ private:
 
     // The play record.
     std::shared_ptr<Tovan2::PropertyNode> m_shiftRecord;
-    int m_specialStationCount = 0;
     int m_noClothesCount = 0;
     int m_noClothesSince = 0;
-    int m_numGoldPatients = 0;
-    int m_numPatientsLostOnEnter = 0;
-    int m_numPatientsLostShift = 0;
 };

@@ -301,7 +301,7 @@ void CareLevel::createStoryElements()
 
     m_storyBarBottom->addChild(m_clickToContinueLabel.get());
     m_storyBarBottom->addChild(m_skipButton.get());
-    if (Layer* gui = getLayer(GUI_LAYER))
+    if (Layer* gui = layers().getLayer(GUI_LAYER))
     {
         gui->addChild(m_storyBarTop.get());
         gui->addChild(m_storyBarBottom.get());
@@ -325,24 +325,28 @@ void CareLevel::layoutTargetMarks()
     Tovan2::Label* expertLabel = m_expertLabel.peek();
     if (!bar || !targetArrow || !expertArrow || !targetLabel || !expertLabel)
         return;
-    const bool showTarget = m_targetScore != 0;
-    const bool showExpert = m_expertScore != 0 && m_scoreBarMaximum != 0;
+    const bool showTarget = m_score.getTargetScore() != 0;
+    const bool showExpert = m_score.getExpertScore() != 0 && m_score.getScoreBarMaximum() != 0;
     targetArrow->setVisible(showTarget);
     targetLabel->setVisible(showTarget);
     expertArrow->setVisible(showExpert);
     expertLabel->setVisible(showExpert);
     // A bar without a maximum has no scale to place the marks on.
-    if ((!showTarget && !showExpert) || m_scoreBarMaximum == 0)
+    if ((!showTarget && !showExpert) || m_score.getScoreBarMaximum() == 0)
         return;
 
     const float left = leftEdge(*bar);
     const double width = bar->getWidth();
-    const float tx = static_cast<float>(std::floor(width * m_targetScore / m_scoreBarMaximum)) + left;
-    const float ex = static_cast<float>(std::floor(width * m_expertScore / m_scoreBarMaximum)) + left;
+    const float tx =
+        static_cast<float>(std::floor(width * m_score.getTargetScore() / m_score.getScoreBarMaximum())) +
+        left;
+    const float ex =
+        static_cast<float>(std::floor(width * m_score.getExpertScore() / m_score.getScoreBarMaximum())) +
+        left;
     targetArrow->setX(tx);
     expertArrow->setX(ex);
-    targetLabel->setText(groupedNumber(m_targetScore));
-    expertLabel->setText(groupedNumber(m_expertScore));
+    targetLabel->setText(groupedNumber(m_score.getTargetScore()));
+    expertLabel->setText(groupedNumber(m_score.getExpertScore()));
 
     float windowWidth = 0.0f;
     float windowHeight = 0.0f;
@@ -374,9 +378,10 @@ void CareLevel::updateScoreBar()
     Tovan2::Sprite* bar = m_scoreBar.peek();
     if (!bar)
         return;
-    const float ratio = m_scoreBarMaximum < 1 ? 0.0f
-                                              : static_cast<float>(getHeartScore().getShown()) /
-                                                    static_cast<float>(m_scoreBarMaximum);
+    const float ratio = m_score.getScoreBarMaximum() < 1
+                            ? 0.0f
+                            : static_cast<float>(getHeartScore().getShown()) /
+                                  static_cast<float>(m_score.getScoreBarMaximum());
     float width = 0.0f;
     float height = 0.0f;
     drawnSize(*bar, width, height);
@@ -390,8 +395,8 @@ void CareLevel::updateClock()
     Tovan2::Sprite* alert = m_clockAlert.peek();
     if (!pointer || !fill || !alert)
         return;
-    const int duration = getLevelDuration();
-    const float elapsed = getElapsedTime();
+    const int duration = clock().getLevelDuration();
+    const float elapsed = clock().getElapsedTime();
     const float done = duration <= 0 ? 0.0f : elapsed / static_cast<float>(duration);
     const float angle = std::min(done * kFullTurn, kFullTurn);
     fill->setProgress(1.0f - done);
@@ -408,12 +413,12 @@ void CareLevel::updateTargetArrows()
 {
     Tovan2::Sprite* targetArrow = m_targetArrow.peek();
     Tovan2::Sprite* expertArrow = m_expertArrow.peek();
-    if (m_targetScore <= 0 || !targetArrow || !expertArrow)
+    if (m_score.getTargetScore() <= 0 || !targetArrow || !expertArrow)
         return;
     const int shown = getHeartScore().getShown();
-    const bool targetReached = shown >= m_targetScore;
+    const bool targetReached = shown >= m_score.getTargetScore();
     // A shift without an expert score has no expert mark to reach.
-    const bool expertReached = m_expertScore > 0 && shown >= m_expertScore;
+    const bool expertReached = m_score.getExpertScore() > 0 && shown >= m_score.getExpertScore();
     const bool newTarget = targetReached && targetArrow->getFrame() != 1;
     const bool newExpert = expertReached && expertArrow->getFrame() != 1;
     if (newTarget)

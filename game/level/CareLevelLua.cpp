@@ -52,7 +52,7 @@ void bindProperties(const LuaVar& levelClass)
                [](CareLevel* self) { return self->hasShiftFinished(); });
     bindGetter(levelClass, "getResident", "resident", [](CareLevel* self) { return self->getResident(); });
     bindGetter(levelClass, "getMiniGameLayer", "miniGameLayer",
-               [](CareLevel* self) { return self->getLayer(Level::MINI_GAME_LAYER); });
+               [](CareLevel* self) { return self->layers().getLayer(Level::MINI_GAME_LAYER); });
     // All hearts earned, the ones still flying included.
     bindGetter(levelClass, "getHeartScore", "heartScore",
                [](CareLevel* self) { return self->getHeartScore().getTarget(); });
@@ -99,12 +99,13 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "isIntroduced",
                [](CareLevel* self, std::string feature) { return self->isIntroduced(feature); });
     bindMethod(levelClass, "bm_incSpecialStationCount",
-               [](CareLevel* self) { self->incSpecialStationCount(); });
-    bindMethod(levelClass, "bm_incNumGoldPatients", [](CareLevel* self) { self->incNumGoldPatients(); });
+               [](CareLevel* self) { self->score().incSpecialStationCount(); });
+    bindMethod(levelClass, "bm_incNumGoldPatients",
+               [](CareLevel* self) { self->score().incNumGoldPatients(); });
     bindMethod(levelClass, "bm_incNumPatientsLostOnEnter",
-               [](CareLevel* self) { self->incNumPatientsLostOnEnter(); });
+               [](CareLevel* self) { self->score().incNumPatientsLostOnEnter(); });
     bindMethod(levelClass, "bm_incNumPatientsLostShift",
-               [](CareLevel* self) { self->incNumPatientsLostShift(); });
+               [](CareLevel* self) { self->score().incNumPatientsLostShift(); });
     bindMethod(levelClass, "bm_activateNoClothesTimer",
                [](CareLevel* self) { self->activateNoClothesTimer(); });
     bindMethod(levelClass, "bm_onRestockBathrobes", [](CareLevel* self) { self->onRestockBathrobes(); });

@@ -136,7 +136,7 @@ std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
 {
     std::vector<Patient*> patients;
-    walkWard(getGameLayer(),
+    walkWard(layers().getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
@@ -158,7 +158,7 @@ Room* CareLevel::getRoom(const Tovan2::LuaVar& key) const
 void CareLevel::createAreas(const Tovan2::LuaVar& list)
 {
     Level::createAreas(list);
-    Layer* areaLayer = getLayer(AREA_LAYER);
+    Layer* areaLayer = layers().getLayer(AREA_LAYER);
     if (!areaLayer)
         Tovan2::logPrintf("CareLevel: no area layer; the areas and their blackouts are not shown\n");
     for (int i = 0; areaLayer && i < getAreaCount(); ++i)
@@ -225,7 +225,7 @@ void CareLevel::introduceFurniture()
     iPlayerQueries* queries = Tovan2::findService<iPlayerQueries>();
     if (!queries)
         return;
-    walkWard(getGameLayer(),
+    walkWard(layers().getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* sprite = dynamic_cast<SpriteExt*>(node);
@@ -289,7 +289,7 @@ bool CareLevel::isDroolPickupCandidate(Patient* patient)
 std::vector<Tovan2::SmartPtr<Patient>> CareLevel::collectDroolPickupCandidates()
 {
     std::vector<Tovan2::SmartPtr<Patient>> candidates;
-    walkWard(getGameLayer(),
+    walkWard(layers().getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
@@ -316,7 +316,7 @@ void CareLevel::resetDroolingPatients()
 {
     if (!isDroolingHandled())
         return;
-    walkWard(getGameLayer(),
+    walkWard(layers().getGameLayer(),
              [](Tovan2::GameNode* node)
              {
                  auto* patient = dynamic_cast<Patient*>(node);
@@ -342,7 +342,7 @@ void CareLevel::handleDroolingPatients()
         patient->setSpriteFlags(patient->getSpriteFlags() & ~static_cast<uint32_t>(Patient::DROOL_FLAG));
         residentTable.callMethodField("addPickupDroolSequence",
                                       static_cast<Tovan2::LuaObject*>(patient.get()));
-        ++m_numPatientsLostShift;
+        m_score.incNumPatientsLostShift();
     }
     residentTable.callMethodField("endPickupDroolSequence");
 }
@@ -373,7 +373,7 @@ void CareLevel::setWardLayersSuspended(bool suspended)
 {
     for (int index : {GAME_LAYER, AREA_LAYER, GRID_LAYER, DRAG_LAYER, SYSTEM_LAYER})
     {
-        if (Layer* layer = getLayer(index))
+        if (Layer* layer = layers().getLayer(index))
             layer->setSuspended(suspended);
         else
             Tovan2::logPrintf("CareLevel: the ward layer %d is missing; it cannot be paused\n", index);
@@ -408,7 +408,7 @@ bool CareLevel::areAllStationsFilled()
             return false;
     }
     bool filled = true;
-    walkWard(getGameLayer(),
+    walkWard(layers().getGameLayer(),
              [&](Tovan2::GameNode* node)
              {
                  auto* station = dynamic_cast<Station*>(node);
@@ -426,7 +426,7 @@ bool CareLevel::areAllStationsFilled()
 
 bool CareLevel::isMiniGameOpen()
 {
-    Layer* gameLayer = getGameLayer();
+    Layer* gameLayer = layers().getGameLayer();
     return gameLayer && hasOpenMiniGameBelow(gameLayer);
 }
 

@@ -97,6 +97,13 @@ Level::Level()
 
 Level::~Level() = default;
 
+void Level::createStandardLayers()
+{
+    m_layers.createStandard();
+    attachGrid();
+    attachTriggerSystem();
+}
+
 bool Level::hasResourceEntry(const std::string& group, const std::string& name) const
 {
     const auto section = m_resourceIndex.find(group);
@@ -161,8 +168,8 @@ Tovan2::GameNode* Level::createGui(const Tovan2::LuaVar& description)
     m_gui = dynamic_cast<Tovan2::GameNode*>(made.get());
     if (!m_gui)
         return nullptr;
-    if (m_guiLayer)
-        m_guiLayer->addChild(m_gui.get());
+    if (m_layers.getGuiLayer())
+        m_layers.getGuiLayer()->addChild(m_gui.get());
     else
         Tovan2::logPrintf("Level: the GUI is made before the GUI layer; it is shown nowhere\n");
     auto* context = dynamic_cast<Tovan2::iSceneContext*>(Tovan2::getEngineContext());
@@ -185,9 +192,9 @@ Object* Level::getHero() const
 
 Desk* Level::findDeskForQueue(const Queue* queue) const
 {
-    if (!queue || !m_gameLayer)
+    if (!queue || !m_layers.getGameLayer())
         return nullptr;
-    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child; child = child->getSibling())
     {
         Desk* desk = dynamic_cast<Desk*>(child);
         if (desk && desk->getQueue() == queue)

@@ -16,6 +16,9 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
+#include "game/level/LevelClock.h"
+#include "game/level/LevelLayers.h"
+#include "game/level/LevelMusic.h"
 #include "game/level/Upgrade.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
@@ -51,26 +54,9 @@ class Station;
 class Target;
 class View;
 
-class Level : public Tovan2::Sprite, public Tovan2::iInputListener
+class Level : public Tovan2::Sprite, public Tovan2::iInputListener, public LevelLayerIndex
 {
 public:
-    // The index of each layer of the standard set.
-    enum eLayer : int
-    {
-        GAME_LAYER = 0,
-        AREA_LAYER = 1,
-        GRID_LAYER = 2,
-        GUI_LAYER = 3,
-        FLOATER_LAYER = 4,
-        DRAG_LAYER = 5,
-        SYSTEM_LAYER = 6,
-        SHOP_LAYER = 7,
-        BALLOON_LAYER = 8,
-        MINI_GAME_LAYER = 9,
-        TOP_LAYER = 10,
-        STANDARD_LAYER_COUNT = 11,
-    };
-
     // At (0, 0) without an image; becomes the current level (the one before is shut down) and
     // the Lua global "level".
     Level();
@@ -111,40 +97,13 @@ public:
     int getLevelId() const { return m_levelId; }
     int getLayoutId() const { return m_layoutId; }
 
-    // ---- layers (LevelLayers.cpp) ----
+    // ---- layers ----
 
-    // Marks every layer obsolete and lets go of the list and the named layers.
-    virtual void clearLayers();
-    // Clears the layers, then makes count layers: layer i has tag i and is added as a child.
-    virtual void createLayers(int count);
-    // A plain layer, whatever the index; a subclass may make its own kinds.
-    virtual Tovan2::SmartPtr<Layer> createLayer(int index);
-    virtual void setGameLayer(const Tovan2::SmartPtr<Layer>& layer) { m_gameLayer = layer; }
-    // Stores the layer, then attaches the grid to it (LevelGrid.cpp).
-    virtual void setGridLayer(const Tovan2::SmartPtr<Layer>& layer);
-    virtual void setGuiLayer(const Tovan2::SmartPtr<Layer>& layer) { m_guiLayer = layer; }
-    virtual void setDragLayer(const Tovan2::SmartPtr<Layer>& layer) { m_dragLayer = layer; }
-    virtual void setFloaterLayer(const Tovan2::SmartPtr<Layer>& layer) { m_floaterLayer = layer; }
-    // Stores the layer, then attaches the trigger system to it (LevelTriggers.cpp).
-    virtual void setSystemLayer(const Tovan2::SmartPtr<Layer>& layer);
-    virtual void setBalloonLayer(const Tovan2::SmartPtr<Layer>& layer) { m_balloonLayer = layer; }
-    virtual void setShopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_shopLayer = layer; }
-    virtual void setTopLayer(const Tovan2::SmartPtr<Layer>& layer) { m_topLayer = layer; }
-    // The standard eleven layers, named, with the nine named references set.
+    // The layer stack (LevelLayers.h).
+    LevelLayers& layers() { return m_layers; }
+    const LevelLayers& layers() const { return m_layers; }
+    // The standard eleven layers, then the grid and the trigger system joined to theirs.
     void createStandardLayers();
-
-    // Null for an index outside the list.
-    Layer* getLayer(int index) const;
-    int getLayerCount() const { return static_cast<int>(m_layers.size()); }
-    Layer* getGameLayer() const { return m_gameLayer.get(); }
-    Layer* getGridLayer() const { return m_gridLayer.get(); }
-    Layer* getGuiLayer() const { return m_guiLayer.get(); }
-    Layer* getDragLayer() const { return m_dragLayer.get(); }
-    Layer* getFloaterLayer() const { return m_floaterLayer.get(); }
-    Layer* getSystemLayer() const { return m_systemLayer.get(); }
-    Layer* getBalloonLayer() const { return m_balloonLayer.get(); }
-    Layer* getShopLayer() const { return m_shopLayer.get(); }
-    Layer* getTopLayer() const { return m_topLayer.get(); }
 
     // ---- parts made from the description (LevelDescription.cpp) ----
 
@@ -184,7 +143,6 @@ public:
     const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }
     bool isGamePlayLevel() const { return m_isGamePlayLevel; }
     void setGamePlayLevel(bool gamePlay) { m_isGamePlayLevel = gamePlay; }
-    float getElapsedTime() const { return m_elapsedTime; }
     // Whether the resources known when the level was made list the name in the section (group).
     bool hasResourceEntry(const std::string& group, const std::string& name) const;
     // The story fade the overhead balloons follow; 1 in the base.
@@ -343,28 +301,27 @@ public:
     // The bought level of the upgrade id in the level's room; 0 without a current player.
     int boughtUpgradeLevel(const std::string& objectId) const;
 
-    // ---- clock, pause, story and heart score (LevelClock.cpp) ----
+    // ---- clock, pause, story and heart score (LevelTime.cpp) ----
+
+    // The shift's clock and the pauses the level is held in (LevelClock.h).
+    LevelClock& clock() { return m_clock; }
+    const LevelClock& clock() const { return m_clock; }
 
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
     // No story runs, in the base.
     virtual bool isShiftActive() { return m_storyCounter < 1; }
-    int getLevelDuration() const { return m_levelDuration; }
-    bool isTimerActive() const { return m_timerActive; }
-    void setTimerActive(bool active) { m_timerActive = active; }
     // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms,
     // at most LONGEST_SHIFT_MS: a longer one is a fault of the description, logged once).
     void updateCloseDelay();
-    // The longest a level's clock may run before its end: an hour.
-    static constexpr int LONGEST_SHIFT_MS = 60 * 60 * 1000;
+    static constexpr int LONGEST_SHIFT_MS = LevelClock::LONGEST_SHIFT_MS;
     // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
     Tovan2::LuaVar getDifficultySetting(const std::string& name);
 
-    // A pause is counted: the level stays suspended while any pause is held.
+    // A pause is counted on the clock: the level stays suspended while any pause is held.
     void incPaused();
     // Gives a pause back; more give-backs than pauses change nothing.
     void decPaused();
-    int getPauseCounter() const { return m_pauseCounter; }
     // Runs after every pause; nothing in the base.
     virtual void onPaused() {}
 
@@ -386,23 +343,11 @@ public:
     // Restarted at 1000 ms by every heart-score change; the shift ends only once it has run out.
     Timer& getScoreChangeTimer() { return m_scoreChangeTimer; }
 
-    // ---- music (LevelMusic.cpp) ----
+    // ---- music ----
 
-    // Writing records the wish; the next tick starts the change.
-    const std::string& getMusic() const { return m_music; }
-    void setMusic(const std::string& music) { m_music = music; }
-    const std::string& getMusicMood() const { return m_musicMood; }
-    void setMusicMood(const std::string& mood) { m_musicMood = mood; }
-    bool isQuickFade() const { return m_quickFade; }
-    void setQuickFade(bool quick) { m_quickFade = quick; }
-    // A text sets the mood; a table sets music, mood and quickFade by name or position.
-    void setMusicAndMood(const Tovan2::LuaVar& value);
-    // Fades the music playing to {volume, duration} (by position or name).
-    void fadeMusic(const Tovan2::LuaVar& settings);
-    // Cross-fades to the track of the music name, mood and room when the wish changed.
-    void updateMusic();
-    const std::string& getPlayingMusic() const { return m_playingMusic; }
-    const std::string& getPlayingMood() const { return m_playingMood; }
+    // The music and mood the level plays (LevelMusic.h); each tick updates it.
+    LevelMusic& music() { return m_music; }
+    const LevelMusic& music() const { return m_music; }
 
     // A random point of the named hit mask where its bit is set, as {x, y}; nil when there is no
     // such mask or a thousand tries miss.
@@ -430,8 +375,6 @@ private:
     void checkArea(const Tovan2::LuaVar& description, const Area& area);
     // Whether calcValue is reading the object's own field of the name further up the stack.
     bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
-    // The named references the standard set gives its layers, in setting order.
-    void setStandardLayerReferences();
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
@@ -443,7 +386,7 @@ private:
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
 
-    std::vector<Tovan2::SmartPtr<Layer>> m_layers;
+    LevelLayers m_layers{*this};
     std::map<int, Tovan2::SmartPtr<Area>> m_areas;
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
@@ -461,38 +404,19 @@ private:
     int m_levelId = 0;
     int m_layoutId = -1;
     Tovan2::WeakRef<Object> m_hero;
-    Tovan2::SmartPtr<Layer> m_gameLayer;
-    Tovan2::SmartPtr<Layer> m_gridLayer;
-    Tovan2::SmartPtr<Layer> m_guiLayer;
-    Tovan2::SmartPtr<Layer> m_dragLayer;
-    Tovan2::SmartPtr<Layer> m_floaterLayer;
-    Tovan2::SmartPtr<Layer> m_systemLayer;
-    Tovan2::SmartPtr<Layer> m_balloonLayer;
-    Tovan2::SmartPtr<Layer> m_shopLayer;
-    Tovan2::SmartPtr<Layer> m_topLayer;
     Tovan2::WeakRef<Object> m_hoveredObject;
     Tovan2::WeakRef<Object> m_pressedObject;
     Tovan2::WeakRef<Object> m_selectedObject;
     std::vector<Upgrade> m_upgrades;
     std::vector<std::string> m_recommendedUpgrades;
-    float m_elapsedTime = 0.0f;
-    int m_levelDuration = 0;
-    bool m_timerActive = true;
-    // Bad clock speeds are logged once per level.
-    bool m_badTimeSpeedLogged = false;
+    LevelClock m_clock;
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
     std::vector<std::string> m_descriptionFaults;
     int m_storyCounter = 0;
     bool m_allowSkipStory = true;
-    int m_pauseCounter = 0;
     PendingCounter m_heartScore{0, INT_MAX, true};
     Timer m_scoreChangeTimer{1000, 0};
-    std::string m_music = "GAME";
-    std::string m_musicMood;
-    bool m_quickFade = false;
-    std::string m_playingMusic;
-    std::string m_playingMood;
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;
@@ -500,4 +424,5 @@ private:
     std::vector<std::pair<const SpriteExt*, std::string>> m_ownFieldReads;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
+    LevelMusic m_music{[this](const std::string& track) { return hasResourceEntry("music", track); }};
 };

@@ -1,152 +1,41 @@
-// The level over time: the frame's tick, the level clock at the difficulty's speed, the counted
-// pause and story mode, and the heart score with its amounts in flight.
-#include "engine/core/context/Services.h"
-#include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/LuaTableRef.h"
+#include "game/level/LevelClock.h"
+
 #include "engine/core/system/Log.h"
-#include "engine/scene/modifiers/kinds/ModifierBlink.h"
-#include "game/level/Level.h"
-#include "game/progress/PlayerQueries.h"
-#include "game/world/events/Event.h"
-#include "game/world/tasks/TaskSystem.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 
-namespace
+void LevelClock::advance(int ms, float speed)
 {
-
-iPlayerQueries* currentPlayer()
-{
-    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-    return player && player->hasCurrentPlayer() ? player : nullptr;
-}
-
-void restartScoreChange(Timer& timer)
-{
-    timer.setDuration(1000);
-    timer.reset();
-}
-
-} // namespace
-
-void Level::tick(int ms)
-{
-    // The task system first: task animations advance before the objects step their tasks.
-    if (m_taskSystem && !m_taskSystem->isSuspended())
-        m_taskSystem->tick(ms);
-    if (m_highlightPulse)
-        m_highlightPulse->tick(ms);
-    if (needsToAddLevelTime())
-    {
-        if (m_timerActive && currentPlayer())
-        {
-            // A missing or non-numeric setting reads as 0: the clock stands still.
-            float speed = static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber());
-            // The clock only goes forward: a speed from the script that would take it back or
-            // make it unreadable stops it instead.
-            if (!std::isfinite(speed) || speed < 0.0f)
-            {
-                if (!m_badTimeSpeedLogged)
-                    Tovan2::logPrintf(
-                        "Level: the timeSpeedMultiplier %g is no usable speed; the clock stands\n",
-                        static_cast<double>(speed));
-                m_badTimeSpeedLogged = true;
-                speed = 0.0f;
-            }
-            m_elapsedTime += static_cast<float>(ms) * speed;
-        }
-        if (m_event)
-            m_event->onTick(ms);
-    }
-    updateHoveredObject();
-    updateMusic();
-}
-
-void Level::updateCloseDelay()
-{
-    // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
-    const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
-    const float closeDelay = calcValue("closeDelay", 0.0f, nullptr);
-    const int64_t duration = lastTrigger + calcValueI("closeDelay", 0, nullptr);
-    // A shift that would run for days is a slip of the description: it ends after the longest.
-    m_levelDuration = static_cast<int>(std::clamp<int64_t>(duration, 1, LONGEST_SHIFT_MS));
-    const bool notANumber = std::isnan(closeDelay);
-    if (m_longShiftLogged || (!notANumber && duration <= LONGEST_SHIFT_MS))
+    if (!m_timerActive)
         return;
-    m_longShiftLogged = true;
-    // The number the description gave, beyond what a float holds.
-    double given = static_cast<double>(closeDelay);
-    const Tovan2::LuaVar written = getLuaTable()["values"].value()["closeDelay"].value();
-    if (written.isNumber())
-        given = written.toNumber();
-    if (notANumber)
-        reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
-                               m_levelDuration);
-    else
-        reportDescriptionFault(
-            "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
-            "than the longest, %d ms: it ends then",
-            given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);
+    // The clock only goes forward: a speed from the script that would take it back or make it
+    // unreadable stops it instead.
+    if (!std::isfinite(speed) || speed < 0.0f)
+    {
+        if (!m_badTimeSpeedLogged)
+            Tovan2::logPrintf("Level: the timeSpeedMultiplier %g is no usable speed; the clock stands\n",
+                              static_cast<double>(speed));
+        m_badTimeSpeedLogged = true;
+        speed = 0.0f;
+    }
+    m_elapsedTime += static_cast<float>(ms) * speed;
 }
 
-Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)
+void LevelClock::setLevelDuration(long long ms)
 {
-    Tovan2::LuaVar& table = getLuaTable();
-    Tovan2::LuaVar setting(table.getHost());
-    iPlayerQueries* player = currentPlayer();
-    if (!player)
-        return setting;
-    const Tovan2::LuaVar settings = table["difficultySettings"];
-    const int difficulty = player->getDifficulty();
-    if (!settings.isTable() || difficulty == INT_MAX)
-        return setting;
-    const Tovan2::LuaVar forDifficulty = settings.getAt(difficulty + 1);
-    if (forDifficulty.isTable())
-        setting = forDifficulty[name];
-    return setting;
+    m_levelDuration = static_cast<int>(std::clamp<long long>(ms, 1, LONGEST_SHIFT_MS));
 }
 
-void Level::incPaused()
+void LevelClock::incPaused()
 {
     if (m_pauseCounter < INT_MAX)
         ++m_pauseCounter;
-    setSuspended(true);
-    onPaused();
 }
 
-void Level::decPaused()
+void LevelClock::decPaused()
 {
     if (m_pauseCounter > 0)
         --m_pauseCounter;
-    setSuspended(m_pauseCounter > 0);
-}
-
-void Level::startStory()
-{
-    if (m_storyCounter < INT_MAX)
-        ++m_storyCounter;
-    updateHoveredObject();
-}
-
-void Level::endStory()
-{
-    if (m_storyCounter > 0)
-        --m_storyCounter;
-}
-
-void Level::addHeartScore(int amount, bool immediate)
-{
-    m_heartScore.add(amount);
-    if (immediate)
-        m_heartScore.commit(amount);
-    restartScoreChange(m_scoreChangeTimer);
-}
-
-void Level::commitHeartScore(int amount)
-{
-    m_heartScore.commit(amount);
-    restartScoreChange(m_scoreChangeTimer);
 }

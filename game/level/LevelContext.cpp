@@ -72,12 +72,12 @@ bool LevelContext::isFloorSortedLayer(const Tovan2::GameNode* node)
 {
     if (!m_current || !node)
         return false;
-    return node == m_current->getGameLayer() || node == m_current->getShopLayer();
+    return node == m_current->layers().getGameLayer() || node == m_current->layers().getShopLayer();
 }
 
 bool LevelContext::isGameLayer(const Tovan2::GameNode* node)
 {
-    return m_current && node && node == m_current->getGameLayer();
+    return m_current && node && node == m_current->layers().getGameLayer();
 }
 
 bool LevelContext::hasResourceEntry(const std::string& group, const std::string& name)
@@ -160,7 +160,7 @@ std::shared_ptr<Tovan2::Image> LevelContext::getCheckImage()
 
 float LevelContext::getElapsedTime()
 {
-    return m_current ? m_current->getElapsedTime() : 0.0f;
+    return m_current ? m_current->clock().getElapsedTime() : 0.0f;
 }
 
 void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)
@@ -279,17 +279,17 @@ float LevelContext::getHealthDisplayAlpha()
 
 Tovan2::GameNode* LevelContext::getTopLayer()
 {
-    return m_current ? m_current->getTopLayer() : nullptr;
+    return m_current ? m_current->layers().getTopLayer() : nullptr;
 }
 
 Tovan2::GameNode* LevelContext::getMiniGameLayer()
 {
-    return m_current ? m_current->getLayer(Level::MINI_GAME_LAYER) : nullptr;
+    return m_current ? m_current->layers().getLayer(Level::MINI_GAME_LAYER) : nullptr;
 }
 
 Tovan2::GameNode* LevelContext::getFloaterLayer()
 {
-    return m_current ? m_current->getFloaterLayer() : nullptr;
+    return m_current ? m_current->layers().getFloaterLayer() : nullptr;
 }
 
 void LevelContext::addToGameLayer(Tovan2::GameNode* node)
@@ -309,7 +309,7 @@ void LevelContext::showScoreFloater(const std::string& text, const std::string& 
         Tovan2::logPrintf("Level: no floater image \"%s\"\n", image.c_str());
         return;
     }
-    ::showScoreFloater(icon, text, x, y, m_current->getFloaterLayer(), colour, delayMs);
+    ::showScoreFloater(icon, text, x, y, m_current->layers().getFloaterLayer(), colour, delayMs);
 }
 
 bool LevelContext::upgradeStartsAtZero(const std::string& objectId)

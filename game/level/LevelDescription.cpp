@@ -83,5 +83,5 @@ void Level::set(const Tovan2::LuaVar& description)
     }
 
     readUpgrades(description);
-    m_elapsedTime = 0.0f;
+    m_clock.restart();
 }

@@ -110,14 +110,8 @@ void Level::destroyGrid()
 
 void Level::attachGrid()
 {
-    if (m_grid && m_gridLayer)
-        m_gridLayer->addChild(m_grid.get());
-}
-
-void Level::setGridLayer(const Tovan2::SmartPtr<Layer>& layer)
-{
-    m_gridLayer = layer;
-    attachGrid();
+    if (m_grid && m_layers.getGridLayer())
+        m_layers.getGridLayer()->addChild(m_grid.get());
 }
 
 bool Level::canWalkFromTo(const Target& from, const Target& to)

@@ -108,9 +108,10 @@ Object* Level::getPressedObject() const
 
 Object* Level::findHoverCandidate(float x, float y)
 {
-    if (!isInputEnabled() || !m_gameLayer || !m_gameLayer->isVisible() || !m_gameLayer->firstChild())
+    if (!isInputEnabled() || !m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible() ||
+        !m_layers.getGameLayer()->firstChild())
         return nullptr;
-    return static_cast<Object*>(searchFrontFirst(m_gameLayer->firstChild(), x, y));
+    return static_cast<Object*>(searchFrontFirst(m_layers.getGameLayer()->firstChild(), x, y));
 }
 
 void Level::updateHoveredObject()
@@ -153,7 +154,7 @@ void Level::rememberPointer(const Tovan2::MouseMessageData* data)
 
 bool Level::onMouseMove(const Tovan2::MouseMessageData* data)
 {
-    if (!m_gameLayer || !m_gameLayer->isVisible())
+    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
         return false;
     rememberPointer(data);
     updateHoveredObject();
@@ -169,7 +170,7 @@ bool Level::onMouseMove(const Tovan2::MouseMessageData* data)
 
 bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
 {
-    if (!m_gameLayer || !m_gameLayer->isVisible())
+    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
         return false;
     rememberPointer(data);
     // Held for the call: a callback may end the event.
@@ -200,7 +201,7 @@ bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
 
 bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 {
-    if (!m_gameLayer || !m_gameLayer->isVisible())
+    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
         return false;
     rememberPointer(data);
     std::shared_ptr<Event> event = m_event;
@@ -257,7 +258,7 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 
 bool Level::onMouseRightDown(const Tovan2::MouseMessageData* data)
 {
-    if (m_gameLayer && m_gameLayer->isVisible())
+    if (m_layers.getGameLayer() && m_layers.getGameLayer()->isVisible())
     {
         rememberPointer(data);
         updateHoveredObject();

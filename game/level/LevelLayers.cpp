@@ -1,20 +1,27 @@
-// The level's layer stack: layer i is the level's (i+1)-th layer child, has tag i, and nine of
-// them are reached by name.
+#include "game/level/LevelLayers.h"
+
+#include "engine/core/node/GameNode.h"
 #include "game/level/FloaterLayer.h"
-#include "game/level/Level.h"
 
 namespace
 {
 
 // The names of the standard set, by index.
-constexpr const char* kStandardLayerNames[Level::STANDARD_LAYER_COUNT] = {
+constexpr const char* kStandardLayerNames[LevelLayerIndex::STANDARD_LAYER_COUNT] = {
     "Game layer",   "Area layer", "Grid layer",    "GUI layer",       "Floater layer", "Drag layer",
     "System layer", "Shop layer", "Balloon layer", "Mini game layer", "Top layer",
 };
 
+// The layers the standard set reaches by role.
+constexpr LevelLayerIndex::eLayer kRoles[] = {
+    LevelLayerIndex::GAME_LAYER,    LevelLayerIndex::GRID_LAYER,    LevelLayerIndex::GUI_LAYER,
+    LevelLayerIndex::DRAG_LAYER,    LevelLayerIndex::FLOATER_LAYER, LevelLayerIndex::SYSTEM_LAYER,
+    LevelLayerIndex::BALLOON_LAYER, LevelLayerIndex::SHOP_LAYER,    LevelLayerIndex::TOP_LAYER,
+};
+
 } // namespace
 
-void Level::clearLayers()
+void LevelLayers::clear()
 {
     for (const Tovan2::SmartPtr<Layer>& layer : m_layers)
     {
@@ -22,70 +29,52 @@ void Level::clearLayers()
             layer->setObsolete(true);
     }
     m_layers.clear();
-    m_gameLayer = nullptr;
-    m_gridLayer = nullptr;
-    m_guiLayer = nullptr;
-    m_dragLayer = nullptr;
-    m_floaterLayer = nullptr;
-    m_systemLayer = nullptr;
-    m_balloonLayer = nullptr;
-    m_shopLayer = nullptr;
-    m_topLayer = nullptr;
+    for (Tovan2::SmartPtr<Layer>& role : m_roles)
+        role = nullptr;
 }
 
-void Level::createLayers(int count)
+void LevelLayers::create(int count)
 {
-    clearLayers();
+    clear();
     if (count < 1)
         return;
     m_layers.reserve(static_cast<size_t>(count));
     for (int index = 0; index < count; ++index)
     {
-        Tovan2::SmartPtr<Layer> layer = createLayer(index);
-        if (!layer)
-            layer = new Layer();
+        // Floaters raised at nearby points push each other apart on their own layer.
+        Tovan2::SmartPtr<Layer> layer(index == FLOATER_LAYER ? new FloaterLayer() : new Layer());
         layer->setTag(index);
-        addChild(layer.get());
+        m_owner.addChild(layer.get());
         m_layers.push_back(layer);
     }
 }
 
-Tovan2::SmartPtr<Layer> Level::createLayer(int index)
+void LevelLayers::createStandard()
 {
-    // Floaters raised at nearby points push each other apart on their own layer.
-    if (index == FLOATER_LAYER)
-        return Tovan2::SmartPtr<Layer>(new FloaterLayer());
-    return Tovan2::SmartPtr<Layer>(new Layer());
+    create(STANDARD_LAYER_COUNT);
+    for (int index = 0; index < STANDARD_LAYER_COUNT; ++index)
+    {
+        if (Layer* layer = getLayer(index))
+            layer->setName(kStandardLayerNames[index]);
+    }
+    for (eLayer role : kRoles)
+        setRole(role, Tovan2::SmartPtr<Layer>(getLayer(role)));
 }
 
-Layer* Level::getLayer(int index) const
+Layer* LevelLayers::getLayer(int index) const
 {
     if (index < 0 || index >= getLayerCount())
         return nullptr;
     return m_layers[static_cast<size_t>(index)].get();
 }
 
-void Level::setStandardLayerReferences()
+void LevelLayers::setRole(eLayer role, const Tovan2::SmartPtr<Layer>& layer)
 {
-    auto at = [this](int index) { return Tovan2::SmartPtr<Layer>(getLayer(index)); };
-    setGameLayer(at(GAME_LAYER));
-    setGridLayer(at(GRID_LAYER));
-    setGuiLayer(at(GUI_LAYER));
-    setDragLayer(at(DRAG_LAYER));
-    setFloaterLayer(at(FLOATER_LAYER));
-    setSystemLayer(at(SYSTEM_LAYER));
-    setBalloonLayer(at(BALLOON_LAYER));
-    setShopLayer(at(SHOP_LAYER));
-    setTopLayer(at(TOP_LAYER));
+    if (role >= 0 && role < STANDARD_LAYER_COUNT)
+        m_roles[role] = layer;
 }
 
-void Level::createStandardLayers()
+Layer* LevelLayers::getRole(eLayer role) const
 {
-    createLayers(STANDARD_LAYER_COUNT);
-    setStandardLayerReferences();
-    for (int index = 0; index < STANDARD_LAYER_COUNT; ++index)
-    {
-        if (Layer* layer = getLayer(index))
-            layer->setName(kStandardLayerNames[index]);
-    }
+    return role >= 0 && role < STANDARD_LAYER_COUNT ? m_roles[role].get() : nullptr;
 }

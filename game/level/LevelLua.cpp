@@ -56,9 +56,12 @@ using Tovan2::LuaVar;
 
 void bindProperties(const LuaVar& levelClass)
 {
-    bindGetter(levelClass, "getGameLayer", "gameLayer", [](Level* self) { return self->getGameLayer(); });
-    bindGetter(levelClass, "getDragLayer", "dragLayer", [](Level* self) { return self->getDragLayer(); });
-    bindGetter(levelClass, "getTopLayer", "topLayer", [](Level* self) { return self->getTopLayer(); });
+    bindGetter(levelClass, "getGameLayer", "gameLayer",
+               [](Level* self) { return self->layers().getGameLayer(); });
+    bindGetter(levelClass, "getDragLayer", "dragLayer",
+               [](Level* self) { return self->layers().getDragLayer(); });
+    bindGetter(levelClass, "getTopLayer", "topLayer",
+               [](Level* self) { return self->layers().getTopLayer(); });
     bindGetter(levelClass, "getEvent", "event", [](Level* self) { return self->getEvent().get(); });
     bindGetter(levelClass, "getIsGamePlayLevel", "isGamePlayLevel",
                [](Level* self) { return self->isGamePlayLevel(); });
@@ -69,7 +72,7 @@ void bindProperties(const LuaVar& levelClass)
     bindSetter(levelClass, "setSelectedObject", "selectedObject",
                [](Level* self, Object* object) { self->setSelectedObject(object); });
     bindGetter(levelClass, "getElapsedTime", "elapsedTime",
-               [](Level* self) { return self->getElapsedTime(); });
+               [](Level* self) { return self->clock().getElapsedTime(); });
     bindGetter(levelClass, "getStoryFadeAlpha", "storyFadeAlpha",
                [](Level* self) { return self->getStoryFadeAlpha(); });
     // One closure for the method and the property; read as a property it has no type and lists nothing.

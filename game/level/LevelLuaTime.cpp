@@ -16,11 +16,11 @@ using Tovan2::LuaVar;
 void bindClock(const LuaVar& levelClass)
 {
     bindGetter(levelClass, "getLevelDuration", "levelDuration",
-               [](Level* self) { return self->getLevelDuration(); });
+               [](Level* self) { return self->clock().getLevelDuration(); });
     bindGetter(levelClass, "getNeedsToAddLevelTime", "needsToAddLevelTime",
                [](Level* self) { return self->needsToAddLevelTime(); });
     bindSetter(levelClass, "setTimerActive", "timerActive",
-               [](Level* self, bool active) { self->setTimerActive(active); });
+               [](Level* self, bool active) { self->clock().setTimerActive(active); });
     bindMethod(levelClass, "incPaused", [](Level* self) { self->incPaused(); });
     bindMethod(levelClass, "decPaused", [](Level* self) { self->decPaused(); });
     bindMethod(levelClass, "onLevelEndContinue", [](Level* self) { self->onLevelEndContinue(); });
@@ -44,18 +44,20 @@ void bindHeartScore(const LuaVar& levelClass)
 
 void bindMusic(const LuaVar& levelClass)
 {
-    bindGetter(levelClass, "getMusic", "music", [](Level* self) { return self->getMusic(); });
+    bindGetter(levelClass, "getMusic", "music", [](Level* self) { return self->music().getMusic(); });
     bindSetter(levelClass, "setMusic", "music",
-               [](Level* self, std::string music) { self->setMusic(music); });
-    bindGetter(levelClass, "getMusicMood", "musicMood", [](Level* self) { return self->getMusicMood(); });
+               [](Level* self, std::string music) { self->music().setMusic(music); });
+    bindGetter(levelClass, "getMusicMood", "musicMood",
+               [](Level* self) { return self->music().getMusicMood(); });
     bindSetter(levelClass, "setMusicMood", "musicMood",
-               [](Level* self, std::string mood) { self->setMusicMood(mood); });
-    bindGetter(levelClass, "getQuickFade", "quickFade", [](Level* self) { return self->isQuickFade(); });
+               [](Level* self, std::string mood) { self->music().setMusicMood(mood); });
+    bindGetter(levelClass, "getQuickFade", "quickFade",
+               [](Level* self) { return self->music().isQuickFade(); });
     bindSetter(levelClass, "setQuickFade", "quickFade",
-               [](Level* self, bool quick) { self->setQuickFade(quick); });
+               [](Level* self, bool quick) { self->music().setQuickFade(quick); });
     bindMethod(levelClass, "setMusicAndMood",
-               [](Level* self, LuaVar value) { self->setMusicAndMood(value); });
-    bindMethod(levelClass, "fadeMusic", [](Level* self, LuaVar settings) { self->fadeMusic(settings); });
+               [](Level* self, LuaVar value) { self->music().setMusicAndMood(value); });
+    bindMethod(levelClass, "fadeMusic", [](Level*, LuaVar settings) { LevelMusic::fadeMusic(settings); });
 }
 
 } // namespace

@@ -1,14 +1,14 @@
-// The level's music: scripts name a music and a mood, and the tick cross-fades to the most
-// specific track the music section has for them and the player's room.
+#include "game/level/LevelMusic.h"
+
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundStream.h"
-#include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ bool readFadeNumber(const Tovan2::LuaVar& table, int index, const char* name, do
 
 } // namespace
 
-void Level::setMusicAndMood(const Tovan2::LuaVar& value)
+void LevelMusic::setMusicAndMood(const Tovan2::LuaVar& value)
 {
     if (value.isString())
     {
@@ -84,7 +84,7 @@ void Level::setMusicAndMood(const Tovan2::LuaVar& value)
         }
 }
 
-void Level::fadeMusic(const Tovan2::LuaVar& settings)
+void LevelMusic::fadeMusic(const Tovan2::LuaVar& settings)
 {
     Tovan2::SoundManager* sounds = Tovan2::getSoundServices().getSoundManager();
     if (!sounds)
@@ -102,22 +102,21 @@ void Level::fadeMusic(const Tovan2::LuaVar& settings)
     sounds->fadeMusicTo(ms, playing->volume, static_cast<float>(std::clamp(volume, 0.0, 1.0)));
 }
 
-void Level::updateMusic()
+void LevelMusic::updateMusic(Tovan2::LuaState* host)
 {
     if (m_playingMusic == m_music && m_playingMood == m_musicMood)
         return;
     const std::string base = "MUSIC_" + m_music;
     const std::string room = roomSuffix();
     std::string track = base;
-    if (!m_musicMood.empty() && !room.empty() &&
-        hasResourceEntry(kMusicSection, base + "_" + m_musicMood + "_" + room))
+    if (!m_musicMood.empty() && !room.empty() && m_isListed(base + "_" + m_musicMood + "_" + room))
         track = base + "_" + m_musicMood + "_" + room;
-    else if (!m_musicMood.empty() && hasResourceEntry(kMusicSection, base + "_" + m_musicMood))
+    else if (!m_musicMood.empty() && m_isListed(base + "_" + m_musicMood))
         track = base + "_" + m_musicMood;
-    else if (!room.empty() && hasResourceEntry(kMusicSection, base + "_" + room))
+    else if (!room.empty() && m_isListed(base + "_" + room))
         track = base + "_" + room;
     // Asked again on the next tick: the section may not list it yet.
-    if (!hasResourceEntry(kMusicSection, track))
+    if (!m_isListed(track))
         return;
 
     m_playingMusic = m_music;
@@ -137,7 +136,6 @@ void Level::updateMusic()
         return;
     }
     const char* speed = m_quickFade ? "quick" : "slow";
-    Tovan2::LuaState* host = getLuaTable().getHost();
     sounds->crossfadeMusic(fadeGlobal(host, "musicFadeOut_", speed), 1.0f,
                            fadeGlobal(host, "musicFadeIn_", speed), stream,
                            fadeGlobal(host, "musicFadeDelay_", speed));

@@ -193,7 +193,7 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     std::string name;
     if (!description.isTable() || !pickObjectDescription(description, chosen, name))
         return nullptr;
-    if (!getGameLayer())
+    if (!m_layers.getGameLayer())
     {
         Tovan2::logPrintf("Level: no game layer to add an object to; nothing is added\n");
         return nullptr;
@@ -243,8 +243,8 @@ void Level::addObjects(const Tovan2::LuaVar& list)
 
 Tovan2::GameNode* Level::addToGameLayer(Tovan2::GameNode* node)
 {
-    if (m_gameLayer && node)
-        m_gameLayer->addChild(node);
+    if (m_layers.getGameLayer() && node)
+        m_layers.getGameLayer()->addChild(node);
     else if (node)
         Tovan2::logPrintf("Level: there is no game layer for \"%s\"\n", node->getName().c_str());
     return node;
@@ -253,11 +253,11 @@ Tovan2::GameNode* Level::addToGameLayer(Tovan2::GameNode* node)
 Tovan2::LuaVar Level::getCurrentObjectNamesByType(const std::string& type)
 {
     Tovan2::LuaVar names = Tovan2::LuaVar::newTable(getLuaTable().getHost());
-    if (!m_gameLayer)
+    if (!m_layers.getGameLayer())
         return names;
     Tovan2::LuaVar wanted(getLuaTable().getHost(), type);
     int next = 1;
-    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child; child = child->getSibling())
     {
         Tovan2::LuaVar classname = child->getLuaTable()["classname"];
         if (classname == wanted)
@@ -268,36 +268,36 @@ Tovan2::LuaVar Level::getCurrentObjectNamesByType(const std::string& type)
 
 SpriteExt* Level::findSpriteExt(const std::string& name) const
 {
-    return findByName<SpriteExt>(m_gameLayer.get(), name);
+    return findByName<SpriteExt>(m_layers.getGameLayer(), name);
 }
 
 Object* Level::findObject(const std::string& name) const
 {
-    return findByName<Object>(m_gameLayer.get(), name);
+    return findByName<Object>(m_layers.getGameLayer(), name);
 }
 
 Station* Level::findStation(const std::string& name) const
 {
-    return findByName<Station>(m_gameLayer.get(), name);
+    return findByName<Station>(m_layers.getGameLayer(), name);
 }
 
 Character* Level::findCharacter(const std::string& name) const
 {
-    return findByName<Character>(m_gameLayer.get(), name);
+    return findByName<Character>(m_layers.getGameLayer(), name);
 }
 
 Desk* Level::findDesk(const std::string& name) const
 {
-    return findByName<Desk>(m_gameLayer.get(), name);
+    return findByName<Desk>(m_layers.getGameLayer(), name);
 }
 
 Tovan2::LuaVar Level::getCharacters()
 {
     Tovan2::LuaVar characters = Tovan2::LuaVar::newTable(getLuaTable().getHost());
-    if (!m_gameLayer)
+    if (!m_layers.getGameLayer())
         return characters;
     int next = 1;
-    for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child; child = child->getSibling())
     {
         if (!child->isObsolete() && dynamic_cast<Character*>(child))
             characters[next++] = child->getLuaTable();
@@ -307,7 +307,7 @@ Tovan2::LuaVar Level::getCharacters()
 
 Station* Level::findStationForTreatment(const std::string& treatment) const
 {
-    if (!m_gameLayer)
+    if (!m_layers.getGameLayer())
         return nullptr;
     // A station on its way out takes no more patients, whatever it offered.
     Tovan2::GameNode* found = Tovan2::GameTree::findDescendant(
@@ -316,15 +316,16 @@ Station* Level::findStationForTreatment(const std::string& treatment) const
             auto* station = dynamic_cast<Station*>(node);
             return station && !station->isObsolete() && station->offersTreatment(treatment);
         },
-        m_gameLayer.get());
+        m_layers.getGameLayer());
     return dynamic_cast<Station*>(found);
 }
 
 int Level::collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const
 {
-    if (m_gameLayer)
+    if (m_layers.getGameLayer())
     {
-        for (Tovan2::GameNode* child = m_gameLayer->firstChild(); child; child = child->getSibling())
+        for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child;
+             child = child->getSibling())
         {
             auto* station = dynamic_cast<Station*>(child);
             if (station && !station->isObsolete() && station->offersTreatment(treatment))

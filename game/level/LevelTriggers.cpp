@@ -31,14 +31,8 @@ TriggerSystem* Level::createTriggerSystem(const Tovan2::LuaVar& description)
 
 void Level::attachTriggerSystem()
 {
-    if (m_triggerSystem && m_systemLayer)
-        m_systemLayer->addChild(m_triggerSystem.get());
-}
-
-void Level::setSystemLayer(const Tovan2::SmartPtr<Layer>& layer)
-{
-    m_systemLayer = layer;
-    attachTriggerSystem();
+    if (m_triggerSystem && m_layers.getSystemLayer())
+        m_layers.getSystemLayer()->addChild(m_triggerSystem.get());
 }
 
 void Level::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)

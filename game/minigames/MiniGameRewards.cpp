@@ -140,7 +140,7 @@ void MiniGame::payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group
         health = patient->getHealth();
     }
     CareLevel* level = minigame::currentCareLevel();
-    Tovan2::GameNode* top = level ? level->getTopLayer() : nullptr;
+    Tovan2::GameNode* top = level ? level->layers().getTopLayer() : nullptr;
     if (!top || !group)
     {
         if (patient && m_cardHealth)
@@ -238,7 +238,7 @@ void MiniGame::finish()
     }
     if (CareLevel* level = minigame::currentCareLevel())
         if (m_rewards < getGoal())
-            level->incMiniGameGrade();
+            level->score().incMiniGameGrade();
 }
 
 void MiniGame::callLevelScript(const char* method, const std::string& name)

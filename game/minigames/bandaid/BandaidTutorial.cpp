@@ -27,7 +27,8 @@ void placeArrow(const char* name, Tovan2::GameNode* at)
         return;
     CareLevel* level = minigame::currentCareLevel();
     const Tovan2::Point_t<float> point = at->getScreenPoint();
-    hints->placeArrow(kArrowPointingDown, name, level ? level->getTopLayer() : nullptr, point.x, point.y);
+    hints->placeArrow(kArrowPointingDown, name, level ? level->layers().getTopLayer() : nullptr, point.x,
+                      point.y);
 }
 
 void removeArrows(const char* name)

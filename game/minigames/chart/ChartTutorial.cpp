@@ -53,7 +53,7 @@ void Chart::showTutorialStep(int step)
         {
             CareLevel* level = minigame::currentCareLevel();
             const Tovan2::Point_t<float> paper = m_paper->getScreenPoint();
-            placeArrow(PEAK_ARROW, level ? level->getTopLayer() : nullptr, paper.x + peak->second.x,
+            placeArrow(PEAK_ARROW, level ? level->layers().getTopLayer() : nullptr, paper.x + peak->second.x,
                        paper.y + peak->second.y);
         }
         break;

@@ -49,7 +49,7 @@ void Laser::placeArrowAt(const char* name, LaserStroke* stroke, const Tovan2::Po
         return;
     CareLevel* level = minigame::currentCareLevel();
     const Tovan2::Point_t<float> at = stroke->GameNode::localToGlobal(p.x, p.y);
-    hints->placeArrow(kArrowPointingDown, name, level ? level->getTopLayer() : nullptr, at.x, at.y);
+    hints->placeArrow(kArrowPointingDown, name, level ? level->layers().getTopLayer() : nullptr, at.x, at.y);
 }
 
 void Laser::showTutorialStep(int step)

@@ -27,7 +27,7 @@ void placeArrow(const char* name, const Tovan2::Point_t<float>& at)
     if (!hints)
         return;
     CareLevel* level = minigame::currentCareLevel();
-    hints->placeArrow(kArrowPointingDown, name, level ? level->getTopLayer() : nullptr, at.x, at.y);
+    hints->placeArrow(kArrowPointingDown, name, level ? level->layers().getTopLayer() : nullptr, at.x, at.y);
 }
 
 void removeArrows(const char* name)

@@ -151,7 +151,7 @@ void BalloonDialog::onShow()
 {
     iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
     Level* level = levels ? levels->getCurrent() : nullptr;
-    Layer* layer = level ? level->getBalloonLayer() : nullptr;
+    Layer* layer = level ? level->layers().getBalloonLayer() : nullptr;
     if (layer)
     {
         // Also when it is there already: a balloon shown again comes to the front and, marked

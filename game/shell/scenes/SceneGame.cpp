@@ -98,7 +98,7 @@ void SceneGame::createLevel()
     if (toShop)
     {
         m_level->exitLevel();
-        m_level->setMusic(std::string());
+        m_level->music().setMusic(std::string());
     }
 }
 
@@ -264,7 +264,7 @@ void SceneGame::tick(int ms)
                 m_menuRequested = true;
             }
         }
-        m_level->updateMusic();
+        m_level->music().updateMusic(m_level->getLuaTable().getHost());
     }
     if (m_menuRequested)
         openMenu();
@@ -342,7 +342,7 @@ void SceneGame::onShown()
     if (m_level)
     {
         m_level->tick(0);
-        m_level->updateMusic();
+        m_level->music().updateMusic(m_level->getLuaTable().getHost());
     }
 }
 

@@ -225,7 +225,7 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
     }
     item->setLevel(0);
     item->setLevel(shop::boughtLevel(item->getName()));
-    if (Layer* layer = level.getShopLayer())
+    if (Layer* layer = level.layers().getShopLayer())
     {
         for (int i = 0; i < item->stageCount(); ++i)
         {

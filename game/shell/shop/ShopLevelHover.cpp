@@ -78,7 +78,7 @@ SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at) const
     if (scene && !scene->getDialogs().empty())
         return nullptr;
     Level* level = shop::currentLevel();
-    Layer* layer = level ? level->getShopLayer() : nullptr;
+    Layer* layer = level ? level->layers().getShopLayer() : nullptr;
     if (!layer)
         return nullptr;
     Tovan2::GameNode* node = Tovan2::findNodeWhere(layer->firstChild(),

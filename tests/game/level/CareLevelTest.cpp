@@ -139,7 +139,8 @@ TEST_F(CareLevelTest, ALevelClassIsRefusedAsAnObjectHeroOrResidentOfAShift)
     EXPECT_EQ(made->getHero(), nullptr);
     EXPECT_EQ(made->getResident(), nullptr);
     std::vector<std::string> names;
-    for (Tovan2::GameNode* child = made->getGameLayer()->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = made->layers().getGameLayer()->firstChild(); child;
+         child = child->getSibling())
         names.push_back(child->getName());
     EXPECT_EQ(names, std::vector<std::string>{"chair"});
 }

@@ -153,9 +153,9 @@ TEST_F(LevelFloaterLayerTest, TheLevelsFloaterLayerPushesFloatersApart)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(dynamic_cast<FloaterLayer*>(made->getFloaterLayer()), nullptr);
-    EXPECT_EQ(made->getFloaterLayer(), made->getLayer(Level::FLOATER_LAYER));
-    EXPECT_EQ(dynamic_cast<FloaterLayer*>(made->getGameLayer()), nullptr);
+    EXPECT_NE(dynamic_cast<FloaterLayer*>(made->layers().getFloaterLayer()), nullptr);
+    EXPECT_EQ(made->layers().getFloaterLayer(), made->layers().getLayer(Level::FLOATER_LAYER));
+    EXPECT_EQ(dynamic_cast<FloaterLayer*>(made->layers().getGameLayer()), nullptr);
 }
 
 } // namespace

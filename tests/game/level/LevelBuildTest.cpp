@@ -29,11 +29,11 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     made->setBounds({0, 0, 1600, 1200});
     View* view = made->createView(made->getLuaTable()["view"]);
     ASSERT_NE(view, nullptr);
-    view->addNode(made->getGameLayer());
+    view->addNode(made->layers().getGameLayer());
     made->addObjects(made->getLuaTable()["objects"]);
     made->createAreas(made->getLuaTable()["areas"]);
 
-    EXPECT_EQ(made->getLayerCount(), Level::STANDARD_LAYER_COUNT);
+    EXPECT_EQ(made->layers().getLayerCount(), Level::STANDARD_LAYER_COUNT);
     EXPECT_EQ(made->getLevelId(), 21);
     EXPECT_NE(made->findObject("bed"), nullptr);
     // The plant's level 0 waits to be bought.
@@ -42,7 +42,7 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     EXPECT_EQ(made->getAreaCount(), 2);
     EXPECT_EQ(made->findAreaByName("hall"), made->getAreaById(2));
     view->setCenter(800, 600);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), -400);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -400);
     // The bed moved with the game layer: the pointer finds it where it is shown now.
     moveTo(made, 105 - 400, 105 - 300);
     EXPECT_EQ(made->getHoveredObject(), made->findObject("bed"));

@@ -63,12 +63,12 @@ TEST_F(LevelClockTest, TheClockRunsAtTheDifficultysSpeed)
         player->current = c.playerPresent;
         Level* made = makeTimedLevel(c.settings);
         ASSERT_NE(made, nullptr);
-        made->setTimerActive(c.timerActive);
+        made->clock().setTimerActive(c.timerActive);
         step(40);
-        EXPECT_FLOAT_EQ(made->getElapsedTime(), c.expected)
+        EXPECT_FLOAT_EQ(made->clock().getElapsedTime(), c.expected)
             << c.settings << " at difficulty " << c.difficulty;
         step(40);
-        EXPECT_FLOAT_EQ(made->getElapsedTime(), 2 * c.expected)
+        EXPECT_FLOAT_EQ(made->clock().getElapsedTime(), 2 * c.expected)
             << c.settings << " at difficulty " << c.difficulty;
     }
 }
@@ -98,10 +98,10 @@ TEST_F(LevelClockTest, TheEventTicksOnlyWhileTheClockMayRun)
     ASSERT_NE(made->getEvent(), nullptr);
     step(30);
     // The timer's switch and the player hold the clock, not the event.
-    made->setTimerActive(false);
+    made->clock().setTimerActive(false);
     step(20);
     EXPECT_EQ(number("eventTime"), 50);
-    EXPECT_FLOAT_EQ(made->getElapsedTime(), 30.0f);
+    EXPECT_FLOAT_EQ(made->clock().getElapsedTime(), 30.0f);
     made->startStory();
     step(20);
     EXPECT_EQ(number("eventTime"), 50);
@@ -125,9 +125,9 @@ TEST_F(LevelClockTest, TheCloseDelayIsTheLevelsValueAndAtLeastOne)
     {
         Level* made = makeLevel(std::string("{class = 'Level', values = ") + c.values + "}");
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getLevelDuration(), 0) << c.values;
+        EXPECT_EQ(made->clock().getLevelDuration(), 0) << c.values;
         made->updateCloseDelay();
-        EXPECT_EQ(made->getLevelDuration(), c.expected) << c.values;
+        EXPECT_EQ(made->clock().getLevelDuration(), c.expected) << c.values;
     }
 }
 
@@ -144,18 +144,18 @@ TEST_F(LevelClockTest, APauseSuspendsTheWholeLevel)
     made->addChild(child);
     step(10);
     made->incPaused();
-    made->setMusic("CALM");
+    made->music().setMusic("CALM");
     step(50);
-    EXPECT_FLOAT_EQ(made->getElapsedTime(), 10.0f);
+    EXPECT_FLOAT_EQ(made->clock().getElapsedTime(), 10.0f);
     EXPECT_EQ(number("eventTime"), 10);
     EXPECT_EQ(number("childTime"), 10);
-    EXPECT_EQ(made->getPlayingMusic(), "");
+    EXPECT_EQ(made->music().getPlayingMusic(), "");
     made->decPaused();
     step(10);
-    EXPECT_FLOAT_EQ(made->getElapsedTime(), 20.0f);
+    EXPECT_FLOAT_EQ(made->clock().getElapsedTime(), 20.0f);
     EXPECT_EQ(number("eventTime"), 20);
     EXPECT_EQ(number("childTime"), 20);
-    EXPECT_EQ(made->getPlayingMusic(), "CALM");
+    EXPECT_EQ(made->music().getPlayingMusic(), "CALM");
 }
 
 TEST_F(LevelClockTest, PausesAreCountedAndNeverGoBelowNone)
@@ -166,16 +166,16 @@ TEST_F(LevelClockTest, PausesAreCountedAndNeverGoBelowNone)
     EXPECT_EQ(made->pauses, 2);
     made->decPaused();
     EXPECT_TRUE(made->isSuspended());
-    EXPECT_EQ(made->getPauseCounter(), 1);
+    EXPECT_EQ(made->clock().getPauseCounter(), 1);
     made->decPaused();
     EXPECT_FALSE(made->isSuspended());
     // A give-back without a pause is dropped: the next pause holds the level again.
     made->decPaused();
-    EXPECT_EQ(made->getPauseCounter(), 0);
+    EXPECT_EQ(made->clock().getPauseCounter(), 0);
     EXPECT_FALSE(made->isSuspended());
     made->incPaused();
     EXPECT_TRUE(made->isSuspended());
-    EXPECT_EQ(made->getPauseCounter(), 1);
+    EXPECT_EQ(made->clock().getPauseCounter(), 1);
     // Giving the pause back runs no hook.
     made->decPaused();
     EXPECT_EQ(made->pauses, 3);

@@ -118,7 +118,7 @@ TEST_F(LevelCurrentTest, TheWorldAsksTheCurrentLevel)
                           {Level::AREA_LAYER, false},
                           {Level::TOP_LAYER, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(services->isFloorSortedLayer(made->getLayer(c.index)), c.sorted) << c.index;
+        EXPECT_EQ(services->isFloorSortedLayer(made->layers().getLayer(c.index)), c.sorted) << c.index;
     EXPECT_FALSE(services->isFloorSortedLayer(nullptr));
     EXPECT_FALSE(services->isFloorSortedLayer(made));
 }
@@ -168,7 +168,7 @@ TEST_F(LevelCurrentTest, TheGuiJoinsTheGuiLayerAndIsReplacedWhole)
     ASSERT_NE(made, nullptr);
     Tovan2::GameNode* first = made->createGui(run("return {class = 'GameNode', name = 'hud'}"));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getParent(), made->getGuiLayer());
+    EXPECT_EQ(first->getParent(), made->layers().getGuiLayer());
     Tovan2::SmartPtr<Tovan2::GameNode> held(first);
     Tovan2::GameNode* second = made->createGui(run("return {class = 'Sprite', name = 'hud2'}"));
     ASSERT_NE(second, nullptr);

@@ -135,14 +135,14 @@ TEST_F(LevelGridTest, TheGridJoinsTheGridLayerWhicheverComesFirst)
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->getParent(), nullptr);
     early->createStandardLayers();
-    EXPECT_EQ(grid->getParent(), early->getGridLayer());
+    EXPECT_EQ(grid->getParent(), early->layers().getGridLayer());
 
     Level* late = makeStandardLevel();
     ASSERT_NE(late, nullptr);
     grid =
         levelGrid(late, "{class = 'Grid', gridWidth = 2, gridHeight = 2, cellWidth = 10, cellHeight = 10}");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->getParent(), late->getGridLayer());
+    EXPECT_EQ(grid->getParent(), late->layers().getGridLayer());
 }
 
 TEST_F(LevelGridTest, ANewGridReplacesTheOldOneWithItsOwnCells)

@@ -154,7 +154,7 @@ TEST_F(LevelInputTest, TheGroupsFirstObjectAnswersForAMember)
 
 TEST_F(LevelInputTest, ADisabledOrHiddenWardHoversNothing)
 {
-    made->getGameLayer()->setVisible(false);
+    made->layers().getGameLayer()->setVisible(false);
     EXPECT_FALSE(moveTo(made, 105, 105));
     EXPECT_FALSE(press(made, 105, 105));
     EXPECT_FALSE(release(made, 105, 105));

@@ -1,5 +1,7 @@
 // The level's layer stack: the standard set with its names, tags and named layers, and the stack
 // built again or not at all.
+#include "game/level/LevelLayers.h"
+#include "game/level/FloaterLayer.h"
 #include "tests/support/game/LevelTest.h"
 
 namespace gametest
@@ -20,18 +22,23 @@ TEST_F(LevelLayersTest, StandardSetNamesTagsAndReferences)
         Layer* named;
     };
     const Case cases[] = {
-        {0, "Game layer", made->getGameLayer()},       {1, "Area layer", nullptr},
-        {2, "Grid layer", made->getGridLayer()},       {3, "GUI layer", made->getGuiLayer()},
-        {4, "Floater layer", made->getFloaterLayer()}, {5, "Drag layer", made->getDragLayer()},
-        {6, "System layer", made->getSystemLayer()},   {7, "Shop layer", made->getShopLayer()},
-        {8, "Balloon layer", made->getBalloonLayer()}, {9, "Mini game layer", nullptr},
-        {10, "Top layer", made->getTopLayer()},
+        {0, "Game layer", made->layers().getGameLayer()},
+        {1, "Area layer", nullptr},
+        {2, "Grid layer", made->layers().getGridLayer()},
+        {3, "GUI layer", made->layers().getGuiLayer()},
+        {4, "Floater layer", made->layers().getFloaterLayer()},
+        {5, "Drag layer", made->layers().getDragLayer()},
+        {6, "System layer", made->layers().getSystemLayer()},
+        {7, "Shop layer", made->layers().getShopLayer()},
+        {8, "Balloon layer", made->layers().getBalloonLayer()},
+        {9, "Mini game layer", nullptr},
+        {10, "Top layer", made->layers().getTopLayer()},
     };
-    ASSERT_EQ(made->getLayerCount(), 11);
+    ASSERT_EQ(made->layers().getLayerCount(), 11);
     Tovan2::GameNode* child = made->firstChild();
     for (const Case& c : cases)
     {
-        Layer* layer = made->getLayer(c.index);
+        Layer* layer = made->layers().getLayer(c.index);
         ASSERT_NE(layer, nullptr) << c.index;
         EXPECT_EQ(layer->getName(), c.name);
         EXPECT_EQ(layer->getTag(), c.index);
@@ -43,8 +50,8 @@ TEST_F(LevelLayersTest, StandardSetNamesTagsAndReferences)
             EXPECT_EQ(c.named, layer) << c.name;
         }
     }
-    EXPECT_EQ(made->getLayer(11), nullptr);
-    EXPECT_EQ(made->getLayer(-1), nullptr);
+    EXPECT_EQ(made->layers().getLayer(11), nullptr);
+    EXPECT_EQ(made->layers().getLayer(-1), nullptr);
 }
 
 TEST_F(LevelLayersTest, NoLayersForACountBelowOne)
@@ -53,13 +60,15 @@ TEST_F(LevelLayersTest, NoLayersForACountBelowOne)
     {
         Level* made = makeStandardLevel();
         ASSERT_NE(made, nullptr);
-        Layer* old = made->getLayer(0);
-        made->createLayers(count);
-        EXPECT_EQ(made->getLayerCount(), 0) << count;
+        Layer* old = made->layers().getLayer(0);
+        made->layers().create(count);
+        EXPECT_EQ(made->layers().getLayerCount(), 0) << count;
         EXPECT_TRUE(old->isObsolete());
-        const Layer* named[] = {made->getGameLayer(),    made->getGridLayer(),    made->getGuiLayer(),
-                                made->getDragLayer(),    made->getFloaterLayer(), made->getSystemLayer(),
-                                made->getBalloonLayer(), made->getShopLayer(),    made->getTopLayer()};
+        const Layer* named[] = {made->layers().getGameLayer(),    made->layers().getGridLayer(),
+                                made->layers().getGuiLayer(),     made->layers().getDragLayer(),
+                                made->layers().getFloaterLayer(), made->layers().getSystemLayer(),
+                                made->layers().getBalloonLayer(), made->layers().getShopLayer(),
+                                made->layers().getTopLayer()};
         for (const Layer* layer : named)
             EXPECT_EQ(layer, nullptr) << count;
     }
@@ -69,15 +78,15 @@ TEST_F(LevelLayersTest, BuildingAgainReplacesTheFirstSet)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    Tovan2::SmartPtr<Layer> firstGame(made->getGameLayer());
-    made->createLayers(3);
+    Tovan2::SmartPtr<Layer> firstGame(made->layers().getGameLayer());
+    made->layers().create(3);
     EXPECT_TRUE(firstGame->isObsolete());
-    EXPECT_EQ(made->getGameLayer(), nullptr);
-    ASSERT_EQ(made->getLayerCount(), 3);
+    EXPECT_EQ(made->layers().getGameLayer(), nullptr);
+    ASSERT_EQ(made->layers().getLayerCount(), 3);
     for (int index = 0; index < 3; ++index)
     {
-        EXPECT_EQ(made->getLayer(index)->getTag(), index);
-        EXPECT_FALSE(made->getLayer(index)->isObsolete());
+        EXPECT_EQ(made->layers().getLayer(index)->getTag(), index);
+        EXPECT_FALSE(made->layers().getLayer(index)->isObsolete());
     }
     step(10);
     // The purge took the old layers away; the new ones stay.
@@ -87,13 +96,38 @@ TEST_F(LevelLayersTest, BuildingAgainReplacesTheFirstSet)
     EXPECT_EQ(children, 3);
 }
 
+// The stack needs no level: any node can own it, and roles outside the standard set are refused.
+TEST_F(LevelLayersTest, StackOnAPlainNode)
+{
+    Tovan2::SmartPtr<Tovan2::GameNode> owner(new Tovan2::GameNode());
+    LevelLayers stack(*owner);
+    stack.createStandard();
+    ASSERT_EQ(stack.getLayerCount(), LevelLayers::STANDARD_LAYER_COUNT);
+    EXPECT_EQ(owner->firstChild(), stack.getLayer(0));
+    EXPECT_NE(dynamic_cast<FloaterLayer*>(stack.getFloaterLayer()), nullptr);
+    EXPECT_EQ(dynamic_cast<FloaterLayer*>(stack.getLayer(LevelLayers::GAME_LAYER)), nullptr);
+    // The area and mini game layers have no role of their own until one is given.
+    EXPECT_EQ(stack.getRole(LevelLayers::AREA_LAYER), nullptr);
+    Tovan2::SmartPtr<Layer> other(new Layer());
+    stack.setRole(LevelLayers::GAME_LAYER, other);
+    EXPECT_EQ(stack.getGameLayer(), other.get());
+    EXPECT_NE(stack.getLayer(LevelLayers::GAME_LAYER), other.get());
+    stack.setRole(static_cast<LevelLayers::eLayer>(LevelLayers::STANDARD_LAYER_COUNT), other);
+    EXPECT_EQ(stack.getRole(static_cast<LevelLayers::eLayer>(-1)), nullptr);
+    Layer* first = stack.getLayer(0);
+    stack.clear();
+    EXPECT_TRUE(first->isObsolete());
+    EXPECT_EQ(stack.getGameLayer(), nullptr);
+    EXPECT_EQ(stack.getLayerCount(), 0);
+}
+
 TEST_F(LevelLayersTest, ScriptsReachThreeNamedLayers)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    publish("gameLayerTable", made->getGameLayer());
-    publish("dragLayerTable", made->getDragLayer());
-    publish("topLayerTable", made->getTopLayer());
+    publish("gameLayerTable", made->layers().getGameLayer());
+    publish("dragLayerTable", made->layers().getDragLayer());
+    publish("topLayerTable", made->layers().getTopLayer());
     EXPECT_TRUE(truth("level.gameLayer == gameLayerTable"));
     EXPECT_TRUE(truth("level.dragLayer == dragLayerTable"));
     EXPECT_TRUE(truth("level.topLayer == topLayerTable"));

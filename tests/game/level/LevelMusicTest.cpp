@@ -88,13 +88,13 @@ TEST_F(LevelMusicTest, TheMostSpecificTrackPlays)
     {
         player->current = c.room != 0;
         player->roomId = c.room;
-        made->setMusic(c.music);
-        made->setMusicMood(c.mood);
+        made->music().setMusic(c.music);
+        made->music().setMusicMood(c.mood);
         step(10);
         ASSERT_NE(heard(), nullptr);
         EXPECT_EQ(heard(), tracks[c.expected]) << c.music << " " << c.mood << " " << c.room;
-        EXPECT_EQ(made->getPlayingMusic(), c.music);
-        EXPECT_EQ(made->getPlayingMood(), c.mood);
+        EXPECT_EQ(made->music().getPlayingMusic(), c.music);
+        EXPECT_EQ(made->music().getPlayingMood(), c.mood);
         settle();
     }
 }
@@ -181,11 +181,11 @@ TEST_F(LevelMusicTest, AnUnknownTrackLeavesTheMusicAndIsAskedForAgain)
     Tovan2::SoundManager& manager = sounds->startManager();
     step(10);
     settle();
-    made->setMusic("NOWHERE");
+    made->music().setMusic("NOWHERE");
     for (int i = 0; i < 3; ++i)
     {
         step(10);
-        EXPECT_EQ(made->getPlayingMusic(), "GAME");
+        EXPECT_EQ(made->music().getPlayingMusic(), "GAME");
         EXPECT_FALSE(manager.isCrossFading());
         EXPECT_EQ(manager.getCurrent(), tracks["MUSIC_GAME"]);
     }
@@ -200,7 +200,7 @@ TEST_F(LevelMusicTest, ATrackThatCannotBeHadLeavesTheMusicPlaying)
     Tovan2::SoundManager& manager = sounds->startManager();
     step(10);
     settle();
-    made->setMusic("BROKEN");
+    made->music().setMusic("BROKEN");
     testing::internal::CaptureStderr();
     step(10);
     step(10);
@@ -218,7 +218,7 @@ TEST_F(LevelMusicTest, WithoutASoundManagerTheChoiceIsStillMade)
     Level* made = makeLevelWithTracks({"MUSIC_GAME"});
     ASSERT_NE(made, nullptr);
     step(10);
-    EXPECT_EQ(made->getPlayingMusic(), "GAME");
+    EXPECT_EQ(made->music().getPlayingMusic(), "GAME");
 }
 
 TEST_F(LevelMusicTest, ScriptsSetMusicAndMoodTogether)
@@ -247,9 +247,9 @@ TEST_F(LevelMusicTest, ScriptsSetMusicAndMoodTogether)
     {
         run("level.music = 'GAME'; level.musicMood = ''; level.quickFade = false");
         run(std::string("level:setMusicAndMood(") + c.value + ")");
-        EXPECT_EQ(made->getMusic(), c.music) << c.value;
-        EXPECT_EQ(made->getMusicMood(), c.mood) << c.value;
-        EXPECT_EQ(made->isQuickFade(), c.quickFade) << c.value;
+        EXPECT_EQ(made->music().getMusic(), c.music) << c.value;
+        EXPECT_EQ(made->music().getMusicMood(), c.mood) << c.value;
+        EXPECT_EQ(made->music().isQuickFade(), c.quickFade) << c.value;
     }
 }
 

@@ -38,7 +38,8 @@ TEST_F(LevelObjectsTest, ObjectsJoinTheGameLayerInOrder)
     run("level:add({class = 'Object', name = 'desk'}); level:add({class = 'SpriteExt', name = 'rug'})");
     made->addObjects(run("return {{class = 'Object', name = 'sink'}, {class = 'Object', name = 'tub'}}"));
     std::vector<std::string> names;
-    for (Tovan2::GameNode* child = made->getGameLayer()->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = made->layers().getGameLayer()->firstChild(); child;
+         child = child->getSibling())
         names.push_back(child->getName());
     EXPECT_EQ(names, (std::vector<std::string>{"desk", "rug", "sink", "tub"}));
 }

@@ -61,7 +61,7 @@ TEST_F(LevelTriggersTest, TriggersFireAsTheLevelClockPassesThem)
     for (const Frame& frame : frames)
     {
         step(frame.ms);
-        EXPECT_EQ(fired(), frame.fired) << "at " << made->getElapsedTime();
+        EXPECT_EQ(fired(), frame.fired) << "at " << made->clock().getElapsedTime();
     }
     EXPECT_EQ(made->getTriggerSystem()->getNext(), 3);
 }
@@ -77,7 +77,8 @@ TEST_F(LevelTriggersTest, AHeldLevelFiresNothing)
     const Case cases[] = {
         {"pause", [](Level& l) { l.incPaused(); }, [](Level& l) { l.decPaused(); }},
         {"story", [](Level& l) { l.startStory(); }, [](Level& l) { l.endStory(); }},
-        {"timer off", [](Level& l) { l.setTimerActive(false); }, [](Level& l) { l.setTimerActive(true); }},
+        {"timer off", [](Level& l) { l.clock().setTimerActive(false); },
+         [](Level& l) { l.clock().setTimerActive(true); }},
     };
     for (const Case& c : cases)
     {
@@ -136,13 +137,13 @@ TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
     EXPECT_EQ(early->getTriggerSystem(), waiting);
     EXPECT_EQ(waiting->getParent(), nullptr);
     early->createStandardLayers();
-    EXPECT_EQ(waiting->getParent(), early->getSystemLayer());
+    EXPECT_EQ(waiting->getParent(), early->layers().getSystemLayer());
 
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
     TriggerSystem* first = addTimeline(*made);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getParent(), made->getSystemLayer());
+    EXPECT_EQ(first->getParent(), made->layers().getSystemLayer());
     // A new timeline replaces the old one, which leaves the tree.
     Tovan2::SmartPtr<TriggerSystem> old(first);
     TriggerSystem* second = addTimeline(*made, "{class = 'TriggerSystem'}");
@@ -150,7 +151,7 @@ TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
     EXPECT_NE(second, first);
     EXPECT_TRUE(old->isObsolete());
     EXPECT_EQ(made->getTriggerSystem(), second);
-    EXPECT_EQ(second->getParent(), made->getSystemLayer());
+    EXPECT_EQ(second->getParent(), made->layers().getSystemLayer());
     // A description that makes no trigger system leaves the level without one.
     const char* others[] = {"{class = 'SpriteExt'}", "{class = 'Unknown'}", "nil", "'triggers'"};
     for (const char* other : others)
@@ -194,7 +195,7 @@ TEST_F(LevelTriggersTest, TheCloseDelayFollowsTheLastTrigger)
             ASSERT_NE(addTimeline(*made, c.timeline), nullptr);
         }
         made->updateCloseDelay();
-        EXPECT_EQ(made->getLevelDuration(), c.expected);
+        EXPECT_EQ(made->clock().getLevelDuration(), c.expected);
     }
 }
 

@@ -67,7 +67,7 @@ TEST_F(ShiftDescriptionFaultsTest, ACompleteShiftHasNoFault)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getDescriptionFaults(), std::vector<std::string>()) << m_log;
     EXPECT_NE(made->getHero(), nullptr);
-    EXPECT_EQ(made->getLevelDuration(), 32000);
+    EXPECT_EQ(made->clock().getLevelDuration(), 32000);
 }
 
 TEST_F(ShiftDescriptionFaultsTest, AMenusLevelNeedsNoRoomNoHeroAndNoClock)
@@ -166,7 +166,7 @@ TEST_F(ShiftDescriptionFaultsTest, AnEndlessCloseDelayEndsWithTheLongestShift)
 {
     CareLevel* made = build("wardDesc.values.closeDelay = 1e308");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getLevelDuration(), Level::LONGEST_SHIFT_MS);
+    EXPECT_EQ(made->clock().getLevelDuration(), Level::LONGEST_SHIFT_MS);
     // Worked out again after a pause, it is logged no more.
     testing::internal::CaptureStderr();
     made->updateCloseDelay();

@@ -18,10 +18,10 @@ protected:
         if (!made)
             return nullptr;
         made->setBounds(bounds);
-        made->getGameLayer()->setScale(scale);
+        made->layers().getGameLayer()->setScale(scale);
         View* view = made->createView(run("return {class = 'View', viewport = {0, 0, 800, 600}}"));
         if (view)
-            view->addNode(made->getGameLayer());
+            view->addNode(made->layers().getGameLayer());
         return view;
     }
 
@@ -66,9 +66,9 @@ TEST_F(ViewTest, CentringMovesTheNodesWithinTheBounds)
         View* view = makeView(c.bounds, c.scale);
         ASSERT_NE(view, nullptr);
         view->setCenter(c.x, c.y);
-        EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), c.expectedX)
+        EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), c.expectedX)
             << c.x << ", " << c.y << " scale " << c.scale;
-        EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), c.expectedY)
+        EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), c.expectedY)
             << c.x << ", " << c.y << " scale " << c.scale;
     }
 }
@@ -77,10 +77,10 @@ TEST_F(ViewTest, EachAxisTakesItsOwnScale)
 {
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
-    made->getGameLayer()->setScaleX(2.0f);
+    made->layers().getGameLayer()->setScaleX(2.0f);
     view->setCenter(1600, 1200);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), -2400);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), -600);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -2400);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), -600);
     EXPECT_EQ(view->getCenter(), (Tovan2::Point_t<float>(1400, 900)));
 }
 
@@ -91,8 +91,8 @@ TEST_F(ViewTest, TheBoundsAreReadAtEveryCentring)
     view->setCenter(1600, 1200);
     made->setBounds({0, 0, 1000, 800});
     view->setCenter(1600, 1200);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), -200);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), -200);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -200);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), -200);
 }
 
 TEST_F(ViewTest, TheCentreIsKeptClamped)
@@ -111,14 +111,14 @@ TEST_F(ViewTest, EveryNodeMovesAndAGoneNodeIsSkipped)
 {
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
-    view->addNode(made->getLayer(Level::AREA_LAYER));
+    view->addNode(made->layers().getLayer(Level::AREA_LAYER));
     {
         Tovan2::SmartPtr<Tovan2::GameNode> passing(new Tovan2::GameNode("passing"));
         view->addNode(passing.get());
     }
     view->setCenter(800, 600);
-    EXPECT_FLOAT_EQ(made->getLayer(Level::AREA_LAYER)->getX(), -400);
-    EXPECT_FLOAT_EQ(made->getLayer(Level::AREA_LAYER)->getY(), -300);
+    EXPECT_FLOAT_EQ(made->layers().getLayer(Level::AREA_LAYER)->getX(), -400);
+    EXPECT_FLOAT_EQ(made->layers().getLayer(Level::AREA_LAYER)->getY(), -300);
 }
 
 TEST_F(ViewTest, TheLevelDescriptionCentresAViewThatExists)
@@ -127,8 +127,8 @@ TEST_F(ViewTest, TheLevelDescriptionCentresAViewThatExists)
     ASSERT_NE(view, nullptr);
     view->setCenter(1600, 1200);
     made->set(run("return {}"));
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getX(), 0);
-    EXPECT_FLOAT_EQ(made->getGameLayer()->getY(), 0);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), 0);
+    EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), 0);
 }
 
 TEST_F(ViewTest, ADescriptionOfAnotherClassLeavesNoView)

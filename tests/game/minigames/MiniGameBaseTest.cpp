@@ -132,7 +132,7 @@ TEST_F(MiniGameTest, FinishRunsOnceWhenTheTimeOutComesDuringTheLastMark)
     step(500);
     EXPECT_EQ(game->finishCalls, 2) << "the mark still checks its goal";
     EXPECT_EQ(profile->getGameStats().maxMinigameLevel[3], 0);
-    EXPECT_EQ(ward->getMiniGameGrade(), 0) << "a full reward is no failure";
+    EXPECT_EQ(ward->score().getMiniGameGrade(), 0) << "a full reward is no failure";
 }
 
 TEST_F(MiniGameTest, EachOpenMiniGameHoldsOnePauseOfTheWard)
@@ -145,10 +145,10 @@ TEST_F(MiniGameTest, EachOpenMiniGameHoldsOnePauseOfTheWard)
     EXPECT_EQ(ward->getPausedForMinigame(), 2);
     ASSERT_TRUE(stepUntil([&] { return first->isFinished(); }, 5000));
     EXPECT_EQ(ward->getPausedForMinigame(), 1);
-    EXPECT_TRUE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+    EXPECT_TRUE(ward->layers().getLayer(Level::GAME_LAYER)->isSuspended());
     ASSERT_TRUE(stepUntil([&] { return second->isFinished(); }, 10000));
     EXPECT_EQ(ward->getPausedForMinigame(), 0);
-    EXPECT_FALSE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+    EXPECT_FALSE(ward->layers().getLayer(Level::GAME_LAYER)->isSuspended());
 }
 
 TEST_F(MiniGameTest, DestroyingAnOpenMiniGameReleasesItsPause)
@@ -166,7 +166,7 @@ TEST_F(MiniGameTest, DestroyingAnOpenMiniGameReleasesItsPause)
         ASSERT_EQ(weak.peek(), nullptr);
     }
     EXPECT_EQ(ward->getPausedForMinigame(), 0);
-    EXPECT_FALSE(ward->getLayer(Level::GAME_LAYER)->isSuspended());
+    EXPECT_FALSE(ward->layers().getLayer(Level::GAME_LAYER)->isSuspended());
 }
 
 TEST_F(MiniGameTest, TheBestLevelIsWrittenToTheProfileEvenOnFailure)
@@ -182,7 +182,7 @@ TEST_F(MiniGameTest, TheBestLevelIsWrittenToTheProfileEvenOnFailure)
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 2000));
     EXPECT_EQ(profile->getGameStats().maxMinigameLevel[3], 2);
     EXPECT_GT(players->saves, 0);
-    EXPECT_EQ(ward->getMiniGameGrade(), 1);
+    EXPECT_EQ(ward->score().getMiniGameGrade(), 1);
     EXPECT_EQ(calls(), "reset:PUZZLE");
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
     ASSERT_EQ(game->failGroups.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(MiniGameTest, ASuccessRaisesTheLevelThroughTheLevelScript)
     game->addReward(Tovan2::Point_t<float>(10.0f, 10.0f));
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
     EXPECT_EQ(calls(), "inc:PUZZLE");
-    EXPECT_EQ(ward->getMiniGameGrade(), 0);
+    EXPECT_EQ(ward->score().getMiniGameGrade(), 0);
     EXPECT_TRUE(game->failGroups.empty());
 }
 
@@ -288,7 +288,7 @@ TEST_F(MiniGameTest, AStationGoneAtTheEndClosesAsUnsuccessfulAndReleasesThePause
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 5000));
     EXPECT_EQ(ward->getPausedForMinigame(), 0);
-    EXPECT_EQ(ward->getMiniGameGrade(), 1);
+    EXPECT_EQ(ward->score().getMiniGameGrade(), 1);
 }
 
 TEST_F(MiniGameTest, AnAbandonedMiniGameStopsAndReleasesThePause)

@@ -135,7 +135,8 @@ inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* pa
     if (!level)
         return nullptr;
     parent->addChild(level);
-    for (Tovan2::GameNode* child = level->getGameLayer()->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = level->layers().getGameLayer()->firstChild(); child;
+         child = child->getSibling())
         if (auto* desk = dynamic_cast<Desk*>(child))
             desk->onLevelInitialized();
     std::string heroName;

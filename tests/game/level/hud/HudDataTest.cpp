@@ -242,10 +242,10 @@ TEST_F(HudData, TheDisplayOfARunningShift)
 {
     CareLevel* shift = shiftWithDisplay();
     ASSERT_NE(shift, nullptr);
-    ASSERT_EQ(shift->getScoreBarMaximum(), 363);
+    ASSERT_EQ(shift->score().getScoreBarMaximum(), 363);
 
     // Fifty-two seconds into the minute: the clock's last seconds blink.
-    ASSERT_TRUE(stepUntil([&] { return shift->getElapsedTime() >= 52000.0f; }, 56000));
+    ASSERT_TRUE(stepUntil([&] { return shift->clock().getElapsedTime() >= 52000.0f; }, 56000));
     // Past the target, short of the expert score.
     shift->addHeartScore(310, true);
 
@@ -279,11 +279,11 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     auto timer = std::make_shared<Timer>(4000);
     timer->update(1500);
     Tovan2::SmartPtr<ClockSprite> clock(new ClockSprite(timer, 0.0f, -150.0f));
-    shift->getGameLayer()->addChild(clock.get());
+    shift->layers().getGameLayer()->addChild(clock.get());
     clock->updatePosition(bob);
     Tovan2::SmartPtr<CheckSprite> check(new CheckSprite(720.0f, 330.0f));
     check->setValue(2);
-    shift->getGameLayer()->addChild(check.get());
+    shift->layers().getGameLayer()->addChild(check.get());
 
     // A speech balloon from the script's description, pointing at the first patient.
     texts["TEST_BALLOON"] = "Click a patient, then the station that treats her.";

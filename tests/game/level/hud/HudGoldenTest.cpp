@@ -429,14 +429,14 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
         "{timeSpeedMultiplier = 1}, {timeSpeedMultiplier = 1}, {timeSpeedMultiplier = 1}}}");
     ASSERT_NE(shift, nullptr);
     scene->removeAllDialogs();
-    ASSERT_EQ(shift->getTargetScore(), 1200);
-    ASSERT_EQ(shift->getExpertScore(), 1800);
+    ASSERT_EQ(shift->score().getTargetScore(), 1200);
+    ASSERT_EQ(shift->score().getExpertScore(), 1800);
     shift->layoutTargetMarks();
 
     // The floor under the ward, and a bed.
     auto* floorPatch = new Tovan2::Sprite(0.0f, 50.0f, nullptr);
     floorPatch->setImage(Tovan2::findImageByName("FLOOR", "ward"));
-    shift->getGameLayer()->addChild(floorPatch);
+    shift->layers().getGameLayer()->addChild(floorPatch);
     auto* bed = dynamic_cast<SpriteExt*>(shift->add(run("return {class = 'SpriteExt', name = 'bed'}")));
     ASSERT_NE(bed, nullptr);
     bed->setImage(Tovan2::findImageByName("BED", "ward"));
@@ -444,7 +444,7 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     bed->setLocation(290.0f, 170.0f);
 
     // Fifty seconds into the minute: the alert blinks.
-    ASSERT_TRUE(stepUntil([&] { return shift->getElapsedTime() >= 50000.0f; }, 55000));
+    ASSERT_TRUE(stepUntil([&] { return shift->clock().getElapsedTime() >= 50000.0f; }, 55000));
 
     // Hearts earned: past the target, short of the expert score.
     shift->addHeartScore(1500, true);
@@ -467,11 +467,11 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     auto timer = std::make_shared<Timer>(4000);
     timer->update(1500);
     Tovan2::SmartPtr<ClockSprite> clock(new ClockSprite(timer, 0.0f, -32.0f));
-    shift->getGameLayer()->addChild(clock.get());
+    shift->layers().getGameLayer()->addChild(clock.get());
     clock->updatePosition(bed);
     Tovan2::SmartPtr<CheckSprite> check(new CheckSprite(120.0f, 120.0f));
     check->setValue(2);
-    shift->getGameLayer()->addChild(check.get());
+    shift->layers().getGameLayer()->addChild(check.get());
 
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);

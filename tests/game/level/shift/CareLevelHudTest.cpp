@@ -144,7 +144,7 @@ TEST_F(CareLevelHudTest, TheMarksStandAtTheirScoresAndTheTargetLabelKeepsClearOf
     {
         CareLevel* made = makeShift(hudDescription(c.barX));
         ASSERT_NE(made, nullptr);
-        made->setTargetScores(c.target, c.expert, c.maximum);
+        made->score().setTargetScores(c.target, c.expert, c.maximum);
         made->layoutTargetMarks();
         Tovan2::Sprite* targetArrow = sprite(made, "SPRITE_ARROW_TARGET");
         Tovan2::Sprite* expertArrow = sprite(made, "SPRITE_ARROW_EXPERT");
@@ -193,7 +193,7 @@ TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShow
         ASSERT_NE(made, nullptr);
         ASSERT_FLOAT_EQ(sprite(made, "BAR_SCORE")->getWidth(), 200.0f);
         ASSERT_EQ(sprite(made, "BAR_SCORE")->getImage() != nullptr, *c.image != '\0') << c.image;
-        made->setTargetScores(1, 0, c.maximum);
+        made->score().setTargetScores(1, 0, c.maximum);
         made->addHeartScore(c.hearts, true);
         made->updateScoreBar();
         const Tovan2::Rectangle_t<float>* clip = sprite(made, "BAR_SCORE")->getClipRegion()->getRect();
@@ -228,7 +228,7 @@ TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
 {
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
-    made->setTargetScores(10, 20, 22);
+    made->score().setTargetScores(10, 20, 22);
     made->updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 0);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
@@ -248,7 +248,7 @@ TEST_F(CareLevelHudTest, BothMarksPlayTheirEffectsWhenReachedInOneFrame)
     ASSERT_NE(particles.add("particles", "GOT_GOLD"), nullptr);
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
-    made->setTargetScores(10, 20, 22);
+    made->score().setTargetScores(10, 20, 22);
     made->addHeartScore(25, true);
     made->updateTargetArrows();
     step(16);
@@ -265,7 +265,7 @@ TEST_F(CareLevelHudTest, AShiftWithoutExpertScoreNeverReachesIt)
 {
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
-    made->setTargetScores(10, 0, 11);
+    made->score().setTargetScores(10, 0, 11);
     made->updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 0);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
@@ -405,8 +405,8 @@ TEST_F(CareLevelHudTest, ABuildWithoutADisplayStillMakesTheStoryElements)
     Tovan2::Sprite* bottom = made->getStoryBarBottom();
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
-    EXPECT_EQ(top->getParent(), made->getLayer(Level::GUI_LAYER));
-    EXPECT_EQ(bottom->getParent(), made->getLayer(Level::GUI_LAYER));
+    EXPECT_EQ(top->getParent(), made->layers().getLayer(Level::GUI_LAYER));
+    EXPECT_EQ(bottom->getParent(), made->layers().getLayer(Level::GUI_LAYER));
     ASSERT_NE(made->getSkipButton(), nullptr);
     ASSERT_NE(made->getClickToContinueLabel(), nullptr);
     made->startStory();
@@ -459,7 +459,7 @@ TEST_F(CareLevelHudTest, ANewBuildReplacesTheStoryElementsAndTheShiftIndicator)
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
     ASSERT_EQ(count(shown, "SHIFT_INDICATOR"), 1);
-    Layer* gui = made->getLayer(Level::GUI_LAYER);
+    Layer* gui = made->layers().getLayer(Level::GUI_LAYER);
     ASSERT_NE(gui, nullptr);
     const int guiChildren = count(gui, "");
     Tovan2::SmartPtr<Tovan2::Sprite> oldTop(made->getStoryBarTop());
@@ -495,7 +495,7 @@ TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)
 {
     CareLevel* made = makeShift("{class = 'Sprite', name = 'HUD'}");
     ASSERT_NE(made, nullptr);
-    made->setTargetScores(10, 20, 22);
+    made->score().setTargetScores(10, 20, 22);
     made->layoutTargetMarks();
     made->updateScoreBar();
     made->updateClock();

@@ -178,14 +178,14 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
          [&]
          {
              return std::to_string(level->getPausedForMinigame()) + " " +
-                    std::to_string(level->getGameLayer()->isSuspended());
+                    std::to_string(level->layers().getGameLayer()->isSuspended());
          },
          "1 1"},
         {nullptr, "level:decPausedForMinigame()", "nil",
          [&]
          {
              return std::to_string(level->getPausedForMinigame()) + " " +
-                    std::to_string(level->getGameLayer()->isSuspended());
+                    std::to_string(level->layers().getGameLayer()->isSuspended());
          },
          "0 0"},
         {nullptr, "level:playDoorSound(door); level:playDoorSound(door); level:playDoorSound(level)", "nil",
@@ -279,7 +279,7 @@ TEST_F(CareLevelLuaTest, ScriptsDriveTheShiftThroughTheClass)
     run("level:onShiftStartEnd(); level:onShiftPendingFinish(); level:onInitialized()");
     EXPECT_EQ(level->getShiftState(), CareLevel::SPECIAL);
     run("level:incPatientsHelped(); level:incPatientsHelped()");
-    EXPECT_EQ(level->getPatientsHelped(), 2);
+    EXPECT_EQ(level->score().getPatientsHelped(), 2);
     run("level:shiftStartEnd()");
     EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
     run("level:shiftPendingFinish()");
@@ -294,7 +294,7 @@ TEST_F(CareLevelLuaTest, ALevelWithFewerLayersHasNoMiniGameLayer)
 {
     CareLevel* level = makeShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    level->createLayers(5);
+    level->layers().create(5);
     EXPECT_TRUE(truth("level.miniGameLayer == nil"));
 }
 

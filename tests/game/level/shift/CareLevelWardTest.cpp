@@ -85,10 +85,10 @@ TEST_F(CareLevelWardTest, RoomsAreFoundByIdOrNameAndDimmedInTheAreaLayer)
     ASSERT_NE(made->getCurrentRoom(), nullptr);
     EXPECT_EQ(made->getCurrentRoom()->getName(), "xray");
     Room* exam = made->getRoom(Tovan2::LuaVar(host, 1));
-    EXPECT_EQ(exam->getParent(), made->getLayer(Level::AREA_LAYER));
+    EXPECT_EQ(exam->getParent(), made->layers().getLayer(Level::AREA_LAYER));
     EXPECT_FLOAT_EQ(exam->getVisibility(), 0.2f);
     for (const auto& blackout : exam->getBlackoutSprites())
-        EXPECT_EQ(blackout->getParent(), made->getLayer(Level::AREA_LAYER));
+        EXPECT_EQ(blackout->getParent(), made->layers().getLayer(Level::AREA_LAYER));
 }
 
 TEST_F(CareLevelWardTest, FurnitureWaitsForItsIntroductionWhileAPlayerPlays)
@@ -114,7 +114,7 @@ TEST_F(CareLevelWardTest, FurnitureWaitsForItsIntroductionWhileAPlayerPlays)
         Tovan2::SmartPtr<Tovan2::GameNode> piece(new Tovan2::GameNode(c.name));
         Tovan2::GameNode* result = made->addToGameLayer(piece.get());
         EXPECT_EQ(result != nullptr, c.added) << c.name << " " << c.player;
-        EXPECT_EQ(piece->getParent() == made->getGameLayer(), c.added);
+        EXPECT_EQ(piece->getParent() == made->layers().getGameLayer(), c.added);
     }
 }
 
@@ -127,13 +127,13 @@ TEST_F(CareLevelWardTest, TheWardStaysSuspendedUntilTheLastMinigamePauseIsGivenB
     made->decPausedForMinigame();
     for (int index :
          {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
-        EXPECT_TRUE(made->getLayer(index)->isSuspended()) << index;
-    EXPECT_FALSE(made->getLayer(Level::GUI_LAYER)->isSuspended());
+        EXPECT_TRUE(made->layers().getLayer(index)->isSuspended()) << index;
+    EXPECT_FALSE(made->layers().getLayer(Level::GUI_LAYER)->isSuspended());
     made->decPausedForMinigame();
     EXPECT_EQ(made->getPausedForMinigame(), 0);
     for (int index :
          {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
-        EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
+        EXPECT_FALSE(made->layers().getLayer(index)->isSuspended()) << index;
 }
 
 // A script that gives the pause back once too often must not leave the ward frozen after the next
@@ -148,12 +148,12 @@ TEST_F(CareLevelWardTest, AnExtraMinigamePauseReleaseIsLoggedAndTheNextMinigameS
     EXPECT_NE(log.find("released more often than it was taken"), std::string::npos) << log;
     EXPECT_EQ(made->getPausedForMinigame(), 0);
     made->incPausedForMinigame();
-    EXPECT_TRUE(made->getGameLayer()->isSuspended());
+    EXPECT_TRUE(made->layers().getGameLayer()->isSuspended());
     made->decPausedForMinigame();
     EXPECT_EQ(made->getPausedForMinigame(), 0);
     for (int index :
          {Level::GAME_LAYER, Level::AREA_LAYER, Level::GRID_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER})
-        EXPECT_FALSE(made->getLayer(index)->isSuspended()) << index;
+        EXPECT_FALSE(made->layers().getLayer(index)->isSuspended()) << index;
 }
 
 TEST_F(CareLevelWardTest, TheDoorSoundPlaysOnceForArrivalsCloseTogether)
@@ -210,7 +210,7 @@ TEST_F(CareLevelWardTest, NoDroolingPatientIsFetchedBeforeTheShiftRuns)
     auto* patient =
         create<Patient>("{class = 'Patient', name = 'p1', diseaseDesc = {class = 'Disease', steps = {}}}");
     ASSERT_NE(patient, nullptr);
-    made->getGameLayer()->addChild(patient);
+    made->layers().getGameLayer()->addChild(patient);
     patient->setState(PatientState::DROOL);
     made->resetDroolingPatients();
     EXPECT_FALSE(made->hasDroolPatients());

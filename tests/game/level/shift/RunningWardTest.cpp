@@ -41,7 +41,7 @@ protected:
         auto* resident = create<CareCharacter>("{class = 'Character', name = 'resident'}");
         if (!resident)
             return nullptr;
-        level->getGameLayer()->addChild(resident);
+        level->layers().getGameLayer()->addChild(resident);
         level->setResident(resident);
         run("calls = {}\n"
             "function resident:startPickupDroolSequence() calls[#calls + 1] = 'start' end\n"
@@ -160,7 +160,7 @@ TEST_F(RunningWardTest, TheNewestEntertainmentAndBoughtUpgradesSparkleOncePerPla
             auto* sprite = create<SpriteExt>(std::string("{class = 'SpriteExt', name = '") + name + "'}");
             ASSERT_NE(sprite, nullptr);
             sprite->setImage(pictures[name]);
-            level->getGameLayer()->addChild(sprite);
+            level->layers().getGameLayer()->addChild(sprite);
             sprites[name] = sprite;
         }
 
@@ -195,7 +195,7 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
                                       "  {class = 'Sprite', name = 'CLOCK_ALERT'}}}");
     CareLevel* level = runningShift(wardDescription("", 20000));
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->getLevelDuration(), 20000);
+    ASSERT_EQ(level->clock().getLevelDuration(), 20000);
     auto* alert = dynamic_cast<Tovan2::Sprite*>(level->findChild("CLOCK_ALERT", true));
     ASSERT_NE(alert, nullptr);
     ASSERT_NE(level->getHighlightPulse(), nullptr);
@@ -206,7 +206,8 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
     while (!level->isTimeUp())
     {
         step(kFrame);
-        const float left = static_cast<float>(level->getLevelDuration()) - level->getElapsedTime();
+        const float left =
+            static_cast<float>(level->clock().getLevelDuration()) - level->clock().getElapsedTime();
         const float pulse = level->getHighlightPulse()->getCurrentAlpha();
         SCOPED_TRACE(left);
         if (left > 0.0f && left < 15000.0f)
@@ -219,7 +220,7 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
             EXPECT_FLOAT_EQ(alert->getAlpha(), 0.0f);
             pulsingEarly += pulse > 0.1f && left > 0.0f ? 1 : 0;
         }
-        ASSERT_LT(level->getElapsedTime(), 25000.0f);
+        ASSERT_LT(level->clock().getElapsedTime(), 25000.0f);
     }
     // The pulse was visible on both sides of the line, so the alert's silence before it counts.
     EXPECT_GT(pulsingEarly, 0);

@@ -155,15 +155,15 @@ TEST_F(ShiftFlowTest, TimeIsUpOnTheFrameTheClockReachesTheShiftsLength)
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->getLevelDuration(), 2000);
-    ASSERT_EQ(level->getLevelDuration() % kFrame, 0);
-    while (level->getElapsedTime() < 2000.0f - static_cast<float>(kFrame))
+    ASSERT_EQ(level->clock().getLevelDuration(), 2000);
+    ASSERT_EQ(level->clock().getLevelDuration() % kFrame, 0);
+    while (level->clock().getElapsedTime() < 2000.0f - static_cast<float>(kFrame))
     {
         step(kFrame);
-        ASSERT_FALSE(level->isTimeUp()) << level->getElapsedTime();
+        ASSERT_FALSE(level->isTimeUp()) << level->clock().getElapsedTime();
     }
     step(kFrame);
-    ASSERT_EQ(level->getElapsedTime(), 2000.0f);
+    ASSERT_EQ(level->clock().getElapsedTime(), 2000.0f);
     EXPECT_TRUE(level->isTimeUp());
 }
 
@@ -311,10 +311,10 @@ TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRo
         {
             auto* shop = dynamic_cast<TestShop*>(level->getShopLevel());
             ASSERT_NE(shop, nullptr);
-            EXPECT_EQ(shop->getParent(), level->getShopLayer());
+            EXPECT_EQ(shop->getParent(), level->layers().getShopLayer());
             EXPECT_EQ(shop->doneCommand, c.returnToSelection ? "map" : "");
-            EXPECT_FALSE(level->getGameLayer()->isVisible());
-            EXPECT_TRUE(level->getShopLayer()->isVisible());
+            EXPECT_FALSE(level->layers().getGameLayer()->isVisible());
+            EXPECT_TRUE(level->layers().getShopLayer()->isVisible());
             EXPECT_TRUE(scene->commands.empty());
             // The ward is left once.
             level->exitLevel();

@@ -230,7 +230,7 @@ TEST_F(ShiftResultsTest, TheBestMiniGameGradeIsKept)
         CareLevel* level = runningShift(wardDescription());
         ASSERT_NE(level, nullptr);
         for (int n = 0; n < c.timeOuts; ++n)
-            level->incMiniGameGrade();
+            level->score().incMiniGameGrade();
         level->shiftFinish();
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);

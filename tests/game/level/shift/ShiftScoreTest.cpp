@@ -93,9 +93,9 @@ TEST_F(ShiftScoreTest, TargetsComeFromTheTableOfTheRoomAndShiftThenTheOverridesT
             players->deletePlayer("ann");
         CareLevel* level = makeShift(c.description);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getTargetScore(), c.target);
-        EXPECT_EQ(level->getExpertScore(), c.expert);
-        EXPECT_EQ(level->getScoreBarMaximum(), c.maximum);
+        EXPECT_EQ(level->score().getTargetScore(), c.target);
+        EXPECT_EQ(level->score().getExpertScore(), c.expert);
+        EXPECT_EQ(level->score().getScoreBarMaximum(), c.maximum);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ShiftScoreTest, TheCountFloatsInTheSceneAtTheScreenPointWithOrWithoutItsH
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
         // The view moves the ward's layers: a screen point must not go through them.
-        level->getFloaterLayer()->setLocation(-250.0f, -180.0f);
+        level->layers().getFloaterLayer()->setLocation(-250.0f, -180.0f);
         const std::string count = withImage ? "7" : "6";
         run("level:addHeartScoreWithFloater(" + count + ", 400, 300, false)");
         Tovan2::LabelLetters* label = findText(scene.get(), count);
@@ -217,8 +217,8 @@ TEST_F(ShiftScoreTest, TheMiniGameGradeStopsAtSix)
     const int expected[] = {1, 2, 3, 4, 5, 6, 6, 6};
     for (int grade : expected)
     {
-        level->incMiniGameGrade();
-        EXPECT_EQ(level->getMiniGameGrade(), grade);
+        level->score().incMiniGameGrade();
+        EXPECT_EQ(level->score().getMiniGameGrade(), grade);
     }
 }
 

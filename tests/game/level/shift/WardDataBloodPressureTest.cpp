@@ -41,7 +41,7 @@ TEST_F(WardDataBloodPressureTest, TheGameOpensAtItsChairIsPlayedByMouseThroughIt
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'BloodPressure')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_FALSE(game->isReleasePlaying());
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

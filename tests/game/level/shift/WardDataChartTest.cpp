@@ -39,7 +39,7 @@ TEST_F(WardDataChartTest, TheChartGameOpensAtTheCheckupIsPlayedByMouseAndTheWard
     EXPECT_TRUE(profile->getMgTutStat().count("CHART") > 0);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'Chart')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

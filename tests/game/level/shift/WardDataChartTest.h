@@ -22,7 +22,7 @@ protected:
         for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
             if (auto* shift = dynamic_cast<CareLevel*>(child); shift && !shift->isObsolete())
             {
-                Tovan2::GameNode* layer = shift->getLayer(Level::MINI_GAME_LAYER);
+                Tovan2::GameNode* layer = shift->layers().getLayer(Level::MINI_GAME_LAYER);
                 if (Bandaid* game = bandaidtest::openBandaid(layer))
                     bandaidtest::playMove(*game);
                 if (Yoga* game = yogatest::openYoga(layer))
@@ -75,7 +75,7 @@ protected:
         DialogCare::animateShow(game);
         scene->addChild(game);
         game->show();
-        if (Tovan2::GameNode* layer = shift.getLayer(Level::MINI_GAME_LAYER))
+        if (Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER))
             Tovan2::GameTree::appendChild(game, layer);
         return game;
     }

@@ -56,7 +56,7 @@ TEST_F(WardDataGermMatchTest, TheGermGameOpensAtTheMedicineStationIsPlayedByMous
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'GermMatch')"), 2);
 
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -98,7 +98,7 @@ TEST_F(WardDataGermMatchTest, TheLoggedPointsKillEveryBadGermOfTheRealField)
     EXPECT_EQ(count, 5);
     EXPECT_EQ(game->getPenaltyTime(), 0);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

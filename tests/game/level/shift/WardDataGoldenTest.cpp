@@ -88,7 +88,7 @@ TEST_P(WardDataGolden, TheRoomWhileAPatientIsTreated)
     defineQuickPlayer();
     // The second patient sits or lies on its station and the nurse treats it, in the room (no
     // minigame open over it).
-    Tovan2::GameNode* miniGames = shift->getLayer(Level::MINI_GAME_LAYER);
+    Tovan2::GameNode* miniGames = shift->layers().getLayer(Level::MINI_GAME_LAYER);
     ASSERT_TRUE(stepUntil(
         [&]
         {

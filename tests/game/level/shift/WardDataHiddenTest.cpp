@@ -231,7 +231,7 @@ TEST_F(WardDataHiddenTest, EveryShiftHidesItsThingsOnTheScreenOffTheHudAndOffBus
                 }
             }
             std::vector<std::string> unshown;
-            collectUnshown(shift->getGameLayer(), unshown);
+            collectUnshown(shift->layers().getGameLayer(), unshown);
             EXPECT_TRUE(unshown.empty()) << ::testing::PrintToString(unshown);
             endShift();
         }

@@ -120,7 +120,7 @@ TEST_P(WardDataLaserLevels, ADragThroughTheLoggedPointsFinishesEachStroke)
     EXPECT_EQ(game->getPenaltyTime(), 0);
     EXPECT_EQ(takeLog().find("a press off the stroke"), std::string::npos);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -191,7 +191,7 @@ TEST_F(WardDataLaserTest, TheFirstPlayIsPlayedFromTheLogLinesAloneAndTheWardGoes
     EXPECT_TRUE(profile->getMgTutStat().count("LASER") > 0);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'Laser')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

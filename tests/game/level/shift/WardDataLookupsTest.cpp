@@ -92,7 +92,8 @@ TEST_F(WardDataLookupsTest, DesksStationsAndPeopleAreFoundByNameAndClass)
 TEST_F(WardDataLookupsTest, TheCharactersAreTheGameLayersWalkersInChildOrder)
 {
     std::vector<Tovan2::GameNode*> walkers;
-    for (Tovan2::GameNode* child = shift->getGameLayer()->firstChild(); child; child = child->getSibling())
+    for (Tovan2::GameNode* child = shift->layers().getGameLayer()->firstChild(); child;
+         child = child->getSibling())
         if (dynamic_cast<Character*>(child))
             walkers.push_back(child);
     ASSERT_GE(walkers.size(), 2u) << "the nurse and the doctor at least";

@@ -201,7 +201,7 @@ TEST_F(WardDataMiniGameProgressTest, AShiftEndedWithEveryMinigameWonCompletesThe
         400000))
         << takeLog();
     EXPECT_GE(profile->getGameStats().maxMinigameLevel[0], 0);
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(profile->getShiftStats(1, 5).minigameGrade, 0);
     EXPECT_TRUE(hasTrophy(17));
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());

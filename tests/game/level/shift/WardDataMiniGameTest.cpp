@@ -48,7 +48,7 @@ TEST_F(WardDataMiniGameTest, TheBandageGameOpensAtItsStationIsPlayedByMouseAndTh
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_TRUE(game->isObsolete() || !game->getParent());
     // A won game leaves the shift's quick care perfect.
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -67,7 +67,7 @@ TEST_F(WardDataMiniGameTest, ABandageGameLeftToRunOutLowersTheShiftsQuickCareGra
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 120000)) << takeLog();
     EXPECT_EQ(game->getRewards(), 0);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 1);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 1);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'Bandaid')"), 1);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }

@@ -31,7 +31,7 @@ protected:
     Game* openShiftGame(CareLevel& shift, Game* (*find)(Tovan2::GameNode*), int withinMs = 120000)
     {
         defineSender();
-        Tovan2::GameNode* layer = shift.getLayer(Level::MINI_GAME_LAYER);
+        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
         if (!layer)
             return nullptr;
         Game* game = nullptr;

@@ -63,7 +63,7 @@ TEST_F(WardDataPlaceHairTest, TheGameOpensAtTheLaserForThePatientsHairIsPlayedBy
     EXPECT_EQ(game->getRewards(), game->getGoal());
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'PlaceHair')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -117,7 +117,7 @@ TEST_F(WardDataPlaceHairTest, TheLoggedHairsAndPointsPlantEveryHairOfTheRealFiel
     }
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_EQ(game->getRewards(), 5);
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

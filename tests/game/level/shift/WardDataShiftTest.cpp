@@ -72,7 +72,7 @@ protected:
                           "level:getObject('bandage'):getOccupant(0) ~= nil"))
                 {
                     looked = true;
-                    collectUnshown(shift->getGameLayer(), *unshownMidShift);
+                    collectUnshown(shift->layers().getGameLayer(), *unshownMidShift);
                 }
                 return shift->getShiftState() >= CareLevel::FINISHING;
             },
@@ -87,15 +87,15 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     // The script starts the shift: its begin card is up.
     EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
     ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
-    EXPECT_EQ(shift->getTargetScore(), 15);
-    EXPECT_EQ(shift->getExpertScore(), 22);
+    EXPECT_EQ(shift->score().getTargetScore(), 15);
+    EXPECT_EQ(shift->score().getExpertScore(), 22);
     ASSERT_NE(shift->getHero(), nullptr);
     ASSERT_NE(shift->getResident(), nullptr);
     endBeginCard(shift);
     run(kPlayer);
 
     std::vector<std::string> unshown;
-    collectUnshown(shift->getGameLayer(), unshown);
+    collectUnshown(shift->layers().getGameLayer(), unshown);
     EXPECT_TRUE(unshown.empty()) << "without a picture at the start: " << ::testing::PrintToString(unshown);
     unshown.clear();
     ASSERT_TRUE(playToResults(shift, 240000, &unshown)) << takeLog();
@@ -108,11 +108,11 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(card->results.size(), 1u);
-    EXPECT_GE(card->results[0].score, shift->getTargetScore());
+    EXPECT_GE(card->results[0].score, shift->score().getTargetScore());
     EXPECT_EQ(card->results[0].score, shift->getHeartScore().getTarget());
     // The card shows the resident's portrait of that kind ("RESIDENT_doctor" of the cards).
     EXPECT_EQ(card->results[0].residentKind, "doctor");
-    EXPECT_EQ(shift->getPatientsHelped(), 5);
+    EXPECT_EQ(shift->score().getPatientsHelped(), 5);
     EXPECT_EQ(profile->getShiftStats(1, 1).completedLevel >= 1, true);
     // The first shift won: "First Day".
     EXPECT_TRUE(hasTrophy(1));
@@ -126,7 +126,7 @@ TEST_F(WardDataShiftTest, AShiftThatEndsShortOfItsTargetGivesNoTrophy)
     endBeginCard(shift);
     shift->shiftFinish();
     ASSERT_NE(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), nullptr);
-    EXPECT_LT(shift->getHeartScore().getTarget(), shift->getTargetScore());
+    EXPECT_LT(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
     EXPECT_FALSE(hasTrophy(1));
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -185,7 +185,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         ASSERT_NE(shift, nullptr) << takeLog();
         EXPECT_EQ(shift->getLevelId(), n + 10 * room);
         std::vector<std::string> unshown;
-        collectUnshown(shift->getGameLayer(), unshown);
+        collectUnshown(shift->layers().getGameLayer(), unshown);
         EXPECT_TRUE(unshown.empty()) << "without a picture: " << ::testing::PrintToString(unshown);
         endBeginCard(shift);
         run(kPlayer);
@@ -212,13 +212,13 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         const std::string tally = text("string.format('%d admitted, %d treated, %d turned away, %d drooled', "
                                        "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
         EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;
-        EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore()) << tally;
-        EXPECT_GT(shift->getTargetScore(), 0);
-        EXPECT_GT(shift->getExpertScore(), shift->getTargetScore());
+        EXPECT_GE(shift->getHeartScore().getTarget(), shift->score().getTargetScore()) << tally;
+        EXPECT_GT(shift->score().getTargetScore(), 0);
+        EXPECT_GT(shift->score().getExpertScore(), shift->score().getTargetScore());
         // The shift's quick-care grade counts its lost minigames; the results card and the
         // profile's record of the shift show it.
         const int grade = std::min(lostMiniGamesSince(logBefore), 6);
-        EXPECT_EQ(shift->getMiniGameGrade(), grade);
+        EXPECT_EQ(shift->score().getMiniGameGrade(), grade);
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);
         ASSERT_FALSE(card->results.empty());
@@ -360,7 +360,7 @@ TEST_F(WardDataShiftTest, TheWardWithoutAPlayerShowsItsPeopleAndNoClock)
     for (int frame = 0; frame < 100; ++frame)
         step(kFrame);
     std::vector<std::string> unshown;
-    collectUnshown(shift->getGameLayer(), unshown);
+    collectUnshown(shift->layers().getGameLayer(), unshown);
     EXPECT_TRUE(unshown.empty()) << ::testing::PrintToString(unshown);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }

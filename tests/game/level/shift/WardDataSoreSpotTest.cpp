@@ -84,7 +84,7 @@ TEST_F(WardDataSoreSpotTest, TheGameOpensAtTheSecondCheckupIsPlayedByMouseAndThe
     EXPECT_TRUE(profile->getMgTutStat().count("SORESPOT") > 0);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'SoreSpot')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -133,7 +133,7 @@ TEST_F(WardDataSoreSpotTest, TheLoggedSpotsLieOnTheRealBodyAndAreFoundThere)
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_EQ(game->getRewards(), 5);
     EXPECT_EQ(game->getPenaltyTime(), 0);
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -43,7 +43,7 @@ protected:
     std::vector<BalloonDialog*> shownBalloons(CareLevel* shift)
     {
         std::vector<BalloonDialog*> found;
-        Tovan2::GameNode* layer = shift->getBalloonLayer();
+        Tovan2::GameNode* layer = shift->layers().getBalloonLayer();
         for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child;
              child = child->getSibling())
             if (auto* balloon = dynamic_cast<BalloonDialog*>(child); balloon && !balloon->isObsolete())
@@ -128,7 +128,7 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
                       1);
             EXPECT_EQ(shift->getShiftState(), CareLevel::NOT_STARTED);
         }
-        EXPECT_EQ(shift->getElapsedTime(), 0.0f);
+        EXPECT_EQ(shift->clock().getElapsedTime(), 0.0f);
         // The last click ends the story: bars out, balloons gone, the shift's begin card.
         clickStory(shift);
         for (int ms = 0; ms < 1000; ms += kFrame)
@@ -216,10 +216,10 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
     EXPECT_EQ(countInLog("Ward: a balloon says STORY_GUEST_THANKS_GRANDMA"), 1);
     ASSERT_EQ(shownBalloons(shift).size(), 1u);
     EXPECT_TRUE(truth("level.specialPatients[1].paid and level.specialPatients[1]:getState() ~= 'leaving'"));
-    const float clock = shift->getElapsedTime();
+    const float clock = shift->clock().getElapsedTime();
     for (int ms = 0; ms < 2000; ms += kFrame)
         step(kFrame);
-    EXPECT_EQ(shift->getElapsedTime(), clock) << "the shift's clock stands in a story";
+    EXPECT_EQ(shift->clock().getElapsedTime(), clock) << "the shift's clock stands in a story";
     clickStory(shift);
     step(kFrame);
     EXPECT_FALSE(shift->isInStoryMode());
@@ -297,7 +297,7 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     EXPECT_FLOAT_EQ(bar->getCurtain()->getY(), closedY) << "the curtain came down again";
     EXPECT_TRUE(playUntil(
         shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
-    EXPECT_GE(shift->getHeartScore().getTarget(), shift->getTargetScore());
+    EXPECT_GE(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -119,7 +119,7 @@ protected:
             return;
         for (Tovan2::GameNode* child = root->firstChild(); child; child = child->getSibling())
             if (auto* shift = dynamic_cast<CareLevel*>(child); shift && !shift->isObsolete())
-                playOpenMiniGames(shift->getLayer(Level::MINI_GAME_LAYER));
+                playOpenMiniGames(shift->layers().getLayer(Level::MINI_GAME_LAYER));
     }
 
     // One move of each quick player whose minigame is open in the layer.

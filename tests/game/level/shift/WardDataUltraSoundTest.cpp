@@ -68,7 +68,7 @@ TEST_F(WardDataUltraSoundTest, TheGameOpensAtTheUltrasoundBedIsPlayedByMouseAndT
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_FALSE(game->isHeartbeatPlaying());
     EXPECT_FALSE(game->getHideCursor().isActive());
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -109,7 +109,7 @@ TEST_F(WardDataUltraSoundTest, TheTopLevelIsPlayedFromTheLogLinesAlone)
     EXPECT_NE(game->getBaby()->getScreenPoint().x, babyAtStart.x) << "the baby wriggled";
     EXPECT_EQ(game->getRewards(), 5);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

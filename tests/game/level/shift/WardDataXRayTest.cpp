@@ -79,7 +79,7 @@ TEST_F(WardDataXRayTest, ThePuzzleOpensAtTheXRayTableIsPlayedByMouseAndTheWardGo
     EXPECT_TRUE(profile->getMgTutStat().count("XRAY") > 0);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'XRay')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -77,7 +77,7 @@ TEST_F(WardDataYogaTest, TheYogaGameOpensAtTheScalesIsPlayedByMouseAndTheWardGoe
     EXPECT_TRUE(profile->getMgTutStat().count("YOGA") > 0);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'Yoga')"), 2);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
@@ -145,7 +145,7 @@ TEST_F(WardDataYogaTest, TheLoggedPointsTakeTheirLimbsInTheRealFigure)
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_EQ(game->getRewards(), 5);
     EXPECT_NE(takeLog().find("Yoga: 5 of 5 limbs right", seen), std::string::npos);
-    EXPECT_EQ(shift->getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -77,7 +77,7 @@ TEST_F(WholeShiftTest, AShiftRunsFromItsBeginCardToTheShopAndTheNextShiftFollows
         },
         28000));
     EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
-    ASSERT_TRUE(stepUntil([&] { return level->getElapsedTime() >= 29000.0f; }, 30000));
+    ASSERT_TRUE(stepUntil([&] { return level->clock().getElapsedTime() >= 29000.0f; }, 30000));
     run("ward.admitPatient({'plaster'})");
     ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2000));
 

@@ -126,7 +126,7 @@ protected:
         DialogCare::animateShow(game);
         scene->addChild(game);
         game->show();
-        if (Layer* layer = ward->getLayer(Level::MINI_GAME_LAYER))
+        if (Layer* layer = ward->layers().getLayer(Level::MINI_GAME_LAYER))
             Tovan2::GameTree::appendChild(game, layer);
         step(kFrame);
         return game;

@@ -158,7 +158,7 @@ protected:
         DialogCare::animateShow(game);
         scene->addChild(game);
         game->show();
-        if (Layer* layer = ward->getLayer(Level::MINI_GAME_LAYER))
+        if (Layer* layer = ward->layers().getLayer(Level::MINI_GAME_LAYER))
             Tovan2::GameTree::appendChild(game, layer);
         stepUntil([&] { return game->isActive(); }, 10000);
         return game;

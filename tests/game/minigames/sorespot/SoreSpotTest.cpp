@@ -143,7 +143,7 @@ protected:
         DialogCare::animateShow(game);
         scene->addChild(game);
         game->show();
-        if (Layer* layer = ward->getLayer(Level::MINI_GAME_LAYER))
+        if (Layer* layer = ward->layers().getLayer(Level::MINI_GAME_LAYER))
             Tovan2::GameTree::appendChild(game, layer);
         stepUntil([&] { return game->isActive() || game->isFinished(); }, 10000);
         step(SoreSpot::LENS_FADE_MS);

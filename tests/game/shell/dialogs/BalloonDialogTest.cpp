@@ -346,7 +346,7 @@ TEST_F(BalloonDialogTest, ShowingJoinsTheCurrentLevelsBalloonLayerAtItsTip)
     auto* current = new Level();
     Tovan2::SmartPtr<Layer> balloons(new Layer());
     scene->addChild(balloons.get());
-    current->setBalloonLayer(balloons);
+    current->layers().setRole(Level::BALLOON_LAYER, balloons);
     levels.makeCurrent(current);
 
     BalloonDialog* b = balloon("tipType = 'point', doPopIn = false");
@@ -368,7 +368,7 @@ TEST_F(BalloonDialogTest, ShowingAgainBringsTheBalloonBackToTheFrontOfItsLayer)
     auto* current = new Level();
     Tovan2::SmartPtr<Layer> balloons(new Layer());
     scene->addChild(balloons.get());
-    current->setBalloonLayer(balloons);
+    current->layers().setRole(Level::BALLOON_LAYER, balloons);
     levels.makeCurrent(current);
 
     BalloonDialog* b = balloon("tipType = 'none', doPopIn = false");

@@ -331,11 +331,11 @@ TEST_F(DialogHintTest, TheShiftResumesAfterTheFadeAndTheLevelHearsTheHintClosed)
     frame(100);
     click(hint->getOkButton());
     frame(50);
-    EXPECT_EQ(level->getPauseCounter(), 1) << "still fading out";
+    EXPECT_EQ(level->clock().getPauseCounter(), 1) << "still fading out";
     EXPECT_EQ(global("closed"), "nil");
     frame(60);
     frame(16);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
     EXPECT_EQ(host->resumes, 1) << "through the scene hosting the shift";
     EXPECT_EQ(global("closed"), "7");
     EXPECT_EQ(hints.removed, (std::vector<std::pair<std::string, bool>>{{"", true}}));
@@ -404,7 +404,7 @@ TEST_F(DialogHintTest, OnlyTheLevelTheHintWasShownForHearsOfItOrResumes)
         run("collectgarbage()");
         ASSERT_EQ(gone.lock(), nullptr);
         EXPECT_EQ(global("closed"), "nil");
-        EXPECT_EQ(later->getPauseCounter(), 1) << "the later level keeps its own pause";
+        EXPECT_EQ(later->clock().getPauseCounter(), 1) << "the later level keeps its own pause";
         EXPECT_TRUE(hints.removed.empty());
         run("lvl = nil");
     }
@@ -421,7 +421,7 @@ TEST_F(DialogHintTest, InASceneNotHostingTheLevelOkOnlyHides)
     frame(16);
     EXPECT_TRUE(hint->isObsolete());
     EXPECT_EQ(host->resumes, 0);
-    EXPECT_EQ(level->getPauseCounter(), 1);
+    EXPECT_EQ(level->clock().getPauseCounter(), 1);
     run("lvl = nil");
 }
 
@@ -521,7 +521,7 @@ TEST_F(DialogHintTest, EveryWayOfClosingGivesAHeldPauseBackOnce)
                 ASSERT_EQ(gone.lock(), nullptr);
             }
             EXPECT_EQ(host->resumes, holds ? 1 : 0);
-            EXPECT_EQ(level->getPauseCounter(), holds ? 0 : 1);
+            EXPECT_EQ(level->clock().getPauseCounter(), holds ? 0 : 1);
             run("lvl = nil");
         }
     }

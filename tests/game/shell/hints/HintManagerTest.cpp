@@ -106,7 +106,7 @@ TEST_F(HintManagerTest, AnOpenedHintIsFilledPlacedShownAndPausesTheLevel)
     EXPECT_FLOAT_EQ(hint->getY(), 200.0f);
     EXPECT_EQ(hint->getParent(), scene);
     EXPECT_TRUE(hint->isVisible());
-    EXPECT_EQ(level->getPauseCounter(), 1);
+    EXPECT_EQ(level->clock().getPauseCounter(), 1);
     EXPECT_TRUE(level->isSuspended());
 
     // OK gives the pause back once the balloon has gone.
@@ -114,7 +114,7 @@ TEST_F(HintManagerTest, AnOpenedHintIsFilledPlacedShownAndPausesTheLevel)
     click(hint->getOkButton());
     frame(16);
     frame(16);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
 }
 
 // The losing hint stands on the results card: when the card goes, the balloon goes with it and
@@ -130,7 +130,7 @@ TEST_F(HintManagerTest, ABalloonClosedOtherThanByOkStillGivesItsPauseBack)
         DialogHint* hint = manager->showHint(7, false, nullptr, 300.0f, 200.0f, true, 0, false);
         ASSERT_NE(hint, nullptr);
         EXPECT_TRUE(hint->holdsPause());
-        ASSERT_EQ(level->getPauseCounter(), 1);
+        ASSERT_EQ(level->clock().getPauseCounter(), 1);
         if (withCard)
         {
             Tovan2::Dialog* card = scene->getDialog("CARD");
@@ -149,7 +149,7 @@ TEST_F(HintManagerTest, ABalloonClosedOtherThanByOkStillGivesItsPauseBack)
         frame(16);
         frame(16);
         EXPECT_TRUE(hint->isObsolete());
-        EXPECT_EQ(level->getPauseCounter(), 0);
+        EXPECT_EQ(level->clock().getPauseCounter(), 0);
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(HintManagerTest, ABalloonShownWhereTheLevelIsNotHostedHoldsNoPause)
     DialogHint* hint = manager->showHint(7, false, nullptr, 300.0f, 200.0f, true, 0, false);
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->holdsPause());
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
     HostingScene::hosted() = level;
 }
 

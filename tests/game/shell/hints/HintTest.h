@@ -83,7 +83,7 @@ protected:
         settingsHost.settings = std::make_unique<CareGameSettings>(host.get());
         level = new CareLevel();
         gameLayer = Tovan2::SmartPtr<Layer>(new Layer());
-        level->setGameLayer(gameLayer);
+        level->layers().setRole(Level::GAME_LAYER, gameLayer);
         Tovan2::GameTree::appendChild(gameLayer.get(), level);
         levels.makeCurrent(level);
         level->setSpecialState();

@@ -112,28 +112,28 @@ TEST_F(SceneGameTest, EachWayOfAskingForTheMenuPausesTheLevelOnceUntilItIsGone)
         CareLevel* level = scene->getLevel();
         ASSERT_NE(level, nullptr);
         frame(scene);
-        EXPECT_EQ(level->getPauseCounter(), 0);
+        EXPECT_EQ(level->clock().getPauseCounter(), 0);
 
         c.ask(scene);
         frame(scene);
         EXPECT_TRUE(menuOpen(scene)) << "opened in the same tick";
-        EXPECT_EQ(level->getPauseCounter(), 1);
+        EXPECT_EQ(level->clock().getPauseCounter(), 1);
         EXPECT_TRUE(level->isSuspended());
         // Asking again while it stands replaces the menu but keeps the one pause.
         c.ask(scene);
         frame(scene);
         frame(scene);
-        EXPECT_EQ(level->getPauseCounter(), 1);
+        EXPECT_EQ(level->clock().getPauseCounter(), 1);
 
         closeMenu(scene);
         focus.active = false;
         frame(scene);
-        EXPECT_EQ(level->getPauseCounter(), 1) << "an unfocused window asks for the menu again";
+        EXPECT_EQ(level->clock().getPauseCounter(), 1) << "an unfocused window asks for the menu again";
         EXPECT_TRUE(menuOpen(scene));
         closeMenu(scene);
         focus.active = true;
         frame(scene);
-        EXPECT_EQ(level->getPauseCounter(), 0);
+        EXPECT_EQ(level->clock().getPauseCounter(), 0);
         EXPECT_FALSE(level->isSuspended());
         EXPECT_FALSE(scene->isPausedForMenu());
     }
@@ -158,10 +158,10 @@ TEST_F(SceneGameTest, AnUndescribedMenuIsLoggedOnceWhileTheWindowIsUnfocused)
     EXPECT_NE(first, std::string::npos) << logged;
     EXPECT_EQ(logged.find(line, first + 1), std::string::npos) << "logged again:\n" << logged;
     EXPECT_FALSE(scene->isMenuRequested()) << "not asked for again every frame";
-    EXPECT_EQ(level->getPauseCounter(), 1) << "the unfocused shift stays paused";
+    EXPECT_EQ(level->clock().getPauseCounter(), 1) << "the unfocused shift stays paused";
     focus.active = true;
     frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
 }
 
 TEST_F(SceneGameTest, ThePauseKeyNeedsAnEnabledMenuButton)
@@ -173,7 +173,7 @@ TEST_F(SceneGameTest, ThePauseKeyNeedsAnEnabledMenuButton)
     send(Tovan2::MessageId::ControlP);
     frame(scene);
     EXPECT_FALSE(menuOpen(scene));
-    EXPECT_EQ(scene->getLevel()->getPauseCounter(), 0);
+    EXPECT_EQ(scene->getLevel()->clock().getPauseCounter(), 0);
     // The switch to full screen asks all the same.
     send(Tovan2::MessageId::DisplayChanged);
     frame(scene);
@@ -207,21 +207,21 @@ TEST_F(SceneGameTest, TheQuitQuestionAndTheMenuEachHoldOnePause)
     auto* question = dynamic_cast<DialogCare*>(scene->findDialog(QuitConfirmation::QUESTION_NAME));
     ASSERT_NE(question, nullptr);
     EXPECT_TRUE(scene->onCloseRequest());
-    EXPECT_EQ(level->getPauseCounter(), 1) << "a second request adds no pause";
+    EXPECT_EQ(level->clock().getPauseCounter(), 1) << "a second request adds no pause";
     scene->onCommand("menu", nullptr);
     frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 2);
+    EXPECT_EQ(level->clock().getPauseCounter(), 2);
 
     // No to the question gives its pause back; the menu keeps its own.
     quit.cancel(question);
     frame(scene);
     frame(scene);
     EXPECT_EQ(scene->findDialog(QuitConfirmation::QUESTION_NAME), nullptr);
-    EXPECT_EQ(level->getPauseCounter(), 1);
+    EXPECT_EQ(level->clock().getPauseCounter(), 1);
     EXPECT_FALSE(scene->isPausedForQuit());
     closeMenu(scene);
     frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
     EXPECT_EQ(quits, 0);
 }
 
@@ -244,7 +244,7 @@ TEST_F(SceneGameTest, TheQuitPauseHoldsWhileTheQuestionWaitsForItsArt)
     for (int n = 0; n < 3; ++n)
         frame(scene);
     EXPECT_EQ(scene->findDialog(QuitConfirmation::QUESTION_NAME), nullptr);
-    EXPECT_EQ(level->getPauseCounter(), 1) << "the shift waits for the question";
+    EXPECT_EQ(level->clock().getPauseCounter(), 1) << "the shift waits for the question";
     EXPECT_TRUE(scene->isPausedForQuit());
 
     EXPECT_TRUE(resources.isLoadingDone());
@@ -252,11 +252,11 @@ TEST_F(SceneGameTest, TheQuitPauseHoldsWhileTheQuestionWaitsForItsArt)
     frame(scene);
     auto* question = dynamic_cast<DialogCare*>(scene->findDialog(QuitConfirmation::QUESTION_NAME));
     ASSERT_NE(question, nullptr);
-    EXPECT_EQ(level->getPauseCounter(), 1);
+    EXPECT_EQ(level->clock().getPauseCounter(), 1);
     quit.cancel(question);
     frame(scene);
     frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
 }
 
 TEST_F(SceneGameTest, AHintAndTheMenuOverTheShiftGiveBackEveryPause)
@@ -281,15 +281,15 @@ TEST_F(SceneGameTest, AHintAndTheMenuOverTheShiftGiveBackEveryPause)
     scene->onCommand("menu", nullptr);
     frame(scene);
     ASSERT_TRUE(menuOpen(scene));
-    EXPECT_EQ(level->getPauseCounter(), 2);
+    EXPECT_EQ(level->clock().getPauseCounter(), 2);
 
     hint->confirm();
     for (int n = 0; n < 100 && shown.lock() && !shown.lock()->isObsolete(); ++n)
         frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 1) << "the menu keeps its own";
+    EXPECT_EQ(level->clock().getPauseCounter(), 1) << "the menu keeps its own";
     closeMenu(scene);
     frame(scene);
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
     EXPECT_FALSE(level->isSuspended());
 }
 
@@ -298,7 +298,7 @@ TEST_F(SceneGameTest, WithNobodyToAskTheWindowClosesWithoutAPause)
     SceneGame* scene = enter("game");
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(scene->onCloseRequest());
-    EXPECT_EQ(scene->getLevel()->getPauseCounter(), 0);
+    EXPECT_EQ(scene->getLevel()->clock().getPauseCounter(), 0);
 }
 
 TEST_F(SceneGameTest, CommandsLeadOnAndEveryCommandClearsTheShopFlagAndChecksCompletion)
@@ -317,7 +317,7 @@ TEST_F(SceneGameTest, CommandsLeadOnAndEveryCommandClearsTheShopFlagAndChecksCom
              auto* next = dynamic_cast<SceneSelection*>(manager->getNext());
              ASSERT_NE(next, nullptr);
              EXPECT_FALSE(next->getOpenRoomDetails());
-             EXPECT_EQ(before->getPauseCounter(), 1) << "the shift waits paused";
+             EXPECT_EQ(before->clock().getPauseCounter(), 1) << "the shift waits paused";
          }},
         {"map", true,
          [this](SceneGame*, CareLevel*)
@@ -421,7 +421,7 @@ TEST_F(SceneGameTest, ASceneThatCannotBeMadeLeavesTheShiftRunning)
         run(std::string("scenes.") + c.missing + " = saved; saved = nil");
         EXPECT_NE(logged.find(std::string("no scene \"") + c.missing + "\""), std::string::npos) << logged;
         EXPECT_EQ(manager->getNext(), nullptr);
-        EXPECT_EQ(level->getPauseCounter(), 0);
+        EXPECT_EQ(level->clock().getPauseCounter(), 0);
         frame(scene);
         EXPECT_FALSE(level->isSuspended());
     }
@@ -439,7 +439,7 @@ TEST_F(SceneGameTest, AfterTheLastShiftTheNextLevelIsTheRoomSelection)
     run("game:gotoNextLevel(); game = nil");
     EXPECT_EQ(profile->getLevelId(), 3);
     EXPECT_NE(dynamic_cast<SceneSelection*>(manager->getNext()), nullptr);
-    EXPECT_EQ(scene->getLevel()->getPauseCounter(), 1);
+    EXPECT_EQ(scene->getLevel()->clock().getPauseCounter(), 1);
 }
 
 TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce)
@@ -456,7 +456,7 @@ TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce
     EXPECT_FALSE(level->getAutoStartShift());
     EXPECT_TRUE(level->isExiting());
     EXPECT_EQ(shops.builds, 1);
-    EXPECT_EQ(level->getMusic(), "");
+    EXPECT_EQ(level->music().getMusic(), "");
     EXPECT_EQ(level->getShiftState(), CareLevel::NOT_STARTED);
 }
 
@@ -504,11 +504,11 @@ TEST_F(SceneGameTest, ResumeGivesBackOnePauseOfTheHostedLevel)
     level->incPaused();
     level->incPaused();
     scene->resumeLevel();
-    EXPECT_EQ(level->getPauseCounter(), 1);
+    EXPECT_EQ(level->clock().getPauseCounter(), 1);
     EXPECT_TRUE(level->isSuspended());
     scene->resumeLevel();
     scene->resumeLevel();
-    EXPECT_EQ(level->getPauseCounter(), 0);
+    EXPECT_EQ(level->clock().getPauseCounter(), 0);
     EXPECT_FALSE(level->isSuspended());
 }
 

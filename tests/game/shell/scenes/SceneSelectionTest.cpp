@@ -104,7 +104,7 @@ TEST_F(SceneSelectionTest, TheGameScenesCommandsDoNothingHere)
         EXPECT_EQ(manager->getNext(), nullptr);
         EXPECT_FALSE(scene->findDialog(SceneGame::MENU_DIALOG));
         EXPECT_EQ(scene->getLevel(), level);
-        EXPECT_EQ(level->getPauseCounter(), 0);
+        EXPECT_EQ(level->clock().getPauseCounter(), 0);
         EXPECT_EQ(profile->getLevelId(), 1);
         EXPECT_TRUE(Tovan2::LuaVar(scene->getLuaTable()["directlyToShop"]).toBool());
         EXPECT_FALSE(profile->getTrophyManager()->isAwarded(kCompletionTrophy));

@@ -67,7 +67,7 @@ TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
     ASSERT_NE(room, nullptr);
     Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
         new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
-    room->getShopLayer()->addChild(backdrop.get());
+    room->layers().getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     // The curtain rises and the banner-free room shows its arrows.
     for (int ms = 0; ms < 1200; ms += kFrame)
@@ -85,7 +85,7 @@ TEST_F(ShopDataGolden, ThePurchaseOfTheWaitingSofaOverTheRoom)
     Tovan2::Graphics& g = *setup.renderer->getMainContext();
     ASSERT_TRUE(g.beginFrame());
     renderscenes::clearTo(g, Tovan2::Color(0.2f, 0.2f, 0.25f));
-    renderscenes::drawNodeTree(*room->getShopLayer(), g);
+    renderscenes::drawNodeTree(*room->layers().getShopLayer(), g);
     renderscenes::drawNodeTree(*scene, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();
@@ -102,7 +102,7 @@ TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
     ASSERT_NE(room, nullptr);
     Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
         new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
-    room->getShopLayer()->addChild(backdrop.get());
+    room->layers().getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
@@ -111,7 +111,7 @@ TEST_F(ShopDataGolden, TheBubbleOverTheHoveredSofa)
     ASSERT_NE(shop->getInfoDialog(), nullptr);
     for (int ms = 0; ms < 500; ms += kFrame)
         step(kFrame);
-    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden",
+    gametest::expectWorldFrame(setup, *room->layers().getShopLayer(), "tests/game/shell/shop/golden",
                                "shop_data_bubble");
 }
 
@@ -124,7 +124,7 @@ TEST_F(ShopDataGolden, TheBubbleOverTheWallPictureStaysBelowTheHeading)
     ASSERT_NE(room, nullptr);
     Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
         new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "test")));
-    room->getShopLayer()->addChild(backdrop.get());
+    room->layers().getShopLayer()->addChild(backdrop.get());
     ASSERT_NE(leaveForShop(room), nullptr);
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
@@ -144,7 +144,7 @@ TEST_F(ShopDataGolden, TheBubbleOverTheWallPictureStaysBelowTheHeading)
         arrowTop = std::min(arrowTop, bubble->getArrow()->getScreenY());
     }
     EXPECT_GE(arrowTop, headingBottom);
-    gametest::expectWorldFrame(setup, *room->getShopLayer(), "tests/game/shell/shop/golden",
+    gametest::expectWorldFrame(setup, *room->layers().getShopLayer(), "tests/game/shell/shop/golden",
                                "shop_data_bubble_picture");
 }
 

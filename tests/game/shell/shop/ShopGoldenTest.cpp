@@ -345,7 +345,7 @@ TEST_F(ShopGolden, ThePurchaseOfTheRecommendedLampOverTheRoom)
     // The room's picture behind the items.
     Tovan2::SmartPtr<Tovan2::Sprite> backdrop(
         new Tovan2::Sprite(0.0f, 0.0f, Tovan2::findImageByName("ROOM", "shop")));
-    room->getShopLayer()->addChild(backdrop.get());
+    room->layers().getShopLayer()->addChild(backdrop.get());
     const std::string star = ", recommendedPosition = { 30, 2 }";
     ASSERT_NE(openShop(room, "{ objects = {"
                              " { name = 'plant', " +
@@ -383,7 +383,7 @@ TEST_F(ShopGolden, ThePurchaseOfTheRecommendedLampOverTheRoom)
     Tovan2::Graphics& g = *setup.renderer->getMainContext();
     ASSERT_TRUE(g.beginFrame());
     renderscenes::clearTo(g, Tovan2::Color(0.2f, 0.2f, 0.25f));
-    renderscenes::drawNodeTree(*room->getShopLayer(), g);
+    renderscenes::drawNodeTree(*room->layers().getShopLayer(), g);
     renderscenes::drawNodeTree(*scene, g);
     ASSERT_TRUE(g.endFrame());
     setup.renderer->present();

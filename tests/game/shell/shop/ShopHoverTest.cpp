@@ -76,7 +76,7 @@ TEST_F(ShopHover, ASpriteNoItemOwnsSelectsNothing)
         create<SpriteExt>("{ class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects',"
                           " x = 700, y = 400 }");
     ASSERT_NE(stray, nullptr);
-    level->getShopLayer()->addChild(stray);
+    level->layers().getShopLayer()->addChild(stray);
     pointer = over(700, 400);
     step(16);
     EXPECT_EQ(shop->getHovered(), nullptr);

@@ -106,7 +106,7 @@ TEST_F(ShopItems, StagesGoToTheShopLayerAndTheShopSortsAtItsFloor)
 {
     CareLevel* level = makeRoom();
     ASSERT_NE(openShop(level), nullptr);
-    EXPECT_EQ(item("plant")->getStage(2)->getParent(), level->getShopLayer());
+    EXPECT_EQ(item("plant")->getStage(2)->getParent(), level->layers().getShopLayer());
     EXPECT_EQ(shop->getName(), "THE SHOP LEVEL");
     EXPECT_FLOAT_EQ(shop->getFloor(), ShopLevel::WORLD_FLOOR);
     EXPECT_EQ(item("nothing"), nullptr);
@@ -295,7 +295,7 @@ TEST_F(ShopItems, LeavingTheShiftBuildsTheShopInTheShopLayer)
     level->exitLevel();
     auto* built = dynamic_cast<ShopLevel*>(level->getShopLevel());
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(built->getParent(), level->getShopLayer());
+    EXPECT_EQ(built->getParent(), level->layers().getShopLayer());
     ASSERT_NE(built->findItemByName("plant"), nullptr);
     ASSERT_NE(built->getDoneButton(), nullptr);
     EXPECT_EQ(built->getDoneButton()->getCommand(), "map");

@@ -232,8 +232,8 @@ protected:
         ShopBuilder builder(pointerSource);
         Tovan2::SmartPtr<Tovan2::GameNode> made = builder.buildShop(run("return " + description));
         shop = Tovan2::SmartPtr<ShopLevel>(dynamic_cast<ShopLevel*>(made.get()));
-        if (shop && level->getShopLayer())
-            level->getShopLayer()->addChild(shop.get());
+        if (shop && level->layers().getShopLayer())
+            level->layers().getShopLayer()->addChild(shop.get());
         return shop.get();
     }
 

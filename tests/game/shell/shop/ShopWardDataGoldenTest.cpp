@@ -99,7 +99,7 @@ TEST_F(ShopWardDataGolden, TheShopWithAStationsNextStagePreviewed)
     ASSERT_EQ(shop->getHovered(), item("medicine"));
     for (int ms = 0; ms < 500; ms += kFrame)
         step(kFrame);
-    expectFrame({shift->getShopLayer(), scene.get()}, "shop_ward_upgraded");
+    expectFrame({shift->layers().getShopLayer(), scene.get()}, "shop_ward_upgraded");
 }
 
 } // namespace

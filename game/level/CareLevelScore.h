@@ -1,0 +1,44 @@
+#pragma once
+// The shift's scoring figures: the target and expert scores the hearts are measured against, with
+// the score bar's maximum, and the tallies the results and the play record report (patients
+// helped, the minigame grade, special stations, gold patients, patients lost on entry and during
+// the shift). The patients helped stop at the largest count; the minigame grade at
+// MAX_MINI_GAME_GRADE (a lower grade is better).
+class CareLevelScore
+{
+public:
+    static constexpr int MAX_MINI_GAME_GRADE = 6;
+
+    // The scores the bar's marks and arrows are drawn against.
+    void setTargetScores(int target, int expert, int barMaximum);
+    int getTargetScore() const { return m_targetScore; }
+    int getExpertScore() const { return m_expertScore; }
+    int getScoreBarMaximum() const { return m_scoreBarMaximum; }
+
+    // The new count.
+    int incPatientsHelped();
+    int getPatientsHelped() const { return m_patientsHelped; }
+    // Called when a minigame runs out of time.
+    void incMiniGameGrade();
+    // Within 0 .. MAX_MINI_GAME_GRADE.
+    int getMiniGameGrade() const;
+    void incSpecialStationCount() { ++m_specialStationCount; }
+    int getSpecialStationCount() const { return m_specialStationCount; }
+    void incNumGoldPatients() { ++m_numGoldPatients; }
+    int getNumGoldPatients() const { return m_numGoldPatients; }
+    void incNumPatientsLostOnEnter() { ++m_numPatientsLostOnEnter; }
+    int getNumPatientsLostOnEnter() const { return m_numPatientsLostOnEnter; }
+    void incNumPatientsLostShift() { ++m_numPatientsLostShift; }
+    int getNumPatientsLostShift() const { return m_numPatientsLostShift; }
+
+private:
+    int m_targetScore = 0;
+    int m_expertScore = 0;
+    int m_scoreBarMaximum = 0;
+    int m_patientsHelped = 0;
+    int m_miniGameGrade = 0;
+    int m_specialStationCount = 0;
+    int m_numGoldPatients = 0;
+    int m_numPatientsLostOnEnter = 0;
+    int m_numPatientsLostShift = 0;
+};

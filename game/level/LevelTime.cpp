@@ -1,0 +1,138 @@
+// The level over time: the frame's tick, which runs the clock at the difficulty's speed, the
+// shift's duration, the counted pause and story mode, and the heart score with its amounts in flight.
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/modifiers/kinds/ModifierBlink.h"
+#include "game/level/Level.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/world/events/Event.h"
+#include "game/world/tasks/TaskSystem.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+
+iPlayerQueries* currentPlayer()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return player && player->hasCurrentPlayer() ? player : nullptr;
+}
+
+void restartScoreChange(Timer& timer)
+{
+    timer.setDuration(1000);
+    timer.reset();
+}
+
+} // namespace
+
+void Level::tick(int ms)
+{
+    // The task system first: task animations advance before the objects step their tasks.
+    if (m_taskSystem && !m_taskSystem->isSuspended())
+        m_taskSystem->tick(ms);
+    if (m_highlightPulse)
+        m_highlightPulse->tick(ms);
+    if (needsToAddLevelTime())
+    {
+        if (m_clock.isTimerActive() && currentPlayer())
+        {
+            // A missing or non-numeric setting reads as 0: the clock stands still.
+            m_clock.advance(ms, static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber()));
+        }
+        if (m_event)
+            m_event->onTick(ms);
+    }
+    updateHoveredObject();
+    m_music.updateMusic(getLuaTable().getHost());
+}
+
+void Level::updateCloseDelay()
+{
+    // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
+    const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
+    const float closeDelay = calcValue("closeDelay", 0.0f, nullptr);
+    const int64_t duration = lastTrigger + calcValueI("closeDelay", 0, nullptr);
+    // A shift that would run for days is a slip of the description: it ends after the longest.
+    m_clock.setLevelDuration(duration);
+    const bool notANumber = std::isnan(closeDelay);
+    if (m_longShiftLogged || (!notANumber && duration <= LONGEST_SHIFT_MS))
+        return;
+    m_longShiftLogged = true;
+    // The number the description gave, beyond what a float holds.
+    double given = static_cast<double>(closeDelay);
+    const Tovan2::LuaVar written = getLuaTable()["values"].value()["closeDelay"].value();
+    if (written.isNumber())
+        given = written.toNumber();
+    if (notANumber)
+        reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
+                               m_clock.getLevelDuration());
+    else
+        reportDescriptionFault(
+            "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
+            "than the longest, %d ms: it ends then",
+            given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);
+}
+
+Tovan2::LuaVar Level::getDifficultySetting(const std::string& name)
+{
+    Tovan2::LuaVar& table = getLuaTable();
+    Tovan2::LuaVar setting(table.getHost());
+    iPlayerQueries* player = currentPlayer();
+    if (!player)
+        return setting;
+    const Tovan2::LuaVar settings = table["difficultySettings"];
+    const int difficulty = player->getDifficulty();
+    if (!settings.isTable() || difficulty == INT_MAX)
+        return setting;
+    const Tovan2::LuaVar forDifficulty = settings.getAt(difficulty + 1);
+    if (forDifficulty.isTable())
+        setting = forDifficulty[name];
+    return setting;
+}
+
+void Level::incPaused()
+{
+    m_clock.incPaused();
+    setSuspended(true);
+    onPaused();
+}
+
+void Level::decPaused()
+{
+    m_clock.decPaused();
+    setSuspended(m_clock.isPaused());
+}
+
+void Level::startStory()
+{
+    if (m_storyCounter < INT_MAX)
+        ++m_storyCounter;
+    updateHoveredObject();
+}
+
+void Level::endStory()
+{
+    if (m_storyCounter > 0)
+        --m_storyCounter;
+}
+
+void Level::addHeartScore(int amount, bool immediate)
+{
+    m_heartScore.add(amount);
+    if (immediate)
+        m_heartScore.commit(amount);
+    restartScoreChange(m_scoreChangeTimer);
+}
+
+void Level::commitHeartScore(int amount)
+{
+    m_heartScore.commit(amount);
+    restartScoreChange(m_scoreChangeTimer);
+}
