@@ -119,7 +119,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
                 if (number("ward.treated") != treated)
                 {
                     treated = number("ward.treated");
-                    lastPaid = shift->getElapsedTime();
+                    lastPaid = shift->clock().getElapsedTime();
                 }
                 return shift->getShiftState() >= CareLevel::FINISHING;
             },
@@ -130,15 +130,15 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
         const int hearts = shift->getHeartScore().getTarget();
         if (pace.reactionMs == 0)
         {
-            EXPECT_GE(hearts, shift->getTargetScore());
+            EXPECT_GE(hearts, shift->score().getTargetScore());
         }
-        const float end = static_cast<float>(shift->getLevelDuration());
+        const float end = static_cast<float>(shift->clock().getLevelDuration());
         std::printf("pace %s shift %d_%d: last paid %5.1f s, clock ends %5.1f s, idle %5.1f s, "
                     "closed %5.1f s; %2d of %2d patients; hearts %3d, target %3d, expert %3d\n",
                     pace.name, room, n, lastPaid / 1000.0f, end / 1000.0f, (end - lastPaid) / 1000.0f,
-                    shift->getElapsedTime() / 1000.0f, static_cast<int>(treated),
-                    static_cast<int>(number("ward.admitted")), hearts, shift->getTargetScore(),
-                    shift->getExpertScore());
+                    shift->clock().getElapsedTime() / 1000.0f, static_cast<int>(treated),
+                    static_cast<int>(number("ward.admitted")), hearts, shift->score().getTargetScore(),
+                    shift->score().getExpertScore());
         std::fflush(stdout);
         levels->context.releaseCurrent();
         step(0);
