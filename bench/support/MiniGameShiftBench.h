@@ -66,15 +66,12 @@ inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& pl
         game.frame(&frame);
         const bool open = before || player.openGame(game.shift());
         FrameTimes& into = open ? record.miniGame : record.ward;
-        into.wall.push_back(frame.wall[0]);
-        into.cpu.push_back(frame.cpu[0]);
-        into.update.push_back(frame.update[0]);
-        into.draw.push_back(frame.draw[0]);
+        into.append(frame, 0);
         // Said as it happens, so that the game's log lines before it tell what the frame did.
         if (listSlow && frame.wall[0] > 8.0)
-            std::fprintf(stderr, "slow %s frame %zu: %.1f ms (update %.1f, draw %.1f)\n",
+            std::fprintf(stderr, "slow %s frame %zu: %.1f ms (update %.1f, its CPU %.1f, draw %.1f)\n",
                          open ? "minigame" : "ward", into.wall.size() - 1, frame.wall[0], frame.update[0],
-                         frame.draw[0]);
+                         frame.updateCpu[0], frame.draw[0]);
     }
     if (record.miniGame.wall.empty() || !record.reachedEnd)
         error = "no minigame was played to its end screen";

@@ -68,6 +68,22 @@ inline double cpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The calling thread's CPU time and minor page faults: they tell a frame's own work from the
+// time a busy machine took from it.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+inline long threadMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
 inline double wallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -123,6 +139,18 @@ public:
 struct FrameTimes
 {
     std::vector<double> wall, cpu, update, draw;
+    // The main thread's CPU time in the update, and its minor page faults in the whole frame.
+    std::vector<double> updateCpu, faults;
+
+    void append(const FrameTimes& frame, size_t n)
+    {
+        wall.push_back(frame.wall[n]);
+        cpu.push_back(frame.cpu[n]);
+        update.push_back(frame.update[n]);
+        draw.push_back(frame.draw[n]);
+        updateCpu.push_back(frame.updateCpu[n]);
+        faults.push_back(frame.faults[n]);
+    }
 
     size_t frames() const { return wall.size(); }
     double total() const
@@ -198,17 +226,23 @@ public:
     {
         const double wall0 = wallSeconds();
         const double cpu0 = cpuSeconds();
+        const double thread0 = threadCpuSeconds();
+        const long faults0 = threadMinorFaults();
         getTaskManager()->runFrame();
         const double wall1 = wallSeconds();
+        const double thread1 = threadCpuSeconds();
         getRenderTask()->update(kFrameMs);
         const double wall2 = wallSeconds();
         const double cpu1 = cpuSeconds();
+        const long faults1 = threadMinorFaults();
         if (!record)
             return;
         record->update.push_back((wall1 - wall0) * 1e3);
         record->draw.push_back((wall2 - wall1) * 1e3);
         record->wall.push_back((wall2 - wall0) * 1e3);
         record->cpu.push_back((cpu1 - cpu0) * 1e3);
+        record->updateCpu.push_back((thread1 - thread0) * 1e3);
+        record->faults.push_back(double(faults1 - faults0));
     }
 
     // Makes a new player in the room's shift, goes to the game scene and runs the frames until the
@@ -285,6 +319,14 @@ inline void reportFrames(benchmark::State& state, const FrameTimes& times)
     state.counters["update_p95_ms"] = percentile(times.update, 0.95);
     state.counters["draw_med_ms"] = percentile(times.draw, 0.5);
     state.counters["draw_p95_ms"] = percentile(times.draw, 0.95);
+    state.counters["update_cpu_max_ms"] = percentile(times.updateCpu, 1.0);
+    state.counters["update_cpu_over_4ms"] = double(
+        std::count_if(times.updateCpu.begin(), times.updateCpu.end(), [](double ms) { return ms > 4.0; }));
+    state.counters["main_faults_max"] = percentile(times.faults, 1.0);
+    double faults = 0.0;
+    for (double count : times.faults)
+        faults += count;
+    state.counters["main_faults"] = faults;
     state.counters["frames_over_8ms"] =
         double(std::count_if(times.wall.begin(), times.wall.end(), [](double ms) { return ms > 8.0; }));
     rusage usage{};
@@ -298,9 +340,12 @@ inline void listSlowFrames(const FrameTimes& times)
     if (!std::getenv("LARKSPUR_BENCH_SLOW_FRAMES"))
         return;
     for (size_t n = 0; n < times.wall.size(); ++n)
-        if (times.wall[n] > 8.0)
-            std::fprintf(stderr, "slow frame %zu of %zu: %.1f ms (update %.1f, draw %.1f)\n", n,
-                         times.wall.size(), times.wall[n], times.update[n], times.draw[n]);
+        if (times.wall[n] > 8.0 || times.faults[n] > 100)
+            std::fprintf(stderr,
+                         "slow frame %zu of %zu: %.1f ms (update %.1f, its CPU %.1f, draw %.1f; %.0f page "
+                         "faults)\n",
+                         n, times.wall.size(), times.wall[n], times.update[n], times.updateCpu[n],
+                         times.draw[n], times.faults[n]);
 }
 
 } // namespace benchsupport

@@ -61,6 +61,11 @@ public:
     // beyond the capabilities' limits (or not powers of two, when they require it) are refused.
     virtual Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                  Format format, Pool pool, std::shared_ptr<Texture>& texture) = 0;
+    // A lockable texture of one level that takes `pixels` (width * height of them, rows `width`
+    // apart) as its contents, without copying them. Refused as createTexture refuses, and when the
+    // count does not match; `pixels` is left as it was then.
+    virtual Result createTextureFromPixels(uint32_t width, uint32_t height, Format format, Pool pool,
+                                           PixelVector& pixels, std::shared_ptr<Texture>& texture) = 0;
     virtual Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                                       std::shared_ptr<VertexBuffer>& buffer) = 0;
     virtual Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,

@@ -584,10 +584,8 @@ Result SoftDevice::createCounted(Pool pool, uint64_t bytes, std::shared_ptr<Reso
     return Result::Ok;
 }
 
-Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*levels*/, uint32_t use,
-                                 Format format, Pool pool, std::shared_ptr<Texture>& texture)
+Result SoftDevice::checkTexture(uint32_t width, uint32_t height, uint32_t use, Format format, Pool pool)
 {
-    texture.reset();
     const Caps& caps = m_adapter.caps;
     if (width == 0 || height == 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight ||
         !isColourFormat(format))
@@ -609,6 +607,18 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
         --m_adapter.failedTextureCreations[uint32_t(pool)];
         return Result::OutOfVideoMemory;
     }
+    return Result::Ok;
+}
+
+Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*levels*/, uint32_t use,
+                                 Format format, Pool pool, std::shared_ptr<Texture>& texture)
+{
+    texture.reset();
+    const Result checked = checkTexture(width, height, use, format, pool);
+    if (!succeeded(checked))
+    {
+        return checked;
+    }
     SurfaceDesc desc;
     desc.format = format;
     desc.usage = use;
@@ -624,6 +634,34 @@ Result SoftDevice::createTexture(uint32_t width, uint32_t height, uint32_t /*lev
                          [&] {
                              return std::make_shared<Texture>(
                                  desc, std::make_shared<PixelStore>(width, height, format, contents));
+                         });
+}
+
+Result SoftDevice::createTextureFromPixels(uint32_t width, uint32_t height, Format format, Pool pool,
+                                           PixelVector& pixels, std::shared_ptr<Texture>& texture)
+{
+    texture.reset();
+    // Only a texture that can be locked: one whose pixels could have been written this way.
+    if (pool == Pool::Default || uint64_t(pixels.size()) != uint64_t(width) * height)
+    {
+        return Result::InvalidCall;
+    }
+    const Result checked = checkTexture(width, height, 0, format, pool);
+    if (!succeeded(checked))
+    {
+        return checked;
+    }
+    SurfaceDesc desc;
+    desc.format = format;
+    desc.pool = pool;
+    desc.width = width;
+    desc.height = height;
+    return createCounted(pool, uint64_t(width) * height * 4, texture,
+                         [&]
+                         {
+                             return std::make_shared<Texture>(
+                                 desc,
+                                 std::make_shared<PixelStore>(width, height, format, std::move(pixels)));
                          });
 }
 

@@ -38,6 +38,8 @@ public:
 
     Result createTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
                          Pool pool, std::shared_ptr<Texture>& texture) override;
+    Result createTextureFromPixels(uint32_t width, uint32_t height, Format format, Pool pool,
+                                   PixelVector& pixels, std::shared_ptr<Texture>& texture) override;
     Result createVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool,
                               std::shared_ptr<VertexBuffer>& buffer) override;
     Result createIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool,
@@ -104,6 +106,8 @@ private:
     // and is then counted against it.
     template <class Resource, class Make>
     Result createCounted(Pool pool, uint64_t bytes, std::shared_ptr<Resource>& out, Make make);
+    // Why a texture of this description cannot be made; Ok when it can.
+    Result checkTexture(uint32_t width, uint32_t height, uint32_t use, Format format, Pool pool);
     uint64_t defaultPoolBytes();
     void presentToWindow();
     void applyCursor();

@@ -27,6 +27,11 @@ PixelStore::PixelStore(uint32_t w, uint32_t h, Format f, Contents contents) : wi
     clearToNew();
 }
 
+PixelStore::PixelStore(uint32_t w, uint32_t h, Format f, PixelVector&& given)
+    : width(w), height(h), format(f), pixels(std::move(given))
+{
+}
+
 void PixelStore::clearToNew()
 {
     unwritten = false;

@@ -29,6 +29,10 @@ template <class T> struct UnfilledAllocator : std::allocator<T>
     }
 };
 
+// Pixels as a colour store keeps them: one uint32_t per pixel, rows `width` apart. Pictures
+// decoded elsewhere in this form can become a texture's pixels without a copy.
+using PixelVector = std::vector<uint32_t, UnfilledAllocator<uint32_t>>;
+
 // The memory behind a surface, shared by a texture and its level surface. Colour formats keep
 // one uint32_t per pixel, rows `width` apart; depth formats keep one float per pixel.
 struct PixelStore
@@ -36,7 +40,7 @@ struct PixelStore
     uint32_t width = 0;
     uint32_t height = 0;
     Format format = Format::Unknown;
-    std::vector<uint32_t, UnfilledAllocator<uint32_t>> pixels;
+    PixelVector pixels;
     std::vector<float> depth;
     bool locked = false;
     // Draws recorded but not yet rasterised that read or write these pixels.
@@ -64,6 +68,8 @@ struct PixelStore
     bool unwritten = false;
 
     PixelStore(uint32_t w, uint32_t h, Format f, Contents contents = Contents::New);
+    // A colour store that keeps `given`, which holds w * h pixels.
+    PixelStore(uint32_t w, uint32_t h, Format f, PixelVector&& given);
     // Back to what a new store of this size and format holds, keeping the memory.
     void clearToNew();
     // Filled as new when it is still unwritten; every use of the pixels but a discarding lock

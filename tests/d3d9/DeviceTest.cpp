@@ -620,3 +620,52 @@ TEST(Device, ANewLockableTextureReadsBlankUnlessLockedWholeToBeOverwritten)
                 << x << "," << y;
     readBack->unlockRect();
 }
+
+// A texture made from pixels keeps those very pixels (a picture becomes a texture without a copy);
+// a request the device refuses leaves the caller's pixels as they were.
+TEST(Device, ATextureMadeFromPixelsTakesThemOverOrLeavesThemAlone)
+{
+    Rig rig(4, 4);
+    PixelVector pixels(12);
+    for (size_t n = 0; n < pixels.size(); ++n)
+        pixels[n] = 0xFF000000u | uint32_t(n);
+    const uint32_t* memory = pixels.data();
+
+    struct Refused
+    {
+        const char* name;
+        uint32_t width, height;
+        Pool pool;
+    };
+    const Refused refused[] = {
+        {"a count that does not match", 4, 4, Pool::Managed},
+        {"the default pool, which cannot be locked", 4, 3, Pool::Default},
+        {"no width", 0, 3, Pool::Managed},
+    };
+    for (const Refused& r : refused)
+    {
+        std::shared_ptr<Texture> texture;
+        EXPECT_EQ(Result::InvalidCall, rig.device->createTextureFromPixels(
+                                           r.width, r.height, Format::A8R8G8B8, r.pool, pixels, texture))
+            << r.name;
+        EXPECT_EQ(texture, nullptr) << r.name;
+        ASSERT_EQ(pixels.size(), 12u) << r.name;
+        EXPECT_EQ(pixels.data(), memory) << r.name;
+    }
+
+    std::shared_ptr<Texture> texture;
+    ASSERT_EQ(Result::Ok,
+              rig.device->createTextureFromPixels(4, 3, Format::A8R8G8B8, Pool::Managed, pixels, texture));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(pixels.empty());
+    LockedRect locked;
+    ASSERT_EQ(Result::Ok, texture->lockRect(0, locked, nullptr, lock::ReadOnly));
+    EXPECT_EQ(locked.bits, static_cast<const void*>(memory));
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(
+                reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x],
+                0xFF000000u | (y * 4 + x))
+                << x << "," << y;
+    texture->unlockRect(0);
+}

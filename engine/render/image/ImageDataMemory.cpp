@@ -12,10 +12,16 @@ ImageDataMemory::ImageDataMemory(const std::string& name, int width, int height)
     : ImageData(name, width, height, width, height)
 {
     const size_t count = static_cast<size_t>(getTextureWidth()) * static_cast<size_t>(getTextureHeight());
-    if (count > 0)
-        m_pixels.reset(new (std::nothrow) uint32_t[count]);
-    if (m_pixels)
-        std::fill(m_pixels.get(), m_pixels.get() + count, TRANSPARENT_WHITE);
+    try
+    {
+        // Written here, on the loader thread: memory first written on the main thread would cost
+        // a frame its page faults.
+        m_pixels.assign(count, TRANSPARENT_WHITE);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_pixels = Pixels();
+    }
     setPitch(getTextureWidth() * BYTES_PER_PIXEL);
 }
 

@@ -445,22 +445,31 @@ void ResourceImage::complete(ResourceManagerBase* /*manager*/)
     std::vector<std::shared_ptr<ImageData>> textures;
     for (const auto& staged : m_stagedTextures)
     {
-        // Not cleared first: the copy writes every pixel, the picture, the transparent guard column
-        // and row around it and, past them, what a clear would.
-        std::shared_ptr<ImageData> texture =
-            m_renderer->createImageData(staged->getName(), staged->getWidth(), staged->getHeight(), false);
-        if (!texture || !texture->lock(ImageData::LOCK_WRITE | ImageData::LOCK_DISCARD) || !texture->pixels())
+        // Where the device keeps pixels as the loader cut them, the texture takes them over: no
+        // copy, and no fresh memory first written on this thread.
+        const bool hasAlpha = staged->hasAlpha();
+        const bool isAlphaMask = staged->isAlphaMask();
+        std::shared_ptr<ImageData> texture = m_renderer->takeImageData(*staged);
+        if (!texture)
         {
-            if (texture && texture->isLocked())
-                texture->unlock();
-            setError(ERROR_OUT_OF_MEMORY);
-            dropStaged();
-            return;
+            // Not cleared first: the copy writes every pixel, the picture, the transparent guard
+            // column and row around it and, past them, what a clear would.
+            texture = m_renderer->createImageData(staged->getName(), staged->getWidth(), staged->getHeight(),
+                                                  false);
+            if (!texture || !texture->lock(ImageData::LOCK_WRITE | ImageData::LOCK_DISCARD) ||
+                !texture->pixels())
+            {
+                if (texture && texture->isLocked())
+                    texture->unlock();
+                setError(ERROR_OUT_OF_MEMORY);
+                dropStaged();
+                return;
+            }
+            copyWithGuard(*staged, *texture);
+            texture->unlock();
         }
-        copyWithGuard(*staged, *texture);
-        texture->unlock();
-        texture->setAlpha(staged->hasAlpha());
-        texture->setAlphaMask(staged->isAlphaMask());
+        texture->setAlpha(hasAlpha);
+        texture->setAlphaMask(isAlphaMask);
         texture->setLockedDataValid(false);
         textures.push_back(texture);
     }

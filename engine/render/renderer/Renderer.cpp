@@ -1,5 +1,7 @@
 #include "engine/render/renderer/Renderer.h"
 
+#include "engine/render/image/ImageDataMemory.h"
+
 #include <algorithm>
 
 #include "engine/core/message/MessageIds.h"
@@ -135,6 +137,28 @@ std::shared_ptr<ImageData> Renderer::createImageData(const std::string& name, in
     if (clear)
         clearTransparent(*imageData);
     return imageData;
+}
+
+std::shared_ptr<ImageData> Renderer::takeImageData(ImageDataMemory& staged)
+{
+    const int width = staged.getWidth();
+    const int height = staged.getHeight();
+    if (!staged.hasPixels() || !fitsTexture(width, height) || staged.getTextureWidth() != width ||
+        staged.getTextureHeight() != height)
+        return nullptr;
+    int textureWidth = width, textureHeight = height;
+    fitTextureSize(textureWidth, textureHeight);
+    if (textureWidth != width || textureHeight != height)
+        return nullptr;
+    std::shared_ptr<ImageData> imageData = makeImageDataFrom(staged);
+    if (imageData)
+        imageData->setLastUse(getCreationTime());
+    return imageData;
+}
+
+std::shared_ptr<ImageData> Renderer::makeImageDataFrom(ImageDataMemory& /*staged*/)
+{
+    return nullptr;
 }
 
 std::shared_ptr<ImageData> Renderer::createRenderTarget(const std::string& name, int width, int height,

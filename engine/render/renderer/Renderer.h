@@ -21,6 +21,7 @@ struct BatchEntry;
 class Graphics;
 class Image;
 class ImageData;
+class ImageDataMemory;
 class ImageManager;
 class IndexBuffer;
 class iRenderTarget;
@@ -138,6 +139,10 @@ public:
     // resource loader thread as long as makeImageData is.
     virtual std::shared_ptr<ImageData> createImageData(const std::string& name, int width, int height,
                                                        bool clear);
+    // A texture that takes over the pixels of `staged` (a picture cut on the loader thread) without
+    // copying them; empty, with `staged` untouched, where the back end cannot do that or its
+    // textures need another size. The caller then copies into a createImageData texture.
+    std::shared_ptr<ImageData> takeImageData(ImageDataMemory& staged);
     // A texture that is also a render target (an iRenderTarget), with or without alpha; refused
     // as createImageData.
     virtual std::shared_ptr<ImageData> createRenderTarget(const std::string& name, int width, int height,
@@ -219,6 +224,9 @@ protected:
     // with the image manager where the back end keeps its textures there. Empty on failure.
     virtual std::shared_ptr<ImageData> makeImageData(const std::string& name, int width, int height,
                                                      int textureWidth, int textureHeight) = 0;
+    // Image data of the back end's kind over the pixels of `staged`, whose size is already a
+    // texture size; registered as makeImageData registers. Empty where the back end cannot.
+    virtual std::shared_ptr<ImageData> makeImageDataFrom(ImageDataMemory& staged);
     // Render-target image data (also an iRenderTarget, its self-pointer set).
     virtual std::shared_ptr<ImageData> makeRenderTarget(const std::string& name, int width, int height,
                                                         int textureWidth, int textureHeight, bool alpha) = 0;

@@ -82,6 +82,7 @@ public:
 protected:
     std::shared_ptr<ImageData> makeImageData(const std::string& name, int width, int height, int textureWidth,
                                              int textureHeight) override;
+    std::shared_ptr<ImageData> makeImageDataFrom(ImageDataMemory& staged) override;
     std::shared_ptr<ImageData> makeRenderTarget(const std::string& name, int width, int height,
                                                 int textureWidth, int textureHeight, bool alpha) override;
     void setTextureStage(eTextureStage stage) override;

@@ -1,4 +1,5 @@
 // The Direct3D back end's frames: scenes, batches, presenting, textures and read-back.
+#include "engine/render/image/ImageDataMemory.h"
 #include "engine/render/renderer/d3d9/RendererD3D.h"
 
 #include <algorithm>
@@ -123,6 +124,24 @@ std::shared_ptr<ImageData> RendererD3D::makeImageData(const std::string& name, i
         return nullptr;
     auto imageData =
         std::make_shared<ImageDataD3D>(name, width, height, textureWidth, textureHeight, std::move(texture));
+    registerImageData(imageData, true);
+    return imageData;
+}
+
+std::shared_ptr<ImageData> RendererD3D::makeImageDataFrom(ImageDataMemory& staged)
+{
+    const int width = staged.getWidth();
+    const int height = staged.getHeight();
+    if (!m_device || width > MAX_TEXTURE_SIDE || height > MAX_TEXTURE_SIDE)
+        return nullptr;
+    std::shared_ptr<d3d::Texture> texture;
+    if (!d3d::succeeded(m_device->createTextureFromPixels(uint32_t(width), uint32_t(height),
+                                                          d3d::Format::A8R8G8B8, d3d::Pool::Managed,
+                                                          staged.pixelVector(), texture)) ||
+        !texture)
+        return nullptr;
+    auto imageData =
+        std::make_shared<ImageDataD3D>(staged.getName(), width, height, width, height, std::move(texture));
     registerImageData(imageData, true);
     return imageData;
 }
