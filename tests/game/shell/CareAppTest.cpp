@@ -417,8 +417,8 @@ TEST_F(CareAppTest, TheLaterScreensSectionsAreQueuedOnceTheFirstFrameIsOnScreen)
 {
     std::string sections;
     for (const char* name : {"splash", "fonts", "widgets", "shelltext", QuitConfirmation::SECTION})
-        sections += std::string("<Section name=\"") + name + "\"><Image id=\"art\" file=\"missing_" + name +
-                    ".png\"/></Section>";
+        sections += std::string("<Section name=\"") + name + "\"><Sound id=\"art\" file=\"missing_" + name +
+                    ".ogg\"/></Section>";
     writeFile("data/sections.xml", "<root><Vector id=\"Sections\">" + sections + "</Vector></root>");
     writeDataFolder(
         command("taskmanager") +
@@ -442,7 +442,7 @@ TEST_F(CareAppTest, TheLaterScreensSectionsAreQueuedOnceTheFirstFrameIsOnScreen)
         });
     EXPECT_TRUE(splashLoaded);
     EXPECT_EQ(queuedAtStart, 0);
-    // One picture in each of the four sections, queued once.
+    // One resource in each of the four sections, queued once.
     EXPECT_EQ(queuedAfterFirstPass, 4);
     EXPECT_EQ(queuedAfterSecondPass, 4);
 }

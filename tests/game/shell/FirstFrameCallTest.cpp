@@ -27,9 +27,10 @@ private:
 TEST(FirstFrameCall, CallsOnceAfterTheFirstFramesTasksAndLeavesTheList)
 {
     std::vector<std::string> log;
-    Tovan2::TaskManager tasks;
     LoggingTask frame(log);
     FirstFrameCall call([&log]() { log.push_back("call"); });
+    // Goes before the tasks it lists.
+    Tovan2::TaskManager tasks;
     tasks.addTask(&frame);
     tasks.addTask(&call);
     EXPECT_FALSE(call.hasCalled());
