@@ -239,9 +239,9 @@ TEST_F(ManifestCommandsTest, ResourceManagerWithoutPreloadReturnsOnceTheLoaderIs
 TEST_F(ManifestCommandsTest, PreloadedSectionsAreLoadedBeforeTheCommandReturnsWithoutTheLoaderThread)
 {
     writeFile("sections.xml", "<?xml version=\"1.0\" ?>\n<root><Vector id=\"Sections\">"
-                              "<Section name=\"first\"><Image id=\"a\" file=\"missing_a.png\"/>"
-                              "<Image id=\"b\" file=\"missing_b.png\"/></Section>"
-                              "<Section name=\"later\"><Image id=\"c\" file=\"missing_c.png\"/></Section>"
+                              "<Section name=\"first\"><Sound id=\"a\" file=\"missing_a.ogg\"/>"
+                              "<Sound id=\"b\" file=\"missing_b.ogg\"/></Section>"
+                              "<Section name=\"later\"><Sound id=\"c\" file=\"missing_c.ogg\"/></Section>"
                               "</Vector></root>\n");
     const std::string output =
         run("    <Command name=\"resourcemanager\"><Vector id=\"files\"><Node file=\"sections.xml\"/>"
@@ -253,8 +253,8 @@ TEST_F(ManifestCommandsTest, PreloadedSectionsAreLoadedBeforeTheCommandReturnsWi
     EXPECT_FALSE(resources->getSection("later")->isLoaded());
     EXPECT_FALSE(resources->isRunning());
     EXPECT_TRUE(resources->isLoadingDone());
-    // The missing pictures are reported as any failed load is.
-    EXPECT_NE(output.find("missing_a.png"), std::string::npos) << output;
+    // The missing files are reported as any failed load is.
+    EXPECT_NE(output.find("The resource 'a' did not load"), std::string::npos) << output;
 }
 
 // A command that builds a manager, repeated after something took the first one: the repeat is
