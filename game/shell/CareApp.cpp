@@ -17,6 +17,7 @@
 #include "game/progress/PlayerProfiles.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/shell/CareGameSettings.h"
+#include "game/shell/FirstFrameCall.h"
 #include "game/shell/GameClasses.h"
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogCare.h"
@@ -112,7 +113,7 @@ void CareApp::onGameStart()
     Application::onGameStart();
     createHintManager();
     publishQuitFunction();
-    preloadQuitQuestion();
+    scheduleLaterSections();
     makeFirstScenePending();
 }
 
@@ -150,10 +151,37 @@ void CareApp::publishQuitFunction()
         Tovan2::bindFunction(engineTable, QUIT_FUNCTION, [this]() { showQuitMessage(); });
 }
 
-void CareApp::preloadQuitQuestion()
+void CareApp::loadLaterSections()
 {
-    if (Tovan2::ResourceManager* resources = getResourceManager())
-        resources->loadSection(QuitConfirmation::SECTION, false);
+    Tovan2::ResourceManager* resources = getResourceManager();
+    if (!resources)
+        return;
+    for (const char* section : LATER_SECTIONS)
+        resources->loadSection(section, false);
+    resources->loadSection(QuitConfirmation::SECTION, false);
+}
+
+void CareApp::scheduleLaterSections()
+{
+    releaseFirstFrameCall();
+    Tovan2::TaskManagerTimed* tasks = getTaskManager();
+    if (!tasks)
+    {
+        // No frames to wait for.
+        loadLaterSections();
+        return;
+    }
+    m_afterFirstFrame = std::make_unique<FirstFrameCall>([this]() { loadLaterSections(); });
+    tasks->addTask(m_afterFirstFrame.get());
+}
+
+void CareApp::releaseFirstFrameCall()
+{
+    if (!m_afterFirstFrame)
+        return;
+    if (Tovan2::TaskManagerTimed* tasks = getTaskManager())
+        tasks->removeTask(m_afterFirstFrame.get());
+    m_afterFirstFrame.reset();
 }
 
 void CareApp::showQuitMessage()
@@ -188,6 +216,7 @@ void CareApp::destroyManagers()
     // The game's own managers leave here, before the engine's that they use: the current level
     // holds Lua tables and nodes of the scene.
     releaseHintManager();
+    releaseFirstFrameCall();
     if (m_levelContext)
         m_levelContext->releaseCurrent();
     releaseProfiles();

@@ -15,6 +15,7 @@
 
 class CareGameSettings;
 class DialogCare;
+class FirstFrameCall;
 class HintManager;
 class LevelContext;
 class ShellEffects;
@@ -44,6 +45,9 @@ public:
     // The game's scripts, run in this order after the engine's work for the "lua" command.
     static constexpr const char* MAIN_SCRIPT = "script/Main.lua";
     static constexpr const char* SCENES_SCRIPT = "script/Scenes.lua";
+    // What the screens after the splash draw first (the new-player dialog, the loading scene's
+    // text), loaded in the background from the first frame on.
+    static constexpr const char* LATER_SECTIONS[] = {"fonts", "widgets", "shelltext"};
 
     CareApp();
     // Tears down what is left before the game's services are withdrawn, then the engine's part.
@@ -57,7 +61,8 @@ public:
     // The engine's work, then for the command named exactly "lua" the game's two scripts.
     void executeCommand(const Tovan2::PropertyNode& command) override;
     // Makes the hint manager (a task, the hint services and the Lua global "hintManager"), publishes
-    // the game's Lua functions and makes the scene "splash" pending when it can be made.
+    // the game's Lua functions, makes the scene "splash" pending when it can be made and has what the
+    // screens after the splash draw loaded once the first frame is on screen.
     void onGameStart() override;
     // Takes the game's own managers down before the engine's, the hint manager first; safe to call
     // again.
@@ -98,8 +103,13 @@ private:
     void releaseHintManager();
     void releaseProfiles();
     void makeFirstScenePending();
-    // The quit question's art is loaded early, so that asking never waits for it.
-    void preloadQuitQuestion();
+    // Queues the sections of LATER_SECTIONS, then the quit question's art (so that asking never
+    // waits for it), on the loader thread. Not before the first frame, which shows none of them: the
+    // splash holds its pictures for seconds before the first dialog opens, and decoding them ahead
+    // of the first frame made start-up take half as much memory again.
+    void loadLaterSections();
+    void scheduleLaterSections();
+    void releaseFirstFrameCall();
     void publishQuitFunction();
 
     std::vector<GameClassEntry> m_addedClassEntries;
@@ -132,4 +142,6 @@ private:
     // The tutorial hints and arrows: a task of the application from game start to teardown.
     std::shared_ptr<HintManager> m_hintManager;
     std::optional<Installed<iHintServices>> m_hintsInstalled;
+    // A task of the application from game start until it has made its call or the teardown.
+    std::unique_ptr<FirstFrameCall> m_afterFirstFrame;
 };

@@ -234,6 +234,29 @@ TEST_F(ManifestCommandsTest, ResourceManagerWithoutPreloadReturnsOnceTheLoaderIs
     EXPECT_TRUE(m_app->getResourceManager()->isLoadingDone());
 }
 
+// The sections nothing is drawn without are loaded by the command itself, on the calling thread:
+// the loader thread is not started for them.
+TEST_F(ManifestCommandsTest, PreloadedSectionsAreLoadedBeforeTheCommandReturnsWithoutTheLoaderThread)
+{
+    writeFile("sections.xml", "<?xml version=\"1.0\" ?>\n<root><Vector id=\"Sections\">"
+                              "<Section name=\"first\"><Sound id=\"a\" file=\"missing_a.ogg\"/>"
+                              "<Sound id=\"b\" file=\"missing_b.ogg\"/></Section>"
+                              "<Section name=\"later\"><Sound id=\"c\" file=\"missing_c.ogg\"/></Section>"
+                              "</Vector></root>\n");
+    const std::string output =
+        run("    <Command name=\"resourcemanager\"><Vector id=\"files\"><Node file=\"sections.xml\"/>"
+            "</Vector><Vector id=\"preloadsections\"><Node section=\"first\"/><Node section=\"unknown\"/>"
+            "</Vector></Command>\n");
+    ResourceManager* resources = m_app->getResourceManager();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_TRUE(resources->getSection("first")->isLoaded());
+    EXPECT_FALSE(resources->getSection("later")->isLoaded());
+    EXPECT_FALSE(resources->isRunning());
+    EXPECT_TRUE(resources->isLoadingDone());
+    // The missing files are reported as any failed load is.
+    EXPECT_NE(output.find("The resource 'a' did not load"), std::string::npos) << output;
+}
+
 // A command that builds a manager, repeated after something took the first one: the repeat is
 // refused with a logged error, and whoever holds the first one can still use it.
 struct RepeatCase

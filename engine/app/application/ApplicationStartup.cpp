@@ -94,16 +94,16 @@ void Application::run()
         connectManagers();
     if (stillRunning())
         onGameStart();
-    if (stillRunning())
-    {
+    const bool started = stillRunning();
+    if (started)
         mainLoop();
-        saveAll();
-    }
-    else if (platform::os::isTerminationRequested())
-        saveAll(); // asked to end during the start-up: what is made so far is saved
-    // The loader takes no new section while the managers go.
+    // The loader takes no new section from here on: nothing more will be shown, and the saves and
+    // the managers' teardown should not wait for decodes or hold their memory.
     if (m_resourceManager)
         m_resourceManager->clearLoadProgress();
+    // Also when asked to end during the start-up: what is made so far is saved.
+    if (started || platform::os::isTerminationRequested())
+        saveAll();
     destroyManagers();
 }
 

@@ -213,11 +213,13 @@ void commandResourceManager(Application& app, const PropertyNode& command)
     forEachEnabled(app, command, "files", "file", true,
                    [resources](const std::string& file) { resources->addSectionFile(file); });
     resources->reloadSections();
-    auto queue = [resources](const std::string& section) { resources->loadSection(section, true); };
-    forEachEnabled(app, command, "preloadsections", "section", false, queue);
+    // Nothing is drawn before these are loaded: they load here rather than on the loader thread.
+    forEachEnabled(app, command, "preloadsections", "section", false,
+                   [resources](const std::string& section) { resources->loadSectionNow(section); });
     resources->finishLoading();
     resources->clearLoadProgress();
-    forEachEnabled(app, command, "loadsections", "section", false, queue);
+    forEachEnabled(app, command, "loadsections", "section", false,
+                   [resources](const std::string& section) { resources->loadSection(section, true); });
 }
 
 void commandSoundManager(Application& app, const PropertyNode&)

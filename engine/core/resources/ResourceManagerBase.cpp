@@ -138,6 +138,22 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
     return true;
 }
 
+bool ResourceManagerBase::loadSectionNow(const std::string& name)
+{
+    CallerLock lock(*this);
+    ResourceSectionPtr section = lookupSection(name);
+    if (!section)
+        return false;
+    if (section->isLoaded())
+        return true;
+    section->prepare(this);
+    const bool onLoaderThread = isCurrentThread();
+    for (const auto& entry : section->getResources())
+        if (entry.second && !entry.second->isLoaded())
+            loadResource(entry.first, entry.second, onLoaderThread);
+    return true;
+}
+
 bool ResourceManagerBase::prefetchSection(const std::string& name)
 {
     {

@@ -74,6 +74,10 @@ public:
     // Queues the section: false when it is already complete (an on-demand one always is), true
     // when queued now or before; the answer for an unknown name.
     bool loadSection(const std::string& name, bool answerForAbsent);
+    // Loads the section's unloaded resources now on the calling thread, completing each at once, so
+    // that a picture's decoded copy is gone before the next one is decoded (start-up, where the
+    // caller would only wait for the loader). False when the section is unknown.
+    bool loadSectionNow(const std::string& name);
     // Queues the section behind every section asked for with loadSection, which then ignores it:
     // false when it is unknown or complete (an on-demand one always is), true when queued now or
     // before. A later loadSection of it takes it over as asked for.

@@ -12,6 +12,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
@@ -206,6 +207,10 @@ void SceneSplash::showNextImage()
 void SceneSplash::tick(int ms)
 {
     SceneCare::tick(ms);
+    // What the loader decodes meanwhile for the screens after the splash gets its textures a little
+    // a frame, so that the first dialog does not make them all in one frame.
+    if (Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources())
+        resources->completeLoaded();
     if (m_done && m_decisionArmed)
         decide();
 }

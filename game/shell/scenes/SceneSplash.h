@@ -43,7 +43,8 @@ public:
 
     // At the first show: the black cover, the branding times, the list of pictures, the first step.
     void onInitialized() override;
-    // Once the pictures are over, decides where the game goes (once per arming).
+    // Completes a little of what the loader has decoded; once the pictures are over, decides where
+    // the game goes (once per arming).
     void tick(int ms) override;
     // "NEW_PLAYER" arms the decision again; other commands are ignored.
     void onCommand(const std::string& command, Tovan2::GameNode* sender) override;

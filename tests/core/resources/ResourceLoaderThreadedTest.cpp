@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,6 +105,67 @@ TEST(ThreadedResourceLoader, FinishingTheLoadCompletesEverythingAtOnce)
     for (const auto& resource : resources)
         EXPECT_EQ(resource->completions, 1);
     EXPECT_TRUE(manager.isLoadingDone());
+}
+
+// Writes each load and completion to a shared log, with the thread that did it.
+class LoggingResource : public CountingResource
+{
+public:
+    LoggingResource(std::vector<std::string>& log, std::string name, int failWith = ERROR_NONE)
+        : CountingResource(failWith), m_log(log), m_name(std::move(name))
+    {
+    }
+    void load(Tovan2::ResourceManagerBase* manager) override
+    {
+        m_log.push_back("load " + m_name);
+        onCaller = std::this_thread::get_id() == m_caller;
+        CountingResource::load(manager);
+    }
+    void complete(Tovan2::ResourceManagerBase* manager) override
+    {
+        m_log.push_back("complete " + m_name);
+        CountingResource::complete(manager);
+    }
+
+    bool onCaller = false;
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+    std::thread::id m_caller = std::this_thread::get_id();
+};
+
+// A section loaded now is loaded on the caller's thread, each resource completed before the next is
+// loaded (so no decoded copy waits beside the next one); the loader thread is not started, and a
+// failed resource is reported as on the loader and never completed.
+TEST(ThreadedResourceLoader, ASectionLoadedNowCompletesEachResourceBeforeLoadingTheNext)
+{
+    ResourceManagerBase manager(nullptr, nullptr);
+    std::vector<std::string> log;
+    auto section = makeSection("art");
+    std::vector<std::shared_ptr<LoggingResource>> resources;
+    for (const char* name : {"r0", "r1", "r2"})
+    {
+        const int failWith = std::string(name) == "r1" ? Tovan2::ResourceObject::ERROR_FILE_NOT_FOUND
+                                                       : Tovan2::ResourceObject::ERROR_NONE;
+        resources.push_back(std::make_shared<LoggingResource>(log, name, failWith));
+        section->store(name, resources.back());
+    }
+    manager.addSection(section);
+
+    EXPECT_TRUE(manager.loadSectionNow("art"));
+
+    EXPECT_EQ(log, (std::vector<std::string>{"load r0", "complete r0", "load r1", "load r2", "complete r2"}));
+    for (const auto& resource : resources)
+        EXPECT_TRUE(resource->onCaller);
+    EXPECT_TRUE(section->isLoaded());
+    EXPECT_FALSE(manager.isRunning());
+    EXPECT_TRUE(manager.isLoadingDone());
+    EXPECT_EQ(manager.takeLoadErrors().size(), 1u);
+    // Loaded already: nothing is loaded twice. Unknown: false.
+    EXPECT_TRUE(manager.loadSectionNow("art"));
+    EXPECT_EQ(log.size(), 5u);
+    EXPECT_FALSE(manager.loadSectionNow("unknown"));
 }
 
 TEST(ThreadedResourceLoader, AReleasedSectionLeavesNothingToComplete)

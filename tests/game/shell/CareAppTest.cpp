@@ -1,8 +1,10 @@
 #include "game/shell/CareApp.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/GameEntry.h"
+#include "game/shell/QuitConfirmation.h"
 
 #include "engine/app/players/PlayerManager.h"
+#include "engine/app/resources/ResourceManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -406,6 +408,43 @@ TEST_F(CareAppTest, TheGamesSplashClassMakesTheFirstScene)
         });
     EXPECT_TRUE(splash);
     EXPECT_EQ(output.find("No scene"), std::string::npos) << output;
+}
+
+// The screens after the splash (their fonts, widgets and texts, and the quit question's art) are not
+// loaded ahead of the first frame: their sections are queued for the loader once that frame's pass
+// has run, and only the manifest's preload is there at the start.
+TEST_F(CareAppTest, TheLaterScreensSectionsAreQueuedOnceTheFirstFrameIsOnScreen)
+{
+    std::string sections;
+    for (const char* name : {"splash", "fonts", "widgets", "shelltext", QuitConfirmation::SECTION})
+        sections += std::string("<Section name=\"") + name + "\"><Sound id=\"art\" file=\"missing_" + name +
+                    ".ogg\"/></Section>";
+    writeFile("data/sections.xml", "<root><Vector id=\"Sections\">" + sections + "</Vector></root>");
+    writeDataFolder(
+        command("taskmanager") +
+        "<Command name=\"resourcemanager\"><Vector id=\"files\"><Node file=\"sections.xml\"/>"
+        "</Vector><Vector id=\"preloadsections\"><Node section=\"splash\"/></Vector></Command>\n");
+    bool splashLoaded = false;
+    int queuedAtStart = -1;
+    int queuedAfterFirstPass = -1;
+    int queuedAfterSecondPass = -1;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            Tovan2::ResourceManager* resources = self.getResourceManager();
+            ASSERT_NE(resources, nullptr);
+            splashLoaded = resources->getSection("splash")->isLoaded();
+            queuedAtStart = resources->getQueuedWeight();
+            self.getTaskManager()->run(16);
+            queuedAfterFirstPass = resources->getQueuedWeight();
+            self.getTaskManager()->run(16);
+            queuedAfterSecondPass = resources->getQueuedWeight();
+        });
+    EXPECT_TRUE(splashLoaded);
+    EXPECT_EQ(queuedAtStart, 0);
+    // One resource in each of the four sections, queued once.
+    EXPECT_EQ(queuedAfterFirstPass, 4);
+    EXPECT_EQ(queuedAfterSecondPass, 4);
 }
 
 TEST_F(CareAppTest, WithoutAManifestRunOnlyTearsDownAndTheEntryStillReturns)
