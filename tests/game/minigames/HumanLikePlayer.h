@@ -286,9 +286,14 @@ inline float plan(Removal& game, Hand& hand)
         if (marble->getScaleX() != 1.0f)
             return -1.0f;
         hand.target = marble->getScreenPoint();
-        // Whether the hand drifts into a wall on this drag.
-        hand.mistake = hand.slips();
+        hand.last = -1;
         return hand.reaction() + hand.travelTo(hand.target);
+    }
+    // Whether the hand drifts into a wall on its way to the next gate.
+    if (hand.last != game.getRewards())
+    {
+        hand.last = game.getRewards();
+        hand.mistake = hand.slips();
     }
     const std::vector<Point> way = game.wayToNextGate();
     if (way.size() < 2)
