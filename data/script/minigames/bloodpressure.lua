@@ -58,8 +58,8 @@ MiniGame.describe("BloodPressure", {
         { checkCount = 5, pumpAngleMin = 28, pumpAngleMax = 42, angleDecreasePerSecondUp = 25,
           angleDecreasePerSecondDown = 56, duration = 20000 },
         { checkCount = 6, pumpAngleMin = 24, pumpAngleMax = 38, angleDecreasePerSecondUp = 30,
-          angleDecreasePerSecondDown = 64, duration = 18000 },
+          angleDecreasePerSecondDown = 64, duration = 17000 },
         { checkCount = 7, pumpAngleMin = 20, pumpAngleMax = 34, angleDecreasePerSecondUp = 35,
-          angleDecreasePerSecondDown = 72, duration = 20000 },
+          angleDecreasePerSecondDown = 72, duration = 19000 },
     },
 })

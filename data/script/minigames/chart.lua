@@ -73,8 +73,8 @@ MiniGame.describe("Chart", {
     levels = {
         { duration = 20000, penaltyTime = 2000 },
         { duration = 18000, penaltyTime = 3000 },
-        { duration = 16000, penaltyTime = 3000 },
-        { duration = 14000, penaltyTime = 4000 },
-        { duration = 12000, penaltyTime = 5000 },
+        { duration = 12000, penaltyTime = 3000 },
+        { duration = 8500, penaltyTime = 4000 },
+        { duration = 9500, penaltyTime = 5000 },
     },
 })

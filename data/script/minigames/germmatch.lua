@@ -49,8 +49,8 @@ MiniGame.describe("GermMatch", {
     levels = {
         { minExtraGerms = 5, maxExtraGerms = 7, numMatchingFeatures = 0, penaltyTime = 1500, duration = 25000 },
         { minExtraGerms = 7, maxExtraGerms = 9, numMatchingFeatures = 1, penaltyTime = 2000, duration = 22000 },
-        { minExtraGerms = 9, maxExtraGerms = 12, numMatchingFeatures = 1, penaltyTime = 2000, duration = 20000 },
-        { minExtraGerms = 11, maxExtraGerms = 14, numMatchingFeatures = 2, penaltyTime = 2500, duration = 18000 },
-        { minExtraGerms = 14, maxExtraGerms = 18, numMatchingFeatures = 2, penaltyTime = 3000, duration = 17000 },
+        { minExtraGerms = 9, maxExtraGerms = 12, numMatchingFeatures = 1, penaltyTime = 2000, duration = 16000 },
+        { minExtraGerms = 11, maxExtraGerms = 14, numMatchingFeatures = 2, penaltyTime = 2500, duration = 13000 },
+        { minExtraGerms = 14, maxExtraGerms = 18, numMatchingFeatures = 2, penaltyTime = 3000, duration = 16500 },
     },
 })

@@ -73,8 +73,8 @@ MiniGame.describe("Laser", {
     levels = {
         { allowedStartRadius = 16, allowedBackProgress = -0.25, allowedForwardProgress = 0.25, penaltyTime = 1000, duration = 24000 },
         { allowedStartRadius = 14, allowedBackProgress = -0.2, allowedForwardProgress = 0.2, penaltyTime = 1500, duration = 20000 },
-        { allowedStartRadius = 12, allowedBackProgress = -0.15, allowedForwardProgress = 0.15, penaltyTime = 2000, duration = 18000 },
-        { allowedStartRadius = 10, allowedBackProgress = -0.12, allowedForwardProgress = 0.12, penaltyTime = 2500, duration = 15000 },
-        { allowedStartRadius = 8, allowedBackProgress = -0.1, allowedForwardProgress = 0.1, penaltyTime = 3000, duration = 12000 },
+        { allowedStartRadius = 12, allowedBackProgress = -0.15, allowedForwardProgress = 0.15, penaltyTime = 2000, duration = 14000 },
+        { allowedStartRadius = 10, allowedBackProgress = -0.12, allowedForwardProgress = 0.12, penaltyTime = 2500, duration = 9000 },
+        { allowedStartRadius = 8, allowedBackProgress = -0.1, allowedForwardProgress = 0.1, penaltyTime = 3000, duration = 10200 },
     },
 })

@@ -85,8 +85,8 @@ MiniGame.describe("Removal", {
     levels = {
         { borderPenalty = 1000, duration = 25000 },
         { borderPenalty = 1500, duration = 22000 },
-        { borderPenalty = 2000, duration = 20000 },
-        { borderPenalty = 2500, duration = 18000 },
-        { borderPenalty = 3000, duration = 16000 },
+        { borderPenalty = 2000, duration = 14000 },
+        { borderPenalty = 2500, duration = 8500 },
+        { borderPenalty = 3000, duration = 9500 },
     },
 })

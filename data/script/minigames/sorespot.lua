@@ -31,8 +31,8 @@ MiniGame.describe("SoreSpot", {
     levels = {
         { magnifyFactor = 2.0, magnifyRadius = 40, penaltyTime = 1000, duration = 25000 },
         { magnifyFactor = 2.0, magnifyRadius = 36, penaltyTime = 1500, duration = 24000 },
-        { magnifyFactor = 2.2, magnifyRadius = 36, penaltyTime = 2000, duration = 22000 },
-        { magnifyFactor = 2.4, magnifyRadius = 36, penaltyTime = 2500, duration = 20000 },
-        { magnifyFactor = 2.5, magnifyRadius = 35, penaltyTime = 3000, duration = 22000 },
+        { magnifyFactor = 2.2, magnifyRadius = 36, penaltyTime = 2000, duration = 18000 },
+        { magnifyFactor = 2.4, magnifyRadius = 36, penaltyTime = 2500, duration = 14000 },
+        { magnifyFactor = 2.5, magnifyRadius = 35, penaltyTime = 3000, duration = 17500 },
     },
 })

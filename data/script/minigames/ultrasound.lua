@@ -103,8 +103,8 @@ MiniGame.describe("UltraSound", {
     levels = {
         { heartDuration = 1500, speed = 1.0, duration = 25000 },
         { heartDuration = 1500, speed = 1.4, duration = 22000 },
-        { heartDuration = 1500, speed = 1.8, duration = 18000 },
-        { heartDuration = 1500, speed = 2.2, duration = 16000 },
-        { heartDuration = 1500, speed = 2.6, duration = 14000 },
+        { heartDuration = 1500, speed = 1.8, duration = 13000 },
+        { heartDuration = 1500, speed = 2.2, duration = 9000 },
+        { heartDuration = 1500, speed = 2.6, duration = 11200 },
     },
 })

@@ -80,7 +80,7 @@ MiniGame.describe("XRay", {
         { pieces = 2, duration = 25000 },
         { pieces = 3, duration = 22000 },
         { pieces = 4, duration = 20000 },
-        { pieces = 5, duration = 18000 },
-        { pieces = 6, duration = 17000 },
+        { pieces = 5, duration = 15000 },
+        { pieces = 6, duration = 15600 },
     },
 })

@@ -80,8 +80,8 @@ MiniGame.describe("Yoga", {
     levels = {
         { duration = 25000 },
         { duration = 20000 },
-        { duration = 16000 },
-        { duration = 13000 },
-        { duration = 11000 },
+        { duration = 12000 },
+        { duration = 8500 },
+        { duration = 8000 },
     },
 })

@@ -2,9 +2,9 @@
 // A human-like player of the minigames for the difficulty report: it makes the quick players' moves,
 // but each only after a reaction delay, the pointer's travel at a hand's speed and, where a game asks
 // the eye to search or compare, a little looking; now and then it makes the mistake the game punishes
-// (a wrong germ, bucket, box or search click, a shaky stroke, an aim beside the point), or loses the
-// time of a wasted try where the game has no punishment. It plans a move, waits its time on the
-// game's stepped clock, then makes it.
+// (a wrong germ, bucket, box or search click, a shaky stroke, a drag into a maze wall, an aim beside
+// the point), or loses the time of a wasted try where the game has no punishment. It plans a move,
+// waits its time on the game's stepped clock, then makes it.
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
 #include "tests/game/minigames/bloodpressure/BloodPressurePlayer.h"
 #include "tests/game/minigames/chart/ChartPlayer.h"
@@ -19,6 +19,7 @@
 
 #include "engine/core/containers/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -210,12 +211,39 @@ inline void act(GermMatch& game, Hand& hand)
     }
 }
 
+// The part of the stroke still to burn, on the screen: after a slip a person goes on from where the
+// burn stopped (the guide line shows it), not from the stroke's start, which the game refuses.
+inline std::vector<Point> wayLeft(LaserStroke& stroke)
+{
+    if (stroke.getThreshold() >= 1.0f)
+        return Laser::screenPath(stroke);
+    const Tovan2::Polygon& path = stroke.getPath();
+    std::vector<Point> way;
+    for (int i = 0; i + 1 < path.getVertexCount(); ++i)
+    {
+        const Point a(path.getVertex(i).x, path.getVertex(i).y);
+        const Point b(path.getVertex(i + 1).x, path.getVertex(i + 1).y);
+        const int steps = std::max(1, static_cast<int>(std::ceil(Hand::distance(a, b))));
+        for (int k = 0; way.empty() && k <= steps; ++k)
+        {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            const Point p(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+            float order = 1.0f;
+            if (stroke.orderAt(p, order) && order <= stroke.getThreshold())
+                way.push_back(stroke.GameNode::localToGlobal(p.x, p.y));
+        }
+        if (!way.empty())
+            way.push_back(stroke.GameNode::localToGlobal(b.x, b.y));
+    }
+    return way;
+}
+
 inline float plan(Laser& game, Hand& hand)
 {
     LaserStroke* stroke = game.currentStroke();
     if (!stroke)
         return -1.0f;
-    const std::vector<Point> path = Laser::screenPath(*stroke);
+    const std::vector<Point> path = wayLeft(*stroke);
     if (path.empty())
         return -1.0f;
     hand.target = path.back();
@@ -227,7 +255,7 @@ inline void act(Laser& game, Hand& hand)
     LaserStroke* stroke = game.currentStroke();
     if (!stroke)
         return;
-    std::vector<Point> path = Laser::screenPath(*stroke);
+    std::vector<Point> path = wayLeft(*stroke);
     // A shaky hand leaves the line in the stroke's middle.
     if (hand.mistake)
         for (size_t i = path.size() / 3; i < 2 * path.size() / 3; ++i)
@@ -258,7 +286,14 @@ inline float plan(Removal& game, Hand& hand)
         if (marble->getScaleX() != 1.0f)
             return -1.0f;
         hand.target = marble->getScreenPoint();
+        hand.last = -1;
         return hand.reaction() + hand.travelTo(hand.target);
+    }
+    // Whether the hand drifts into a wall on its way to the next gate.
+    if (hand.last != game.getRewards())
+    {
+        hand.last = game.getRewards();
+        hand.mistake = hand.slips();
     }
     const std::vector<Point> way = game.wayToNextGate();
     if (way.size() < 2)
@@ -266,8 +301,37 @@ inline float plan(Removal& game, Hand& hand)
     hand.target = way[1];
     return Hand::distance(way[0], way[1]) / Pace::TRACE_PX_PER_MS;
 }
-inline void act(Removal& game, Hand&)
+inline void dragTo(Removal& game, const Point& at)
 {
+    const Tovan2::MouseMessageData move(Tovan2::PointF(at.x, at.y), Tovan2::MouseMessageData::ButtonLeft,
+                                        false);
+    game.onMouseMove(&move);
+}
+// The hand drifting sideways off the way until the marble meets a wall; false when none is near.
+inline bool driftIntoWall(Removal& game)
+{
+    const std::vector<Point> way = game.wayToNextGate();
+    const float length = way.size() < 2 ? 0.0f : Hand::distance(way[0], way[1]);
+    if (!(length > 0.0f))
+        return false;
+    const Point side((way[0].y - way[1].y) / length, (way[1].x - way[0].x) / length);
+    for (float off = 2.0f; off <= 60.0f; off += 2.0f)
+        for (const float sign : {1.0f, -1.0f})
+        {
+            dragTo(game, Point(way[0].x + sign * side.x * off, way[0].y + sign * side.y * off));
+            if (game.valueUnderMarble() < game.currentBand().lo)
+                return true;
+        }
+    dragTo(game, way[0]);
+    return false;
+}
+inline void act(Removal& game, Hand& hand)
+{
+    if (game.isDragging() && hand.mistake && driftIntoWall(game))
+    {
+        hand.mistake = false;
+        return;
+    }
     removaltest::playMove(game);
 }
 
