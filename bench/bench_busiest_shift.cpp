@@ -78,7 +78,7 @@ bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
     for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
     {
         CareLevel* shift = game.shift();
-        if (!shift || shift->hasShiftFinished())
+        if (!shift || shift->flow().hasShiftFinished())
         {
             record.finished = shift != nullptr;
             break;
@@ -93,7 +93,7 @@ bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
             lua->doString("benchPlayer.turn()");
         game.frame(&record.times);
         CareLevel* after = game.shift();
-        if (record.resultsFrameMs < 0.0 && after && after->areResultsWritten())
+        if (record.resultsFrameMs < 0.0 && after && after->flow().areResultsWritten())
             record.resultsFrameMs = record.times.wall.back();
     }
     benchsupport::listSlowFrames(record.times);
@@ -107,7 +107,7 @@ bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
         FrameTimes one;
         game.frame(&one);
         CareLevel* after = game.shift();
-        if (after && after->areResultsWritten())
+        if (after && after->flow().areResultsWritten())
             record.resultsFrameMs = one.wall.back();
     }
     record.admitted = lua->doString("return ward and ward.admitted or 0").toInt();

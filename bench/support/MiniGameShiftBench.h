@@ -48,7 +48,7 @@ inline bool playMiniGameShift(int room, int shiftNumber, MiniGameMousePlayer& pl
     for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
     {
         CareLevel* shift = game.shift();
-        if (!shift || shift->hasShiftFinished())
+        if (!shift || shift->flow().hasShiftFinished())
         {
             record.finished = shift != nullptr;
             break;

@@ -281,7 +281,7 @@ public:
         for (; leadIn < kMaxLeadInFrames; ++leadIn)
         {
             CareLevel* current = shift();
-            if (current && current->getShiftState() >= CareLevel::STARTING)
+            if (current && current->flow().getShiftState() >= CareLevel::STARTING)
                 return true;
             frame(nullptr);
         }

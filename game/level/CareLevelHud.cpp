@@ -1,4 +1,4 @@
-#include "game/level/CareLevel.h"
+#include "game/level/CareLevelHud.h"
 
 #include "engine/core/context/Services.h"
 #include "engine/core/geometry/AnchorPoint.h"
@@ -25,6 +25,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelFonts.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/level/CareLevel.h"
 #include "game/level/TableFormat.h"
 #include "game/level/hud/EventBar.h"
 #include "game/progress/HintServices.h"
@@ -166,12 +167,17 @@ void drawnSize(const Tovan2::Sprite& sprite, float& width, float& height)
 
 } // namespace
 
-Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
+CareLevelHud::CareLevelHud(CareLevel& level)
+    : m_level(level), m_storyFade(std::make_shared<Tovan2::ModifierAlpha>(0, 1.0f, 1.0f))
 {
-    Tovan2::GameNode* display = Level::createGui(description);
+}
 
-    m_eventBar = dynamic_cast<EventBar*>(findChild("EVENTBAR", true));
-    if (Tovan2::LuaState* host = getLuaTable().getHost())
+CareLevelHud::~CareLevelHud() = default;
+
+void CareLevelHud::build(Tovan2::GameNode* display)
+{
+    m_eventBar = dynamic_cast<EventBar*>(m_level.findChild("EVENTBAR", true));
+    if (Tovan2::LuaState* host = m_level.getLuaTable().getHost())
     {
         Tovan2::LuaVar globals = host->getGlobals();
         if (EventBar* bar = getEventBar())
@@ -183,32 +189,51 @@ Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
     retire(m_shiftIndicator.peek());
     m_shiftIndicator = nullptr;
     // Only the controls need a display; without one they are all gone.
-    findHudControls(display ? this : nullptr);
-
-    if (Tovan2::Label* indicator = m_shiftIndicator.peek())
-    {
-        iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-        const int room = player && player->hasCurrentPlayer() ? player->getRoomId() : 0;
-        const int shift = player && player->hasCurrentPlayer() ? player->getShiftId() : 0;
-        if (room >= 1 && room <= 5 && shift >= 1 && shift <= 5)
-        {
-            const std::string roomName =
-                Tovan2::getLocalizedText("SEL_ROOM" + std::to_string(room) + "_NAME");
-            indicator->setText(fillTableFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"),
-                                               {roomName, std::to_string(shift)}));
-        }
-        // It stays on screen over the scene's dialogs, not in the display.
-        if (auto* scene = dynamic_cast<Tovan2::GameNode*>(Tovan2::getSceneContext().getCurrentScene()))
-            scene->addChild(indicator);
-    }
-
+    findControls(display ? &m_level : nullptr);
+    showShiftIndicator();
     updateScoreBar();
     updateClock();
     createStoryElements();
-    return display;
 }
 
-void CareLevel::findHudControls(Tovan2::GameNode* root)
+void CareLevelHud::showShiftIndicator()
+{
+    Tovan2::Label* indicator = m_shiftIndicator.peek();
+    if (!indicator)
+        return;
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    const int room = player && player->hasCurrentPlayer() ? player->getRoomId() : 0;
+    const int shift = player && player->hasCurrentPlayer() ? player->getShiftId() : 0;
+    if (room >= 1 && room <= 5 && shift >= 1 && shift <= 5)
+    {
+        const std::string roomName = Tovan2::getLocalizedText("SEL_ROOM" + std::to_string(room) + "_NAME");
+        indicator->setText(fillTableFormat(Tovan2::getLocalizedText("GAME_SHIFT_FORMAT"),
+                                           {roomName, std::to_string(shift)}));
+    }
+    // It stays on screen over the scene's dialogs, not in the display.
+    if (auto* scene = dynamic_cast<Tovan2::GameNode*>(Tovan2::getSceneContext().getCurrentScene()))
+        scene->addChild(indicator);
+}
+
+void CareLevelHud::hideShiftIndicator()
+{
+    if (Tovan2::Label* indicator = m_shiftIndicator.peek())
+        indicator->setVisible(false);
+}
+
+void CareLevelHud::retireShiftIndicator()
+{
+    if (Tovan2::Label* indicator = m_shiftIndicator.peek())
+        indicator->setObsolete(true);
+}
+
+void CareLevelHud::setMenuButtonEnabled(bool enabled)
+{
+    if (Tovan2::Button* button = m_menuButton.peek())
+        button->setEnabled(enabled);
+}
+
+void CareLevelHud::findControls(Tovan2::GameNode* root)
 {
     findControl(root, "BUTTON_MENU", m_menuButton);
     findControl(root, "LABEL_SCORE", m_scoreLabel);
@@ -247,12 +272,12 @@ void CareLevel::findHudControls(Tovan2::GameNode* root)
             Tovan2::logPrintf("CareLevel: the display has no \"%s\"; it stays off\n", control.first);
 }
 
-void CareLevel::createStoryElements()
+void CareLevelHud::createStoryElements()
 {
     float width = 0.0f;
     float height = 0.0f;
     windowSize(width, height);
-    Tovan2::LuaState* host = getLuaTable().getHost();
+    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
     const float topHeight = luaGlobalNumber(host, "storyBarsTopHeight");
     const float bottomHeight = luaGlobalNumber(host, "storyBarsBottomHeight");
     const float skipX = luaGlobalNumber(host, "storyBarsSkipX");
@@ -292,16 +317,18 @@ void CareLevel::createStoryElements()
     const Tovan2::LuaVar& buttonTable = m_skipButton->getLuaTable();
     if (host && buttonTable.isTable() &&
         Tovan2::pushLuaWrapper(*host,
-                               []()
+                               [owner = Tovan2::WeakRef<CareLevel>(&m_level)]()
                                {
-                                   if (auto* level = dynamic_cast<CareLevel*>(Level::getCurrent()))
-                                       level->skipStory();
+                                   // Completes the story animations that have run their time.
+                                   CareLevel* level = owner.peek();
+                                   if (TaskSystem* tasks = level ? level->getTaskSystem() : nullptr)
+                                       tasks->completeTimedOutAnimations();
                                }))
         buttonTable.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
 
     m_storyBarBottom->addChild(m_clickToContinueLabel.get());
     m_storyBarBottom->addChild(m_skipButton.get());
-    if (Layer* gui = layers().getLayer(GUI_LAYER))
+    if (Layer* gui = m_level.layers().getLayer(Level::GUI_LAYER))
     {
         gui->addChild(m_storyBarTop.get());
         gui->addChild(m_storyBarBottom.get());
@@ -310,13 +337,7 @@ void CareLevel::createStoryElements()
         Tovan2::logPrintf("CareLevel: no GUI layer; the story bars are not shown\n");
 }
 
-void CareLevel::skipStory()
-{
-    if (TaskSystem* tasks = getTaskSystem())
-        tasks->completeTimedOutAnimations();
-}
-
-void CareLevel::layoutTargetMarks()
+void CareLevelHud::layoutTargetMarks()
 {
     Tovan2::Sprite* bar = m_scoreBar.peek();
     Tovan2::Sprite* targetArrow = m_targetArrow.peek();
@@ -325,28 +346,29 @@ void CareLevel::layoutTargetMarks()
     Tovan2::Label* expertLabel = m_expertLabel.peek();
     if (!bar || !targetArrow || !expertArrow || !targetLabel || !expertLabel)
         return;
-    const bool showTarget = m_score.getTargetScore() != 0;
-    const bool showExpert = m_score.getExpertScore() != 0 && m_score.getScoreBarMaximum() != 0;
+    const bool showTarget = m_level.score().getTargetScore() != 0;
+    const bool showExpert =
+        m_level.score().getExpertScore() != 0 && m_level.score().getScoreBarMaximum() != 0;
     targetArrow->setVisible(showTarget);
     targetLabel->setVisible(showTarget);
     expertArrow->setVisible(showExpert);
     expertLabel->setVisible(showExpert);
     // A bar without a maximum has no scale to place the marks on.
-    if ((!showTarget && !showExpert) || m_score.getScoreBarMaximum() == 0)
+    if ((!showTarget && !showExpert) || m_level.score().getScoreBarMaximum() == 0)
         return;
 
     const float left = leftEdge(*bar);
     const double width = bar->getWidth();
-    const float tx =
-        static_cast<float>(std::floor(width * m_score.getTargetScore() / m_score.getScoreBarMaximum())) +
-        left;
-    const float ex =
-        static_cast<float>(std::floor(width * m_score.getExpertScore() / m_score.getScoreBarMaximum())) +
-        left;
+    const float tx = static_cast<float>(std::floor(width * m_level.score().getTargetScore() /
+                                                   m_level.score().getScoreBarMaximum())) +
+                     left;
+    const float ex = static_cast<float>(std::floor(width * m_level.score().getExpertScore() /
+                                                   m_level.score().getScoreBarMaximum())) +
+                     left;
     targetArrow->setX(tx);
     expertArrow->setX(ex);
-    targetLabel->setText(groupedNumber(m_score.getTargetScore()));
-    expertLabel->setText(groupedNumber(m_score.getExpertScore()));
+    targetLabel->setText(groupedNumber(m_level.score().getTargetScore()));
+    expertLabel->setText(groupedNumber(m_level.score().getExpertScore()));
 
     float windowWidth = 0.0f;
     float windowHeight = 0.0f;
@@ -366,37 +388,37 @@ void CareLevel::layoutTargetMarks()
     expertLabel->setX(ex + kExpertLabelGap);
 }
 
-void CareLevel::updateScoreBar()
+void CareLevelHud::updateScoreBar()
 {
     // The number beside the bar follows the hearts that have landed; it is written when it changes.
     Tovan2::Label* value = m_scoreValueLabel.peek();
-    if (value && getHeartScore().getShown() != m_scoreValueShown)
+    if (value && m_level.getHeartScore().getShown() != m_scoreValueShown)
     {
-        m_scoreValueShown = getHeartScore().getShown();
+        m_scoreValueShown = m_level.getHeartScore().getShown();
         value->setText(groupedNumber(m_scoreValueShown));
     }
     Tovan2::Sprite* bar = m_scoreBar.peek();
     if (!bar)
         return;
-    const float ratio = m_score.getScoreBarMaximum() < 1
+    const float ratio = m_level.score().getScoreBarMaximum() < 1
                             ? 0.0f
-                            : static_cast<float>(getHeartScore().getShown()) /
-                                  static_cast<float>(m_score.getScoreBarMaximum());
+                            : static_cast<float>(m_level.getHeartScore().getShown()) /
+                                  static_cast<float>(m_level.score().getScoreBarMaximum());
     float width = 0.0f;
     float height = 0.0f;
     drawnSize(*bar, width, height);
     bar->setClipRect(leftEdge(*bar), topEdge(*bar), width * ratio, height);
 }
 
-void CareLevel::updateClock()
+void CareLevelHud::updateClock()
 {
     Tovan2::Sprite* pointer = m_clockPointer.peek();
     ThresholdSprite* fill = m_clockFill.peek();
     Tovan2::Sprite* alert = m_clockAlert.peek();
     if (!pointer || !fill || !alert)
         return;
-    const int duration = clock().getLevelDuration();
-    const float elapsed = clock().getElapsedTime();
+    const int duration = m_level.clock().getLevelDuration();
+    const float elapsed = m_level.clock().getElapsedTime();
     const float done = duration <= 0 ? 0.0f : elapsed / static_cast<float>(duration);
     const float angle = std::min(done * kFullTurn, kFullTurn);
     fill->setProgress(1.0f - done);
@@ -405,20 +427,21 @@ void CareLevel::updateClock()
         shadow->setRotation(angle);
     alert->setAlpha(0.0f);
     const float left = static_cast<float>(duration) - elapsed;
-    if (getHighlightPulse() && left > 0.0f && left < static_cast<float>(kClockAlertMs))
-        alert->setAlpha(getHighlightPulse()->getCurrentAlpha());
+    if (m_level.getHighlightPulse() && left > 0.0f && left < static_cast<float>(kClockAlertMs))
+        alert->setAlpha(m_level.getHighlightPulse()->getCurrentAlpha());
 }
 
-void CareLevel::updateTargetArrows()
+void CareLevelHud::updateTargetArrows()
 {
     Tovan2::Sprite* targetArrow = m_targetArrow.peek();
     Tovan2::Sprite* expertArrow = m_expertArrow.peek();
-    if (m_score.getTargetScore() <= 0 || !targetArrow || !expertArrow)
+    if (m_level.score().getTargetScore() <= 0 || !targetArrow || !expertArrow)
         return;
-    const int shown = getHeartScore().getShown();
-    const bool targetReached = shown >= m_score.getTargetScore();
+    const int shown = m_level.getHeartScore().getShown();
+    const bool targetReached = shown >= m_level.score().getTargetScore();
     // A shift without an expert score has no expert mark to reach.
-    const bool expertReached = m_score.getExpertScore() > 0 && shown >= m_score.getExpertScore();
+    const bool expertReached =
+        m_level.score().getExpertScore() > 0 && shown >= m_level.score().getExpertScore();
     const bool newTarget = targetReached && targetArrow->getFrame() != 1;
     const bool newExpert = expertReached && expertArrow->getFrame() != 1;
     if (newTarget)
@@ -431,7 +454,7 @@ void CareLevel::updateTargetArrows()
     expertArrow->setFrame(expertReached ? 1 : 0);
 }
 
-float CareLevel::storyFadeValue() const
+float CareLevelHud::storyFadeValue() const
 {
     if (!m_storyFade)
         return 1.0f;
@@ -439,8 +462,8 @@ float CareLevel::storyFadeValue() const
     return from + (m_storyFade->getEndAlpha() - from) * m_storyFade->getFraction();
 }
 
-void CareLevel::startStoryFade(float target, int durationMs,
-                               const std::shared_ptr<Tovan2::ModifierGroup>& group)
+void CareLevelHud::startStoryFade(float target, int durationMs,
+                                  const std::shared_ptr<Tovan2::ModifierGroup>& group)
 {
     const float from = storyFadeValue();
     if (m_storyFade)
@@ -452,72 +475,58 @@ void CareLevel::startStoryFade(float target, int durationMs,
         m_storyFade->finish();
 }
 
-void CareLevel::startStory()
+void CareLevelHud::showStoryBars()
 {
-    if (getStoryCounter() < 1)
+    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
+    const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
+    const int barsMs = static_cast<int>(luaGlobalNumber(host, "storyBarsDuration"));
+    float width = 0.0f;
+    float height = 0.0f;
+    windowSize(width, height);
+    stopAnimations(m_storyBarTop.get());
+    stopAnimations(m_storyBarBottom.get());
+    std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Show bars");
+    startStoryFade(0.0f, static_cast<int>(fadeMs * storyFadeValue()), group);
+    if (group && m_storyBarTop && m_storyBarBottom)
     {
-        Tovan2::LuaState* host = getLuaTable().getHost();
-        const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
-        const int barsMs = static_cast<int>(luaGlobalNumber(host, "storyBarsDuration"));
-        float width = 0.0f;
-        float height = 0.0f;
-        windowSize(width, height);
-        stopAnimations(m_storyBarTop.get());
-        stopAnimations(m_storyBarBottom.get());
-        std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Show bars");
-        startStoryFade(0.0f, static_cast<int>(fadeMs * storyFadeValue()), group);
-        if (group && m_storyBarTop && m_storyBarBottom)
-        {
-            group->add(Tovan2::ModifierLocationLine::create(
-                m_storyBarBottom.get(), 0.0f, height - m_storyBarBottom->getHeight(), barsMs, false, 3));
-            group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f,
-                                                            m_storyBarTop->getHeight(), barsMs, false, 3));
-        }
-        if (Tovan2::Button* menu = getMenuButton())
-            menu->setEnabled(false);
-        else
-            Tovan2::logPrintf("CareLevel: no menu button to disable for the story\n");
+        group->add(Tovan2::ModifierLocationLine::create(
+            m_storyBarBottom.get(), 0.0f, height - m_storyBarBottom->getHeight(), barsMs, false, 3));
+        group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, m_storyBarTop->getHeight(),
+                                                        barsMs, false, 3));
     }
-    Level::startStory();
+    if (Tovan2::Button* menu = getMenuButton())
+        menu->setEnabled(false);
+    else
+        Tovan2::logPrintf("CareLevel: no menu button to disable for the story\n");
 }
 
-void CareLevel::endStory()
+void CareLevelHud::hideStoryBars()
 {
-    if (getStoryCounter() >= 1)
+    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
+    const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
+    const int barsMs = static_cast<int>(luaGlobalNumber(host, "storyBarsDuration"));
+    float width = 0.0f;
+    float height = 0.0f;
+    windowSize(width, height);
+    stopAnimations(m_storyBarTop.get());
+    stopAnimations(m_storyBarBottom.get());
+    std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Hide bars");
+    startStoryFade(1.0f, static_cast<int>(fadeMs * (1.0f - storyFadeValue())), group);
+    if (group && m_storyBarTop && m_storyBarBottom)
     {
-        Tovan2::LuaState* host = getLuaTable().getHost();
-        const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
-        const int barsMs = static_cast<int>(luaGlobalNumber(host, "storyBarsDuration"));
-        float width = 0.0f;
-        float height = 0.0f;
-        windowSize(width, height);
-        stopAnimations(m_storyBarTop.get());
-        stopAnimations(m_storyBarBottom.get());
-        std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Hide bars");
-        startStoryFade(1.0f, static_cast<int>(fadeMs * (1.0f - storyFadeValue())), group);
-        if (group && m_storyBarTop && m_storyBarBottom)
-        {
-            group->add(
-                Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, height, barsMs, false, 2));
-            group->add(
-                Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, 0.0f, barsMs, false, 2));
-        }
-        hideSkip();
-        hideClickToContinue();
-        if (Tovan2::Button* menu = getMenuButton())
-            menu->setEnabled(true);
-        else
-            Tovan2::logPrintf("CareLevel: no menu button to enable after the story\n");
+        group->add(
+            Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, height, barsMs, false, 2));
+        group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, 0.0f, barsMs, false, 2));
     }
-    Level::endStory();
+    hideSkip();
+    hideClickToContinue();
+    if (Tovan2::Button* menu = getMenuButton())
+        menu->setEnabled(true);
+    else
+        Tovan2::logPrintf("CareLevel: no menu button to enable after the story\n");
 }
 
-float CareLevel::getStoryFadeAlpha()
-{
-    return m_shiftState == SPECIAL ? 1.0f : storyFadeValue();
-}
-
-void CareLevel::showSkip()
+void CareLevelHud::showSkip()
 {
     if (!m_skipButton)
         return;
@@ -525,7 +534,7 @@ void CareLevel::showSkip()
     fadeIn(m_skipButton.get(), "Show skip button");
 }
 
-void CareLevel::hideSkip()
+void CareLevelHud::hideSkip()
 {
     if (!m_skipButton)
         return;
@@ -533,24 +542,27 @@ void CareLevel::hideSkip()
     fadeOutAfterDelay(m_skipButton.get(), "Hide skip button");
 }
 
-void CareLevel::showClickToContinue()
+void CareLevelHud::showClickToContinue()
 {
     if (m_clickToContinueLabel)
         fadeIn(m_clickToContinueLabel.get(), "Show click to continue label");
 }
 
-void CareLevel::hideClickToContinue()
+void CareLevelHud::hideClickToContinue()
 {
     if (m_clickToContinueLabel)
         fadeOutAfterDelay(m_clickToContinueLabel.get(), "Hide click to continue label");
 }
 
-bool CareLevel::onClick(Object* /*object*/)
+void CareLevelHud::updateSkipButton()
 {
-    if (iHintServices* hints = Tovan2::findService<iHintServices>())
-    {
-        hints->removeArrows("entertaining_arrow_2", true);
-        hints->removeArrows("entertaining_arrow_1", true);
-    }
-    return false;
+    if (!m_skipButton)
+        return;
+    TaskSystem* tasks = m_level.getTaskSystem();
+    const bool skippable =
+        m_level.isInStoryMode() && m_level.isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
+    if (skippable && !m_skipButton->isEnabled())
+        showSkip();
+    else if (!skippable && m_skipButton->isEnabled())
+        hideSkip();
 }

@@ -37,10 +37,11 @@ void bindProperties(const LuaVar& levelClass)
     bindGetter(levelClass, "getCurrentRoom", "currentRoom",
                [](CareLevel* self) { return self->getCurrentRoom(); });
     bindGetter(levelClass, "getAutoStartShift", "autoStartShift",
-               [](CareLevel* self) { return self->getAutoStartShift(); });
+               [](CareLevel* self) { return self->flow().getAutoStartShift(); });
     bindSetter(levelClass, "setAutoStartShift", "autoStartShift",
-               [](CareLevel* self, bool autoStart) { self->setAutoStartShift(autoStart); });
-    bindGetter(levelClass, "getEventBar", "eventBar", [](CareLevel* self) { return self->getEventBar(); });
+               [](CareLevel* self, bool autoStart) { self->flow().setAutoStartShift(autoStart); });
+    bindGetter(levelClass, "getEventBar", "eventBar",
+               [](CareLevel* self) { return self->hud().getEventBar(); });
     // The patients under the game layer, in walk order.
     bindGetter(levelClass, "getPatients", "patients",
                [](CareLevel* self) { return patientList(self, self->collectPatients(false)); });
@@ -49,7 +50,7 @@ void bindProperties(const LuaVar& levelClass)
     bindGetter(levelClass, "getInputEnabled", "inputEnabled",
                [](CareLevel* self) { return self->isInputEnabled(); });
     bindGetter(levelClass, "getHasShiftFinished", "hasShiftFinished",
-               [](CareLevel* self) { return self->hasShiftFinished(); });
+               [](CareLevel* self) { return self->flow().hasShiftFinished(); });
     bindGetter(levelClass, "getResident", "resident", [](CareLevel* self) { return self->getResident(); });
     bindGetter(levelClass, "getMiniGameLayer", "miniGameLayer",
                [](CareLevel* self) { return self->layers().getLayer(Level::MINI_GAME_LAYER); });
@@ -59,9 +60,9 @@ void bindProperties(const LuaVar& levelClass)
     bindGetter(levelClass, "getHasDroolPatients", "hasDroolPatients",
                [](CareLevel* self) { return self->hasDroolPatients(); });
     bindGetter(levelClass, "getAddLevelTime", "addLevelTime",
-               [](CareLevel* self) { return self->getAddLevelTime(); });
+               [](CareLevel* self) { return self->flow().getAddLevelTime(); });
     bindSetter(levelClass, "setAddLevelTime", "addLevelTime",
-               [](CareLevel* self, bool add) { self->setAddLevelTime(add); });
+               [](CareLevel* self, bool add) { self->flow().setAddLevelTime(add); });
     bindGetter(levelClass, "getAreAllStationsFilled", "areAllStationsFilled",
                [](CareLevel* self) { return self->areAllStationsFilled(); });
 }
@@ -73,23 +74,23 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "getRoom", [](CareLevel* self, LuaVar key) { return self->getRoom(key); });
     // Hooks for scripts to replace; the class's own do nothing.
     bindMethod(levelClass, "onInitialized", nothing);
-    bindMethod(levelClass, "shiftStart", [](CareLevel* self) { self->shiftStart(); });
-    bindMethod(levelClass, "shiftStartEnd", [](CareLevel* self) { self->shiftStartEnd(); });
-    bindMethod(levelClass, "shiftFinish", [](CareLevel* self) { self->shiftFinish(); });
-    bindMethod(levelClass, "shiftPendingFinish", [](CareLevel* self) { self->shiftPendingFinish(); });
+    bindMethod(levelClass, "shiftStart", [](CareLevel* self) { self->flow().shiftStart(); });
+    bindMethod(levelClass, "shiftStartEnd", [](CareLevel* self) { self->flow().shiftStartEnd(); });
+    bindMethod(levelClass, "shiftFinish", [](CareLevel* self) { self->flow().shiftFinish(); });
+    bindMethod(levelClass, "shiftPendingFinish", [](CareLevel* self) { self->flow().shiftPendingFinish(); });
     bindMethod(levelClass, "enterShop",
                [](CareLevel* self, Tovan2::GameNode* dialog, int room, int shift)
-               { self->enterShop(dialog, room, shift); });
-    bindMethod(levelClass, "onShiftStartBegin", [](CareLevel* self) { self->onShiftStartBegin(); });
+               { self->flow().enterShop(dialog, room, shift); });
+    bindMethod(levelClass, "onShiftStartBegin", [](CareLevel* self) { self->flow().onShiftStartBegin(); });
     bindMethod(levelClass, "onShiftStartEnd", nothing);
     bindMethod(levelClass, "onShiftPendingFinish", nothing);
-    bindMethod(levelClass, "onShiftFinish", [](CareLevel* self) { self->onShiftFinish(); });
-    bindMethod(levelClass, "onShiftFinishEnd", [](CareLevel* self) { self->onShiftFinishEnd(); });
-    bindMethod(levelClass, "showClickToContinue", [](CareLevel* self) { self->showClickToContinue(); });
-    bindMethod(levelClass, "hideClickToContinue", [](CareLevel* self) { self->hideClickToContinue(); });
-    bindMethod(levelClass, "showSkip", [](CareLevel* self) { self->showSkip(); });
-    bindMethod(levelClass, "hideSkip", [](CareLevel* self) { self->hideSkip(); });
-    bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->setSpecialState(); });
+    bindMethod(levelClass, "onShiftFinish", [](CareLevel* self) { self->flow().onShiftFinish(); });
+    bindMethod(levelClass, "onShiftFinishEnd", [](CareLevel* self) { self->flow().onShiftFinishEnd(); });
+    bindMethod(levelClass, "showClickToContinue", [](CareLevel* self) { self->hud().showClickToContinue(); });
+    bindMethod(levelClass, "hideClickToContinue", [](CareLevel* self) { self->hud().hideClickToContinue(); });
+    bindMethod(levelClass, "showSkip", [](CareLevel* self) { self->hud().showSkip(); });
+    bindMethod(levelClass, "hideSkip", [](CareLevel* self) { self->hud().hideSkip(); });
+    bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->flow().setSpecialState(); });
     bindMethod(levelClass, "incPatientsHelped", [](CareLevel* self) { self->incPatientsHelped(); });
     bindMethod(levelClass, "addHeartScoreWithFloater",
                [](CareLevel* self, int hearts, float x, float y, bool golden)
@@ -107,18 +108,19 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "bm_incNumPatientsLostShift",
                [](CareLevel* self) { self->score().incNumPatientsLostShift(); });
     bindMethod(levelClass, "bm_activateNoClothesTimer",
-               [](CareLevel* self) { self->activateNoClothesTimer(); });
-    bindMethod(levelClass, "bm_onRestockBathrobes", [](CareLevel* self) { self->onRestockBathrobes(); });
+               [](CareLevel* self) { self->record().activateNoClothesTimer(); });
+    bindMethod(levelClass, "bm_onRestockBathrobes",
+               [](CareLevel* self) { self->record().onRestockBathrobes(); });
     bindMethod(levelClass, "incPausedForMinigame", [](CareLevel* self) { self->incPausedForMinigame(); });
     bindMethod(levelClass, "decPausedForMinigame", [](CareLevel* self) { self->decPausedForMinigame(); });
     bindMethod(levelClass, "startGame",
-               [](CareLevel* self, LuaVar description) { self->startGame(description); });
+               [](CareLevel* self, LuaVar description) { self->flow().startGame(description); });
     bindMethod(levelClass, "doFloater",
                [](CareLevel* self, std::string text, float x, float y)
                { return self->doFloater(text, x, y); });
     // Another class's object arrives as null: nothing sounds.
     bindMethod(levelClass, "playDoorSound",
-               [](CareLevel* self, SpriteExt* sprite) { self->playDoorSound(sprite); });
+               [](CareLevel* self, SpriteExt* sprite) { self->sounds().playDoorSound(sprite); });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // the results written into the player's profile at its end and the play record of the shift.
 #include "game/level/CareLevel.h"
 
-#include "engine/app/metrics/PlayRecorder.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
@@ -92,11 +91,6 @@ std::shared_ptr<Tovan2::ParticleLibrary> findParticles(const std::string& name)
     Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = engine ? engine->getResources() : nullptr;
     return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name) : nullptr;
-}
-
-void addInt(Tovan2::PropertyNode& record, const char* key, int value)
-{
-    record.add(new Tovan2::PropertyValue(key, static_cast<int32_t>(value)));
 }
 
 } // namespace
@@ -248,7 +242,7 @@ void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
 
 Tovan2::Sprite* CareLevel::findScoreBar() const
 {
-    if (Tovan2::Sprite* bar = m_scoreBar.peek())
+    if (Tovan2::Sprite* bar = m_hud.getScoreBar())
         return bar;
     Tovan2::GameNode* gui = getGui();
     return gui ? dynamic_cast<Tovan2::Sprite*>(gui->findChild("BAR_SCORE", true)) : nullptr;
@@ -263,25 +257,6 @@ void CareLevel::incPatientsHelped()
     if (helped == kMentorPatients && player && player->getRoomId() == 1 && player->getShiftId() == 1)
         if (TaskSystem* tasks = getTaskSystem())
             tasks->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");
-}
-
-void CareLevel::activateNoClothesTimer()
-{
-    ++m_noClothesCount;
-    m_noClothesSince = static_cast<int>(clock().getElapsedTime());
-}
-
-void CareLevel::onRestockBathrobes()
-{
-    Tovan2::iPlayRecorder* recorder = Tovan2::findService<Tovan2::iPlayRecorder>();
-    if (m_noClothesSince > 0 && recorder)
-    {
-        auto restock = std::make_shared<Tovan2::PropertyNode>("Restock", "");
-        restock->add(new Tovan2::PropertyValue("time", clock().getElapsedTime() -
-                                                           static_cast<float>(m_noClothesSince)));
-        recorder->addEvent(restock);
-    }
-    m_noClothesSince = 0;
 }
 
 void CareLevel::addWalkedDistance(float distance)
@@ -380,48 +355,6 @@ void CareLevel::showLosingHint(Tovan2::GameNode* shiftEndDialog)
         return;
     hint->setLocation(kLosingHintX, kLosingHintY);
     Tovan2::GameTree::appendChild(hint, shiftEndDialog);
-}
-
-// ---- the play record ----
-
-void CareLevel::recordShiftEnd()
-{
-    if (!m_shiftRecord || !Tovan2::findService<Tovan2::iPlayRecorder>())
-        return;
-    Tovan2::PropertyNode& record = *m_shiftRecord;
-    const int score = getHeartScore().getTarget();
-    addInt(record, "score", score);
-    record.addBool("target", score >= m_score.getTargetScore());
-    record.addBool("expert", score >= m_score.getExpertScore());
-    addInt(record, "specialStationCount", m_score.getSpecialStationCount());
-    addInt(record, "noclothes", m_noClothesCount);
-    addInt(record, "numGoldPatients", m_score.getNumGoldPatients());
-    addInt(record, "numPatientsLostOnEnter", m_score.getNumPatientsLostOnEnter());
-    addInt(record, "numPatientsLostShift", m_score.getNumPatientsLostShift());
-    const std::shared_ptr<Event>& event = getEvent();
-    record.addBool("eventWon", event && event->getLuaTable()["won"].value().toBool());
-}
-
-void CareLevel::recordShiftTime()
-{
-    if (m_shiftRecord && Tovan2::findService<Tovan2::iPlayRecorder>())
-        m_shiftRecord->add(new Tovan2::PropertyValue("time", clock().getElapsedTime()));
-}
-
-void CareLevel::submitShiftRecord()
-{
-    Tovan2::iPlayRecorder* recorder = Tovan2::findService<Tovan2::iPlayRecorder>();
-    // The record belongs to the session this level began; a closed one takes nothing more.
-    if (!m_shiftRecord || !recorder || !recorder->isRecording())
-        return;
-    std::shared_ptr<Tovan2::PropertyNode> record = std::move(m_shiftRecord);
-    m_shiftRecord.reset();
-    // A level that recorded nothing of a shift was a story scene.
-    if (record->size() == 0)
-        record->setName("StoryData");
-    record->add(new Tovan2::PropertyValue("time", clock().getElapsedTime()));
-    recorder->addEvent(record);
-    recorder->endSession();
 }
 
 Tovan2::Sprite* CareLevel::doFloater(const std::string& text, float x, float y)

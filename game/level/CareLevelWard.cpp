@@ -271,7 +271,8 @@ std::vector<Patient*> CareLevel::collectSpecialPatients()
 
 bool CareLevel::isDroolingHandled() const
 {
-    return getStoryCounter() <= 0 && (m_shiftState == RUNNING || m_shiftState == PENDING_FINISH);
+    return getStoryCounter() <= 0 &&
+           (m_flow.getShiftState() == RUNNING || m_flow.getShiftState() == PENDING_FINISH);
 }
 
 bool CareLevel::isDroolPickupCandidate(Patient* patient)
@@ -280,7 +281,7 @@ bool CareLevel::isDroolPickupCandidate(Patient* patient)
         patient->getPatientState() != PatientState::DROOL ||
         (patient->getSpriteFlags() & Patient::DROOL_FLAG) == 0)
         return false;
-    if (m_timeUp)
+    if (m_flow.isTimeUp())
         return true;
     GridNode* cell = patient->getWorkTarget().getGridNode();
     return !cell || cell->getReserved() == 0;
@@ -386,14 +387,6 @@ bool CareLevel::canShowHint()
     if (scene && scene->findDialog("DIALOG_HINT"))
         return false;
     return !isMiniGameOpen();
-}
-
-void CareLevel::playDoorSound(SpriteExt* sprite)
-{
-    if (!sprite || m_doorSoundTimer.getDuration() < 0 || !m_doorSoundTimer.isExpired())
-        return;
-    playPannedSound("SND_NEW_PATIENT:sound", sprite->getScreenX());
-    m_doorSoundTimer.reset();
 }
 
 bool CareLevel::areAllStationsFilled()

@@ -16,6 +16,7 @@
 #include "game/level/LevelContext.h"
 #include "game/progress/PlayerProfiles.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/shell/AppQueries.h"
 #include "game/shell/CareGameSettings.h"
 #include "game/shell/FirstFrameCall.h"
 #include "game/shell/GameClasses.h"
@@ -45,7 +46,9 @@ CareApp::CareApp()
       m_playerProgress(std::make_unique<PlayerProgress>()), m_progressAsQueries(m_playerProgress.get()),
       m_progressAsCare(m_playerProgress.get()), m_trophyHost(std::make_unique<TrophyHost>(*this)),
       m_trophyHostInstalled(m_trophyHost.get()), m_settingsHostInstalled(this),
-      m_shopBuilder(makeShopBuilder()), m_shopBuilderInstalled(m_shopBuilder.get())
+      m_shopBuilder(makeShopBuilder()), m_shopBuilderInstalled(m_shopBuilder.get()),
+      m_appQueries(std::make_unique<AppQueries>(*this)), m_windowInstalled(m_appQueries.get()),
+      m_cheatsInstalled(m_appQueries.get()), m_ownTextsInstalled(m_appQueries.get())
 {
 }
 

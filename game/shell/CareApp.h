@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class AppQueries;
 class CareGameSettings;
 class DialogCare;
 class FirstFrameCall;
@@ -29,13 +30,16 @@ class iCareProgress;
 class iCurrentLevel;
 class iCurrentProfile;
 class iHintServices;
+class iOwnTexts;
 class iLevelServices;
 class iPlayerQueries;
 class iProgressLevelServices;
 class iQuitQuestion;
+class iSceneCheats;
 class iShellServices;
 class iShopBuilder;
 class iTrophyServices;
+class iWindowQueries;
 
 class CareApp : public Tovan2::Application, public iSettingsHost
 {
@@ -136,6 +140,12 @@ private:
     // Builds the shop the ward gives way to between shifts.
     std::unique_ptr<ShopBuilder> m_shopBuilder;
     Installed<iShopBuilder> m_shopBuilderInstalled;
+    // Answers what the ward, the scenes, the dialogs and the minigames ask of the window, the cheats
+    // and the game's own texts.
+    std::unique_ptr<AppQueries> m_appQueries;
+    Installed<iWindowQueries> m_windowInstalled;
+    Installed<iSceneCheats> m_cheatsInstalled;
+    Installed<iOwnTexts> m_ownTextsInstalled;
     // The player manager's profiles, from its creation to the managers' teardown.
     std::unique_ptr<PlayerProfiles> m_profiles;
     std::optional<Installed<iCurrentProfile>> m_profilesInstalled;

@@ -1,9 +1,8 @@
 #include "game/minigames/sorespot/SoreSpot.h"
 
-#include "engine/app/application/Application.h"
-#include "engine/app/window/GameWindow.h"
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/geometry/AnchorPoint.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/message/InputMessageData.h"
@@ -21,6 +20,7 @@
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/sorespot/Magnify.h"
 #include "game/minigames/sorespot/SoreSpotLayout.h"
+#include "game/world/context/WindowQueries.h"
 #include "game/world/sound/WorldSound.h"
 
 #include <cmath>
@@ -351,12 +351,10 @@ void SoreSpot::placeLens()
     else
         m_lens->setAlpha(1.0f);
     addComponent(m_lens.get(), false);
-    Tovan2::Application* application = Tovan2::getApplication();
-    if (Tovan2::GameWindow* window = application ? application->getGameWindow() : nullptr)
-    {
-        const Tovan2::Point_t<int> pointer = window->getMousePosition();
+    iWindowQueries* window = Tovan2::findService<iWindowQueries>();
+    Tovan2::Point_t<int> pointer;
+    if (window && window->getMousePosition(pointer))
         moveLensTo(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
-    }
     m_lensMode = true;
 }
 

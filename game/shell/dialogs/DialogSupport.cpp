@@ -1,7 +1,5 @@
 #include "game/shell/dialogs/DialogSupport.h"
 
-#include "engine/app/application/Application.h"
-#include "engine/app/strings/BasicProperties.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
@@ -11,6 +9,7 @@
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/OwnTexts.h"
 
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name)
 {
@@ -38,14 +37,9 @@ CarePlayer* currentGamePlayer()
 
 bool findOwnText(const std::string& id, std::string& text)
 {
-    Tovan2::Application* application = Tovan2::getApplication();
-    if (application && application->getBasicProperties())
-    {
-        if (!application->getBasicProperties()->hasString(id))
-            return false;
-        text = application->getBasicProperties()->getString(id);
-        return true;
-    }
+    iOwnTexts* own = Tovan2::findService<iOwnTexts>();
+    if (own && own->hasOwnTexts())
+        return own->findOwnText(id, text);
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     return context && context->lookupText(id, text) && !text.empty();
 }

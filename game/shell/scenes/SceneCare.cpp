@@ -1,7 +1,5 @@
 #include "game/shell/scenes/SceneCare.h"
 
-#include "engine/app/application/Application.h"
-#include "engine/app/cheats/CheatManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -11,6 +9,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "game/shell/QuitQuestion.h"
 #include "game/shell/dialogs/DialogYesNo.h"
+#include "game/shell/scenes/SceneCheats.h"
 
 #include <string>
 
@@ -52,8 +51,7 @@ SceneCare::~SceneCare()
 
 void SceneCare::removeCheats()
 {
-    Tovan2::Application* application = Tovan2::getApplication();
-    if (Tovan2::CheatManager* cheats = application ? application->getCheatManager() : nullptr)
+    if (iSceneCheats* cheats = Tovan2::findService<iSceneCheats>())
         cheats->removeCheatsOf(this);
 }
 

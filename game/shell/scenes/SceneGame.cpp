@@ -97,7 +97,7 @@ void SceneGame::createLevel()
 
     if (toShop)
     {
-        m_level->exitLevel();
+        m_level->flow().exitLevel();
         m_level->music().setMusic(std::string());
     }
 }

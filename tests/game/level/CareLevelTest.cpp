@@ -162,7 +162,7 @@ TEST_F(CareLevelTest, TheShiftsClockStandsWhileTheLevelIsSuspended)
     CareLevel* made = makeCareLevel("{class = 'CareLevel'}");
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
-    made->shiftStartEnd();
+    made->flow().shiftStartEnd();
     EXPECT_TRUE(made->needsToAddLevelTime());
     made->setSuspended(true);
     EXPECT_FALSE(made->needsToAddLevelTime());

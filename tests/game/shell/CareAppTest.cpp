@@ -19,9 +19,12 @@
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/shell/dialogs/OwnTexts.h"
 #include "game/shell/effects/ShellEffects.h"
 #include "game/shell/hints/HintManager.h"
+#include "game/shell/scenes/SceneCheats.h"
 #include "game/shell/scenes/SceneSplash.h"
+#include "game/world/context/WindowQueries.h"
 #include "tests/app/ApplicationTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +279,37 @@ TEST_F(CareAppTest, TheShellsEffectsServeTheWorldWhileTheApplicationLives)
              { installed = dynamic_cast<ShellEffects*>(Tovan2::findService<iShellServices>()) != nullptr; });
     EXPECT_TRUE(installed);
     EXPECT_EQ(Tovan2::findService<iShellServices>(), nullptr);
+}
+
+// The window, the scenes' cheats and the game's own texts are answered from the application's
+// managers of the moment while the application lives; without a window the pointer is unknown.
+TEST_F(CareAppTest, TheWindowCheatsAndOwnTextsAreAnsweredWhileTheApplicationLives)
+{
+    writeDataFolder("");
+    bool installed = false;
+    bool fullscreenAgrees = false;
+    bool pointerKnown = true;
+    bool ownTextsAgree = false;
+    runProbe(
+        [&](ProbeCareApp& self)
+        {
+            iWindowQueries* window = Tovan2::findService<iWindowQueries>();
+            iOwnTexts* texts = Tovan2::findService<iOwnTexts>();
+            installed = window && texts && Tovan2::findService<iSceneCheats>();
+            if (!installed)
+                return;
+            fullscreenAgrees = window->isFullscreen() == self.isFullscreen();
+            Tovan2::Point_t<int> at;
+            pointerKnown = window->getMousePosition(at);
+            ownTextsAgree = texts->hasOwnTexts() == (self.getBasicProperties() != nullptr);
+        });
+    EXPECT_TRUE(installed);
+    EXPECT_TRUE(fullscreenAgrees);
+    EXPECT_FALSE(pointerKnown) << "the probe runs without a window";
+    EXPECT_TRUE(ownTextsAgree);
+    EXPECT_EQ(Tovan2::findService<iWindowQueries>(), nullptr);
+    EXPECT_EQ(Tovan2::findService<iSceneCheats>(), nullptr);
+    EXPECT_EQ(Tovan2::findService<iOwnTexts>(), nullptr);
 }
 
 // The current profile answers what the level and the care ask of the player; the progress saves

@@ -143,7 +143,7 @@ inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* pa
     if (desc.readString("heroName", heroName))
         level->setHero(level->findObject(heroName));
     if (running)
-        level->shiftStartEnd();
+        level->flow().shiftStartEnd();
     return level;
 }
 

@@ -126,7 +126,7 @@ protected:
         if (shift)
         {
             scene->removeAllDialogs();
-            shift->layoutTargetMarks();
+            shift->hud().layoutTargetMarks();
         }
         return shift;
     }
@@ -200,18 +200,18 @@ TEST_F(HudData, EveryControlTheShiftLooksUpIsThereWithItsClass)
     auto* indicator = dynamic_cast<Tovan2::Label*>(shown ? shown : scene->findChild("SHIFT_INDICATOR", true));
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->getText().str(), "Children's Ward · Shift 3");
-    EXPECT_EQ(shift->getEventBar(), shift->findChild("EVENTBAR", true));
+    EXPECT_EQ(shift->hud().getEventBar(), shift->findChild("EVENTBAR", true));
     EXPECT_TRUE(truth("eventBar ~= nil"));
     // The score caption is the string table's; the number starts at 0.
     EXPECT_EQ(dynamic_cast<Tovan2::Label*>(shift->findChild("LABEL_SCORE", true))->getText().str(), "Hearts");
     EXPECT_EQ(dynamic_cast<Tovan2::Label*>(shift->findChild("LABEL_SCORE_VALUE", true))->getText().str(),
               "0");
     // Story mode has its pictures and fonts: the skip button and the prompt.
-    ASSERT_NE(shift->getSkipButton(), nullptr);
-    EXPECT_TRUE(showsPicture(shift->getSkipButton()));
-    ASSERT_NE(shift->getClickToContinueLabel(), nullptr);
-    EXPECT_EQ(shift->getClickToContinueLabel()->getText().str(), "Click to continue");
-    EXPECT_GT(shift->getClickToContinueLabel()->getWidth(), 0.0f) << "the prompt's font did not load";
+    ASSERT_NE(shift->hud().getSkipButton(), nullptr);
+    EXPECT_TRUE(showsPicture(shift->hud().getSkipButton()));
+    ASSERT_NE(shift->hud().getClickToContinueLabel(), nullptr);
+    EXPECT_EQ(shift->hud().getClickToContinueLabel()->getText().str(), "Click to continue");
+    EXPECT_GT(shift->hud().getClickToContinueLabel()->getWidth(), 0.0f) << "the prompt's font did not load";
 }
 
 TEST_F(HudData, EveryPictureAndFontOfTheSectionFileLoads)
@@ -250,7 +250,7 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     shift->addHeartScore(310, true);
 
     // The event: 12 of 20, its curtain up.
-    EventBar* event = shift->getEventBar();
+    EventBar* event = shift->hud().getEventBar();
     ASSERT_NE(event, nullptr);
     texts["TEST_EVENT"] = "Flowers";
     event->setDescription("TEST_EVENT");
@@ -298,7 +298,7 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
 
-    EXPECT_EQ(shift->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(shift->flow().getShiftState(), CareLevel::RUNNING);
     EXPECT_EQ(ann->getHealth(), 2);
     EXPECT_EQ(bob->getHealth(), 4);
     EXPECT_EQ(event->getValueLabel()->getText().str(), "12/20");
@@ -310,12 +310,12 @@ TEST_F(HudData, StoryModeCoversTheDisplayWithItsBarsAndPrompt)
     CareLevel* shift = shiftWithDisplay();
     ASSERT_NE(shift, nullptr);
     shift->startStory();
-    shift->showClickToContinue();
+    shift->hud().showClickToContinue();
     for (int ms = 0; ms < 1000; ms += kFrame)
         step(kFrame);
-    ASSERT_FLOAT_EQ(shift->getStoryBarBottom()->getY(), kHeight - number("storyBarsBottomHeight"));
-    EXPECT_FALSE(shift->getMenuButton()->isEnabled());
-    EXPECT_FLOAT_EQ(shift->getClickToContinueLabel()->getAlpha(), 1.0f);
+    ASSERT_FLOAT_EQ(shift->hud().getStoryBarBottom()->getY(), kHeight - number("storyBarsBottomHeight"));
+    EXPECT_FALSE(shift->hud().getMenuButton()->isEnabled());
+    EXPECT_FLOAT_EQ(shift->hud().getClickToContinueLabel()->getAlpha(), 1.0f);
     expectFrame(*shift, "hud_data_story");
 }
 

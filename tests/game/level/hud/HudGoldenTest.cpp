@@ -431,7 +431,7 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     scene->removeAllDialogs();
     ASSERT_EQ(shift->score().getTargetScore(), 1200);
     ASSERT_EQ(shift->score().getExpertScore(), 1800);
-    shift->layoutTargetMarks();
+    shift->hud().layoutTargetMarks();
 
     // The floor under the ward, and a bed.
     auto* floorPatch = new Tovan2::Sprite(0.0f, 50.0f, nullptr);
@@ -450,7 +450,7 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     shift->addHeartScore(1500, true);
 
     // The event: 12 of 20 flowers, its curtain up.
-    EventBar* event = shift->getEventBar();
+    EventBar* event = shift->hud().getEventBar();
     ASSERT_NE(event, nullptr);
     event->setDescriptionText("Flowers");
     event->setShowAsInteger(true);
@@ -476,7 +476,7 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
 
-    EXPECT_EQ(shift->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(shift->flow().getShiftState(), CareLevel::RUNNING);
     EXPECT_EQ(ann->getHealth(), 2);
     EXPECT_EQ(bob->getHealth(), 4);
     EXPECT_TRUE(ann->getHealthSprite()->isVisible());

@@ -145,7 +145,7 @@ TEST_F(CareLevelHudTest, TheMarksStandAtTheirScoresAndTheTargetLabelKeepsClearOf
         CareLevel* made = makeShift(hudDescription(c.barX));
         ASSERT_NE(made, nullptr);
         made->score().setTargetScores(c.target, c.expert, c.maximum);
-        made->layoutTargetMarks();
+        made->hud().layoutTargetMarks();
         Tovan2::Sprite* targetArrow = sprite(made, "SPRITE_ARROW_TARGET");
         Tovan2::Sprite* expertArrow = sprite(made, "SPRITE_ARROW_EXPERT");
         Tovan2::Sprite* targetLabel = sprite(made, "LABEL_SCORE_TARGET");
@@ -195,7 +195,7 @@ TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShow
         ASSERT_EQ(sprite(made, "BAR_SCORE")->getImage() != nullptr, *c.image != '\0') << c.image;
         made->score().setTargetScores(1, 0, c.maximum);
         made->addHeartScore(c.hearts, true);
-        made->updateScoreBar();
+        made->hud().updateScoreBar();
         const Tovan2::Rectangle_t<float>* clip = sprite(made, "BAR_SCORE")->getClipRegion()->getRect();
         ASSERT_NE(clip, nullptr);
         EXPECT_FLOAT_EQ(clip->x, 100.0f);
@@ -215,11 +215,11 @@ TEST_F(CareLevelHudTest, TheScoreValueFollowsTheLandedHearts)
     EXPECT_EQ(value->getText().str(), "0");
     made->addHeartScore(1234, true);
     made->addHeartScore(5, false);
-    made->updateScoreBar();
+    made->hud().updateScoreBar();
     EXPECT_EQ(value->getText().str(),
               Tovan2::formatGroupedNumber(1234u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
     made->commitHeartScore(5);
-    made->updateScoreBar();
+    made->hud().updateScoreBar();
     EXPECT_EQ(value->getText().str(),
               Tovan2::formatGroupedNumber(1239u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
 }
@@ -229,12 +229,12 @@ TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
     made->score().setTargetScores(10, 20, 22);
-    made->updateTargetArrows();
+    made->hud().updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 0);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
     made->addHeartScore(25, true);
-    made->updateTargetArrows();
-    made->updateTargetArrows();
+    made->hud().updateTargetArrows();
+    made->hud().updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 1);
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 1);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 1);
@@ -250,7 +250,7 @@ TEST_F(CareLevelHudTest, BothMarksPlayTheirEffectsWhenReachedInOneFrame)
     ASSERT_NE(made, nullptr);
     made->score().setTargetScores(10, 20, 22);
     made->addHeartScore(25, true);
-    made->updateTargetArrows();
+    made->hud().updateTargetArrows();
     step(16);
     for (const char* arrow : {"SPRITE_ARROW_TARGET", "SPRITE_ARROW_EXPERT"})
     {
@@ -266,7 +266,7 @@ TEST_F(CareLevelHudTest, AShiftWithoutExpertScoreNeverReachesIt)
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
     made->score().setTargetScores(10, 0, 11);
-    made->updateTargetArrows();
+    made->hud().updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_EXPERT")->getFrame(), 0);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
 }
@@ -275,8 +275,8 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
 {
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
-    Tovan2::Sprite* top = made->getStoryBarTop();
-    Tovan2::Sprite* bottom = made->getStoryBarBottom();
+    Tovan2::Sprite* top = made->hud().getStoryBarTop();
+    Tovan2::Sprite* bottom = made->hud().getStoryBarBottom();
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
@@ -291,7 +291,7 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     made->startStory();
     made->startStory();
     EXPECT_EQ(made->getStoryCounter(), 2);
-    EXPECT_FALSE(made->getMenuButton()->isEnabled());
+    EXPECT_FALSE(made->hud().getMenuButton()->isEnabled());
     step(500);
     EXPECT_FLOAT_EQ(top->getY(), 50.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight - 80));
@@ -304,7 +304,7 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     EXPECT_FLOAT_EQ(top->getY(), 0.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
-    EXPECT_TRUE(made->getMenuButton()->isEnabled());
+    EXPECT_TRUE(made->hud().getMenuButton()->isEnabled());
     made->endStory();
     EXPECT_EQ(made->getStoryCounter(), 0);
 }
@@ -313,13 +313,13 @@ TEST_F(CareLevelHudTest, TheSkipButtonFadesInEnabledAndOutDisabledAfterAPause)
 {
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
-    Tovan2::Button* skip = made->getSkipButton();
+    Tovan2::Button* skip = made->hud().getSkipButton();
     ASSERT_NE(skip, nullptr);
     EXPECT_FALSE(skip->isEnabled());
     EXPECT_FLOAT_EQ(skip->getAlpha(), 0.0f);
 
     // Shown outside a skippable story, the next tick takes it away again.
-    made->showSkip();
+    made->hud().showSkip();
     EXPECT_TRUE(skip->isEnabled());
     step(16);
     EXPECT_FALSE(skip->isEnabled());
@@ -343,9 +343,9 @@ TEST_F(CareLevelHudTest, TheSkipButtonFadesInEnabledAndOutDisabledAfterAPause)
     EXPECT_FALSE(skip->isEnabled());
 
     // The prompt sits in the bottom bar at half its height.
-    Tovan2::Label* prompt = made->getClickToContinueLabel();
+    Tovan2::Label* prompt = made->hud().getClickToContinueLabel();
     ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(prompt->getParent(), made->getStoryBarBottom());
+    EXPECT_EQ(prompt->getParent(), made->hud().getStoryBarBottom());
     EXPECT_FLOAT_EQ(prompt->getY(), 40.0f);
     EXPECT_FLOAT_EQ(skip->getX(), static_cast<float>(kWindowWidth - 30));
 }
@@ -368,7 +368,7 @@ TEST_F(CareLevelHudTest, AStoryWithoutSkipOrWithAFirmTaskShowsNoSkipButton)
         made->setAllowSkipStory(c.allowSkip);
         task->setSkippable(!c.firmTask);
         step(1100);
-        EXPECT_FALSE(made->getSkipButton()->isEnabled());
+        EXPECT_FALSE(made->hud().getSkipButton()->isEnabled());
         made->endStory();
         for (const std::shared_ptr<TasksAnimation>& animation : made->getTaskSystem()->getAnimations())
             animation->finish();
@@ -380,7 +380,7 @@ TEST_F(CareLevelHudTest, TheSkipButtonsClickCompletesTheAnimationThatRanItsTime)
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
     std::shared_ptr<Task> task = startSkippableStory(made);
-    Tovan2::LuaVar buttonTable = made->getSkipButton()->getLuaTable();
+    Tovan2::LuaVar buttonTable = made->hud().getSkipButton()->getLuaTable();
 
     // Too early: nothing has run its time, the click leaves the animation playing.
     step(500);
@@ -394,21 +394,21 @@ TEST_F(CareLevelHudTest, TheSkipButtonsClickCompletesTheAnimationThatRanItsTime)
     EXPECT_TRUE(made->getTaskSystem()->getAnimations().empty());
     // Nothing left to skip: the next tick takes the button away.
     step(16);
-    EXPECT_FALSE(made->getSkipButton()->isEnabled());
+    EXPECT_FALSE(made->hud().getSkipButton()->isEnabled());
 }
 
 TEST_F(CareLevelHudTest, ABuildWithoutADisplayStillMakesTheStoryElements)
 {
     CareLevel* made = makeShift("nil");
     ASSERT_NE(made, nullptr);
-    Tovan2::Sprite* top = made->getStoryBarTop();
-    Tovan2::Sprite* bottom = made->getStoryBarBottom();
+    Tovan2::Sprite* top = made->hud().getStoryBarTop();
+    Tovan2::Sprite* bottom = made->hud().getStoryBarBottom();
     ASSERT_NE(top, nullptr);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(top->getParent(), made->layers().getLayer(Level::GUI_LAYER));
     EXPECT_EQ(bottom->getParent(), made->layers().getLayer(Level::GUI_LAYER));
-    ASSERT_NE(made->getSkipButton(), nullptr);
-    ASSERT_NE(made->getClickToContinueLabel(), nullptr);
+    ASSERT_NE(made->hud().getSkipButton(), nullptr);
+    ASSERT_NE(made->hud().getClickToContinueLabel(), nullptr);
     made->startStory();
     step(500);
     EXPECT_FLOAT_EQ(top->getY(), 50.0f);
@@ -462,10 +462,10 @@ TEST_F(CareLevelHudTest, ANewBuildReplacesTheStoryElementsAndTheShiftIndicator)
     Layer* gui = made->layers().getLayer(Level::GUI_LAYER);
     ASSERT_NE(gui, nullptr);
     const int guiChildren = count(gui, "");
-    Tovan2::SmartPtr<Tovan2::Sprite> oldTop(made->getStoryBarTop());
-    Tovan2::SmartPtr<Tovan2::Sprite> oldBottom(made->getStoryBarBottom());
-    Tovan2::SmartPtr<Tovan2::Button> oldSkip(made->getSkipButton());
-    Tovan2::SmartPtr<Tovan2::Label> oldPrompt(made->getClickToContinueLabel());
+    Tovan2::SmartPtr<Tovan2::Sprite> oldTop(made->hud().getStoryBarTop());
+    Tovan2::SmartPtr<Tovan2::Sprite> oldBottom(made->hud().getStoryBarBottom());
+    Tovan2::SmartPtr<Tovan2::Button> oldSkip(made->hud().getSkipButton());
+    Tovan2::SmartPtr<Tovan2::Label> oldPrompt(made->hud().getClickToContinueLabel());
     Tovan2::SmartPtr<Tovan2::GameNode> oldIndicator(shown->findChild("SHIFT_INDICATOR", false));
 
     made->createGui(run("return " + hudDescription(120)));
@@ -478,16 +478,16 @@ TEST_F(CareLevelHudTest, ANewBuildReplacesTheStoryElementsAndTheShiftIndicator)
          {static_cast<Tovan2::GameNode*>(oldTop.get()), static_cast<Tovan2::GameNode*>(oldBottom.get()),
           static_cast<Tovan2::GameNode*>(oldSkip.get()), static_cast<Tovan2::GameNode*>(oldPrompt.get())})
         EXPECT_FALSE(below(old, made)) << old->getName();
-    EXPECT_NE(made->getStoryBarTop(), oldTop.get());
-    EXPECT_EQ(made->getStoryBarTop()->getParent(), gui);
-    EXPECT_EQ(made->getSkipButton()->getParent(), made->getStoryBarBottom());
+    EXPECT_NE(made->hud().getStoryBarTop(), oldTop.get());
+    EXPECT_EQ(made->hud().getStoryBarTop()->getParent(), gui);
+    EXPECT_EQ(made->hud().getSkipButton()->getParent(), made->hud().getStoryBarBottom());
     EXPECT_FLOAT_EQ(sprite(made, "BAR_SCORE")->getX(), 120.0f) << "the new build's controls";
 
     // A build that makes no display leaves no controls and no indicator behind.
     made->createGui(run("return nil"));
     step(0);
     EXPECT_EQ(count(shown, "SHIFT_INDICATOR"), 0);
-    EXPECT_EQ(made->getMenuButton(), nullptr);
+    EXPECT_EQ(made->hud().getMenuButton(), nullptr);
     EXPECT_EQ(count(gui, ""), 2) << "the two bars";
 }
 
@@ -496,15 +496,15 @@ TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)
     CareLevel* made = makeShift("{class = 'Sprite', name = 'HUD'}");
     ASSERT_NE(made, nullptr);
     made->score().setTargetScores(10, 20, 22);
-    made->layoutTargetMarks();
-    made->updateScoreBar();
-    made->updateClock();
-    made->updateTargetArrows();
+    made->hud().layoutTargetMarks();
+    made->hud().updateScoreBar();
+    made->hud().updateClock();
+    made->hud().updateTargetArrows();
     made->startStory();
     made->endStory();
     step(500);
     EXPECT_EQ(made->getStoryCounter(), 0);
-    EXPECT_EQ(made->getMenuButton(), nullptr);
+    EXPECT_EQ(made->hud().getMenuButton(), nullptr);
     EXPECT_TRUE(run("return eventBar").isNil());
 }
 

@@ -126,8 +126,8 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
     auto* door = create<SpriteExt>("{class = 'SpriteExt', name = 'door', x = 0}");
     ASSERT_NE(door, nullptr);
     publish("door", door);
-    Tovan2::Button* skip = level->getSkipButton();
-    Tovan2::Label* prompt = level->getClickToContinueLabel();
+    Tovan2::Button* skip = level->hud().getSkipButton();
+    Tovan2::Label* prompt = level->hud().getClickToContinueLabel();
     ASSERT_NE(skip, nullptr);
     ASSERT_NE(prompt, nullptr);
 
@@ -148,7 +148,8 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
         {nullptr, "return #level.patients .. ' ' .. #level.specialPatients", "2 1", nullptr, ""},
         {nullptr, "return level.specialPatients[1] == bob", "true", nullptr, ""},
         {nullptr, "return level.eventBar ~= nil and level.eventBar == eventBar", "true",
-         [&] { return std::string(level->getEventBar() ? level->getEventBar()->getName() : "-"); },
+         [&]
+         { return std::string(level->hud().getEventBar() ? level->hud().getEventBar()->getName() : "-"); },
          "EVENTBAR"},
         {nullptr, "return level.hasDroolPatients", "false", nullptr, ""},
         {[&] { ann->setState(PatientState::DROOL); },
@@ -270,20 +271,20 @@ TEST_F(CareLevelLuaTest, ScriptsDriveTheShiftThroughTheClass)
     CareLevel* level = makeShift(wardDescription());
     ASSERT_NE(level, nullptr);
     run("level.autoStartShift = false; level.addLevelTime = false");
-    EXPECT_FALSE(level->getAutoStartShift());
-    EXPECT_FALSE(level->getAddLevelTime());
+    EXPECT_FALSE(level->flow().getAutoStartShift());
+    EXPECT_FALSE(level->flow().getAddLevelTime());
     EXPECT_FALSE(truth("level.autoStartShift"));
     run("level:setSpecialState()");
-    EXPECT_EQ(level->getShiftState(), CareLevel::SPECIAL);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::SPECIAL);
     // The class's hooks are there to be replaced; they change nothing.
     run("level:onShiftStartEnd(); level:onShiftPendingFinish(); level:onInitialized()");
-    EXPECT_EQ(level->getShiftState(), CareLevel::SPECIAL);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::SPECIAL);
     run("level:incPatientsHelped(); level:incPatientsHelped()");
     EXPECT_EQ(level->score().getPatientsHelped(), 2);
     run("level:shiftStartEnd()");
-    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     run("level:shiftPendingFinish()");
-    EXPECT_EQ(level->getShiftState(), CareLevel::PENDING_FINISH);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::PENDING_FINISH);
     EXPECT_FALSE(truth("level.hasShiftFinished"));
     run("level:shiftFinish()");
     EXPECT_TRUE(truth("level.hasShiftFinished"));
@@ -318,7 +319,7 @@ TEST_F(CareLevelLuaTest, EnteringTheShopFromTheSelectionMakesANewGameSceneThatGo
     run("level:enterShop(entryDialog, 3, 4)");
     EXPECT_EQ(profile->getRoomId(), 3);
     EXPECT_EQ(profile->getShiftId(), 4);
-    EXPECT_FALSE(level->getAutoStartShift());
+    EXPECT_FALSE(level->flow().getAutoStartShift());
     Tovan2::Scene* next = manager.getNext();
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, selection.get());

@@ -162,9 +162,9 @@ TEST_F(CareLevelWardTest, TheDoorSoundPlaysOnceForArrivalsCloseTogether)
     ASSERT_NE(made, nullptr);
     auto* door = create<SpriteExt>("{class = 'SpriteExt', name = 'door', x = 0}");
     ASSERT_NE(door, nullptr);
-    made->playDoorSound(nullptr);
-    made->playDoorSound(door);
-    made->playDoorSound(door);
+    made->sounds().playDoorSound(nullptr);
+    made->sounds().playDoorSound(door);
+    made->sounds().playDoorSound(door);
     std::vector<TestSounds::Play> plays = sounds->sounding();
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].id, "SND_NEW_PATIENT:sound");
@@ -177,7 +177,7 @@ TEST_F(CareLevelWardTest, TheDoorSoundPlaysAgainOnceTheLevelsFramesHaveRun600Ms)
     ASSERT_NE(made, nullptr);
     auto* door = create<SpriteExt>("{class = 'SpriteExt', name = 'door', x = 0}");
     ASSERT_NE(door, nullptr);
-    made->playDoorSound(door);
+    made->sounds().playDoorSound(door);
     // Frames run, then an arrival: the plays heard in all.
     struct Case
     {
@@ -192,7 +192,7 @@ TEST_F(CareLevelWardTest, TheDoorSoundPlaysAgainOnceTheLevelsFramesHaveRun600Ms)
     {
         for (int i = 0; i < c.frames; ++i)
             step(c.frameMs);
-        made->playDoorSound(door);
+        made->sounds().playDoorSound(door);
         EXPECT_EQ(sounds->sounding().size(), c.plays) << c.frames << " × " << c.frameMs << " ms";
     }
 }

@@ -91,7 +91,7 @@ TEST_F(RunningWardTest, AResidentFetchesDroolingPatientsOnReservedCellsOnlyOnceT
     EXPECT_EQ(calls(), "start, add free, end, start, add free, end");
 
     // The reserved cell no longer holds the patient back once the clock has run out.
-    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+    ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
     step(kFrame);
     EXPECT_EQ(calls(), "start, add free, end, start, add free, end, start, add reserved, end");
 
@@ -103,9 +103,9 @@ TEST_F(RunningWardTest, AResidentFetchesDroolingPatientsOnReservedCellsOnlyOnceT
 
     for (Patient* patient : {onFreeCell, onReservedCell, dry})
         patient->setObsolete(true);
-    ASSERT_TRUE(stepUntil([&] { return level->hasShiftFinished(); }, 3000));
-    ASSERT_NE(level->getShiftRecord(), nullptr);
-    EXPECT_EQ(level->getShiftRecord()->getString("numPatientsLostShift"), "3");
+    ASSERT_TRUE(stepUntil([&] { return level->flow().hasShiftFinished(); }, 3000));
+    ASSERT_NE(level->record().get(), nullptr);
+    EXPECT_EQ(level->record().get()->getString("numPatientsLostShift"), "3");
 }
 
 TEST_F(RunningWardTest, TheNewestEntertainmentAndBoughtUpgradesSparkleOncePerPlayer)
@@ -203,7 +203,7 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
 
     int pulsingEarly = 0;
     int pulsingLate = 0;
-    while (!level->isTimeUp())
+    while (!level->flow().isTimeUp())
     {
         step(kFrame);
         const float left =

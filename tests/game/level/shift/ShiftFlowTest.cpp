@@ -65,16 +65,16 @@ TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
         ASSERT_NE(level, nullptr);
         // Scripts write it before they start the game.
         run(std::string("level.autoStartShift = ") + (c.autoStart ? "true" : "false"));
-        level->startGame(run("return {}"));
-        EXPECT_EQ(level->getShiftState(), c.stateAfterStart);
+        level->flow().startGame(run("return {}"));
+        EXPECT_EQ(level->flow().getShiftState(), c.stateAfterStart);
         EXPECT_EQ(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN") != nullptr,
                   c.stateAfterStart == CareLevel::STARTING);
         for (int ms = 0; ms < 600; ms += kFrame)
             step(kFrame);
-        EXPECT_EQ(level->getShiftState(), c.stateAfterAnimation);
+        EXPECT_EQ(level->flow().getShiftState(), c.stateAfterAnimation);
         // An explicit start always begins the shift.
         run("level:shiftStart()");
-        EXPECT_EQ(level->getShiftState(), CareLevel::STARTING);
+        EXPECT_EQ(level->flow().getShiftState(), CareLevel::STARTING);
         scene->removeAllDialogs();
     }
 }
@@ -87,16 +87,16 @@ TEST_F(ShiftFlowTest, ASecondStartWhileStartingDoesNothingButARunningShiftBegins
                                                  "end"));
     ASSERT_NE(level, nullptr);
     run("begins = 0");
-    level->startGame(run("return {}"));
+    level->flow().startGame(run("return {}"));
     run("level:shiftStart()");
     EXPECT_EQ(number("begins"), 1);
     ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
     run("level:shiftStartEnd()");
-    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     EXPECT_TRUE(level->isShiftActive());
     run("level:shiftStart()");
     EXPECT_EQ(number("begins"), 2);
-    EXPECT_EQ(level->getShiftState(), CareLevel::STARTING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::STARTING);
     // The card of the first begin made way for the new one.
     int cards = 0;
     for (const auto& dialog : scene->getDialogs())
@@ -129,21 +129,21 @@ TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileAS
         if (c.special)
             patients.push_back(addPatient(level, "special", true));
         // The clock runs out after 2000 ms; the score has stood still for its second by then.
-        ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
-        EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+        ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
+        EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
         for (int ms = 0; ms < 1200; ms += kFrame)
             step(kFrame);
-        EXPECT_EQ(level->getShiftState(), c.stateAtTimeUp);
+        EXPECT_EQ(level->flow().getShiftState(), c.stateAtTimeUp);
         // More time changes nothing while the patients stay.
         for (int ms = 0; ms < 1000; ms += kFrame)
             step(kFrame);
-        EXPECT_EQ(level->getShiftState(), c.stateAtTimeUp);
+        EXPECT_EQ(level->flow().getShiftState(), c.stateAtTimeUp);
         // The last patient gone, the shift finishes.
         for (Patient* patient : patients)
             patient->setObsolete(true);
         for (int ms = 0; ms < 200; ms += kFrame)
             step(kFrame);
-        EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+        EXPECT_EQ(level->flow().getShiftState(), CareLevel::FINISHING);
         scene->removeAllDialogs();
         levels->context.releaseCurrent();
         step(0);
@@ -160,11 +160,11 @@ TEST_F(ShiftFlowTest, TimeIsUpOnTheFrameTheClockReachesTheShiftsLength)
     while (level->clock().getElapsedTime() < 2000.0f - static_cast<float>(kFrame))
     {
         step(kFrame);
-        ASSERT_FALSE(level->isTimeUp()) << level->clock().getElapsedTime();
+        ASSERT_FALSE(level->flow().isTimeUp()) << level->clock().getElapsedTime();
     }
     step(kFrame);
     ASSERT_EQ(level->clock().getElapsedTime(), 2000.0f);
-    EXPECT_TRUE(level->isTimeUp());
+    EXPECT_TRUE(level->flow().isTimeUp());
 }
 
 // A shift finishing after its time ran out still counts as active (its last hearts and the drool
@@ -173,8 +173,8 @@ TEST_F(ShiftFlowTest, AShiftFinishingAfterTimeUpStaysActive)
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 4000));
-    EXPECT_TRUE(level->isTimeUp());
+    ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::FINISHING; }, 4000));
+    EXPECT_TRUE(level->flow().isTimeUp());
     EXPECT_TRUE(level->isShiftActive());
     scene->removeAllDialogs();
     levels->context.releaseCurrent();
@@ -182,9 +182,9 @@ TEST_F(ShiftFlowTest, AShiftFinishingAfterTimeUpStaysActive)
 
     CareLevel* early = runningShift(wardDescription());
     ASSERT_NE(early, nullptr);
-    early->shiftFinish();
-    ASSERT_EQ(early->getShiftState(), CareLevel::FINISHING);
-    EXPECT_FALSE(early->isTimeUp());
+    early->flow().shiftFinish();
+    ASSERT_EQ(early->flow().getShiftState(), CareLevel::FINISHING);
+    EXPECT_FALSE(early->flow().isTimeUp());
     EXPECT_FALSE(early->isShiftActive());
 }
 
@@ -192,14 +192,14 @@ TEST_F(ShiftFlowTest, HeartsEarnedAtTimeUpKeepTheShiftRunningUntilTheScoreHasSto
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+    ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
     level->heartsToBar(2, 100.0f, 100.0f, false);
     for (int ms = 0; ms < 900; ms += kFrame)
         step(kFrame);
-    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     for (int ms = 0; ms < 300; ms += kFrame)
         step(kFrame);
-    EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::FINISHING);
 }
 
 TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
@@ -208,14 +208,14 @@ TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
                                       "  {class = 'Sprite', name = 'BAR_SCORE', x = 300, y = 20}}}");
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2500));
+    ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
     // Four hearts land 750 + 900 ms from now; the score then stands still for a second.
     level->heartsToBar(4, 100.0f, 100.0f, false);
     for (int ms = 0; ms < 1600; ms += kFrame)
         step(kFrame);
     EXPECT_LT(level->getHeartScore().getShown(), level->getHeartScore().getTarget());
-    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
-    ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 1500));
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
+    ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::FINISHING; }, 1500));
     EXPECT_EQ(level->getHeartScore().getShown(), 4);
 }
 
@@ -242,8 +242,9 @@ TEST_F(ShiftFlowTest, DispatchCallsSoundOnlyInARunningShiftOutsideTheStory)
         CareLevel* level = makeShift(wardDescription("", 600000));
         ASSERT_NE(level, nullptr);
         const bool off = std::string(c.name) == "dispatch off";
-        level->startGame(run(off ? "return {dispatchEnabled = false}" : "return {ambientPanning = 0.5}"));
-        level->shiftStartEnd();
+        level->flow().startGame(
+            run(off ? "return {dispatchEnabled = false}" : "return {ambientPanning = 0.5}"));
+        level->flow().shiftStartEnd();
         // A patient keeps a pending finish pending.
         addPatient(level, "waiting");
         run(c.setUp);
@@ -304,12 +305,12 @@ TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRo
         scene->commands.clear();
         scene->senders.clear();
         const int buildsBefore = shops.builds;
-        level->showUnlockOrContinue();
+        level->flow().showUnlockOrContinue();
         EXPECT_EQ(shops.builds - buildsBefore, c.shop ? 1 : 0);
-        EXPECT_EQ(level->isExiting(), c.shop);
+        EXPECT_EQ(level->flow().isExiting(), c.shop);
         if (c.shop)
         {
-            auto* shop = dynamic_cast<TestShop*>(level->getShopLevel());
+            auto* shop = dynamic_cast<TestShop*>(level->flow().getShopLevel());
             ASSERT_NE(shop, nullptr);
             EXPECT_EQ(shop->getParent(), level->layers().getShopLayer());
             EXPECT_EQ(shop->doneCommand, c.returnToSelection ? "map" : "");
@@ -317,7 +318,7 @@ TEST_F(ShiftFlowTest, AfterTheResultsTheShopOpensAfterShiftsOneToFourOfAPlayedRo
             EXPECT_TRUE(level->layers().getShopLayer()->isVisible());
             EXPECT_TRUE(scene->commands.empty());
             // The ward is left once.
-            level->exitLevel();
+            level->flow().exitLevel();
             EXPECT_EQ(shops.builds - buildsBefore, 1);
         }
         else
@@ -354,7 +355,7 @@ TEST_F(ShiftFlowTest, TheNextShiftsNewFeatureIsAnnouncedOncePerPlayer)
             ASSERT_NE(level, nullptr);
             scene->commands.clear();
             const int buildsBefore = shops.builds;
-            level->showUnlockOrContinue();
+            level->flow().showUnlockOrContinue();
             auto* notice = openDialog<TestUnlockNotice>("DIALOG_UNLOCKED");
             const bool expected = visit == 0 && std::string(c.announced) != "";
             ASSERT_EQ(notice != nullptr, expected) << "visit " << visit;
@@ -402,12 +403,12 @@ TEST_F(ShiftFlowTest, ALevelGoesOnOnceHoweverOftenItIsAskedTo)
         ASSERT_NE(level, nullptr);
         scene->commands.clear();
         const int buildsBefore = shops.builds;
-        level->showUnlockOrContinue();
+        level->flow().showUnlockOrContinue();
         if (openDialog<TestUnlockNotice>("DIALOG_UNLOCKED"))
         {
             // The notice's OK, then the card's continue once more.
             run("level:onLevelEndContinue()");
-            level->showUnlockOrContinue();
+            level->flow().showUnlockOrContinue();
         }
         run(c.second);
         EXPECT_EQ(shops.builds - buildsBefore + static_cast<int>(scene->commands.size()), 1);
@@ -425,11 +426,11 @@ TEST_F(ShiftFlowTest, EveryOpenBeginAndResultsCardMakesWayForTheNextCard)
         ASSERT_NE(scene->createDialog(run(std::string("return {class = 'Dialog', name = '") + name + "'}")),
                   nullptr);
     EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 3);
-    level->shiftStart();
+    level->flow().shiftStart();
     EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 1);
     EXPECT_EQ(openCards("DIALOG_SHIFTEND"), 0);
     ASSERT_NE(scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTBEGIN'}")), nullptr);
-    level->shiftFinish();
+    level->flow().shiftFinish();
     EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 0);
     EXPECT_EQ(openCards("DIALOG_SHIFTEND"), 1);
 }
@@ -456,7 +457,7 @@ TEST_F(ShiftFlowTest, WithoutAPostShiftAnimationTheEventHearsOfTheFinishBeforeTh
             "onShiftFinish = function(self) heard = heard .. 'results ' end, "
             "eventDesc = {class = 'Event', onShiftFinish = function(self) heard = heard .. 'event ' end}"));
         ASSERT_NE(level, nullptr);
-        level->shiftFinish();
+        level->flow().shiftFinish();
         EXPECT_EQ(text("heard"), c.order);
         scene->removeAllDialogs();
         levels->context.releaseCurrent();
@@ -499,7 +500,7 @@ TEST_F(ShiftFlowTest, TheCardThatLeadsToTheShopLeavesTheSceneAndANonDialogIsPass
         run(std::string("level:enterShop(") + c.argument + ", 3, 2)");
         EXPECT_EQ(profile->getRoomId(), 3);
         EXPECT_EQ(profile->getShiftId(), 2);
-        EXPECT_FALSE(level->getAutoStartShift());
+        EXPECT_FALSE(level->flow().getAutoStartShift());
         EXPECT_EQ(number("hides"), *c.hide ? 1 : 0);
         EXPECT_EQ(card->isObsolete(), c.cardLeavesAtOnce);
         EXPECT_EQ(scene->findDialog("DIALOG_SHIFTEND") == nullptr, c.cardLeavesAtOnce);
@@ -591,7 +592,7 @@ TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints
     level->startStory();
     EXPECT_FALSE(level->isInputEnabled());
     level->endStory();
-    level->shiftFinish();
+    level->flow().shiftFinish();
     EXPECT_FALSE(level->isInputEnabled());
 }
 

@@ -22,7 +22,7 @@ protected:
         if (!level)
             return nullptr;
         level->heartsToBar(score, 0.0f, 0.0f, false);
-        level->shiftFinish();
+        level->flow().shiftFinish();
         lastLevel = level;
         return openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
     }
@@ -53,9 +53,9 @@ TEST_F(ShiftResultsTest, TheCardIsHandedTheShiftsResults)
     EXPECT_EQ(result.expertScore, 20);
     EXPECT_EQ(result.residentKind, "nurse");
     EXPECT_EQ(result.minigameGrade, 0);
-    EXPECT_TRUE(lastLevel->hasShiftFinished());
+    EXPECT_TRUE(lastLevel->flow().hasShiftFinished());
     run("level:onShiftFinishEnd()");
-    EXPECT_EQ(lastLevel->getShiftState(), CareLevel::FINISHED);
+    EXPECT_EQ(lastLevel->flow().getShiftState(), CareLevel::FINISHED);
     endShift();
     // The same score again is no new best.
     card = playShift(12);
@@ -156,20 +156,20 @@ TEST_F(ShiftResultsTest, TheResultsRecordAndSaveComeOncePerShiftHoweverOftenTheF
         const int moneyBefore = profile->getMoney();
         const int finishedBefore = profile->getShiftStats(2, 3).numTimedShiftFinished;
         level->heartsToBar(12, 0.0f, 0.0f, false);
-        ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 4000));
+        ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::FINISHING; }, 4000));
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);
         run(c.again);
         for (int ms = 0; ms < 500; ms += kFrame)
             step(kFrame);
-        EXPECT_EQ(level->getShiftState(), CareLevel::FINISHING);
+        EXPECT_EQ(level->flow().getShiftState(), CareLevel::FINISHING);
         EXPECT_EQ(card->results.size(), 1u);
         EXPECT_EQ(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), card);
         EXPECT_EQ(players->saves, 1);
         EXPECT_EQ(profile->getMoney() - moneyBefore, 12);
         EXPECT_EQ(profile->getShiftStats(2, 3).numTimedShiftFinished - finishedBefore, 1);
         int scores = 0;
-        for (const auto& entry : level->getShiftRecord()->getChildren())
+        for (const auto& entry : level->record().get()->getChildren())
             scores += entry->getName() == "score" ? 1 : 0;
         EXPECT_EQ(scores, 1);
         players->saves = 0;
@@ -196,7 +196,7 @@ TEST_F(ShiftResultsTest, AScriptThatEndsTheLevelWhileItIsBuiltLeavesItsRecordAlo
         InstalledRecorder recording;
         CareLevel* level = makeShift(wardDescription(c.fields));
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getShiftRecord(), nullptr);
+        EXPECT_EQ(level->record().get(), nullptr);
         ASSERT_EQ(recording.recorder.getSessions().size(), 1);
         EXPECT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 1);
         run("ward = nil");
@@ -231,7 +231,7 @@ TEST_F(ShiftResultsTest, TheBestMiniGameGradeIsKept)
         ASSERT_NE(level, nullptr);
         for (int n = 0; n < c.timeOuts; ++n)
             level->score().incMiniGameGrade();
-        level->shiftFinish();
+        level->flow().shiftFinish();
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->results.at(0).minigameGrade, std::min(c.timeOuts, 6));
@@ -290,7 +290,7 @@ TEST_F(ShiftResultsTest, ThePlayRecordGoesToTheRecorderOnce)
     EXPECT_EQ(restock->getString("time"), "300");
 
     level->heartsToBar(21, 0.0f, 0.0f, false);
-    level->shiftFinish();
+    level->flow().shiftFinish();
     level->onLevelEndContinue();
     const auto& events = recording.recorder.getSessions()[0]->getEvents();
     ASSERT_EQ(events.size(), 2);
@@ -330,7 +330,7 @@ TEST_F(ShiftResultsTest, ALevelThatRecordedNoShiftIsAStoryRecord)
     CareLevel* level = makeShift("{class = 'CareLevel'}");
     ASSERT_NE(level, nullptr);
     // Stripped of what the level wrote when it was built.
-    level->getShiftRecord()->clear();
+    level->record().get()->clear();
     level->onLevelEndContinue();
     ASSERT_EQ(recording.recorder.getSessions()[0]->getEvents().size(), 1);
     auto record =

@@ -196,8 +196,8 @@ protected:
         CareLevel* made = makeShift(description);
         if (!made)
             return nullptr;
-        made->startGame(run("return {}"));
-        made->shiftStartEnd();
+        made->flow().startGame(run("return {}"));
+        made->flow().shiftStartEnd();
         return made;
     }
 

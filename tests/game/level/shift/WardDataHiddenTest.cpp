@@ -313,7 +313,7 @@ TEST_F(WardDataHiddenTest, TheResultsCardSaysWhetherTheShiftsGuineaPigAndTreasur
             if (index > 0)
                 clickOn(shift, "level:getObject('treasure" + std::to_string(index) + "')");
         }
-        shift->shiftFinish();
+        shift->flow().shiftFinish();
         ASSERT_NE(openDialog<DialogShiftEnd>("DIALOG_SHIFTEND"), nullptr);
         EXPECT_EQ(cardLine("LABEL_GUINEAPIGVALUE"), texts[c.guineaPig]);
         EXPECT_EQ(cardLine("LABEL_SPECIALVALUE"), c.treasure);

@@ -196,7 +196,7 @@ TEST_F(WardDataMiniGameProgressTest, AShiftEndedWithEveryMinigameWonCompletesThe
             run("sendOne()");
             if (shift->isInStoryMode())
                 clickStory(shift);
-            return shift->getShiftState() >= CareLevel::FINISHING;
+            return shift->flow().getShiftState() >= CareLevel::FINISHING;
         },
         400000))
         << takeLog();
@@ -231,7 +231,7 @@ TEST_F(WardDataMiniGameProgressTest, ThreeOfTheRoomsMinigamesAtTheTopLevelAtTheS
         endBeginCard(shift);
         for (const std::string& name : c.atTop)
             atTopLevel(name);
-        shift->shiftFinish();
+        shift->flow().shiftFinish();
         EXPECT_EQ(hasTrophy(9), c.awarded);
         scene->removeAllDialogs();
         levels->context.releaseCurrent();

@@ -121,7 +121,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
                     treated = number("ward.treated");
                     lastPaid = shift->clock().getElapsedTime();
                 }
-                return shift->getShiftState() >= CareLevel::FINISHING;
+                return shift->flow().getShiftState() >= CareLevel::FINISHING;
             },
             600000))
             << takeLog();

@@ -74,7 +74,7 @@ protected:
                     looked = true;
                     collectUnshown(shift->layers().getGameLayer(), *unshownMidShift);
                 }
-                return shift->getShiftState() >= CareLevel::FINISHING;
+                return shift->flow().getShiftState() >= CareLevel::FINISHING;
             },
             limitMs);
     }
@@ -85,7 +85,7 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     // The script starts the shift: its begin card is up.
-    EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
+    EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
     ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
     EXPECT_EQ(shift->score().getTargetScore(), 15);
     EXPECT_EQ(shift->score().getExpertScore(), 22);
@@ -124,7 +124,7 @@ TEST_F(WardDataShiftTest, AShiftThatEndsShortOfItsTargetGivesNoTrophy)
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    shift->shiftFinish();
+    shift->flow().shiftFinish();
     ASSERT_NE(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), nullptr);
     EXPECT_LT(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
     EXPECT_FALSE(hasTrophy(1));
@@ -203,7 +203,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
                     clickStory(shift);
                 if (truth("#level.specialPatients > 0"))
                     guestCame = truth("level.specialPatients[1].baseAnimation:find('GRAND') ~= nil");
-                return shift->getShiftState() >= CareLevel::FINISHING;
+                return shift->flow().getShiftState() >= CareLevel::FINISHING;
             },
             400000))
             << takeLog();
@@ -282,7 +282,7 @@ TEST_F(WardDataShiftTest, EachRoomsGuestIsAnnouncedBeforeTheShiftThatBringsIt)
             profile->setShiftIdAndFile(room, 3);
             CareLevel* shift = buildShift(prefix + "3.lua");
             ASSERT_NE(shift, nullptr) << takeLog();
-            shift->showUnlockOrContinue();
+            shift->flow().showUnlockOrContinue();
             auto* notice = openDialog<TestUnlockNotice>("DIALOG_UNLOCKED");
             ASSERT_EQ(notice != nullptr, visit == 0) << "visit " << visit;
             if (notice)
@@ -355,7 +355,7 @@ TEST_F(WardDataShiftTest, TheWardWithoutAPlayerShowsItsPeopleAndNoClock)
     installedPlayers.reset();
     CareLevel* shift = buildShift("script/shifts/intro.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
-    EXPECT_EQ(shift->getShiftState(), CareLevel::SPECIAL);
+    EXPECT_EQ(shift->flow().getShiftState(), CareLevel::SPECIAL);
     EXPECT_EQ(number("#level.patients"), 2);
     for (int frame = 0; frame < 100; ++frame)
         step(kFrame);

@@ -168,8 +168,8 @@ TEST_F(WardDataStoryGolden, TheRushHourOpensTheEventBar)
         << takeLog();
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
-    ASSERT_NE(shift->getEventBar(), nullptr);
-    EXPECT_EQ(shift->getEventBar()->getValueLabel()->getText().str(), "1/4");
+    ASSERT_NE(shift->hud().getEventBar(), nullptr);
+    EXPECT_EQ(shift->hud().getEventBar()->getValueLabel()->getText().str(), "1/4");
     expectFrame(*shift, "ward_rush_hour");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }

@@ -104,20 +104,20 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
         profile->setShiftIdAndFile(room, 1);
         CareLevel* shift = buildWithDisplay("script/shifts/shift" + std::to_string(room) + "_1.lua");
         ASSERT_NE(shift, nullptr) << takeLog();
-        ASSERT_NE(shift->getStoryBarBottom(), nullptr);
-        ASSERT_NE(shift->getClickToContinueLabel(), nullptr);
+        ASSERT_NE(shift->hud().getStoryBarBottom(), nullptr);
+        ASSERT_NE(shift->hud().getClickToContinueLabel(), nullptr);
         const int lines = static_cast<int>(number("#level.storyLines"));
         ASSERT_GE(lines, 2);
         // The story comes first: no begin card yet, the bars slide in, the first balloon speaks.
-        EXPECT_EQ(shift->getShiftState(), CareLevel::NOT_STARTED);
+        EXPECT_EQ(shift->flow().getShiftState(), CareLevel::NOT_STARTED);
         EXPECT_EQ(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
         for (int ms = 0; ms < 1200; ms += kFrame)
             step(kFrame);
         EXPECT_TRUE(shift->isInStoryMode());
-        EXPECT_EQ(shift->getStoryBarBottom()->getY(), 768.0f - number("storyBarsBottomHeight"));
+        EXPECT_EQ(shift->hud().getStoryBarBottom()->getY(), 768.0f - number("storyBarsBottomHeight"));
         EXPECT_EQ(shownBalloons(shift).size(), 1u);
         EXPECT_EQ(countInLog("Ward: a balloon says STORY_WELCOME_" + std::to_string(room) + "_1"), 1);
-        EXPECT_FLOAT_EQ(shift->getClickToContinueLabel()->getAlpha(), 1.0f);
+        EXPECT_FLOAT_EQ(shift->hud().getClickToContinueLabel()->getAlpha(), 1.0f);
         // Each click brings the next line; the shift's clock stands meanwhile.
         for (int line = 2; line <= lines; ++line)
         {
@@ -126,7 +126,7 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
             EXPECT_EQ(countInLog("Ward: a balloon says STORY_WELCOME_" + std::to_string(room) + "_" +
                                  std::to_string(line)),
                       1);
-            EXPECT_EQ(shift->getShiftState(), CareLevel::NOT_STARTED);
+            EXPECT_EQ(shift->flow().getShiftState(), CareLevel::NOT_STARTED);
         }
         EXPECT_EQ(shift->clock().getElapsedTime(), 0.0f);
         // The last click ends the story: bars out, balloons gone, the shift's begin card.
@@ -135,12 +135,12 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
             step(kFrame);
         EXPECT_FALSE(shift->isInStoryMode());
         EXPECT_TRUE(shownBalloons(shift).empty());
-        EXPECT_EQ(shift->getStoryBarBottom()->getY(), 768.0f);
-        EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
+        EXPECT_EQ(shift->hud().getStoryBarBottom()->getY(), 768.0f);
+        EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
         EXPECT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
         // The shift runs and its patients come.
         endBeginCard(shift);
-        EXPECT_EQ(shift->getShiftState(), CareLevel::RUNNING);
+        EXPECT_EQ(shift->flow().getShiftState(), CareLevel::RUNNING);
         EXPECT_TRUE(stepUntil([&] { return number("ward.admitted") >= 1; }, 10000));
         levels->context.releaseCurrent();
         step(0);
@@ -154,24 +154,24 @@ TEST_F(WardDataStory, TheSkipButtonEndsTheWelcomeAtOnce)
     profile->setShiftIdAndFile(3, 1);
     CareLevel* shift = buildWithDisplay("script/shifts/shift3_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_NE(shift->getSkipButton(), nullptr);
+    ASSERT_NE(shift->hud().getSkipButton(), nullptr);
     // Not offered at first; once the story has run a second it is.
     step(kFrame);
     ASSERT_TRUE(shift->isInStoryMode());
-    EXPECT_FALSE(shift->getSkipButton()->isEnabled());
+    EXPECT_FALSE(shift->hud().getSkipButton()->isEnabled());
     for (int ms = 0; ms < 1500; ms += kFrame)
         step(kFrame);
-    ASSERT_TRUE(shift->getSkipButton()->isEnabled());
+    ASSERT_TRUE(shift->hud().getSkipButton()->isEnabled());
     // The button's own click, as the player gives it.
-    publish("skip", shift->getSkipButton());
+    publish("skip", shift->hud().getSkipButton());
     run("skip:onClick()");
     step(kFrame);
     EXPECT_FALSE(shift->isInStoryMode());
-    EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
+    EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
     for (int ms = 0; ms < 1000; ms += kFrame)
         step(kFrame);
     EXPECT_TRUE(shownBalloons(shift).empty());
-    EXPECT_FALSE(shift->getSkipButton()->isEnabled());
+    EXPECT_FALSE(shift->hud().getSkipButton()->isEnabled());
     EXPECT_EQ(countInLog("Ward: a balloon says STORY_WELCOME_3_2"), 0) << "the skipped line is never shown";
     EXPECT_EQ(countInLog("Ward: the story welcome ends"), 1);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
@@ -188,7 +188,7 @@ TEST_F(WardDataStory, OtherShiftsStartWithoutAStory)
         CareLevel* shift =
             buildShift("script/shifts/shift" + std::to_string(room) + "_" + std::to_string(n) + ".lua");
         ASSERT_NE(shift, nullptr) << takeLog();
-        EXPECT_EQ(shift->getShiftState(), CareLevel::STARTING);
+        EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
         step(kFrame);
         EXPECT_FALSE(shift->isInStoryMode());
         levels->context.releaseCurrent();
@@ -225,7 +225,7 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
     EXPECT_FALSE(shift->isInStoryMode());
     EXPECT_TRUE(truth("#level.specialPatients == 0 or level.specialPatients[1]:getState() == 'leaving'"));
     EXPECT_TRUE(playUntil(
-        shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
+        shift, [&] { return shift->flow().getShiftState() >= CareLevel::FINISHING; }, 300000));
     EXPECT_EQ(countInLog("Ward: the story thanks begins"), 1);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -260,7 +260,7 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     profile->setShiftIdAndFile(2, 3);
     CareLevel* shift = buildWithDisplay("script/shifts/shift2_3.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
-    EventBar* bar = shift->getEventBar();
+    EventBar* bar = shift->hud().getEventBar();
     ASSERT_NE(bar, nullptr);
     const float closedY = bar->getCurtain()->getY();
     endBeginCard(shift);
@@ -296,7 +296,7 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
         step(kFrame);
     EXPECT_FLOAT_EQ(bar->getCurtain()->getY(), closedY) << "the curtain came down again";
     EXPECT_TRUE(playUntil(
-        shift, [&] { return shift->getShiftState() >= CareLevel::FINISHING; }, 300000));
+        shift, [&] { return shift->flow().getShiftState() >= CareLevel::FINISHING; }, 300000));
     EXPECT_GE(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -306,7 +306,7 @@ TEST_F(WardDataRush, ALostGroupPatientEndsTheRushWithoutItsBonus)
     profile->setShiftIdAndFile(1, 5);
     CareLevel* shift = buildWithDisplay("script/shifts/shift1_5.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
-    EventBar* bar = shift->getEventBar();
+    EventBar* bar = shift->hud().getEventBar();
     ASSERT_NE(bar, nullptr);
     const float closedY = bar->getCurtain()->getY();
     endBeginCard(shift);

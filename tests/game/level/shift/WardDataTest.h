@@ -240,7 +240,7 @@ protected:
     // A story that opens the shift is clicked through, line by line, until the shift starts.
     void clickThroughOpeningStory(CareLevel* shift)
     {
-        if (shift->getShiftState() != CareLevel::NOT_STARTED || !truth("level.storyLines ~= nil"))
+        if (shift->flow().getShiftState() != CareLevel::NOT_STARTED || !truth("level.storyLines ~= nil"))
             return;
         int frames = 0;
         stepUntil(
@@ -248,7 +248,7 @@ protected:
             {
                 if (shift->isInStoryMode() && ++frames % 10 == 0)
                     clickStory(shift);
-                return shift->getShiftState() != CareLevel::NOT_STARTED;
+                return shift->flow().getShiftState() != CareLevel::NOT_STARTED;
             },
             30000);
     }
@@ -278,7 +278,7 @@ protected:
     {
         clickThroughOpeningStory(shift);
         scene->removeAllDialogs();
-        shift->shiftStartEnd();
+        shift->flow().shiftStartEnd();
     }
 
     // The log so far (the engine's lines and the scripts'), kept for later checks.

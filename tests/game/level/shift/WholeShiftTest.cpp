@@ -46,7 +46,7 @@ protected:
         CareLevel* level = buildWard(*factory, root.get(), run("return wardDesc"), false);
         if (!level)
             return nullptr;
-        level->startGame(run("return {}"));
+        level->flow().startGame(run("return {}"));
         return level;
     }
 
@@ -59,12 +59,12 @@ TEST_F(WholeShiftTest, AShiftRunsFromItsBeginCardToTheShopAndTheNextShiftFollows
     TestShopBuilder shops;
     CareLevel* level = startWard();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->getShiftState(), CareLevel::STARTING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::STARTING);
     ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
     // The begin card is over.
     scene->removeAllDialogs();
     run("level:shiftStartEnd()");
-    ASSERT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    ASSERT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
 
     // Three patients early on, all treated; one more arrives just before time-up.
     for (int n = 0; n < 3; ++n)
@@ -76,18 +76,18 @@ TEST_F(WholeShiftTest, AShiftRunsFromItsBeginCardToTheShopAndTheNextShiftFollows
             return number("ward.treated") == 3 && level->collectPatients(false).empty();
         },
         28000));
-    EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     ASSERT_TRUE(stepUntil([&] { return level->clock().getElapsedTime() >= 29000.0f; }, 30000));
     run("ward.admitPatient({'plaster'})");
-    ASSERT_TRUE(stepUntil([&] { return level->isTimeUp(); }, 2000));
+    ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2000));
 
     // The ward empties under the pending finish; then the shift finishes with the results.
-    ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::PENDING_FINISH; }, 2000));
+    ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::PENDING_FINISH; }, 2000));
     ASSERT_TRUE(stepUntil(
         [&]
         {
             play();
-            return level->getShiftState() == CareLevel::FINISHING;
+            return level->flow().getShiftState() == CareLevel::FINISHING;
         },
         60000));
     EXPECT_EQ(number("ward.treated"), 4);
@@ -103,17 +103,17 @@ TEST_F(WholeShiftTest, AShiftRunsFromItsBeginCardToTheShopAndTheNextShiftFollows
     // Continue: shift 3 of room 2 leads to the shop.
     run("level:onShiftFinishEnd()");
     scene->removeAllDialogs();
-    level->showUnlockOrContinue();
+    level->flow().showUnlockOrContinue();
     EXPECT_EQ(shops.builds, 1);
-    EXPECT_TRUE(level->isExiting());
-    EXPECT_NE(level->getShopLevel(), nullptr);
+    EXPECT_TRUE(level->flow().isExiting());
+    EXPECT_NE(level->flow().getShopLevel(), nullptr);
 
     // The next shift of the room: a fresh ward, current in place of the last.
     profile->setShiftIdAndFile(2, 4);
     CareLevel* next = startWard();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(levels->context.getCurrent(), next);
-    EXPECT_EQ(next->getShiftState(), CareLevel::STARTING);
+    EXPECT_EQ(next->flow().getShiftState(), CareLevel::STARTING);
     EXPECT_EQ(next->getHeartScore().getTarget(), 0);
 }
 

@@ -55,7 +55,7 @@ TEST_F(HintManagerTest, EachHintOpensWaitsOrIsDroppedByTheSwitchesTheListsAndThe
         player().setShowHints(c.showHints);
         settingsHost.settings->setUseHints(c.useHints);
         if (c.ready)
-            level->setSpecialState();
+            level->flow().setSpecialState();
         else
             level->startStory();
 

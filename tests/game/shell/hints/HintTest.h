@@ -86,7 +86,7 @@ protected:
         level->layers().setRole(Level::GAME_LAYER, gameLayer);
         Tovan2::GameTree::appendChild(gameLayer.get(), level);
         levels.makeCurrent(level);
-        level->setSpecialState();
+        level->flow().setSpecialState();
         HostingScene::hosted() = level;
         factory->addFactory("HostingScene", std::make_shared<Tovan2::NodeFactory<HostingScene>>());
         ASSERT_NE(luaScene("ward", "class = 'HostingScene'"), nullptr);

@@ -453,11 +453,11 @@ TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce
     ASSERT_NE(scene, nullptr);
     CareLevel* level = scene->getLevel();
     ASSERT_NE(level, nullptr);
-    EXPECT_FALSE(level->getAutoStartShift());
-    EXPECT_TRUE(level->isExiting());
+    EXPECT_FALSE(level->flow().getAutoStartShift());
+    EXPECT_TRUE(level->flow().isExiting());
     EXPECT_EQ(shops.builds, 1);
     EXPECT_EQ(level->music().getMusic(), "");
-    EXPECT_EQ(level->getShiftState(), CareLevel::NOT_STARTED);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::NOT_STARTED);
 }
 
 TEST_F(SceneGameTest, DeactivationReleasesTheGameSectionsOnly)

@@ -363,8 +363,8 @@ TEST_F(ShellScenesData, OpeningTheShopAloneBeginsNoShift)
         ASSERT_NE(shown, nullptr);
         CareLevel* ward = shown->getLevel();
         ASSERT_NE(ward, nullptr);
-        EXPECT_LT(ward->getShiftState(), CareLevel::STARTING);
-        EXPECT_EQ(ward->getAmbientSound(), nullptr) << "the ward's sounds play under the shop";
+        EXPECT_LT(ward->flow().getShiftState(), CareLevel::STARTING);
+        EXPECT_EQ(ward->sounds().getAmbientSound(), nullptr) << "the ward's sounds play under the shop";
         EXPECT_EQ(scenes().currentScene()->findDialog("DIALOG_SHIFTBEGIN"), nullptr);
     }
 }
@@ -389,7 +389,7 @@ TEST_F(ShellScenesData, TheShopAfterAShiftSlidesItsCoverOffTheRoom)
     Tovan2::GameNode* indicator = scenes().currentScene()->findChild("SHIFT_INDICATOR", true);
     ASSERT_NE(indicator, nullptr);
     EXPECT_TRUE(indicator->isVisible());
-    shift->exitLevel();
+    shift->flow().exitLevel();
     frames(120);
     Tovan2::GameNode* cover = scenes().currentScene()->findChild("TOP", true);
     ASSERT_NE(cover, nullptr);

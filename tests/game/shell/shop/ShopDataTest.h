@@ -121,8 +121,8 @@ protected:
             return nullptr;
         ShopBuilder builder(pointerSource);
         Tovan2::ScopedService<iShopBuilder> installed(&builder);
-        room->exitLevel();
-        shop = Tovan2::SmartPtr<ShopLevel>(dynamic_cast<ShopLevel*>(room->getShopLevel()));
+        room->flow().exitLevel();
+        shop = Tovan2::SmartPtr<ShopLevel>(dynamic_cast<ShopLevel*>(room->flow().getShopLevel()));
         return shop.get();
     }
 

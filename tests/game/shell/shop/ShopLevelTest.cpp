@@ -292,8 +292,8 @@ TEST_F(ShopItems, LeavingTheShiftBuildsTheShopInTheShopLayer)
         makeRoom(", objects = { { class = 'SpriteExt', name = 'plant', x = 10, y = 10,"
                  " { class = 'SpriteExt', name = 'plant', image = 'PLANT_1', section = 'objects' } } }");
     ASSERT_NE(level, nullptr);
-    level->exitLevel();
-    auto* built = dynamic_cast<ShopLevel*>(level->getShopLevel());
+    level->flow().exitLevel();
+    auto* built = dynamic_cast<ShopLevel*>(level->flow().getShopLevel());
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->getParent(), level->layers().getShopLayer());
     ASSERT_NE(built->findItemByName("plant"), nullptr);

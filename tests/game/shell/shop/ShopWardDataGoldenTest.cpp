@@ -55,7 +55,7 @@ protected:
         if (!shift)
             return nullptr;
         scene->removeAllDialogs();
-        shift->shiftStartEnd();
+        shift->flow().shiftStartEnd();
         return shift;
     }
 

@@ -127,7 +127,7 @@ TEST_F(ShopWardDataTest, HoveringAStationPreviewsItsNextStageAndBuyingItKeepsItF
     ASSERT_NE(shift, nullptr);
     // The begin card is gone long before the shop: no dialog keeps the items from the pointer.
     scene->removeAllDialogs();
-    shift->shiftStartEnd();
+    shift->flow().shiftStartEnd();
     ASSERT_NE(leaveForShop(shift), nullptr);
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);

@@ -1,0 +1,423 @@
+// The shift's course: its start, its end, the results and what follows them.
+#include "game/level/ShiftFlow.h"
+
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/modifiers/ModifierFunction.h"
+#include "engine/scene/scenes/Scene.h"
+#include "game/care/characters/Patient.h"
+#include "game/level/CareLevel.h"
+#include "game/level/WardSounds.h"
+#include "game/progress/PlayerQueries.h"
+#include "game/progress/player/CarePlayer.h"
+#include "game/progress/trophies/CareTrophyManager.h"
+#include "game/world/context/ShellServices.h"
+#include "game/world/events/Event.h"
+#include "game/world/tasks/TasksAnimation.h"
+
+#include <string>
+
+namespace
+{
+
+// Enough zero-length passes to apply every instant first step of a pre-shift animation.
+constexpr int kPreShiftSettlePasses = 100;
+constexpr int kLastRoom = 5;
+constexpr int kLastShift = 5;
+constexpr const char* kShiftBeginDialog = "DIALOG_SHIFTBEGIN";
+constexpr const char* kShiftEndDialog = "DIALOG_SHIFTEND";
+constexpr const char* kUnlockDialog = "DIALOG_UNLOCKED";
+
+Tovan2::Scene* currentScene()
+{
+    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
+    return scenes ? scenes->currentScene() : nullptr;
+}
+
+iPlayerQueries* currentPlayer()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return player && player->hasCurrentPlayer() ? player : nullptr;
+}
+
+// Every open card of these names leaves the current scene. The list is copied first: a card's
+// hide may open or remove dialogs.
+void removeShiftCards(Tovan2::Scene* scene)
+{
+    if (!scene)
+        return;
+    const std::vector<Tovan2::SmartPtr<Tovan2::Dialog>> open = scene->getDialogs();
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : open)
+        if (dialog && (dialog->getName() == kShiftBeginDialog || dialog->getName() == kShiftEndDialog))
+            scene->removeDialog(dialog.get());
+}
+
+// The card that led to the shop goes: a game dialog fades out and leaves its scene (through the
+// shell); another leaves through its script's Lua "hide" when it has one, else out of the current
+// scene at once, so that it does not stay on screen deaf to input.
+void hideLeavingCard(Tovan2::Dialog* dialog)
+{
+    Tovan2::SmartPtr<Tovan2::Dialog> held(dialog);
+    iShellServices* shell = Tovan2::findService<iShellServices>();
+    if (shell && shell->animateDialogHide(dialog))
+        return;
+    Tovan2::LuaVar& table = dialog->getLuaTable();
+    if (table["hide"].value().isFunction())
+    {
+        table.callMethodField("hide");
+        return;
+    }
+    if (Tovan2::Scene* scene = currentScene())
+    {
+        scene->removeDialog(dialog);
+        return;
+    }
+    dialog->hide();
+    dialog->setObsolete(true);
+}
+
+// The dialog joins the scene's tree and shows.
+void showInScene(Tovan2::Scene* scene, Tovan2::Dialog* dialog)
+{
+    scene->addChild(dialog);
+    dialog->show();
+}
+
+// Whether a patient stands under the node (obsolete subtrees passed over); with specialOnly, one
+// whose "special" is set.
+bool hasPatientBelow(Tovan2::GameNode* node, bool specialOnly)
+{
+    if (!node)
+        return false;
+    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
+    {
+        if (child->isObsolete())
+            continue;
+        auto* patient = dynamic_cast<Patient*>(child);
+        if ((patient && (!specialOnly || patient->isSpecial())) || hasPatientBelow(child, specialOnly))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ShiftFlow::ShiftFlow(CareLevel& level) : m_level(level), m_shiftState(CareLevel::NOT_STARTED) {}
+
+ShiftFlow::~ShiftFlow() = default;
+
+void ShiftFlow::startGame(const Tovan2::LuaVar& shiftDescription)
+{
+    Tovan2::LuaVar& table = m_level.getLuaTable();
+    Tovan2::LuaVar createAnimation = table["createPreShiftAnimation"];
+    Tovan2::LuaVar made = createAnimation.isFunction() ? createAnimation.callFirst(table) : Tovan2::LuaVar();
+    std::shared_ptr<TasksAnimation> animation =
+        std::dynamic_pointer_cast<TasksAnimation>(Tovan2::Modifier::fromLuaValue(made));
+    m_preShiftAnimation = animation;
+    if (animation && m_autoStartShift)
+    {
+        m_autoStartShift = false;
+        Tovan2::WeakRef<CareLevel> self(&m_level);
+        animation->atEnd(Tovan2::createModifierFunction(
+            [self]()
+            {
+                if (CareLevel* level = self.peek())
+                    level->flow().shiftStart();
+            },
+            nullptr));
+    }
+    m_level.applyUpgrades(shiftDescription);
+    if (m_autoStartShift)
+        shiftStart();
+    if (animation)
+        for (int pass = 0; pass < kPreShiftSettlePasses; ++pass)
+            animation->tickChildren(0, 0);
+    m_level.sounds().startShift(shiftDescription);
+}
+
+void ShiftFlow::shiftStart()
+{
+    if (m_shiftState == CareLevel::STARTING)
+        return;
+    m_level.hud().setMenuButtonEnabled(true);
+    m_shiftState = CareLevel::STARTING;
+    m_timeUp = false;
+    m_level.getLuaTable().callMethodField("onShiftStartBegin");
+}
+
+void ShiftFlow::onShiftStartBegin()
+{
+    if (Tovan2::Scene* scene = currentScene())
+    {
+        removeShiftCards(scene);
+        if (Tovan2::Dialog* card = scene->getDialog(kShiftBeginDialog))
+            showInScene(scene, card);
+        else
+            Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the shift begins without its card\n",
+                              kShiftBeginDialog);
+    }
+    m_level.introduceFurniture();
+}
+
+void ShiftFlow::shiftStartEnd()
+{
+    m_shiftState = CareLevel::RUNNING;
+    m_level.getLuaTable().callMethodField("onShiftStartEnd");
+    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+        if (event->getLuaTable()["onShiftStart"].value().isFunction())
+            event->getLuaTable().callMethodField("onShiftStart");
+}
+
+void ShiftFlow::shiftPendingFinish()
+{
+    m_shiftState = CareLevel::PENDING_FINISH;
+    m_level.getLuaTable().callMethodField("onShiftPendingFinish");
+    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+        event->getLuaTable().callMethodField("onShiftPendingFinish");
+}
+
+void ShiftFlow::shiftFinish()
+{
+    m_shiftState = CareLevel::FINISHING;
+    Tovan2::LuaVar& table = m_level.getLuaTable();
+    // The script's post-shift animation leads to the results; a level without one goes there now,
+    // after the event has heard of the finish as it would have before the animation's end.
+    const bool animated = table["createPostShiftAnimation"].value().isFunction();
+    if (animated)
+        table.callMethodField("createPostShiftAnimation");
+    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+        event->getLuaTable().callMethodField("onShiftFinish");
+    if (!animated)
+        table.callMethodField("onShiftFinish");
+}
+
+void ShiftFlow::onShiftFinish()
+{
+    // A level holds one shift: its results, record and save are written once, however often the
+    // finish is reached again (a second finish, a script, a second time-up).
+    if (m_resultsWritten)
+    {
+        Tovan2::logPrintf("CareLevel: the shift's results are written already\n");
+        return;
+    }
+    m_resultsWritten = true;
+    Tovan2::Scene* scene = currentScene();
+    removeShiftCards(scene);
+    m_level.sounds().stopAmbientLoop(true);
+    const int mastered = m_level.countMasteredMiniGames();
+    CarePlayer* player = CarePlayer::getCurrent();
+    if (CareTrophyManager* trophies = player ? player->getTrophyManager() : nullptr)
+    {
+        trophies->checkShiftValueTrophy(mastered);
+        trophies->checkCompletionTrophy();
+    }
+    m_level.record().recordShiftEnd();
+    m_level.hud().setMenuButtonEnabled(false);
+    Tovan2::Dialog* card = scene ? scene->getDialog(kShiftEndDialog) : nullptr;
+    m_level.writeResults(card);
+    if (card)
+        showInScene(scene, card);
+    else
+        Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the results are not shown\n", kShiftEndDialog);
+}
+
+void ShiftFlow::onShiftFinishEnd()
+{
+    m_shiftState = CareLevel::FINISHED;
+}
+
+void ShiftFlow::showUnlockOrContinue()
+{
+    if (m_continueAsked)
+    {
+        Tovan2::logPrintf("CareLevel: the level goes on already\n");
+        return;
+    }
+    m_continueAsked = true;
+    iPlayerQueries* player = currentPlayer();
+    int room = player ? player->getRoomId() : 1;
+    int shift = (player ? player->getShiftId() : 0) + 1;
+    if (shift > kLastShift)
+    {
+        ++room;
+        shift = 1;
+    }
+    if (room > kLastRoom)
+    {
+        m_level.onLevelEndContinue();
+        return;
+    }
+    const int code = shift + 10 * room;
+    std::string key;
+    Tovan2::LuaVar entry;
+    Tovan2::LuaVar introductions = m_level.getLuaTable()["introductions"];
+    for (Tovan2::LuaTableIterator it(introductions); !it.atEnd(); ++it)
+    {
+        int levelId = 0;
+        if (it.value().isTable() && it.value().readInt("levelId", levelId) && levelId == code)
+        {
+            key = it.key().toString();
+            entry = it.value();
+            break;
+        }
+    }
+    CarePlayer* profile = CarePlayer::getCurrent();
+    if (!entry.isTable() || !profile || profile->getSeenUnlockDialog().count(key) != 0 ||
+        !showUnlockNotice(entry))
+    {
+        m_level.onLevelEndContinue();
+        return;
+    }
+    profile->getSeenUnlockDialog().insert(key);
+}
+
+bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
+{
+    Tovan2::Scene* scene = currentScene();
+    Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
+    Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;
+    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
+    if (!scene || !factory || !host)
+        return false;
+    Tovan2::LuaVar description = host->getGlobals()["dialogs"].value()[kUnlockDialog].value();
+    if (!description.isTable())
+    {
+        Tovan2::logPrintf("CareLevel: no dialog \"%s\" is described; nothing is announced\n", kUnlockDialog);
+        return false;
+    }
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(description);
+    auto* dialog = dynamic_cast<Tovan2::Dialog*>(made.get());
+    auto* notice = dynamic_cast<iUnlockNotice*>(made.get());
+    if (!dialog || !notice)
+    {
+        Tovan2::logPrintf("CareLevel: the dialog \"%s\" is no unlock notice; nothing is announced\n",
+                          kUnlockDialog);
+        return false;
+    }
+    notice->setUnlock(introduction);
+    if (dialog->getName().empty())
+        dialog->setName(kUnlockDialog);
+    scene->keepDialog(dialog);
+    showInScene(scene, dialog);
+    return true;
+}
+
+void ShiftFlow::levelEndContinue()
+{
+    if (m_continued)
+    {
+        Tovan2::logPrintf("CareLevel: the level goes on already\n");
+        return;
+    }
+    m_continued = true;
+    // The record takes the elapsed time as it is submitted.
+    m_level.record().submit();
+    iPlayerQueries* player = currentPlayer();
+    if (m_level.isGamePlayLevel() && player && player->getShiftId() < kLastShift)
+    {
+        exitLevel();
+        return;
+    }
+    if (Tovan2::Scene* scene = currentScene())
+        scene->onCommand("next_level", &m_level);
+}
+
+void ShiftFlow::enterShop(Tovan2::GameNode* dialog, int room, int shift)
+{
+    if (CarePlayer* player = CarePlayer::getCurrent())
+        player->setShiftIdAndFile(room, shift);
+    if (Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager())
+    {
+        if (Tovan2::Scene* game = scenes->createScene("game", ""))
+        {
+            game->getLuaTable()["directlyToShop"] = true;
+            game->getLuaTable()["returnToSelection"] = true;
+            scenes->setNextScene(game);
+        }
+        else
+        {
+            Tovan2::logPrintf("CareLevel: no scene \"game\" to open the shop in\n");
+        }
+    }
+    m_autoStartShift = false;
+    if (auto* shown = dynamic_cast<Tovan2::Dialog*>(dialog))
+        hideLeavingCard(shown);
+    else if (dialog)
+        Tovan2::logPrintf("CareLevel: \"%s\" is no dialog; nothing is hidden on the way to the shop\n",
+                          dialog->getName().c_str());
+}
+
+void ShiftFlow::exitLevel()
+{
+    if (m_exiting)
+        return;
+    m_level.incPausedForMinigame();
+    m_exiting = true;
+    m_level.setWardLayersSuspended(true);
+    for (int index :
+         {Level::GAME_LAYER, Level::GUI_LAYER, Level::DRAG_LAYER, Level::SYSTEM_LAYER, Level::BALLOON_LAYER})
+        if (Layer* layer = m_level.layers().getLayer(index))
+            layer->setVisible(false);
+    // The shift indicator lives in the scene, not in the display's layer: else it stays over the shop.
+    m_level.hud().hideShiftIndicator();
+    Layer* shopLayer = m_level.layers().getLayer(Level::SHOP_LAYER);
+    if (shopLayer)
+    {
+        shopLayer->setVisible(true);
+        shopLayer->setSuspended(false);
+    }
+    iShopBuilder* builder = Tovan2::findService<iShopBuilder>();
+    m_shopLevel = builder ? builder->buildShop(m_level.getLuaTable()) : nullptr;
+    if (!m_shopLevel)
+    {
+        Tovan2::logPrintf("CareLevel: no shop could be built; the ward is left without one\n");
+        return;
+    }
+    Tovan2::Scene* scene = currentScene();
+    if (auto* shop = dynamic_cast<iShopScreen*>(m_shopLevel.get()))
+        if (scene && scene->getLuaTable()["returnToSelection"].value().toBool())
+            shop->setDoneCommand("map");
+    if (shopLayer)
+        shopLayer->addChild(m_shopLevel.get());
+}
+
+void ShiftFlow::update(int ms)
+{
+    if (m_shiftState == CareLevel::RUNNING && !m_timeUp)
+    {
+        if (m_level.clock().hasRunOut())
+            m_timeUp = true;
+        return;
+    }
+    if (!(m_shiftState == CareLevel::RUNNING && m_timeUp) && m_shiftState != CareLevel::PENDING_FINISH)
+        return;
+    // Every heart in flight has landed, and the bar has stood still for its time.
+    if (m_level.getHeartScore().getShown() != m_level.getHeartScore().getTarget())
+        return;
+    Timer& settle = m_level.getScoreChangeTimer();
+    if (settle.getDuration() < 0 || settle.getTime() < settle.getDuration())
+    {
+        settle.update(ms);
+        return;
+    }
+    if (!hasPatientBelow(m_level.layers().getGameLayer(), false))
+        shiftFinish();
+    else if (m_shiftState == CareLevel::RUNNING && !hasPatientBelow(m_level.layers().getGameLayer(), true))
+        shiftPendingFinish();
+}
+
+void ShiftFlow::setSpecialState()
+{
+    m_shiftState = CareLevel::SPECIAL;
+}
+
+bool ShiftFlow::hasShiftFinished() const
+{
+    return m_shiftState == CareLevel::FINISHING || m_shiftState == CareLevel::FINISHED;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The shift's course, from the begin card to what follows the results: a small state machine
+// (CareLevel::ShiftState) that starts the shift after the script's pre-shift animation, lets it run,
+// notices the time-up and the emptied ward, finishes it into the results card once, and then leads
+// on to the unlock notice, the shop, the next shift or the room selection, each only once. The level
+// owns one; the level's Lua hooks ("onShiftStartBegin", "onShiftFinish" ...) are called through the
+// level's table so that a script's override answers.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/lua/LuaVar.h"
+
+#include <memory>
+
+namespace Tovan2
+{
+class GameNode;
+} // namespace Tovan2
+
+class CareLevel;
+class TasksAnimation;
+
+class ShiftFlow
+{
+public:
+    explicit ShiftFlow(CareLevel& level);
+    ~ShiftFlow();
+    ShiftFlow(const ShiftFlow&) = delete;
+    ShiftFlow& operator=(const ShiftFlow&) = delete;
+
+    // The shift script's start once the ward is built: the pre-shift animation, upgrades, the
+    // shift's start (at once or when the animation ends) and the ward's sounds.
+    void startGame(const Tovan2::LuaVar& shiftDescription);
+    // Nothing while starting; otherwise the menu button on, state STARTING and "onShiftStartBegin".
+    void shiftStart();
+    // The default of "onShiftStartBegin": the begin card replaces any card open, then new furniture
+    // is introduced.
+    void onShiftStartBegin();
+    // The begin card is over: the shift runs.
+    void shiftStartEnd();
+    // No new work: the ward empties.
+    void shiftPendingFinish();
+    // The shift is over; the script's post-shift animation leads to "onShiftFinish".
+    void shiftFinish();
+    // The default of "onShiftFinish": cards removed, the loop faded, results and the results card.
+    void onShiftFinish();
+    // The results card is over.
+    void onShiftFinishEnd();
+    // The frame's part of the game play: the time-up, then the finish once every heart has landed
+    // and the ward is empty (or only its special patients stay).
+    void update(int ms);
+
+    // The results card's continue: the unlock notice of the next shift's new feature once per
+    // player, else the level's onLevelEndContinue. Only the first call counts.
+    void showUnlockOrContinue();
+    // The play record finished; then the shop after shifts 1 to 4 of a played room, else the
+    // scene's "next_level". Only the first call counts.
+    void levelEndContinue();
+    // The player's shift set and a new "game" scene made the next one, straight to its shop.
+    void enterShop(Tovan2::GameNode* dialog, int room, int shift);
+    // Leaves the ward for the shop, once.
+    void exitLevel();
+
+    int getShiftState() const { return m_shiftState; }
+    void setSpecialState();
+    bool hasShiftFinished() const;
+    // The shift's results, record and save are written (once, at the finish).
+    bool areResultsWritten() const { return m_resultsWritten; }
+    bool isTimeUp() const { return m_timeUp; }
+    bool getAutoStartShift() const { return m_autoStartShift; }
+    void setAutoStartShift(bool autoStart) { m_autoStartShift = autoStart; }
+    bool getAddLevelTime() const { return m_addLevelTime; }
+    void setAddLevelTime(bool add) { m_addLevelTime = add; }
+    bool isExiting() const { return m_exiting; }
+    Tovan2::GameNode* getShopLevel() const { return m_shopLevel.get(); }
+
+private:
+    // The unlock notice for the introduction, shown in the current scene; false when none is made.
+    bool showUnlockNotice(const Tovan2::LuaVar& introduction);
+
+    CareLevel& m_level;
+    // A CareLevel::ShiftState.
+    int m_shiftState;
+    bool m_autoStartShift = true;
+    bool m_timeUp = false;
+    bool m_addLevelTime = true;
+    bool m_exiting = false;
+    // Set by the first results: a level holds one shift.
+    bool m_resultsWritten = false;
+    // A level goes on once: the results card's continue and the unlock notice's OK both lead here,
+    // and a second continue would skip a shift or leave the ward twice.
+    bool m_continueAsked = false;
+    bool m_continued = false;
+    std::shared_ptr<TasksAnimation> m_preShiftAnimation;
+    Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
+};
