@@ -271,7 +271,8 @@ void CareLevel::applyObjectControllers(const Tovan2::LuaVar& controllers)
         {
             const std::string name = it.value().toString();
             // The first object not bought takes every later one of the list with it.
-            if (!notBought && hasUpgrade(name) && player && player->upgradeLevel(name, getLayoutId()) == 0)
+            if (!notBought && upgrades().hasUpgrade(name) && player &&
+                player->upgradeLevel(name, getLayoutId()) == 0)
                 notBought = true;
             SpriteExt* object = findSpriteExt(name);
             if (!object)
@@ -350,7 +351,7 @@ void CareLevel::startGame(const Tovan2::LuaVar& shiftDescription)
             },
             nullptr));
     }
-    applyUpgrades(shiftDescription);
+    values().applyUpgrades(shiftDescription);
     if (m_autoStartShift)
         shiftStart();
     if (animation)

@@ -119,8 +119,8 @@ void CareLevel::computeTargets(const Tovan2::LuaVar& description)
     }
     target = truncatedNumber(description["targetScore"], target);
     expert = truncatedNumber(description["expertScore"], expert);
-    target = calcValueI("targetScore", target, nullptr);
-    expert = calcValueI("expertScore", expert, nullptr);
+    target = values().calcValueI("targetScore", target, nullptr);
+    expert = values().calcValueI("expertScore", expert, nullptr);
     const double maximum = static_cast<double>(std::max(target, expert)) * static_cast<double>(kBarHeadroom);
     m_score.setTargetScores(target, expert,
                             static_cast<int>(std::clamp(maximum, static_cast<double>(INT32_MIN),

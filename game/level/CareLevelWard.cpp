@@ -233,7 +233,7 @@ void CareLevel::introduceFurniture()
                      return;
                  const std::string& name = sprite->getName();
                  const int bought = queries->upgradeLevel(name, getLayoutId());
-                 const int base = hasUpgrade(name) ? 0 : 1;
+                 const int base = upgrades().hasUpgrade(name) ? 0 : 1;
                  if (bought > base && !seen.count(name))
                  {
                      seen.insert(name);

@@ -19,7 +19,8 @@
 #include "game/level/LevelClock.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
-#include "game/level/Upgrade.h"
+#include "game/level/LevelUpgrades.h"
+#include "game/level/LevelValues.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
@@ -269,37 +270,13 @@ public:
     bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
     bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
 
-    // ---- upgrades and values (LevelUpgrades.cpp) ----
+    // ---- upgrades and values ----
 
-    // The description's "upgrades" into the upgrade list.
-    void readUpgrades(const Tovan2::LuaVar& description);
-    const std::vector<Upgrade>& getUpgrades() const { return m_upgrades; }
-    const std::vector<std::string>& getRecommendedUpgrades() const { return m_recommendedUpgrades; }
-    // Whether the first upgrade of the id has a level 0 (its object waits to be bought).
-    bool hasUpgrade(const std::string& objectId) const;
-    // The last level of the first upgrade of the id; 0 when none has it.
-    int getMaxUpgradeLevel(const std::string& objectId) const;
-    // The level of the id the player bought, else the upgrade's first; for an unknown id the first
-    // upgrade's level 0, else its first level. Null when there is nothing to answer with.
-    const UpgradeLevel* findUpgradeLevel(const std::string& objectId) const;
-    // The same record, for the shop's purchase, which clears its recommendation.
-    UpgradeLevel* findUpgradeLevel(const std::string& objectId)
-    {
-        return const_cast<UpgradeLevel*>(static_cast<const Level*>(this)->findUpgradeLevel(objectId));
-    }
-    // The bought levels' modifiers (every level below the bought one), then "objectValues".
-    void applyUpgrades(const Tovan2::LuaVar& description);
-    void applyValueMultipliers(const std::string& objectId, const Tovan2::LuaVar& list);
-    void applyValueAdders(const std::string& objectId, const Tovan2::LuaVar& list);
-    // The base value (the object's, the level's, else the default) times the multipliers plus the
-    // adders, the object's before the level's.
-    float calcValue(const std::string& name, float defaultValue, SpriteExt* object);
-    // calcValue truncated toward zero.
-    virtual int calcValueI(const std::string& name, int defaultValue, SpriteExt* object);
-    virtual int calcValueI(const std::string& name, SpriteExt* object) { return calcValueI(name, 0, object); }
-
-    // The bought level of the upgrade id in the level's room; 0 without a current player.
-    int boughtUpgradeLevel(const std::string& objectId) const;
+    // The shop's upgrades the description offers and the stages bought (LevelUpgrades.h).
+    LevelUpgrades& upgrades() { return m_upgrades; }
+    const LevelUpgrades& upgrades() const { return m_upgrades; }
+    // The tunable numbers and their modifiers (LevelValues.h).
+    LevelValues& values() { return m_values; }
 
     // ---- clock, pause, story and heart score (LevelTime.cpp) ----
 
@@ -373,15 +350,11 @@ private:
     void checkGrid(const Tovan2::LuaVar& description);
     void checkView();
     void checkArea(const Tovan2::LuaVar& description, const Area& area);
-    // Whether calcValue is reading the object's own field of the name further up the stack.
-    bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
     Object* findHoverCandidate(float x, float y);
     void rememberPointer(const Tovan2::MouseMessageData* data);
-    void applyModifiers(const std::string& objectId, const Tovan2::LuaVar& list, const char* table,
-                        bool multiply);
     // The description's element for the bought level, or the description itself; none when the
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
@@ -407,8 +380,8 @@ private:
     Tovan2::WeakRef<Object> m_hoveredObject;
     Tovan2::WeakRef<Object> m_pressedObject;
     Tovan2::WeakRef<Object> m_selectedObject;
-    std::vector<Upgrade> m_upgrades;
-    std::vector<std::string> m_recommendedUpgrades;
+    LevelUpgrades m_upgrades{[this] { return m_layoutId; }};
+    LevelValues m_values{*this};
     LevelClock m_clock;
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
@@ -420,8 +393,6 @@ private:
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;
-    // The (object, name) fields calcValue is reading, innermost last.
-    std::vector<std::pair<const SpriteExt*, std::string>> m_ownFieldReads;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
     LevelMusic m_music{[this](const std::string& track) { return hasResourceEntry("music", track); }};

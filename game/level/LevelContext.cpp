@@ -42,7 +42,7 @@ void LevelContext::releaseCurrent()
 
 float LevelContext::calcValue(const std::string& name, float defaultValue, SpriteExt* object)
 {
-    return m_current ? m_current->calcValue(name, defaultValue, object) : defaultValue;
+    return m_current ? m_current->values().calcValue(name, defaultValue, object) : defaultValue;
 }
 
 void LevelContext::heartsToBar(int count, float screenX, float screenY, bool gold)
@@ -314,5 +314,5 @@ void LevelContext::showScoreFloater(const std::string& text, const std::string& 
 
 bool LevelContext::upgradeStartsAtZero(const std::string& objectId)
 {
-    return m_current && m_current->hasUpgrade(objectId);
+    return m_current && m_current->upgrades().hasUpgrade(objectId);
 }

@@ -126,10 +126,10 @@ void bindValues(const LuaVar& levelClass)
 {
     bindMethod(levelClass, "calcValue",
                [](Level* self, std::string name, float defaultValue, SpriteExt* object)
-               { return self->calcValue(name, defaultValue, object); });
+               { return self->values().calcValue(name, defaultValue, object); });
     bindMethod(levelClass, "calcValueI",
                [](Level* self, std::string name, int defaultValue, SpriteExt* object)
-               { return self->calcValueI(name, defaultValue, object); });
+               { return self->values().calcValueI(name, defaultValue, object); });
 }
 
 // The members whose trailing arguments scripts may leave out, with the number of values each takes.

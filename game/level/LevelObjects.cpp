@@ -168,9 +168,9 @@ bool Level::pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::Lua
     iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
     const bool hasPlayer = player && player->hasCurrentPlayer();
     // An object whose upgrade starts at level 0 exists only once the player bought level 1.
-    if (hasUpgrade(name) && (!hasPlayer || boughtUpgradeLevel(name) < 1))
+    if (m_upgrades.hasUpgrade(name) && (!hasPlayer || m_upgrades.boughtUpgradeLevel(name) < 1))
         return false;
-    const int bought = hasPlayer ? boughtUpgradeLevel(name) : 1;
+    const int bought = hasPlayer ? m_upgrades.boughtUpgradeLevel(name) : 1;
     // A list of descriptions, one per upgrade level.
     if (isClassDescription(description.getAt(1)) && !isClassDescription(description.getAt(bought)))
         return false;

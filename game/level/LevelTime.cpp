@@ -57,8 +57,8 @@ void Level::updateCloseDelay()
 {
     // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
     const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
-    const float closeDelay = calcValue("closeDelay", 0.0f, nullptr);
-    const int64_t duration = lastTrigger + calcValueI("closeDelay", 0, nullptr);
+    const float closeDelay = m_values.calcValue("closeDelay", 0.0f, nullptr);
+    const int64_t duration = lastTrigger + m_values.calcValueI("closeDelay", 0, nullptr);
     // A shift that would run for days is a slip of the description: it ends after the longest.
     m_clock.setLevelDuration(duration);
     const bool notANumber = std::isnan(closeDelay);

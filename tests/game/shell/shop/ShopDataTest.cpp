@@ -53,7 +53,7 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
                 EXPECT_NE(Tovan2::findImageByName(record->image, "shop"), nullptr) << record->image;
             }
             profile->setUpgradeLevel(name, room, 0);
-            EXPECT_EQ(level->getMaxUpgradeLevel(name), 3) << name;
+            EXPECT_EQ(level->upgrades().getMaxUpgradeLevel(name), 3) << name;
         }
         ASSERT_NE(shop->getMoneyLabel(), nullptr);
         ASSERT_NE(shop->getMoneyValueLabel(), nullptr);
@@ -226,10 +226,10 @@ TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
             1, ", objects = { { class = 'Object', name = 'hero' }, { class = 'Object', name = 'patient' },"
                " { class = 'Object', name = 'bandage' }, { class = 'Object', name = 'medicine' } }");
         ASSERT_NE(level, nullptr);
-        level->applyUpgrades(level->getLuaTable());
+        level->values().applyUpgrades(level->getLuaTable());
         SpriteExt* asking = c.object ? level->findSpriteExt(c.object) : nullptr;
         ASSERT_TRUE(!c.object || asking);
-        EXPECT_NEAR(level->calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
+        EXPECT_NEAR(level->values().calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
         level->setObsolete(true);
         step(0);
     }

@@ -42,7 +42,7 @@ TEST_F(ShopWardDataTest, TheWardBuildsTheStageOfEachStationThePlayerBought)
         EXPECT_TRUE(station->offersTreatment(c.station));
         EXPECT_EQ(station->getBaseAnimation(), c.picture);
         EXPECT_EQ(station->getImage(), Tovan2::findImageByName(c.picture, "objects"));
-        EXPECT_NEAR(shift->calcValue("workDuration", 100.0f, station), c.work, 0.01f);
+        EXPECT_NEAR(shift->values().calcValue("workDuration", 100.0f, station), c.work, 0.01f);
     }
     // One station of each name: the other stages are not built.
     EXPECT_EQ(shift->getCurrentObjectNamesByType("WorkStation").length(), 3);
@@ -62,8 +62,8 @@ TEST_F(ShopWardDataTest, EveryStationOfEveryRoomIsSoldInThreeStages)
         for (int i = 1; i <= names.length(); ++i)
         {
             const std::string name = Tovan2::LuaVar(names[i]).toString();
-            EXPECT_EQ(shift->getMaxUpgradeLevel(name), 3) << name;
-            EXPECT_FALSE(shift->hasUpgrade(name)) << name << " is in every room from the start";
+            EXPECT_EQ(shift->upgrades().getMaxUpgradeLevel(name), 3) << name;
+            EXPECT_FALSE(shift->upgrades().hasUpgrade(name)) << name << " is in every room from the start";
         }
         levels->context.releaseCurrent();
         step(0);
