@@ -274,7 +274,7 @@ void CareLevel::applyObjectControllers(const Tovan2::LuaVar& controllers)
             if (!notBought && upgrades().hasUpgrade(name) && player &&
                 player->upgradeLevel(name, getLayoutId()) == 0)
                 notBought = true;
-            SpriteExt* object = findSpriteExt(name);
+            SpriteExt* object = Level::objects().findSpriteExt(name);
             if (!object)
                 continue;
             if (notBought)

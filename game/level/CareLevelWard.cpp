@@ -129,7 +129,7 @@ bool CareLevel::isIntroduced(const std::string& feature)
 std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 {
     std::vector<Station*> stations;
-    collectStationsForTreatment(treatment, stations);
+    objects().collectStationsForTreatment(treatment, stations);
     return stations;
 }
 
@@ -202,11 +202,11 @@ void CareLevel::introduceFurniture()
         if (seen.count(name))
             return;
         seen.insert(name);
-        addSparkles(findSpriteExt(name));
+        addSparkles(objects().findSpriteExt(name));
         for (const char* other : others)
         {
             seen.insert(other);
-            addSparkles(findSpriteExt(other));
+            addSparkles(objects().findSpriteExt(other));
         }
     };
     // The newest entertainment introduced decides; only its furniture sparkles.

@@ -1,8 +1,9 @@
 #pragma once
-// The playing field of a shift: the node under which a ward is built and played. It owns the layer
-// stack, the areas and the camera, reads the Lua level description, builds the world objects it
-// lists (as far as the player bought them), finds them by name and type, routes the mouse to the
-// level's event, its script and the objects' groups, and answers the tunable values of the game.
+// The playing field of a shift: the node under which a ward is built and played. It owns the areas,
+// the walk grid and the camera, reads the Lua level description, builds the world objects it lists
+// (as far as the player bought them) and routes the mouse to the level's event, its script and the
+// objects' groups. Its parts keep the rest: the layer stack, the object look-ups, the shop upgrades,
+// the tunable values, the clock and the music.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -19,6 +20,7 @@
 #include "game/level/LevelClock.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
+#include "game/level/LevelObjects.h"
 #include "game/level/LevelUpgrades.h"
 #include "game/level/LevelValues.h"
 #include "game/world/events/TriggerSystem.h"
@@ -133,9 +135,6 @@ public:
     // The object the tasks are given to; the Lua global "hero" names it (nil for none).
     virtual void setHero(Object* hero);
     Object* getHero() const;
-    // The first direct child of the game layer that is a desk owning the queue; null when none or
-    // without a game layer.
-    Desk* findDeskForQueue(const Queue* queue) const;
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
     using Tovan2::Sprite::getBounds;
@@ -183,7 +182,7 @@ public:
     // The level script's "fireTrigger" with the trigger's name and description, when it has one.
     void fireTrigger(const std::string& name, const Tovan2::LuaVar& data);
 
-    // ---- areas and world objects (LevelObjects.cpp) ----
+    // ---- areas (LevelAreas.cpp) and world objects (LevelAdd.cpp) ----
 
     // Every grid cell back to no area (-1), every area marked obsolete and forgotten.
     virtual void clearAreas();
@@ -210,25 +209,10 @@ public:
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
     virtual Tovan2::GameNode* addToGameLayer(Tovan2::GameNode* node);
-    // A new list of the names of the game layer's children whose "classname" is the type.
-    virtual Tovan2::LuaVar getCurrentObjectNamesByType(const std::string& type);
 
-    // The first node of the name and class in the game layer's subtree, depth first; obsolete
-    // nodes are skipped with their subtrees, hidden ones are searched.
-    SpriteExt* findSpriteExt(const std::string& name) const;
-    Object* findObject(const std::string& name) const;
-    Station* findStation(const std::string& name) const;
-    Character* findCharacter(const std::string& name) const;
-    Desk* findDesk(const std::string& name) const;
-    // A new list of the Lua tables of the game layer's characters, in child order; empty without
-    // a game layer. Obsolete characters are left out.
-    Tovan2::LuaVar getCharacters();
-    // The first station offering the treatment in the game layer's subtree, a node before its
-    // children; hidden stations count, obsolete ones do not. Null when none.
-    Station* findStationForTreatment(const std::string& treatment) const;
-    // Appends the game layer's children that are stations offering the treatment (obsolete ones
-    // left out), in child order; the array's new length.
-    int collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const;
+    // The world objects found by name, class, treatment and queue (LevelObjects.h).
+    LevelObjects& objects() { return m_objects; }
+    const LevelObjects& objects() const { return m_objects; }
 
     // ---- selection and input (LevelInput.cpp) ----
 
@@ -360,6 +344,7 @@ private:
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
 
     LevelLayers m_layers{*this};
+    LevelObjects m_objects{m_layers};
     std::map<int, Tovan2::SmartPtr<Area>> m_areas;
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.

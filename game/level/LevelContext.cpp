@@ -109,7 +109,7 @@ PathFinder* LevelContext::getPathFinder()
 
 SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 {
-    return m_current ? m_current->findSpriteExt(name) : nullptr;
+    return m_current ? m_current->objects().findSpriteExt(name) : nullptr;
 }
 
 Area* LevelContext::getAreaById(int id)
@@ -129,12 +129,12 @@ Object* LevelContext::getLevelHero()
 
 Desk* LevelContext::findDesk(const std::string& name)
 {
-    return m_current ? m_current->findDesk(name) : nullptr;
+    return m_current ? m_current->objects().findDesk(name) : nullptr;
 }
 
 Object* LevelContext::findDeskForQueue(const Queue* queue)
 {
-    return m_current ? m_current->findDeskForQueue(queue) : nullptr;
+    return m_current ? m_current->objects().findDeskForQueue(queue) : nullptr;
 }
 
 void LevelContext::addWalkedDistance(float distance)
@@ -224,7 +224,7 @@ std::vector<Station*> LevelContext::collectStations(const std::string& treatment
 
 Station* LevelContext::findStation(const std::string& name)
 {
-    return m_current ? m_current->findStation(name) : nullptr;
+    return m_current ? m_current->objects().findStation(name) : nullptr;
 }
 
 std::vector<Patient*> LevelContext::collectPatients()

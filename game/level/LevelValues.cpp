@@ -97,7 +97,7 @@ void LevelValues::applyModifiers(const std::string& objectId, const Tovan2::LuaV
         {
             if (objectName == "self")
                 objectName = objectId;
-            if (Object* object = m_level.findObject(objectName))
+            if (Object* object = m_level.objects().findObject(objectName))
                 target = object->getLuaTable();
         }
         Tovan2::LuaVar id = modifier["id"];

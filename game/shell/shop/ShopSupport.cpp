@@ -44,7 +44,7 @@ int boughtLevel(const std::string& name)
     // offers the item from its first stage instead of losing it.
     if (player && level)
         return level->upgrades().hasUpgrade(name) ? level->upgrades().boughtUpgradeLevel(name)
-                                       : player->upgradeLevel(name, level->getLayoutId());
+                                                  : player->upgradeLevel(name, level->getLayoutId());
     return level && level->upgrades().hasUpgrade(name) ? 0 : 1;
 }
 

@@ -188,7 +188,7 @@ TEST_F(CareLevelTest, EveryStationOfTheRoomTakenAndNoOneWaitingCountsAsFilled)
         Patient* patient = dynamic_cast<Patient*>(
             run(std::string("return ward.admitPatient({'") + station + "'})").toInterface());
         ASSERT_NE(patient, nullptr);
-        ASSERT_TRUE(ward->findStation(station)->onObjectDrop(patient)) << station;
+        ASSERT_TRUE(ward->objects().findStation(station)->onObjectDrop(patient)) << station;
     }
     EXPECT_TRUE(ward->areAllStationsFilled());
     EXPECT_TRUE(truth("level.areAllStationsFilled"));

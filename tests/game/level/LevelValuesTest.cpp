@@ -212,7 +212,7 @@ TEST_F(LevelUpgradesTest, EveryLevelBelowTheBoughtOneApplies)
         Level* made = makeUpgradedLevel();
         ASSERT_NE(made, nullptr);
         made->values().applyUpgrades(made->getLuaTable());
-        Object* bed = made->findObject("bed");
+        Object* bed = made->objects().findObject("bed");
         ASSERT_NE(bed, nullptr);
         EXPECT_FLOAT_EQ(made->values().calcValue("rest", 1, bed), c.rest) << c.bought;
         EXPECT_FLOAT_EQ(made->values().calcValue("speed", 0, nullptr), c.speed) << c.bought;
@@ -260,7 +260,7 @@ TEST_F(LevelUpgradesTest, ObjectValuesApplyToTheLevelOrANamedObject)
                                     " valueAdders = {{id = 'heat', value = 1}}}");
     ASSERT_NE(made, nullptr);
     made->values().applyUpgrades(made->getLuaTable());
-    Object* bed = made->findObject("bed");
+    Object* bed = made->objects().findObject("bed");
     ASSERT_NE(bed, nullptr);
     // Two multipliers of one id multiply together.
     EXPECT_FLOAT_EQ(made->values().calcValue("heat", 1, nullptr), 7);

@@ -529,8 +529,8 @@ TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrIts
                                          "{class = 'Object', name = 'desk', x = 60, y = 60}}"));
         ASSERT_NE(level, nullptr);
         scene->removeAllDialogs();
-        Tovan2::SmartPtr<Character> hero(dynamic_cast<Character*>(level->findObject("hero")));
-        Object* desk = level->findObject("desk");
+        Tovan2::SmartPtr<Character> hero(dynamic_cast<Character*>(level->objects().findObject("hero")));
+        Object* desk = level->objects().findObject("desk");
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(desk, nullptr);
         level->setHero(hero.get());
@@ -580,7 +580,7 @@ TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints
     ASSERT_NE(level, nullptr);
     // Without a hero nobody is directed.
     EXPECT_FALSE(level->isInputEnabled());
-    level->setHero(level->findObject("hero"));
+    level->setHero(level->objects().findObject("hero"));
     // The begin card is still open.
     EXPECT_FALSE(level->isInputEnabled());
     scene->removeAllDialogs();

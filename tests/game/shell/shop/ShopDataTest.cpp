@@ -188,13 +188,13 @@ TEST_F(ShopDataTest, TheWardShowsTheStageBoughtAndLeavesOutWhatIsNot)
     profile->setUpgradeLevel("coffee_corner", 1, 3);
     CareLevel* level = makeRoomOf(1);
     ASSERT_NE(level, nullptr);
-    SpriteExt* plant = level->findSpriteExt("plant");
+    SpriteExt* plant = level->objects().findSpriteExt("plant");
     ASSERT_NE(plant, nullptr);
     EXPECT_EQ(plant->getImage(), Tovan2::findImageByName("SHOP_PLANT_2", "shop"));
-    SpriteExt* coffee = level->findSpriteExt("coffee_corner");
+    SpriteExt* coffee = level->objects().findSpriteExt("coffee_corner");
     ASSERT_NE(coffee, nullptr);
     EXPECT_EQ(coffee->getImage(), Tovan2::findImageByName("SHOP_COFFEE_3", "shop"));
-    EXPECT_EQ(level->findSpriteExt("waiting_sofa"), nullptr);
+    EXPECT_EQ(level->objects().findSpriteExt("waiting_sofa"), nullptr);
 }
 
 TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
@@ -227,7 +227,7 @@ TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
                " { class = 'Object', name = 'bandage' }, { class = 'Object', name = 'medicine' } }");
         ASSERT_NE(level, nullptr);
         level->values().applyUpgrades(level->getLuaTable());
-        SpriteExt* asking = c.object ? level->findSpriteExt(c.object) : nullptr;
+        SpriteExt* asking = c.object ? level->objects().findSpriteExt(c.object) : nullptr;
         ASSERT_TRUE(!c.object || asking);
         EXPECT_NEAR(level->values().calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
         level->setObsolete(true);
