@@ -696,9 +696,9 @@ void CareLevel::updateShiftEnd(int ms)
     if (!(m_shiftState == RUNNING && m_timeUp) && m_shiftState != PENDING_FINISH)
         return;
     // Every heart in flight has landed, and the bar has stood still for its time.
-    if (getHeartScore().getShown() != getHeartScore().getTarget())
+    if (heartScore().getScore().getShown() != heartScore().getScore().getTarget())
         return;
-    Timer& settle = getScoreChangeTimer();
+    Timer& settle = heartScore().getChangeTimer();
     if (settle.getDuration() < 0 || settle.getTime() < settle.getDuration())
     {
         settle.update(ms);
@@ -712,7 +712,7 @@ void CareLevel::updateShiftEnd(int ms)
 
 void CareLevel::updateDispatch(int ms)
 {
-    if (!m_dispatchEnabled || m_shiftState != RUNNING || isInStoryMode())
+    if (!m_dispatchEnabled || m_shiftState != RUNNING || story().isInStoryMode())
         return;
     if (!m_dispatchTimer.update(ms))
         return;
@@ -729,7 +729,8 @@ void CareLevel::updateSkipButton()
     if (!m_skipButton)
         return;
     TaskSystem* tasks = getTaskSystem();
-    const bool skippable = isInStoryMode() && isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
+    const bool skippable =
+        story().isInStoryMode() && story().isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
     if (skippable && !m_skipButton->isEnabled())
         showSkip();
     else if (!skippable && m_skipButton->isEnabled())
@@ -740,7 +741,7 @@ void CareLevel::updateSkipButton()
 
 bool CareLevel::isShiftActive()
 {
-    if (isInStoryMode())
+    if (story().isInStoryMode())
         return false;
     return m_shiftState == RUNNING || m_shiftState == PENDING_FINISH || m_shiftState == SPECIAL || m_timeUp;
 }
@@ -754,7 +755,7 @@ bool CareLevel::needsToAddLevelTime()
 
 bool CareLevel::isInputEnabled()
 {
-    if (!getHero() || !isShiftActive() || isMiniGameOpen() || isInStoryMode())
+    if (!getHero() || !isShiftActive() || isMiniGameOpen() || story().isInStoryMode())
         return false;
     Tovan2::Scene* scene = currentScene();
     if (!scene)
@@ -788,7 +789,7 @@ bool CareLevel::onMouseRightDown(const Tovan2::MouseMessageData* /*data*/)
 
 bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
 {
-    const bool cancel = m_rightButtonDown && !isInStoryMode();
+    const bool cancel = m_rightButtonDown && !story().isInStoryMode();
     m_rightButtonDown = false;
     if (!cancel)
         return false;

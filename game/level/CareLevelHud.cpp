@@ -370,9 +370,9 @@ void CareLevel::updateScoreBar()
 {
     // The number beside the bar follows the hearts that have landed; it is written when it changes.
     Tovan2::Label* value = m_scoreValueLabel.peek();
-    if (value && getHeartScore().getShown() != m_scoreValueShown)
+    if (value && heartScore().getScore().getShown() != m_scoreValueShown)
     {
-        m_scoreValueShown = getHeartScore().getShown();
+        m_scoreValueShown = heartScore().getScore().getShown();
         value->setText(groupedNumber(m_scoreValueShown));
     }
     Tovan2::Sprite* bar = m_scoreBar.peek();
@@ -380,7 +380,7 @@ void CareLevel::updateScoreBar()
         return;
     const float ratio = m_score.getScoreBarMaximum() < 1
                             ? 0.0f
-                            : static_cast<float>(getHeartScore().getShown()) /
+                            : static_cast<float>(heartScore().getScore().getShown()) /
                                   static_cast<float>(m_score.getScoreBarMaximum());
     float width = 0.0f;
     float height = 0.0f;
@@ -415,7 +415,7 @@ void CareLevel::updateTargetArrows()
     Tovan2::Sprite* expertArrow = m_expertArrow.peek();
     if (m_score.getTargetScore() <= 0 || !targetArrow || !expertArrow)
         return;
-    const int shown = getHeartScore().getShown();
+    const int shown = heartScore().getScore().getShown();
     const bool targetReached = shown >= m_score.getTargetScore();
     // A shift without an expert score has no expert mark to reach.
     const bool expertReached = m_score.getExpertScore() > 0 && shown >= m_score.getExpertScore();
@@ -454,7 +454,7 @@ void CareLevel::startStoryFade(float target, int durationMs,
 
 void CareLevel::startStory()
 {
-    if (getStoryCounter() < 1)
+    if (story().getStoryCounter() < 1)
     {
         Tovan2::LuaState* host = getLuaTable().getHost();
         const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
@@ -483,7 +483,7 @@ void CareLevel::startStory()
 
 void CareLevel::endStory()
 {
-    if (getStoryCounter() >= 1)
+    if (story().getStoryCounter() >= 1)
     {
         Tovan2::LuaState* host = getLuaTable().getHost();
         const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");

@@ -158,7 +158,7 @@ void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
     const int flights = std::min(hearts, kMaxHeartFlights);
     for (int index = 0; index < flights; ++index)
     {
-        addHeartScore(1, false);
+        heartScore().add(1, false);
         flyHeartToBar(index, x, y, golden);
     }
     if (hearts <= flights)
@@ -170,7 +170,7 @@ void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
         m_heartFlightsCapped = true;
     }
     const int rest = hearts - flights;
-    addHeartScore(rest, true);
+    heartScore().add(rest, true);
 }
 
 void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
@@ -179,7 +179,7 @@ void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
     auto land = [self]()
     {
         if (CareLevel* level = self.peek())
-            level->commitHeartScore(1);
+            level->heartScore().commit(1);
     };
     Tovan2::Sprite* bar = findScoreBar();
     Tovan2::GameNode* barParent = bar ? bar->getParent() : nullptr;
@@ -313,7 +313,7 @@ int CareLevel::countMasteredMiniGames()
 
 void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
 {
-    const int score = getHeartScore().getTarget();
+    const int score = heartScore().getScore().getTarget();
     ShiftResult result;
     result.score = score;
     result.patients = m_score.getPatientsHelped();
@@ -389,7 +389,7 @@ void CareLevel::recordShiftEnd()
     if (!m_shiftRecord || !Tovan2::findService<Tovan2::iPlayRecorder>())
         return;
     Tovan2::PropertyNode& record = *m_shiftRecord;
-    const int score = getHeartScore().getTarget();
+    const int score = heartScore().getScore().getTarget();
     addInt(record, "score", score);
     record.addBool("target", score >= m_score.getTargetScore());
     record.addBool("expert", score >= m_score.getExpertScore());

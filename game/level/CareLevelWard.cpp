@@ -271,7 +271,7 @@ std::vector<Patient*> CareLevel::collectSpecialPatients()
 
 bool CareLevel::isDroolingHandled() const
 {
-    return getStoryCounter() <= 0 && (m_shiftState == RUNNING || m_shiftState == PENDING_FINISH);
+    return story().getStoryCounter() <= 0 && (m_shiftState == RUNNING || m_shiftState == PENDING_FINISH);
 }
 
 bool CareLevel::isDroolPickupCandidate(Patient* patient)

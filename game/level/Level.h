@@ -3,7 +3,7 @@
 // the walk grid and the camera, reads the Lua level description, builds the world objects it lists
 // (as far as the player bought them) and routes the mouse to the level's event, its script and the
 // objects' groups. Its parts keep the rest: the layer stack, the object look-ups, the shop upgrades,
-// the tunable values, the clock and the music.
+// the tunable values, the clock, the story mode, the heart score and the music.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -18,9 +18,11 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelClock.h"
+#include "game/level/LevelHeartScore.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
 #include "game/level/LevelObjects.h"
+#include "game/level/LevelStory.h"
 #include "game/level/LevelUpgrades.h"
 #include "game/level/LevelValues.h"
 #include "game/world/events/TriggerSystem.h"
@@ -271,7 +273,7 @@ public:
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
     // No story runs, in the base.
-    virtual bool isShiftActive() { return m_storyCounter < 1; }
+    virtual bool isShiftActive() { return !m_story.isInStoryMode(); }
     // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms,
     // at most LONGEST_SHIFT_MS: a longer one is a fault of the description, logged once).
     void updateCloseDelay();
@@ -286,23 +288,19 @@ public:
     // Runs after every pause; nothing in the base.
     virtual void onPaused() {}
 
+    // The story scenes running and whether they may be skipped (LevelStory.h).
+    LevelStory& story() { return m_story; }
+    const LevelStory& story() const { return m_story; }
+    // Counts a story scene on the story part; the level's hover search follows.
     virtual void startStory();
     // More ends than starts change nothing.
     virtual void endStory();
-    bool isInStoryMode() const { return m_storyCounter > 0; }
-    int getStoryCounter() const { return m_storyCounter; }
-    bool isSkipStoryAllowed() const { return m_allowSkipStory; }
-    void setAllowSkipStory(bool allowed) { m_allowSkipStory = allowed; }
     // Nothing in the base; the shift goes on after its results.
     virtual void onLevelEndContinue() {}
 
-    // Adds to the heart score's target; immediate also shows it at once.
-    void addHeartScore(int amount, bool immediate);
-    // Shows an amount added before (a flying heart arrived).
-    void commitHeartScore(int amount);
-    const PendingCounter& getHeartScore() const { return m_heartScore; }
-    // Restarted at 1000 ms by every heart-score change; the shift ends only once it has run out.
-    Timer& getScoreChangeTimer() { return m_scoreChangeTimer; }
+    // The hearts earned, those in flight apart, and the timer each change restarts (LevelHeartScore.h).
+    LevelHeartScore& heartScore() { return m_heartScore; }
+    const LevelHeartScore& heartScore() const { return m_heartScore; }
 
     // ---- music ----
 
@@ -371,10 +369,8 @@ private:
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
     std::vector<std::string> m_descriptionFaults;
-    int m_storyCounter = 0;
-    bool m_allowSkipStory = true;
-    PendingCounter m_heartScore{0, INT_MAX, true};
-    Timer m_scoreChangeTimer{1000, 0};
+    LevelStory m_story;
+    LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;

@@ -264,7 +264,7 @@ bool LevelContext::isLevelFrozen()
 
 int LevelContext::getStoryCounter()
 {
-    return m_current ? m_current->getStoryCounter() : 0;
+    return m_current ? m_current->story().getStoryCounter() : 0;
 }
 
 bool LevelContext::isInSpecialState()

@@ -153,8 +153,8 @@ TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)
     levels->context.addHeartsWithFloater(2, 100.0f, 80.0f, false);
     levels->context.heartsToBar(1, 100.0f, 80.0f, true);
     levels->context.addHeartsWithFloater(0, 100.0f, 80.0f, false);
-    EXPECT_EQ(made->getHeartScore().getTarget(), 3);
-    EXPECT_EQ(made->getHeartScore().getShown(), 3);
+    EXPECT_EQ(made->heartScore().getScore().getTarget(), 3);
+    EXPECT_EQ(made->heartScore().getScore().getShown(), 3);
 }
 
 TEST_F(CareLevelTest, TheShiftsClockStandsWhileTheLevelIsSuspended)

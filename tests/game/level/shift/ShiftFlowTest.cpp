@@ -213,10 +213,10 @@ TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
     level->heartsToBar(4, 100.0f, 100.0f, false);
     for (int ms = 0; ms < 1600; ms += kFrame)
         step(kFrame);
-    EXPECT_LT(level->getHeartScore().getShown(), level->getHeartScore().getTarget());
+    EXPECT_LT(level->heartScore().getScore().getShown(), level->heartScore().getScore().getTarget());
     EXPECT_EQ(level->getShiftState(), CareLevel::RUNNING);
     ASSERT_TRUE(stepUntil([&] { return level->getShiftState() == CareLevel::FINISHING; }, 1500));
-    EXPECT_EQ(level->getHeartScore().getShown(), 4);
+    EXPECT_EQ(level->heartScore().getScore().getShown(), 4);
 }
 
 TEST_F(ShiftFlowTest, DispatchCallsSoundOnlyInARunningShiftOutsideTheStory)
