@@ -153,9 +153,10 @@ void CareLevel::applyObjectControllers(const Tovan2::LuaVar& controllers)
         {
             const std::string name = it.value().toString();
             // The first object not bought takes every later one of the list with it.
-            if (!notBought && hasUpgrade(name) && player && player->upgradeLevel(name, getLayoutId()) == 0)
+            if (!notBought && upgrades().hasUpgrade(name) && player &&
+                player->upgradeLevel(name, getLayoutId()) == 0)
                 notBought = true;
-            SpriteExt* object = findSpriteExt(name);
+            SpriteExt* object = Level::objects().findSpriteExt(name);
             if (!object)
                 continue;
             if (notBought)
@@ -246,7 +247,7 @@ void CareLevel::onLevelEndContinue()
 
 bool CareLevel::isShiftActive()
 {
-    if (isInStoryMode())
+    if (story().isInStoryMode())
         return false;
     const int state = m_flow.getShiftState();
     return state == RUNNING || state == PENDING_FINISH || state == SPECIAL || m_flow.isTimeUp();
@@ -261,7 +262,7 @@ bool CareLevel::needsToAddLevelTime()
 
 bool CareLevel::isInputEnabled()
 {
-    if (!getHero() || !isShiftActive() || isMiniGameOpen() || isInStoryMode())
+    if (!getHero() || !isShiftActive() || isMiniGameOpen() || story().isInStoryMode())
         return false;
     Tovan2::Scene* scene = currentScene();
     if (!scene)
@@ -295,7 +296,7 @@ bool CareLevel::onMouseRightDown(const Tovan2::MouseMessageData* /*data*/)
 
 bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
 {
-    const bool cancel = m_rightButtonDown && !isInStoryMode();
+    const bool cancel = m_rightButtonDown && !story().isInStoryMode();
     m_rightButtonDown = false;
     if (!cancel)
         return false;
@@ -344,14 +345,14 @@ Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
 
 void CareLevel::startStory()
 {
-    if (getStoryCounter() < 1)
+    if (story().getStoryCounter() < 1)
         m_hud.showStoryBars();
     Level::startStory();
 }
 
 void CareLevel::endStory()
 {
-    if (getStoryCounter() >= 1)
+    if (story().getStoryCounter() >= 1)
         m_hud.hideStoryBars();
     Level::endStory();
 }

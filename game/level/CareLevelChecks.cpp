@@ -61,7 +61,7 @@ void CareLevel::checkRoom(const Tovan2::LuaVar& description)
             // Only the shift's own room must have its lines; another names none or real ones.
             if (desk.empty() && room != m_currentRoom.peek())
                 continue;
-            auto* station = desk.empty() ? nullptr : dynamic_cast<Station*>(findSpriteExt(desk));
+            auto* station = desk.empty() ? nullptr : dynamic_cast<Station*>(objects().findSpriteExt(desk));
             if (!station || !station->getQueue())
                 reportDescriptionFault("the room %d (\"%s\"): its \"%s\" \"%s\" names no desk with a queue",
                                        room->getId(), room->getName().c_str(), queue.first, desk.c_str());

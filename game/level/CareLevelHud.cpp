@@ -392,9 +392,9 @@ void CareLevelHud::updateScoreBar()
 {
     // The number beside the bar follows the hearts that have landed; it is written when it changes.
     Tovan2::Label* value = m_scoreValueLabel.peek();
-    if (value && m_level.getHeartScore().getShown() != m_scoreValueShown)
+    if (value && m_level.heartScore().getScore().getShown() != m_scoreValueShown)
     {
-        m_scoreValueShown = m_level.getHeartScore().getShown();
+        m_scoreValueShown = m_level.heartScore().getScore().getShown();
         value->setText(groupedNumber(m_scoreValueShown));
     }
     Tovan2::Sprite* bar = m_scoreBar.peek();
@@ -402,7 +402,7 @@ void CareLevelHud::updateScoreBar()
         return;
     const float ratio = m_level.score().getScoreBarMaximum() < 1
                             ? 0.0f
-                            : static_cast<float>(m_level.getHeartScore().getShown()) /
+                            : static_cast<float>(m_level.heartScore().getScore().getShown()) /
                                   static_cast<float>(m_level.score().getScoreBarMaximum());
     float width = 0.0f;
     float height = 0.0f;
@@ -437,7 +437,7 @@ void CareLevelHud::updateTargetArrows()
     Tovan2::Sprite* expertArrow = m_expertArrow.peek();
     if (m_level.score().getTargetScore() <= 0 || !targetArrow || !expertArrow)
         return;
-    const int shown = m_level.getHeartScore().getShown();
+    const int shown = m_level.heartScore().getScore().getShown();
     const bool targetReached = shown >= m_level.score().getTargetScore();
     // A shift without an expert score has no expert mark to reach.
     const bool expertReached =
@@ -560,7 +560,7 @@ void CareLevelHud::updateSkipButton()
         return;
     TaskSystem* tasks = m_level.getTaskSystem();
     const bool skippable =
-        m_level.isInStoryMode() && m_level.isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
+        m_level.story().isInStoryMode() && m_level.story().isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
     if (skippable && !m_skipButton->isEnabled())
         showSkip();
     else if (!skippable && m_skipButton->isEnabled())

@@ -56,7 +56,7 @@ void bindProperties(const LuaVar& levelClass)
                [](CareLevel* self) { return self->layers().getLayer(Level::MINI_GAME_LAYER); });
     // All hearts earned, the ones still flying included.
     bindGetter(levelClass, "getHeartScore", "heartScore",
-               [](CareLevel* self) { return self->getHeartScore().getTarget(); });
+               [](CareLevel* self) { return self->heartScore().getScore().getTarget(); });
     bindGetter(levelClass, "getHasDroolPatients", "hasDroolPatients",
                [](CareLevel* self) { return self->hasDroolPatients(); });
     bindGetter(levelClass, "getAddLevelTime", "addLevelTime",

@@ -113,8 +113,8 @@ void CareLevel::computeTargets(const Tovan2::LuaVar& description)
     }
     target = truncatedNumber(description["targetScore"], target);
     expert = truncatedNumber(description["expertScore"], expert);
-    target = calcValueI("targetScore", target, nullptr);
-    expert = calcValueI("expertScore", expert, nullptr);
+    target = values().calcValueI("targetScore", target, nullptr);
+    expert = values().calcValueI("expertScore", expert, nullptr);
     const double maximum = static_cast<double>(std::max(target, expert)) * static_cast<double>(kBarHeadroom);
     m_score.setTargetScores(target, expert,
                             static_cast<int>(std::clamp(maximum, static_cast<double>(INT32_MIN),
@@ -152,7 +152,7 @@ void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
     const int flights = std::min(hearts, kMaxHeartFlights);
     for (int index = 0; index < flights; ++index)
     {
-        addHeartScore(1, false);
+        heartScore().add(1, false);
         flyHeartToBar(index, x, y, golden);
     }
     if (hearts <= flights)
@@ -164,7 +164,7 @@ void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
         m_heartFlightsCapped = true;
     }
     const int rest = hearts - flights;
-    addHeartScore(rest, true);
+    heartScore().add(rest, true);
 }
 
 void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
@@ -173,7 +173,7 @@ void CareLevel::flyHeartToBar(int index, float x, float y, bool golden)
     auto land = [self]()
     {
         if (CareLevel* level = self.peek())
-            level->commitHeartScore(1);
+            level->heartScore().commit(1);
     };
     Tovan2::Sprite* bar = findScoreBar();
     Tovan2::GameNode* barParent = bar ? bar->getParent() : nullptr;
@@ -288,7 +288,7 @@ int CareLevel::countMasteredMiniGames()
 
 void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
 {
-    const int score = getHeartScore().getTarget();
+    const int score = heartScore().getScore().getTarget();
     ShiftResult result;
     result.score = score;
     result.patients = m_score.getPatientsHelped();

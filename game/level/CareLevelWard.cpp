@@ -129,7 +129,7 @@ bool CareLevel::isIntroduced(const std::string& feature)
 std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 {
     std::vector<Station*> stations;
-    collectStationsForTreatment(treatment, stations);
+    objects().collectStationsForTreatment(treatment, stations);
     return stations;
 }
 
@@ -202,11 +202,11 @@ void CareLevel::introduceFurniture()
         if (seen.count(name))
             return;
         seen.insert(name);
-        addSparkles(findSpriteExt(name));
+        addSparkles(objects().findSpriteExt(name));
         for (const char* other : others)
         {
             seen.insert(other);
-            addSparkles(findSpriteExt(other));
+            addSparkles(objects().findSpriteExt(other));
         }
     };
     // The newest entertainment introduced decides; only its furniture sparkles.
@@ -233,7 +233,7 @@ void CareLevel::introduceFurniture()
                      return;
                  const std::string& name = sprite->getName();
                  const int bought = queries->upgradeLevel(name, getLayoutId());
-                 const int base = hasUpgrade(name) ? 0 : 1;
+                 const int base = upgrades().hasUpgrade(name) ? 0 : 1;
                  if (bought > base && !seen.count(name))
                  {
                      seen.insert(name);
@@ -271,7 +271,7 @@ std::vector<Patient*> CareLevel::collectSpecialPatients()
 
 bool CareLevel::isDroolingHandled() const
 {
-    return getStoryCounter() <= 0 &&
+    return story().getStoryCounter() <= 0 &&
            (m_flow.getShiftState() == RUNNING || m_flow.getShiftState() == PENDING_FINISH);
 }
 

@@ -189,16 +189,3 @@ Object* Level::getHero() const
 {
     return m_hero.lock().get();
 }
-
-Desk* Level::findDeskForQueue(const Queue* queue) const
-{
-    if (!queue || !m_layers.getGameLayer())
-        return nullptr;
-    for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child; child = child->getSibling())
-    {
-        Desk* desk = dynamic_cast<Desk*>(child);
-        if (desk && desk->getQueue() == queue)
-            return desk;
-    }
-    return nullptr;
-}

@@ -1,8 +1,9 @@
 #pragma once
-// The playing field of a shift: the node under which a ward is built and played. It owns the layer
-// stack, the areas and the camera, reads the Lua level description, builds the world objects it
-// lists (as far as the player bought them), finds them by name and type, routes the mouse to the
-// level's event, its script and the objects' groups, and answers the tunable values of the game.
+// The playing field of a shift: the node under which a ward is built and played. It owns the areas,
+// the walk grid and the camera, reads the Lua level description, builds the world objects it lists
+// (as far as the player bought them) and routes the mouse to the level's event, its script and the
+// objects' groups. Its parts keep the rest: the layer stack, the object look-ups, the shop upgrades,
+// the tunable values, the clock, the story mode, the heart score and the music.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -17,9 +18,13 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelClock.h"
+#include "game/level/LevelHeartScore.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
-#include "game/level/Upgrade.h"
+#include "game/level/LevelObjects.h"
+#include "game/level/LevelStory.h"
+#include "game/level/LevelUpgrades.h"
+#include "game/level/LevelValues.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/grid/Grid.h"
 #include "game/world/grid/GridNodeLock.h"
@@ -132,9 +137,6 @@ public:
     // The object the tasks are given to; the Lua global "hero" names it (nil for none).
     virtual void setHero(Object* hero);
     Object* getHero() const;
-    // The first direct child of the game layer that is a desk owning the queue; null when none or
-    // without a game layer.
-    Desk* findDeskForQueue(const Queue* queue) const;
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
     using Tovan2::Sprite::getBounds;
@@ -182,7 +184,7 @@ public:
     // The level script's "fireTrigger" with the trigger's name and description, when it has one.
     void fireTrigger(const std::string& name, const Tovan2::LuaVar& data);
 
-    // ---- areas and world objects (LevelObjects.cpp) ----
+    // ---- areas (LevelAreas.cpp) and world objects (LevelAdd.cpp) ----
 
     // Every grid cell back to no area (-1), every area marked obsolete and forgotten.
     virtual void clearAreas();
@@ -209,25 +211,10 @@ public:
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
     virtual Tovan2::GameNode* addToGameLayer(Tovan2::GameNode* node);
-    // A new list of the names of the game layer's children whose "classname" is the type.
-    virtual Tovan2::LuaVar getCurrentObjectNamesByType(const std::string& type);
 
-    // The first node of the name and class in the game layer's subtree, depth first; obsolete
-    // nodes are skipped with their subtrees, hidden ones are searched.
-    SpriteExt* findSpriteExt(const std::string& name) const;
-    Object* findObject(const std::string& name) const;
-    Station* findStation(const std::string& name) const;
-    Character* findCharacter(const std::string& name) const;
-    Desk* findDesk(const std::string& name) const;
-    // A new list of the Lua tables of the game layer's characters, in child order; empty without
-    // a game layer. Obsolete characters are left out.
-    Tovan2::LuaVar getCharacters();
-    // The first station offering the treatment in the game layer's subtree, a node before its
-    // children; hidden stations count, obsolete ones do not. Null when none.
-    Station* findStationForTreatment(const std::string& treatment) const;
-    // Appends the game layer's children that are stations offering the treatment (obsolete ones
-    // left out), in child order; the array's new length.
-    int collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const;
+    // The world objects found by name, class, treatment and queue (LevelObjects.h).
+    LevelObjects& objects() { return m_objects; }
+    const LevelObjects& objects() const { return m_objects; }
 
     // ---- selection and input (LevelInput.cpp) ----
 
@@ -269,37 +256,13 @@ public:
     bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
     bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
 
-    // ---- upgrades and values (LevelUpgrades.cpp) ----
+    // ---- upgrades and values ----
 
-    // The description's "upgrades" into the upgrade list.
-    void readUpgrades(const Tovan2::LuaVar& description);
-    const std::vector<Upgrade>& getUpgrades() const { return m_upgrades; }
-    const std::vector<std::string>& getRecommendedUpgrades() const { return m_recommendedUpgrades; }
-    // Whether the first upgrade of the id has a level 0 (its object waits to be bought).
-    bool hasUpgrade(const std::string& objectId) const;
-    // The last level of the first upgrade of the id; 0 when none has it.
-    int getMaxUpgradeLevel(const std::string& objectId) const;
-    // The level of the id the player bought, else the upgrade's first; for an unknown id the first
-    // upgrade's level 0, else its first level. Null when there is nothing to answer with.
-    const UpgradeLevel* findUpgradeLevel(const std::string& objectId) const;
-    // The same record, for the shop's purchase, which clears its recommendation.
-    UpgradeLevel* findUpgradeLevel(const std::string& objectId)
-    {
-        return const_cast<UpgradeLevel*>(static_cast<const Level*>(this)->findUpgradeLevel(objectId));
-    }
-    // The bought levels' modifiers (every level below the bought one), then "objectValues".
-    void applyUpgrades(const Tovan2::LuaVar& description);
-    void applyValueMultipliers(const std::string& objectId, const Tovan2::LuaVar& list);
-    void applyValueAdders(const std::string& objectId, const Tovan2::LuaVar& list);
-    // The base value (the object's, the level's, else the default) times the multipliers plus the
-    // adders, the object's before the level's.
-    float calcValue(const std::string& name, float defaultValue, SpriteExt* object);
-    // calcValue truncated toward zero.
-    virtual int calcValueI(const std::string& name, int defaultValue, SpriteExt* object);
-    virtual int calcValueI(const std::string& name, SpriteExt* object) { return calcValueI(name, 0, object); }
-
-    // The bought level of the upgrade id in the level's room; 0 without a current player.
-    int boughtUpgradeLevel(const std::string& objectId) const;
+    // The shop's upgrades the description offers and the stages bought (LevelUpgrades.h).
+    LevelUpgrades& upgrades() { return m_upgrades; }
+    const LevelUpgrades& upgrades() const { return m_upgrades; }
+    // The tunable numbers and their modifiers (LevelValues.h).
+    LevelValues& values() { return m_values; }
 
     // ---- clock, pause, story and heart score (LevelTime.cpp) ----
 
@@ -310,7 +273,7 @@ public:
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
     // No story runs, in the base.
-    virtual bool isShiftActive() { return m_storyCounter < 1; }
+    virtual bool isShiftActive() { return !m_story.isInStoryMode(); }
     // The level's duration: the time the last trigger is due plus the close delay (at least 1 ms,
     // at most LONGEST_SHIFT_MS: a longer one is a fault of the description, logged once).
     void updateCloseDelay();
@@ -325,23 +288,19 @@ public:
     // Runs after every pause; nothing in the base.
     virtual void onPaused() {}
 
+    // The story scenes running and whether they may be skipped (LevelStory.h).
+    LevelStory& story() { return m_story; }
+    const LevelStory& story() const { return m_story; }
+    // Counts a story scene on the story part; the level's hover search follows.
     virtual void startStory();
     // More ends than starts change nothing.
     virtual void endStory();
-    bool isInStoryMode() const { return m_storyCounter > 0; }
-    int getStoryCounter() const { return m_storyCounter; }
-    bool isSkipStoryAllowed() const { return m_allowSkipStory; }
-    void setAllowSkipStory(bool allowed) { m_allowSkipStory = allowed; }
     // Nothing in the base; the shift goes on after its results.
     virtual void onLevelEndContinue() {}
 
-    // Adds to the heart score's target; immediate also shows it at once.
-    void addHeartScore(int amount, bool immediate);
-    // Shows an amount added before (a flying heart arrived).
-    void commitHeartScore(int amount);
-    const PendingCounter& getHeartScore() const { return m_heartScore; }
-    // Restarted at 1000 ms by every heart-score change; the shift ends only once it has run out.
-    Timer& getScoreChangeTimer() { return m_scoreChangeTimer; }
+    // The hearts earned, those in flight apart, and the timer each change restarts (LevelHeartScore.h).
+    LevelHeartScore& heartScore() { return m_heartScore; }
+    const LevelHeartScore& heartScore() const { return m_heartScore; }
 
     // ---- music ----
 
@@ -373,20 +332,17 @@ private:
     void checkGrid(const Tovan2::LuaVar& description);
     void checkView();
     void checkArea(const Tovan2::LuaVar& description, const Area& area);
-    // Whether calcValue is reading the object's own field of the name further up the stack.
-    bool isReadingOwnField(const SpriteExt* object, const std::string& name) const;
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
     Object* findHoverCandidate(float x, float y);
     void rememberPointer(const Tovan2::MouseMessageData* data);
-    void applyModifiers(const std::string& objectId, const Tovan2::LuaVar& list, const char* table,
-                        bool multiply);
     // The description's element for the bought level, or the description itself; none when the
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
 
     LevelLayers m_layers{*this};
+    LevelObjects m_objects{m_layers};
     std::map<int, Tovan2::SmartPtr<Area>> m_areas;
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
@@ -407,21 +363,17 @@ private:
     Tovan2::WeakRef<Object> m_hoveredObject;
     Tovan2::WeakRef<Object> m_pressedObject;
     Tovan2::WeakRef<Object> m_selectedObject;
-    std::vector<Upgrade> m_upgrades;
-    std::vector<std::string> m_recommendedUpgrades;
+    LevelUpgrades m_upgrades{[this] { return m_layoutId; }};
+    LevelValues m_values{*this};
     LevelClock m_clock;
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
     std::vector<std::string> m_descriptionFaults;
-    int m_storyCounter = 0;
-    bool m_allowSkipStory = true;
-    PendingCounter m_heartScore{0, INT_MAX, true};
-    Timer m_scoreChangeTimer{1000, 0};
+    LevelStory m_story;
+    LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;
     // The pointer as the last mouse message gave it, in view coordinates.
     Tovan2::Point_t<float> m_pointer;
-    // The (object, name) fields calcValue is reading, innermost last.
-    std::vector<std::pair<const SpriteExt*, std::string>> m_ownFieldReads;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
     LevelMusic m_music{[this](const std::string& track) { return hasResourceEntry("music", track); }};

@@ -42,7 +42,7 @@ void LevelContext::releaseCurrent()
 
 float LevelContext::calcValue(const std::string& name, float defaultValue, SpriteExt* object)
 {
-    return m_current ? m_current->calcValue(name, defaultValue, object) : defaultValue;
+    return m_current ? m_current->values().calcValue(name, defaultValue, object) : defaultValue;
 }
 
 void LevelContext::heartsToBar(int count, float screenX, float screenY, bool gold)
@@ -109,7 +109,7 @@ PathFinder* LevelContext::getPathFinder()
 
 SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 {
-    return m_current ? m_current->findSpriteExt(name) : nullptr;
+    return m_current ? m_current->objects().findSpriteExt(name) : nullptr;
 }
 
 Area* LevelContext::getAreaById(int id)
@@ -129,12 +129,12 @@ Object* LevelContext::getLevelHero()
 
 Desk* LevelContext::findDesk(const std::string& name)
 {
-    return m_current ? m_current->findDesk(name) : nullptr;
+    return m_current ? m_current->objects().findDesk(name) : nullptr;
 }
 
 Object* LevelContext::findDeskForQueue(const Queue* queue)
 {
-    return m_current ? m_current->findDeskForQueue(queue) : nullptr;
+    return m_current ? m_current->objects().findDeskForQueue(queue) : nullptr;
 }
 
 void LevelContext::addWalkedDistance(float distance)
@@ -224,7 +224,7 @@ std::vector<Station*> LevelContext::collectStations(const std::string& treatment
 
 Station* LevelContext::findStation(const std::string& name)
 {
-    return m_current ? m_current->findStation(name) : nullptr;
+    return m_current ? m_current->objects().findStation(name) : nullptr;
 }
 
 std::vector<Patient*> LevelContext::collectPatients()
@@ -264,7 +264,7 @@ bool LevelContext::isLevelFrozen()
 
 int LevelContext::getStoryCounter()
 {
-    return m_current ? m_current->getStoryCounter() : 0;
+    return m_current ? m_current->story().getStoryCounter() : 0;
 }
 
 bool LevelContext::isInSpecialState()
@@ -314,5 +314,5 @@ void LevelContext::showScoreFloater(const std::string& text, const std::string& 
 
 bool LevelContext::upgradeStartsAtZero(const std::string& objectId)
 {
-    return m_current && m_current->hasUpgrade(objectId);
+    return m_current && m_current->upgrades().hasUpgrade(objectId);
 }

@@ -41,14 +41,6 @@ std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, cons
     return image;
 }
 
-// A recommendation as text: numbers as Lua writes them, other values empty.
-std::string recommendationText(const Tovan2::LuaVar& value)
-{
-    if (value.isString() || value.isNumber())
-        return value.toString();
-    return std::string();
-}
-
 } // namespace
 
 void Level::set(const Tovan2::LuaVar& description)
@@ -66,22 +58,6 @@ void Level::set(const Tovan2::LuaVar& description)
     if (m_view)
         m_view->setCenter(0.0f, 0.0f);
 
-    Tovan2::LuaVar recommended = description["recommendedUpgrades"];
-    if (recommended.isTable())
-    {
-        iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-        if (player && player->hasCurrentPlayer())
-        {
-            Tovan2::LuaVar forShift = recommended.getAt(player->getShiftId());
-            for (Tovan2::LuaTableIterator it(forShift); !it.atEnd(); ++it)
-                m_recommendedUpgrades.push_back(recommendationText(it.value()));
-        }
-        else
-        {
-            Tovan2::logPrintf("Level: no current player; the recommended upgrades are not read\n");
-        }
-    }
-
-    readUpgrades(description);
+    m_upgrades.read(description);
     m_clock.restart();
 }

@@ -77,7 +77,8 @@ void bindProperties(const LuaVar& levelClass)
                [](Level* self) { return self->getStoryFadeAlpha(); });
     // One closure for the method and the property; read as a property it has no type and lists nothing.
     bindGetter(levelClass, "getCurrentObjectNamesByType", "currentObjectNamesByType",
-               [](Level* self, std::string type) { return self->getCurrentObjectNamesByType(type); });
+               [](Level* self, std::string type)
+               { return self->objects().getCurrentObjectNamesByType(self->getLuaTable().getHost(), type); });
 }
 
 void bindHooks(const LuaVar& levelClass)
@@ -106,16 +107,19 @@ void bindObjects(const LuaVar& levelClass)
 {
     bindMethod(levelClass, "resetSelectedObject", [](Level* self) { self->resetSelectedObject(); });
     bindMethod(levelClass, "cancelSelectedObject", [](Level* self) { self->cancelSelectedObject(); });
-    bindMethod(levelClass, "getObject", [](Level* self, std::string name) { return self->findObject(name); });
+    bindMethod(levelClass, "getObject",
+               [](Level* self, std::string name) { return self->objects().findObject(name); });
     bindMethod(levelClass, "getStation",
-               [](Level* self, std::string name) { return self->findStation(name); });
+               [](Level* self, std::string name) { return self->objects().findStation(name); });
     bindMethod(levelClass, "getSpriteExt",
-               [](Level* self, std::string name) { return self->findSpriteExt(name); });
+               [](Level* self, std::string name) { return self->objects().findSpriteExt(name); });
     bindMethod(levelClass, "getCharacter",
-               [](Level* self, std::string name) { return self->findCharacter(name); });
-    bindMethod(levelClass, "getDesk", [](Level* self, std::string name) { return self->findDesk(name); });
+               [](Level* self, std::string name) { return self->objects().findCharacter(name); });
+    bindMethod(levelClass, "getDesk",
+               [](Level* self, std::string name) { return self->objects().findDesk(name); });
     bindMethod(levelClass, "add", [](Level* self, LuaVar description) { return self->add(description); });
-    bindMethod(levelClass, "getCharacters", [](Level* self) { return self->getCharacters(); });
+    bindMethod(levelClass, "getCharacters",
+               [](Level* self) { return self->objects().getCharacters(self->getLuaTable().getHost()); });
     bindMethod(levelClass, "canWalkFromTo",
                [](Level* self, LuaVar from, LuaVar to)
                { return self->canWalkFromTo(Target(from), Target(to)); });
@@ -126,10 +130,10 @@ void bindValues(const LuaVar& levelClass)
 {
     bindMethod(levelClass, "calcValue",
                [](Level* self, std::string name, float defaultValue, SpriteExt* object)
-               { return self->calcValue(name, defaultValue, object); });
+               { return self->values().calcValue(name, defaultValue, object); });
     bindMethod(levelClass, "calcValueI",
                [](Level* self, std::string name, int defaultValue, SpriteExt* object)
-               { return self->calcValueI(name, defaultValue, object); });
+               { return self->values().calcValueI(name, defaultValue, object); });
 }
 
 // The members whose trailing arguments scripts may leave out, with the number of values each takes.

@@ -29,9 +29,9 @@ void bindClock(const LuaVar& levelClass)
 void bindStory(const LuaVar& levelClass)
 {
     bindGetter(levelClass, "getInStoryMode", "inStoryMode",
-               [](Level* self) { return self->isInStoryMode(); });
+               [](Level* self) { return self->story().isInStoryMode(); });
     bindSetter(levelClass, "setAllowSkipStory", "allowSkipStory",
-               [](Level* self, bool allowed) { self->setAllowSkipStory(allowed); });
+               [](Level* self, bool allowed) { self->story().setAllowSkipStory(allowed); });
     bindMethod(levelClass, "startStory", [](Level* self) { self->startStory(); });
     bindMethod(levelClass, "endStory", [](Level* self) { self->endStory(); });
 }
@@ -39,7 +39,7 @@ void bindStory(const LuaVar& levelClass)
 void bindHeartScore(const LuaVar& levelClass)
 {
     bindMethod(levelClass, "addHeartScore",
-               [](Level* self, int amount, bool immediate) { self->addHeartScore(amount, immediate); });
+               [](Level* self, int amount, bool immediate) { self->heartScore().add(amount, immediate); });
 }
 
 void bindMusic(const LuaVar& levelClass)

@@ -1,5 +1,5 @@
 // The level over time: the frame's tick, which runs the clock at the difficulty's speed, the
-// shift's duration, the counted pause and story mode, and the heart score with its amounts in flight.
+// shift's duration, the counted pause and story mode.
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -22,12 +22,6 @@ iPlayerQueries* currentPlayer()
 {
     iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
     return player && player->hasCurrentPlayer() ? player : nullptr;
-}
-
-void restartScoreChange(Timer& timer)
-{
-    timer.setDuration(1000);
-    timer.reset();
 }
 
 } // namespace
@@ -57,8 +51,8 @@ void Level::updateCloseDelay()
 {
     // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
     const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
-    const float closeDelay = calcValue("closeDelay", 0.0f, nullptr);
-    const int64_t duration = lastTrigger + calcValueI("closeDelay", 0, nullptr);
+    const float closeDelay = m_values.calcValue("closeDelay", 0.0f, nullptr);
+    const int64_t duration = lastTrigger + m_values.calcValueI("closeDelay", 0, nullptr);
     // A shift that would run for days is a slip of the description: it ends after the longest.
     m_clock.setLevelDuration(duration);
     const bool notANumber = std::isnan(closeDelay);
@@ -112,27 +106,11 @@ void Level::decPaused()
 
 void Level::startStory()
 {
-    if (m_storyCounter < INT_MAX)
-        ++m_storyCounter;
+    m_story.start();
     updateHoveredObject();
 }
 
 void Level::endStory()
 {
-    if (m_storyCounter > 0)
-        --m_storyCounter;
-}
-
-void Level::addHeartScore(int amount, bool immediate)
-{
-    m_heartScore.add(amount);
-    if (immediate)
-        m_heartScore.commit(amount);
-    restartScoreChange(m_scoreChangeTimer);
-}
-
-void Level::commitHeartScore(int amount)
-{
-    m_heartScore.commit(amount);
-    restartScoreChange(m_scoreChangeTimer);
+    m_story.end();
 }

@@ -132,7 +132,7 @@ void ShiftFlow::startGame(const Tovan2::LuaVar& shiftDescription)
             },
             nullptr));
     }
-    m_level.applyUpgrades(shiftDescription);
+    m_level.values().applyUpgrades(shiftDescription);
     if (m_autoStartShift)
         shiftStart();
     if (animation)
@@ -398,9 +398,9 @@ void ShiftFlow::update(int ms)
     if (!(m_shiftState == CareLevel::RUNNING && m_timeUp) && m_shiftState != CareLevel::PENDING_FINISH)
         return;
     // Every heart in flight has landed, and the bar has stood still for its time.
-    if (m_level.getHeartScore().getShown() != m_level.getHeartScore().getTarget())
+    if (m_level.heartScore().getScore().getShown() != m_level.heartScore().getScore().getTarget())
         return;
-    Timer& settle = m_level.getScoreChangeTimer();
+    Timer& settle = m_level.heartScore().getChangeTimer();
     if (settle.getDuration() < 0 || settle.getTime() < settle.getDuration())
     {
         settle.update(ms);

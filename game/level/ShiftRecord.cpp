@@ -78,7 +78,7 @@ void ShiftRecord::recordShiftEnd()
     if (!m_record || !Tovan2::findService<Tovan2::iPlayRecorder>())
         return;
     Tovan2::PropertyNode& record = *m_record;
-    const int score = m_level.getHeartScore().getTarget();
+    const int score = m_level.heartScore().getScore().getTarget();
     addInt(record, "score", score);
     record.addBool("target", score >= m_level.score().getTargetScore());
     record.addBool("expert", score >= m_level.score().getExpertScore());

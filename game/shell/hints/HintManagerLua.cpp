@@ -171,7 +171,7 @@ void HintManager::handle(const Tovan2::LuaVar& event)
         if (id == FIXED_NOTHING)
         {
             Level* level = currentLevel();
-            if (!level || !level->findSpriteExt(DISORDERED_PAPERS))
+            if (!level || !level->objects().findSpriteExt(DISORDERED_PAPERS))
                 return;
         }
         showHintAt(sprite, row.hint, onlyOnce, row.showOkButton, tip, force, x, y);

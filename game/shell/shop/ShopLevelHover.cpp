@@ -28,7 +28,7 @@ constexpr const char* kGuineaPigZones[] = {"guineapig_bottom_upgrade", "guineapi
 // Whether the player may still buy something of the upgrade in this level.
 bool isUpgradable(const Level& level, const std::string& name)
 {
-    return level.getMaxUpgradeLevel(name) >= shop::boughtLevel(name);
+    return level.upgrades().getMaxUpgradeLevel(name) >= shop::boughtLevel(name);
 }
 
 } // namespace

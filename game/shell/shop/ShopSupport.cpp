@@ -43,9 +43,9 @@ int boughtLevel(const std::string& name)
     // The level's count leaves out a count the item cannot have (an edited profile): the shop then
     // offers the item from its first stage instead of losing it.
     if (player && level)
-        return level->hasUpgrade(name) ? level->boughtUpgradeLevel(name)
-                                       : player->upgradeLevel(name, level->getLayoutId());
-    return level && level->hasUpgrade(name) ? 0 : 1;
+        return level->upgrades().hasUpgrade(name) ? level->upgrades().boughtUpgradeLevel(name)
+                                                  : player->upgradeLevel(name, level->getLayoutId());
+    return level && level->upgrades().hasUpgrade(name) ? 0 : 1;
 }
 
 bool storeBoughtLevel(const std::string& name, int level)
@@ -67,7 +67,7 @@ int currentMoney()
 UpgradeLevel* findUpgradeRecord(const std::string& name)
 {
     Level* level = currentLevel();
-    return level ? level->findUpgradeLevel(name) : nullptr;
+    return level ? level->upgrades().findUpgradeLevel(name) : nullptr;
 }
 
 std::string priceText(int price)

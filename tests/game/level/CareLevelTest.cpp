@@ -153,8 +153,8 @@ TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)
     levels->context.addHeartsWithFloater(2, 100.0f, 80.0f, false);
     levels->context.heartsToBar(1, 100.0f, 80.0f, true);
     levels->context.addHeartsWithFloater(0, 100.0f, 80.0f, false);
-    EXPECT_EQ(made->getHeartScore().getTarget(), 3);
-    EXPECT_EQ(made->getHeartScore().getShown(), 3);
+    EXPECT_EQ(made->heartScore().getScore().getTarget(), 3);
+    EXPECT_EQ(made->heartScore().getScore().getShown(), 3);
 }
 
 TEST_F(CareLevelTest, TheShiftsClockStandsWhileTheLevelIsSuspended)
@@ -188,7 +188,7 @@ TEST_F(CareLevelTest, EveryStationOfTheRoomTakenAndNoOneWaitingCountsAsFilled)
         Patient* patient = dynamic_cast<Patient*>(
             run(std::string("return ward.admitPatient({'") + station + "'})").toInterface());
         ASSERT_NE(patient, nullptr);
-        ASSERT_TRUE(ward->findStation(station)->onObjectDrop(patient)) << station;
+        ASSERT_TRUE(ward->objects().findStation(station)->onObjectDrop(patient)) << station;
     }
     EXPECT_TRUE(ward->areAllStationsFilled());
     EXPECT_TRUE(truth("level.areAllStationsFilled"));

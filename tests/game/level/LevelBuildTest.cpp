@@ -35,17 +35,17 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
 
     EXPECT_EQ(made->layers().getLayerCount(), Level::STANDARD_LAYER_COUNT);
     EXPECT_EQ(made->getLevelId(), 21);
-    EXPECT_NE(made->findObject("bed"), nullptr);
+    EXPECT_NE(made->objects().findObject("bed"), nullptr);
     // The plant's level 0 waits to be bought.
-    EXPECT_EQ(made->findSpriteExt("plant"), nullptr);
-    EXPECT_NE(made->findSpriteExt("rug"), nullptr);
+    EXPECT_EQ(made->objects().findSpriteExt("plant"), nullptr);
+    EXPECT_NE(made->objects().findSpriteExt("rug"), nullptr);
     EXPECT_EQ(made->getAreaCount(), 2);
     EXPECT_EQ(made->findAreaByName("hall"), made->getAreaById(2));
     view->setCenter(800, 600);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -400);
     // The bed moved with the game layer: the pointer finds it where it is shown now.
     moveTo(made, 105 - 400, 105 - 300);
-    EXPECT_EQ(made->getHoveredObject(), made->findObject("bed"));
+    EXPECT_EQ(made->getHoveredObject(), made->objects().findObject("bed"));
 }
 
 } // namespace

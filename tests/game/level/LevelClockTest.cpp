@@ -189,15 +189,15 @@ TEST_F(LevelClockTest, StoriesAreCountedAndNeverGoBelowNone)
     made->startStory();
     made->startStory();
     made->endStory();
-    EXPECT_TRUE(made->isInStoryMode());
+    EXPECT_TRUE(made->story().isInStoryMode());
     EXPECT_FALSE(made->isShiftActive());
     EXPECT_FALSE(made->needsToAddLevelTime());
     made->endStory();
     made->endStory();
-    EXPECT_EQ(made->getStoryCounter(), 0);
-    EXPECT_FALSE(made->isInStoryMode());
+    EXPECT_EQ(made->story().getStoryCounter(), 0);
+    EXPECT_FALSE(made->story().isInStoryMode());
     made->startStory();
-    EXPECT_TRUE(made->isInStoryMode());
+    EXPECT_TRUE(made->story().isInStoryMode());
 }
 
 TEST_F(LevelClockTest, AStoryLooksAgainAtWhatIsUnderThePointer)

@@ -85,7 +85,7 @@ TEST_F(LevelDescriptionTest, RecommendationsOfThePlayersShift)
         player->shiftId = c.shiftId;
         Level* made = makeLevel("{class = 'Level', recommendedUpgrades = {{'bed', 3}, {'lamp'}, 'chair'}}");
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(made->getRecommendedUpgrades(), c.expected) << c.shiftId;
+        EXPECT_EQ(made->upgrades().getRecommendedUpgrades(), c.expected) << c.shiftId;
     }
 }
 

@@ -35,7 +35,8 @@ TEST_F(LevelLuaTest, ScriptsReachTheClockPauseStoryScoreAndMusic)
          any},
         {"", "level.inStoryMode == false", any},
         {"level.timerActive = false", "true", [](const Level& l) { return !l.clock().isTimerActive(); }},
-        {"level.allowSkipStory = false", "true", [](const Level& l) { return !l.isSkipStoryAllowed(); }},
+        {"level.allowSkipStory = false", "true",
+         [](const Level& l) { return !l.story().isSkipStoryAllowed(); }},
         {"level.music = 'CALM'", "level.music == 'CALM'",
          [](const Level& l) { return l.music().getMusic() == "CALM"; }},
         {"level.musicMood = 'M'", "level.musicMood == 'M'",
@@ -50,10 +51,10 @@ TEST_F(LevelLuaTest, ScriptsReachTheClockPauseStoryScoreAndMusic)
          [](const Level& l) { return l.clock().getPauseCounter() == 0 && !l.isSuspended(); }},
         {"level:startStory()", "level.inStoryMode == true and level.needsToAddLevelTime == false", any},
         {"level:startStory(); level:endStory(); level:endStory()", "level.inStoryMode == false",
-         [](const Level& l) { return l.getStoryCounter() == 0; }},
+         [](const Level& l) { return l.story().getStoryCounter() == 0; }},
         {"level:addHeartScore(3, false)", "true",
          [](const Level& l)
-         { return l.getHeartScore().getTarget() == 3 && l.getHeartScore().getShown() == 0; }},
+         { return l.heartScore().getScore().getTarget() == 3 && l.heartScore().getScore().getShown() == 0; }},
         {"level:onLevelEndContinue()", "true", any},
     };
     for (const Case& c : cases)

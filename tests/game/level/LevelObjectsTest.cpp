@@ -99,7 +99,7 @@ TEST_F(LevelObjectsTest, LookupsByNameAndClass)
 {
     run("level:add({class = 'Object', name = 'desk'}); level:add({class = 'SpriteExt', name = 'rug'});"
         "level:add({class = 'Object', name = 'shy', visible = false})");
-    Object* desk = made->findObject("desk");
+    Object* desk = made->objects().findObject("desk");
     ASSERT_NE(desk, nullptr);
     // A world sprite inside an object is found too.
     auto* tray = new SpriteExt("tray");
@@ -125,12 +125,13 @@ TEST_F(LevelObjectsTest, LookupsWithoutAGameLayerFindNothing)
 {
     Level* bare = makeLevel();
     ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->findObject("desk"), nullptr);
-    EXPECT_EQ(bare->findDesk("desk"), nullptr);
-    EXPECT_EQ(bare->findCharacter("hero"), nullptr);
-    EXPECT_EQ(bare->findStationForTreatment("xray"), nullptr);
+    EXPECT_EQ(bare->objects().findObject("desk"), nullptr);
+    EXPECT_EQ(bare->objects().findDesk("desk"), nullptr);
+    EXPECT_EQ(bare->objects().findCharacter("hero"), nullptr);
+    EXPECT_EQ(bare->objects().findStationForTreatment("xray"), nullptr);
     std::vector<Station*> stations(2, nullptr);
-    EXPECT_EQ(bare->collectStationsForTreatment("xray", stations), 2) << "the array's length, unchanged";
+    EXPECT_EQ(bare->objects().collectStationsForTreatment("xray", stations), 2)
+        << "the array's length, unchanged";
     EXPECT_EQ(number("#level:getCharacters()"), 0);
     EXPECT_TRUE(truth("level:getDesk('desk') == nil and level:getCharacter('hero') == nil and "
                       "level:getStation('desk') == nil"));

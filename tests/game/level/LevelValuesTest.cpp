@@ -59,16 +59,17 @@ TEST_F(LevelValuesTest, ObjectAndLevelTablesCombine)
         run("lamp.values = nil; lamp.valueMultipliers = nil; lamp.valueAdders = nil;"
             "level.values = nil; level.valueMultipliers = nil; level.valueAdders = nil");
         run(c.setup);
-        EXPECT_FLOAT_EQ(made->calcValue("speed", 1.5f, c.withObject ? lamp : nullptr), c.expected) << c.setup;
+        EXPECT_FLOAT_EQ(made->values().calcValue("speed", 1.5f, c.withObject ? lamp : nullptr), c.expected)
+            << c.setup;
     }
 }
 
 TEST_F(LevelValuesTest, AnObjectPropertyOfTheNameIsTheBase)
 {
     run("level.values = {x = 99}");
-    EXPECT_FLOAT_EQ(made->calcValue("x", 0, lamp), 10);
+    EXPECT_FLOAT_EQ(made->values().calcValue("x", 0, lamp), 10);
     run("lamp.values = {x = 4}");
-    EXPECT_FLOAT_EQ(made->calcValue("x", 0, lamp), 4);
+    EXPECT_FLOAT_EQ(made->values().calcValue("x", 0, lamp), 4);
 }
 
 TEST_F(LevelValuesTest, APropertyWhoseGetterAsksTheSameValueIsNotAskedAgainWithinIt)
@@ -97,10 +98,10 @@ TEST_F(LevelValuesTest, WholeValuesTruncateTowardZero)
     for (const Case& c : cases)
     {
         run("level.values = {closeDelay = " + std::to_string(c.value) + "}");
-        EXPECT_EQ(made->calcValueI("closeDelay", 0, nullptr), c.expected) << c.value;
+        EXPECT_EQ(made->values().calcValueI("closeDelay", 0, nullptr), c.expected) << c.value;
     }
     run("level.values = nil");
-    EXPECT_EQ(made->calcValueI("closeDelay", nullptr), 0);
+    EXPECT_EQ(made->values().calcValueI("closeDelay", nullptr), 0);
 }
 
 TEST_F(LevelValuesTest, ScriptsAskTheLevelAndTheWorldAsksThroughTheContext)
@@ -147,8 +148,8 @@ TEST_F(LevelUpgradesTest, TheDescriptionListsTheUpgrades)
 {
     Level* made = makeUpgradedLevel();
     ASSERT_NE(made, nullptr);
-    ASSERT_EQ(made->getUpgrades().size(), 2u);
-    const Upgrade& bed = made->getUpgrades()[0];
+    ASSERT_EQ(made->upgrades().getUpgrades().size(), 2u);
+    const Upgrade& bed = made->upgrades().getUpgrades()[0];
     EXPECT_EQ(bed.objectId, "bed");
     ASSERT_EQ(bed.levels.size(), 3u);
     EXPECT_EQ(bed.levels[1].level, 1);
@@ -164,12 +165,12 @@ TEST_F(LevelUpgradesTest, QueriesByObjectId)
 {
     Level* made = makeUpgradedLevel();
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(made->hasUpgrade("bed"));
-    EXPECT_FALSE(made->hasUpgrade("chair"));
-    EXPECT_FALSE(made->hasUpgrade("table"));
-    EXPECT_EQ(made->getMaxUpgradeLevel("bed"), 2);
-    EXPECT_EQ(made->getMaxUpgradeLevel("chair"), 2);
-    EXPECT_EQ(made->getMaxUpgradeLevel("table"), 0);
+    EXPECT_TRUE(made->upgrades().hasUpgrade("bed"));
+    EXPECT_FALSE(made->upgrades().hasUpgrade("chair"));
+    EXPECT_FALSE(made->upgrades().hasUpgrade("table"));
+    EXPECT_EQ(made->upgrades().getMaxUpgradeLevel("bed"), 2);
+    EXPECT_EQ(made->upgrades().getMaxUpgradeLevel("chair"), 2);
+    EXPECT_EQ(made->upgrades().getMaxUpgradeLevel("table"), 0);
 }
 
 TEST_F(LevelUpgradesTest, TheBoughtLevelIsFoundInTheLevelsRoom)
@@ -178,21 +179,21 @@ TEST_F(LevelUpgradesTest, TheBoughtLevelIsFoundInTheLevelsRoom)
     ASSERT_NE(made, nullptr);
     player->buy("bed", 1, 2);
     player->buy("bed", 2, 3);
-    ASSERT_NE(made->findUpgradeLevel("bed"), nullptr);
-    EXPECT_EQ(made->findUpgradeLevel("bed")->price, 100);
+    ASSERT_NE(made->upgrades().findUpgradeLevel("bed"), nullptr);
+    EXPECT_EQ(made->upgrades().findUpgradeLevel("bed")->price, 100);
     // A bought level the list lacks gives the first level.
     player->buy("chair", 5, 2);
-    EXPECT_EQ(made->findUpgradeLevel("chair")->price, 10);
+    EXPECT_EQ(made->upgrades().findUpgradeLevel("chair")->price, 10);
     // An unknown id: the first upgrade's level 0.
-    EXPECT_EQ(made->findUpgradeLevel("table")->text, "T0");
+    EXPECT_EQ(made->upgrades().findUpgradeLevel("table")->text, "T0");
 }
 
 TEST_F(LevelUpgradesTest, NoUpgradesGiveNoLevel)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->findUpgradeLevel("bed"), nullptr);
-    EXPECT_FALSE(made->hasUpgrade("bed"));
+    EXPECT_EQ(made->upgrades().findUpgradeLevel("bed"), nullptr);
+    EXPECT_FALSE(made->upgrades().hasUpgrade("bed"));
 }
 
 TEST_F(LevelUpgradesTest, EveryLevelBelowTheBoughtOneApplies)
@@ -210,13 +211,13 @@ TEST_F(LevelUpgradesTest, EveryLevelBelowTheBoughtOneApplies)
         player->buy("bed", c.bought, 2);
         Level* made = makeUpgradedLevel();
         ASSERT_NE(made, nullptr);
-        made->applyUpgrades(made->getLuaTable());
-        Object* bed = made->findObject("bed");
+        made->values().applyUpgrades(made->getLuaTable());
+        Object* bed = made->objects().findObject("bed");
         ASSERT_NE(bed, nullptr);
-        EXPECT_FLOAT_EQ(made->calcValue("rest", 1, bed), c.rest) << c.bought;
-        EXPECT_FLOAT_EQ(made->calcValue("speed", 0, nullptr), c.speed) << c.bought;
+        EXPECT_FLOAT_EQ(made->values().calcValue("rest", 1, bed), c.rest) << c.bought;
+        EXPECT_FLOAT_EQ(made->values().calcValue("speed", 0, nullptr), c.speed) << c.bought;
         // The "self" modifiers went to the bed, not the level.
-        EXPECT_FLOAT_EQ(made->calcValue("rest", 1, nullptr), 1) << c.bought;
+        EXPECT_FLOAT_EQ(made->values().calcValue("rest", 1, nullptr), 1) << c.bought;
     }
 }
 
@@ -224,8 +225,8 @@ TEST_F(LevelUpgradesTest, ABoughtCountTheItemCannotHaveCountsAsNothingBought)
 {
     Level* fresh = makeUpgradedLevel();
     ASSERT_NE(fresh, nullptr);
-    fresh->applyUpgrades(fresh->getLuaTable());
-    const float unbought = fresh->calcValue("speed", 0, nullptr);
+    fresh->values().applyUpgrades(fresh->getLuaTable());
+    const float unbought = fresh->values().calcValue("speed", 0, nullptr);
     for (int bought : {-7, 4, INT32_MAX})
     {
         player->buy("bed", bought, 2);
@@ -233,10 +234,10 @@ TEST_F(LevelUpgradesTest, ABoughtCountTheItemCannotHaveCountsAsNothingBought)
         ASSERT_NE(made, nullptr);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        made->applyUpgrades(made->getLuaTable());
+        made->values().applyUpgrades(made->getLuaTable());
         const std::string log =
             testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
-        EXPECT_FLOAT_EQ(made->calcValue("speed", 0, nullptr), unbought) << bought;
+        EXPECT_FLOAT_EQ(made->values().calcValue("speed", 0, nullptr), unbought) << bought;
         EXPECT_NE(log.find("bed"), std::string::npos) << log;
     }
 }
@@ -246,8 +247,8 @@ TEST_F(LevelUpgradesTest, AnotherRoomsPurchaseDoesNotApply)
     Level* made = makeUpgradedLevel();
     ASSERT_NE(made, nullptr);
     player->buy("bed", 3, 4);
-    made->applyUpgrades(made->getLuaTable());
-    EXPECT_FLOAT_EQ(made->calcValue("speed", 0, nullptr), 0);
+    made->values().applyUpgrades(made->getLuaTable());
+    EXPECT_FLOAT_EQ(made->values().calcValue("speed", 0, nullptr), 0);
 }
 
 TEST_F(LevelUpgradesTest, ObjectValuesApplyToTheLevelOrANamedObject)
@@ -258,15 +259,15 @@ TEST_F(LevelUpgradesTest, ObjectValuesApplyToTheLevelOrANamedObject)
                                     " {object = 'nobody', id = 'loud', value = 4}},"
                                     " valueAdders = {{id = 'heat', value = 1}}}");
     ASSERT_NE(made, nullptr);
-    made->applyUpgrades(made->getLuaTable());
-    Object* bed = made->findObject("bed");
+    made->values().applyUpgrades(made->getLuaTable());
+    Object* bed = made->objects().findObject("bed");
     ASSERT_NE(bed, nullptr);
     // Two multipliers of one id multiply together.
-    EXPECT_FLOAT_EQ(made->calcValue("heat", 1, nullptr), 7);
-    EXPECT_FLOAT_EQ(made->calcValue("soft", 1, bed), 5);
-    EXPECT_FLOAT_EQ(made->calcValue("soft", 1, nullptr), 1);
+    EXPECT_FLOAT_EQ(made->values().calcValue("heat", 1, nullptr), 7);
+    EXPECT_FLOAT_EQ(made->values().calcValue("soft", 1, bed), 5);
+    EXPECT_FLOAT_EQ(made->values().calcValue("soft", 1, nullptr), 1);
     // A name no object has falls back to the level.
-    EXPECT_FLOAT_EQ(made->calcValue("loud", 1, nullptr), 4);
+    EXPECT_FLOAT_EQ(made->values().calcValue("loud", 1, nullptr), 4);
 }
 
 TEST_F(LevelUpgradesTest, RecommendedObjectsAreMarked)
@@ -274,9 +275,9 @@ TEST_F(LevelUpgradesTest, RecommendedObjectsAreMarked)
     player->shiftId = 2;
     Level* made = makeUpgradedLevel(", recommendedUpgrades = {{'chair'}, {'bed', 7}}");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getRecommendedUpgrades(), (std::vector<std::string>{"bed", "7"}));
-    EXPECT_TRUE(made->getUpgrades()[0].levels[1].recommended);
-    EXPECT_FALSE(made->getUpgrades()[1].levels[0].recommended);
+    EXPECT_EQ(made->upgrades().getRecommendedUpgrades(), (std::vector<std::string>{"bed", "7"}));
+    EXPECT_TRUE(made->upgrades().getUpgrades()[0].levels[1].recommended);
+    EXPECT_FALSE(made->upgrades().getUpgrades()[1].levels[0].recommended);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ public:
         if (anyRoom != bought.end())
             return anyRoom->second;
         Level* level = Level::getCurrent();
-        return level && level->hasUpgrade(name) ? 0 : 1;
+        return level && level->upgrades().hasUpgrade(name) ? 0 : 1;
     }
     int getShiftId() const override { return shiftId; }
     int getDifficulty() const override { return difficulty; }

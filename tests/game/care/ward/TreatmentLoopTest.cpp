@@ -121,7 +121,7 @@ TEST_P(TreatmentLoopHearts, APatientIsQueuedTreatedCuredPaidCheckedOutAndLeaves)
 
     // The player's click: the patient lies on the x-ray and the hero is ordered there.
     ASSERT_TRUE(run("return ward.treatNext()").toBool());
-    auto* xray = dynamic_cast<WorkStation*>(ward->findStation("xray"));
+    auto* xray = dynamic_cast<WorkStation*>(ward->objects().findStation("xray"));
     ASSERT_NE(xray, nullptr);
     EXPECT_EQ(patient()->getState(), "waiting in station");
     EXPECT_EQ(xray->getOccupant(0), patient());

@@ -247,7 +247,7 @@ TEST_F(HudData, TheDisplayOfARunningShift)
     // Fifty-two seconds into the minute: the clock's last seconds blink.
     ASSERT_TRUE(stepUntil([&] { return shift->clock().getElapsedTime() >= 52000.0f; }, 56000));
     // Past the target, short of the expert score.
-    shift->addHeartScore(310, true);
+    shift->heartScore().add(310, true);
 
     // The event: 12 of 20, its curtain up.
     EventBar* event = shift->hud().getEventBar();

@@ -447,7 +447,7 @@ TEST_F(HudGolden, TheDisplayOfARunningShift)
     ASSERT_TRUE(stepUntil([&] { return shift->clock().getElapsedTime() >= 50000.0f; }, 55000));
 
     // Hearts earned: past the target, short of the expert score.
-    shift->addHeartScore(1500, true);
+    shift->heartScore().add(1500, true);
 
     // The event: 12 of 20 flowers, its curtain up.
     EventBar* event = shift->hud().getEventBar();

@@ -103,7 +103,7 @@ protected:
     std::shared_ptr<Task> startSkippableStory(CareLevel* made)
     {
         TaskSystem* tasks = made->getTaskSystem() ? made->getTaskSystem() : made->createTaskSystem();
-        made->setAllowSkipStory(true);
+        made->story().setAllowSkipStory(true);
         made->startStory();
         std::shared_ptr<TasksAnimation> animation = tasks->addAnimation("intro", false);
         auto task = std::dynamic_pointer_cast<Task>(
@@ -194,7 +194,7 @@ TEST_F(CareLevelHudTest, TheScoreBarShowsTheShownHeartsAndABarWithoutMaximumShow
         ASSERT_FLOAT_EQ(sprite(made, "BAR_SCORE")->getWidth(), 200.0f);
         ASSERT_EQ(sprite(made, "BAR_SCORE")->getImage() != nullptr, *c.image != '\0') << c.image;
         made->score().setTargetScores(1, 0, c.maximum);
-        made->addHeartScore(c.hearts, true);
+        made->heartScore().add(c.hearts, true);
         made->hud().updateScoreBar();
         const Tovan2::Rectangle_t<float>* clip = sprite(made, "BAR_SCORE")->getClipRegion()->getRect();
         ASSERT_NE(clip, nullptr);
@@ -213,12 +213,12 @@ TEST_F(CareLevelHudTest, TheScoreValueFollowsTheLandedHearts)
     auto* value = dynamic_cast<Tovan2::Label*>(sprite(made, "LABEL_SCORE_VALUE"));
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->getText().str(), "0");
-    made->addHeartScore(1234, true);
-    made->addHeartScore(5, false);
+    made->heartScore().add(1234, true);
+    made->heartScore().add(5, false);
     made->hud().updateScoreBar();
     EXPECT_EQ(value->getText().str(),
               Tovan2::formatGroupedNumber(1234u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
-    made->commitHeartScore(5);
+    made->heartScore().commit(5);
     made->hud().updateScoreBar();
     EXPECT_EQ(value->getText().str(),
               Tovan2::formatGroupedNumber(1239u, Tovan2::getLocalizedText("CTEXT_DIGIT_GROUPING_SYMBOL")));
@@ -232,7 +232,7 @@ TEST_F(CareLevelHudTest, BothScoresReachedInOneFramePlayOneSound)
     made->hud().updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 0);
     EXPECT_EQ(playing("SND_SHIFT_END_V:sound"), 0);
-    made->addHeartScore(25, true);
+    made->heartScore().add(25, true);
     made->hud().updateTargetArrows();
     made->hud().updateTargetArrows();
     EXPECT_EQ(sprite(made, "SPRITE_ARROW_TARGET")->getFrame(), 1);
@@ -249,7 +249,7 @@ TEST_F(CareLevelHudTest, BothMarksPlayTheirEffectsWhenReachedInOneFrame)
     CareLevel* made = makeShift(hudDescription(100));
     ASSERT_NE(made, nullptr);
     made->score().setTargetScores(10, 20, 22);
-    made->addHeartScore(25, true);
+    made->heartScore().add(25, true);
     made->hud().updateTargetArrows();
     step(16);
     for (const char* arrow : {"SPRITE_ARROW_TARGET", "SPRITE_ARROW_EXPERT"})
@@ -290,7 +290,7 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
 
     made->startStory();
     made->startStory();
-    EXPECT_EQ(made->getStoryCounter(), 2);
+    EXPECT_EQ(made->story().getStoryCounter(), 2);
     EXPECT_FALSE(made->hud().getMenuButton()->isEnabled());
     step(500);
     EXPECT_FLOAT_EQ(top->getY(), 50.0f);
@@ -300,13 +300,13 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     // Every end from a running story takes them away; the counter goes down one at a time.
     made->endStory();
     step(500);
-    EXPECT_EQ(made->getStoryCounter(), 1);
+    EXPECT_EQ(made->story().getStoryCounter(), 1);
     EXPECT_FLOAT_EQ(top->getY(), 0.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
     EXPECT_TRUE(made->hud().getMenuButton()->isEnabled());
     made->endStory();
-    EXPECT_EQ(made->getStoryCounter(), 0);
+    EXPECT_EQ(made->story().getStoryCounter(), 0);
 }
 
 TEST_F(CareLevelHudTest, TheSkipButtonFadesInEnabledAndOutDisabledAfterAPause)
@@ -365,7 +365,7 @@ TEST_F(CareLevelHudTest, AStoryWithoutSkipOrWithAFirmTaskShowsNoSkipButton)
         CareLevel* made = makeShift(hudDescription(100));
         ASSERT_NE(made, nullptr);
         std::shared_ptr<Task> task = startSkippableStory(made);
-        made->setAllowSkipStory(c.allowSkip);
+        made->story().setAllowSkipStory(c.allowSkip);
         task->setSkippable(!c.firmTask);
         step(1100);
         EXPECT_FALSE(made->hud().getSkipButton()->isEnabled());
@@ -503,7 +503,7 @@ TEST_F(CareLevelHudTest, ADisplayWithoutItsControlsKeepsWorking)
     made->startStory();
     made->endStory();
     step(500);
-    EXPECT_EQ(made->getStoryCounter(), 0);
+    EXPECT_EQ(made->story().getStoryCounter(), 0);
     EXPECT_EQ(made->hud().getMenuButton(), nullptr);
     EXPECT_TRUE(run("return eventBar").isNil());
 }

@@ -197,7 +197,7 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
          [&]
          {
              step(16);
-             return std::to_string(level->getStoryCounter());
+             return std::to_string(level->story().getStoryCounter());
          },
          "1"},
         {nullptr, "return level.storyFadeAlpha", "0", nullptr, ""},
@@ -205,7 +205,7 @@ TEST_F(CareLevelLuaTest, TheWardAndDisplayMembersAnswerThroughTheLevel)
          [&]
          {
              step(16);
-             return std::to_string(level->getStoryCounter());
+             return std::to_string(level->story().getStoryCounter());
          },
          "0"},
         {nullptr, "return level.storyFadeAlpha", "1", nullptr, ""},

@@ -213,10 +213,10 @@ TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
     level->heartsToBar(4, 100.0f, 100.0f, false);
     for (int ms = 0; ms < 1600; ms += kFrame)
         step(kFrame);
-    EXPECT_LT(level->getHeartScore().getShown(), level->getHeartScore().getTarget());
+    EXPECT_LT(level->heartScore().getScore().getShown(), level->heartScore().getScore().getTarget());
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::FINISHING; }, 1500));
-    EXPECT_EQ(level->getHeartScore().getShown(), 4);
+    EXPECT_EQ(level->heartScore().getScore().getShown(), 4);
 }
 
 TEST_F(ShiftFlowTest, DispatchCallsSoundOnlyInARunningShiftOutsideTheStory)
@@ -530,8 +530,8 @@ TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrIts
                                          "{class = 'Object', name = 'desk', x = 60, y = 60}}"));
         ASSERT_NE(level, nullptr);
         scene->removeAllDialogs();
-        Tovan2::SmartPtr<Character> hero(dynamic_cast<Character*>(level->findObject("hero")));
-        Object* desk = level->findObject("desk");
+        Tovan2::SmartPtr<Character> hero(dynamic_cast<Character*>(level->objects().findObject("hero")));
+        Object* desk = level->objects().findObject("desk");
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(desk, nullptr);
         level->setHero(hero.get());
@@ -581,7 +581,7 @@ TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints
     ASSERT_NE(level, nullptr);
     // Without a hero nobody is directed.
     EXPECT_FALSE(level->isInputEnabled());
-    level->setHero(level->findObject("hero"));
+    level->setHero(level->objects().findObject("hero"));
     // The begin card is still open.
     EXPECT_FALSE(level->isInputEnabled());
     scene->removeAllDialogs();

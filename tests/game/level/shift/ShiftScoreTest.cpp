@@ -104,8 +104,8 @@ TEST_F(ShiftScoreTest, HeartsCountAtOnceAndShowOneByOneAsTheyLandOnTheBar)
     CareLevel* level = shiftWithBar();
     ASSERT_NE(level, nullptr);
     level->heartsToBar(5, 600.0f, 400.0f, false);
-    EXPECT_EQ(level->getHeartScore().getTarget(), 5);
-    EXPECT_EQ(level->getHeartScore().getShown(), 0);
+    EXPECT_EQ(level->heartScore().getScore().getTarget(), 5);
+    EXPECT_EQ(level->heartScore().getScore().getShown(), 0);
     EXPECT_EQ(number("level.heartScore"), 5);
     // Heart i lands 250 × i + 900 ms after the call, and the score's timer starts again.
     const int landings[] = {900, 1150, 1400, 1650, 1900};
@@ -117,13 +117,13 @@ TEST_F(ShiftScoreTest, HeartsCountAtOnceAndShowOneByOneAsTheyLandOnTheBar)
             step(kFrame);
             elapsed += kFrame;
         }
-        EXPECT_EQ(level->getHeartScore().getShown(), landed) << "just before heart " << landed;
+        EXPECT_EQ(level->heartScore().getScore().getShown(), landed) << "just before heart " << landed;
         step(kFrame);
         elapsed += kFrame;
-        EXPECT_EQ(level->getHeartScore().getShown(), landed + 1) << "heart " << landed;
-        EXPECT_LT(level->getScoreChangeTimer().getTime(), 2 * kFrame);
+        EXPECT_EQ(level->heartScore().getScore().getShown(), landed + 1) << "heart " << landed;
+        EXPECT_LT(level->heartScore().getChangeTimer().getTime(), 2 * kFrame);
     }
-    EXPECT_EQ(level->getHeartScore().getTarget(), 5);
+    EXPECT_EQ(level->heartScore().getScore().getTarget(), 5);
 }
 
 TEST_F(ShiftScoreTest, NoHeartsMeansNoFloaterAndGoldenHeartsCountAsOrdinaryOnes)
@@ -132,16 +132,16 @@ TEST_F(ShiftScoreTest, NoHeartsMeansNoFloaterAndGoldenHeartsCountAsOrdinaryOnes)
     ASSERT_NE(level, nullptr);
     const size_t groupsBefore = sceneGroups.groups.size();
     run("level:addHeartScoreWithFloater(0, 10, 10, false)");
-    EXPECT_EQ(level->getHeartScore().getTarget(), 0);
+    EXPECT_EQ(level->heartScore().getScore().getTarget(), 0);
     EXPECT_EQ(sceneGroups.groups.size(), groupsBefore);
     run("level:addHeartScoreWithFloater(2, 10, 10, true)");
-    EXPECT_EQ(level->getHeartScore().getTarget(), 2);
+    EXPECT_EQ(level->heartScore().getScore().getTarget(), 2);
     // Two flights, each its own group.
     int flights = 0;
     for (size_t index = groupsBefore; index < sceneGroups.groups.size(); ++index)
         flights += sceneGroups.groups[index]->getName() == "Hearts fly" ? 1 : 0;
     EXPECT_EQ(flights, 2);
-    ASSERT_TRUE(stepUntil([&] { return level->getHeartScore().getShown() == 2; }, 1500));
+    ASSERT_TRUE(stepUntil([&] { return level->heartScore().getScore().getShown() == 2; }, 1500));
 }
 
 TEST_F(ShiftScoreTest, TheCountFloatsInTheSceneAtTheScreenPointWithOrWithoutItsHeartImage)
@@ -192,10 +192,10 @@ TEST_F(ShiftScoreTest, AHugeCountFliesAtMostAHundredHeartsAndCountsTheRestAtOnce
         Tovan2::GameNode* bar = level->getGui()->findChild("BAR_SCORE", true);
         ASSERT_NE(bar, nullptr);
         run("level:heartsToBar(" + std::to_string(c.hearts) + ", 400, 300, false)");
-        EXPECT_EQ(level->getHeartScore().getTarget(), c.hearts);
-        EXPECT_EQ(level->getHeartScore().getShown(), c.hearts - c.flying);
+        EXPECT_EQ(level->heartScore().getScore().getTarget(), c.hearts);
+        EXPECT_EQ(level->heartScore().getScore().getShown(), c.hearts - c.flying);
         EXPECT_EQ(heartsInFlight(bar), c.flying);
-        ASSERT_TRUE(stepUntil([&] { return level->getHeartScore().getShown() == c.hearts; }, 30000));
+        ASSERT_TRUE(stepUntil([&] { return level->heartScore().getScore().getShown() == c.hearts; }, 30000));
         levels->context.releaseCurrent();
         step(0);
     }
@@ -206,8 +206,8 @@ TEST_F(ShiftScoreTest, WithoutABarHeartsLandAtOnce)
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
     run("level:heartsToBar(3, 10, 10, false)");
-    EXPECT_EQ(level->getHeartScore().getTarget(), 3);
-    EXPECT_EQ(level->getHeartScore().getShown(), 3);
+    EXPECT_EQ(level->heartScore().getScore().getTarget(), 3);
+    EXPECT_EQ(level->heartScore().getScore().getShown(), 3);
 }
 
 TEST_F(ShiftScoreTest, TheMiniGameGradeStopsAtSix)

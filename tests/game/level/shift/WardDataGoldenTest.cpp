@@ -128,7 +128,7 @@ TEST_F(WardDataHiddenGolden, TheGuineaPigPeeksAndHopsWhenFound)
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     step(kFrame);
-    Object* pig = shift->findObject("guineapig");
+    Object* pig = shift->objects().findObject("guineapig");
     ASSERT_NE(pig, nullptr);
     for (const char* name : {"ward_hidden_peeking", "ward_hidden_found"})
     {
@@ -339,7 +339,7 @@ TEST_F(WardDataWaitingRowGolden, NothingCoversAFaceOrAnotherPatientsBalloon)
     std::vector<Patient*> row;
     for (int n = 1; n <= 5; ++n)
     {
-        auto* patient = dynamic_cast<Patient*>(shift->findObject("patient" + std::to_string(n)));
+        auto* patient = dynamic_cast<Patient*>(shift->objects().findObject("patient" + std::to_string(n)));
         ASSERT_NE(patient, nullptr) << n;
         ASSERT_NE(patient->getOverhead(), nullptr) << n;
         ASSERT_TRUE(patient->getCounterSprite() && patient->getCounterSprite()->isVisible()) << n;

@@ -150,7 +150,7 @@ protected:
     // The picture the named object of the shift shows now.
     static std::string imageOf(CareLevel* shift, const std::string& name)
     {
-        Object* object = shift->findObject(name);
+        Object* object = shift->objects().findObject(name);
         return object ? object->getCurrentImageName() : std::string("(none)");
     }
 
@@ -212,7 +212,7 @@ TEST_F(WardDataHiddenTest, EveryShiftHidesItsThingsOnTheScreenOffTheHudAndOffBus
                 const float y =
                     static_cast<float>(number("level:getObject('" + object + "').worldY")) + kClickDy;
                 moveTo(shift, x, y);
-                EXPECT_EQ(shift->getHoveredObject(), shift->findObject(object))
+                EXPECT_EQ(shift->getHoveredObject(), shift->objects().findObject(object))
                     << what << " cannot be clicked";
                 // Peeking from behind a station is fine; standing in front it would take its clicks.
                 for (const Box& station : stations)

@@ -58,9 +58,9 @@ TEST_F(WardDataLookupsTest, DesksStationsAndPeopleAreFoundByNameAndClass)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Desk* desk = shift->findDesk(c.name);
-        Station* station = shift->findStation(c.name);
-        Character* character = shift->findCharacter(c.name);
+        Desk* desk = shift->objects().findDesk(c.name);
+        Station* station = shift->objects().findStation(c.name);
+        Character* character = shift->objects().findCharacter(c.name);
         EXPECT_EQ(desk != nullptr, c.desk);
         EXPECT_EQ(station != nullptr, c.station);
         EXPECT_EQ(character != nullptr, c.character);
@@ -76,16 +76,16 @@ TEST_F(WardDataLookupsTest, DesksStationsAndPeopleAreFoundByNameAndClass)
         EXPECT_TRUE(truth("level:getDesk(" + quoted + ") == nil or level:getDesk(" + quoted +
                           ") == level:getObject(" + quoted + ")"));
     }
-    EXPECT_EQ(shift->findCharacter("hero"), shift->getHero());
-    EXPECT_EQ(shift->findCharacter("resident"), shift->getResident());
+    EXPECT_EQ(shift->objects().findCharacter("hero"), shift->getHero());
+    EXPECT_EQ(shift->objects().findCharacter("resident"), shift->getResident());
     EXPECT_TRUE(truth("level:getCharacter('hero') == hero"));
 
     // A hidden desk is still found; one on its way out is not.
-    Desk* reception = shift->findDesk("reception");
+    Desk* reception = shift->objects().findDesk("reception");
     reception->setVisible(false);
-    EXPECT_EQ(shift->findDesk("reception"), reception);
+    EXPECT_EQ(shift->objects().findDesk("reception"), reception);
     reception->setObsolete(true);
-    EXPECT_EQ(shift->findDesk("reception"), nullptr);
+    EXPECT_EQ(shift->objects().findDesk("reception"), nullptr);
     EXPECT_TRUE(truth("level:getDesk('reception') == nil"));
 }
 
@@ -120,12 +120,12 @@ TEST_F(WardDataLookupsTest, EachTreatmentLeadsToTheStationNamedAfterIt)
     for (const std::string& treatment : names)
     {
         SCOPED_TRACE(treatment);
-        Station* station = shift->findStation(treatment);
+        Station* station = shift->objects().findStation(treatment);
         ASSERT_NE(station, nullptr);
-        EXPECT_EQ(shift->findStationForTreatment(treatment), station);
+        EXPECT_EQ(shift->objects().findStationForTreatment(treatment), station);
         // The stations are appended after what the array holds; the count is its new length.
         std::vector<Station*> found(1, nullptr);
-        EXPECT_EQ(shift->collectStationsForTreatment(treatment, found), 2);
+        EXPECT_EQ(shift->objects().collectStationsForTreatment(treatment, found), 2);
         EXPECT_EQ(found, (std::vector<Station*>{nullptr, station}));
         // The patients' care asks the same question through the level's context.
         EXPECT_EQ(levels->context.collectStations(treatment), std::vector<Station*>{station});
@@ -134,18 +134,18 @@ TEST_F(WardDataLookupsTest, EachTreatmentLeadsToTheStationNamedAfterIt)
     for (const char* nothing : {"reception", "checkout", "surgery"})
     {
         SCOPED_TRACE(nothing);
-        EXPECT_EQ(shift->findStationForTreatment(nothing), nullptr);
+        EXPECT_EQ(shift->objects().findStationForTreatment(nothing), nullptr);
         std::vector<Station*> found;
-        EXPECT_EQ(shift->collectStationsForTreatment(nothing, found), 0);
+        EXPECT_EQ(shift->objects().collectStationsForTreatment(nothing, found), 0);
     }
     // A hidden station still gives its treatment; one on its way out does not.
-    Station* first = shift->findStation(names.front());
+    Station* first = shift->objects().findStation(names.front());
     first->setVisible(false);
-    EXPECT_EQ(shift->findStationForTreatment(names.front()), first);
+    EXPECT_EQ(shift->objects().findStationForTreatment(names.front()), first);
     first->setObsolete(true);
-    EXPECT_EQ(shift->findStationForTreatment(names.front()), nullptr);
+    EXPECT_EQ(shift->objects().findStationForTreatment(names.front()), nullptr);
     std::vector<Station*> found;
-    EXPECT_EQ(shift->collectStationsForTreatment(names.front(), found), 0);
+    EXPECT_EQ(shift->objects().collectStationsForTreatment(names.front(), found), 0);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

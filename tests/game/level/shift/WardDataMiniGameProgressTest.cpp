@@ -194,7 +194,7 @@ TEST_F(WardDataMiniGameProgressTest, AShiftEndedWithEveryMinigameWonCompletesThe
         [&]
         {
             run("sendOne()");
-            if (shift->isInStoryMode())
+            if (shift->story().isInStoryMode())
                 clickStory(shift);
             return shift->flow().getShiftState() >= CareLevel::FINISHING;
         },

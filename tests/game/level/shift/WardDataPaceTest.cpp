@@ -114,7 +114,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
             {
                 run("pacePlayer.turn(" + std::to_string(kFrame) + ")");
                 // A story moment (the guest's thanks) goes on with a click.
-                if (shift->isInStoryMode())
+                if (shift->story().isInStoryMode())
                     clickStory(shift);
                 if (number("ward.treated") != treated)
                 {
@@ -127,7 +127,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
             << takeLog();
         const int lost = static_cast<int>(number("ward.drooled + ward.turnedAway"));
         EXPECT_EQ(static_cast<int>(treated) + lost, static_cast<int>(number("ward.admitted")));
-        const int hearts = shift->getHeartScore().getTarget();
+        const int hearts = shift->heartScore().getScore().getTarget();
         if (pace.reactionMs == 0)
         {
             EXPECT_GE(hearts, shift->score().getTargetScore());

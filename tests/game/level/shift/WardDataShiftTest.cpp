@@ -65,7 +65,7 @@ protected:
             {
                 run("testPlayer.turn()");
                 // A story moment (the guest's thanks) goes on with a click.
-                if (shift->isInStoryMode())
+                if (shift->story().isInStoryMode())
                     clickStory(shift);
                 if (unshownMidShift && !looked &&
                     truth("ward.treated == 0 and #level.patients > 0 and "
@@ -109,7 +109,7 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     ASSERT_NE(card, nullptr);
     ASSERT_EQ(card->results.size(), 1u);
     EXPECT_GE(card->results[0].score, shift->score().getTargetScore());
-    EXPECT_EQ(card->results[0].score, shift->getHeartScore().getTarget());
+    EXPECT_EQ(card->results[0].score, shift->heartScore().getScore().getTarget());
     // The card shows the resident's portrait of that kind ("RESIDENT_doctor" of the cards).
     EXPECT_EQ(card->results[0].residentKind, "doctor");
     EXPECT_EQ(shift->score().getPatientsHelped(), 5);
@@ -126,7 +126,7 @@ TEST_F(WardDataShiftTest, AShiftThatEndsShortOfItsTargetGivesNoTrophy)
     endBeginCard(shift);
     shift->flow().shiftFinish();
     ASSERT_NE(openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"), nullptr);
-    EXPECT_LT(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
+    EXPECT_LT(shift->heartScore().getScore().getTarget(), shift->score().getTargetScore());
     EXPECT_FALSE(hasTrophy(1));
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -199,7 +199,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
             [&]
             {
                 run("testPlayer.turn()");
-                if (shift->isInStoryMode())
+                if (shift->story().isInStoryMode())
                     clickStory(shift);
                 if (truth("#level.specialPatients > 0"))
                     guestCame = truth("level.specialPatients[1].baseAnimation:find('GRAND') ~= nil");
@@ -212,7 +212,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         const std::string tally = text("string.format('%d admitted, %d treated, %d turned away, %d drooled', "
                                        "ward.admitted, ward.treated, ward.turnedAway, ward.drooled)");
         EXPECT_EQ(number("ward.treated"), number("ward.admitted")) << tally;
-        EXPECT_GE(shift->getHeartScore().getTarget(), shift->score().getTargetScore()) << tally;
+        EXPECT_GE(shift->heartScore().getScore().getTarget(), shift->score().getTargetScore()) << tally;
         EXPECT_GT(shift->score().getTargetScore(), 0);
         EXPECT_GT(shift->score().getExpertScore(), shift->score().getTargetScore());
         // The shift's quick-care grade counts its lost minigames; the results card and the

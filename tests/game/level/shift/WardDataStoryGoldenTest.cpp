@@ -144,7 +144,7 @@ TEST_F(WardDataStoryGolden, TheResidentWelcomesTheNurseToTheChildrensWard)
     // The bars are in, the first balloon has popped up, the skip button is offered.
     for (int ms = 0; ms < 1600; ms += kFrame)
         step(kFrame);
-    ASSERT_TRUE(shift->isInStoryMode());
+    ASSERT_TRUE(shift->story().isInStoryMode());
     expectFrame(*shift, "ward_story_welcome");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }

@@ -88,7 +88,7 @@ protected:
             [&]
             {
                 run("sendWaitingPatient()");
-                if (shift->isInStoryMode())
+                if (shift->story().isInStoryMode())
                     clickStory(shift);
                 return condition();
             },
@@ -113,7 +113,7 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
         EXPECT_EQ(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
         for (int ms = 0; ms < 1200; ms += kFrame)
             step(kFrame);
-        EXPECT_TRUE(shift->isInStoryMode());
+        EXPECT_TRUE(shift->story().isInStoryMode());
         EXPECT_EQ(shift->hud().getStoryBarBottom()->getY(), 768.0f - number("storyBarsBottomHeight"));
         EXPECT_EQ(shownBalloons(shift).size(), 1u);
         EXPECT_EQ(countInLog("Ward: a balloon says STORY_WELCOME_" + std::to_string(room) + "_1"), 1);
@@ -133,7 +133,7 @@ TEST_F(WardDataStory, ARoomsFirstShiftOpensWithTheResidentsWelcomeAndThenStarts)
         clickStory(shift);
         for (int ms = 0; ms < 1000; ms += kFrame)
             step(kFrame);
-        EXPECT_FALSE(shift->isInStoryMode());
+        EXPECT_FALSE(shift->story().isInStoryMode());
         EXPECT_TRUE(shownBalloons(shift).empty());
         EXPECT_EQ(shift->hud().getStoryBarBottom()->getY(), 768.0f);
         EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
@@ -157,7 +157,7 @@ TEST_F(WardDataStory, TheSkipButtonEndsTheWelcomeAtOnce)
     ASSERT_NE(shift->hud().getSkipButton(), nullptr);
     // Not offered at first; once the story has run a second it is.
     step(kFrame);
-    ASSERT_TRUE(shift->isInStoryMode());
+    ASSERT_TRUE(shift->story().isInStoryMode());
     EXPECT_FALSE(shift->hud().getSkipButton()->isEnabled());
     for (int ms = 0; ms < 1500; ms += kFrame)
         step(kFrame);
@@ -166,7 +166,7 @@ TEST_F(WardDataStory, TheSkipButtonEndsTheWelcomeAtOnce)
     publish("skip", shift->hud().getSkipButton());
     run("skip:onClick()");
     step(kFrame);
-    EXPECT_FALSE(shift->isInStoryMode());
+    EXPECT_FALSE(shift->story().isInStoryMode());
     EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
     for (int ms = 0; ms < 1000; ms += kFrame)
         step(kFrame);
@@ -190,7 +190,7 @@ TEST_F(WardDataStory, OtherShiftsStartWithoutAStory)
         ASSERT_NE(shift, nullptr) << takeLog();
         EXPECT_EQ(shift->flow().getShiftState(), CareLevel::STARTING);
         step(kFrame);
-        EXPECT_FALSE(shift->isInStoryMode());
+        EXPECT_FALSE(shift->story().isInStoryMode());
         levels->context.releaseCurrent();
         step(0);
         scene->removeAllDialogs();
@@ -209,7 +209,7 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
         [&]
         {
             run("sendWaitingPatient()");
-            return shift->isInStoryMode();
+            return shift->story().isInStoryMode();
         },
         200000))
         << takeLog();
@@ -222,7 +222,7 @@ TEST_F(WardDataStory, TheGuestThanksTheNurseBeforeItGoesHome)
     EXPECT_EQ(shift->clock().getElapsedTime(), clock) << "the shift's clock stands in a story";
     clickStory(shift);
     step(kFrame);
-    EXPECT_FALSE(shift->isInStoryMode());
+    EXPECT_FALSE(shift->story().isInStoryMode());
     EXPECT_TRUE(truth("#level.specialPatients == 0 or level.specialPatients[1]:getState() == 'leaving'"));
     EXPECT_TRUE(playUntil(
         shift, [&] { return shift->flow().getShiftState() >= CareLevel::FINISHING; }, 300000));
@@ -282,7 +282,7 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
         [&]
         {
             if (countInLog("Ward: rush hour patient") < 4)
-                before = shift->getHeartScore().getTarget();
+                before = shift->heartScore().getScore().getTarget();
             return countInLog("Ward: the rush hour is met") == 1;
         },
         200000))
@@ -291,13 +291,13 @@ TEST_F(WardDataRush, TheRushHourOpensTheEventBarCountsAndPaysItsBonus)
     EXPECT_EQ(countInLog("Ward: rush hour patient"), 4);
     EXPECT_EQ(countInLog("Ward: the rush hour is missed"), 0);
     // The last group patient's own hearts and the bonus's five.
-    EXPECT_GE(shift->getHeartScore().getTarget() - before, 5 + 1);
+    EXPECT_GE(shift->heartScore().getScore().getTarget() - before, 5 + 1);
     for (int ms = 0; ms < 1200; ms += kFrame)
         step(kFrame);
     EXPECT_FLOAT_EQ(bar->getCurtain()->getY(), closedY) << "the curtain came down again";
     EXPECT_TRUE(playUntil(
         shift, [&] { return shift->flow().getShiftState() >= CareLevel::FINISHING; }, 300000));
-    EXPECT_GE(shift->getHeartScore().getTarget(), shift->score().getTargetScore());
+    EXPECT_GE(shift->heartScore().getScore().getTarget(), shift->score().getTargetScore());
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -246,7 +246,7 @@ protected:
         stepUntil(
             [&]
             {
-                if (shift->isInStoryMode() && ++frames % 10 == 0)
+                if (shift->story().isInStoryMode() && ++frames % 10 == 0)
                     clickStory(shift);
                 return shift->flow().getShiftState() != CareLevel::NOT_STARTED;
             },

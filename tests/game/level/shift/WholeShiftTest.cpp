@@ -114,7 +114,7 @@ TEST_F(WholeShiftTest, AShiftRunsFromItsBeginCardToTheShopAndTheNextShiftFollows
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(levels->context.getCurrent(), next);
     EXPECT_EQ(next->flow().getShiftState(), CareLevel::STARTING);
-    EXPECT_EQ(next->getHeartScore().getTarget(), 0);
+    EXPECT_EQ(next->heartScore().getScore().getTarget(), 0);
 }
 
 } // namespace

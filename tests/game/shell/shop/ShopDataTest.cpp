@@ -53,7 +53,7 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
                 EXPECT_NE(Tovan2::findImageByName(record->image, "shop"), nullptr) << record->image;
             }
             profile->setUpgradeLevel(name, room, 0);
-            EXPECT_EQ(level->getMaxUpgradeLevel(name), 3) << name;
+            EXPECT_EQ(level->upgrades().getMaxUpgradeLevel(name), 3) << name;
         }
         ASSERT_NE(shop->getMoneyLabel(), nullptr);
         ASSERT_NE(shop->getMoneyValueLabel(), nullptr);
@@ -188,13 +188,13 @@ TEST_F(ShopDataTest, TheWardShowsTheStageBoughtAndLeavesOutWhatIsNot)
     profile->setUpgradeLevel("coffee_corner", 1, 3);
     CareLevel* level = makeRoomOf(1);
     ASSERT_NE(level, nullptr);
-    SpriteExt* plant = level->findSpriteExt("plant");
+    SpriteExt* plant = level->objects().findSpriteExt("plant");
     ASSERT_NE(plant, nullptr);
     EXPECT_EQ(plant->getImage(), Tovan2::findImageByName("SHOP_PLANT_2", "shop"));
-    SpriteExt* coffee = level->findSpriteExt("coffee_corner");
+    SpriteExt* coffee = level->objects().findSpriteExt("coffee_corner");
     ASSERT_NE(coffee, nullptr);
     EXPECT_EQ(coffee->getImage(), Tovan2::findImageByName("SHOP_COFFEE_3", "shop"));
-    EXPECT_EQ(level->findSpriteExt("waiting_sofa"), nullptr);
+    EXPECT_EQ(level->objects().findSpriteExt("waiting_sofa"), nullptr);
 }
 
 TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
@@ -226,10 +226,10 @@ TEST_F(ShopDataTest, BoughtStagesChangeTheValuesTheWardAsksFor)
             1, ", objects = { { class = 'Object', name = 'hero' }, { class = 'Object', name = 'patient' },"
                " { class = 'Object', name = 'bandage' }, { class = 'Object', name = 'medicine' } }");
         ASSERT_NE(level, nullptr);
-        level->applyUpgrades(level->getLuaTable());
-        SpriteExt* asking = c.object ? level->findSpriteExt(c.object) : nullptr;
+        level->values().applyUpgrades(level->getLuaTable());
+        SpriteExt* asking = c.object ? level->objects().findSpriteExt(c.object) : nullptr;
         ASSERT_TRUE(!c.object || asking);
-        EXPECT_NEAR(level->calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
+        EXPECT_NEAR(level->values().calcValue(c.value, 100.0f, asking), c.expected, 0.01f);
         level->setObsolete(true);
         step(0);
     }

@@ -241,7 +241,7 @@ protected:
     static UpgradeLevel* upgradeRecord(const std::string& name)
     {
         Level* current = Level::getCurrent();
-        return current ? current->findUpgradeLevel(name) : nullptr;
+        return current ? current->upgrades().findUpgradeLevel(name) : nullptr;
     }
 
     UpgradeObject* item(const std::string& name) const { return shop ? shop->findItemByName(name) : nullptr; }

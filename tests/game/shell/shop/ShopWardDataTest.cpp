@@ -37,15 +37,17 @@ TEST_F(ShopWardDataTest, TheWardBuildsTheStageOfEachStationThePlayerBought)
     for (const StationCase& c : kStations)
     {
         SCOPED_TRACE(c.station);
-        auto* station = dynamic_cast<WorkStation*>(shift->findStation(c.station));
+        auto* station = dynamic_cast<WorkStation*>(shift->objects().findStation(c.station));
         ASSERT_NE(station, nullptr) << "the bought stage is still the room's working station";
         EXPECT_TRUE(station->offersTreatment(c.station));
         EXPECT_EQ(station->getBaseAnimation(), c.picture);
         EXPECT_EQ(station->getImage(), Tovan2::findImageByName(c.picture, "objects"));
-        EXPECT_NEAR(shift->calcValue("workDuration", 100.0f, station), c.work, 0.01f);
+        EXPECT_NEAR(shift->values().calcValue("workDuration", 100.0f, station), c.work, 0.01f);
     }
     // One station of each name: the other stages are not built.
-    EXPECT_EQ(shift->getCurrentObjectNamesByType("WorkStation").length(), 3);
+    EXPECT_EQ(
+        shift->objects().getCurrentObjectNamesByType(shift->getLuaTable().getHost(), "WorkStation").length(),
+        3);
 }
 
 // The shop's list of each room's stations and the rooms' own stay one: a station without an
@@ -62,8 +64,8 @@ TEST_F(ShopWardDataTest, EveryStationOfEveryRoomIsSoldInThreeStages)
         for (int i = 1; i <= names.length(); ++i)
         {
             const std::string name = Tovan2::LuaVar(names[i]).toString();
-            EXPECT_EQ(shift->getMaxUpgradeLevel(name), 3) << name;
-            EXPECT_FALSE(shift->hasUpgrade(name)) << name << " is in every room from the start";
+            EXPECT_EQ(shift->upgrades().getMaxUpgradeLevel(name), 3) << name;
+            EXPECT_FALSE(shift->upgrades().hasUpgrade(name)) << name << " is in every room from the start";
         }
         levels->context.releaseCurrent();
         step(0);
@@ -153,7 +155,7 @@ TEST_F(ShopWardDataTest, HoveringAStationPreviewsItsNextStageAndBuyingItKeepsItF
     scene->removeAllDialogs();
     CareLevel* next = buildShift(1, 2);
     ASSERT_NE(next, nullptr);
-    SpriteExt* built = next->findStation("medicine");
+    SpriteExt* built = next->objects().findStation("medicine");
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->getBaseAnimation(), "STATION_MEDICINE_2");
 }
