@@ -222,9 +222,11 @@ end
 -- A shift of rooms 2 to 5, planned from the room's treatments: each shift brings more patients,
 -- more of them need two or three treatments, they arrive closer together and wait less patiently.
 -- The plan is the same every time (its own little number sequence). The targets are shares of the
--- hearts the patients can pay when every one is treated in time; tuning (target, expert,
--- closeDelay), when the shift's script gives it, replaces what the plan makes: a shift's script
--- holds the numbers measured for it (a quick player's hearts and the moment it is done).
+-- hearts the patients can pay when every one is treated in time; tuning (target, expert, patience,
+-- closeDelay), when the shift's script gives it, replaces what the plan makes, and its closerBy
+-- (ms) brings every arrival after the first that much sooner: a shift's script holds the numbers
+-- measured for it (a quick player's hearts and the moment it is done, and a pace at which a slow
+-- player's hesitation costs hearts).
 function ward.plannedShift(room, shift, tuning)
     local stations = {}
     for _, place in ipairs(ward.roomStations[room] or ward.roomStations[1]) do
@@ -239,6 +241,7 @@ function ward.plannedShift(room, shift, tuning)
     local count = 5 + shift + math.floor(room / 2)
     local arrivals = {}
     local at = 2000
+    local closerBy = tuning and type(tuning.closerBy) == "number" and tuning.closerBy or 0
     for i = 1, count do
         local wanted = 1
         if i % 3 == 0 or (shift >= 3 and i % 4 == 1 and i > 1) then
@@ -261,7 +264,7 @@ function ward.plannedShift(room, shift, tuning)
             arrivals[i].look = ward.guestLook(room)
             arrivals[i].guest = true
         end
-        at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000)
+        at = at + 7000 + 1000 * wanted - 300 * shift - 200 * room + draw(2000) - closerBy
     end
     -- The first treatment of the shift at a station that has a minigame (in this room) is given
     -- in that minigame; names are taken in order so that the plan stays the same every time.
@@ -301,7 +304,7 @@ function ward.plannedShift(room, shift, tuning)
         target = math.floor(hearts * (0.56 + 0.02 * shift)), expert = math.floor(hearts * 0.88),
         patience = 17000 - 500 * shift - 200 * room, closeDelay = 32000,
     }
-    for _, name in ipairs({ "target", "expert", "closeDelay" }) do
+    for _, name in ipairs({ "target", "expert", "patience", "closeDelay" }) do
         if tuning and type(tuning[name]) == "number" then
             plan[name] = tuning[name]
         end
