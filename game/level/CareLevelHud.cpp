@@ -559,8 +559,8 @@ void CareLevelHud::updateSkipButton()
     if (!m_skipButton)
         return;
     TaskSystem* tasks = m_level.getTaskSystem();
-    const bool skippable =
-        m_level.story().isInStoryMode() && m_level.story().isSkipStoryAllowed() && tasks && tasks->hasTimedOutAnimation();
+    const bool skippable = m_level.story().isInStoryMode() && m_level.story().isSkipStoryAllowed() && tasks &&
+                           tasks->hasTimedOutAnimation();
     if (skippable && !m_skipButton->isEnabled())
         showSkip();
     else if (!skippable && m_skipButton->isEnabled())

@@ -103,7 +103,8 @@ void WardSounds::stopAmbientLoop(bool fade)
 
 void WardSounds::updateDispatch(int ms)
 {
-    if (!m_dispatchEnabled || m_level.flow().getShiftState() != CareLevel::RUNNING || m_level.story().isInStoryMode())
+    if (!m_dispatchEnabled || m_level.flow().getShiftState() != CareLevel::RUNNING ||
+        m_level.story().isInStoryMode())
         return;
     if (!m_dispatchTimer.update(ms))
         return;
