@@ -266,4 +266,90 @@ TEST_F(CardsData, TheHintBalloonFitsEveryHintWithItsRowInsideTheFrame)
     EXPECT_GE(hints, 16) << "the first shift's hints are in the string table";
 }
 
+// As in a loaded game at the first shift: the cards' section is only queued behind the shift's
+// other pictures, and the loader has not reached it when the shift starts. Big steps stand for the
+// long frames of a loaded machine (the engine hands the tasks at most 100 ms a frame).
+class CardsQueued : public CardsData
+{
+protected:
+    void SetUp() override
+    {
+        CardsData::SetUp();
+        if (HasFatalFailure())
+            return;
+        resources->releaseSection("cards");
+        resources->prefetchSection("cards");
+    }
+
+    CareLevel* level() { return dynamic_cast<CareLevel*>(Level::getCurrent()); }
+    int startEnds() { return static_cast<int>(run("return startEnds").toNumber()); }
+
+    Tovan2::Sprite* picturePart(Tovan2::Dialog* card, const char* name)
+    {
+        return dynamic_cast<Tovan2::Sprite*>(card ? card->findChild(name, true) : nullptr);
+    }
+};
+
+TEST_F(CardsQueued, AShiftStartShowsTheWholeStartCardForItsTimeBeforeTheLoaderReachesItsPictures)
+{
+    // Looked up from the data folder, as the game does.
+    testsupport::CurrentFolder data(testsupport::sourcePath("data"));
+    ASSERT_FALSE(resources->getSection("cards")->find("CARD_MAP_2")->isLoaded());
+
+    for (int stepMs : {10, 100})
+    {
+        SCOPED_TRACE("frames of " + std::to_string(stepMs) + " ms");
+        startLevel();
+        run("startEnds = 0; lvl.shiftStartEnd = function(self) startEnds = startEnds + 1 end");
+        // The level's default start of a shift: the card opens.
+        level()->flow().onShiftStartBegin();
+        auto* card = dynamic_cast<DialogShiftBegin*>(scene->findDialog(DialogShiftBegin::DIALOG_NAME));
+        ASSERT_NE(card, nullptr);
+        // Held, so that its parts can still be looked at once it has left the scene.
+        const Tovan2::SmartPtr<DialogShiftBegin> held(card);
+        Tovan2::Sprite* map = picturePart(card, "MAP");
+        Tovan2::Sprite* head = picturePart(card, "HEAD");
+        ASSERT_NE(map, nullptr);
+        ASSERT_NE(head, nullptr);
+        // The pictures the card shows are there from its first frame, decoded already.
+        EXPECT_EQ(map->getImage(), picture("CARD_MAP_2", "cards"));
+        EXPECT_NE(map->getImage(), nullptr);
+        EXPECT_NE(head->getImage(), nullptr);
+        EXPECT_TRUE(resources->getSection("cards")->find("CARD_RIBBON")->isLoaded());
+        auto* caption = dynamic_cast<Tovan2::Label*>(head->findChild("CAPTION", true));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NE(caption->getFont(), nullptr);
+        EXPECT_EQ(caption->getText().str(), "Shift 3");
+
+        // Both pictures stand at full size and opacity from their arrival to their pop, and the
+        // shift proper begins only once the card has gone.
+        int elapsed = 0;
+        int restingFrom = -1;
+        int restingTo = -1;
+        while (elapsed < DialogShiftBegin::CARD_TIME + 500 &&
+               scene->findDialog(DialogShiftBegin::DIALOG_NAME))
+        {
+            frame(stepMs);
+            elapsed += stepMs;
+            const bool resting = alphaOf(map) == 1.0f && alphaOf(head) == 1.0f && map->getScaleX() == 1.0f &&
+                                 head->getScaleX() == 1.0f && card->isVisible();
+            if (resting && restingFrom < 0)
+                restingFrom = elapsed;
+            if (resting)
+                restingTo = elapsed;
+            if (scene->findDialog(DialogShiftBegin::DIALOG_NAME))
+            {
+                EXPECT_EQ(startEnds(), 0) << elapsed;
+            }
+        }
+        EXPECT_EQ(scene->findDialog(DialogShiftBegin::DIALOG_NAME), nullptr);
+        EXPECT_GE(elapsed, DialogShiftBegin::CARD_TIME);
+        EXPECT_LE(restingFrom, 800);
+        EXPECT_GE(restingTo, 2100);
+        EXPECT_EQ(startEnds(), 1);
+        resources->releaseSection("cards");
+        resources->prefetchSection("cards");
+    }
+}
+
 } // namespace
