@@ -1,15 +1,22 @@
 -- script/shifts/shift1_2.lua: the walk-in clinic's second shift. Some patients need two
 -- treatments; the counter over their heads tells how many are left. The girl's scraped knee is
--- the first bandage game.
+-- the first bandage game. Patients come in pairs that want the same station soon after each
+-- other, so a nurse who sends them on at once keeps their hearts; on the easy difficulty they
+-- wait almost twice as long as elsewhere, as the second day should still be gentle there.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 2, target = 20, expert = 34, patience = 15000, closeDelay = 27500,
+    room = 1, shift = 2, target = 21, expert = 32, patience = 11000, closeDelay = 26000,
+    difficultySettings = {
+        { timeSpeedMultiplier = 1, heartDropTime = 8000, miniGameTime = 10000 },
+        ward.difficultySettings[2],
+        ward.difficultySettings[3],
+    },
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "checkup" } },
-        { at = 9000, look = "BOY", steps = { "bandage", "medicine" } },
-        { at = 18000, look = "MAN", steps = { "medicine" } },
-        { at = 27000, look = "GIRL", steps = { "bandaid" } },
-        { at = 36000, look = "MAN", steps = { "checkup", "bandage" } },
-        { at = 46000, look = "WOMAN", steps = { "medicine" } },
-        { at = 55000, look = "BOY", steps = { "checkup" } },
+        { at = 7000, look = "BOY", steps = { "medicine", "bandage" } },
+        { at = 12000, look = "MAN", steps = { "medicine" } },
+        { at = 19000, look = "GIRL", steps = { "bandaid" } },
+        { at = 25000, look = "MAN", steps = { "checkup", "medicine" } },
+        { at = 30000, look = "WOMAN", steps = { "checkup" } },
+        { at = 37000, look = "BOY", steps = { "bandage" } },
     },
 })

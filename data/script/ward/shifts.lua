@@ -133,7 +133,8 @@ local function preloadOf(plan, room)
 end
 
 -- The level description of a shift. plan: room, shift, target, expert, arrivals, closeDelay (ms
--- after the last arrival), patience (ms per heart), tutorial (the first shift's arrows).
+-- after the last arrival), patience (ms per heart), tutorial (the first shift's arrows),
+-- difficultySettings (a shift's own, in place of ward.difficultySettings).
 function ward.shiftDescription(plan)
     if ward.events then
         ward.events.prepare(plan)
@@ -149,7 +150,7 @@ function ward.shiftDescription(plan)
         brindleObjects = ward.brindleObjects(),
         targetScore = plan.target, expertScore = plan.expert,
         values = { closeDelay = plan.closeDelay or 30000 },
-        difficultySettings = ward.difficultySettings,
+        difficultySettings = plan.difficultySettings or ward.difficultySettings,
         introductions = ward.introductions(),
         treatments = ward.treatmentSteps(room.stations, plan.room or 1),
         grid = room.grid, objects = room.objects, areas = room.areas, view = room.view,

@@ -1,11 +1,13 @@
-// The game's own ward played through every shift by two scripted players: a quick one who acts the
-// moment something can be done, and a slow one who takes a moment to react before each click and
-// plays the minigames at a few moves a second. Each shift prints a row (stdout): when its last
-// patient paid and when its clock ran out, on the shift's clock (which stands still while a
-// minigame is open), the idle time between them, and the hearts earned against the shift's target
-// and expert score. The rows are a report for tuning the shifts' tables; what is checked is that
-// each shift is played to its results with every patient accounted for, and that the quick player
-// wins it. Fifty whole shifts take long in the sanitizer build, so the report runs only when asked:
+// The game's own ward played through every shift by two scripted players, each on the normal
+// difficulty and on the easy one: a quick one who acts the moment something can be done, and a
+// slow one who takes a moment to react before each click and plays the minigames at a few moves a
+// second. Each shift prints a row (stdout): when its last patient paid and when its clock ran out,
+// on the shift's clock (which stands still while a minigame is open), the idle time between them,
+// and the hearts earned against the shift's target and expert score. The rows are a report for
+// tuning the shifts' tables; what is checked is that each shift is played to its results with
+// every patient accounted for, and that the quick player wins it. A hundred whole shifts take long
+// in the sanitizer build, so the report runs only when asked (instances /0 to /4 are the quick
+// player on normal in rooms 1 to 5, then the slow one, then both on easy):
 //   test_game --gtest_also_run_disabled_tests --gtest_filter='*WardDataPaceTest*'
 #include "tests/game/level/shift/WardDataTest.h"
 
@@ -82,9 +84,11 @@ struct Pace
     const char* name;
     int reactionMs;            // before each click in the ward
     int miniGameFramesPerMove; // of the test's 50 ms frames
+    int difficulty;            // the player's: 0 easy, 1 normal
 };
 
-const Pace kPaces[] = {{"best", 0, 1}, {"slow", 1750, 6}};
+const Pace kPaces[] = {
+    {"best", 0, 1, 1}, {"slow", 1750, 6, 1}, {"easy-best", 0, 1, 0}, {"easy-slow", 1750, 6, 0}};
 
 // One instance per pace and room; the player starts a new profile in each, so that the minigames'
 // levels and tutorials come as they come to a new player of the room.
@@ -97,6 +101,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
     const Pace& pace = kPaces[std::get<0>(GetParam())];
     const int room = std::get<1>(GetParam());
     miniGameFramesPerMove = pace.miniGameFramesPerMove;
+    profile->setDifficulty(pace.difficulty);
     for (int n = 1; n <= 5; ++n)
     {
         SCOPED_TRACE(std::string(pace.name) + " shift " + std::to_string(room) + "_" + std::to_string(n));
@@ -148,7 +153,7 @@ TEST_P(WardDataPaceTest, DISABLED_EveryShiftOfTheRoomIsPlayedToItsResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(PacesAndRooms, WardDataPaceTest,
-                         ::testing::Combine(::testing::Range(0, 2), ::testing::Range(1, 6)));
+                         ::testing::Combine(::testing::Range(0, 4), ::testing::Range(1, 6)));
 
 } // namespace
 } // namespace gametest

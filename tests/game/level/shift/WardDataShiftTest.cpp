@@ -263,6 +263,48 @@ TEST_F(WardDataShiftTest, TheStoryListsTheRoomsShiftsAndTheIntroductionsComeInOr
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
+// The second shift carries its own difficulty table: its patients wait 11 s a heart on the normal
+// difficulty and nearly as long as in the first shift on the easy one. A patient left waiting in
+// the line keeps its hearts until then and loses one just after.
+TEST_F(WardDataShiftTest, TheSecondShiftsPatientsWaitLongerOnTheEasyDifficulty)
+{
+    struct Case
+    {
+        int difficulty;
+        int patienceMs;
+    } cases[] = {{0, 19000}, {1, 11000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("difficulty " + std::to_string(c.difficulty));
+        profile->setShiftIdAndFile(1, 2);
+        profile->setDifficulty(c.difficulty);
+        CareLevel* shift = buildShift("script/shifts/shift1_2.lua");
+        ASSERT_NE(shift, nullptr) << takeLog();
+        endBeginCard(shift);
+        ASSERT_TRUE(stepUntil(
+            [&]
+            {
+                return truth("level.patients[1] ~= nil and level.patients[1].state == "
+                             "'waiting in queue'");
+            },
+            20000));
+        const auto frames = [&](int ms)
+        {
+            for (int elapsed = 0; elapsed < ms; elapsed += kFrame)
+                step(kFrame);
+        };
+        const std::string health = text("level.patients[1].health");
+        frames(c.patienceMs - 500);
+        EXPECT_EQ(text("level.patients[1].health"), health);
+        frames(1000);
+        EXPECT_NE(text("level.patients[1].health"), health);
+        levels->context.releaseCurrent();
+        step(0);
+        scene->removeAllDialogs();
+    }
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
 // Each room's guest is announced by the notice between the results of the shift before it and
 // the guest's own shift, with the picture of the grandparent who comes; once per player.
 TEST_F(WardDataShiftTest, EachRoomsGuestIsAnnouncedBeforeTheShiftThatBringsIt)
