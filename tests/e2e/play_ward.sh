@@ -92,10 +92,10 @@ after_tips() {
 
 # begin_shift: the next play_shift starts on a new shift, whose ward says where its stations are
 # (after the first ward_base lines of the log).
-shift_seen=0
+shift_seen=0 held=""
 declare -A stations=() serving=() waits_then=()
 begin_shift() {
-    shift_seen=0 stations=() serving=() waits_then=()
+    shift_seen=0 stations=() serving=() waits_then=() held="" to_see=()
 }
 
 # play_shift: every patient that waits is picked and sent to the station of its next treatment, in
@@ -103,9 +103,10 @@ begin_shift() {
 # nurse still works. A patient with another treatment to come waits again. Once the clock has run
 # out the patients still inside are seen to; the shift is over when every patient due has paid, or
 # play_until says to stop. A later call goes on where the last one stopped (a patient it was
-# sending when it stopped is sent again, unless it got there).
+# sending when it stopped is sent again, unless it got there: one it had picked is still picked,
+# held, and the station's click alone sends it, as a second click on it would put it down).
 play_shift() {
-    local events="waits at|time is up" line patient treatment point waited sent busy station
+    local events="waits at|time is up" line patient treatment point waited sent busy station picked
     if [ ${#stations[@]} -eq 0 ]; then
         await "$step_limit" "the ward to say where its stations are" shift_line_count "station " 0 || return 1
         while read -r _ _ station _ point; do
@@ -138,16 +139,40 @@ play_shift() {
             stopped && { shift_seen=$((shift_seen - 1)); return 0; }
         fi
         sent=$(count_of "patient $patient sent to $treatment$")
-        pick "$patient" || return 1
-        stopped && { shift_seen=$((shift_seen - 1)); return 0; }
-        gone "$patient" && { echo "[$step] $patient ran out of hearts before it was picked"; continue; }
         point=${stations[$treatment]}
-        click_at "${point%,*}" "${point#*,}"
+        if [ "$held" = "$patient" ]; then
+            click_at "${point%,*}" "${point#*,}"
+            wait_until 3 or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent"
+            stopped_unsent "$patient" "$treatment" "$sent" && return 0
+        fi
+        if ! shift_line_count "patient $patient sent to $treatment$" "$sent"; then
+            held=""
+            picked=$(count_of "patient $patient picked$")
+            pick "$patient" || return 1
+            if stopped; then
+                shift_line_count "patient $patient picked$" "$picked" && held=$patient
+                shift_seen=$((shift_seen - 1))
+                return 0
+            fi
+            gone "$patient" && { echo "[$step] $patient ran out of hearts before it was picked"; continue; }
+            held=$patient
+            click_at "${point%,*}" "${point#*,}"
+            await "$step_limit" "$patient to be sent to $treatment" \
+                or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+            stopped_unsent "$patient" "$treatment" "$sent" && return 0
+        fi
+        held=""
         serving[$treatment]=$patient waits_then[$patient]=$waited
-        await "$step_limit" "$patient to be sent to $treatment" \
-            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
     done
     return 1
+}
+
+# stopped_unsent <patient> <treatment> <its count of sent lines before>: it was not sent, as a
+# minigame opened and took the station's click; its line of the ward is to be read again.
+stopped_unsent() {
+    shift_line_count "patient $1 sent to $2$" "$3" && return 1
+    stopped || return 1
+    shift_seen=$((shift_seen - 1))
 }
 
 # shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid or left.
