@@ -1,21 +1,22 @@
 # The minigames played by the mouse from the game's log, for the whole-program runs (sourced after
 # play_ward.sh). Each play_<game> plays the shift until the game opens over the paused ward, plays
-# it to its end screen, checks the result and the best level saved in the profile, and waits for
-# its patient to pay.
+# it to its end screen and checks the result and the best level saved in the profile; once the
+# games asked for are played, their patients are seen to have paid (see_patients).
 
 # The patients of the games played whose treatment is still to be seen to (see_patients), each as
-# "<patient>|<game>|<its count of waiting lines>|<the log's line of the game's result>". The ward is
-# played on meanwhile: the other patients' patience runs while the last one is cured.
+# "<patient>|<game>|<its count of waiting lines>". The ward is played on meanwhile: the other
+# patients' patience runs while one is cured.
 to_see=()
 
-# see_patients: each game's patient paid, or waits for its next treatment, once its minigame has
-# ended; unless another patient's minigame opened after it (its station had been reached while the
-# game was played), which pauses the ward again.
+# see_patients: once the games named are played, each game's patient paid or waits for its next
+# treatment (or left); unless a game not asked for opened after the last one played, which pauses
+# the ward again.
 see_patients() {
-    local entry patient name count after
+    local entry patient name count last
+    last=$(grep -anE "^MiniGame \"[A-Z]+\": (won|lost) " "$log_file" | tail -n 1 | cut -d: -f1)
     for entry in "${to_see[@]}"; do
-        IFS='|' read -r patient name count after <<<"$entry"
-        await "$step_limit" "$patient to pay or wait again after $name" treated_or_paused "$patient" "$count" "$after"
+        IFS='|' read -r patient name count <<<"$entry"
+        await "$step_limit" "$patient to pay or wait again after $name" treated_or_paused "$patient" "$count" "${last:-0}"
     done
     to_see=()
 }
@@ -74,9 +75,7 @@ game_result() {
         fail "$step" "$name ended with \"$result\""
     # The profile is written on the game's saving thread, a moment after the result.
     wait_until 5 saved_since "$since" || fail "$step" "no saved file of the player changed when $name ended"
-    local after
-    after=$(grep -anE "^MiniGame \"$id\": (won|lost) " "$log_file" | tail -n 1 | cut -d: -f1)
-    to_see+=("$patient|$name|$(count_of "patient $patient waits at")|${after:-0}")
+    to_see+=("$patient|$name|$(count_of "patient $patient waits at")")
 }
 
 # open_game <label> <first line> <station> <name>: plays the shift until the game's first line is
