@@ -1,16 +1,24 @@
 # The minigames played by the mouse from the game's log, for the whole-program runs (sourced after
 # play_ward.sh). Each play_<game> plays the shift until the game opens over the paused ward, plays
-# it to its end screen, checks the result and the best level saved in the profile, and waits for
-# its patient to pay.
+# it to its end screen and checks the result and the best level saved in the profile; once the
+# games asked for are played, their patients are seen to have paid (see_patients).
 
-# await_treated <patient> <game> <ID>: once its minigame has ended the patient pays, or waits for its
-# next treatment; unless another patient's minigame opened first (its station had been reached
-# while this game was played), which pauses the ward again: that game is played next.
-await_treated() {
-    local after
-    after=$(grep -anE "^MiniGame \"$3\": (won|lost) " "$log_file" | tail -n 1 | cut -d: -f1)
-    await "$step_limit" "$1 to pay or wait again after $2" treated_or_paused "$1" \
-        "$(count_of "patient $1 waits at")" "${after:-0}"
+# The patients of the games played whose treatment is still to be seen to (see_patients), each as
+# "<patient>|<game>|<its count of waiting lines>". The ward is played on meanwhile: the other
+# patients' patience runs while one is cured.
+to_see=()
+
+# see_patients: once the games named are played, each game's patient paid or waits for its next
+# treatment (or left); unless a game not asked for opened after the last one played, which pauses
+# the ward again.
+see_patients() {
+    local entry patient name count last
+    last=$(grep -anE "^MiniGame \"[A-Z]+\": (won|lost) " "$log_file" | tail -n 1 | cut -d: -f1)
+    for entry in "${to_see[@]}"; do
+        IFS='|' read -r patient name count <<<"$entry"
+        await "$step_limit" "$patient to pay or wait again after $name" treated_or_paused "$patient" "$count" "${last:-0}"
+    done
+    to_see=()
 }
 
 # treated_or_paused <patient> <its count of waiting lines> <log line number>: it was treated or left,
@@ -57,8 +65,8 @@ drive_game() {
 }
 
 # game_result <ID> <game> <patient> <since>: the game was won at level 1, the profile's best level
-# saved (a saved file of the player changed since the file <since>), a look at its end screen kept,
-# and its patient is seen to.
+# saved (a saved file of the player changed since the file <since>), and a look at its end screen
+# kept; its patient is seen to later (see_patients).
 game_result() {
     local id=$1 name=$2 patient=$3 since=$4 result
     capture "$(window_geometry)" "" "$work/$step-$id-end.png" >/dev/null
@@ -67,7 +75,7 @@ game_result() {
         fail "$step" "$name ended with \"$result\""
     # The profile is written on the game's saving thread, a moment after the result.
     wait_until 5 saved_since "$since" || fail "$step" "no saved file of the player changed when $name ended"
-    await_treated "$patient" "$name" "$id"
+    to_see+=("$patient|$name|$(count_of "patient $patient waits at")")
 }
 
 # open_game <label> <first line> <station> <name>: plays the shift until the game's first line is
@@ -352,7 +360,7 @@ play_games() {
     while :; do
         required=0
         for name in "${remaining[@]}"; do [[ $name == \?* ]] || required=1; done
-        [ $required -eq 1 ] || return 0
+        [ $required -eq 1 ] || { see_patients; return 0; }
         pattern=""
         for name in "${remaining[@]}"; do pattern+="${pattern:+|}${game_first_line[${name#\?}]}"; done
         play_until=$pattern play_shift || return 1
@@ -363,6 +371,7 @@ play_games() {
             # patient left cannot come. Said, not failed; with every patient seen to it fails.
             if shift_line_count "ran out of hearts" 0; then
                 echo "[$step] the shift went by without: ${remaining[*]} ($(count_of "ran out of hearts") patient(s) ran out of hearts on a machine too slow for the mouse play)"
+                see_patients
                 return 0
             fi
             fail "$step" "the shift went by without: ${remaining[*]}"

@@ -92,20 +92,25 @@ after_tips() {
 
 # begin_shift: the next play_shift starts on a new shift, whose ward says where its stations are
 # (after the first ward_base lines of the log).
-shift_seen=0
-declare -A stations=() serving=() waits_then=()
+shift_seen=0 held=""
+declare -A stations=() serving=() waits_then=() served_ahead=()
 begin_shift() {
-    shift_seen=0 stations=() serving=() waits_then=()
+    shift_seen=0 stations=() serving=() waits_then=() served_ahead=() held="" to_see=()
 }
+
+# The ward's lines play_shift acts on.
+ward_events="waits at|time is up"
 
 # play_shift: every patient that waits is picked and sent to the station of its next treatment, in
 # the order they came, as a player would: the next one as soon as its station is free, while the
-# nurse still works. A patient with another treatment to come waits again. Once the clock has run
-# out the patients still inside are seen to; the shift is over when every patient due has paid, or
-# play_until says to stop. A later call goes on where the last one stopped (a patient it was
-# sending when it stopped is sent again, unless it got there).
+# nurse still works; while its station is busy, a later patient whose station is free goes first.
+# A patient with another treatment to come waits again. Once the clock has run out the patients
+# still inside are seen to; the shift is over when every patient due has paid, or play_until says
+# to stop. A later call goes on where the last one stopped (a patient it was sending when it
+# stopped is sent again, unless it got there: one it had picked is still picked, held, and the
+# station's click alone sends it, as a second click on it would put it down).
 play_shift() {
-    local events="waits at|time is up" line patient treatment point waited sent busy station
+    local station point status
     if [ ${#stations[@]} -eq 0 ]; then
         await "$step_limit" "the ward to say where its stations are" shift_line_count "station " 0 || return 1
         while read -r _ _ station _ point; do
@@ -113,42 +118,103 @@ play_shift() {
         done < <(shift_lines "station ")
     fi
     while await "$patient_limit" "a patient to wait, or every patient due to have paid" \
-        or_stopped after_tips shift_goes_on "$events" $shift_seen; do
+        or_stopped after_tips shift_goes_on "$ward_events" $shift_seen; do
         stopped && return 0
-        shift_line_count "$events" $shift_seen || return 0
+        shift_line_count "$ward_events" $shift_seen || return 0
         shift_seen=$((shift_seen + 1))
-        line=$(shift_lines "$events" | sed -n "${shift_seen}p")
-        [[ $line =~ "time is up" ]] && continue
-        patient=$(echo "$line" | cut -d' ' -f3) treatment=$(echo "$line" | cut -d' ' -f8)
-        # It moved up the line since, or was seen to: its later line counts.
-        waited=$(count_of "patient $patient waits at")
-        [ "$(shift_lines "$events" | head -n $shift_seen | grep -c "patient $patient waits at")" -lt "$waited" ] &&
-            continue
-        shift_line_count "patient $patient pays " 0 && continue
-        # A patient who left is no more to be seen to (the shift is checked by what it was for).
-        gone "$patient" && continue
-        # Sent after each wait: nothing to do.
-        [ "$(count_of "patient $patient sent to ")" -ge "$waited" ] && continue
-        [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
-        # A station takes one patient at a time.
-        busy=${serving[$treatment]:-}
-        if [ -n "$busy" ]; then
-            await "$patient_limit" "$busy to be treated at $treatment, or to leave" \
-                or_stopped treated_or_gone "$busy" "${waits_then[$busy]}" || return 1
-            stopped && { shift_seen=$((shift_seen - 1)); return 0; }
+        [ -n "${served_ahead[$shift_seen]:-}" ] && continue
+        serve $shift_seen ahead
+        status=$?
+        if [ $status -eq 3 ]; then
+            serve_later
+            status=$?
+            # None whose station is free: this one's station is waited for.
+            [ $status -eq 3 ] && { serve $shift_seen now; status=$?; }
         fi
-        sent=$(count_of "patient $patient sent to $treatment$")
-        pick "$patient" || return 1
-        stopped && { shift_seen=$((shift_seen - 1)); return 0; }
-        gone "$patient" && { echo "[$step] $patient ran out of hearts before it was picked"; continue; }
-        point=${stations[$treatment]}
-        click_at "${point%,*}" "${point#*,}"
-        serving[$treatment]=$patient waits_then[$patient]=$waited
-        await "$step_limit" "$patient to be sent to $treatment" \
-            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+        case $status in
+            1) return 1 ;;
+            2) shift_seen=$((shift_seen - 1)) && return 0 ;;
+            # A later patient went first: this one's station is looked at again.
+            4) shift_seen=$((shift_seen - 1)) ;;
+        esac
     done
     return 1
 }
+
+# serve_later: the first patient of a later line whose station is free is served (serve). Returns
+# 4 once one was sent, 3 when none could be, and serve's 1 or 2.
+serve_later() {
+    local later status
+    for ((later = shift_seen + 1; ; ++later)); do
+        shift_line_count "$ward_events" $((later - 1)) || return 3
+        [ -n "${served_ahead[$later]:-}" ] && continue
+        serve $later ahead
+        status=$?
+        case $status in
+            0) served_ahead[$later]=1 && return 4 ;;
+            5) served_ahead[$later]=1 ;;
+            1 | 2) return $status ;;
+        esac
+    done
+}
+
+# serve <n> now|ahead: the patient of the ward's n-th waiting line of the shift is picked and sent
+# to the station of its treatment, once the patient there before it was treated (ahead: not waited
+# for). Returns 0 once it was sent; 5 when there is nothing to do (it moved up the line since, was
+# seen to, or left); 3 when its station is busy (ahead); 2 when a minigame opened first, and its
+# line is to be read again; 1 on failure.
+serve() {
+    local line patient treatment point waited sent busy picked
+    line=$(shift_lines "$ward_events" | sed -n "$1p")
+    [[ $line =~ "time is up" ]] && return 5
+    patient=$(echo "$line" | cut -d' ' -f3) treatment=$(echo "$line" | cut -d' ' -f8)
+    # It moved up the line since, or was seen to: its later line counts.
+    waited=$(count_of "patient $patient waits at")
+    [ "$(shift_lines "$ward_events" | head -n "$1" | grep -c "patient $patient waits at")" -lt "$waited" ] &&
+        return 5
+    shift_line_count "patient $patient pays " 0 && return 5
+    # A patient who left is no more to be seen to (the shift is checked by what it was for).
+    gone "$patient" && return 5
+    # Sent after each wait: nothing to do.
+    [ "$(count_of "patient $patient sent to ")" -ge "$waited" ] && return 5
+    [ -n "${stations[$treatment]:-}" ] || { fail "$step" "no station for $treatment"; return 1; }
+    # A station takes one patient at a time.
+    busy=${serving[$treatment]:-}
+    if [ -n "$busy" ] && ! treated_or_gone "$busy" "${waits_then[$busy]}"; then
+        [ "$2" = ahead ] && return 3
+        await "$patient_limit" "$busy to be treated at $treatment, or to leave" \
+            or_stopped treated_or_gone "$busy" "${waits_then[$busy]}" || return 1
+        stopped && return 2
+    fi
+    sent=$(count_of "patient $patient sent to $treatment$")
+    point=${stations[$treatment]}
+    if [ "$held" = "$patient" ]; then
+        click_at "${point%,*}" "${point#*,}"
+        wait_until 3 or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent"
+        stopped_unsent "$patient" "$treatment" "$sent" && return 2
+    fi
+    if ! shift_line_count "patient $patient sent to $treatment$" "$sent"; then
+        held=""
+        picked=$(count_of "patient $patient picked$")
+        pick "$patient" || return 1
+        if stopped; then
+            shift_line_count "patient $patient picked$" "$picked" && held=$patient
+            return 2
+        fi
+        gone "$patient" && { echo "[$step] $patient ran out of hearts before it was picked"; return 5; }
+        held=$patient
+        click_at "${point%,*}" "${point#*,}"
+        await "$step_limit" "$patient to be sent to $treatment" \
+            or_stopped shift_line_count "patient $patient sent to $treatment$" "$sent" || return 1
+        stopped_unsent "$patient" "$treatment" "$sent" && return 2
+    fi
+    held=""
+    serving[$treatment]=$patient waits_then[$patient]=$waited
+}
+
+# stopped_unsent <patient> <treatment> <its count of sent lines before>: it was not sent, as a
+# minigame opened and took the station's click.
+stopped_unsent() { ! shift_line_count "patient $1 sent to $2$" "$3" && stopped; }
 
 # shift_goes_on <events> <seen>: a line of the events is new, or every patient due has paid or left.
 shift_goes_on() {

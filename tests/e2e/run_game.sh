@@ -123,7 +123,7 @@ play_story() {
     # The points the shift earned less the plant's price, which the restart must show again.
     crop_area "$work/window.png" "$shop_points" "$work/$label-points.png"
     next_shift "$label" 2 || return
-    play_bandage "$label"
+    play_bandage "$label" && see_patients
 }
 
 
