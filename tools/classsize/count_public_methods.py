@@ -5,12 +5,17 @@ A rough reader of our own header style, not a C++ parser: it counts each declara
 section that declares a function (operators included; constructors, destructors, deleted ones,
 friends, using-declarations and nested types left out). Inherited members are not counted.
 
-Usage: count_public_methods.py [folder ...] [--over N]
-Prints "count class file", largest first; with --over only the classes above N.
+Usage: count_public_methods.py [folder ...] [--over N] [--lua [--names]]
+Prints "count class file", largest first; with --over only the classes above N. With --lua (for the
+classes above N, 60 unless given) it also splits each class's methods into those its Lua binding
+code reaches and the C++-only ones (see lua_face.py), run from the repository's root; --names lists
+them.
 """
 import os
 import re
 import sys
+
+import lua_face
 
 
 def strip_comments_and_strings(text):
@@ -90,7 +95,17 @@ def is_function(decl, class_name):
     return "(" in head
 
 
-def count_file(path):
+def method_name(decl):
+    head = re.sub(r"template\s*<[^>]*>", "", decl.split("{", 1)[0])
+    operator = re.search(r"\boperator\b\s*(\(\)|[^(]*)", head)
+    if operator:
+        return "operator" + operator.group(1).strip()
+    names = re.findall(r"(\w+)\s*$", head.split("(", 1)[0])
+    return names[0] if names else ""
+
+
+def class_methods(path):
+    """Each class in the header with the names of its public methods, one per declaration."""
     text = strip_comments_and_strings(open(path, encoding="utf-8", errors="replace").read())
     results = []
     for m in CLASS_HEAD.finditer(text):
@@ -98,23 +113,53 @@ def count_file(path):
         end = body_end(text, open_index)
         body = text[open_index + 1 : end]
         access = "private" if m.group(1) == "class" else "public"
-        count = 0
+        methods = []
         for kind, value in statements(body):
             if kind == "access":
                 access = value
             elif access == "public" and is_function(value, m.group(2)):
-                count += 1
-        results.append((count, m.group(2), path))
+                methods.append(method_name(value))
+        results.append((m.group(2), methods))
     return results
+
+
+def count_file(path):
+    return [(len(methods), name, path) for name, methods in class_methods(path)]
+
+
+# Where C++ callers of a class are looked for: the program's code, not its tests.
+PROGRAM_FOLDERS = ["engine", "game", "app", "platform", "patcher", "tools"]
+
+
+def print_lua_faces(rows, over, names):
+    tree = lua_face.SourceTree(".", PROGRAM_FOLDERS, strip_comments_and_strings)
+    print(" all  lua  c++ both class file")
+    for count, name, path in rows:
+        if count <= over:
+            continue
+        methods = dict(class_methods(path))[name]
+        kinds = lua_face.classify(tree, os.path.relpath(path, "."), name, methods)
+        lua, cpp, both = len(kinds["lua"]), len(kinds["cpp"]), len(kinds["both"])
+        print(f"{count:4d} {lua:4d} {cpp:4d} {both:4d} {name} {path}")
+        if names:
+            print("    lua only: " + " ".join(sorted(set(kinds["lua"]) - set(kinds["both"]))))
+            print("    both: " + " ".join(sorted(set(kinds["both"]))))
+            print("    c++ only: " + " ".join(sorted(set(kinds["cpp"]))))
 
 
 def main(argv):
     over = None
+    lua = False
+    names = False
     folders = []
     args = iter(argv)
     for arg in args:
         if arg == "--over":
             over = int(next(args))
+        elif arg == "--lua":
+            lua = True
+        elif arg == "--names":
+            names = True
         else:
             folders.append(arg)
     rows = []
@@ -124,6 +169,9 @@ def main(argv):
                 if name.endswith(".h"):
                     rows.extend(count_file(os.path.join(root, name)))
     rows.sort(key=lambda row: (-row[0], row[1]))
+    if lua:
+        print_lua_faces(rows, 60 if over is None else over, names)
+        return
     for count, name, path in rows:
         if over is None or count > over:
             print(f"{count:4d} {name} {path}")
