@@ -120,7 +120,7 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
         ResourceSectionPtr section = lookupSection(name);
         if (!section)
             return answerForAbsent;
-        if (section->isLoaded())
+        if (isSectionLoaded(*section))
             return false;
         if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end())
             return true;
@@ -129,7 +129,7 @@ bool ResourceManagerBase::loadSection(const std::string& name, bool answerForAbs
         if (prefetched != m_prefetch.end())
             m_prefetch.erase(prefetched);
         else
-            section->prepare(this);
+            prepareSection(*section);
         wake();
         m_pending.push_back(name);
         m_queuedWeight += section->totalWeight();
@@ -144,8 +144,10 @@ bool ResourceManagerBase::loadSectionNow(const std::string& name)
     ResourceSectionPtr section = lookupSection(name);
     if (!section)
         return false;
-    if (section->isLoaded())
+    if (isSectionLoaded(*section))
         return true;
+    // Loaded here: the loader's resource first, as it may share a decoder with one of these.
+    waitUntilHandEmpty();
     section->prepare(this);
     const bool onLoaderThread = isCurrentThread();
     for (const auto& entry : section->getResources())
@@ -159,12 +161,12 @@ bool ResourceManagerBase::prefetchSection(const std::string& name)
     {
         CallerLock lock(*this);
         ResourceSectionPtr section = lookupSection(name);
-        if (!section || section->isLoaded())
+        if (!section || isSectionLoaded(*section))
             return false;
         if (std::find(m_pending.begin(), m_pending.end(), name) != m_pending.end() ||
             std::find(m_prefetch.begin(), m_prefetch.end(), name) != m_prefetch.end())
             return true;
-        section->prepare(this);
+        prepareSection(*section);
         wake();
         m_prefetch.push_back(name);
     }
@@ -206,23 +208,10 @@ bool ResourceManagerBase::isLoadingDone()
     }
     wake();
     completeLoaded();
-    // A loader in the middle of a resource means "not done"; waiting for it would hold the frame.
-    // A loader only looking at its queue is waited for, as a caller (else it could take the mutex
-    // again pass after pass).
-    if (!m_memberMutex->tryLock())
-    {
-        if (m_loaderInResource.load())
-            return false;
-        // The loader takes a prefetched section only when nothing asked for is unfinished, and
-        // nothing can be asked for while it holds the mutex.
-        if (m_loaderInPrefetch.load())
-            return !isCompletionDue();
-        CallerLock lock(*this);
-        return isQueueSettled();
-    }
-    const bool done = isQueueSettled();
-    m_memberMutex->unlock();
-    return done;
+    // The loader holds the mutex only to pick its next resource; the one in hand counts as not
+    // loaded, so a decode in progress means "not done" without a wait.
+    CallerLock lock(*this);
+    return isQueueSettled();
 }
 
 bool ResourceManagerBase::isQueueSettled()
@@ -314,6 +303,9 @@ void ResourceManagerBase::releaseSection(const std::string& name)
     ResourceSectionPtr section = lookupSection(name);
     if (!section)
         return;
+    // A resource of the section in the loader's hands is let finish, then unloaded with the rest.
+    if (holdsResourceInHand(*section))
+        waitUntilHandEmpty();
     for (const auto& entry : section->getResources())
         if (entry.second && entry.second->isLoaded())
             entry.second->unload(this);
@@ -380,8 +372,14 @@ ResourcePtr ResourceManagerBase::findResource(const std::string& name, const std
     if (!resource)
         return ResourcePtr();
     const bool onLoaderThread = isCurrentThread();
+    // The resource in hand is the loader's until its load ends.
+    waitUntilNotInHand(resource.get());
     if (!resource->isLoaded())
+    {
+        // Loaded here after the loader's resource, which may share its decoder.
+        waitUntilHandEmpty();
         loadResource(name, resource, onLoaderThread);
+    }
     else if (!onLoaderThread && !resource->hasError())
         resource->complete(this);
     return resource->hasError() ? ResourcePtr() : resource;
@@ -406,7 +404,9 @@ std::shared_ptr<Loader> ResourceManagerBase::shareLoader(const std::shared_ptr<L
 {
     if (!loader)
         return loader;
-    CallerLock lock(*this);
+    // Not the member mutex: a load in hand calls this, and callers holding the member mutex may
+    // wait for that load.
+    std::lock_guard<std::mutex> guard(m_loadersMutex);
     for (const auto& entry : m_loaders)
         if (std::shared_ptr<Loader> live = entry.lock())
             if (live->isSameFile(*loader))
@@ -417,6 +417,7 @@ std::shared_ptr<Loader> ResourceManagerBase::shareLoader(const std::shared_ptr<L
 
 void ResourceManagerBase::dropExpiredLoaders()
 {
+    std::lock_guard<std::mutex> guard(m_loadersMutex);
     m_loaders.erase(std::remove_if(m_loaders.begin(), m_loaders.end(),
                                    [](const std::weak_ptr<Loader>& entry) { return entry.expired(); }),
                     m_loaders.end());
@@ -427,7 +428,7 @@ ResourceSectionPtr ResourceManagerBase::firstPendingSection()
     while (!m_pending.empty())
     {
         ResourceSectionPtr section = lookupSection(m_pending.front());
-        if (section && !section->isLoaded())
+        if (section && !isSectionLoaded(*section))
             return section;
         if (section)
             m_finishedWeight += section->totalWeight();
@@ -441,45 +442,98 @@ ResourceSectionPtr ResourceManagerBase::firstPrefetchSection()
     while (!m_prefetch.empty())
     {
         ResourceSectionPtr section = lookupSection(m_prefetch.front());
-        if (section && !section->isLoaded())
+        if (section && !isSectionLoaded(*section))
             return section;
         m_prefetch.erase(m_prefetch.begin());
     }
     return ResourceSectionPtr();
 }
 
+bool ResourceManagerBase::isInHand(const ResourceObject* resource)
+{
+    std::lock_guard<std::mutex> guard(m_handMutex);
+    return resource && m_inHand.get() == resource;
+}
+
+bool ResourceManagerBase::holdsResourceInHand(const ResourceSection& section)
+{
+    std::lock_guard<std::mutex> guard(m_handMutex);
+    if (!m_inHand)
+        return false;
+    for (const auto& entry : section.getResources())
+        if (entry.second == m_inHand)
+            return true;
+    return false;
+}
+
+void ResourceManagerBase::waitUntilNotInHand(const ResourceObject* resource)
+{
+    if (isCurrentThread())
+        return;
+    std::unique_lock<std::mutex> guard(m_handMutex);
+    m_handDone.wait(guard, [this, resource] { return m_inHand.get() != resource; });
+}
+
+void ResourceManagerBase::waitUntilHandEmpty()
+{
+    if (isCurrentThread())
+        return;
+    std::unique_lock<std::mutex> guard(m_handMutex);
+    m_handDone.wait(guard, [this] { return !m_inHand; });
+}
+
+bool ResourceManagerBase::isSectionLoaded(const ResourceSection& section)
+{
+    if (section.isOnDemand())
+        return true;
+    std::lock_guard<std::mutex> guard(m_handMutex);
+    for (const auto& entry : section.getResources())
+        if (entry.second && (entry.second == m_inHand || !entry.second->isLoaded()))
+            return false;
+    return true;
+}
+
+void ResourceManagerBase::prepareSection(const ResourceSection& section)
+{
+    for (const auto& entry : section.getResources())
+        if (entry.second && !isInHand(entry.second.get()))
+            entry.second->prepare(this);
+}
+
+void ResourceManagerBase::recordLoad(const std::string& name, const ResourcePtr& resource,
+                                     bool awaitsCompletion, bool prefetched)
+{
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> guard(m_completionMutex);
+        if (!resource->hasError())
+        {
+            if (awaitsCompletion)
+                m_awaitingCompletion.push_back({resource, prefetched});
+            return;
+        }
+        failure = "The resource '" + name + "' did not load: " + resource->describe();
+        m_loadErrors.push_back(failure);
+    }
+    logPrintf("%s\n", failure.c_str());
+}
+
 void ResourceManagerBase::loadResource(const std::string& name, const ResourcePtr& resource,
                                        bool onLoaderThread, bool prefetched)
 {
-    std::atomic<bool>& busy = prefetched ? m_loaderInPrefetch : m_loaderInResource;
-    if (onLoaderThread)
-        busy = true;
     resource->load(this);
     // The contract: a load always ends loaded, whatever its outcome.
     resource->markLoaded();
     if (!onLoaderThread && !resource->hasError())
         resource->complete(this);
-    else if (!resource->hasError())
-    {
-        std::lock_guard<std::mutex> guard(m_completionMutex);
-        m_awaitingCompletion.push_back({resource, prefetched});
-    }
-    if (onLoaderThread)
-        busy = false;
-    if (resource->hasError())
-    {
-        const std::string text = "The resource '" + name + "' did not load: " + resource->describe();
-        logPrintf("%s\n", text.c_str());
-        m_loadErrors.push_back(text);
-    }
+    recordLoad(name, resource, onLoaderThread, prefetched);
 }
 
-bool ResourceManagerBase::runLoaderPass()
+bool ResourceManagerBase::pickNextResource(std::string& name, ResourcePtr& resource, bool& prefetched)
 {
-    CallerLock lock(*this);
     // What is asked for goes first; a prefetched section only fills the time left.
     ResourceSectionPtr section = firstPendingSection();
-    const bool prefetched = !section;
+    prefetched = !section;
     if (prefetched)
         section = firstPrefetchSection();
     if (!section)
@@ -487,10 +541,54 @@ bool ResourceManagerBase::runLoaderPass()
     for (const auto& entry : section->getResources())
         if (entry.second && !entry.second->isLoaded())
         {
-            loadResource(entry.first, entry.second, isCurrentThread(), prefetched);
+            name = entry.first;
+            resource = entry.second;
             return true;
         }
     return false;
+}
+
+bool ResourceManagerBase::runLoaderPass()
+{
+    CallerLock lock(*this);
+    waitUntilHandEmpty();
+    std::string name;
+    ResourcePtr resource;
+    bool prefetched = false;
+    if (!pickNextResource(name, resource, prefetched))
+        return false;
+    loadResource(name, resource, isCurrentThread(), prefetched);
+    return true;
+}
+
+bool ResourceManagerBase::runThreadPass()
+{
+    std::string name;
+    ResourcePtr resource;
+    bool prefetched = false;
+    {
+        CallerLock lock(*this);
+        if (!pickNextResource(name, resource, prefetched))
+        {
+            dropExpiredLoaders();
+            // Under the member mutex, so that a section queued meanwhile wakes the loader after it.
+            idle();
+            return false;
+        }
+        std::lock_guard<std::mutex> guard(m_handMutex);
+        m_inHand = resource;
+    }
+    resource->load(this);
+    resource->markLoaded();
+    // Recorded before the hand is emptied, so that the section never looks loaded with the
+    // resource neither in hand nor waiting for completion.
+    recordLoad(name, resource, true, prefetched);
+    {
+        std::lock_guard<std::mutex> guard(m_handMutex);
+        m_inHand.reset();
+    }
+    m_handDone.notify_all();
+    return true;
 }
 
 int ResourceManagerBase::run()
@@ -501,12 +599,7 @@ int ResourceManagerBase::run()
             std::this_thread::yield();
         {
             MutexLock threadLock(getThreadMutex());
-            MutexLock memberLock(m_memberMutex.get());
-            if (!runLoaderPass())
-            {
-                dropExpiredLoaders();
-                idle();
-            }
+            runThreadPass();
         }
         sleepWhileIdle();
     }
@@ -515,7 +608,7 @@ int ResourceManagerBase::run()
 
 std::vector<std::string> ResourceManagerBase::takeLoadErrors()
 {
-    CallerLock lock(*this);
+    std::lock_guard<std::mutex> guard(m_completionMutex);
     std::vector<std::string> errors;
     errors.swap(m_loadErrors);
     return errors;

@@ -5,17 +5,19 @@
 // "name:section", load progress by weight, and the shared decoder registry. The application's
 // ResourceManager adds the typed getters on top.
 //
-// Every public operation takes the member mutex (recursive). The loader pass holds the thread
-// mutex, then the member mutex, while it loads one resource, so a lookup waits for at most one
-// resource load.
+// Every public operation takes the member mutex (recursive). The loader thread holds it only to
+// pick the next resource and marks that resource as in hand; the load itself (the decode) runs
+// outside it, so a lookup of any other resource does not wait for the decode. A caller that needs
+// the resource in hand waits for that one load; one that loads a resource itself waits for it too
+// (two resources may share a decoder), as does releasing the section it belongs to. The loader
+// never takes the member mutex while a resource is in hand, so these waits cannot close a cycle.
 //
 // What a resource needs the main thread for (its textures) is done by the main thread's
 // isLoadingDone calls, a few resources a call within a time budget, so that a section that has
 // just loaded does not hold one frame up; a lookup still completes its resource at once.
 // isLoadingDone never waits for the loader: it completes outside the member mutex (a loaded
-// resource is not the loader's any more) and, while the loader is in the middle of a resource,
-// answers "not done" without waiting for it, so a loading screen's frame is not held up by a
-// decode.
+// resource is not the loader's any more) and counts the resource in hand as not loaded, so a
+// loading screen's frame is not held up by a decode.
 //
 // A prefetched section loads after every section asked for, and nobody waits for it: isLoadingDone
 // and the load progress leave it out, so a fade or a loading screen is not held by pictures it
@@ -30,6 +32,7 @@
 #include "engine/core/threads/TovanThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -132,8 +135,9 @@ public:
     // The live loader of the same file when there is one; otherwise the loader, now listed.
     std::shared_ptr<Loader> shareLoader(const std::shared_ptr<Loader>& loader);
 
-    // One loader pass: loads the next unloaded resource of the first unfinished queued section.
-    // True when a resource was loaded.
+    // One loader pass on the calling thread: loads the next unloaded resource of the first
+    // unfinished queued section (after the loader thread's resource in hand, if any). True when a
+    // resource was loaded.
     bool runLoaderPass();
 
     // Texts of the loads that failed since the last call, for the main thread to report.
@@ -152,9 +156,8 @@ protected:
 
 private:
     // The member mutex, taken by a caller of a public operation. The loader steps aside before each
-    // pass while callers wait, so that a caller waits for at most the resource in hand: the mutex
-    // itself is not fair, and a loader that takes it again at once could hold callers off for
-    // many passes.
+    // pass while callers wait: the mutex itself is not fair, and a loader that takes it again at
+    // once could hold callers off for many passes.
     class CallerLock
     {
     public:
@@ -167,6 +170,27 @@ private:
         ResourceManagerBase& m_manager;
     };
 
+    // Under the member mutex: the next unloaded resource of the first unfinished queued section
+    // (asked for first, then prefetched); false when there is none.
+    bool pickNextResource(std::string& name, ResourcePtr& resource, bool& prefetched);
+    // The loader thread's pass: picks under the member mutex, loads outside it with the resource in
+    // hand. True when a resource was loaded.
+    bool runThreadPass();
+    // After a load (on any thread): the resource waits for completion when the loader thread
+    // loaded it, or its failure is logged and kept for the report. Completion mutex only.
+    void recordLoad(const std::string& name, const ResourcePtr& resource, bool awaitsCompletion,
+                    bool prefetched);
+    // The resource-in-hand checks and waits; the loader thread itself never waits. Under the member
+    // mutex, so that the loader cannot take another resource meanwhile.
+    bool isInHand(const ResourceObject* resource);
+    bool holdsResourceInHand(const ResourceSection& section);
+    void waitUntilNotInHand(const ResourceObject* resource);
+    void waitUntilHandEmpty();
+    // Loaded as the manager sees it: the section's isLoaded, with the resource in hand counted as
+    // not loaded (its state is the loader's until the load ends).
+    bool isSectionLoaded(const ResourceSection& section);
+    // The section's resources prepared, except the one in hand (its load prepares what it needs).
+    void prepareSection(const ResourceSection& section);
     ResourceSectionPtr firstPendingSection();
     // Drops the complete prefetched sections; the first unfinished one, or empty.
     ResourceSectionPtr firstPrefetchSection();
@@ -178,8 +202,9 @@ private:
     void ensureLoaderRunning(const std::string& sectionName);
     void removePending(const std::string& name);
     ResourceSectionPtr lookupSection(const std::string& name) const;
-    // load and, off the loader thread, complete; the failure is logged and kept for the report.
-    // prefetched: loaded for a prefetched section, whose completion nobody waits for.
+    // Under the member mutex, with nothing in hand: load and, off the loader thread, complete; the
+    // failure is logged and kept for the report. prefetched: loaded for a prefetched section, whose
+    // completion nobody waits for.
     void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread,
                       bool prefetched = false);
     void dropExpiredLoaders();
@@ -197,7 +222,10 @@ private:
     std::vector<std::string> m_sectionFiles;
     std::vector<std::string> m_pending;
     std::vector<std::string> m_prefetch;
+    // Its own mutex: loads share decoders through it outside the member mutex.
     std::vector<std::weak_ptr<Loader>> m_loaders;
+    std::mutex m_loadersMutex;
+    // Under the completion mutex, as the loader thread records failures outside the member mutex.
     std::vector<std::string> m_loadErrors;
     // Loaded on the loader thread, not completed yet; weak, as a section may be released first.
     // Guarded by its own mutex, so that the main thread completes without the member mutex.
@@ -215,10 +243,11 @@ private:
     // Shared with the Lua functions, which scripts may call after the manager is gone.
     std::shared_ptr<ResourceManagerBase*> m_scriptLink;
     std::atomic<int> m_waitingCallers{0};
-    // Set by the loader thread while it loads a resource of a section asked for, or of a
-    // prefetched one (it holds the member mutex then).
-    std::atomic<bool> m_loaderInResource{false};
-    std::atomic<bool> m_loaderInPrefetch{false};
+    // The resource the loader thread is loading outside the member mutex. Set under both mutexes,
+    // cleared under the hand mutex alone once the load is recorded.
+    ResourcePtr m_inHand;
+    std::mutex m_handMutex;
+    std::condition_variable m_handDone;
 };
 
 } // namespace Tovan2

@@ -254,6 +254,9 @@ TEST(ThreadedResourceLoader, ClearingProgressStopsTheLoaderAfterTheCurrentResour
     ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
     manager.clearLoadProgress();
     EXPECT_TRUE(manager.isLoadingDone());
+    // The clear does not wait for the resource the loader has in hand; a pass here does, and finds
+    // nothing left to load.
+    EXPECT_FALSE(manager.runLoaderPass());
     int before = 0;
     for (const auto& resource : resources)
         before += resource->loads.load();
