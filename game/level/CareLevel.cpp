@@ -171,7 +171,7 @@ void CareLevel::placeInRoom(const Tovan2::LuaVar& areaId)
 {
     if (!areaId.isNumber())
         return;
-    m_currentRoom = dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
+    m_currentRoom = dynamic_cast<Room*>(areas().getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
     Room* room = m_currentRoom.peek();
     if (!room)
         return;

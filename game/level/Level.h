@@ -17,7 +17,9 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
+#include "game/level/LevelAreas.h"
 #include "game/level/LevelClock.h"
+#include "game/level/LevelDescriptionFaults.h"
 #include "game/level/LevelHeartScore.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
@@ -184,22 +186,11 @@ public:
     // The level script's "fireTrigger" with the trigger's name and description, when it has one.
     void fireTrigger(const std::string& name, const Tovan2::LuaVar& data);
 
-    // ---- areas (LevelAreas.cpp) and world objects (LevelAdd.cpp) ----
+    // ---- areas and world objects (LevelAdd.cpp) ----
 
-    // Every grid cell back to no area (-1), every area marked obsolete and forgotten.
-    virtual void clearAreas();
-    // One createArea per entry, in the table's order, then linkAreasToGrid.
-    virtual void createAreas(const Tovan2::LuaVar& list);
-    // Every area stamps its id into the grid cells it covers; nothing without a grid.
-    virtual void linkAreasToGrid();
-    // The factory's area for the description, under its id (replacing an earlier one); none, with
-    // a log line, when the description makes no area.
-    virtual Area* createArea(const Tovan2::LuaVar& description);
-    Area* getAreaById(int id) const;
-    // The n-th area in id order; null when n is outside.
-    Area* getAreaByIndex(int n) const;
-    Area* findAreaByName(const std::string& name) const;
-    int getAreaCount() const { return static_cast<int>(m_areas.size()); }
+    // The areas, kept by id and stamped into the walk grid (LevelAreas.h).
+    LevelAreas& areas() { return m_areas; }
+    const LevelAreas& areas() const { return m_areas; }
 
     // Builds one world object from its description, as far as the player bought it. A level is
     // never an object of a level: such a description is refused with a log line.
@@ -312,13 +303,12 @@ public:
     // such mask or a thousand tries miss.
     Tovan2::LuaVar getPointInMask(const std::string& maskName);
 
-    // ---- faults of the description (LevelChecks.cpp) ----
+    // ---- faults of the description ----
 
-    // What the description got wrong, found while the level was built (each naming the level, the
-    // key and the value, and logged); the data check lists them.
-    const std::vector<std::string>& getDescriptionFaults() const { return m_descriptionFaults; }
-    // Logs the fault (a printf format) with the level's id and name, and keeps it.
-    void reportDescriptionFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // What the description got wrong, found while the level was built; the data check lists them
+    // (LevelDescriptionFaults.h).
+    LevelDescriptionFaults& descriptionFaults() { return m_descriptionFaults; }
+    const LevelDescriptionFaults& descriptionFaults() const { return m_descriptionFaults; }
 
     // ---- Lua (LevelLua.cpp) ----
 
@@ -327,11 +317,9 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // A grid without cells, a view that shows nothing sensible, an area without an id or with a
-    // rectangle that is not finite or lies beyond the grid: the ward's patients would find no way.
+    // A grid without cells or a view that shows nothing sensible: the ward could not be played.
     void checkGrid(const Tovan2::LuaVar& description);
     void checkView();
-    void checkArea(const Tovan2::LuaVar& description, const Area& area);
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
@@ -343,7 +331,10 @@ private:
 
     LevelLayers m_layers{*this};
     LevelObjects m_objects{m_layers};
-    std::map<int, Tovan2::SmartPtr<Area>> m_areas;
+    // Names the level in front of each fault; the level's id and name as they are when it is reported.
+    LevelDescriptionFaults m_descriptionFaults{
+        [this] { return "shift " + std::to_string(getLevelId()) + " (\"" + getName() + "\")"; }};
+    LevelAreas m_areas{[this] { return m_grid.get(); }, m_descriptionFaults};
     Tovan2::SmartPtr<Grid> m_grid;
     // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
     std::vector<GridNodeLock> m_gridLocks;
@@ -368,7 +359,6 @@ private:
     LevelClock m_clock;
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
-    std::vector<std::string> m_descriptionFaults;
     LevelStory m_story;
     LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;

@@ -114,7 +114,7 @@ SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 
 Area* LevelContext::getAreaById(int id)
 {
-    return m_current ? m_current->getAreaById(id) : nullptr;
+    return m_current ? m_current->areas().getAreaById(id) : nullptr;
 }
 
 TaskSystem* LevelContext::getTaskSystem()

@@ -72,7 +72,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
     }
     checkGrid(description);
     attachGrid();
-    linkAreasToGrid();
+    m_areas.linkAreasToGrid();
 
     const int32_t height = std::min<int32_t>(m_grid->getGridHeight(), static_cast<int32_t>(rows.size()));
     for (int32_t row = 0; row < height; ++row)

@@ -65,10 +65,10 @@ void Level::updateCloseDelay()
     if (written.isNumber())
         given = written.toNumber();
     if (notANumber)
-        reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
-                               m_clock.getLevelDuration());
+        descriptionFaults().report("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
+                                   m_clock.getLevelDuration());
     else
-        reportDescriptionFault(
+        descriptionFaults().report(
             "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
             "than the longest, %d ms: it ends then",
             given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);

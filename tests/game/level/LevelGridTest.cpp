@@ -195,7 +195,7 @@ TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
     run("areaList = {{class = 'Area', id = 1, areas = {{0, 0, 64, 64}}},"
         "           {class = 'Area', id = 2, areas = {{-100, 96, 132, 200}, {500, 0, 10, 10}}},"
         "           {class = 'Area', id = 3}}");
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     // Areas made before the grid mark it when it comes.
     Grid* grid = levelGrid(
         made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'....', '....', '....', '...O'}}");
@@ -207,13 +207,13 @@ TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(area(grid, column, row), expected[row][column]) << column << "," << row;
 
-    made->clearAreas();
-    EXPECT_EQ(made->getAreaCount(), 0);
+    made->areas().clearAreas();
+    EXPECT_EQ(made->areas().getAreaCount(), 0);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(area(grid, column, row), -1) << column << "," << row;
     // Areas made after the grid mark it at once.
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     EXPECT_EQ(area(grid, 1, 1), 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(LevelGridTest, AreaMarksFollowTheGridOffsetAndTheLastAreaWins)
     ASSERT_NE(grid, nullptr);
     run("areaList = {{class = 'Area', id = 5, areas = {{0, 0, 32, 32}}},"
         "            {class = 'Area', id = 6, areas = {{0, 0, 64, 32}}}}");
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     EXPECT_EQ(area(grid, 0, 0), -1);
     EXPECT_EQ(area(grid, 1, 0), 6);
     EXPECT_EQ(area(grid, 2, 0), 6);
