@@ -30,7 +30,7 @@ bool isRunningSpeed(const Tovan2::LuaVar& speed)
 void CareLevel::checkShiftRules(const Tovan2::LuaVar& description)
 {
     checkRoom(description);
-    if (!getHero())
+    if (!tasks().getHero())
         descriptionFaults().report("the \"heroDesc\" (%s) makes no hero: nobody treats the patients",
                                    luaValueText(description["heroDesc"]).c_str());
     checkDifficultySettings();
@@ -108,7 +108,7 @@ void CareLevel::checkDifficultySettings()
 
 void CareLevel::checkPatientTreatments()
 {
-    TriggerSystem* timeline = getTriggerSystem();
+    TriggerSystem* timeline = triggers().getTriggerSystem();
     if (!timeline)
         return;
     // Each missing treatment once, with the first patient that needs it.

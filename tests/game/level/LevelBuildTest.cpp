@@ -45,7 +45,7 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -400);
     // The bed moved with the game layer: the pointer finds it where it is shown now.
     moveTo(made, 105 - 400, 105 - 300);
-    EXPECT_EQ(made->getHoveredObject(), made->objects().findObject("bed"));
+    EXPECT_EQ(made->selection().getHoveredObject(), made->objects().findObject("bed"));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     Grid* levelGrid(Level* made, const std::string& description)
     {
         run("gridDesc = " + description);
-        return made->createGrid(host->getGlobal("gridDesc"));
+        return made->grid().createGrid(host->getGlobal("gridDesc"));
     }
 
     // -99 for a cell the grid does not have.
@@ -59,7 +59,7 @@ TEST_F(LevelGridTest, CellsRowsSizeTheGridBlockCellsAndMarkTheFloor)
     // The blocked cells stay blocked while the level lives.
     step(100);
     EXPECT_EQ(blocked(grid, 2, 0), 1);
-    EXPECT_EQ(made->getGrid(), grid);
+    EXPECT_EQ(made->grid().getGrid(), grid);
 }
 
 TEST_F(LevelGridTest, RowsWidenOnlyAMissingOrSmallerSize)
@@ -170,7 +170,7 @@ TEST_F(LevelGridTest, ADescriptionThatMakesNoGridLeavesTheLevelWithoutOne)
         EXPECT_EQ(levelGrid(made, description), nullptr) << description;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("makes no Grid"), std::string::npos) << description << ": " << log;
-        EXPECT_EQ(made->getGrid(), nullptr);
+        EXPECT_EQ(made->grid().getGrid(), nullptr);
         EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
     }
 }
@@ -184,7 +184,7 @@ TEST_F(LevelGridTest, ALevelWithoutAGridDescriptionHasNoGridAndSaysNothing)
     EXPECT_EQ(levelGrid(made, "nil"), nullptr);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("grid"), std::string::npos) << log;
-    EXPECT_EQ(made->getGrid(), nullptr);
+    EXPECT_EQ(made->grid().getGrid(), nullptr);
     EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
 }
 
@@ -265,7 +265,7 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
     ASSERT_NE(made, nullptr);
     iLevelServices* services = Tovan2::findService<iLevelServices>();
     ASSERT_NE(services, nullptr);
-    EXPECT_EQ(services->getPathFinder(), &made->getPathFinder());
+    EXPECT_EQ(services->getPathFinder(), &made->grid().getPathFinder());
     struct Case
     {
         const char* grid;
@@ -294,15 +294,15 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
         Path path;
         const bool expected =
             Path::calculate(path, fresh, services, Target::atPoint(c.from), Target::atPoint(c.to));
-        EXPECT_EQ(made->canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
+        EXPECT_EQ(made->grid().canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
         // A search that ran left its records, sized to the grid, with the level.
         if (expected)
         {
-            EXPECT_GE(made->getPathFinder().getCapacity(), grid->getCount());
+            EXPECT_GE(made->grid().getPathFinder().getCapacity(), grid->getCount());
         }
         reachable += expected ? 1 : 0;
     }
-    EXPECT_EQ(made->getPathFinder().getCapacity(), 8 * 5);
+    EXPECT_EQ(made->grid().getPathFinder().getCapacity(), 8 * 5);
     EXPECT_EQ(reachable, 5) << "the cases hold ways and walls";
     levels->context.releaseCurrent();
     EXPECT_EQ(services->getPathFinder(), nullptr);

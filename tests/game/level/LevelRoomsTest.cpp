@@ -20,7 +20,7 @@ TEST_F(LevelRoomsTest, RoomsOfTheAreasListUseTheLevelsGridAndAreFoundWhereTheyLi
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
     run("gridDesc = {class = 'Grid', gridWidth = 20, gridHeight = 20, cellWidth = 32, cellHeight = 16}");
-    ASSERT_NE(made->createGrid(host->getGlobal("gridDesc")), nullptr);
+    ASSERT_NE(made->grid().createGrid(host->getGlobal("gridDesc")), nullptr);
     run("areaList = {{class = 'Room', name = 'exam', id = 1, areas = {{0, 0, 100, 50}}, roomHeight = 80,"
         "             exits = {{300, 20}}},"
         "            {class = 'Area', name = 'hall', id = 2, areas = {{200, 0, 100, 50}}}}");

@@ -66,7 +66,7 @@ TEST_F(ShiftDescriptionFaultsTest, ACompleteShiftHasNoFault)
     CareLevel* made = build("");
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>()) << m_log;
-    EXPECT_NE(made->getHero(), nullptr);
+    EXPECT_NE(made->tasks().getHero(), nullptr);
     EXPECT_EQ(made->clock().getLevelDuration(), 32000);
 }
 
