@@ -91,10 +91,10 @@ void CareLevel::shutdown()
 void CareLevel::set(const Tovan2::LuaVar& description)
 {
     Level::set(description);
-    createTaskSystem();
+    tasks().createTaskSystem();
     createHighlightPulse();
     createStandardLayers();
-    createGrid(description["grid"]);
+    grid().createGrid(description["grid"]);
     addObjects(description["objects"]);
     createAreas(description["areas"]);
     createView(description["view"]);
@@ -117,9 +117,9 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     if (description["eventDesc"].value().isTable())
         createEvent(description["eventDesc"]);
     if (description["trigger"].value().isTable())
-        createTriggerSystem(description["trigger"]);
-    if (Grid* grid = getGrid())
-        setBounds(Tovan2::Rectangle_t<float>(0.0f, 0.0f, grid->getWidth(), grid->getHeight()));
+        triggers().createTriggerSystem(description["trigger"]);
+    if (Grid* wardGrid = grid().getGrid())
+        setBounds(Tovan2::Rectangle_t<float>(0.0f, 0.0f, wardGrid->getWidth(), wardGrid->getHeight()));
     applyObjectControllers(description["controllers"]);
     placeInRoom(description["areaId"]);
     createCharacters(description);
@@ -171,7 +171,7 @@ void CareLevel::placeInRoom(const Tovan2::LuaVar& areaId)
 {
     if (!areaId.isNumber())
         return;
-    m_currentRoom = dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
+    m_currentRoom = dynamic_cast<Room*>(areas().getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
     Room* room = m_currentRoom.peek();
     if (!room)
         return;
@@ -203,7 +203,7 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
     Tovan2::LuaVar heroDesc = description["heroDesc"];
     if (usable(heroDesc, "heroDesc"))
         if (auto* hero = dynamic_cast<Character*>(create.callFirst(table, heroDesc).toInterface()))
-            setHero(hero);
+            tasks().setHero(hero);
     Tovan2::LuaVar residentDesc = description["residentDesc"];
     if (usable(residentDesc, "residentDesc"))
         if (auto* resident =
@@ -262,7 +262,7 @@ bool CareLevel::needsToAddLevelTime()
 
 bool CareLevel::isInputEnabled()
 {
-    if (!getHero() || !isShiftActive() || isMiniGameOpen() || story().isInStoryMode())
+    if (!tasks().getHero() || !isShiftActive() || isMiniGameOpen() || story().isInStoryMode())
         return false;
     Tovan2::Scene* scene = currentScene();
     if (!scene)
@@ -300,13 +300,13 @@ bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
     m_rightButtonDown = false;
     if (!cancel)
         return false;
-    cancelSelectedObject();
+    selection().cancelSelectedObject();
     // Lua runs below and may remove the hero or change its tasks: it is followed by reference.
-    ActorRef hero(dynamic_cast<Character*>(getHero()));
+    ActorRef hero(dynamic_cast<Character*>(tasks().getHero()));
     if (hero.get())
     {
-        if (TaskSystem* tasks = getTaskSystem())
-            tasks->cancelTasksOf(hero.get(), true);
+        if (TaskSystem* taskSystem = tasks().getTaskSystem())
+            taskSystem->cancelTasksOf(hero.get(), true);
         if (auto* walker = dynamic_cast<Character*>(hero.get()))
         {
             walker->playIdle(0);

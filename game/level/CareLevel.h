@@ -115,8 +115,9 @@ public:
     Room* getCurrentRoom() const { return m_currentRoom.peek(); }
     // A number is an area id, a text an area name; nil otherwise or when nothing matches.
     Room* getRoom(const Tovan2::LuaVar& key) const;
-    // The base's areas, then every area into the area layer; rooms make their blackouts dimmed.
-    void createAreas(const Tovan2::LuaVar& list) override;
+    // The level's areas from the list, then every area into the area layer; rooms make their
+    // blackouts dimmed.
+    void createAreas(const Tovan2::LuaVar& list);
     // The entry of that key, else the first whose value is the id: a minigame's step is keyed by its
     // own name while its value names the station it is given at.
     Step* findTreatment(const std::string& id) const;

@@ -30,9 +30,9 @@ bool isRunningSpeed(const Tovan2::LuaVar& speed)
 void CareLevel::checkShiftRules(const Tovan2::LuaVar& description)
 {
     checkRoom(description);
-    if (!getHero())
-        reportDescriptionFault("the \"heroDesc\" (%s) makes no hero: nobody treats the patients",
-                               luaValueText(description["heroDesc"]).c_str());
+    if (!tasks().getHero())
+        descriptionFaults().report("the \"heroDesc\" (%s) makes no hero: nobody treats the patients",
+                                   luaValueText(description["heroDesc"]).c_str());
     checkDifficultySettings();
     checkPatientTreatments();
 }
@@ -41,16 +41,16 @@ void CareLevel::checkRoom(const Tovan2::LuaVar& description)
 {
     const Tovan2::LuaVar areaId = description["areaId"];
     if (!areaId.isNumber())
-        reportDescriptionFault("the \"areaId\" is %s, no number: the shift has no room for its patients",
-                               luaValueText(areaId).c_str());
+        descriptionFaults().report("the \"areaId\" is %s, no number: the shift has no room for its patients",
+                                   luaValueText(areaId).c_str());
     else if (!m_currentRoom.peek())
-        reportDescriptionFault(
+        descriptionFaults().report(
             "the \"areaId\" %s names no room of the \"areas\": the shift has no room for its "
             "patients",
             luaValueText(areaId).c_str());
-    for (int i = 0; i < getAreaCount(); ++i)
+    for (int i = 0; i < areas().getAreaCount(); ++i)
     {
-        auto* room = dynamic_cast<Room*>(getAreaByIndex(i));
+        auto* room = dynamic_cast<Room*>(areas().getAreaByIndex(i));
         if (!room)
             continue;
         const std::pair<const char*, const std::string&> queues[] = {{"queueIn", room->getQueueIn()},
@@ -63,8 +63,9 @@ void CareLevel::checkRoom(const Tovan2::LuaVar& description)
                 continue;
             auto* station = desk.empty() ? nullptr : dynamic_cast<Station*>(objects().findSpriteExt(desk));
             if (!station || !station->getQueue())
-                reportDescriptionFault("the room %d (\"%s\"): its \"%s\" \"%s\" names no desk with a queue",
-                                       room->getId(), room->getName().c_str(), queue.first, desk.c_str());
+                descriptionFaults().report(
+                    "the room %d (\"%s\"): its \"%s\" \"%s\" names no desk with a queue", room->getId(),
+                    room->getName().c_str(), queue.first, desk.c_str());
         }
     }
 }
@@ -74,9 +75,10 @@ void CareLevel::checkDifficultySettings()
     const Tovan2::LuaVar settings = getLuaTable()["difficultySettings"];
     if (!settings.isTable())
     {
-        reportDescriptionFault("the \"difficultySettings\" is %s, no list of the %d difficulties: the clock "
-                               "stands still and the shift never ends",
-                               luaValueText(settings).c_str(), iPlayerQueries::DIFFICULTY_COUNT);
+        descriptionFaults().report(
+            "the \"difficultySettings\" is %s, no list of the %d difficulties: the clock "
+            "stands still and the shift never ends",
+            luaValueText(settings).c_str(), iPlayerQueries::DIFFICULTY_COUNT);
         return;
     }
     for (int index = 1; index <= iPlayerQueries::DIFFICULTY_COUNT; ++index)
@@ -84,7 +86,7 @@ void CareLevel::checkDifficultySettings()
         const Tovan2::LuaVar forDifficulty = settings.getAt(index);
         if (!forDifficulty.isTable())
         {
-            reportDescriptionFault(
+            descriptionFaults().report(
                 "the \"difficultySettings\"[%d] is %s, no table: at that difficulty the clock "
                 "stands still and the shift never ends",
                 index, luaValueText(forDifficulty).c_str());
@@ -92,20 +94,21 @@ void CareLevel::checkDifficultySettings()
         }
         const Tovan2::LuaVar speed = forDifficulty["timeSpeedMultiplier"];
         if (!isRunningSpeed(speed))
-            reportDescriptionFault(
+            descriptionFaults().report(
                 "the \"difficultySettings\"[%d] \"timeSpeedMultiplier\" is %s, no speed above 0: "
                 "the clock stands still and the shift never ends",
                 index, luaValueText(speed).c_str());
         const Tovan2::LuaVar heartDrop = forDifficulty["heartDropTime"];
         if (!heartDrop.isNil() && !(heartDrop.isNumber() && std::isfinite(heartDrop.toNumber())))
-            reportDescriptionFault("the \"difficultySettings\"[%d] \"heartDropTime\" is %s, no number of ms",
-                                   index, luaValueText(heartDrop).c_str());
+            descriptionFaults().report(
+                "the \"difficultySettings\"[%d] \"heartDropTime\" is %s, no number of ms", index,
+                luaValueText(heartDrop).c_str());
     }
 }
 
 void CareLevel::checkPatientTreatments()
 {
-    TriggerSystem* timeline = getTriggerSystem();
+    TriggerSystem* timeline = triggers().getTriggerSystem();
     if (!timeline)
         return;
     // Each missing treatment once, with the first patient that needs it.
@@ -125,7 +128,7 @@ void CareLevel::checkPatientTreatments()
             else if (collectStations(treatment).empty())
                 problem = "which no station of the ward gives";
             if (problem && reported.insert(treatment).second)
-                reportDescriptionFault(
+                descriptionFaults().report(
                     "the patient of the trigger %d (at %d ms) needs the treatment \"%s\" of its "
                     "\"steps\", %s",
                     i + 1, trigger->getTime(), treatment.c_str(), problem);

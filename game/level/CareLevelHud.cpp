@@ -321,7 +321,7 @@ void CareLevelHud::createStoryElements()
                                {
                                    // Completes the story animations that have run their time.
                                    CareLevel* level = owner.peek();
-                                   if (TaskSystem* tasks = level ? level->getTaskSystem() : nullptr)
+                                   if (TaskSystem* tasks = level ? level->tasks().getTaskSystem() : nullptr)
                                        tasks->completeTimedOutAnimations();
                                }))
         buttonTable.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
@@ -558,7 +558,7 @@ void CareLevelHud::updateSkipButton()
 {
     if (!m_skipButton)
         return;
-    TaskSystem* tasks = m_level.getTaskSystem();
+    TaskSystem* tasks = m_level.tasks().getTaskSystem();
     const bool skippable = m_level.story().isInStoryMode() && m_level.story().isSkipStoryAllowed() && tasks &&
                            tasks->hasTimedOutAnimation();
     if (skippable && !m_skipButton->isEnabled())

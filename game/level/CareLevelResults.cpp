@@ -255,8 +255,8 @@ void CareLevel::incPatientsHelped()
     const int helped = m_score.incPatientsHelped();
     iPlayerQueries* player = currentPlayer();
     if (helped == kMentorPatients && player && player->getRoomId() == 1 && player->getShiftId() == 1)
-        if (TaskSystem* tasks = getTaskSystem())
-            tasks->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");
+        if (TaskSystem* taskSystem = tasks().getTaskSystem())
+            taskSystem->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");
 }
 
 void CareLevel::addWalkedDistance(float distance)

@@ -149,21 +149,21 @@ std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
 Room* CareLevel::getRoom(const Tovan2::LuaVar& key) const
 {
     if (key.isNumber())
-        return dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(key.toNumber())));
+        return dynamic_cast<Room*>(areas().getAreaById(Tovan2::truncateToInt(key.toNumber())));
     if (key.isString())
-        return dynamic_cast<Room*>(findAreaByName(key.toString()));
+        return dynamic_cast<Room*>(areas().findAreaByName(key.toString()));
     return nullptr;
 }
 
 void CareLevel::createAreas(const Tovan2::LuaVar& list)
 {
-    Level::createAreas(list);
+    areas().createAreas(list);
     Layer* areaLayer = layers().getLayer(AREA_LAYER);
     if (!areaLayer)
         Tovan2::logPrintf("CareLevel: no area layer; the areas and their blackouts are not shown\n");
-    for (int i = 0; areaLayer && i < getAreaCount(); ++i)
+    for (int i = 0; areaLayer && i < areas().getAreaCount(); ++i)
     {
-        Area* area = getAreaByIndex(i);
+        Area* area = areas().getAreaByIndex(i);
         if (!area)
             continue;
         areaLayer->addChild(area);
@@ -176,7 +176,7 @@ void CareLevel::createAreas(const Tovan2::LuaVar& list)
     // Tests and tools that build the ward step by step still get the shift's room.
     Tovan2::LuaVar areaId = getLuaTable()["areaId"].value();
     if (areaId.isNumber())
-        m_currentRoom = dynamic_cast<Room*>(getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
+        m_currentRoom = dynamic_cast<Room*>(areas().getAreaById(Tovan2::truncateToInt(areaId.toNumber())));
 }
 
 Tovan2::GameNode* CareLevel::addToGameLayer(Tovan2::GameNode* node)

@@ -100,8 +100,8 @@ Level::~Level() = default;
 void Level::createStandardLayers()
 {
     m_layers.createStandard();
-    attachGrid();
-    attachTriggerSystem();
+    grid().attachGrid();
+    triggers().attachTriggerSystem();
 }
 
 bool Level::hasResourceEntry(const std::string& group, const std::string& name) const
@@ -125,7 +125,7 @@ void Level::releaseCurrent()
 Object* Level::getCurrentHero()
 {
     Level* current = getCurrent();
-    return current ? current->getHero() : nullptr;
+    return current ? current->tasks().getHero() : nullptr;
 }
 
 void Level::draw(Tovan2::Graphics& /*graphics*/) {}
@@ -177,15 +177,4 @@ Tovan2::GameNode* Level::createGui(const Tovan2::LuaVar& description)
     Tovan2::BaseObject* scene = scenes ? static_cast<Tovan2::BaseObject*>(scenes->currentScene()) : nullptr;
     attachWidgetsTo(m_gui.get(), scene);
     return m_gui.get();
-}
-
-void Level::setHero(Object* hero)
-{
-    m_hero = hero;
-    setGlobal(getLuaTable(), "hero", hero);
-}
-
-Object* Level::getHero() const
-{
-    return m_hero.lock().get();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The playing field of a shift: the node under which a ward is built and played. It owns the areas,
-// the walk grid and the camera, reads the Lua level description, builds the world objects it lists
-// (as far as the player bought them) and routes the mouse to the level's event, its script and the
-// objects' groups. Its parts keep the rest: the layer stack, the object look-ups, the shop upgrades,
-// the tunable values, the clock, the story mode, the heart score and the music.
+// The playing field of a shift: the node under which a ward is built and played. It owns the camera,
+// reads the Lua level description, builds the world objects it lists (as far as the player bought
+// them) and routes the mouse to the level's event, its script and the objects' groups. Its parts
+// keep the rest: the layer stack, the areas, the walk grid, the tasks and the hero, the triggers,
+// the selection, the object look-ups, the shop upgrades, the tunable values, the clock, the story
+// mode, the heart score, the music and the faults of the description.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -17,12 +18,18 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/level/Layer.h"
+#include "game/level/LevelAreas.h"
 #include "game/level/LevelClock.h"
+#include "game/level/LevelDescriptionFaults.h"
+#include "game/level/LevelGrid.h"
 #include "game/level/LevelHeartScore.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
 #include "game/level/LevelObjects.h"
+#include "game/level/LevelSelection.h"
 #include "game/level/LevelStory.h"
+#include "game/level/LevelTasks.h"
+#include "game/level/LevelTriggers.h"
 #include "game/level/LevelUpgrades.h"
 #include "game/level/LevelValues.h"
 #include "game/world/events/TriggerSystem.h"
@@ -127,16 +134,14 @@ public:
     // the current scene. The earlier tree is marked obsolete first.
     virtual Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
     Tovan2::GameNode* getGui() const { return m_gui.get(); }
-    // ---- tasks (LevelTasks.cpp) ----
+    // ---- tasks and triggers ----
 
-    // A new task system replaces the level's (the old one's tasks end with it) and becomes the
-    // Lua global "taskSystem". It joins no layer: the level's tick runs it.
-    virtual TaskSystem* createTaskSystem();
-    TaskSystem* getTaskSystem() const { return m_taskSystem.get(); }
-
-    // The object the tasks are given to; the Lua global "hero" names it (nil for none).
-    virtual void setHero(Object* hero);
-    Object* getHero() const;
+    // The task system and the hero the tasks are given to (LevelTasks.h).
+    LevelTasks& tasks() { return m_tasks; }
+    const LevelTasks& tasks() const { return m_tasks; }
+    // The trigger system and the script's "fireTrigger" (LevelTriggers.h).
+    LevelTriggers& triggers() { return m_triggers; }
+    const LevelTriggers& triggers() const { return m_triggers; }
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
     using Tovan2::Sprite::getBounds;
@@ -150,56 +155,17 @@ public:
     // The story fade the overhead balloons follow; 1 in the base.
     virtual float getStoryFadeAlpha() { return 1.0f; }
 
-    // ---- the walk grid (LevelGrid.cpp) ----
+    // ---- the walk grid ----
 
-    // The grid made by the object factory from the description (the old one let go first), joined
-    // to the grid layer, and the areas mark its cells. "cells" rows widen a smaller or missing "gridWidth"
-    // and "gridHeight" in the description; then '#' and 'X' block their cells for the level's life and 'O'
-    // gives a cell without an area the area id 0. None, logged, when a given description makes no Grid; none,
-    // silently, without a description (a level with no grid by design).
-    virtual Grid* createGrid(const Tovan2::LuaVar& description);
-    // Marks the grid obsolete and lets it go; the cells' locks go with it.
-    virtual void destroyGrid();
-    // The grid becomes a child of the grid layer; nothing without either.
-    virtual void attachGrid();
-    Grid* getGrid() const { return m_grid.get(); }
-    // The finder every walk on this level searches with: one set of records for all the walks,
-    // kept for the level's life and grown to its grid by the first search.
-    PathFinderAStar& getPathFinder() { return m_pathFinder; }
-    // Whether a walk leads over the grid from the position of one target to that of the other;
-    // false when either names nothing.
-    bool canWalkFromTo(const Target& from, const Target& to);
-    // canWalkFromTo from the target the level's Lua field "validPosition" names.
-    bool canWalkTo(const Target& to);
+    // The walk grid and the path finder of the level's walks (LevelGrid.h).
+    LevelGrid& grid() { return m_grid; }
+    const LevelGrid& grid() const { return m_grid; }
 
-    // ---- the timeline (LevelTriggers.cpp) ----
+    // ---- areas and world objects (LevelAdd.cpp) ----
 
-    // The trigger system made by the object factory from the description, joined to the system
-    // layer; the one it replaces is marked obsolete. None, logged, when the description makes no
-    // TriggerSystem.
-    virtual TriggerSystem* createTriggerSystem(const Tovan2::LuaVar& description);
-    // The trigger system becomes a child of the system layer; nothing without either.
-    virtual void attachTriggerSystem();
-    TriggerSystem* getTriggerSystem() const { return m_triggerSystem.get(); }
-    // The level script's "fireTrigger" with the trigger's name and description, when it has one.
-    void fireTrigger(const std::string& name, const Tovan2::LuaVar& data);
-
-    // ---- areas (LevelAreas.cpp) and world objects (LevelAdd.cpp) ----
-
-    // Every grid cell back to no area (-1), every area marked obsolete and forgotten.
-    virtual void clearAreas();
-    // One createArea per entry, in the table's order, then linkAreasToGrid.
-    virtual void createAreas(const Tovan2::LuaVar& list);
-    // Every area stamps its id into the grid cells it covers; nothing without a grid.
-    virtual void linkAreasToGrid();
-    // The factory's area for the description, under its id (replacing an earlier one); none, with
-    // a log line, when the description makes no area.
-    virtual Area* createArea(const Tovan2::LuaVar& description);
-    Area* getAreaById(int id) const;
-    // The n-th area in id order; null when n is outside.
-    Area* getAreaByIndex(int n) const;
-    Area* findAreaByName(const std::string& name) const;
-    int getAreaCount() const { return static_cast<int>(m_areas.size()); }
+    // The areas, kept by id and stamped into the walk grid (LevelAreas.h).
+    LevelAreas& areas() { return m_areas; }
+    const LevelAreas& areas() const { return m_areas; }
 
     // Builds one world object from its description, as far as the player bought it. A level is
     // never an object of a level: such a description is refused with a log line.
@@ -218,22 +184,14 @@ public:
 
     // ---- selection and input (LevelInput.cpp) ----
 
-    Object* getSelectedObject() const;
-    // Stored without telling the object.
-    void setSelectedObject(Object* object);
-    // The selected group hears it is no longer selected; the selection is cleared.
-    void resetSelectedObject();
-    // The same, and the group becomes clickable again.
-    void cancelSelectedObject();
-    Object* getHoveredObject() const;
-    Object* getPressedObject() const;
+    // The selected, hovered and pressed objects (LevelSelection.h).
+    LevelSelection& selection() { return m_selection; }
+    const LevelSelection& selection() const { return m_selection; }
     virtual bool isDragging() { return false; }
     // Gates the hover search; true in the base.
     virtual bool isInputEnabled() { return true; }
-    // The hover search under the pointer as the level last heard it, then setHoveredObject.
+    // The hover search under the pointer as the level last heard it moves the selection's hover.
     void updateHoveredObject();
-    // Moves the hover to the candidate; a candidate of the hovered object's group changes nothing.
-    void setHoveredObject(Object* candidate);
 
     // Hooks behind the level script's callbacks; false in the base.
     virtual bool onMouseDown(Object* /*object*/) { return false; }
@@ -312,13 +270,12 @@ public:
     // such mask or a thousand tries miss.
     Tovan2::LuaVar getPointInMask(const std::string& maskName);
 
-    // ---- faults of the description (LevelChecks.cpp) ----
+    // ---- faults of the description ----
 
-    // What the description got wrong, found while the level was built (each naming the level, the
-    // key and the value, and logged); the data check lists them.
-    const std::vector<std::string>& getDescriptionFaults() const { return m_descriptionFaults; }
-    // Logs the fault (a printf format) with the level's id and name, and keeps it.
-    void reportDescriptionFault(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // What the description got wrong, found while the level was built; the data check lists them
+    // (LevelDescriptionFaults.h).
+    LevelDescriptionFaults& descriptionFaults() { return m_descriptionFaults; }
+    const LevelDescriptionFaults& descriptionFaults() const { return m_descriptionFaults; }
 
     // ---- Lua (LevelLua.cpp) ----
 
@@ -327,11 +284,8 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // A grid without cells, a view that shows nothing sensible, an area without an id or with a
-    // rectangle that is not finite or lies beyond the grid: the ward's patients would find no way.
-    void checkGrid(const Tovan2::LuaVar& description);
+    // A view that shows nothing sensible: the ward would be moved out of sight.
     void checkView();
-    void checkArea(const Tovan2::LuaVar& description, const Area& area);
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
@@ -343,15 +297,15 @@ private:
 
     LevelLayers m_layers{*this};
     LevelObjects m_objects{m_layers};
-    std::map<int, Tovan2::SmartPtr<Area>> m_areas;
-    Tovan2::SmartPtr<Grid> m_grid;
-    // The blocked cells of the description's "cells" rows; declared after the grid, so they go first.
-    std::vector<GridNodeLock> m_gridLocks;
-    PathFinderAStar m_pathFinder;
+    // Names the level in front of each fault; the level's id and name as they are when it is reported.
+    LevelDescriptionFaults m_descriptionFaults{
+        [this] { return "shift " + std::to_string(getLevelId()) + " (\"" + getName() + "\")"; }};
+    LevelAreas m_areas{[this] { return m_grid.getGrid(); }, m_descriptionFaults};
+    LevelGrid m_grid{m_layers, m_areas, m_descriptionFaults};
     std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
     std::shared_ptr<Event> m_event;
-    Tovan2::SmartPtr<TaskSystem> m_taskSystem;
-    Tovan2::SmartPtr<TriggerSystem> m_triggerSystem;
+    LevelTasks m_tasks{[this] { return getLuaTable(); }};
+    LevelTriggers m_triggers{m_layers, [this] { return getLuaTable(); }};
     Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
     Tovan2::SmartPtr<View> m_view;
     Tovan2::Rectangle_t<float> m_bounds;
@@ -359,16 +313,12 @@ private:
     std::shared_ptr<Tovan2::Image> m_checkImage;
     int m_levelId = 0;
     int m_layoutId = -1;
-    Tovan2::WeakRef<Object> m_hero;
-    Tovan2::WeakRef<Object> m_hoveredObject;
-    Tovan2::WeakRef<Object> m_pressedObject;
-    Tovan2::WeakRef<Object> m_selectedObject;
+    LevelSelection m_selection;
     LevelUpgrades m_upgrades{[this] { return m_layoutId; }};
     LevelValues m_values{*this};
     LevelClock m_clock;
     // A shift too long is logged once per level: the duration is recomputed after every pause.
     bool m_longShiftLogged = false;
-    std::vector<std::string> m_descriptionFaults;
     LevelStory m_story;
     LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;

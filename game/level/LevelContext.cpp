@@ -99,12 +99,12 @@ void LevelContext::addToWorld(SpriteExt* sprite)
 
 Grid* LevelContext::getLevelGrid()
 {
-    return m_current ? m_current->getGrid() : nullptr;
+    return m_current ? m_current->grid().getGrid() : nullptr;
 }
 
 PathFinder* LevelContext::getPathFinder()
 {
-    return m_current ? &m_current->getPathFinder() : nullptr;
+    return m_current ? &m_current->grid().getPathFinder() : nullptr;
 }
 
 SpriteExt* LevelContext::findSpriteExt(const std::string& name)
@@ -114,17 +114,17 @@ SpriteExt* LevelContext::findSpriteExt(const std::string& name)
 
 Area* LevelContext::getAreaById(int id)
 {
-    return m_current ? m_current->getAreaById(id) : nullptr;
+    return m_current ? m_current->areas().getAreaById(id) : nullptr;
 }
 
 TaskSystem* LevelContext::getTaskSystem()
 {
-    return m_current ? m_current->getTaskSystem() : nullptr;
+    return m_current ? m_current->tasks().getTaskSystem() : nullptr;
 }
 
 Object* LevelContext::getLevelHero()
 {
-    return m_current ? m_current->getHero() : nullptr;
+    return m_current ? m_current->tasks().getHero() : nullptr;
 }
 
 Desk* LevelContext::findDesk(const std::string& name)
@@ -168,7 +168,7 @@ void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& da
     // Held: the script may end the level it is told about.
     Tovan2::SmartPtr<Level> level = m_current;
     if (level)
-        level->fireTrigger(name, data);
+        level->triggers().fireTrigger(name, data);
 }
 
 Tovan2::LuaVar LevelContext::getLevelLuaTable()
@@ -191,18 +191,18 @@ std::shared_ptr<Tovan2::Image> LevelContext::getStockImage()
 void LevelContext::resetSelectedObject()
 {
     if (m_current)
-        m_current->resetSelectedObject();
+        m_current->selection().resetSelectedObject();
 }
 
 Object* LevelContext::getSelectedObject()
 {
-    return m_current ? m_current->getSelectedObject() : nullptr;
+    return m_current ? m_current->selection().getSelectedObject() : nullptr;
 }
 
 void LevelContext::cancelSelectedObject()
 {
     if (m_current)
-        m_current->cancelSelectedObject();
+        m_current->selection().cancelSelectedObject();
 }
 
 CareLevel* LevelContext::getCurrentCareLevel() const

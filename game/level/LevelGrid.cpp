@@ -1,11 +1,17 @@
-// The level's walk grid: made from the description's "grid" entry, its "cells" rows turned into
-// blocked cells and area marks, and kept in the grid layer; and whether a walk leads across it.
+#include "game/level/LevelGrid.h"
+
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
-#include "game/level/Level.h"
+#include "game/level/Layer.h"
+#include "game/level/LevelAreas.h"
+#include "game/level/LevelDescriptionFaults.h"
+#include "game/level/LevelLayers.h"
+#include "game/level/LevelValueText.h"
+#include "game/world/context/LevelServices.h"
+#include "game/world/grid/Grid.h"
 #include "game/world/path/Path.h"
 #include "game/world/target/Target.h"
 
@@ -38,9 +44,18 @@ void widenTo(Tovan2::LuaVar& description, const char* key, int needed)
         description[key] = needed;
 }
 
+constexpr const char* kGridSizeKeys[] = {"gridWidth", "gridHeight", "cellWidth", "cellHeight"};
+
 } // namespace
 
-Grid* Level::createGrid(const Tovan2::LuaVar& description)
+LevelGrid::LevelGrid(const LevelLayers& layers, LevelAreas& areas, LevelDescriptionFaults& faults)
+    : m_layers(layers), m_areas(areas), m_faults(faults)
+{
+}
+
+LevelGrid::~LevelGrid() = default;
+
+Grid* LevelGrid::createGrid(const Tovan2::LuaVar& description)
 {
     destroyGrid();
     // Menu scenes are levels with no grid by design: nothing to make, nothing to say.
@@ -72,7 +87,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
     }
     checkGrid(description);
     attachGrid();
-    linkAreasToGrid();
+    m_areas.linkAreasToGrid();
 
     const int32_t height = std::min<int32_t>(m_grid->getGridHeight(), static_cast<int32_t>(rows.size()));
     for (int32_t row = 0; row < height; ++row)
@@ -98,7 +113,7 @@ Grid* Level::createGrid(const Tovan2::LuaVar& description)
     return m_grid.get();
 }
 
-void Level::destroyGrid()
+void LevelGrid::destroyGrid()
 {
     // The locks count on this grid only; they would count on nothing once it is gone.
     m_gridLocks.clear();
@@ -108,13 +123,13 @@ void Level::destroyGrid()
     m_grid = nullptr;
 }
 
-void Level::attachGrid()
+void LevelGrid::attachGrid()
 {
     if (m_grid && m_layers.getGridLayer())
         m_layers.getGridLayer()->addChild(m_grid.get());
 }
 
-bool Level::canWalkFromTo(const Target& from, const Target& to)
+bool LevelGrid::canWalkFromTo(const Target& from, const Target& to)
 {
     // A target that names nothing has the origin as its position; no walk starts or ends there.
     if (!from.isValid() || !to.isValid())
@@ -125,7 +140,25 @@ bool Level::canWalkFromTo(const Target& from, const Target& to)
                            Target::atPoint(from.getPosition()), Target::atPoint(to.getPosition()));
 }
 
-bool Level::canWalkTo(const Target& to)
+void LevelGrid::checkGrid(const Tovan2::LuaVar& description)
 {
-    return canWalkFromTo(Target(Tovan2::LuaVar(getLuaTable()["validPosition"])), to);
+    if (!m_grid || m_grid->getCount() > 0)
+        return;
+    bool named = false;
+    for (const char* key : kGridSizeKeys)
+    {
+        const Tovan2::LuaVar value = description[key];
+        if (!value.isNil() && !(value.isNumber() && value.toNumber() >= 1.0))
+        {
+            m_faults.report("the grid's \"%s\" is %s, no size of at least 1: the grid has no cells", key,
+                            luaValueText(value).c_str());
+            named = true;
+        }
+    }
+    if (!named)
+        m_faults.report(
+            "the grid has no cells (\"gridWidth\" %s, \"gridHeight\" %s, \"cellWidth\" %s, "
+            "\"cellHeight\" %s)",
+            luaValueText(description["gridWidth"]).c_str(), luaValueText(description["gridHeight"]).c_str(),
+            luaValueText(description["cellWidth"]).c_str(), luaValueText(description["cellHeight"]).c_str());
 }

@@ -1,4 +1,4 @@
-// The script's selection and the mouse on the level: each input goes first to the level's event,
+// The mouse on the level: each input goes first to the level's event,
 // then to the level script's callbacks (which fall through to the native hooks), then to the
 // controller group of the object under the pointer, whose first object answers for the group.
 #include "engine/core/lua/LuaTableRef.h"
@@ -66,46 +66,6 @@ Tovan2::GameNode* searchFrontFirst(Tovan2::GameNode* first, float x, float y)
 
 } // namespace
 
-Object* Level::getSelectedObject() const
-{
-    return m_selectedObject.lock().get();
-}
-
-void Level::setSelectedObject(Object* object)
-{
-    m_selectedObject = object;
-}
-
-void Level::resetSelectedObject()
-{
-    Tovan2::SmartPtr<Object> selected = m_selectedObject.lock();
-    if (selected)
-        selected->getController()->setSelected(false);
-    m_selectedObject = nullptr;
-}
-
-void Level::cancelSelectedObject()
-{
-    Tovan2::SmartPtr<Object> selected = m_selectedObject.lock();
-    if (selected)
-    {
-        std::shared_ptr<ObjectController> group = selected->getController();
-        group->setSelected(false);
-        group->setClickable(true);
-    }
-    m_selectedObject = nullptr;
-}
-
-Object* Level::getHoveredObject() const
-{
-    return m_hoveredObject.lock().get();
-}
-
-Object* Level::getPressedObject() const
-{
-    return m_pressedObject.lock().get();
-}
-
 Object* Level::findHoverCandidate(float x, float y)
 {
     if (!isInputEnabled() || !m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible() ||
@@ -116,29 +76,7 @@ Object* Level::findHoverCandidate(float x, float y)
 
 void Level::updateHoveredObject()
 {
-    setHoveredObject(findHoverCandidate(m_pointer.x, m_pointer.y));
-}
-
-void Level::setHoveredObject(Object* candidate)
-{
-    Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
-    if (candidate == hovered.get())
-        return;
-    if (sameGroup(candidate, hovered.get()))
-        return;
-    if (hovered)
-    {
-        std::shared_ptr<ObjectController> group = hovered->getController();
-        group->onMouseLeave(nullptr);
-        group->setHighlighted(Object::HIGHLIGHT_NONE);
-    }
-    m_hoveredObject = candidate;
-    if (candidate)
-    {
-        std::shared_ptr<ObjectController> group = candidate->getController();
-        group->onMouseEnter(nullptr);
-        group->setHighlighted(Object::HIGHLIGHT_HOVERED);
-    }
+    m_selection.setHoveredObject(findHoverCandidate(m_pointer.x, m_pointer.y));
 }
 
 bool Level::callLevelCallback(const char* name, Object* object)
@@ -179,13 +117,13 @@ bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
     if (!handled)
     {
         updateHoveredObject();
-        m_pressedObject = nullptr;
+        m_selection.setPressedObject(nullptr);
     }
-    Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
+    Tovan2::SmartPtr<Object> hovered(m_selection.getHoveredObject());
     if (!hovered)
         return handled ? true : callLevelCallback("onMouseDown", nullptr);
     Tovan2::SmartPtr<Object> first(firstOfGroup(hovered.get()));
-    m_pressedObject = first.get();
+    m_selection.setPressedObject(first.get());
     if (!handled)
     {
         handled = callLevelCallback("onMouseDown", first.get());
@@ -208,12 +146,12 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     bool handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
     if (!handled)
     {
-        Tovan2::SmartPtr<Object> hovered = m_hoveredObject.lock();
-        Tovan2::SmartPtr<Object> pressed = m_pressedObject.lock();
+        Tovan2::SmartPtr<Object> hovered(m_selection.getHoveredObject());
+        Tovan2::SmartPtr<Object> pressed(m_selection.getPressedObject());
         if (!pressed && hovered)
         {
             pressed = firstOfGroup(hovered.get());
-            m_pressedObject = pressed.get();
+            m_selection.setPressedObject(pressed.get());
         }
         if (pressed && pressed->isClickable())
         {
@@ -239,17 +177,17 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
         // The event hears the release again when nothing took it, then the running tasks.
         if (!handled)
             handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
-        if (!handled && m_taskSystem)
-            handled = m_taskSystem->offerClick();
+        if (!handled && m_tasks.getTaskSystem())
+            handled = m_tasks.getTaskSystem()->offerClick();
     }
 
-    Tovan2::SmartPtr<Object> wasPressed = m_pressedObject.lock();
-    m_pressedObject = nullptr;
+    Tovan2::SmartPtr<Object> wasPressed = Tovan2::SmartPtr<Object>(m_selection.getPressedObject());
+    m_selection.setPressedObject(nullptr);
     updateHoveredObject();
     // A group still under the pointer stays lit, whichever of its members the pointer is on.
     if (wasPressed)
     {
-        const bool stillOver = sameGroup(wasPressed.get(), getHoveredObject());
+        const bool stillOver = sameGroup(wasPressed.get(), m_selection.getHoveredObject());
         wasPressed->getController()->setHighlighted(stillOver ? Object::HIGHLIGHT_HOVERED
                                                               : Object::HIGHLIGHT_NONE);
     }

@@ -68,9 +68,9 @@ void bindProperties(const LuaVar& levelClass)
     bindSetter(levelClass, "setIsGamePlayLevel", "isGamePlayLevel",
                [](Level* self, bool gamePlay) { self->setGamePlayLevel(gamePlay); });
     bindGetter(levelClass, "getSelectedObject", "selectedObject",
-               [](Level* self) { return self->getSelectedObject(); });
+               [](Level* self) { return self->selection().getSelectedObject(); });
     bindSetter(levelClass, "setSelectedObject", "selectedObject",
-               [](Level* self, Object* object) { self->setSelectedObject(object); });
+               [](Level* self, Object* object) { self->selection().setSelectedObject(object); });
     bindGetter(levelClass, "getElapsedTime", "elapsedTime",
                [](Level* self) { return self->clock().getElapsedTime(); });
     bindGetter(levelClass, "getStoryFadeAlpha", "storyFadeAlpha",
@@ -105,8 +105,10 @@ void bindHooks(const LuaVar& levelClass)
 
 void bindObjects(const LuaVar& levelClass)
 {
-    bindMethod(levelClass, "resetSelectedObject", [](Level* self) { self->resetSelectedObject(); });
-    bindMethod(levelClass, "cancelSelectedObject", [](Level* self) { self->cancelSelectedObject(); });
+    bindMethod(levelClass, "resetSelectedObject",
+               [](Level* self) { self->selection().resetSelectedObject(); });
+    bindMethod(levelClass, "cancelSelectedObject",
+               [](Level* self) { self->selection().cancelSelectedObject(); });
     bindMethod(levelClass, "getObject",
                [](Level* self, std::string name) { return self->objects().findObject(name); });
     bindMethod(levelClass, "getStation",
@@ -122,8 +124,13 @@ void bindObjects(const LuaVar& levelClass)
                [](Level* self) { return self->objects().getCharacters(self->getLuaTable().getHost()); });
     bindMethod(levelClass, "canWalkFromTo",
                [](Level* self, LuaVar from, LuaVar to)
-               { return self->canWalkFromTo(Target(from), Target(to)); });
-    bindMethod(levelClass, "canWalkTo", [](Level* self, LuaVar to) { return self->canWalkTo(Target(to)); });
+               { return self->grid().canWalkFromTo(Target(from), Target(to)); });
+    // From the target the level's Lua field "validPosition" names.
+    bindMethod(levelClass, "canWalkTo",
+               [](Level* self, LuaVar to) {
+                   return self->grid().canWalkFromTo(Target(LuaVar(self->getLuaTable()["validPosition"])),
+                                                     Target(to));
+               });
 }
 
 void bindValues(const LuaVar& levelClass)

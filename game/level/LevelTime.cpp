@@ -29,8 +29,9 @@ iPlayerQueries* currentPlayer()
 void Level::tick(int ms)
 {
     // The task system first: task animations advance before the objects step their tasks.
-    if (m_taskSystem && !m_taskSystem->isSuspended())
-        m_taskSystem->tick(ms);
+    TaskSystem* taskSystem = m_tasks.getTaskSystem();
+    if (taskSystem && !taskSystem->isSuspended())
+        taskSystem->tick(ms);
     if (m_highlightPulse)
         m_highlightPulse->tick(ms);
     if (needsToAddLevelTime())
@@ -50,7 +51,8 @@ void Level::tick(int ms)
 void Level::updateCloseDelay()
 {
     // The shift closes after its timeline's last trigger; an empty timeline adds nothing.
-    const int64_t lastTrigger = m_triggerSystem ? std::max(m_triggerSystem->getLastTriggerDelay(), 0) : 0;
+    const int64_t lastTrigger =
+        m_triggers.getTriggerSystem() ? std::max(m_triggers.getTriggerSystem()->getLastTriggerDelay(), 0) : 0;
     const float closeDelay = m_values.calcValue("closeDelay", 0.0f, nullptr);
     const int64_t duration = lastTrigger + m_values.calcValueI("closeDelay", 0, nullptr);
     // A shift that would run for days is a slip of the description: it ends after the longest.
@@ -65,10 +67,10 @@ void Level::updateCloseDelay()
     if (written.isNumber())
         given = written.toNumber();
     if (notANumber)
-        reportDescriptionFault("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
-                               m_clock.getLevelDuration());
+        descriptionFaults().report("the \"closeDelay\" %g is no number of ms: the shift lasts %d ms", given,
+                                   m_clock.getLevelDuration());
     else
-        reportDescriptionFault(
+        descriptionFaults().report(
             "the \"closeDelay\" %g ms after the last trigger at %lld ms makes a shift longer "
             "than the longest, %d ms: it ends then",
             given, static_cast<long long>(lastTrigger), LONGEST_SHIFT_MS);

@@ -1,12 +1,24 @@
-// The level's timeline: the trigger system made from the description, kept in the system layer,
-// and the script's "fireTrigger" that the system calls for every due trigger.
+#include "game/level/LevelTriggers.h"
+
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
-#include "game/level/Level.h"
+#include "game/level/Layer.h"
+#include "game/level/LevelLayers.h"
+#include "game/world/events/TriggerSystem.h"
 
-TriggerSystem* Level::createTriggerSystem(const Tovan2::LuaVar& description)
+#include <utility>
+
+LevelTriggers::LevelTriggers(const LevelLayers& layers, ScriptQuery script)
+    : m_layers(layers), m_script(std::move(script))
+{
+}
+
+LevelTriggers::~LevelTriggers() = default;
+
+TriggerSystem* LevelTriggers::createTriggerSystem(const Tovan2::LuaVar& description)
 {
     // Two timelines would fire side by side: the old one leaves the tree.
     if (m_triggerSystem)
@@ -29,16 +41,16 @@ TriggerSystem* Level::createTriggerSystem(const Tovan2::LuaVar& description)
     return m_triggerSystem.get();
 }
 
-void Level::attachTriggerSystem()
+void LevelTriggers::attachTriggerSystem()
 {
     if (m_triggerSystem && m_layers.getSystemLayer())
         m_layers.getSystemLayer()->addChild(m_triggerSystem.get());
 }
 
-void Level::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)
+void LevelTriggers::fireTrigger(const std::string& name, const Tovan2::LuaVar& data)
 {
-    // Copies: the script may replace the level's table or let the level go.
-    const Tovan2::LuaVar self = getLuaTable();
+    // Copies: the script may replace the level's table or let the level (and this part) go.
+    const Tovan2::LuaVar self = m_script ? m_script() : Tovan2::LuaVar();
     if (!self.isTable())
         return;
     const Tovan2::LuaVar fire = self["fireTrigger"];

@@ -378,7 +378,7 @@ void DataCheck::checkShiftScripts()
             continue;
         }
         // What the level found wrong while it built the ward: a shift that cannot be played.
-        for (const std::string& wrong : level->getDescriptionFaults())
+        for (const std::string& wrong : level->descriptionFaults().getAll())
             fault(script, wrong);
     }
     lua.doString("levelDesc = nil");

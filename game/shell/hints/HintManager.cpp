@@ -152,9 +152,9 @@ DialogHint* HintManager::openHint(const HintRequest& request)
     SpriteExt* target = request.target.peek();
     hint->setTarget(target);
     Level* level = currentLevel();
-    if (level && target && level->getSelectedObject() &&
-        level->getSelectedObject() == dynamic_cast<Object*>(target))
-        level->cancelSelectedObject();
+    if (level && target && level->selection().getSelectedObject() &&
+        level->selection().getSelectedObject() == dynamic_cast<Object*>(target))
+        level->selection().cancelSelectedObject();
     if (Tovan2::Label* header = hint->getTipHeader())
         header->setText(DialogCare::textOf(request.id >= LEVEL_UP_FIRST ? LEVEL_UP_HEADING : HEADING));
     hint->setText(DialogCare::textOf(hintTextId(request.id)));

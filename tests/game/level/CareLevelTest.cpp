@@ -136,7 +136,7 @@ TEST_F(CareLevelTest, ALevelClassIsRefusedAsAnObjectHeroOrResidentOfAShift)
                                                                                          << log;
     EXPECT_NE(log.find("\"heroDesc\" names a level class"), std::string::npos) << log;
     EXPECT_NE(log.find("\"residentDesc\" names a level class"), std::string::npos) << log;
-    EXPECT_EQ(made->getHero(), nullptr);
+    EXPECT_EQ(made->tasks().getHero(), nullptr);
     EXPECT_EQ(made->getResident(), nullptr);
     std::vector<std::string> names;
     for (Tovan2::GameNode* child = made->layers().getGameLayer()->firstChild(); child;

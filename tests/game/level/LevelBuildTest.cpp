@@ -31,7 +31,7 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     ASSERT_NE(view, nullptr);
     view->addNode(made->layers().getGameLayer());
     made->addObjects(made->getLuaTable()["objects"]);
-    made->createAreas(made->getLuaTable()["areas"]);
+    made->areas().createAreas(made->getLuaTable()["areas"]);
 
     EXPECT_EQ(made->layers().getLayerCount(), Level::STANDARD_LAYER_COUNT);
     EXPECT_EQ(made->getLevelId(), 21);
@@ -39,13 +39,13 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     // The plant's level 0 waits to be bought.
     EXPECT_EQ(made->objects().findSpriteExt("plant"), nullptr);
     EXPECT_NE(made->objects().findSpriteExt("rug"), nullptr);
-    EXPECT_EQ(made->getAreaCount(), 2);
-    EXPECT_EQ(made->findAreaByName("hall"), made->getAreaById(2));
+    EXPECT_EQ(made->areas().getAreaCount(), 2);
+    EXPECT_EQ(made->areas().findAreaByName("hall"), made->areas().getAreaById(2));
     view->setCenter(800, 600);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -400);
     // The bed moved with the game layer: the pointer finds it where it is shown now.
     moveTo(made, 105 - 400, 105 - 300);
-    EXPECT_EQ(made->getHoveredObject(), made->objects().findObject("bed"));
+    EXPECT_EQ(made->selection().getHoveredObject(), made->objects().findObject("bed"));
 }
 
 } // namespace

@@ -209,10 +209,10 @@ TEST_F(LevelClockTest, AStoryLooksAgainAtWhatIsUnderThePointer)
                       "clickable = true}")));
     ASSERT_NE(bed, nullptr);
     moveTo(made, 305, 105);
-    ASSERT_EQ(made->getHoveredObject(), bed);
+    ASSERT_EQ(made->selection().getHoveredObject(), bed);
     bed->setX(500);
     made->startStory();
-    EXPECT_EQ(made->getHoveredObject(), nullptr);
+    EXPECT_EQ(made->selection().getHoveredObject(), nullptr);
 }
 
 } // namespace

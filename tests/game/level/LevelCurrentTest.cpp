@@ -130,15 +130,15 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     auto* hero = static_cast<Object*>(made->add(run("return {class = 'Object', name = 'nurse'}")));
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(Level::getCurrentHero(), nullptr);
-    made->setHero(hero);
-    EXPECT_EQ(made->getHero(), hero);
+    made->tasks().setHero(hero);
+    EXPECT_EQ(made->tasks().getHero(), hero);
     EXPECT_EQ(Level::getCurrentHero(), hero);
     publish("nurse", hero);
     EXPECT_TRUE(truth("hero == nurse"));
     hero->setObsolete(true);
     step(10);
-    EXPECT_EQ(made->getHero(), nullptr);
-    made->setHero(nullptr);
+    EXPECT_EQ(made->tasks().getHero(), nullptr);
+    made->tasks().setHero(nullptr);
     EXPECT_TRUE(truth("hero == nil"));
 }
 

@@ -21,7 +21,7 @@ protected:
     Grid* levelGrid(Level* made, const std::string& description)
     {
         run("gridDesc = " + description);
-        return made->createGrid(host->getGlobal("gridDesc"));
+        return made->grid().createGrid(host->getGlobal("gridDesc"));
     }
 
     // -99 for a cell the grid does not have.
@@ -59,7 +59,7 @@ TEST_F(LevelGridTest, CellsRowsSizeTheGridBlockCellsAndMarkTheFloor)
     // The blocked cells stay blocked while the level lives.
     step(100);
     EXPECT_EQ(blocked(grid, 2, 0), 1);
-    EXPECT_EQ(made->getGrid(), grid);
+    EXPECT_EQ(made->grid().getGrid(), grid);
 }
 
 TEST_F(LevelGridTest, RowsWidenOnlyAMissingOrSmallerSize)
@@ -170,7 +170,7 @@ TEST_F(LevelGridTest, ADescriptionThatMakesNoGridLeavesTheLevelWithoutOne)
         EXPECT_EQ(levelGrid(made, description), nullptr) << description;
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("makes no Grid"), std::string::npos) << description << ": " << log;
-        EXPECT_EQ(made->getGrid(), nullptr);
+        EXPECT_EQ(made->grid().getGrid(), nullptr);
         EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
     }
 }
@@ -184,7 +184,7 @@ TEST_F(LevelGridTest, ALevelWithoutAGridDescriptionHasNoGridAndSaysNothing)
     EXPECT_EQ(levelGrid(made, "nil"), nullptr);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(log.find("grid"), std::string::npos) << log;
-    EXPECT_EQ(made->getGrid(), nullptr);
+    EXPECT_EQ(made->grid().getGrid(), nullptr);
     EXPECT_EQ(Tovan2::findService<iLevelServices>()->getLevelGrid(), nullptr);
 }
 
@@ -195,7 +195,7 @@ TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
     run("areaList = {{class = 'Area', id = 1, areas = {{0, 0, 64, 64}}},"
         "           {class = 'Area', id = 2, areas = {{-100, 96, 132, 200}, {500, 0, 10, 10}}},"
         "           {class = 'Area', id = 3}}");
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     // Areas made before the grid mark it when it comes.
     Grid* grid = levelGrid(
         made, "{class = 'Grid', cellWidth = 32, cellHeight = 32, cells = {'....', '....', '....', '...O'}}");
@@ -207,13 +207,13 @@ TEST_F(LevelGridTest, AreasMarkTheCellsTheyCoverAndClearingGivesThemBack)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(area(grid, column, row), expected[row][column]) << column << "," << row;
 
-    made->clearAreas();
-    EXPECT_EQ(made->getAreaCount(), 0);
+    made->areas().clearAreas();
+    EXPECT_EQ(made->areas().getAreaCount(), 0);
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
             EXPECT_EQ(area(grid, column, row), -1) << column << "," << row;
     // Areas made after the grid mark it at once.
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     EXPECT_EQ(area(grid, 1, 1), 1);
 }
 
@@ -227,7 +227,7 @@ TEST_F(LevelGridTest, AreaMarksFollowTheGridOffsetAndTheLastAreaWins)
     ASSERT_NE(grid, nullptr);
     run("areaList = {{class = 'Area', id = 5, areas = {{0, 0, 32, 32}}},"
         "            {class = 'Area', id = 6, areas = {{0, 0, 64, 32}}}}");
-    made->createAreas(host->getGlobal("areaList"));
+    made->areas().createAreas(host->getGlobal("areaList"));
     EXPECT_EQ(area(grid, 0, 0), -1);
     EXPECT_EQ(area(grid, 1, 0), 6);
     EXPECT_EQ(area(grid, 2, 0), 6);
@@ -265,7 +265,7 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
     ASSERT_NE(made, nullptr);
     iLevelServices* services = Tovan2::findService<iLevelServices>();
     ASSERT_NE(services, nullptr);
-    EXPECT_EQ(services->getPathFinder(), &made->getPathFinder());
+    EXPECT_EQ(services->getPathFinder(), &made->grid().getPathFinder());
     struct Case
     {
         const char* grid;
@@ -294,15 +294,15 @@ TEST_F(LevelGridTest, TheLevelsFinderAnswersAsAFreshOneWould)
         Path path;
         const bool expected =
             Path::calculate(path, fresh, services, Target::atPoint(c.from), Target::atPoint(c.to));
-        EXPECT_EQ(made->canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
+        EXPECT_EQ(made->grid().canWalkFromTo(Target::atPoint(c.from), Target::atPoint(c.to)), expected);
         // A search that ran left its records, sized to the grid, with the level.
         if (expected)
         {
-            EXPECT_GE(made->getPathFinder().getCapacity(), grid->getCount());
+            EXPECT_GE(made->grid().getPathFinder().getCapacity(), grid->getCount());
         }
         reachable += expected ? 1 : 0;
     }
-    EXPECT_EQ(made->getPathFinder().getCapacity(), 8 * 5);
+    EXPECT_EQ(made->grid().getPathFinder().getCapacity(), 8 * 5);
     EXPECT_EQ(reachable, 5) << "the cases hold ways and walls";
     levels->context.releaseCurrent();
     EXPECT_EQ(services->getPathFinder(), nullptr);

@@ -67,14 +67,14 @@ protected:
 TEST_F(LevelInputTest, HoveringLightsTheGroupUnderThePointer)
 {
     EXPECT_FALSE(moveTo(made, 105, 105));
-    EXPECT_EQ(made->getHoveredObject(), bed);
+    EXPECT_EQ(made->selection().getHoveredObject(), bed);
     EXPECT_EQ(bed->getHighlight(), Object::HIGHLIGHT_HOVERED);
     moveTo(made, 305, 105);
-    EXPECT_EQ(made->getHoveredObject(), sink);
+    EXPECT_EQ(made->selection().getHoveredObject(), sink);
     EXPECT_EQ(bed->getHighlight(), Object::HIGHLIGHT_NONE);
     EXPECT_EQ(sink->getHighlight(), Object::HIGHLIGHT_HOVERED);
     moveTo(made, 600, 600);
-    EXPECT_EQ(made->getHoveredObject(), nullptr);
+    EXPECT_EQ(made->selection().getHoveredObject(), nullptr);
     EXPECT_EQ(calls(), "enter bed, leave bed, enter sink, leave sink");
 }
 
@@ -99,8 +99,8 @@ TEST_F(LevelInputTest, TheFrontMostPickableObjectIsHovered)
         if (std::string(c.extra).find("draggable") != std::string::npos)
             cover->setDraggable(true);
         moveTo(made, 110, 110);
-        ASSERT_NE(made->getHoveredObject(), nullptr) << c.extra;
-        EXPECT_EQ(made->getHoveredObject()->getName(), c.expected) << c.extra;
+        ASSERT_NE(made->selection().getHoveredObject(), nullptr) << c.extra;
+        EXPECT_EQ(made->selection().getHoveredObject()->getName(), c.expected) << c.extra;
         cover->setObsolete(true);
         step(10);
         moveTo(made, 600, 600);
@@ -114,15 +114,15 @@ TEST_F(LevelInputTest, AChildIsPickedBeforeItsParent)
     ASSERT_NE(pillow, nullptr);
     bed->addChild(pillow);
     moveTo(made, 105, 105);
-    EXPECT_EQ(made->getHoveredObject(), pillow);
+    EXPECT_EQ(made->selection().getHoveredObject(), pillow);
     pillow->setVisible(false);
     moveTo(made, 106, 106);
-    EXPECT_EQ(made->getHoveredObject(), bed);
+    EXPECT_EQ(made->selection().getHoveredObject(), bed);
     // A hidden parent hides its children from the pointer too.
     pillow->setVisible(true);
     bed->setVisible(false);
     moveTo(made, 105, 105);
-    EXPECT_EQ(made->getHoveredObject(), nullptr);
+    EXPECT_EQ(made->selection().getHoveredObject(), nullptr);
 }
 
 TEST_F(LevelInputTest, OneGroupIsHoveredOnce)
@@ -131,7 +131,7 @@ TEST_F(LevelInputTest, OneGroupIsHoveredOnce)
     moveTo(made, 105, 105);
     moveTo(made, 305, 105);
     // The group stays hovered through its first member: no leave and no enter between them.
-    EXPECT_EQ(made->getHoveredObject(), bed);
+    EXPECT_EQ(made->selection().getHoveredObject(), bed);
     EXPECT_EQ(calls(), "enter bed");
     EXPECT_EQ(sink->getHighlight(), Object::HIGHLIGHT_HOVERED);
 }
@@ -141,8 +141,8 @@ TEST_F(LevelInputTest, TheGroupsFirstObjectAnswersForAMember)
     scriptEverything();
     sink->setController(bed->getController());
     press(made, 305, 105);
-    EXPECT_EQ(made->getHoveredObject(), sink);
-    EXPECT_EQ(made->getPressedObject(), bed);
+    EXPECT_EQ(made->selection().getHoveredObject(), sink);
+    EXPECT_EQ(made->selection().getPressedObject(), bed);
     EXPECT_EQ(calls(), "event down, enter bed, level down bed, object down bed");
     release(made, 305, 105);
     EXPECT_EQ(calls(),
@@ -158,7 +158,7 @@ TEST_F(LevelInputTest, ADisabledOrHiddenWardHoversNothing)
     EXPECT_FALSE(moveTo(made, 105, 105));
     EXPECT_FALSE(press(made, 105, 105));
     EXPECT_FALSE(release(made, 105, 105));
-    EXPECT_EQ(made->getHoveredObject(), nullptr);
+    EXPECT_EQ(made->selection().getHoveredObject(), nullptr);
     EXPECT_EQ(calls(), "");
 }
 
@@ -168,13 +168,13 @@ TEST_F(LevelInputTest, PressAndReleaseGoThroughEveryListenerInOrder)
     EXPECT_FALSE(press(made, 105, 105));
     EXPECT_EQ(calls(), "event down, enter bed, level down bed, object down bed");
     EXPECT_EQ(bed->getHighlight(), Object::HIGHLIGHT_PRESSED);
-    EXPECT_EQ(made->getPressedObject(), bed);
+    EXPECT_EQ(made->selection().getPressedObject(), bed);
     EXPECT_FALSE(release(made, 105, 105));
     // With nothing taking the release the event hears it twice.
     EXPECT_EQ(calls(),
               "event up, event click bed, level click bed, object click bed, level up bed, object up bed, "
               "event up");
-    EXPECT_EQ(made->getPressedObject(), nullptr);
+    EXPECT_EQ(made->selection().getPressedObject(), nullptr);
     EXPECT_EQ(bed->getHighlight(), Object::HIGHLIGHT_HOVERED);
 }
 
@@ -270,27 +270,27 @@ TEST_F(LevelInputTest, AReleaseOffThePressedGroupDimsIt)
 
 TEST_F(LevelInputTest, AGoneObjectIsNoLongerHoveredPressedOrSelected)
 {
-    made->setSelectedObject(bed);
+    made->selection().setSelectedObject(bed);
     press(made, 105, 105);
-    ASSERT_EQ(made->getHoveredObject(), bed);
+    ASSERT_EQ(made->selection().getHoveredObject(), bed);
     bed->setObsolete(true);
     step(10);
-    EXPECT_EQ(made->getHoveredObject(), nullptr);
-    EXPECT_EQ(made->getPressedObject(), nullptr);
-    EXPECT_EQ(made->getSelectedObject(), nullptr);
+    EXPECT_EQ(made->selection().getHoveredObject(), nullptr);
+    EXPECT_EQ(made->selection().getPressedObject(), nullptr);
+    EXPECT_EQ(made->selection().getSelectedObject(), nullptr);
     EXPECT_FALSE(release(made, 105, 105));
-    made->resetSelectedObject();
-    made->cancelSelectedObject();
+    made->selection().resetSelectedObject();
+    made->selection().cancelSelectedObject();
 }
 
 TEST_F(LevelInputTest, TheTickFollowsObjectsMovingUnderThePointer)
 {
     moveTo(made, 305, 105);
-    ASSERT_EQ(made->getHoveredObject(), sink);
+    ASSERT_EQ(made->selection().getHoveredObject(), sink);
     sink->setX(500);
     bed->setX(300);
     step(10);
-    EXPECT_EQ(made->getHoveredObject(), bed);
+    EXPECT_EQ(made->selection().getHoveredObject(), bed);
 }
 
 TEST_F(LevelInputTest, ScriptsSelectAndCancel)
@@ -298,14 +298,14 @@ TEST_F(LevelInputTest, ScriptsSelectAndCancel)
     bed->setController(sink->getController());
     publish("bed", bed);
     run("level.selectedObject = bed");
-    EXPECT_EQ(made->getSelectedObject(), bed);
+    EXPECT_EQ(made->selection().getSelectedObject(), bed);
     // Stored without telling the object.
     EXPECT_FALSE(bed->isSelected());
     EXPECT_TRUE(truth("level.selectedObject == bed"));
     bed->getController()->setSelected(true);
     bed->getController()->setClickable(false);
     run("level:resetSelectedObject()");
-    EXPECT_EQ(made->getSelectedObject(), nullptr);
+    EXPECT_EQ(made->selection().getSelectedObject(), nullptr);
     EXPECT_FALSE(sink->isSelected());
     EXPECT_FALSE(sink->isClickable());
     run("level.selectedObject = bed; level:cancelSelectedObject()");

@@ -158,23 +158,23 @@ TEST_F(LevelObjectsTest, NamesByScriptClass)
 
 TEST_F(LevelObjectsTest, AreasByIdIndexAndName)
 {
-    made->createAreas(run(
+    made->areas().createAreas(run(
         "return {{class = 'Area', name = 'ward', id = 3}, {class = 'Area', name = 'hall', id = 1},"
         "        {class = 'Sprite', name = 'no area', id = 4}, {class = 'Area', name = 'lobby', id = 3}}"));
-    EXPECT_EQ(made->getAreaCount(), 2);
-    ASSERT_NE(made->getAreaById(3), nullptr);
+    EXPECT_EQ(made->areas().getAreaCount(), 2);
+    ASSERT_NE(made->areas().getAreaById(3), nullptr);
     // The later area of an id replaces the earlier one.
-    EXPECT_EQ(made->getAreaById(3)->getName(), "lobby");
-    EXPECT_EQ(made->getAreaById(4), nullptr);
-    EXPECT_EQ(made->getAreaByIndex(0)->getName(), "hall");
-    EXPECT_EQ(made->getAreaByIndex(1)->getName(), "lobby");
-    EXPECT_EQ(made->getAreaByIndex(2), nullptr);
-    EXPECT_EQ(made->getAreaByIndex(-1), nullptr);
-    EXPECT_EQ(made->findAreaByName("hall"), made->getAreaById(1));
-    EXPECT_EQ(made->findAreaByName("ward"), nullptr);
-    Tovan2::SmartPtr<Area> hall(made->getAreaById(1));
-    made->clearAreas();
-    EXPECT_EQ(made->getAreaCount(), 0);
+    EXPECT_EQ(made->areas().getAreaById(3)->getName(), "lobby");
+    EXPECT_EQ(made->areas().getAreaById(4), nullptr);
+    EXPECT_EQ(made->areas().getAreaByIndex(0)->getName(), "hall");
+    EXPECT_EQ(made->areas().getAreaByIndex(1)->getName(), "lobby");
+    EXPECT_EQ(made->areas().getAreaByIndex(2), nullptr);
+    EXPECT_EQ(made->areas().getAreaByIndex(-1), nullptr);
+    EXPECT_EQ(made->areas().findAreaByName("hall"), made->areas().getAreaById(1));
+    EXPECT_EQ(made->areas().findAreaByName("ward"), nullptr);
+    Tovan2::SmartPtr<Area> hall(made->areas().getAreaById(1));
+    made->areas().clearAreas();
+    EXPECT_EQ(made->areas().getAreaCount(), 0);
     EXPECT_TRUE(hall->isObsolete());
 }
 

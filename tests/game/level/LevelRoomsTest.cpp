@@ -20,12 +20,12 @@ TEST_F(LevelRoomsTest, RoomsOfTheAreasListUseTheLevelsGridAndAreFoundWhereTheyLi
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
     run("gridDesc = {class = 'Grid', gridWidth = 20, gridHeight = 20, cellWidth = 32, cellHeight = 16}");
-    ASSERT_NE(made->createGrid(host->getGlobal("gridDesc")), nullptr);
+    ASSERT_NE(made->grid().createGrid(host->getGlobal("gridDesc")), nullptr);
     run("areaList = {{class = 'Room', name = 'exam', id = 1, areas = {{0, 0, 100, 50}}, roomHeight = 80,"
         "             exits = {{300, 20}}},"
         "            {class = 'Area', name = 'hall', id = 2, areas = {{200, 0, 100, 50}}}}");
-    made->createAreas(host->getGlobal("areaList"));
-    auto* exam = dynamic_cast<Room*>(made->getAreaById(1));
+    made->areas().createAreas(host->getGlobal("areaList"));
+    auto* exam = dynamic_cast<Room*>(made->areas().getAreaById(1));
     ASSERT_NE(exam, nullptr);
     ASSERT_EQ(exam->getBlackouts().size(), 1);
     EXPECT_FLOAT_EQ(exam->getBlackouts()[0].x, -16.0f);
@@ -42,7 +42,7 @@ TEST_F(LevelRoomsTest, RoomsOfTheAreasListUseTheLevelsGridAndAreFoundWhereTheyLi
     EXPECT_EQ(exit.getWorkTarget().getKind(), Target::POINT);
     EXPECT_FLOAT_EQ(exit.getWorkTarget().getPosition().x, 300.0f);
     patient->setWorkPos(Tovan2::Point_t<float>(240.0f, 20.0f));
-    EXPECT_EQ(patient->getWorkArea(), made->getAreaById(2));
+    EXPECT_EQ(patient->getWorkArea(), made->areas().getAreaById(2));
     EXPECT_EQ(exit.getWorkTarget().getKind(), Target::NONE);
 }
 

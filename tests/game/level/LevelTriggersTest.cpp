@@ -33,7 +33,7 @@ protected:
 
     TriggerSystem* addTimeline(Level& target, const std::string& description = kTimeline)
     {
-        return target.createTriggerSystem(run("return " + description));
+        return target.triggers().createTriggerSystem(run("return " + description));
     }
 
     std::string fired() { return text("fired or ''"); }
@@ -63,7 +63,7 @@ TEST_F(LevelTriggersTest, TriggersFireAsTheLevelClockPassesThem)
         step(frame.ms);
         EXPECT_EQ(fired(), frame.fired) << "at " << made->clock().getElapsedTime();
     }
-    EXPECT_EQ(made->getTriggerSystem()->getNext(), 3);
+    EXPECT_EQ(made->triggers().getTriggerSystem()->getNext(), 3);
 }
 
 TEST_F(LevelTriggersTest, AHeldLevelFiresNothing)
@@ -124,7 +124,7 @@ TEST_F(LevelTriggersTest, AScriptWithoutFireTriggerLetsTheTimelineRunOn)
     testing::internal::CaptureStdout();
     step(5000);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(made->getTriggerSystem()->getNext(), 3);
+    EXPECT_EQ(made->triggers().getTriggerSystem()->getNext(), 3);
 }
 
 TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
@@ -134,7 +134,7 @@ TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
     ASSERT_NE(early, nullptr);
     TriggerSystem* waiting = addTimeline(*early);
     ASSERT_NE(waiting, nullptr);
-    EXPECT_EQ(early->getTriggerSystem(), waiting);
+    EXPECT_EQ(early->triggers().getTriggerSystem(), waiting);
     EXPECT_EQ(waiting->getParent(), nullptr);
     early->createStandardLayers();
     EXPECT_EQ(waiting->getParent(), early->layers().getSystemLayer());
@@ -150,7 +150,7 @@ TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_TRUE(old->isObsolete());
-    EXPECT_EQ(made->getTriggerSystem(), second);
+    EXPECT_EQ(made->triggers().getTriggerSystem(), second);
     EXPECT_EQ(second->getParent(), made->layers().getSystemLayer());
     // A description that makes no trigger system leaves the level without one.
     const char* others[] = {"{class = 'SpriteExt'}", "{class = 'Unknown'}", "nil", "'triggers'"};
@@ -159,7 +159,7 @@ TEST_F(LevelTriggersTest, TheTriggerSystemLivesInTheSystemLayer)
         SCOPED_TRACE(other);
         addTimeline(*made, kTimeline);
         EXPECT_EQ(addTimeline(*made, other), nullptr);
-        EXPECT_EQ(made->getTriggerSystem(), nullptr);
+        EXPECT_EQ(made->triggers().getTriggerSystem(), nullptr);
     }
     EXPECT_EQ(lua_gettop(L), 0);
 }

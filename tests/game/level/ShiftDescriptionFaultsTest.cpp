@@ -65,8 +65,8 @@ TEST_F(ShiftDescriptionFaultsTest, ACompleteShiftHasNoFault)
 {
     CareLevel* made = build("");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getDescriptionFaults(), std::vector<std::string>()) << m_log;
-    EXPECT_NE(made->getHero(), nullptr);
+    EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>()) << m_log;
+    EXPECT_NE(made->tasks().getHero(), nullptr);
     EXPECT_EQ(made->clock().getLevelDuration(), 32000);
 }
 
@@ -75,7 +75,7 @@ TEST_F(ShiftDescriptionFaultsTest, AMenusLevelNeedsNoRoomNoHeroAndNoClock)
     auto* made = create<CareLevel>("{class = 'CareLevel', name = 'selection', "
                                    "onLevelInitialized = function(self) self.isGamePlayLevel = false end}");
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getDescriptionFaults(), std::vector<std::string>());
+    EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>());
 }
 
 struct FaultCase
@@ -95,7 +95,7 @@ TEST_P(ShiftDescriptionFaultTable, IsLoggedWithTheShiftTheKeyAndTheValue)
     const FaultCase& c = GetParam();
     CareLevel* made = build(c.change);
     ASSERT_NE(made, nullptr);
-    const std::vector<std::string>& faults = made->getDescriptionFaults();
+    const std::vector<std::string>& faults = made->descriptionFaults().getAll();
     ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
     EXPECT_EQ(faults[0].rfind("shift 12 (\"ward\"): ", 0), 0u) << faults[0];
     EXPECT_NE(m_log.find("Level: " + faults[0]), std::string::npos) << m_log;
@@ -171,7 +171,7 @@ TEST_F(ShiftDescriptionFaultsTest, AnEndlessCloseDelayEndsWithTheLongestShift)
     testing::internal::CaptureStderr();
     made->updateCloseDelay();
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("closeDelay"), std::string::npos);
-    EXPECT_EQ(made->getDescriptionFaults().size(), 1u);
+    EXPECT_EQ(made->descriptionFaults().getAll().size(), 1u);
 }
 
 } // namespace

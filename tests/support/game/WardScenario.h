@@ -141,7 +141,7 @@ inline CareLevel* buildWard(Tovan2::ObjectFactory& factory, Tovan2::GameNode* pa
             desk->onLevelInitialized();
     std::string heroName;
     if (desc.readString("heroName", heroName))
-        level->setHero(level->objects().findObject(heroName));
+        level->tasks().setHero(level->objects().findObject(heroName));
     if (running)
         level->flow().shiftStartEnd();
     return level;

@@ -64,7 +64,7 @@ protected:
         ward = buildWard(*factory, root.get(), run("return wardDesc"));
         ASSERT_NE(ward, nullptr);
         ASSERT_EQ(levels->context.getCurrent(), ward);
-        ASSERT_NE(ward->getHero(), nullptr);
+        ASSERT_NE(ward->tasks().getHero(), nullptr);
     }
 
     // Frames until the condition holds; false when it does not within the limit.

@@ -102,7 +102,8 @@ protected:
     // task back.
     std::shared_ptr<Task> startSkippableStory(CareLevel* made)
     {
-        TaskSystem* tasks = made->getTaskSystem() ? made->getTaskSystem() : made->createTaskSystem();
+        TaskSystem* tasks =
+            made->tasks().getTaskSystem() ? made->tasks().getTaskSystem() : made->tasks().createTaskSystem();
         made->story().setAllowSkipStory(true);
         made->startStory();
         std::shared_ptr<TasksAnimation> animation = tasks->addAnimation("intro", false);
@@ -370,7 +371,8 @@ TEST_F(CareLevelHudTest, AStoryWithoutSkipOrWithAFirmTaskShowsNoSkipButton)
         step(1100);
         EXPECT_FALSE(made->hud().getSkipButton()->isEnabled());
         made->endStory();
-        for (const std::shared_ptr<TasksAnimation>& animation : made->getTaskSystem()->getAnimations())
+        for (const std::shared_ptr<TasksAnimation>& animation :
+             made->tasks().getTaskSystem()->getAnimations())
             animation->finish();
     }
 }
@@ -386,12 +388,12 @@ TEST_F(CareLevelHudTest, TheSkipButtonsClickCompletesTheAnimationThatRanItsTime)
     step(500);
     buttonTable.callMethodField("onClick");
     EXPECT_FALSE(task->hasEnded());
-    EXPECT_EQ(made->getTaskSystem()->getAnimations().size(), 1u);
+    EXPECT_EQ(made->tasks().getTaskSystem()->getAnimations().size(), 1u);
 
     step(600);
     buttonTable.callMethodField("onClick");
     EXPECT_TRUE(task->hasEnded());
-    EXPECT_TRUE(made->getTaskSystem()->getAnimations().empty());
+    EXPECT_TRUE(made->tasks().getTaskSystem()->getAnimations().empty());
     // Nothing left to skip: the next tick takes the button away.
     step(16);
     EXPECT_FALSE(made->hud().getSkipButton()->isEnabled());

@@ -67,14 +67,14 @@ TEST_F(RunningWardTest, AResidentFetchesDroolingPatientsOnReservedCellsOnlyOnceT
     CareLevel* level = runningShift(wardDescription(
         "grid = {class = 'Grid', gridWidth = 10, gridHeight = 10, cellWidth = 32, cellHeight = 32}", 2000));
     ASSERT_NE(level, nullptr);
-    ASSERT_NE(level->getGrid(), nullptr);
+    ASSERT_NE(level->grid().getGrid(), nullptr);
     ASSERT_NE(recordingResident(level), nullptr);
     Patient* onFreeCell = droolingPatient(level, "free", 48.0f, 48.0f);
     Patient* onReservedCell = droolingPatient(level, "reserved", 112.0f, 112.0f);
     Patient* dry = droolingPatient(level, "dry", 176.0f, 176.0f, false);
     ASSERT_TRUE(onFreeCell && onReservedCell && dry);
-    GridNodeLock reservation(level->getGrid(), GridNodeLock::RESERVING, 3, 3);
-    ASSERT_EQ(level->getGrid()->nodeAt(112.0f, 112.0f)->getReserved(), 1);
+    GridNodeLock reservation(level->grid().getGrid(), GridNodeLock::RESERVING, 3, 3);
+    ASSERT_EQ(level->grid().getGrid()->nodeAt(112.0f, 112.0f)->getReserved(), 1);
 
     // A patient lying down in "drool" is marked for the resident; the one on the reserved cell waits.
     EXPECT_TRUE(level->hasDroolPatients());

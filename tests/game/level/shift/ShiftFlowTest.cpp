@@ -534,7 +534,7 @@ TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrIts
         Object* desk = level->objects().findObject("desk");
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(desk, nullptr);
-        level->setHero(hero.get());
+        level->tasks().setHero(hero.get());
         std::vector<std::shared_ptr<WorkTask>> works;
         for (int n = 0; n < 2; ++n)
         {
@@ -553,7 +553,7 @@ TEST_F(ShiftFlowTest, ARightClickCancelSurvivesWorkObjectsThatChangeTheHeroOrIts
                          ++told;
                          if (c.dropHero)
                          {
-                             level->setHero(nullptr);
+                             level->tasks().setHero(nullptr);
                              // Out of the tree, whose reference the detach hands over, then gone.
                              Tovan2::GameTree::detach(walker);
                              walker->release();
@@ -581,7 +581,7 @@ TEST_F(ShiftFlowTest, InputReachesTheWardOnlyInAnActiveShiftWithNoDialogButHints
     ASSERT_NE(level, nullptr);
     // Without a hero nobody is directed.
     EXPECT_FALSE(level->isInputEnabled());
-    level->setHero(level->objects().findObject("hero"));
+    level->tasks().setHero(level->objects().findObject("hero"));
     // The begin card is still open.
     EXPECT_FALSE(level->isInputEnabled());
     scene->removeAllDialogs();

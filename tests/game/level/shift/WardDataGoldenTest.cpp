@@ -171,7 +171,7 @@ TEST_F(WardDataWalkGolden, TheNursesWalksSlantAndRoundTheirCorners)
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    Object* nurse = shift->getHero();
+    Object* nurse = shift->tasks().getHero();
     ASSERT_NE(nurse, nullptr);
     std::vector<Path> gridWays;
     std::vector<Tovan2::Point_t<float>> trail{{nurse->getWorldX(), nurse->getWorldY()}};

@@ -212,7 +212,7 @@ TEST_F(WardDataHiddenTest, EveryShiftHidesItsThingsOnTheScreenOffTheHudAndOffBus
                 const float y =
                     static_cast<float>(number("level:getObject('" + object + "').worldY")) + kClickDy;
                 moveTo(shift, x, y);
-                EXPECT_EQ(shift->getHoveredObject(), shift->objects().findObject(object))
+                EXPECT_EQ(shift->selection().getHoveredObject(), shift->objects().findObject(object))
                     << what << " cannot be clicked";
                 // Peeking from behind a station is fine; standing in front it would take its clicks.
                 for (const Box& station : stations)

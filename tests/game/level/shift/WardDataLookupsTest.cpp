@@ -76,7 +76,7 @@ TEST_F(WardDataLookupsTest, DesksStationsAndPeopleAreFoundByNameAndClass)
         EXPECT_TRUE(truth("level:getDesk(" + quoted + ") == nil or level:getDesk(" + quoted +
                           ") == level:getObject(" + quoted + ")"));
     }
-    EXPECT_EQ(shift->objects().findCharacter("hero"), shift->getHero());
+    EXPECT_EQ(shift->objects().findCharacter("hero"), shift->tasks().getHero());
     EXPECT_EQ(shift->objects().findCharacter("resident"), shift->getResident());
     EXPECT_TRUE(truth("level:getCharacter('hero') == hero"));
 

@@ -89,7 +89,7 @@ TEST_F(WardDataShiftTest, TheFirstShiftPlaysFromItsBeginCardToItsResults)
     ASSERT_NE(openDialog<Tovan2::Dialog>("DIALOG_SHIFTBEGIN"), nullptr);
     EXPECT_EQ(shift->score().getTargetScore(), 15);
     EXPECT_EQ(shift->score().getExpertScore(), 22);
-    ASSERT_NE(shift->getHero(), nullptr);
+    ASSERT_NE(shift->tasks().getHero(), nullptr);
     ASSERT_NE(shift->getResident(), nullptr);
     endBeginCard(shift);
     run(kPlayer);

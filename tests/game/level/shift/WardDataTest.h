@@ -233,7 +233,7 @@ protected:
     // A click where nothing of the ward is, as a running story moment hears it: the next line.
     void clickStory(CareLevel* shift)
     {
-        if (TaskSystem* tasks = shift->getTaskSystem())
+        if (TaskSystem* tasks = shift->tasks().getTaskSystem())
             tasks->offerClick();
     }
 

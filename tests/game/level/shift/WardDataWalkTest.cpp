@@ -80,7 +80,7 @@ TEST_F(WardDataWalk, TheNursesWalksRoundTheFurnitureAreSlantedAndRounded)
     EXPECT_TRUE(shipped.doRounding);
     PathSettings slantingOnly = shipped;
     slantingOnly.doRounding = false;
-    Object* nurse = shift->getHero();
+    Object* nurse = shift->tasks().getHero();
     ASSERT_NE(nurse, nullptr);
     iLevelServices* services = Tovan2::findService<iLevelServices>();
     ASSERT_NE(services, nullptr);
