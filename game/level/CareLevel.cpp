@@ -36,18 +36,6 @@ namespace
 
 constexpr const char* kHintDialog = "DIALOG_HINT";
 
-Tovan2::Scene* currentScene()
-{
-    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
-    return scenes ? scenes->currentScene() : nullptr;
-}
-
-iPlayerQueries* currentPlayer()
-{
-    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-    return player && player->hasCurrentPlayer() ? player : nullptr;
-}
-
 template <class Visit> void forEachCareCharacter(Tovan2::GameNode* node, const Visit& visit)
 {
     if (!node)
@@ -103,7 +91,7 @@ void CareLevel::set(const Tovan2::LuaVar& description)
              {GAME_LAYER, AREA_LAYER, DRAG_LAYER, GRID_LAYER, FLOATER_LAYER, BALLOON_LAYER, SHOP_LAYER})
             if (Layer* layer = layers().getLayer(index))
                 view->addNode(layer);
-    if (Tovan2::Scene* scene = currentScene())
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
     {
         Tovan2::LuaVar gui = scene->getLuaTable()["gui"];
         if (gui.isTable())
@@ -143,7 +131,7 @@ void CareLevel::applyObjectControllers(const Tovan2::LuaVar& controllers)
 {
     if (!controllers.isTable())
         return;
-    iPlayerQueries* player = currentPlayer();
+    iPlayerQueries* player = findCurrentPlayer();
     for (Tovan2::LuaTableIterator entry(controllers); !entry.atEnd(); ++entry)
     {
         auto controller = std::make_shared<ObjectController>();
@@ -264,7 +252,7 @@ bool CareLevel::isInputEnabled()
 {
     if (!tasks().getHero() || !isShiftActive() || isMiniGameOpen() || story().isInStoryMode())
         return false;
-    Tovan2::Scene* scene = currentScene();
+    Tovan2::Scene* scene = Tovan2::currentScene();
     if (!scene)
         return true;
     for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())

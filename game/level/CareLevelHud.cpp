@@ -477,23 +477,7 @@ void CareLevelHud::startStoryFade(float target, int durationMs,
 
 void CareLevelHud::showStoryBars()
 {
-    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
-    const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
-    const int barsMs = static_cast<int>(luaGlobalNumber(host, "storyBarsDuration"));
-    float width = 0.0f;
-    float height = 0.0f;
-    windowSize(width, height);
-    stopAnimations(m_storyBarTop.get());
-    stopAnimations(m_storyBarBottom.get());
-    std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Show bars");
-    startStoryFade(0.0f, static_cast<int>(fadeMs * storyFadeValue()), group);
-    if (group && m_storyBarTop && m_storyBarBottom)
-    {
-        group->add(Tovan2::ModifierLocationLine::create(
-            m_storyBarBottom.get(), 0.0f, height - m_storyBarBottom->getHeight(), barsMs, false, 3));
-        group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, m_storyBarTop->getHeight(),
-                                                        barsMs, false, 3));
-    }
+    slideStoryBars(true);
     if (Tovan2::Button* menu = getMenuButton())
         menu->setEnabled(false);
     else
@@ -501,6 +485,17 @@ void CareLevelHud::showStoryBars()
 }
 
 void CareLevelHud::hideStoryBars()
+{
+    slideStoryBars(false);
+    hideSkip();
+    hideClickToContinue();
+    if (Tovan2::Button* menu = getMenuButton())
+        menu->setEnabled(true);
+    else
+        Tovan2::logPrintf("CareLevel: no menu button to enable after the story\n");
+}
+
+void CareLevelHud::slideStoryBars(bool in)
 {
     Tovan2::LuaState* host = m_level.getLuaTable().getHost();
     const float fadeMs = luaGlobalNumber(host, "storyFadeDuration");
@@ -510,20 +505,20 @@ void CareLevelHud::hideStoryBars()
     windowSize(width, height);
     stopAnimations(m_storyBarTop.get());
     stopAnimations(m_storyBarBottom.get());
-    std::shared_ptr<Tovan2::ModifierGroup> group = newGroup("Hide bars");
-    startStoryFade(1.0f, static_cast<int>(fadeMs * (1.0f - storyFadeValue())), group);
-    if (group && m_storyBarTop && m_storyBarBottom)
-    {
-        group->add(
-            Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, height, barsMs, false, 2));
-        group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, 0.0f, barsMs, false, 2));
-    }
-    hideSkip();
-    hideClickToContinue();
-    if (Tovan2::Button* menu = getMenuButton())
-        menu->setEnabled(true);
-    else
-        Tovan2::logPrintf("CareLevel: no menu button to enable after the story\n");
+    std::shared_ptr<Tovan2::ModifierGroup> group = newGroup(in ? "Show bars" : "Hide bars");
+    // The fade runs for the part of its time it has left to go.
+    const float fadeLeft = in ? storyFadeValue() : 1.0f - storyFadeValue();
+    startStoryFade(in ? 0.0f : 1.0f, static_cast<int>(fadeMs * fadeLeft), group);
+    if (!group || !m_storyBarTop || !m_storyBarBottom)
+        return;
+    // In, each bar's inner edge meets the screen's edge; out, each bar waits just past it. The
+    // easing eases out on the way in and in on the way out.
+    const float bottomY = in ? height - m_storyBarBottom->getHeight() : height;
+    const float topY = in ? m_storyBarTop->getHeight() : 0.0f;
+    const int easing = in ? 3 : 2;
+    group->add(
+        Tovan2::ModifierLocationLine::create(m_storyBarBottom.get(), 0.0f, bottomY, barsMs, false, easing));
+    group->add(Tovan2::ModifierLocationLine::create(m_storyBarTop.get(), 0.0f, topY, barsMs, false, easing));
 }
 
 void CareLevelHud::showSkip()

@@ -74,6 +74,8 @@ private:
     void findControls(Tovan2::GameNode* root);
     void showShiftIndicator();
     void createStoryElements();
+    // Both bars slide in or out, with the story fade, in one animation group.
+    void slideStoryBars(bool in);
     void startStoryFade(float target, int durationMs, const std::shared_ptr<Tovan2::ModifierGroup>& group);
 
     CareLevel& m_level;

@@ -63,12 +63,6 @@ constexpr int kWalkTrophy = 8;
 constexpr int kMentorPatients = 4;
 constexpr const char* kHeartFloaterImage = "HEALTH_ADD_FLOATER:icons";
 
-iPlayerQueries* currentPlayer()
-{
-    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-    return player && player->hasCurrentPlayer() ? player : nullptr;
-}
-
 bool isShiftNumber(int value)
 {
     return value >= 1 && value <= Player::SHIFT_COUNT;
@@ -101,7 +95,7 @@ void CareLevel::computeTargets(const Tovan2::LuaVar& description)
 {
     int target = 0;
     int expert = 0;
-    if (iPlayerQueries* player = currentPlayer())
+    if (iPlayerQueries* player = findCurrentPlayer())
     {
         Tovan2::LuaVar forShift =
             description["targetScores"].value().getAt(player->getRoomId()).getAt(player->getShiftId());
@@ -131,8 +125,7 @@ void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden
     // The count floats where it was earned on the screen, in the current scene; without its heart
     // image the count still shows.
     const std::string count = std::to_string(hearts);
-    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
-    Tovan2::Scene* scene = scenes ? scenes->currentScene() : nullptr;
+    Tovan2::Scene* scene = Tovan2::currentScene();
     if (!scene)
     {
         Tovan2::logPrintf("CareLevel: no current scene; the count of %d hearts does not float\n", hearts);
@@ -253,7 +246,7 @@ Tovan2::Sprite* CareLevel::findScoreBar() const
 void CareLevel::incPatientsHelped()
 {
     const int helped = m_score.incPatientsHelped();
-    iPlayerQueries* player = currentPlayer();
+    iPlayerQueries* player = findCurrentPlayer();
     if (helped == kMentorPatients && player && player->getRoomId() == 1 && player->getShiftId() == 1)
         if (TaskSystem* taskSystem = tasks().getTaskSystem())
             taskSystem->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");

@@ -34,18 +34,6 @@ constexpr const char* kShiftBeginDialog = "DIALOG_SHIFTBEGIN";
 constexpr const char* kShiftEndDialog = "DIALOG_SHIFTEND";
 constexpr const char* kUnlockDialog = "DIALOG_UNLOCKED";
 
-Tovan2::Scene* currentScene()
-{
-    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
-    return scenes ? scenes->currentScene() : nullptr;
-}
-
-iPlayerQueries* currentPlayer()
-{
-    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
-    return player && player->hasCurrentPlayer() ? player : nullptr;
-}
-
 // Every open card of these names leaves the current scene. The list is copied first: a card's
 // hide may open or remove dialogs.
 void removeShiftCards(Tovan2::Scene* scene)
@@ -73,7 +61,7 @@ void hideLeavingCard(Tovan2::Dialog* dialog)
         table.callMethodField("hide");
         return;
     }
-    if (Tovan2::Scene* scene = currentScene())
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
     {
         scene->removeDialog(dialog);
         return;
@@ -153,7 +141,7 @@ void ShiftFlow::shiftStart()
 
 void ShiftFlow::onShiftStartBegin()
 {
-    if (Tovan2::Scene* scene = currentScene())
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
     {
         removeShiftCards(scene);
         if (Tovan2::Dialog* card = scene->getDialog(kShiftBeginDialog))
@@ -207,7 +195,7 @@ void ShiftFlow::onShiftFinish()
         return;
     }
     m_resultsWritten = true;
-    Tovan2::Scene* scene = currentScene();
+    Tovan2::Scene* scene = Tovan2::currentScene();
     removeShiftCards(scene);
     m_level.sounds().stopAmbientLoop(true);
     const int mastered = m_level.countMasteredMiniGames();
@@ -240,7 +228,7 @@ void ShiftFlow::showUnlockOrContinue()
         return;
     }
     m_continueAsked = true;
-    iPlayerQueries* player = currentPlayer();
+    iPlayerQueries* player = findCurrentPlayer();
     int room = player ? player->getRoomId() : 1;
     int shift = (player ? player->getShiftId() : 0) + 1;
     if (shift > kLastShift)
@@ -279,7 +267,7 @@ void ShiftFlow::showUnlockOrContinue()
 
 bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
 {
-    Tovan2::Scene* scene = currentScene();
+    Tovan2::Scene* scene = Tovan2::currentScene();
     Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
     Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;
     Tovan2::LuaState* host = m_level.getLuaTable().getHost();
@@ -318,13 +306,13 @@ void ShiftFlow::levelEndContinue()
     m_continued = true;
     // The record takes the elapsed time as it is submitted.
     m_level.record().submit();
-    iPlayerQueries* player = currentPlayer();
+    iPlayerQueries* player = findCurrentPlayer();
     if (m_level.isGamePlayLevel() && player && player->getShiftId() < kLastShift)
     {
         exitLevel();
         return;
     }
-    if (Tovan2::Scene* scene = currentScene())
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
         scene->onCommand("next_level", &m_level);
 }
 
@@ -379,7 +367,7 @@ void ShiftFlow::exitLevel()
         Tovan2::logPrintf("CareLevel: no shop could be built; the ward is left without one\n");
         return;
     }
-    Tovan2::Scene* scene = currentScene();
+    Tovan2::Scene* scene = Tovan2::currentScene();
     if (auto* shop = dynamic_cast<iShopScreen*>(m_shopLevel.get()))
         if (scene && scene->getLuaTable()["returnToSelection"].value().toBool())
             shop->setDoneCommand("map");

@@ -3,6 +3,8 @@
 // played and the difficulty.
 // The player profile answers through this service; without one installed there is no current
 // player.
+#include "engine/core/context/Services.h"
+
 #include <string>
 
 class iPlayerQueries
@@ -23,3 +25,10 @@ public:
     // "level" followed by the number of the player's current level.
     virtual std::string getLevelName() const = 0;
 };
+
+// The installed queries while a player is chosen; null with no service or no current player.
+inline iPlayerQueries* findCurrentPlayer()
+{
+    iPlayerQueries* player = Tovan2::findService<iPlayerQueries>();
+    return player && player->hasCurrentPlayer() ? player : nullptr;
+}

@@ -2,6 +2,7 @@
 
 #include "engine/core/context/Services.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/describe/NodeAnimation.h"
 #include "engine/scene/modifiers/kinds/ModifierDelay.h"
@@ -88,6 +89,12 @@ iSceneContext& getSceneContext()
     static iSceneContext defaults;
     auto* context = findService<iSceneContext>();
     return context ? *context : defaults;
+}
+
+Scene* currentScene()
+{
+    SceneManager* scenes = getSceneContext().getSceneManager();
+    return scenes ? scenes->currentScene() : nullptr;
 }
 
 } // namespace Tovan2

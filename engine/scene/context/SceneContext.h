@@ -17,6 +17,7 @@ class iAnimationGroupHost;
 class MessageSender;
 class PropertyNode;
 class Renderer;
+class Scene;
 class SceneManager;
 
 class iSceneContext : public iEngineContext
@@ -81,5 +82,8 @@ public:
 // The installed scene context (a service, installed beside the engine context), otherwise a context
 // with the defaults; never null.
 iSceneContext& getSceneContext();
+
+// The scene manager's current scene; null with no manager or no scene shown.
+Scene* currentScene();
 
 } // namespace Tovan2

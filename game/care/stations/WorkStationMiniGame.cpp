@@ -21,12 +21,6 @@
 namespace
 {
 
-Tovan2::Scene* currentScene()
-{
-    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
-    return scenes ? scenes->currentScene() : nullptr;
-}
-
 // The level script's answer for the minigame, truncated; 0 without a level or an answer.
 int askMiniGameLevel(const std::string& name)
 {
@@ -53,7 +47,7 @@ void copyLevelEntry(const Tovan2::LuaVar& list, int level, Tovan2::LuaVar& confi
 
 void WorkStation::openMiniGame(const std::string& name)
 {
-    Tovan2::Scene* scene = currentScene();
+    Tovan2::Scene* scene = Tovan2::currentScene();
     if (!scene)
     {
         Tovan2::logPrintf("WorkStation %s: no scene to open the minigame \"%s\" in\n", getName().c_str(),
@@ -126,7 +120,7 @@ void WorkStation::releaseMiniGame()
     // A minigame still open plays for nobody now: it ends as failed and pays nothing.
     if (miniGame && !miniGame->isFinished())
         miniGame->abandon();
-    if (Tovan2::Scene* scene = currentScene())
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
         scene->removeDialog(dialog.get());
     dialog->setObsolete(true);
 }

@@ -27,8 +27,7 @@ CareLevel* currentCareLevel()
 
 Tovan2::Scene* currentScene()
 {
-    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
-    return scenes ? scenes->currentScene() : nullptr;
+    return Tovan2::currentScene();
 }
 
 std::shared_ptr<Tovan2::ModifierGroup> newSceneGroup()
