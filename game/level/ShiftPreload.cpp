@@ -110,7 +110,7 @@ void ShiftPreload::queueSection(Tovan2::ResourceManagerBase& manager, const std:
 
 void ShiftPreload::tick()
 {
-    // Only the completion queue's own lock: the member mutex could wait for a decode in progress.
+    // Only the completion queue's own lock: nothing here needs the manager's member mutex.
     if (m_sections.empty())
         return;
     if (Tovan2::ResourceManagerBase* manager = resources())
