@@ -17,6 +17,7 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/CurrentLevel.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/View.h"
 #include "game/world/areas/Area.h"
 #include "game/world/events/Event.h"
@@ -30,21 +31,6 @@ namespace
 constexpr float kPulseLowAlpha = 0.0f;
 constexpr float kPulseHighAlpha = 175.0f / 255.0f;
 constexpr int kPulseChangeMs = 300;
-
-Tovan2::ObjectFactory* objectFactory()
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
-// The node the factory makes from the description, or none (without a factory too).
-Tovan2::SmartPtr<Tovan2::FactoryNode> createFromDescription(const Tovan2::LuaVar& description)
-{
-    Tovan2::ObjectFactory* factory = objectFactory();
-    if (!factory || !description.isTable())
-        return nullptr;
-    return factory->createFromLua(description);
-}
 
 void setGlobal(Tovan2::LuaVar& anyTable, const char* name, Tovan2::LuaObject* object)
 {
@@ -149,7 +135,7 @@ std::shared_ptr<Tovan2::ModifierBlink> Level::createHighlightPulse()
 
 std::shared_ptr<Event> Level::createEvent(const Tovan2::LuaVar& description)
 {
-    Tovan2::ObjectFactory* factory = objectFactory();
+    Tovan2::ObjectFactory* factory = findObjectFactory();
     std::shared_ptr<Tovan2::BaseObject> made = factory ? factory->createObjectFromLua(description) : nullptr;
     m_event = std::dynamic_pointer_cast<Event>(made);
     if (made && !m_event)

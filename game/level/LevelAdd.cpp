@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/world/objects/Object.h"
@@ -14,15 +15,6 @@
 
 namespace
 {
-
-Tovan2::SmartPtr<Tovan2::FactoryNode> createNode(const Tovan2::LuaVar& description)
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    if (!factory || !description.isTable())
-        return nullptr;
-    return factory->createFromLua(description);
-}
 
 // A table whose "class" is a text: one buildable description.
 bool isClassDescription(const Tovan2::LuaVar& value)
@@ -107,7 +99,7 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     }
     Tovan2::SmartPtr<SpriteExt> sprite;
     {
-        Tovan2::SmartPtr<Tovan2::FactoryNode> made = createNode(chosen);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(chosen);
         sprite = dynamic_cast<SpriteExt*>(made.get());
     }
     if (!sprite)

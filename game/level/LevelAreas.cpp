@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/LevelDescriptionFaults.h"
 #include "game/level/LevelValueText.h"
 #include "game/world/areas/Area.h"
@@ -26,15 +27,6 @@ bool isFinite(const Tovan2::Rectangle_t<float>& rect)
 {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
            std::isfinite(rect.height);
-}
-
-Tovan2::SmartPtr<Tovan2::FactoryNode> createNode(const Tovan2::LuaVar& description)
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    if (!factory || !description.isTable())
-        return nullptr;
-    return factory->createFromLua(description);
 }
 
 } // namespace
@@ -82,7 +74,7 @@ void LevelAreas::linkAreasToGrid()
 
 Area* LevelAreas::createArea(const Tovan2::LuaVar& description)
 {
-    Tovan2::SmartPtr<Tovan2::FactoryNode> made = createNode(description);
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(description);
     Tovan2::SmartPtr<Area> area(dynamic_cast<Area*>(made.get()));
     if (!area)
     {

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelAreas.h"
 #include "game/level/LevelDescriptionFaults.h"
@@ -75,10 +76,7 @@ Grid* LevelGrid::createGrid(const Tovan2::LuaVar& description)
         widenTo(table, "gridHeight", static_cast<int>(rows.size()));
     }
 
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    Tovan2::SmartPtr<Tovan2::FactoryNode> made =
-        factory && description.isTable() ? factory->createFromLua(description) : nullptr;
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(description);
     m_grid = dynamic_cast<Grid*>(made.get());
     if (!m_grid)
     {

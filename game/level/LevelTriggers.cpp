@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelLayers.h"
 #include "game/world/events/TriggerSystem.h"
@@ -26,10 +27,7 @@ TriggerSystem* LevelTriggers::createTriggerSystem(const Tovan2::LuaVar& descript
         m_triggerSystem->setObsolete(true);
         m_triggerSystem = nullptr;
     }
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    Tovan2::SmartPtr<Tovan2::FactoryNode> made =
-        factory && description.isTable() ? factory->createFromLua(description) : nullptr;
+    Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(description);
     m_triggerSystem = dynamic_cast<TriggerSystem*>(made.get());
     if (!m_triggerSystem)
     {
