@@ -146,8 +146,9 @@ bool ResourceManagerBase::loadSectionNow(const std::string& name)
         return false;
     if (isSectionLoaded(*section))
         return true;
-    // Loaded here: the loader's resource first, as it may share a decoder with one of these.
-    waitUntilHandEmpty();
+    // The section's resource in the loader's hands is let finish: it is loaded once, by the loader.
+    if (holdsResourceInHand(*section))
+        waitUntilHandEmpty();
     section->prepare(this);
     const bool onLoaderThread = isCurrentThread();
     for (const auto& entry : section->getResources())
@@ -374,12 +375,10 @@ ResourcePtr ResourceManagerBase::findResource(const std::string& name, const std
     const bool onLoaderThread = isCurrentThread();
     // The resource in hand is the loader's until its load ends.
     waitUntilNotInHand(resource.get());
+    // Loaded here, beside the loader's resource if there is one: a decoder they share is used
+    // under its own lock.
     if (!resource->isLoaded())
-    {
-        // Loaded here after the loader's resource, which may share its decoder.
-        waitUntilHandEmpty();
         loadResource(name, resource, onLoaderThread);
-    }
     else if (!onLoaderThread && !resource->hasError())
         resource->complete(this);
     return resource->hasError() ? ResourcePtr() : resource;

@@ -8,9 +8,11 @@
 // Every public operation takes the member mutex (recursive). The loader thread holds it only to
 // pick the next resource and marks that resource as in hand; the load itself (the decode) runs
 // outside it, so a lookup of any other resource does not wait for the decode. A caller that needs
-// the resource in hand waits for that one load; one that loads a resource itself waits for it too
-// (two resources may share a decoder), as does releasing the section it belongs to. The loader
-// never takes the member mutex while a resource is in hand, so these waits cannot close a cycle.
+// the resource in hand waits for that one load, as does releasing (or loading now) the section it
+// belongs to. A caller that loads another resource on demand does not wait: its load runs beside
+// the loader's, and a decoder the two share (shareLoader) is used under its own lock. No load
+// calls the manager but for shareLoader, which takes only the loaders' mutex; so the loader never
+// takes the member mutex while a resource is in hand, and these waits cannot close a cycle.
 //
 // What a resource needs the main thread for (its textures) is done by the main thread's
 // isLoadingDone calls, a few resources a call within a time budget, so that a section that has
@@ -132,7 +134,8 @@ public:
         return std::dynamic_pointer_cast<T>(getResource(name, sectionName));
     }
 
-    // The live loader of the same file when there is one; otherwise the loader, now listed.
+    // The live loader of the same file when there is one; otherwise the loader, now listed. Loads
+    // call it on any thread: it takes only the loaders' own mutex.
     std::shared_ptr<Loader> shareLoader(const std::shared_ptr<Loader>& loader);
 
     // One loader pass on the calling thread: loads the next unloaded resource of the first
@@ -202,7 +205,7 @@ private:
     void ensureLoaderRunning(const std::string& sectionName);
     void removePending(const std::string& name);
     ResourceSectionPtr lookupSection(const std::string& name) const;
-    // Under the member mutex, with nothing in hand: load and, off the loader thread, complete; the
+    // Under the member mutex, the resource not in hand: load and, off the loader thread, complete; the
     // failure is logged and kept for the report. prefetched: loaded for a prefetched section, whose
     // completion nobody waits for.
     void loadResource(const std::string& name, const ResourcePtr& resource, bool onLoaderThread,

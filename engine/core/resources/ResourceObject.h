@@ -8,7 +8,9 @@
 // replaces the previous one); on failure setError with the fitting code; markLoaded in every case.
 // load may run on the resource loader thread: it reads through readFileToBuffer and makes no
 // graphics call. What needs the main thread (textures) happens in complete, which the manager
-// calls there before it hands the resource out.
+// calls there before it hands the resource out. Two loads may run at once (the loader thread's
+// and one on demand on a caller's thread): a load calls the manager for nothing but
+// shareLoader, and uses what it shares with other loads (a shared decoder) under its lock.
 #include "engine/core/containers/MemoryBuffer.h"
 #include "engine/core/files/DataFile.h"
 #include "engine/core/object/BaseObject.h"

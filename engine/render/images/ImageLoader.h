@@ -3,7 +3,8 @@
 // The picture is read through readDataFile (readFileToBuffer with a size limit) with the loader's
 // file mode (data folder, data archive, plain or scrambled) unless the caller hands it over in
 // memory. It is decoded once, in full, and kept until close, so that many frames can be copied out of it and
-// resources naming the same file can share one loader (through the resource manager).
+// resources naming the same file can share one loader (through the resource manager), each
+// using it under its lock.
 //
 // Input is untrusted: sizes are checked before anything is allocated, and every decoding error
 // ends in a false result, never in a crash or an exit.

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace Tovan2
 {
@@ -261,7 +262,13 @@ void ResourceImage::load(ResourceManagerBase* manager)
     if (anyLockedDataValid())
         return;
     dropStaged();
-    const int error = cutFrames(manager);
+    openLoader(manager);
+    int error = ERROR_NONE;
+    {
+        // Another picture of the file may be loading through the same loader on another thread.
+        const std::unique_lock<std::mutex> use = m_loader->lockForUse();
+        error = cutFrames(manager);
+    }
     if (error != ERROR_NONE)
     {
         setError(error);
@@ -273,7 +280,6 @@ void ResourceImage::load(ResourceManagerBase* manager)
 
 int ResourceImage::cutFrames(ResourceManagerBase* manager)
 {
-    openLoader(manager);
     if (!m_definitionFile.empty())
         return ERROR_PREREQUISITES;
     const std::string loadName = getLoadName();

@@ -98,7 +98,8 @@ private:
     };
 
     bool anyLockedDataValid() const;
-    // The frame cutting; an error code, ERROR_NONE on success.
+    // The frame cutting through the open loader, whose lock the caller holds; an error code,
+    // ERROR_NONE on success.
     int cutFrames(ResourceManagerBase* manager);
     int applySeparateMask(ResourceManagerBase* manager, bool pad);
     void applyCounts(bool hasColumns, int columns, bool hasFrames, int frames, bool hasRows, int rows);

@@ -165,11 +165,10 @@ int ParticleDevice::createTexture(std::unique_ptr<pk::iKitTexture>& out, const p
     const int w = bitmap.width, h = bitmap.height;
     if (!bitmap.pixels || w <= 0 || h <= 0 || w + 2 > ATLAS_SIDE || h + 2 > ATLAS_SIDE)
         return 0;
-    std::shared_ptr<ImageFrame> frame;
-    {
-        std::lock_guard<std::mutex> lock(m_atlasMutex);
-        frame = place(w, h);
-    }
+    // Held through the write as well: two files may load at once (the loader thread's and one on
+    // demand), and the atlas they write into is one texture with one lock count.
+    std::unique_lock<std::mutex> lock(m_atlasMutex);
+    std::shared_ptr<ImageFrame> frame = place(w, h);
     if (!frame)
         return 0;
 
@@ -178,6 +177,7 @@ int ParticleDevice::createTexture(std::unique_ptr<pk::iKitTexture>& out, const p
     // A texture whose pixels cannot be written would draw whatever the atlas held there.
     if (!imageData.lock(Lockable::LOCK_READ | Lockable::LOCK_WRITE))
     {
+        lock.unlock();
         releaseFrame(frame);
         return 0;
     }
@@ -193,6 +193,7 @@ int ParticleDevice::createTexture(std::unique_ptr<pk::iKitTexture>& out, const p
     extendBorder(imageData, r.y, r.x, w, h);
     bleedColors(imageData, r.y, r.x, w, h);
     imageData.unlock();
+    lock.unlock();
     out = std::make_unique<ParticleImageData>(frame, sharedAs<ParticleDevice>());
     return 1;
 }

@@ -1,7 +1,8 @@
 // The resource the loader thread has in hand: its load runs outside the manager's member mutex, so
-// callers wanting other resources go on, while callers wanting that one (or loading one themselves,
-// or releasing its section) get it whole. The load is held on a gate the test opens, so every step
-// is ordered by the test, not by timing. These tests also run in the ThreadSanitizer build.
+// callers wanting other resources go on (loading them on demand beside it, through a decoder they
+// share under its lock), while callers wanting that one (or releasing its section) get it whole.
+// The load is held on a gate the test opens, so every step is ordered by the test, not by timing.
+// These tests also run in the ThreadSanitizer build.
 #include "engine/core/resources/ResourceManagerBase.h"
 
 #include "tests/core/resources/ResourceTestSupport.h"
@@ -15,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -193,41 +196,198 @@ TEST(ResourceInHand, OtherResourcesAndTheQueueAreServedWhileItLoads)
     }
 }
 
-// The resource in hand is waited for; one still queued behind it is loaded by the caller once the
-// loader's load has ended (they could share a decoder). Either way each is loaded exactly once.
-TEST(ResourceInHand, ALookupOfItOrOfOneQueuedGetsItLoadedOnce)
+// The resource in hand is waited for and handed out whole; it is loaded exactly once.
+TEST(ResourceInHand, ALookupOfItGetsItLoadedOnce)
 {
-    struct Case
+    for (const bool bySection : {true, false})
     {
-        const char* lookup;
-        bool bySection;
-    };
-    for (const Case& c :
-         {Case{"gated", true}, Case{"gated", false}, Case{"queued", true}, Case{"queued", false}})
-    {
-        const std::string label = std::string(c.lookup) + (c.bySection ? " in art" : "");
         Fixture f;
         ASSERT_TRUE(f.manager.loadSection("art", true));
         f.gate.waitUntilEntered();
         std::thread opener = openWhenACallerWaits(f.manager, f.gate);
 
         const std::shared_ptr<Tovan2::BaseObject> content =
-            c.bySection ? f.manager.getResource(c.lookup, "art") : f.manager.getResource(c.lookup);
+            bySection ? f.manager.getResource("gated", "art") : f.manager.getResource("gated");
         opener.join();
 
-        const std::shared_ptr<CountingResource> wanted =
-            std::string(c.lookup) == "gated" ? std::shared_ptr<CountingResource>(f.gated) : f.queued;
-        ASSERT_EQ(content, wanted) << label;
-        EXPECT_TRUE(wanted->isLoaded()) << label;
-        EXPECT_GE(wanted->completions, 1) << "handed out before completion; " << label;
-        EXPECT_EQ(f.gated->loads, 1) << label;
+        ASSERT_EQ(content, f.gated) << bySection;
+        EXPECT_TRUE(f.gated->isLoaded()) << bySection;
+        EXPECT_GE(f.gated->completions, 1) << "handed out before completion; " << bySection;
+        EXPECT_EQ(f.gated->loads, 1) << bySection;
 
+        f.manager.finishLoading();
+        EXPECT_EQ(f.gated->loads, 1) << bySection;
+        EXPECT_EQ(f.queued->loads, 1) << bySection;
+        EXPECT_EQ(f.manager.getFinishedWeight(), 2) << bySection;
+        EXPECT_FALSE(f.watchdog.fired()) << bySection;
+    }
+}
+
+// Another resource is loaded on demand while the loader is still held inside its load: one queued
+// behind it, one of an on-demand section, or a whole other section loaded now. Nothing waits for
+// the load in hand, and afterwards every resource has been loaded exactly once.
+TEST(ResourceInHand, AnOnDemandLoadOfAnotherResourceDoesNotWaitForIt)
+{
+    enum class Ask
+    {
+        QueuedInSection,
+        QueuedByName,
+        OnDemandSection,
+        SectionNow,
+    };
+    for (const Ask ask : {Ask::QueuedInSection, Ask::QueuedByName, Ask::OnDemandSection, Ask::SectionNow})
+    {
+        const int label = static_cast<int>(ask);
+        Fixture f;
+        auto later = makeSection("later", true);
+        auto late = addCounting(*later, "late");
+        f.manager.addSection(later);
+        auto other = makeSection("other");
+        auto first = addCounting(*other, "first");
+        auto second = addCounting(*other, "second");
+        f.manager.addSection(other);
+        ASSERT_TRUE(f.manager.loadSection("art", true));
+        f.gate.waitUntilEntered();
+
+        std::vector<std::shared_ptr<CountingResource>> wanted;
+        switch (ask)
+        {
+        case Ask::QueuedInSection:
+            EXPECT_EQ(f.manager.getResource("queued", "art"), f.queued);
+            wanted = {f.queued};
+            break;
+        case Ask::QueuedByName:
+            EXPECT_EQ(f.manager.getResource("queued"), f.queued);
+            wanted = {f.queued};
+            break;
+        case Ask::OnDemandSection:
+            EXPECT_EQ(f.manager.getResource("late"), late);
+            wanted = {late};
+            break;
+        case Ask::SectionNow:
+            EXPECT_TRUE(f.manager.loadSectionNow("other"));
+            wanted = {first, second};
+            break;
+        }
+        // The gate is still shut: had the caller waited for the load in hand, the watchdog would
+        // have opened it.
+        EXPECT_FALSE(f.watchdog.fired()) << "an on-demand load waited for the resource in hand; " << label;
+        EXPECT_EQ(f.gated->loads, 0) << label;
+        for (const auto& resource : wanted)
+        {
+            EXPECT_TRUE(resource->isLoaded()) << label;
+            EXPECT_EQ(resource->loads, 1) << label;
+            EXPECT_EQ(resource->completions, 1) << "handed out before completion; " << label;
+        }
+
+        f.gate.open();
         f.manager.finishLoading();
         EXPECT_EQ(f.gated->loads, 1) << label;
         EXPECT_EQ(f.queued->loads, 1) << label;
+        EXPECT_EQ(f.gated->completions, 1) << label;
         EXPECT_EQ(f.manager.getFinishedWeight(), 2) << label;
-        EXPECT_FALSE(f.watchdog.fired()) << label;
+        for (const auto& resource : wanted)
+            EXPECT_EQ(resource->loads, 1) << label;
     }
+}
+
+// A decoder of one file: it decodes once and keeps the result. Not safe to use from two threads at
+// once; its users take its lock.
+class SheetDecoder : public Tovan2::Loader
+{
+public:
+    explicit SheetDecoder(std::string file) : m_file(std::move(file)) {}
+    bool open() override { return true; }
+    bool decode() override
+    {
+        if (pixels.empty())
+        {
+            ++decodes;
+            pixels.assign(64, 0x5A);
+        }
+        return true;
+    }
+    bool close() override
+    {
+        pixels.clear();
+        return true;
+    }
+    bool isSameFile(const Tovan2::Loader& other) const override
+    {
+        const auto* sheet = dynamic_cast<const SheetDecoder*>(&other);
+        return sheet && sheet->m_file == m_file;
+    }
+
+    int decodes = 0;
+    std::vector<unsigned char> pixels;
+
+private:
+    std::string m_file;
+};
+
+// A picture of a sheet: it shares the sheet's decoder through the manager (from when its section
+// is queued) and copies its pixels under the decoder's lock, optionally waiting at a gate there.
+class SheetPicture : public CountingResource
+{
+public:
+    explicit SheetPicture(Gate* gate) : m_gate(gate) {}
+    void prepare(ResourceManagerBase* manager) override { share(manager); }
+    void load(ResourceManagerBase* manager) override
+    {
+        share(manager);
+        {
+            const std::unique_lock<std::mutex> use = decoder->lockForUse();
+            if (m_gate)
+                m_gate->pass();
+            decoder->decode();
+            copied = decoder->pixels;
+        }
+        CountingResource::load(manager);
+    }
+
+    std::shared_ptr<SheetDecoder> decoder;
+    std::vector<unsigned char> copied;
+
+private:
+    void share(ResourceManagerBase* manager)
+    {
+        if (!decoder)
+            decoder = std::make_shared<SheetDecoder>("sheet");
+        decoder = std::dynamic_pointer_cast<SheetDecoder>(manager->shareLoader(decoder));
+    }
+
+    Gate* m_gate;
+};
+
+// A picture sharing its decoder with the one in hand is loaded on demand while that load holds the
+// decoder: the caller waits for the decoder only, and the sheet is decoded once for both.
+TEST(ResourceInHand, AnOnDemandLoadSharingItsDecoderGetsTheOneDecode)
+{
+    Gate gate;
+    Watchdog watchdog(gate);
+    ResourceManagerBase manager(nullptr, nullptr);
+    auto section = makeSection("sheet");
+    auto held = std::make_shared<SheetPicture>(&gate);
+    auto twin = std::make_shared<SheetPicture>(nullptr);
+    section->store("held", held);
+    section->store("twin", twin);
+    manager.addSection(section);
+    ASSERT_TRUE(manager.loadSection("sheet", true));
+    ASSERT_EQ(held->decoder, twin->decoder);
+    gate.waitUntilEntered();
+    std::thread opener = openWhenACallerWaits(manager, gate);
+
+    EXPECT_EQ(manager.getResource("twin", "sheet"), twin);
+    opener.join();
+    manager.finishLoading();
+
+    EXPECT_FALSE(watchdog.fired());
+    EXPECT_EQ(held->loads, 1);
+    EXPECT_EQ(twin->loads, 1);
+    const std::unique_lock<std::mutex> use = twin->decoder->lockForUse();
+    EXPECT_EQ(twin->decoder->decodes, 1);
+    EXPECT_EQ(held->copied, std::vector<unsigned char>(64, 0x5A));
+    EXPECT_EQ(twin->copied, held->copied);
 }
 
 // Releasing (or forgetting) the section lets the load in hand end, then unloads it with the rest:

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -68,6 +69,56 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
             ASSERT_NE(twin, nullptr);
             EXPECT_EQ(twin->getImage()->getFirstFrame()->getPixelRect().width, 32);
         }
+    }
+}
+
+// Pictures of one file asked for on demand while the loader loads the section's pictures of it:
+// the caller does not wait for the loader's picture, the two share one decoder (each under its
+// lock), and both get the file's pixels.
+TEST(ThreadedImageLoading, PicturesOfOneFileLoadOnDemandBesideTheLoadersPicture)
+{
+    testsupport::TempFolder folder;
+    testsupport::CurrentFolder current(folder.path());
+    drawingtest::DrawingSetup setup;
+    const int count = 16, side = 128;
+    auto section = std::make_shared<Tovan2::ResourceSection>("art");
+    auto twins = std::make_shared<Tovan2::ResourceSection>("twins");
+    twins->setOnDemand(true);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto pixels = picturetest::patternPixels(side, side, [i](int, int) { return 100 + i; });
+        const std::string name = "sheet" + std::to_string(i) + ".png";
+        filestest::writeBytes(folder / name, picturetest::pngFromArgb(side, side, pixels));
+        section->store("a" + std::to_string(i),
+                       std::make_shared<ResourceImage>(&setup.renderer, name, "", 2, 0));
+        twins->store("b" + std::to_string(i),
+                     std::make_shared<ResourceImage>(&setup.renderer, name, "", 1, 0));
+    }
+    ResourceManagerBase manager(nullptr, nullptr);
+    manager.addSection(section);
+    manager.addSection(twins);
+    ASSERT_TRUE(manager.loadSection("art", true));
+
+    // In the loader's order, so that a twin is often asked for while its file is in the loader's hands.
+    std::vector<std::shared_ptr<ResourceImage>> onDemand;
+    for (int i = 0; i < count; ++i)
+        onDemand.push_back(
+            std::dynamic_pointer_cast<ResourceImage>(manager.findResource("b" + std::to_string(i))));
+    manager.finishLoading();
+
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_NE(onDemand[size_t(i)], nullptr) << i;
+        auto loaded = std::dynamic_pointer_cast<ResourceImage>(manager.findResource("a" + std::to_string(i)));
+        ASSERT_NE(loaded, nullptr) << i;
+        ASSERT_EQ(loaded->getImage()->getFrameCount(), 2) << i;
+        const auto& whole = onDemand[size_t(i)]->getImage()->getFirstFrame();
+        const auto& lower = loaded->getImage()->getFrame(1);
+        ASSERT_EQ(whole->getPixelRect().height, side) << i;
+        ASSERT_EQ(lower->getPixelRect().height, side / 2) << i;
+        EXPECT_EQ(*whole->getPixelAddress(3, 2) >> 24, uint32_t(100 + i)) << i;
+        EXPECT_EQ(*whole->getPixelAddress(3, side / 2 + 2), *lower->getPixelAddress(3, 2)) << i;
+        EXPECT_NE(*whole->getPixelAddress(3, 2), *lower->getPixelAddress(3, 2)) << i;
     }
 }
 
