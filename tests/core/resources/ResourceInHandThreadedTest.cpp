@@ -373,7 +373,6 @@ TEST(ResourceInHand, AnOnDemandLoadSharingItsDecoderGetsTheOneDecode)
     section->store("twin", twin);
     manager.addSection(section);
     ASSERT_TRUE(manager.loadSection("sheet", true));
-    ASSERT_EQ(held->decoder, twin->decoder);
     gate.waitUntilEntered();
     std::thread opener = openWhenACallerWaits(manager, gate);
 
@@ -384,6 +383,7 @@ TEST(ResourceInHand, AnOnDemandLoadSharingItsDecoderGetsTheOneDecode)
     EXPECT_FALSE(watchdog.fired());
     EXPECT_EQ(held->loads, 1);
     EXPECT_EQ(twin->loads, 1);
+    ASSERT_EQ(held->decoder, twin->decoder);
     const std::unique_lock<std::mutex> use = twin->decoder->lockForUse();
     EXPECT_EQ(twin->decoder->decodes, 1);
     EXPECT_EQ(held->copied, std::vector<unsigned char>(64, 0x5A));
