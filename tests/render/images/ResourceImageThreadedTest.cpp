@@ -3,6 +3,7 @@
 
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
+#include "engine/render/images/ImageLoader.h"
 #include "engine/render/images/ResourceImage.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/render/renderer/DrawingSetup.h"
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <thread>
-#include <vector>
 
 namespace
 {
@@ -72,53 +75,120 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
     }
 }
 
-// Pictures of one file asked for on demand while the loader loads the section's pictures of it:
-// the caller does not wait for the loader's picture, the two share one decoder (each under its
-// lock), and both get the file's pixels.
-TEST(ThreadedImageLoading, PicturesOfOneFileLoadOnDemandBesideTheLoadersPicture)
+// Where the first decode stops until the test lets it go on; after a minute it goes on by itself,
+// so that a caller that never lets it go fails the test instead of hanging it.
+class Gate
+{
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_open = true;
+        }
+        m_signal.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_entered = true;
+        m_signal.notify_all();
+        if (!m_signal.wait_for(guard, std::chrono::seconds(60), [this] { return m_open; }))
+            m_timedOut = true;
+    }
+    void waitUntilEntered()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_signal.wait(guard, [this] { return m_entered; });
+    }
+    bool timedOut()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_timedOut;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_signal;
+    bool m_open = false;
+    bool m_entered = false;
+    bool m_timedOut = false;
+};
+
+// The picture's decoder, held at the gate inside its decode.
+class GatedImageLoader : public Tovan2::ImageLoader
+{
+public:
+    GatedImageLoader(const std::string& file, uint32_t mode, Gate& gate)
+        : ImageLoader(file, mode), m_gate(gate)
+    {
+    }
+    bool decode() override
+    {
+        m_gate.pass();
+        return ImageLoader::decode();
+    }
+
+private:
+    Gate& m_gate;
+};
+
+// A picture asked for on demand while the loader is inside the decode of another picture of its
+// file: the two share the decoder, the caller waits for that decoder's lock, and both pictures get
+// the file's pixels.
+TEST(ThreadedImageLoading, APictureSharingTheDecoderInUseLoadsOnDemandAfterTheDecode)
 {
     testsupport::TempFolder folder;
     testsupport::CurrentFolder current(folder.path());
     drawingtest::DrawingSetup setup;
-    const int count = 16, side = 128;
+    const int side = 64;
+    const auto pixels = picturetest::patternPixels(side, side, [](int x, int) { return 100 + x; });
+    filestest::writeBytes(folder / "sheet.png", picturetest::pngFromArgb(side, side, pixels));
     auto section = std::make_shared<Tovan2::ResourceSection>("art");
+    auto halves = std::make_shared<ResourceImage>(&setup.renderer, "sheet.png", "", 2, 0);
+    section->store("halves", halves);
     auto twins = std::make_shared<Tovan2::ResourceSection>("twins");
     twins->setOnDemand(true);
-    for (int i = 0; i < count; ++i)
-    {
-        const auto pixels = picturetest::patternPixels(side, side, [i](int, int) { return 100 + i; });
-        const std::string name = "sheet" + std::to_string(i) + ".png";
-        filestest::writeBytes(folder / name, picturetest::pngFromArgb(side, side, pixels));
-        section->store("a" + std::to_string(i),
-                       std::make_shared<ResourceImage>(&setup.renderer, name, "", 2, 0));
-        twins->store("b" + std::to_string(i),
-                     std::make_shared<ResourceImage>(&setup.renderer, name, "", 1, 0));
-    }
+    auto whole = std::make_shared<ResourceImage>(&setup.renderer, "sheet.png", "", 1, 0);
+    twins->store("whole", whole);
+
+    Gate gate;
     ResourceManagerBase manager(nullptr, nullptr);
+    // Listed first, so that both pictures of the file share it.
+    auto decoder = std::make_shared<GatedImageLoader>(halves->getLoadName(), halves->getFileMode(), gate);
+    ASSERT_EQ(manager.shareLoader(decoder), decoder);
     manager.addSection(section);
     manager.addSection(twins);
     ASSERT_TRUE(manager.loadSection("art", true));
-
-    // In the loader's order, so that a twin is often asked for while its file is in the loader's hands.
-    std::vector<std::shared_ptr<ResourceImage>> onDemand;
-    for (int i = 0; i < count; ++i)
-        onDemand.push_back(
-            std::dynamic_pointer_cast<ResourceImage>(manager.findResource("b" + std::to_string(i))));
+    gate.waitUntilEntered();
+    // Opened once the caller below holds the manager's member mutex, inside its lookup.
+    std::thread opener(
+        [&manager, &gate]
+        {
+            while (manager.getMemberMutex()->tryLock())
+            {
+                manager.getMemberMutex()->unlock();
+                std::this_thread::yield();
+            }
+            gate.open();
+        });
+    auto found = std::dynamic_pointer_cast<ResourceImage>(manager.findResource("whole"));
+    opener.join();
     manager.finishLoading();
 
-    for (int i = 0; i < count; ++i)
+    EXPECT_FALSE(gate.timedOut());
+    ASSERT_EQ(found, whole);
+    auto loaded = std::dynamic_pointer_cast<ResourceImage>(manager.findResource("halves"));
+    ASSERT_EQ(loaded, halves);
+    ASSERT_EQ(halves->getImage()->getFrameCount(), 2);
+    const auto wholeFrame = whole->getImage()->getFirstFrame();
+    const auto lowerHalf = halves->getImage()->getFrame(1);
+    ASSERT_EQ(wholeFrame->getPixelRect().height, side);
+    ASSERT_EQ(lowerHalf->getPixelRect().height, side / 2);
+    for (const int x : {0, 5, side - 1})
     {
-        ASSERT_NE(onDemand[size_t(i)], nullptr) << i;
-        auto loaded = std::dynamic_pointer_cast<ResourceImage>(manager.findResource("a" + std::to_string(i)));
-        ASSERT_NE(loaded, nullptr) << i;
-        ASSERT_EQ(loaded->getImage()->getFrameCount(), 2) << i;
-        const auto& whole = onDemand[size_t(i)]->getImage()->getFirstFrame();
-        const auto& lower = loaded->getImage()->getFrame(1);
-        ASSERT_EQ(whole->getPixelRect().height, side) << i;
-        ASSERT_EQ(lower->getPixelRect().height, side / 2) << i;
-        EXPECT_EQ(*whole->getPixelAddress(3, 2) >> 24, uint32_t(100 + i)) << i;
-        EXPECT_EQ(*whole->getPixelAddress(3, side / 2 + 2), *lower->getPixelAddress(3, 2)) << i;
-        EXPECT_NE(*whole->getPixelAddress(3, 2), *lower->getPixelAddress(3, 2)) << i;
+        EXPECT_EQ(*wholeFrame->getPixelAddress(x, 2) >> 24, uint32_t(100 + x)) << x;
+        EXPECT_EQ(*wholeFrame->getPixelAddress(x, side / 2 + 2), *lowerHalf->getPixelAddress(x, 2)) << x;
     }
 }
 
