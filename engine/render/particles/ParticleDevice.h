@@ -84,7 +84,8 @@ private:
     std::shared_ptr<ImageFrame> m_texture;
     // The kit asked for no texture (rather than never naming one).
     bool m_noTexture = false;
-    // Files may load (and make textures) on the resource loader thread.
+    // Files may load (and make textures) on the resource loader thread and, at the same time, on
+    // demand on another: held while a texture is placed and written.
     mutable std::mutex m_atlasMutex;
     std::vector<Atlas> m_atlases;
 };
