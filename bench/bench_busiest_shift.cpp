@@ -113,7 +113,10 @@ bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
     record.admitted = lua->doString("return ward and ward.admitted or 0").toInt();
     record.treated = lua->doString("return ward and ward.treated or 0").toInt();
     if (!record.finished)
+    {
         error = "the shift did not end";
+        std::fprintf(stderr, "The shift did not end.\n%s\n", game.describeStall().c_str());
+    }
     return record.finished;
 }
 

@@ -19,6 +19,9 @@
 #include "engine/render/renderer/d3d9/RendererD3D.h"
 #include "engine/render/renderer/null/RenderWindowFixed.h"
 #include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/modifiers/ModifierRoot.h"
+#include "engine/scene/scenes/Scene.h"
+#include "engine/scene/scenes/SceneTransition.h"
 #include "game/level/CareLevel.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/player/CarePlayer.h"
@@ -202,6 +205,40 @@ public:
 
     CareLevel* shift() const { return dynamic_cast<CareLevel*>(getLevelContext().getCurrent()); }
 
+    // What a run that stopped short leaves behind: the shift's state, the scene it belongs to and
+    // every registered scene, so that a stall can be told apart from a slow machine.
+    std::string describeStall() const
+    {
+        const auto describe = [](const Tovan2::GameNode* node)
+        {
+            const auto* scene = dynamic_cast<const Tovan2::Scene*>(node);
+            if (!scene)
+                return std::string(node ? "a node that is no scene" : "none");
+            return "\"" + scene->getName() + "\" state " + std::to_string(int(scene->getState())) + " with " +
+                   std::to_string(scene->getDialogs().size()) + " dialogs and " +
+                   std::to_string(scene->getRoot() ? scene->getRoot()->getChildren().size() : 0) +
+                   " animations" + (scene->isObsolete() ? ", obsolete" : "");
+        };
+        std::string text;
+        CareLevel* level = shift();
+        text += "shift state: " +
+                (level ? std::to_string(level->flow().getShiftState()) : std::string("no level"));
+        const Tovan2::GameNode* owner = level;
+        while (owner && !dynamic_cast<const Tovan2::Scene*>(owner))
+            owner = owner->getParent();
+        text += "\nthe level's scene: " + describe(owner);
+        if (Tovan2::SceneManager* scenes = getSceneManager())
+        {
+            text += "\ncurrent: " + describe(scenes->getCurrent());
+            text += "\nanswered as current: " + describe(scenes->currentScene());
+            text += "\nnext: " + describe(scenes->getNext());
+            text += "\ntransition: " + describe(scenes->getTransition());
+            for (const auto& scene : scenes->getScenes())
+                text += "\nregistered: " + describe(scene.get());
+        }
+        return text;
+    }
+
     // A mouse message as the window sends it (MessageId::MouseMove, MouseLeftDown, MouseLeftUp),
     // at a point of the 1024 x 768 view; the input task delivers it in the next frame.
     void mouse(int32_t id, float x, float y)
@@ -245,6 +282,15 @@ public:
         record->faults.push_back(double(faults1 - faults0));
     }
 
+    // No fade runs, and the current scene is neither the splash nor the loading screen.
+    bool settledAfterSplash() const
+    {
+        Tovan2::SceneManager* scenes = getSceneManager();
+        Tovan2::Scene* current = scenes->getCurrent();
+        return current && !scenes->getTransition() && current->getName() != "splash" &&
+               current->getName() != "load";
+    }
+
     // Makes a new player in the room's shift, goes to the game scene and runs the frames until the
     // shift has begun, with the ward's player script loaded (benchPlayer.turn()). None of these
     // frames are recorded. False, with the reason, when the game or the shift did not start.
@@ -275,7 +321,13 @@ public:
         // The program's background loading ends while the splash plays and a name is typed.
         for (; leadIn < kMaxLeadInFrames && !getResourceManager()->isLoadingDone(); ++leadIn)
             frame(nullptr);
-        lua->doString("shellGoTo('game')");
+        // The splash goes on by itself: to the game for a new player, through the loading screen
+        // to the room selection for one with progress. The game is asked for only after that, so
+        // that no second game scene is asked for while the splash's fade runs.
+        for (; leadIn < kMaxLeadInFrames && !settledAfterSplash(); ++leadIn)
+            frame(nullptr);
+        if (Tovan2::Scene* scene = getSceneManager()->currentScene(); !scene || scene->getName() != "game")
+            lua->doString("shellGoTo('game')");
         lua->doString(gametest::kWardPlayerScript);
         lua->doString("benchPlayer = { turn = sendWaitingPatient }");
         for (; leadIn < kMaxLeadInFrames; ++leadIn)
@@ -286,6 +338,7 @@ public:
             frame(nullptr);
         }
         error = "the shift did not begin";
+        std::fprintf(stderr, "The shift did not begin.\n%s\n", describeStall().c_str());
         return false;
     }
 };

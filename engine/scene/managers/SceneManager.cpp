@@ -55,6 +55,8 @@ SceneManager::~SceneManager()
     *m_scriptLink = nullptr;
     m_scenesNode->setObsolete(true);
     m_root->setRemoved(true);
+    m_queuedTransition = nullptr;
+    m_queuedNext = nullptr;
     m_transition = nullptr;
     m_next = nullptr;
     m_current = nullptr;
@@ -81,7 +83,7 @@ void SceneManager::update(int32_t /*ms*/)
             switchScene();
             finishPrevious();
         }
-        if (m_current && m_transition && m_current.get() == m_transition.get())
+        if (transitionRunning())
             if (GameNode* parent = m_current->getParent())
                 GameTree::appendChild(m_current.get(), parent);
     }
@@ -98,12 +100,7 @@ void SceneManager::switchScene()
     if (!starting)
     {
         chosen = m_next;
-        if (m_transition)
-        {
-            m_transition->setObsolete(true);
-            m_transition->getRoot()->setRemoved(true);
-            m_transition = nullptr;
-        }
+        dropTransition(m_transition);
     }
     else
     {
@@ -120,6 +117,40 @@ void SceneManager::switchScene()
         m_previous->deactivate();
     if (m_current)
         m_current->activate();
+    if (!starting)
+        takeQueuedSwitch();
+}
+
+bool SceneManager::transitionRunning() const
+{
+    return m_current && m_transition && m_current.get() == m_transition.get();
+}
+
+void SceneManager::takeQueuedSwitch()
+{
+    SmartPtr<SceneTransition> transition = m_queuedTransition;
+    SmartPtr<Scene> next = m_queuedNext;
+    m_queuedTransition = nullptr;
+    m_queuedNext = nullptr;
+    // A scene removed meanwhile, or the one just reached, asks for no switch any more.
+    if (next && (next->isObsolete() || next.get() == m_current.get()))
+    {
+        dropTransition(transition);
+        return;
+    }
+    if (transition)
+        installTransition(transition.get());
+    if (next)
+        m_next = next;
+}
+
+void SceneManager::dropTransition(SmartPtr<SceneTransition>& transition)
+{
+    if (!transition)
+        return;
+    transition->setObsolete(true);
+    transition->getRoot()->setRemoved(true);
+    transition = nullptr;
 }
 
 void SceneManager::finishPrevious()
@@ -202,6 +233,16 @@ SceneTransition* SceneManager::setTransition(const std::string& name)
 
 void SceneManager::installTransition(SceneTransition* transition)
 {
+    if (transitionRunning())
+    {
+        if (m_queuedTransition.get() != transition)
+            dropTransition(m_queuedTransition);
+        m_queuedTransition = transition;
+        return;
+    }
+    // One set before and never started is replaced: it would never run.
+    if (m_transition.get() != transition)
+        dropTransition(m_transition);
     m_transition = transition;
     if (!transition)
         return;
@@ -222,8 +263,20 @@ void SceneManager::gotoScene(const std::string& name)
 
 void SceneManager::setNextScene(Scene* scene)
 {
+    // A running transition whose scene is gone would never end: a new scene replaces it at once.
+    if (transitionRunning() && m_transition->getTo())
+    {
+        m_queuedNext = scene;
+        return;
+    }
     if (m_next.get() != scene)
         m_next = scene;
+}
+
+void SceneManager::finishTransition(SceneTransition* transition)
+{
+    if (transition && transition == m_transition.get() && transitionRunning())
+        m_next = transition->getTo();
 }
 
 void SceneManager::removeScene(Scene* scene)
@@ -241,7 +294,7 @@ void SceneManager::removeScene(Scene* scene)
 
 Scene* SceneManager::currentScene() const
 {
-    if (m_current && m_transition && m_current.get() == m_transition.get())
+    if (transitionRunning())
         return m_transition->getTo().get();
     return m_current.get();
 }
@@ -256,7 +309,7 @@ void SceneManager::publishGlobals()
     if (!m_luaState)
         return;
     LuaVar globals = m_luaState->getGlobals();
-    if (m_current && m_transition && m_current.get() == m_transition.get())
+    if (transitionRunning())
     {
         SmartPtr<Scene> to = m_transition->getTo();
         globals["scene"] = to ? to->getLuaTable() : LuaVar(m_luaState);

@@ -8,6 +8,11 @@
 // current scene is active (or when there is none). A transition, once set, takes one switch in two
 // updates: it becomes current with the old and the new scene, and when done names the new scene
 // as next; it is then dropped.
+//
+// A switch asked for while a transition runs (a transition set, a next scene named) waits for it:
+// the running transition ends in its own scene, whose level or menu is then the current one, and
+// the waiting switch follows from there. So no two transitions ever run at once and every scene
+// that is shown is the current one's or the next one's.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/MessageSender.h"
@@ -58,9 +63,12 @@ public:
     // As createScene, for a transition, which is installed instead of registered.
     SceneTransition* setTransition(const std::string& name);
     void installTransition(SceneTransition* transition);
-    // Names the registered scene as the next one; an unknown name clears the next scene.
+    // Names the registered scene as the next one; an unknown name clears the next scene. While a
+    // transition runs, the scene waits for it.
     void gotoScene(const std::string& name);
     void setNextScene(Scene* scene);
+    // The running transition is done: its scene is the next one.
+    void finishTransition(SceneTransition* transition);
     // Marks the scene obsolete and forgets it; with a Lua state, a full collection follows.
     void removeScene(Scene* scene);
     // The current scene, or while a transition runs, the scene it leads to.
@@ -84,6 +92,11 @@ private:
     SmartPtr<GameNode> createNamed(const std::string& name);
     void switchScene();
     void finishPrevious();
+    // True while a transition is the current scene.
+    bool transitionRunning() const;
+    // Puts the switch that waited for the finished transition in place.
+    void takeQueuedSwitch();
+    void dropTransition(SmartPtr<SceneTransition>& transition);
     void publishLuaFunctions();
     // "createScene": a name, or a description whose scene is registered under its own name.
     Scene* createSceneFromLua(const LuaVar& nameOrDescription);
@@ -97,6 +110,9 @@ private:
     SmartPtr<GameNode> m_scenesNode;
     std::shared_ptr<ModifierRoot> m_root;
     SmartPtr<SceneTransition> m_transition;
+    // The switch asked for while m_transition runs.
+    SmartPtr<SceneTransition> m_queuedTransition;
+    SmartPtr<Scene> m_queuedNext;
     // Shared with the published Lua functions; cleared when the manager goes.
     std::shared_ptr<SceneManager*> m_scriptLink = std::make_shared<SceneManager*>(this);
 };

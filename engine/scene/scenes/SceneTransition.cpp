@@ -54,7 +54,7 @@ void SceneTransition::swapScenes()
 void SceneTransition::finish()
 {
     if (SceneManager* manager = getSceneManager())
-        manager->setNextScene(getTo().get());
+        manager->finishTransition(this);
 }
 
 SmartPtr<Scene> SceneTransition::getFrom() const

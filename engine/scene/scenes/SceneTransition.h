@@ -24,7 +24,7 @@ public:
     virtual void start(Scene* from, Scene* to);
     // Hides the old scene and shows the new one.
     virtual void swapScenes();
-    // Names the new scene as the manager's next scene.
+    // Tells the manager the transition is done, so that its new scene becomes the current one.
     virtual void finish();
 
     // Empty when that scene is gone (or was none).

@@ -195,6 +195,115 @@ TEST_F(SceneManagerTest, FadeThroughBlackRunsInTwoSwitchesAndIsDropped)
     EXPECT_EQ(global("scene == getScene('to')"), "true");
 }
 
+// Switches while a fade runs. Its scenes write their names into the Lua list "shown" when first
+// shown (a scene makes its contents then, as the game scene makes its level).
+class SceneSwitchTest : public SceneTest
+{
+protected:
+    void showingScenes(std::initializer_list<const char*> names)
+    {
+        run("shown = {}");
+        for (const char* name : names)
+            luaScene(name, "onInitialize = function(self) shown[#shown + 1] = self:getName() end");
+        run("scenes.fade = { class = 'SceneTransitionFadeBlack', time = 100, wait = false }");
+    }
+
+    // Runs frames until the scene is current with no transition left, and at every frame checks
+    // that no two transitions are alive and that the scene shown last is the one the game answers
+    // as current, or the one a fade is leaving (so what a scene makes when shown belongs to the
+    // scene that stays). False on a timeout.
+    bool runUntilSettledIn(Scene* scene)
+    {
+        for (int frames = 0; frames < 200; ++frames)
+        {
+            int transitions = 0;
+            for (GameNode* child = manager->getScenesNode()->firstChild(); child; child = child->getSibling())
+                if (dynamic_cast<SceneTransition*>(child) && !child->isObsolete())
+                    ++transitions;
+            EXPECT_LE(transitions, 1) << "frame " << frames;
+            const std::string last = global("shown[#shown]");
+            SceneTransition* running = manager->getTransition();
+            SmartPtr<Scene> leaving =
+                running && manager->getCurrent() == running ? running->getFrom() : nullptr;
+            if (last != "nil" && !(leaving && last == leaving->getName()))
+            {
+                EXPECT_EQ(last, manager->currentScene()->getName()) << "frame " << frames;
+            }
+            if (manager->getCurrent() == scene && !manager->getTransition())
+                return true;
+            frame(16);
+        }
+        return false;
+    }
+};
+
+// A switch asked for in the middle of a fade: with a fade of its own, or plainly.
+class SwitchDuringAFadeTest : public SceneSwitchTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SwitchDuringAFadeTest, WaitsForTheRunningFadeToReachItsSceneThenFollows)
+{
+    showingScenes({"from", "first", "second"});
+    manager->gotoScene("from");
+    frame(16);
+    run("setTransition('fade'); gotoScene('first')");
+    SmartPtr<SceneTransition> running(manager->getTransition());
+    frame(16);
+    ASSERT_EQ(manager->getCurrent(), running.get());
+    // Halfway through the fade out, before the first scene is shown.
+    frame(16);
+    frame(16);
+    run(GetParam());
+    EXPECT_EQ(manager->getTransition(), running.get());
+    EXPECT_EQ(manager->currentScene(), manager->getScene("first"));
+
+    ASSERT_TRUE(runUntilSettledIn(manager->getScene("second")));
+    EXPECT_EQ(global("table.concat(shown, ',')"), "from,first,second");
+    EXPECT_TRUE(running->isObsolete());
+    EXPECT_EQ(manager->getScene("first")->getState(),
+              std::string(GetParam()).find("setTransition") == 0 ? Scene::STATE_HIDDEN : Scene::STATE_SHOWN);
+    EXPECT_EQ(manager->getScene("second")->getState(), Scene::STATE_ACTIVE);
+    EXPECT_EQ(global("scene == getScene('second') and transition == nil"), "true");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, SwitchDuringAFadeTest,
+                         ::testing::Values("setTransition('fade'); gotoScene('second')",
+                                           "gotoScene('second')"));
+
+TEST_F(SceneSwitchTest, ASwitchAskedForDuringAFadeToTheSceneItReachesIsDropped)
+{
+    showingScenes({"from", "to"});
+    manager->gotoScene("from");
+    frame(16);
+    run("setTransition('fade'); gotoScene('to')");
+    frame(16);
+    frame(16);
+    SmartPtr<SceneTransition> asked(manager->setTransition("fade"));
+    manager->gotoScene("to");
+    ASSERT_TRUE(runUntilSettledIn(manager->getScene("to")));
+    EXPECT_EQ(global("table.concat(shown, ',')"), "from,to");
+    EXPECT_TRUE(asked->isObsolete());
+    for (int frames = 0; frames < 20; ++frames)
+        frame(16);
+    EXPECT_EQ(manager->getCurrent(), manager->getScene("to"));
+    EXPECT_EQ(global("table.concat(shown, ',')"), "from,to");
+}
+
+TEST_F(SceneSwitchTest, ASecondTransitionSetBeforeTheSwitchReplacesTheFirst)
+{
+    showingScenes({"from", "to"});
+    manager->gotoScene("from");
+    frame(16);
+    SmartPtr<SceneTransition> first(manager->setTransition("fade"));
+    SmartPtr<SceneTransition> second(manager->setTransition("fade"));
+    manager->gotoScene("to");
+    EXPECT_TRUE(first->isObsolete());
+    EXPECT_TRUE(first->getRoot()->isRemoved());
+    ASSERT_TRUE(runUntilSettledIn(manager->getScene("to")));
+    EXPECT_TRUE(second->isObsolete());
+}
+
 TEST_F(SceneManagerTest, AFadeWaitsForTheSectionsAskedForButNotForThoseLoadedAhead)
 {
     // Each of its pictures takes a frame of the synchronous loader: a wait for the section would
