@@ -186,7 +186,7 @@ DialogHint* HintManager::showHintAt(SpriteExt* sprite, int32_t id, bool onlyOnce
         return showHint(id, onlyOnce, nullptr, x, y, showOkButton, tip, force);
     Tovan2::Point_t<float> offset(x, y);
     if (x == 0.0f && y == 0.0f)
-        offset = sprite->getHintDialogPosition();
+        offset = sprite->hints().getHintDialogPosition();
     const float left = sprite->getScreenX() - sprite->getAnchor().x;
     const float top = sprite->getScreenY() - sprite->getAnchor().y;
     return showHint(id, onlyOnce, sprite, left + offset.x, top + offset.y, showOkButton, tip, force);

@@ -63,7 +63,7 @@ SpriteExt* HintManager::placeArrow(int kind, const std::string& name, Tovan2::Ga
     if (world && x == 0.0f && y == 0.0f)
     {
         // Measured from the top-left corner of the parent's image.
-        const Tovan2::Point_t<float> point = world->getHintArrowPosition();
+        const Tovan2::Point_t<float> point = world->hints().getHintArrowPosition();
         x = point.x - world->getAnchor().x;
         y = point.y - world->getAnchor().y;
     }

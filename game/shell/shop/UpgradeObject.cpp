@@ -66,7 +66,7 @@ Tovan2::Point_t<float> UpgradeObject::getArrowPosition()
     SpriteExt* stage = displayedStage();
     if (!stage)
         return Tovan2::Point_t<float>(0.0f, 0.0f);
-    const Tovan2::Point_t<float> point = stage->getArrowPosition();
+    const Tovan2::Point_t<float> point = stage->hints().getArrowPosition();
     return Tovan2::Point_t<float>(point.x + stage->getX(), point.y + stage->getY());
 }
 
@@ -75,7 +75,7 @@ Tovan2::Point_t<float> UpgradeObject::getRecommendedPosition()
     SpriteExt* stage = displayedStage();
     if (!stage)
         return Tovan2::Point_t<float>(0.0f, 0.0f);
-    const Tovan2::Point_t<float> point = stage->getRecommendedPosition();
+    const Tovan2::Point_t<float> point = stage->hints().getRecommendedPosition();
     return Tovan2::Point_t<float>(point.x + stage->getX(), point.y + stage->getY());
 }
 

@@ -41,9 +41,8 @@ SpriteExt::SpriteExt(const SpriteExt& other)
       m_baseAnimation(other.m_baseAnimation), m_currentAnimation(other.m_currentAnimation),
       m_currentImageName(other.m_currentImageName), m_defaultSection(other.m_defaultSection),
       m_currentSection(other.m_currentSection), m_defaultAnimation(other.m_defaultAnimation),
-      m_defaultFrameTime(other.m_defaultFrameTime), m_hintArrowPosition(other.m_hintArrowPosition),
-      m_hintDialogPosition(other.m_hintDialogPosition), m_arrowPosition(other.m_arrowPosition),
-      m_recommendedPosition(other.m_recommendedPosition), m_levelId(other.m_levelId)
+      m_defaultFrameTime(other.m_defaultFrameTime), m_hints(*this, other.m_hints), m_blinking(*this),
+      m_levelId(other.m_levelId)
 {
     setLuaClass("SpriteExt");
     Tovan2::GameNode* otherParent = other.getOverheadParent();
@@ -82,23 +81,7 @@ Tovan2::GameNode* SpriteExt::getOverheadParent() const
 
 void SpriteExt::readDescriptionPoints(const Tovan2::LuaVar& description)
 {
-    struct PointKey
-    {
-        const char* key;
-        Tovan2::Point_t<float> SpriteExt::*field;
-    };
-    static const PointKey keys[] = {
-        {"arrowPosition", &SpriteExt::m_arrowPosition},
-        {"recommendedPosition", &SpriteExt::m_recommendedPosition},
-        {"hintArrowPosition", &SpriteExt::m_hintArrowPosition},
-        {"hintDialogPosition", &SpriteExt::m_hintDialogPosition},
-    };
-    for (const PointKey& entry : keys)
-    {
-        Tovan2::LuaVar value = description[entry.key];
-        if (value.isTable())
-            value.readPoint(this->*entry.field);
-    }
+    m_hints.readFrom(description);
     // Stored as they stand: the automatic overhead y still replaces a description's y.
     Tovan2::LuaVar overhead = description["overheadPosition"];
     if (overhead.isTable())

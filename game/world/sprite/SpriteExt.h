@@ -2,13 +2,15 @@
 // The game's world sprite: a sprite with a hit mask that every world object derives from. It plays
 // named animations out of the level's image resources, keeps a world position with a height and a
 // floor by which the level sorts it among its siblings, and carries a shadow, an overhead balloon,
-// a particle effect and anchor points for hints. Values, hearts and the resource table come from
-// the current level through iLevelServices.
+// a particle effect, anchor points for hints (SpriteHintPoints) and blinking (SpriteBlinking).
+// Values, hearts and the resource table come from the current level through iLevelServices.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/render/masks/iHitMask.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "game/world/sprite/SpriteBlinking.h"
+#include "game/world/sprite/SpriteHintPoints.h"
 
 #include <cstdint>
 #include <memory>
@@ -88,11 +90,6 @@ public:
     // whenFinished −1 keeps the stored action; a frameTime below 0 asks getAnimationFrameTime.
     virtual void playAnimationByName(const std::string& name, int cycles, int whenFinished, int frameTime);
     virtual void replayCurrentAnimation();
-    virtual void blink(float alphaFrom, float alphaTo, int fadeOut, int fadeIn, int holdLow, int holdHigh,
-                       int count);
-    virtual void blinkAlpha(float alphaFrom, float alphaTo, int count);
-    virtual void blinkCount(int count);
-    virtual void blinkDefault();
     // The image name of an animation: the base animation and the animation's parts joined by "#".
     virtual std::string calcImageName(const std::string& animation);
     // The most specific image the level lists for the name (Algorithms in SpriteExtAnimation.cpp).
@@ -168,10 +165,9 @@ public:
     // The next node of a depth-first walk below root (null: the whole tree).
     Tovan2::GameNode* getNext(Tovan2::GameNode* root);
 
-    Tovan2::Point_t<float> getArrowPosition();
-    Tovan2::Point_t<float> getRecommendedPosition();
-    Tovan2::Point_t<float> getHintArrowPosition();
-    Tovan2::Point_t<float> getHintDialogPosition();
+    // Where hint arrows and dialogs and the shop's marks stand on the sprite.
+    const SpriteHintPoints& hints() const { return m_hints; }
+    SpriteBlinking& blinking() { return m_blinking; }
 
     // The particle effect from a text, a table or a whole description; the old one goes. A
     // description reports a library it names that is missing; the scripts' property does not.
@@ -265,9 +261,7 @@ private:
     std::string m_currentSection;
     std::string m_defaultAnimation;
     int m_defaultFrameTime = 50;
-    Tovan2::Point_t<float> m_hintArrowPosition;
-    Tovan2::Point_t<float> m_hintDialogPosition;
-    Tovan2::Point_t<float> m_arrowPosition;
-    Tovan2::Point_t<float> m_recommendedPosition;
+    SpriteHintPoints m_hints{*this};
+    SpriteBlinking m_blinking{*this};
     int m_levelId = 0;
 };

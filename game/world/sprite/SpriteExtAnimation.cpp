@@ -1,11 +1,8 @@
 // The world sprite's animations: image names from animation names, the search for the most
-// specific image the level has, playing, the frame advance, the end of an animation and blinking.
+// specific image the level has, playing, the frame advance and the end of an animation.
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/render/images/Image.h"
-#include "engine/scene/modifiers/ModifierGroup.h"
-#include "engine/scene/modifiers/kinds/ModifierBlink.h"
-#include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -247,31 +244,4 @@ void SpriteExt::finishCycleAnimation()
     default:
         break;
     }
-}
-
-void SpriteExt::blink(float alphaFrom, float alphaTo, int fadeOut, int fadeIn, int holdLow, int holdHigh,
-                      int count)
-{
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("Blink");
-    if (!group)
-        return;
-    auto modifier = std::make_shared<Tovan2::ModifierBlink>(alphaFrom, alphaTo, fadeOut, fadeIn, holdLow,
-                                                            holdHigh, count);
-    modifier->setClient(this);
-    group->add(modifier);
-}
-
-void SpriteExt::blinkAlpha(float alphaFrom, float alphaTo, int count)
-{
-    blink(alphaFrom, alphaTo, 100, 50, 0, 100, count);
-}
-
-void SpriteExt::blinkCount(int count)
-{
-    blinkAlpha(1.0f, 0.0f, count);
-}
-
-void SpriteExt::blinkDefault()
-{
-    blinkCount(3);
 }

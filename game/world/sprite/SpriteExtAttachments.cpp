@@ -1,5 +1,5 @@
 // What hangs on a world sprite and follows it: the shadow, the animation hit mask, the overhead
-// balloon, the floater point and the anchor points of hints and arrows; and the hit test.
+// balloon and the floater point; and the hit test.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -18,7 +18,6 @@
 #include "game/world/sprite/SpriteExt.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -27,14 +26,6 @@ std::string underscored(std::string text)
 {
     std::replace(text.begin(), text.end(), '#', '_');
     return text;
-}
-
-// (⌊w / 2⌋, y) when the stored point is exactly (0, 0).
-Tovan2::Point_t<float> orDefault(const Tovan2::Point_t<float>& point, float defaultX, float defaultY)
-{
-    if (point.x == 0.0f && point.y == 0.0f)
-        return Tovan2::Point_t<float>(defaultX, defaultY);
-    return point;
 }
 
 } // namespace
@@ -250,7 +241,7 @@ void SpriteExt::updateOverheadPosition()
     m_overhead->setLocation(m_overheadPositionX, m_overheadPositionY);
 }
 
-// ---- floater point and anchor points ----
+// ---- floater point ----
 
 void SpriteExt::setFloaterPositionX(float x)
 {
@@ -266,24 +257,4 @@ Tovan2::Point_t<float> SpriteExt::getFloaterWorldPosition()
 {
     const Tovan2::Point_t<float> origin = getScreenPoint();
     return Tovan2::Point_t<float>(origin.x + m_floaterPositionX, origin.y + m_floaterPositionY);
-}
-
-Tovan2::Point_t<float> SpriteExt::getArrowPosition()
-{
-    return orDefault(m_arrowPosition, std::floor(getWidth() / 2.0f), 20.0f);
-}
-
-Tovan2::Point_t<float> SpriteExt::getRecommendedPosition()
-{
-    return orDefault(m_recommendedPosition, std::floor(getWidth() / 2.0f), 20.0f);
-}
-
-Tovan2::Point_t<float> SpriteExt::getHintArrowPosition()
-{
-    return orDefault(m_hintArrowPosition, std::floor(getWidth() / 2.0f), 20.0f);
-}
-
-Tovan2::Point_t<float> SpriteExt::getHintDialogPosition()
-{
-    return orDefault(m_hintDialogPosition, std::floor(getWidth() / 2.0f), std::floor(getHeight() / 2.0f));
 }

@@ -274,7 +274,7 @@ TEST_F(SpriteExtAnimationTest, LeftFacingImagesAreTheRightOnesMirrored)
 TEST_F(SpriteExtAnimationTest, BlinkDefaultBlinksThreeTimesAndEndsOpaque)
 {
     SpriteExt* bell = sprite();
-    bell->blinkDefault();
+    bell->blinking().blinkDefault();
     ASSERT_EQ(sceneGroups.groups.size(), 1u);
     EXPECT_EQ(sceneGroups.groups[0]->getName(), "Blink");
     std::vector<float> alphas;

@@ -324,22 +324,39 @@ TEST_F(SpriteExtAttachmentsTest, AnchorPointsFallBackToTheQuad)
 {
     image("CABINET", 1, 41, 30);
     SpriteExt* cabinet = sprite("CABINET");
-    EXPECT_EQ(cabinet->getHintDialogPosition(), Tovan2::Point_t<float>(20.0f, 15.0f));
-    EXPECT_EQ(cabinet->getArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
-    EXPECT_EQ(cabinet->getRecommendedPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
-    EXPECT_EQ(cabinet->getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
+    EXPECT_EQ(cabinet->hints().getHintDialogPosition(), Tovan2::Point_t<float>(20.0f, 15.0f));
+    EXPECT_EQ(cabinet->hints().getArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
+    EXPECT_EQ(cabinet->hints().getRecommendedPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
+    EXPECT_EQ(cabinet->hints().getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
     SpriteExt* described =
         create<SpriteExt>("{class = 'SpriteExt', baseAnimation = 'CABINET', "
                           "arrowPosition = {3, 4}, hintDialogPosition = {x = 0, y = 9}, "
                           "hintArrowPosition = {0, 0}, floaterPosition = {x = 5, y = -7}}");
     ASSERT_NE(described, nullptr);
-    EXPECT_EQ(described->getArrowPosition(), Tovan2::Point_t<float>(3.0f, 4.0f));
-    EXPECT_EQ(described->getHintDialogPosition(), Tovan2::Point_t<float>(0.0f, 9.0f));
-    EXPECT_EQ(described->getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f))
+    EXPECT_EQ(described->hints().getArrowPosition(), Tovan2::Point_t<float>(3.0f, 4.0f));
+    EXPECT_EQ(described->hints().getHintDialogPosition(), Tovan2::Point_t<float>(0.0f, 9.0f));
+    EXPECT_EQ(described->hints().getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f))
         << "(0, 0) counts as unset";
     root->addChild(described);
     described->setLocation(100.0f, 50.0f);
     EXPECT_EQ(described->getFloaterWorldPosition(), Tovan2::Point_t<float>(105.0f, 43.0f));
+}
+
+TEST_F(SpriteExtAttachmentsTest, ACloneKeepsTheAnchorPointsAndMeasuresItsOwnImage)
+{
+    image("CABINET", 1, 41, 30);
+    image("WARDROBE", 1, 81, 50);
+    SpriteExt* source = create<SpriteExt>("{class = 'SpriteExt', baseAnimation = 'CABINET', "
+                                          "arrowPosition = {3, 4}, recommendedPosition = {5, 6}}");
+    ASSERT_NE(source, nullptr);
+    SpriteExt* clone = keep(new SpriteExt(*source));
+    source->setBaseAnimation("WARDROBE");
+    EXPECT_EQ(source->hints().getHintDialogPosition(), Tovan2::Point_t<float>(40.0f, 25.0f));
+    EXPECT_EQ(clone->hints().getArrowPosition(), Tovan2::Point_t<float>(3.0f, 4.0f));
+    EXPECT_EQ(clone->hints().getRecommendedPosition(), Tovan2::Point_t<float>(5.0f, 6.0f));
+    EXPECT_EQ(clone->hints().getHintDialogPosition(), Tovan2::Point_t<float>(20.0f, 15.0f))
+        << "the clone's fallbacks measure the clone, not its source";
+    EXPECT_EQ(clone->hints().getHintArrowPosition(), Tovan2::Point_t<float>(20.0f, 20.0f));
 }
 
 TEST_F(SpriteExtAttachmentsTest, AClonePlaysOnWithItsOwnOverhead)
