@@ -1,10 +1,11 @@
 #pragma once
-// The playing field of a shift: the node under which a ward is built and played. It owns the camera,
-// reads the Lua level description, builds the world objects it lists (as far as the player bought
-// them) and routes the mouse to the level's event, its script and the objects' groups. Its parts
-// keep the rest: the layer stack, the areas, the walk grid, the tasks and the hero, the triggers,
-// the selection, the object look-ups, the shop upgrades, the tunable values, the clock, the story
-// mode, the heart score, the music and the faults of the description.
+// The playing field of a shift: the node under which a ward is built and played. It reads the Lua
+// level description, builds the world objects it lists (as far as the player bought them) and
+// routes the mouse to the level's event, its script and the objects' groups. Its parts keep the
+// rest: the layer stack, what it shows (view, highlight pulse, event, GUI), the areas, the walk
+// grid, the tasks and the hero, the triggers, the selection, the object look-ups, the shop
+// upgrades, the tunable values, the clock, the story mode, the heart score, the music and the
+// faults of the description.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -26,6 +27,7 @@
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
 #include "game/level/LevelObjects.h"
+#include "game/level/LevelPresentation.h"
 #include "game/level/LevelSelection.h"
 #include "game/level/LevelStory.h"
 #include "game/level/LevelTasks.h"
@@ -117,23 +119,13 @@ public:
     // The standard eleven layers, then the grid and the trigger system joined to theirs.
     void createStandardLayers();
 
-    // ---- parts made from the description (LevelDescription.cpp) ----
+    // ---- what the level shows ----
 
-    // A view made by the object factory (the old one let go); none when the description makes no
-    // view. It joins no layer.
-    virtual View* createView(const Tovan2::LuaVar& description);
-    View* getView() const { return m_view.get(); }
-    // A new endless pulse between alphas 0 and 175/255 that the tick advances; world objects read
-    // it for their highlight.
-    virtual std::shared_ptr<Tovan2::ModifierBlink> createHighlightPulse();
-    const std::shared_ptr<Tovan2::ModifierBlink>& getHighlightPulse() const { return m_highlightPulse; }
-    // The event made by the object factory; none when the description makes no event.
-    virtual std::shared_ptr<Event> createEvent(const Tovan2::LuaVar& description);
-    const std::shared_ptr<Event>& getEvent() const { return m_event; }
-    // Any node the factory makes, added to the GUI layer; its widgets without a handler report to
-    // the current scene. The earlier tree is marked obsolete first.
-    virtual Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
-    Tovan2::GameNode* getGui() const { return m_gui.get(); }
+    // The view, the highlight pulse, the event and the GUI made from the description
+    // (LevelPresentation.h).
+    LevelPresentation& presentation() { return m_presentation; }
+    const LevelPresentation& presentation() const { return m_presentation; }
+
     // ---- tasks and triggers ----
 
     // The task system and the hero the tasks are given to (LevelTasks.h).
@@ -284,8 +276,6 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // A view that shows nothing sensible: the ward would be moved out of sight.
-    void checkView();
     // The level's Lua "name" callback with the object (nil for none), by Lua truth.
     bool callLevelCallback(const char* name, Object* object);
     // Reverse draw order search below the game layer for a pointer target.
@@ -302,12 +292,9 @@ private:
         [this] { return "shift " + std::to_string(getLevelId()) + " (\"" + getName() + "\")"; }};
     LevelAreas m_areas{[this] { return m_grid.getGrid(); }, m_descriptionFaults};
     LevelGrid m_grid{m_layers, m_areas, m_descriptionFaults};
-    std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
-    std::shared_ptr<Event> m_event;
+    LevelPresentation m_presentation{m_layers, m_descriptionFaults};
     LevelTasks m_tasks{[this] { return getLuaTable(); }};
     LevelTriggers m_triggers{m_layers, [this] { return getLuaTable(); }};
-    Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
-    Tovan2::SmartPtr<View> m_view;
     Tovan2::Rectangle_t<float> m_bounds;
     std::shared_ptr<Tovan2::Image> m_stockImage;
     std::shared_ptr<Tovan2::Image> m_checkImage;

@@ -55,8 +55,8 @@ void Level::set(const Tovan2::LuaVar& description)
     m_checkImage = readImage(description, "checkImage");
     description.readInt("levelId", m_levelId);
     description.readInt("layoutId", m_layoutId);
-    if (m_view)
-        m_view->setCenter(0.0f, 0.0f);
+    if (View* view = m_presentation.getView())
+        view->setCenter(0.0f, 0.0f);
 
     m_upgrades.read(description);
     m_clock.restart();

@@ -100,10 +100,11 @@ bool Level::onMouseMove(const Tovan2::MouseMessageData* data)
     Tovan2::LuaVar moved = table["onMouseMoved"];
     if (moved.toBool())
         moved.call(table, static_cast<double>(m_pointer.x), static_cast<double>(m_pointer.y));
-    if (!m_event)
+    const std::shared_ptr<Event>& event = m_presentation.getEvent();
+    if (!event)
         return false;
     const bool leftHeld = data && (data->buttons & Tovan2::MouseMessageData::ButtonLeft) != 0;
-    return m_event->onMouseMoved(m_pointer.x, m_pointer.y, leftHeld);
+    return event->onMouseMoved(m_pointer.x, m_pointer.y, leftHeld);
 }
 
 bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
@@ -112,7 +113,7 @@ bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
         return false;
     rememberPointer(data);
     // Held for the call: a callback may end the event.
-    std::shared_ptr<Event> event = m_event;
+    std::shared_ptr<Event> event = m_presentation.getEvent();
     bool handled = event && event->onMouseDown(m_pointer.x, m_pointer.y);
     if (!handled)
     {
@@ -142,7 +143,7 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
         return false;
     rememberPointer(data);
-    std::shared_ptr<Event> event = m_event;
+    std::shared_ptr<Event> event = m_presentation.getEvent();
     bool handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
     if (!handled)
     {

@@ -27,7 +27,7 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
     made->setBounds({0, 0, 1600, 1200});
-    View* view = made->createView(made->getLuaTable()["view"]);
+    View* view = made->presentation().createView(made->getLuaTable()["view"]);
     ASSERT_NE(view, nullptr);
     view->addNode(made->layers().getGameLayer());
     made->addObjects(made->getLuaTable()["objects"]);

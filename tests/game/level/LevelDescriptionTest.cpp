@@ -101,8 +101,8 @@ TEST_F(LevelDescriptionTest, ScriptsReadAndWriteTheLevelsProperties)
     EXPECT_DOUBLE_EQ(number("level.elapsedTime"), 0);
     EXPECT_DOUBLE_EQ(number("level.storyFadeAlpha"), 1);
     EXPECT_TRUE(truth("level.event == nil and level.selectedObject == nil"));
-    made->createEvent(run("return {class = 'Event', name = 'intro'}"));
-    ASSERT_NE(made->getEvent(), nullptr);
+    made->presentation().createEvent(run("return {class = 'Event', name = 'intro'}"));
+    ASSERT_NE(made->presentation().getEvent(), nullptr);
     EXPECT_TRUE(truth("level.event ~= nil and level.event.name == 'intro'"));
 }
 
