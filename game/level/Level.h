@@ -1,11 +1,10 @@
 #pragma once
 // The playing field of a shift: the node under which a ward is built and played. It reads the Lua
-// level description, builds the world objects it lists (as far as the player bought them) and
-// routes the mouse to the level's event, its script and the objects' groups. Its parts keep the
-// rest: the layer stack, what it shows (view, highlight pulse, event, GUI), the areas, the walk
-// grid, the tasks and the hero, the triggers, the selection, the object look-ups, the shop
-// upgrades, the tunable values, the clock, the story mode, the heart score, the music and the
-// faults of the description.
+// level description and builds the world objects it lists (as far as the player bought them). Its
+// parts keep the rest: the layer stack, what it shows (view, highlight pulse, event, GUI), the mouse
+// (routed to the event, the script and the objects' groups), the areas, the walk grid, the tasks and
+// the hero, the triggers, the selection, the object look-ups, the shop upgrades, the tunable values,
+// the clock, the story mode, the heart score, the music and the faults of the description.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -24,6 +23,7 @@
 #include "game/level/LevelDescriptionFaults.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelHeartScore.h"
+#include "game/level/LevelInput.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
 #include "game/level/LevelObjects.h"
@@ -174,7 +174,7 @@ public:
     LevelObjects& objects() { return m_objects; }
     const LevelObjects& objects() const { return m_objects; }
 
-    // ---- selection and input (LevelInput.cpp) ----
+    // ---- selection and input ----
 
     // The selected, hovered and pressed objects (LevelSelection.h).
     LevelSelection& selection() { return m_selection; }
@@ -182,8 +182,6 @@ public:
     virtual bool isDragging() { return false; }
     // Gates the hover search; true in the base.
     virtual bool isInputEnabled() { return true; }
-    // The hover search under the pointer as the level last heard it moves the selection's hover.
-    void updateHoveredObject();
 
     // Hooks behind the level script's callbacks; false in the base.
     virtual bool onMouseDown(Object* /*object*/) { return false; }
@@ -200,11 +198,17 @@ public:
     virtual void addHeartsWithFloater(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
     virtual void heartsToBar(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
 
-    // The input listener's four kinds, each answering whether it handled the input.
-    bool onMouseMove(const Tovan2::MouseMessageData* data) override;
-    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
-    bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
-    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
+    // The input listener's four kinds, each answering whether it handled the input (LevelInput.h).
+    bool onMouseMove(const Tovan2::MouseMessageData* data) override { return m_input.onMouseMove(data); }
+    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override
+    {
+        return m_input.onMouseLeftDown(data);
+    }
+    bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override { return m_input.onMouseLeftUp(data); }
+    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override
+    {
+        return m_input.onMouseRightDown(data);
+    }
 
     // ---- upgrades and values ----
 
@@ -276,11 +280,6 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // The level's Lua "name" callback with the object (nil for none), by Lua truth.
-    bool callLevelCallback(const char* name, Object* object);
-    // Reverse draw order search below the game layer for a pointer target.
-    Object* findHoverCandidate(float x, float y);
-    void rememberPointer(const Tovan2::MouseMessageData* data);
     // The description's element for the bought level, or the description itself; none when the
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
@@ -301,6 +300,12 @@ private:
     int m_levelId = 0;
     int m_layoutId = -1;
     LevelSelection m_selection;
+    LevelInput m_input{m_layers,
+                       m_selection,
+                       m_presentation,
+                       m_tasks,
+                       [this] { return getLuaTable(); },
+                       [this] { return isInputEnabled(); }};
     LevelUpgrades m_upgrades{[this] { return m_layoutId; }};
     LevelValues m_values{*this};
     LevelClock m_clock;
@@ -309,8 +314,6 @@ private:
     LevelStory m_story;
     LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;
-    // The pointer as the last mouse message gave it, in view coordinates.
-    Tovan2::Point_t<float> m_pointer;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
     LevelMusic m_music{[this](const std::string& track) { return hasResourceEntry("music", track); }};

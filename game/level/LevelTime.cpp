@@ -44,7 +44,7 @@ void Level::tick(int ms)
         if (const std::shared_ptr<Event>& event = m_presentation.getEvent())
             event->onTick(ms);
     }
-    updateHoveredObject();
+    m_input.updateHoveredObject();
     m_music.updateMusic(getLuaTable().getHost());
 }
 
@@ -109,7 +109,7 @@ void Level::decPaused()
 void Level::startStory()
 {
     m_story.start();
-    updateHoveredObject();
+    m_input.updateHoveredObject();
 }
 
 void Level::endStory()
