@@ -130,10 +130,8 @@ public:
 
     // The task system and the hero the tasks are given to (LevelTasks.h).
     LevelTasks& tasks() { return m_tasks; }
-    const LevelTasks& tasks() const { return m_tasks; }
     // The trigger system and the script's "fireTrigger" (LevelTriggers.h).
     LevelTriggers& triggers() { return m_triggers; }
-    const LevelTriggers& triggers() const { return m_triggers; }
 
     const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
     using Tovan2::Sprite::getBounds;
@@ -151,7 +149,6 @@ public:
 
     // The walk grid and the path finder of the level's walks (LevelGrid.h).
     LevelGrid& grid() { return m_grid; }
-    const LevelGrid& grid() const { return m_grid; }
 
     // ---- areas and world objects (LevelAdd.cpp) ----
 
@@ -172,13 +169,11 @@ public:
 
     // The world objects found by name, class, treatment and queue (LevelObjects.h).
     LevelObjects& objects() { return m_objects; }
-    const LevelObjects& objects() const { return m_objects; }
 
     // ---- selection and input ----
 
     // The selected, hovered and pressed objects (LevelSelection.h).
     LevelSelection& selection() { return m_selection; }
-    const LevelSelection& selection() const { return m_selection; }
     virtual bool isDragging() { return false; }
     // Gates the hover search; true in the base.
     virtual bool isInputEnabled() { return true; }
@@ -271,7 +266,6 @@ public:
     // What the description got wrong, found while the level was built; the data check lists them
     // (LevelDescriptionFaults.h).
     LevelDescriptionFaults& descriptionFaults() { return m_descriptionFaults; }
-    const LevelDescriptionFaults& descriptionFaults() const { return m_descriptionFaults; }
 
     // ---- Lua (LevelLua.cpp) ----
 
