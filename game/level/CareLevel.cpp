@@ -107,7 +107,8 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     if (description["trigger"].value().isTable())
         triggers().createTriggerSystem(description["trigger"]);
     if (Grid* wardGrid = grid().getGrid())
-        setBounds(Tovan2::Rectangle_t<float>(0.0f, 0.0f, wardGrid->getWidth(), wardGrid->getHeight()));
+        presentation().setBounds(
+            Tovan2::Rectangle_t<float>(0.0f, 0.0f, wardGrid->getWidth(), wardGrid->getHeight()));
     applyObjectControllers(description["controllers"]);
     placeInRoom(description["areaId"]);
     createCharacters(description);

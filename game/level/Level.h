@@ -52,7 +52,6 @@
 namespace Tovan2
 {
 class Factory;
-class Image;
 class LuaState;
 class ModifierBlink;
 } // namespace Tovan2
@@ -121,8 +120,8 @@ public:
 
     // ---- what the level shows ----
 
-    // The view, the highlight pulse, the event and the GUI made from the description
-    // (LevelPresentation.h).
+    // The view and the bounds it keeps to, the highlight pulse, the event, the GUI and the mark
+    // images made from the description (LevelPresentation.h).
     LevelPresentation& presentation() { return m_presentation; }
     const LevelPresentation& presentation() const { return m_presentation; }
 
@@ -133,11 +132,6 @@ public:
     // The trigger system and the script's "fireTrigger" (LevelTriggers.h).
     LevelTriggers& triggers() { return m_triggers; }
 
-    const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
-    using Tovan2::Sprite::getBounds;
-    void setBounds(const Tovan2::Rectangle_t<float>& bounds) { m_bounds = bounds; }
-    const std::shared_ptr<Tovan2::Image>& getStockImage() const { return m_stockImage; }
-    const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }
     bool isGamePlayLevel() const { return m_isGamePlayLevel; }
     void setGamePlayLevel(bool gamePlay) { m_isGamePlayLevel = gamePlay; }
     // Whether the resources known when the level was made list the name in the section (group).
@@ -288,9 +282,6 @@ private:
     LevelPresentation m_presentation{m_layers, m_descriptionFaults};
     LevelTasks m_tasks{[this] { return getLuaTable(); }};
     LevelTriggers m_triggers{m_layers, [this] { return getLuaTable(); }};
-    Tovan2::Rectangle_t<float> m_bounds;
-    std::shared_ptr<Tovan2::Image> m_stockImage;
-    std::shared_ptr<Tovan2::Image> m_checkImage;
     int m_levelId = 0;
     int m_layoutId = -1;
     LevelSelection m_selection;

@@ -157,7 +157,7 @@ bool LevelContext::isLevelSuspended()
 
 std::shared_ptr<Tovan2::Image> LevelContext::getCheckImage()
 {
-    return m_current ? m_current->getCheckImage() : nullptr;
+    return m_current ? m_current->presentation().getCheckImage() : nullptr;
 }
 
 float LevelContext::getElapsedTime()
@@ -187,7 +187,7 @@ Tovan2::LuaVar LevelContext::getEventLuaTable()
 
 std::shared_ptr<Tovan2::Image> LevelContext::getStockImage()
 {
-    return m_current ? m_current->getStockImage() : nullptr;
+    return m_current ? m_current->presentation().getStockImage() : nullptr;
 }
 
 void LevelContext::resetSelectedObject()

@@ -10,6 +10,7 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelDescriptionFaults.h"
@@ -18,6 +19,7 @@
 #include "game/world/events/Event.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -41,6 +43,18 @@ void attachWidgetsTo(Tovan2::GameNode* node, Tovan2::BaseObject* scene)
     }
     for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
         attachWidgetsTo(child, scene);
+}
+
+// The image of the name in any section; none for an empty or unknown name (logged).
+std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, const char* key)
+{
+    std::string name;
+    if (!description.readString(key, name) || name.empty())
+        return nullptr;
+    std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(name);
+    if (!image)
+        Tovan2::logPrintf("Level: the %s \"%s\" names no image\n", key, name.c_str());
+    return image;
 }
 
 bool isFinite(const Tovan2::Rectangle_t<float>& rect)
@@ -117,4 +131,10 @@ Tovan2::GameNode* LevelPresentation::createGui(const Tovan2::LuaVar& description
     Tovan2::BaseObject* scene = scenes ? static_cast<Tovan2::BaseObject*>(scenes->currentScene()) : nullptr;
     attachWidgetsTo(m_gui.get(), scene);
     return m_gui.get();
+}
+
+void LevelPresentation::readMarkImages(const Tovan2::LuaVar& description)
+{
+    m_stockImage = readImage(description, "stockImage");
+    m_checkImage = readImage(description, "checkImage");
 }

@@ -1,15 +1,18 @@
 #pragma once
 // What the level shows over its world and through what: the view (the camera the world layers are
-// moved by), the highlight pulse world objects read for their highlight, the event (the scripted
-// overlay that hears the mouse before the world) and the GUI tree in the GUI layer. Each is made
-// from a Lua description by the object factory, or made anew, and replaces the one before.
+// moved by) and the bounds it keeps to, the highlight pulse world objects read for their highlight,
+// the event (the scripted overlay that hears the mouse before the world), the GUI tree in the GUI
+// layer and the images the stations' stock and the check marks show. Each is made from the Lua
+// description, or made anew, and replaces the one before.
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/geometry/Rectangle.h"
 
 #include <memory>
 
 namespace Tovan2
 {
 class GameNode;
+class Image;
 class LuaVar;
 class ModifierBlink;
 } // namespace Tovan2
@@ -45,6 +48,15 @@ public:
     Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
     Tovan2::GameNode* getGui() const { return m_gui.get(); }
 
+    // The world's extent: the view never shows anything outside it.
+    const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
+    void setBounds(const Tovan2::Rectangle_t<float>& bounds) { m_bounds = bounds; }
+    // The images the description's "stockImage" and "checkImage" name in any section; none for an
+    // empty or missing name, and none, logged, for a name no image has.
+    void readMarkImages(const Tovan2::LuaVar& description);
+    const std::shared_ptr<Tovan2::Image>& getStockImage() const { return m_stockImage; }
+    const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }
+
 private:
     void checkView();
 
@@ -54,4 +66,7 @@ private:
     std::shared_ptr<Event> m_event;
     Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
     Tovan2::SmartPtr<View> m_view;
+    Tovan2::Rectangle_t<float> m_bounds;
+    std::shared_ptr<Tovan2::Image> m_stockImage;
+    std::shared_ptr<Tovan2::Image> m_checkImage;
 };

@@ -26,7 +26,7 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     Level* made = makeLevel("levelDesc");
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
-    made->setBounds({0, 0, 1600, 1200});
+    made->presentation().setBounds({0, 0, 1600, 1200});
     View* view = made->presentation().createView(made->getLuaTable()["view"]);
     ASSERT_NE(view, nullptr);
     view->addNode(made->layers().getGameLayer());

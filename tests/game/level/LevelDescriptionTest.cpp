@@ -61,11 +61,11 @@ TEST_F(LevelDescriptionTest, ImagesAreFoundByNameAndAMissingOneIsNone)
     addImage("objects", "STOCK", 8, 8);
     Level* made = makeLevel("{class = 'Level', stockImage = 'STOCK', checkImage = 'NO_SUCH_IMAGE'}");
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(made->getStockImage(), nullptr);
-    EXPECT_EQ(made->getCheckImage(), nullptr);
+    EXPECT_NE(made->presentation().getStockImage(), nullptr);
+    EXPECT_EQ(made->presentation().getCheckImage(), nullptr);
     Level* plain = makeLevel("{class = 'Level', stockImage = 42}");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->getStockImage(), nullptr);
+    EXPECT_EQ(plain->presentation().getStockImage(), nullptr);
 }
 
 TEST_F(LevelDescriptionTest, RecommendationsOfThePlayersShift)

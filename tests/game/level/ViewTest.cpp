@@ -17,7 +17,7 @@ protected:
         made = makeStandardLevel();
         if (!made)
             return nullptr;
-        made->setBounds(bounds);
+        made->presentation().setBounds(bounds);
         made->layers().getGameLayer()->setScale(scale);
         View* view =
             made->presentation().createView(run("return {class = 'View', viewport = {0, 0, 800, 600}}"));
@@ -90,7 +90,7 @@ TEST_F(ViewTest, TheBoundsAreReadAtEveryCentring)
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
     view->setCenter(1600, 1200);
-    made->setBounds({0, 0, 1000, 800});
+    made->presentation().setBounds({0, 0, 1000, 800});
     view->setCenter(1600, 1200);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -200);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), -200);
