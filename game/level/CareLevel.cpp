@@ -16,6 +16,7 @@
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/ShiftPreload.h"
 #include "game/level/View.h"
 #include "game/progress/HintServices.h"

@@ -76,10 +76,4 @@ void Level::releaseCurrent()
         context->releaseCurrent();
 }
 
-Object* Level::getCurrentHero()
-{
-    Level* current = getCurrent();
-    return current ? current->tasks().getHero() : nullptr;
-}
-
 void Level::draw(Tovan2::Graphics& /*graphics*/) {}

@@ -83,8 +83,6 @@ public:
     static Level* getCurrent();
     // Shuts the current level down, marks it obsolete and lets it go; nothing without one.
     static void releaseCurrent();
-    // The current level's hero; null without a current level or hero.
-    static Object* getCurrentHero();
 
     // ---- node face ----
 
@@ -151,11 +149,8 @@ public:
     const LevelAreas& areas() const { return m_areas; }
 
     // Builds one world object from its description, as far as the player bought it. A level is
-    // never an object of a level: such a description is refused with a log line.
+    // never an object of a level (describesLevel): such a description is refused with a log line.
     virtual SpriteExt* add(const Tovan2::LuaVar& description);
-    // Whether the description's "class" is "Level" or a class derived from it. A level made while
-    // another is being built would make itself current and tear the other down.
-    static bool describesLevel(const Tovan2::LuaVar& description);
     // add for every value of the list.
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
@@ -211,7 +206,6 @@ public:
 
     // The shift's clock and the pauses the level is held in (LevelClock.h).
     LevelClock& clock() { return m_clock; }
-    const LevelClock& clock() const { return m_clock; }
 
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
@@ -243,13 +237,11 @@ public:
 
     // The hearts earned, those in flight apart, and the timer each change restarts (LevelHeartScore.h).
     LevelHeartScore& heartScore() { return m_heartScore; }
-    const LevelHeartScore& heartScore() const { return m_heartScore; }
 
     // ---- music ----
 
     // The music and mood the level plays (LevelMusic.h); each tick updates it.
     LevelMusic& music() { return m_music; }
-    const LevelMusic& music() const { return m_music; }
 
     // A random point of the named hit mask where its bit is set, as {x, y}; nil when there is no
     // such mask or a thousand tries miss.

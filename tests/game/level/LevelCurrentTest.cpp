@@ -129,10 +129,10 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     ASSERT_NE(made, nullptr);
     auto* hero = static_cast<Object*>(made->add(run("return {class = 'Object', name = 'nurse'}")));
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(Level::getCurrentHero(), nullptr);
+    EXPECT_EQ(levels->context.getLevelHero(), nullptr);
     made->tasks().setHero(hero);
     EXPECT_EQ(made->tasks().getHero(), hero);
-    EXPECT_EQ(Level::getCurrentHero(), hero);
+    EXPECT_EQ(levels->context.getLevelHero(), hero);
     publish("nurse", hero);
     EXPECT_TRUE(truth("hero == nurse"));
     hero->setObsolete(true);
