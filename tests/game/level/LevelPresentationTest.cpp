@@ -7,18 +7,36 @@
 #include "game/level/View.h"
 #include "tests/support/game/LevelTest.h"
 
+#include <memory>
+#include <string>
+
 namespace gametest
 {
 namespace
 {
 
-class LevelPresentationTest : public LevelTest
+// The part and what it stands on, let go before the fixture's Lua state and engine context.
+struct PresentationParts
 {
-protected:
     Tovan2::SmartPtr<Tovan2::GameNode> owner{new Tovan2::GameNode()};
     LevelLayers layers{*owner};
     LevelDescriptionFaults faults{[] { return std::string("ward"); }};
     LevelPresentation presentation{layers, faults};
+};
+
+class LevelPresentationTest : public LevelTest
+{
+protected:
+    void TearDown() override
+    {
+        parts.reset();
+        LevelTest::TearDown();
+    }
+
+    std::unique_ptr<PresentationParts> parts = std::make_unique<PresentationParts>();
+    LevelLayers& layers = parts->layers;
+    LevelDescriptionFaults& faults = parts->faults;
+    LevelPresentation& presentation = parts->presentation;
 };
 
 TEST_F(LevelPresentationTest, EachMadeThingReplacesTheOneBefore)
