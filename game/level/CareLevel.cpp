@@ -16,6 +16,7 @@
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/disease/Step.h"
+#include "game/level/DescribedNode.h"
 #include "game/level/ShiftPreload.h"
 #include "game/level/View.h"
 #include "game/progress/HintServices.h"
@@ -80,13 +81,13 @@ void CareLevel::set(const Tovan2::LuaVar& description)
 {
     Level::set(description);
     tasks().createTaskSystem();
-    createHighlightPulse();
+    presentation().createHighlightPulse();
     createStandardLayers();
     grid().createGrid(description["grid"]);
     addObjects(description["objects"]);
     createAreas(description["areas"]);
-    createView(description["view"]);
-    if (View* view = getView())
+    presentation().createView(description["view"]);
+    if (View* view = presentation().getView())
         for (int index :
              {GAME_LAYER, AREA_LAYER, DRAG_LAYER, GRID_LAYER, FLOATER_LAYER, BALLOON_LAYER, SHOP_LAYER})
             if (Layer* layer = layers().getLayer(index))
@@ -103,11 +104,12 @@ void CareLevel::set(const Tovan2::LuaVar& description)
         layers().getGuiLayer()->setVisible(false);
     readTreatments(description["treatments"]);
     if (description["eventDesc"].value().isTable())
-        createEvent(description["eventDesc"]);
+        presentation().createEvent(description["eventDesc"]);
     if (description["trigger"].value().isTable())
         triggers().createTriggerSystem(description["trigger"]);
     if (Grid* wardGrid = grid().getGrid())
-        setBounds(Tovan2::Rectangle_t<float>(0.0f, 0.0f, wardGrid->getWidth(), wardGrid->getHeight()));
+        presentation().setBounds(
+            Tovan2::Rectangle_t<float>(0.0f, 0.0f, wardGrid->getWidth(), wardGrid->getHeight()));
     applyObjectControllers(description["controllers"]);
     placeInRoom(description["areaId"]);
     createCharacters(description);
@@ -119,7 +121,7 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     m_preload = std::make_unique<ShiftPreload>();
     m_preload->start(description["preload"].value());
     getLuaTable().callMethodField("onLevelInitialized");
-    if (const std::shared_ptr<Event>& event = getEvent())
+    if (const std::shared_ptr<Event>& event = presentation().getEvent())
         event->getLuaTable().callMethodField("onInitialized");
     // After the script's initialisation, which tells a menu's level from a played shift.
     if (isGamePlayLevel())
@@ -164,7 +166,7 @@ void CareLevel::placeInRoom(const Tovan2::LuaVar& areaId)
     if (!room)
         return;
     room->fadeVisibility(true);
-    if (View* view = getView())
+    if (View* view = presentation().getView())
     {
         const Tovan2::Point_t<float> position = Target::ofArea(room).getPosition();
         view->setCenter(position.x, position.y);
@@ -326,7 +328,7 @@ bool CareLevel::onMouseRightUp(const Tovan2::MouseMessageData* /*data*/)
 
 Tovan2::GameNode* CareLevel::createGui(const Tovan2::LuaVar& description)
 {
-    Tovan2::GameNode* display = Level::createGui(description);
+    Tovan2::GameNode* display = presentation().createGui(description);
     m_hud.build(display);
     return display;
 }

@@ -156,8 +156,8 @@ public:
     // The display's controls, the score bar, the clock and the story elements.
     CareLevelHud& hud() { return m_hud; }
     const CareLevelHud& hud() const { return m_hud; }
-    // The base's display, then the heads-up display's build on it.
-    Tovan2::GameNode* createGui(const Tovan2::LuaVar& description) override;
+    // The level's GUI made from the description, then the heads-up display's build on it.
+    Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
     // The first story brings the story bars in; the last takes them away.
     void startStory() override;
     void endStory() override;

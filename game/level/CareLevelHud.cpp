@@ -427,8 +427,8 @@ void CareLevelHud::updateClock()
         shadow->setRotation(angle);
     alert->setAlpha(0.0f);
     const float left = static_cast<float>(duration) - elapsed;
-    if (m_level.getHighlightPulse() && left > 0.0f && left < static_cast<float>(kClockAlertMs))
-        alert->setAlpha(m_level.getHighlightPulse()->getCurrentAlpha());
+    if (m_level.presentation().getHighlightPulse() && left > 0.0f && left < static_cast<float>(kClockAlertMs))
+        alert->setAlpha(m_level.presentation().getHighlightPulse()->getCurrentAlpha());
 }
 
 void CareLevelHud::updateTargetArrows()

@@ -237,7 +237,7 @@ Tovan2::Sprite* CareLevel::findScoreBar() const
 {
     if (Tovan2::Sprite* bar = m_hud.getScoreBar())
         return bar;
-    Tovan2::GameNode* gui = getGui();
+    Tovan2::GameNode* gui = presentation().getGui();
     return gui ? dynamic_cast<Tovan2::Sprite*>(gui->findChild("BAR_SCORE", true)) : nullptr;
 }
 

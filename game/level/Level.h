@@ -1,10 +1,10 @@
 #pragma once
-// The playing field of a shift: the node under which a ward is built and played. It owns the camera,
-// reads the Lua level description, builds the world objects it lists (as far as the player bought
-// them) and routes the mouse to the level's event, its script and the objects' groups. Its parts
-// keep the rest: the layer stack, the areas, the walk grid, the tasks and the hero, the triggers,
-// the selection, the object look-ups, the shop upgrades, the tunable values, the clock, the story
-// mode, the heart score, the music and the faults of the description.
+// The playing field of a shift: the node under which a ward is built and played. It reads the Lua
+// level description and builds the world objects it lists (as far as the player bought them). Its
+// parts keep the rest: the layer stack, what it shows (view, highlight pulse, event, GUI), the mouse
+// (routed to the event, the script and the objects' groups), the areas, the walk grid, the tasks and
+// the hero, the triggers, the selection, the object look-ups, the shop upgrades, the tunable values,
+// the clock, the story mode, the heart score, the music and the faults of the description.
 //
 // One level at a time is current: the level layer's context (LevelContext) holds it, and a new
 // level becomes current when it is constructed. Scripts see the level as the Lua global "level".
@@ -23,9 +23,11 @@
 #include "game/level/LevelDescriptionFaults.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelHeartScore.h"
+#include "game/level/LevelInput.h"
 #include "game/level/LevelLayers.h"
 #include "game/level/LevelMusic.h"
 #include "game/level/LevelObjects.h"
+#include "game/level/LevelPresentation.h"
 #include "game/level/LevelSelection.h"
 #include "game/level/LevelStory.h"
 #include "game/level/LevelTasks.h"
@@ -50,7 +52,6 @@
 namespace Tovan2
 {
 class Factory;
-class Image;
 class LuaState;
 class ModifierBlink;
 } // namespace Tovan2
@@ -82,8 +83,6 @@ public:
     static Level* getCurrent();
     // Shuts the current level down, marks it obsolete and lets it go; nothing without one.
     static void releaseCurrent();
-    // The current level's hero; null without a current level or hero.
-    static Object* getCurrentHero();
 
     // ---- node face ----
 
@@ -117,37 +116,20 @@ public:
     // The standard eleven layers, then the grid and the trigger system joined to theirs.
     void createStandardLayers();
 
-    // ---- parts made from the description (LevelDescription.cpp) ----
+    // ---- what the level shows ----
 
-    // A view made by the object factory (the old one let go); none when the description makes no
-    // view. It joins no layer.
-    virtual View* createView(const Tovan2::LuaVar& description);
-    View* getView() const { return m_view.get(); }
-    // A new endless pulse between alphas 0 and 175/255 that the tick advances; world objects read
-    // it for their highlight.
-    virtual std::shared_ptr<Tovan2::ModifierBlink> createHighlightPulse();
-    const std::shared_ptr<Tovan2::ModifierBlink>& getHighlightPulse() const { return m_highlightPulse; }
-    // The event made by the object factory; none when the description makes no event.
-    virtual std::shared_ptr<Event> createEvent(const Tovan2::LuaVar& description);
-    const std::shared_ptr<Event>& getEvent() const { return m_event; }
-    // Any node the factory makes, added to the GUI layer; its widgets without a handler report to
-    // the current scene. The earlier tree is marked obsolete first.
-    virtual Tovan2::GameNode* createGui(const Tovan2::LuaVar& description);
-    Tovan2::GameNode* getGui() const { return m_gui.get(); }
+    // The view and the bounds it keeps to, the highlight pulse, the event, the GUI and the mark
+    // images made from the description (LevelPresentation.h).
+    LevelPresentation& presentation() { return m_presentation; }
+    const LevelPresentation& presentation() const { return m_presentation; }
+
     // ---- tasks and triggers ----
 
     // The task system and the hero the tasks are given to (LevelTasks.h).
     LevelTasks& tasks() { return m_tasks; }
-    const LevelTasks& tasks() const { return m_tasks; }
     // The trigger system and the script's "fireTrigger" (LevelTriggers.h).
     LevelTriggers& triggers() { return m_triggers; }
-    const LevelTriggers& triggers() const { return m_triggers; }
 
-    const Tovan2::Rectangle_t<float>& getBounds() const { return m_bounds; }
-    using Tovan2::Sprite::getBounds;
-    void setBounds(const Tovan2::Rectangle_t<float>& bounds) { m_bounds = bounds; }
-    const std::shared_ptr<Tovan2::Image>& getStockImage() const { return m_stockImage; }
-    const std::shared_ptr<Tovan2::Image>& getCheckImage() const { return m_checkImage; }
     bool isGamePlayLevel() const { return m_isGamePlayLevel; }
     void setGamePlayLevel(bool gamePlay) { m_isGamePlayLevel = gamePlay; }
     // Whether the resources known when the level was made list the name in the section (group).
@@ -159,7 +141,6 @@ public:
 
     // The walk grid and the path finder of the level's walks (LevelGrid.h).
     LevelGrid& grid() { return m_grid; }
-    const LevelGrid& grid() const { return m_grid; }
 
     // ---- areas and world objects (LevelAdd.cpp) ----
 
@@ -168,11 +149,8 @@ public:
     const LevelAreas& areas() const { return m_areas; }
 
     // Builds one world object from its description, as far as the player bought it. A level is
-    // never an object of a level: such a description is refused with a log line.
+    // never an object of a level (describesLevel): such a description is refused with a log line.
     virtual SpriteExt* add(const Tovan2::LuaVar& description);
-    // Whether the description's "class" is "Level" or a class derived from it. A level made while
-    // another is being built would make itself current and tear the other down.
-    static bool describesLevel(const Tovan2::LuaVar& description);
     // add for every value of the list.
     virtual void addObjects(const Tovan2::LuaVar& list);
     // Appends the node to the game layer; the node back.
@@ -180,18 +158,14 @@ public:
 
     // The world objects found by name, class, treatment and queue (LevelObjects.h).
     LevelObjects& objects() { return m_objects; }
-    const LevelObjects& objects() const { return m_objects; }
 
-    // ---- selection and input (LevelInput.cpp) ----
+    // ---- selection and input ----
 
     // The selected, hovered and pressed objects (LevelSelection.h).
     LevelSelection& selection() { return m_selection; }
-    const LevelSelection& selection() const { return m_selection; }
     virtual bool isDragging() { return false; }
     // Gates the hover search; true in the base.
     virtual bool isInputEnabled() { return true; }
-    // The hover search under the pointer as the level last heard it moves the selection's hover.
-    void updateHoveredObject();
 
     // Hooks behind the level script's callbacks; false in the base.
     virtual bool onMouseDown(Object* /*object*/) { return false; }
@@ -208,11 +182,17 @@ public:
     virtual void addHeartsWithFloater(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
     virtual void heartsToBar(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
 
-    // The input listener's four kinds, each answering whether it handled the input.
-    bool onMouseMove(const Tovan2::MouseMessageData* data) override;
-    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
-    bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
-    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override;
+    // The input listener's four kinds, each answering whether it handled the input (LevelInput.h).
+    bool onMouseMove(const Tovan2::MouseMessageData* data) override { return m_input.onMouseMove(data); }
+    bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override
+    {
+        return m_input.onMouseLeftDown(data);
+    }
+    bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override { return m_input.onMouseLeftUp(data); }
+    bool onMouseRightDown(const Tovan2::MouseMessageData* data) override
+    {
+        return m_input.onMouseRightDown(data);
+    }
 
     // ---- upgrades and values ----
 
@@ -226,7 +206,6 @@ public:
 
     // The shift's clock and the pauses the level is held in (LevelClock.h).
     LevelClock& clock() { return m_clock; }
-    const LevelClock& clock() const { return m_clock; }
 
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
@@ -258,13 +237,11 @@ public:
 
     // The hearts earned, those in flight apart, and the timer each change restarts (LevelHeartScore.h).
     LevelHeartScore& heartScore() { return m_heartScore; }
-    const LevelHeartScore& heartScore() const { return m_heartScore; }
 
     // ---- music ----
 
     // The music and mood the level plays (LevelMusic.h); each tick updates it.
     LevelMusic& music() { return m_music; }
-    const LevelMusic& music() const { return m_music; }
 
     // A random point of the named hit mask where its bit is set, as {x, y}; nil when there is no
     // such mask or a thousand tries miss.
@@ -275,7 +252,6 @@ public:
     // What the description got wrong, found while the level was built; the data check lists them
     // (LevelDescriptionFaults.h).
     LevelDescriptionFaults& descriptionFaults() { return m_descriptionFaults; }
-    const LevelDescriptionFaults& descriptionFaults() const { return m_descriptionFaults; }
 
     // ---- Lua (LevelLua.cpp) ----
 
@@ -284,13 +260,6 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
-    // A view that shows nothing sensible: the ward would be moved out of sight.
-    void checkView();
-    // The level's Lua "name" callback with the object (nil for none), by Lua truth.
-    bool callLevelCallback(const char* name, Object* object);
-    // Reverse draw order search below the game layer for a pointer target.
-    Object* findHoverCandidate(float x, float y);
-    void rememberPointer(const Tovan2::MouseMessageData* data);
     // The description's element for the bought level, or the description itself; none when the
     // object is not to be built.
     bool pickObjectDescription(const Tovan2::LuaVar& description, Tovan2::LuaVar& chosen, std::string& name);
@@ -302,18 +271,18 @@ private:
         [this] { return "shift " + std::to_string(getLevelId()) + " (\"" + getName() + "\")"; }};
     LevelAreas m_areas{[this] { return m_grid.getGrid(); }, m_descriptionFaults};
     LevelGrid m_grid{m_layers, m_areas, m_descriptionFaults};
-    std::shared_ptr<Tovan2::ModifierBlink> m_highlightPulse;
-    std::shared_ptr<Event> m_event;
+    LevelPresentation m_presentation{m_layers, m_descriptionFaults};
     LevelTasks m_tasks{[this] { return getLuaTable(); }};
     LevelTriggers m_triggers{m_layers, [this] { return getLuaTable(); }};
-    Tovan2::SmartPtr<Tovan2::GameNode> m_gui;
-    Tovan2::SmartPtr<View> m_view;
-    Tovan2::Rectangle_t<float> m_bounds;
-    std::shared_ptr<Tovan2::Image> m_stockImage;
-    std::shared_ptr<Tovan2::Image> m_checkImage;
     int m_levelId = 0;
     int m_layoutId = -1;
     LevelSelection m_selection;
+    LevelInput m_input{m_layers,
+                       m_selection,
+                       m_presentation,
+                       m_tasks,
+                       [this] { return getLuaTable(); },
+                       [this] { return isInputEnabled(); }};
     LevelUpgrades m_upgrades{[this] { return m_layoutId; }};
     LevelValues m_values{*this};
     LevelClock m_clock;
@@ -322,8 +291,6 @@ private:
     LevelStory m_story;
     LevelHeartScore m_heartScore;
     bool m_isGamePlayLevel = true;
-    // The pointer as the last mouse message gave it, in view coordinates.
-    Tovan2::Point_t<float> m_pointer;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;
     LevelMusic m_music{[this](const std::string& track) { return hasResourceEntry("music", track); }};

@@ -65,7 +65,9 @@ float LevelContext::getOverheadAlpha()
 float LevelContext::getHighlightPulseAlpha()
 {
     const Level* level = m_current.get();
-    return level && level->getHighlightPulse() ? level->getHighlightPulse()->getCurrentAlpha() : 0.0f;
+    return level && level->presentation().getHighlightPulse()
+               ? level->presentation().getHighlightPulse()->getCurrentAlpha()
+               : 0.0f;
 }
 
 bool LevelContext::isFloorSortedLayer(const Tovan2::GameNode* node)
@@ -155,7 +157,7 @@ bool LevelContext::isLevelSuspended()
 
 std::shared_ptr<Tovan2::Image> LevelContext::getCheckImage()
 {
-    return m_current ? m_current->getCheckImage() : nullptr;
+    return m_current ? m_current->presentation().getCheckImage() : nullptr;
 }
 
 float LevelContext::getElapsedTime()
@@ -178,14 +180,14 @@ Tovan2::LuaVar LevelContext::getLevelLuaTable()
 
 Tovan2::LuaVar LevelContext::getEventLuaTable()
 {
-    if (!m_current || !m_current->getEvent())
+    if (!m_current || !m_current->presentation().getEvent())
         return Tovan2::LuaVar();
-    return m_current->getEvent()->getLuaTable();
+    return m_current->presentation().getEvent()->getLuaTable();
 }
 
 std::shared_ptr<Tovan2::Image> LevelContext::getStockImage()
 {
-    return m_current ? m_current->getStockImage() : nullptr;
+    return m_current ? m_current->presentation().getStockImage() : nullptr;
 }
 
 void LevelContext::resetSelectedObject()

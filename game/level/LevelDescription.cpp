@@ -5,7 +5,6 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/system/Log.h"
-#include "engine/scene/sprite/ImageByName.h"
 #include "game/level/Level.h"
 #include "game/level/View.h"
 #include "game/progress/PlayerQueries.h"
@@ -29,18 +28,6 @@ void readCallback(const Tovan2::LuaVar& description, const Tovan2::LuaVar& table
         table.rawSetField(key, value);
 }
 
-// The image of the name in any section; none for an empty or unknown name (logged).
-std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, const char* key)
-{
-    std::string name;
-    if (!description.readString(key, name) || name.empty())
-        return nullptr;
-    std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(name);
-    if (!image)
-        Tovan2::logPrintf("Level: the %s \"%s\" names no image\n", key, name.c_str());
-    return image;
-}
-
 } // namespace
 
 void Level::set(const Tovan2::LuaVar& description)
@@ -51,12 +38,11 @@ void Level::set(const Tovan2::LuaVar& description)
     for (const char* key : kCallbackKeys)
         readCallback(description, table, key);
 
-    m_stockImage = readImage(description, "stockImage");
-    m_checkImage = readImage(description, "checkImage");
+    m_presentation.readMarkImages(description);
     description.readInt("levelId", m_levelId);
     description.readInt("layoutId", m_layoutId);
-    if (m_view)
-        m_view->setCenter(0.0f, 0.0f);
+    if (View* view = m_presentation.getView())
+        view->setCenter(0.0f, 0.0f);
 
     m_upgrades.read(description);
     m_clock.restart();

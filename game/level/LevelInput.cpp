@@ -1,15 +1,19 @@
-// The mouse on the level: each input goes first to the level's event,
-// then to the level script's callbacks (which fall through to the native hooks), then to the
-// controller group of the object under the pointer, whose first object answers for the group.
+#include "game/level/LevelInput.h"
+
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/InputMessageData.h"
-#include "game/level/Level.h"
+#include "game/level/Layer.h"
+#include "game/level/LevelLayers.h"
+#include "game/level/LevelPresentation.h"
+#include "game/level/LevelSelection.h"
+#include "game/level/LevelTasks.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
 #include "game/world/tasks/TaskSystem.h"
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,53 +70,67 @@ Tovan2::GameNode* searchFrontFirst(Tovan2::GameNode* first, float x, float y)
 
 } // namespace
 
-Object* Level::findHoverCandidate(float x, float y)
+LevelInput::LevelInput(const LevelLayers& layers, LevelSelection& selection,
+                       const LevelPresentation& presentation, const LevelTasks& tasks, ScriptQuery script,
+                       InputGate inputEnabled)
+    : m_layers(layers), m_selection(selection), m_presentation(presentation), m_tasks(tasks),
+      m_script(std::move(script)), m_inputEnabled(std::move(inputEnabled))
 {
-    if (!isInputEnabled() || !m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible() ||
-        !m_layers.getGameLayer()->firstChild())
+}
+
+bool LevelInput::isGameLayerShown() const
+{
+    return m_layers.getGameLayer() && m_layers.getGameLayer()->isVisible();
+}
+
+Object* LevelInput::findHoverCandidate(float x, float y)
+{
+    if (!m_inputEnabled() || !isGameLayerShown() || !m_layers.getGameLayer()->firstChild())
         return nullptr;
     return static_cast<Object*>(searchFrontFirst(m_layers.getGameLayer()->firstChild(), x, y));
 }
 
-void Level::updateHoveredObject()
+void LevelInput::updateHoveredObject()
 {
     m_selection.setHoveredObject(findHoverCandidate(m_pointer.x, m_pointer.y));
 }
 
-bool Level::callLevelCallback(const char* name, Object* object)
+bool LevelInput::callLevelCallback(const char* name, Object* object)
 {
-    return callByTruth(getLuaTable(), name, object);
+    Tovan2::LuaVar table = m_script();
+    return callByTruth(table, name, object);
 }
 
-void Level::rememberPointer(const Tovan2::MouseMessageData* data)
+void LevelInput::rememberPointer(const Tovan2::MouseMessageData* data)
 {
     if (data)
         m_pointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
 }
 
-bool Level::onMouseMove(const Tovan2::MouseMessageData* data)
+bool LevelInput::onMouseMove(const Tovan2::MouseMessageData* data)
 {
-    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
+    if (!isGameLayerShown())
         return false;
     rememberPointer(data);
     updateHoveredObject();
-    Tovan2::LuaVar& table = getLuaTable();
+    Tovan2::LuaVar table = m_script();
     Tovan2::LuaVar moved = table["onMouseMoved"];
     if (moved.toBool())
         moved.call(table, static_cast<double>(m_pointer.x), static_cast<double>(m_pointer.y));
-    if (!m_event)
+    const std::shared_ptr<Event>& event = m_presentation.getEvent();
+    if (!event)
         return false;
     const bool leftHeld = data && (data->buttons & Tovan2::MouseMessageData::ButtonLeft) != 0;
-    return m_event->onMouseMoved(m_pointer.x, m_pointer.y, leftHeld);
+    return event->onMouseMoved(m_pointer.x, m_pointer.y, leftHeld);
 }
 
-bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
+bool LevelInput::onMouseLeftDown(const Tovan2::MouseMessageData* data)
 {
-    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
+    if (!isGameLayerShown())
         return false;
     rememberPointer(data);
     // Held for the call: a callback may end the event.
-    std::shared_ptr<Event> event = m_event;
+    std::shared_ptr<Event> event = m_presentation.getEvent();
     bool handled = event && event->onMouseDown(m_pointer.x, m_pointer.y);
     if (!handled)
     {
@@ -137,12 +155,12 @@ bool Level::onMouseLeftDown(const Tovan2::MouseMessageData* data)
     return handled;
 }
 
-bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
+bool LevelInput::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 {
-    if (!m_layers.getGameLayer() || !m_layers.getGameLayer()->isVisible())
+    if (!isGameLayerShown())
         return false;
     rememberPointer(data);
-    std::shared_ptr<Event> event = m_event;
+    std::shared_ptr<Event> event = m_presentation.getEvent();
     bool handled = event && event->onMouseUp(m_pointer.x, m_pointer.y);
     if (!handled)
     {
@@ -194,9 +212,9 @@ bool Level::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     return handled;
 }
 
-bool Level::onMouseRightDown(const Tovan2::MouseMessageData* data)
+bool LevelInput::onMouseRightDown(const Tovan2::MouseMessageData* data)
 {
-    if (m_layers.getGameLayer() && m_layers.getGameLayer()->isVisible())
+    if (isGameLayerShown())
     {
         rememberPointer(data);
         updateHoveredObject();

@@ -62,7 +62,8 @@ void bindProperties(const LuaVar& levelClass)
                [](Level* self) { return self->layers().getDragLayer(); });
     bindGetter(levelClass, "getTopLayer", "topLayer",
                [](Level* self) { return self->layers().getTopLayer(); });
-    bindGetter(levelClass, "getEvent", "event", [](Level* self) { return self->getEvent().get(); });
+    bindGetter(levelClass, "getEvent", "event",
+               [](Level* self) { return self->presentation().getEvent().get(); });
     bindGetter(levelClass, "getIsGamePlayLevel", "isGamePlayLevel",
                [](Level* self) { return self->isGamePlayLevel(); });
     bindSetter(levelClass, "setIsGamePlayLevel", "isGamePlayLevel",

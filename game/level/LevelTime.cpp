@@ -32,8 +32,8 @@ void Level::tick(int ms)
     TaskSystem* taskSystem = m_tasks.getTaskSystem();
     if (taskSystem && !taskSystem->isSuspended())
         taskSystem->tick(ms);
-    if (m_highlightPulse)
-        m_highlightPulse->tick(ms);
+    if (const std::shared_ptr<Tovan2::ModifierBlink>& pulse = m_presentation.getHighlightPulse())
+        pulse->tick(ms);
     if (needsToAddLevelTime())
     {
         if (m_clock.isTimerActive() && currentPlayer())
@@ -41,10 +41,10 @@ void Level::tick(int ms)
             // A missing or non-numeric setting reads as 0: the clock stands still.
             m_clock.advance(ms, static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber()));
         }
-        if (m_event)
-            m_event->onTick(ms);
+        if (const std::shared_ptr<Event>& event = m_presentation.getEvent())
+            event->onTick(ms);
     }
-    updateHoveredObject();
+    m_input.updateHoveredObject();
     m_music.updateMusic(getLuaTable().getHost());
 }
 
@@ -109,7 +109,7 @@ void Level::decPaused()
 void Level::startStory()
 {
     m_story.start();
-    updateHoveredObject();
+    m_input.updateHoveredObject();
 }
 
 void Level::endStory()

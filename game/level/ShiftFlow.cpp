@@ -157,7 +157,7 @@ void ShiftFlow::shiftStartEnd()
 {
     m_shiftState = CareLevel::RUNNING;
     m_level.getLuaTable().callMethodField("onShiftStartEnd");
-    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+    if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
         if (event->getLuaTable()["onShiftStart"].value().isFunction())
             event->getLuaTable().callMethodField("onShiftStart");
 }
@@ -166,7 +166,7 @@ void ShiftFlow::shiftPendingFinish()
 {
     m_shiftState = CareLevel::PENDING_FINISH;
     m_level.getLuaTable().callMethodField("onShiftPendingFinish");
-    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+    if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
         event->getLuaTable().callMethodField("onShiftPendingFinish");
 }
 
@@ -179,7 +179,7 @@ void ShiftFlow::shiftFinish()
     const bool animated = table["createPostShiftAnimation"].value().isFunction();
     if (animated)
         table.callMethodField("createPostShiftAnimation");
-    if (const std::shared_ptr<Event>& event = m_level.getEvent())
+    if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
         event->getLuaTable().callMethodField("onShiftFinish");
     if (!animated)
         table.callMethodField("onShiftFinish");

@@ -87,7 +87,7 @@ void ShiftRecord::recordShiftEnd()
     addInt(record, "numGoldPatients", m_level.score().getNumGoldPatients());
     addInt(record, "numPatientsLostOnEnter", m_level.score().getNumPatientsLostOnEnter());
     addInt(record, "numPatientsLostShift", m_level.score().getNumPatientsLostShift());
-    const std::shared_ptr<Event>& event = m_level.getEvent();
+    const std::shared_ptr<Event>& event = m_level.presentation().getEvent();
     record.addBool("eventWon", event && event->getLuaTable()["won"].value().toBool());
 }
 

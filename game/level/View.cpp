@@ -60,7 +60,7 @@ Tovan2::Point_t<float> View::clampCenter(Tovan2::Point_t<float> point)
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     worldScale(scaleX, scaleY);
-    const Tovan2::Rectangle_t<float> bounds = level->getBounds();
+    const Tovan2::Rectangle_t<float> bounds = level->presentation().getBounds();
     const float halfX = m_viewport.width * 0.5f / scaleX;
     const float halfY = m_viewport.height * 0.5f / scaleY;
     point.x = clampLowerFirst(point.x, bounds.x + halfX, bounds.x + bounds.width - halfX);
@@ -80,7 +80,7 @@ void View::setCenter(float x, float y)
     float offsetY = v.y + v.height * 0.5f - scaleY * y;
     if (Level* level = Level::getCurrent())
     {
-        const Tovan2::Rectangle_t<float> b = level->getBounds();
+        const Tovan2::Rectangle_t<float> b = level->presentation().getBounds();
         offsetX = clampLowerFirst(offsetX, v.x + v.width - scaleX * (b.x + b.width), v.x - scaleX * b.x);
         offsetY = clampLowerFirst(offsetY, v.y + v.height - scaleY * (b.y + b.height), v.y - scaleY * b.y);
     }

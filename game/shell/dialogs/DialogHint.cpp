@@ -304,7 +304,7 @@ void DialogHint::notifyClosed()
             hints->removeArrows(std::string(), true);
         callClosed(level->getLuaTable(), m_hintId);
         // The level's callback may have replaced its event.
-        if (std::shared_ptr<Event> event = level->getEvent())
+        if (std::shared_ptr<Event> event = level->presentation().getEvent())
             callClosed(event->getLuaTable(), m_hintId);
     }
     if (onClosed)

@@ -26,8 +26,8 @@ TEST_F(LevelBuildTest, ADescriptionBuildsTheWard)
     Level* made = makeLevel("levelDesc");
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
-    made->setBounds({0, 0, 1600, 1200});
-    View* view = made->createView(made->getLuaTable()["view"]);
+    made->presentation().setBounds({0, 0, 1600, 1200});
+    View* view = made->presentation().createView(made->getLuaTable()["view"]);
     ASSERT_NE(view, nullptr);
     view->addNode(made->layers().getGameLayer());
     made->addObjects(made->getLuaTable()["objects"]);

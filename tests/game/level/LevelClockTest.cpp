@@ -93,9 +93,9 @@ TEST_F(LevelClockTest, TheEventTicksOnlyWhileTheClockMayRun)
 {
     Level* made = makeTimedLevel("{{timeSpeedMultiplier = 1}}");
     ASSERT_NE(made, nullptr);
-    made->createEvent(
+    made->presentation().createEvent(
         run("return {class = 'Event', onTick = function(self, ms) eventTime = (eventTime or 0) + ms end}"));
-    ASSERT_NE(made->getEvent(), nullptr);
+    ASSERT_NE(made->presentation().getEvent(), nullptr);
     step(30);
     // The timer's switch and the player hold the clock, not the event.
     made->clock().setTimerActive(false);
@@ -136,7 +136,7 @@ TEST_F(LevelClockTest, APauseSuspendsTheWholeLevel)
     HeldResource::store(resources, "music", "MUSIC_CALM", nullptr);
     Level* made = makeTimedLevel("{{timeSpeedMultiplier = 1}}");
     ASSERT_NE(made, nullptr);
-    made->createEvent(
+    made->presentation().createEvent(
         run("return {class = 'Event', onTick = function(self, ms) eventTime = (eventTime or 0) + ms end}"));
     auto* child = create<Tovan2::GameNode>(
         "{class = 'GameNode', onTick = function(self, ms) childTime = (childTime or 0) + ms end}");

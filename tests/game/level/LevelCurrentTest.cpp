@@ -129,10 +129,10 @@ TEST_F(LevelCurrentTest, TheHeroIsNamedWhileItLives)
     ASSERT_NE(made, nullptr);
     auto* hero = static_cast<Object*>(made->add(run("return {class = 'Object', name = 'nurse'}")));
     ASSERT_NE(hero, nullptr);
-    EXPECT_EQ(Level::getCurrentHero(), nullptr);
+    EXPECT_EQ(levels->context.getLevelHero(), nullptr);
     made->tasks().setHero(hero);
     EXPECT_EQ(made->tasks().getHero(), hero);
-    EXPECT_EQ(Level::getCurrentHero(), hero);
+    EXPECT_EQ(levels->context.getLevelHero(), hero);
     publish("nurse", hero);
     EXPECT_TRUE(truth("hero == nurse"));
     hero->setObsolete(true);
@@ -147,7 +147,7 @@ TEST_F(LevelCurrentTest, TheHighlightPulseAdvancesWithTheLevel)
     Level* made = makeLevel();
     ASSERT_NE(made, nullptr);
     EXPECT_FLOAT_EQ(levels->context.getHighlightPulseAlpha(), 0);
-    std::shared_ptr<Tovan2::ModifierBlink> pulse = made->createHighlightPulse();
+    std::shared_ptr<Tovan2::ModifierBlink> pulse = made->presentation().createHighlightPulse();
     ASSERT_NE(pulse, nullptr);
     EXPECT_FLOAT_EQ(pulse->getCurrentAlpha(), 0);
     // Halfway up, at the top, and back down again: 300 ms each way, for ever.
@@ -159,22 +159,24 @@ TEST_F(LevelCurrentTest, TheHighlightPulseAdvancesWithTheLevel)
         EXPECT_NEAR(levels->context.getHighlightPulseAlpha(), alpha, 0.01f);
     }
     // A new pulse replaces the old one.
-    EXPECT_NE(made->createHighlightPulse(), pulse);
+    EXPECT_NE(made->presentation().createHighlightPulse(), pulse);
 }
 
 TEST_F(LevelCurrentTest, TheGuiJoinsTheGuiLayerAndIsReplacedWhole)
 {
     Level* made = makeStandardLevel();
     ASSERT_NE(made, nullptr);
-    Tovan2::GameNode* first = made->createGui(run("return {class = 'GameNode', name = 'hud'}"));
+    Tovan2::GameNode* first =
+        made->presentation().createGui(run("return {class = 'GameNode', name = 'hud'}"));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getParent(), made->layers().getGuiLayer());
     Tovan2::SmartPtr<Tovan2::GameNode> held(first);
-    Tovan2::GameNode* second = made->createGui(run("return {class = 'Sprite', name = 'hud2'}"));
+    Tovan2::GameNode* second =
+        made->presentation().createGui(run("return {class = 'Sprite', name = 'hud2'}"));
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(first->isObsolete());
-    EXPECT_EQ(made->getGui(), second);
-    EXPECT_EQ(made->createGui(run("return {class = 'NoSuchClass'}")), nullptr);
+    EXPECT_EQ(made->presentation().getGui(), second);
+    EXPECT_EQ(made->presentation().createGui(run("return {class = 'NoSuchClass'}")), nullptr);
     EXPECT_TRUE(second->isObsolete());
 }
 

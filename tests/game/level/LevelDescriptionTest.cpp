@@ -61,11 +61,11 @@ TEST_F(LevelDescriptionTest, ImagesAreFoundByNameAndAMissingOneIsNone)
     addImage("objects", "STOCK", 8, 8);
     Level* made = makeLevel("{class = 'Level', stockImage = 'STOCK', checkImage = 'NO_SUCH_IMAGE'}");
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(made->getStockImage(), nullptr);
-    EXPECT_EQ(made->getCheckImage(), nullptr);
+    EXPECT_NE(made->presentation().getStockImage(), nullptr);
+    EXPECT_EQ(made->presentation().getCheckImage(), nullptr);
     Level* plain = makeLevel("{class = 'Level', stockImage = 42}");
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->getStockImage(), nullptr);
+    EXPECT_EQ(plain->presentation().getStockImage(), nullptr);
 }
 
 TEST_F(LevelDescriptionTest, RecommendationsOfThePlayersShift)
@@ -101,8 +101,8 @@ TEST_F(LevelDescriptionTest, ScriptsReadAndWriteTheLevelsProperties)
     EXPECT_DOUBLE_EQ(number("level.elapsedTime"), 0);
     EXPECT_DOUBLE_EQ(number("level.storyFadeAlpha"), 1);
     EXPECT_TRUE(truth("level.event == nil and level.selectedObject == nil"));
-    made->createEvent(run("return {class = 'Event', name = 'intro'}"));
-    ASSERT_NE(made->getEvent(), nullptr);
+    made->presentation().createEvent(run("return {class = 'Event', name = 'intro'}"));
+    ASSERT_NE(made->presentation().getEvent(), nullptr);
     EXPECT_TRUE(truth("level.event ~= nil and level.event.name == 'intro'"));
 }
 

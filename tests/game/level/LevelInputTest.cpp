@@ -45,11 +45,12 @@ protected:
             "end\n"
             "level.onMouseUp = function(self, o) return record('level up ' .. (o and o.name or 'nil')) end\n"
             "level.onClick = function(self, o) return record('level click ' .. o.name) end\n");
-        made->createEvent(run("return {class = 'Event',"
-                              " onMouseDown = function(self, x, y) return record('event down') end,"
-                              " onMouseUp = function(self, x, y) return record('event up') end,"
-                              " onClick = function(self, o) return record('event click ' .. o.name) end}"));
-        ASSERT_NE(made->getEvent(), nullptr);
+        made->presentation().createEvent(
+            run("return {class = 'Event',"
+                " onMouseDown = function(self, x, y) return record('event down') end,"
+                " onMouseUp = function(self, x, y) return record('event up') end,"
+                " onClick = function(self, o) return record('event click ' .. o.name) end}"));
+        ASSERT_NE(made->presentation().getEvent(), nullptr);
     }
 
     std::string calls()
@@ -317,8 +318,9 @@ TEST_F(LevelInputTest, ScriptsSelectAndCancel)
 TEST_F(LevelInputTest, PointerMovesReachTheScriptAndTheEvent)
 {
     run("level.onMouseMoved = function(self, x, y) record('moved ' .. x .. ' ' .. y) end");
-    made->createEvent(run("return {class = 'Event',"
-                          " onMouseMoved = function(self, x, y, down) return record('event moved') end}"));
+    made->presentation().createEvent(
+        run("return {class = 'Event',"
+            " onMouseMoved = function(self, x, y, down) return record('event moved') end}"));
     EXPECT_FALSE(moveTo(made, 10, 20));
     EXPECT_EQ(calls(), "moved 10 20, event moved");
     run("answers = {['event moved'] = true}");

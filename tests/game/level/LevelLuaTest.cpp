@@ -26,34 +26,33 @@ TEST_F(LevelLuaTest, ScriptsReachTheClockPauseStoryScoreAndMusic)
         const char* script;
         // A Lua expression true afterwards.
         const char* afterwards;
-        std::function<bool(const Level&)> native;
+        std::function<bool(Level&)> native;
     };
-    const auto any = [](const Level&) { return true; };
+    const auto any = [](Level&) { return true; };
     const Case cases[] = {
         {"", "level.music == 'GAME' and level.musicMood == '' and level.quickFade == false", any},
         {"", "level.elapsedTime == 0 and level.levelDuration == 0 and level.needsToAddLevelTime == true",
          any},
         {"", "level.inStoryMode == false", any},
-        {"level.timerActive = false", "true", [](const Level& l) { return !l.clock().isTimerActive(); }},
-        {"level.allowSkipStory = false", "true",
-         [](const Level& l) { return !l.story().isSkipStoryAllowed(); }},
+        {"level.timerActive = false", "true", [](Level& l) { return !l.clock().isTimerActive(); }},
+        {"level.allowSkipStory = false", "true", [](Level& l) { return !l.story().isSkipStoryAllowed(); }},
         {"level.music = 'CALM'", "level.music == 'CALM'",
-         [](const Level& l) { return l.music().getMusic() == "CALM"; }},
+         [](Level& l) { return l.music().getMusic() == "CALM"; }},
         {"level.musicMood = 'M'", "level.musicMood == 'M'",
-         [](const Level& l) { return l.music().getMusicMood() == "M"; }},
+         [](Level& l) { return l.music().getMusicMood() == "M"; }},
         {"level.quickFade = true", "level.quickFade == true",
-         [](const Level& l) { return l.music().isQuickFade(); }},
+         [](Level& l) { return l.music().isQuickFade(); }},
         {"level:setMusicAndMood{'CALM', 'M'}", "level.music == 'CALM' and level.musicMood == 'M'", any},
         {"level:fadeMusic{0.5, 100}", "true", any},
         {"level:incPaused(); level:incPaused(); level:decPaused()", "true",
-         [](const Level& l) { return l.clock().getPauseCounter() == 1 && l.isSuspended(); }},
+         [](Level& l) { return l.clock().getPauseCounter() == 1 && l.isSuspended(); }},
         {"level:incPaused(); level:decPaused(); level:decPaused()", "true",
-         [](const Level& l) { return l.clock().getPauseCounter() == 0 && !l.isSuspended(); }},
+         [](Level& l) { return l.clock().getPauseCounter() == 0 && !l.isSuspended(); }},
         {"level:startStory()", "level.inStoryMode == true and level.needsToAddLevelTime == false", any},
         {"level:startStory(); level:endStory(); level:endStory()", "level.inStoryMode == false",
-         [](const Level& l) { return l.story().getStoryCounter() == 0; }},
+         [](Level& l) { return l.story().getStoryCounter() == 0; }},
         {"level:addHeartScore(3, false)", "true",
-         [](const Level& l)
+         [](Level& l)
          { return l.heartScore().getScore().getTarget() == 3 && l.heartScore().getScore().getShown() == 0; }},
         {"level:onLevelEndContinue()", "true", any},
     };

@@ -203,10 +203,10 @@ TEST_F(LevelTriggersTest, ATriggerStartsTheEventOnceItsPreconditionsHold)
 {
     Level* made = makeTimedLevel("function(self, name, data) self.event:handleTrigger(name, data) end");
     ASSERT_NE(made, nullptr);
-    made->createEvent(
+    made->presentation().createEvent(
         run("return {class = 'Event', checkPreconditions = function() checks = (checks or 0) + 1;"
             " return checks > 3 end, onStart = function(self) starts = (starts or 0) + 1 end}"));
-    ASSERT_NE(made->getEvent(), nullptr);
+    ASSERT_NE(made->presentation().getEvent(), nullptr);
     ASSERT_NE(addTimeline(*made, "{class = 'TriggerSystem', triggers = {{trigger = 'startEvent'}}}"),
               nullptr);
     step(999);
@@ -221,7 +221,7 @@ TEST_F(LevelTriggersTest, ATriggerStartsTheEventOnceItsPreconditionsHold)
         EXPECT_EQ(number("checks"), std::min(frame, 4)) << "frame " << frame;
         EXPECT_EQ(number("starts or 0"), expected) << "frame " << frame;
     }
-    EXPECT_FALSE(made->getEvent()->isStartPending());
+    EXPECT_FALSE(made->presentation().getEvent()->isStartPending());
 }
 
 } // namespace

@@ -17,9 +17,10 @@ protected:
         made = makeStandardLevel();
         if (!made)
             return nullptr;
-        made->setBounds(bounds);
+        made->presentation().setBounds(bounds);
         made->layers().getGameLayer()->setScale(scale);
-        View* view = made->createView(run("return {class = 'View', viewport = {0, 0, 800, 600}}"));
+        View* view =
+            made->presentation().createView(run("return {class = 'View', viewport = {0, 0, 800, 600}}"));
         if (view)
             view->addNode(made->layers().getGameLayer());
         return view;
@@ -33,7 +34,7 @@ TEST_F(ViewTest, ReadsItsViewportFromTheDescription)
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getViewport(), (Tovan2::Rectangle_t<float>(0, 0, 800, 600)));
-    EXPECT_EQ(made->getView(), view);
+    EXPECT_EQ(made->presentation().getView(), view);
     // The view joins no layer.
     EXPECT_EQ(view->getParent(), nullptr);
 }
@@ -89,7 +90,7 @@ TEST_F(ViewTest, TheBoundsAreReadAtEveryCentring)
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
     view->setCenter(1600, 1200);
-    made->setBounds({0, 0, 1000, 800});
+    made->presentation().setBounds({0, 0, 1000, 800});
     view->setCenter(1600, 1200);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getX(), -200);
     EXPECT_FLOAT_EQ(made->layers().getGameLayer()->getY(), -200);
@@ -135,8 +136,8 @@ TEST_F(ViewTest, ADescriptionOfAnotherClassLeavesNoView)
 {
     View* view = makeView({0, 0, 1600, 1200});
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(made->createView(run("return {class = 'GameNode'}")), nullptr);
-    EXPECT_EQ(made->getView(), nullptr);
+    EXPECT_EQ(made->presentation().createView(run("return {class = 'GameNode'}")), nullptr);
+    EXPECT_EQ(made->presentation().getView(), nullptr);
 }
 
 TEST_F(ViewTest, ScriptsSeeTheViewClass)

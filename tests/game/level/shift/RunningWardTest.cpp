@@ -198,7 +198,7 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
     ASSERT_EQ(level->clock().getLevelDuration(), 20000);
     auto* alert = dynamic_cast<Tovan2::Sprite*>(level->findChild("CLOCK_ALERT", true));
     ASSERT_NE(alert, nullptr);
-    ASSERT_NE(level->getHighlightPulse(), nullptr);
+    ASSERT_NE(level->presentation().getHighlightPulse(), nullptr);
     EXPECT_FLOAT_EQ(alert->getAlpha(), 0.0f);
 
     int pulsingEarly = 0;
@@ -208,7 +208,7 @@ TEST_F(RunningWardTest, TheClockAlertFollowsTheHighlightPulseOnlyInTheLastFiftee
         step(kFrame);
         const float left =
             static_cast<float>(level->clock().getLevelDuration()) - level->clock().getElapsedTime();
-        const float pulse = level->getHighlightPulse()->getCurrentAlpha();
+        const float pulse = level->presentation().getHighlightPulse()->getCurrentAlpha();
         SCOPED_TRACE(left);
         if (left > 0.0f && left < 15000.0f)
         {

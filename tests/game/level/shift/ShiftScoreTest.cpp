@@ -189,7 +189,7 @@ TEST_F(ShiftScoreTest, AHugeCountFliesAtMostAHundredHeartsAndCountsTheRestAtOnce
         SCOPED_TRACE(c.hearts);
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
-        Tovan2::GameNode* bar = level->getGui()->findChild("BAR_SCORE", true);
+        Tovan2::GameNode* bar = level->presentation().getGui()->findChild("BAR_SCORE", true);
         ASSERT_NE(bar, nullptr);
         run("level:heartsToBar(" + std::to_string(c.hearts) + ", 400, 300, false)");
         EXPECT_EQ(level->heartScore().getScore().getTarget(), c.hearts);
