@@ -6,6 +6,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 
 #include "tests/core/resources/ResourceTestSupport.h"
+#include "tests/support/TestGate.h"
 
 #include <gtest/gtest.h>
 
@@ -27,37 +28,7 @@ using resourcetest::CountingResource;
 using resourcetest::makeSection;
 using Tovan2::ResourceManagerBase;
 
-// Where a load stops until the test lets it go on.
-class Gate
-{
-public:
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_open = true;
-        }
-        m_signal.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_entered = true;
-        m_signal.notify_all();
-        m_signal.wait(guard, [this] { return m_open; });
-    }
-    void waitUntilEntered()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_signal.wait(guard, [this] { return m_entered; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_signal;
-    bool m_open = false;
-    bool m_entered = false;
-};
+using Gate = testsupport::TestGate;
 
 // A resource whose load waits at the gate.
 class GatedResource : public CountingResource
@@ -83,7 +54,8 @@ class Watchdog
 {
 public:
     explicit Watchdog(Gate& gate)
-        : m_thread(
+        : m_gate(gate),
+          m_thread(
               [this, &gate]
               {
                   std::unique_lock<std::mutex> guard(m_mutex);
@@ -104,13 +76,15 @@ public:
         m_signal.notify_all();
         m_thread.join();
     }
+    // Also when the gate gave up waiting and opened by itself.
     bool fired()
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        return m_fired;
+        return m_fired || m_gate.timedOut();
     }
 
 private:
+    Gate& m_gate;
     std::mutex m_mutex;
     std::condition_variable m_signal;
     bool m_done = false;

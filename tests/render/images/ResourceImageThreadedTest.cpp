@@ -9,6 +9,7 @@
 #include "tests/render/renderer/DrawingSetup.h"
 #include "tests/support/PictureFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestGate.h"
 
 #include <gtest/gtest.h>
 
@@ -75,45 +76,7 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
     }
 }
 
-// Where the first decode stops until the test lets it go on; after a minute it goes on by itself,
-// so that a caller that never lets it go fails the test instead of hanging it.
-class Gate
-{
-public:
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_open = true;
-        }
-        m_signal.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_entered = true;
-        m_signal.notify_all();
-        if (!m_signal.wait_for(guard, std::chrono::seconds(60), [this] { return m_open; }))
-            m_timedOut = true;
-    }
-    void waitUntilEntered()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_signal.wait(guard, [this] { return m_entered; });
-    }
-    bool timedOut()
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        return m_timedOut;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_signal;
-    bool m_open = false;
-    bool m_entered = false;
-    bool m_timedOut = false;
-};
+using Gate = testsupport::TestGate;
 
 // The picture's decoder, held at the gate inside its decode.
 class GatedImageLoader : public Tovan2::ImageLoader
