@@ -47,6 +47,7 @@ public:
     Desk* findDesk(const std::string&) override { return nullptr; }
     Object* findDeskForQueue(const Queue*) override { return nullptr; }
     void addWalkedDistance(float) override {}
+    bool isDragging() override { return false; }
     Tovan2::GameNode* findLevelNode(const std::string&) override { return nullptr; }
     bool isLevelSuspended() override { return false; }
     std::shared_ptr<Tovan2::Image> getCheckImage() override { return nullptr; }

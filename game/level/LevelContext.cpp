@@ -145,6 +145,11 @@ void LevelContext::addWalkedDistance(float distance)
         m_current->addWalkedDistance(distance);
 }
 
+bool LevelContext::isDragging()
+{
+    return m_current && m_current->isDragging();
+}
+
 Tovan2::GameNode* LevelContext::findLevelNode(const std::string& name)
 {
     return m_current ? m_current->findChild(name, true) : nullptr;

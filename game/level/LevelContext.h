@@ -50,6 +50,7 @@ public:
     Desk* findDesk(const std::string& name) override;
     Object* findDeskForQueue(const Queue* queue) override;
     void addWalkedDistance(float distance) override;
+    bool isDragging() override;
     Tovan2::GameNode* findLevelNode(const std::string& name) override;
     bool isLevelSuspended() override;
     std::shared_ptr<Tovan2::Image> getCheckImage() override;

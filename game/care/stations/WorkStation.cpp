@@ -27,6 +27,12 @@ iLevelServices* currentLevel()
     return level && level->hasCurrentLevel() ? level : nullptr;
 }
 
+bool levelIsDragging()
+{
+    iLevelServices* level = currentLevel();
+    return level && level->isDragging();
+}
+
 // Held for the length of a callback sequence; null for an object nothing holds yet.
 template <class T> Tovan2::SmartPtr<T> holdWhileCalling(T* object)
 {
@@ -173,7 +179,12 @@ bool WorkStation::default_onWorkUpdate(WorkTask* task, int /*ms*/)
         return false;
     }
     if (!m_miniGameDialog)
+    {
+        // Not while the player drags something over the ward: the minigame opens when it is let go.
+        if (levelIsDragging())
+            return false;
         openMiniGame(getMiniGameName());
+    }
     return !m_miniGame || m_miniGame->isFinished();
 }
 

@@ -70,6 +70,9 @@ public:
     virtual Object* findDeskForQueue(const Queue* queue) = 0;
     // Adds a distance the hero walked to the level's statistic; nothing without a level.
     virtual void addWalkedDistance(float distance) = 0;
+    // Whether the current level is dragging something; a work station opens no minigame
+    // meanwhile. False without a level.
+    virtual bool isDragging() = 0;
     // The first node of the name among all the level's descendants, depth first; null when none.
     virtual Tovan2::GameNode* findLevelNode(const std::string& name) = 0;
     // Whether the level node is suspended (paused); false without a level.

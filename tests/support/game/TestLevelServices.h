@@ -97,6 +97,7 @@ public:
         if (current)
             walked.push_back(distance);
     }
+    bool isDragging() override { return current && dragging; }
     Tovan2::GameNode* findLevelNode(const std::string& name) override
     {
         return current && levelRoot ? levelRoot->findChild(name, true) : nullptr;
@@ -153,6 +154,7 @@ public:
     std::vector<float> walked;
     Tovan2::GameNode* levelRoot = nullptr;
     bool suspended = false;
+    bool dragging = false;
     // The level's check-mark image.
     std::shared_ptr<Tovan2::Image> checkImage;
     // The level's clock, set by the test, and the names of the triggers fired at the level.

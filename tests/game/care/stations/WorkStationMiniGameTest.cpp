@@ -133,6 +133,23 @@ TEST_F(WorkStationMiniGameTest, TheMiniGameOpensInItsLayerAndEndsTheWorkWhenFini
     EXPECT_EQ(ann->getHealth(), 1);
 }
 
+TEST_F(WorkStationMiniGameTest, WhileTheLevelDragsSomethingTheMiniGameWaitsToOpen)
+{
+    level.dragging = true;
+    std::shared_ptr<WorkTask> task;
+    WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle'");
+    at->enterCharacter(patient("ann", "{'puzzle'}"));
+    task = heroWork(at);
+    ASSERT_TRUE(at->onWorkStart(task.get()));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(workStep(at, *task, 16));
+    EXPECT_EQ(openedGame(at), nullptr);
+
+    level.dragging = false;
+    EXPECT_FALSE(workStep(at, *task, 16));
+    EXPECT_NE(openedGame(at), nullptr);
+}
+
 TEST_F(WorkStationMiniGameTest, TheMiniGameReadsItsPatientsProfile)
 {
     std::shared_ptr<WorkTask> task;
