@@ -263,7 +263,8 @@ void SceneManager::gotoScene(const std::string& name)
 
 void SceneManager::setNextScene(Scene* scene)
 {
-    // A running transition whose scene is gone would never end: a new scene replaces it at once.
+    // While a transition runs, the scene waits for it. One whose scene is gone would never end:
+    // then a new scene replaces it at once.
     if (transitionRunning() && m_transition->getTo())
     {
         m_queuedNext = scene;
