@@ -18,16 +18,27 @@ source=$(realpath "$3")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 references=$source/tests/e2e/reference
 
-if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-    echo "SKIP: no display, xdotool or ImageMagick"
+for tool in xdotool import; do
+    if ! command -v $tool >/dev/null; then
+        echo "SKIP: no $tool (xdotool, ImageMagick)"
+        exit 0
+    fi
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "SKIP: no display (DISPLAY is not set: no X server could be started)"
+    exit 0
+fi
+if ! xdotool getmouselocation >/dev/null 2>&1; then
+    echo "SKIP: the display $DISPLAY does not answer"
     exit 0
 fi
 
 . "$here/wait.sh"
 
 work=$(mktemp -d)
-game_pid="" second_pid=""
+game_pid="" second_pid="" game_server=""
 cleanup() {
+    [ -n "$game_server" ] && kill "$game_server" 2>/dev/null
     [ -n "$second_pid" ] && kill -KILL "$second_pid" 2>/dev/null
     [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
     [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
@@ -63,6 +74,10 @@ error_ok="292 222"
 # start_patcher <label> <folder>: the installer in the folder, its window found.
 start_patcher() {
     step=$1 log_file=$work/$1.err log_tag="larkpatch:" log_read=0 previous_window=""
+    if ! xdotool getmouselocation >/dev/null 2>&1; then
+        fail "$step" "the display $DISPLAY no longer answers"
+        exit 1
+    fi
     (cd "$2" && PATH=$work/bin:$PATH exec "$patcher") >"$work/$1.out" 2>"$log_file" &
     game_pid=$!
     await "$start_limit" "the installer's window" find_window || give_up
@@ -116,6 +131,13 @@ window_name='^Larkspur$'
 # The patched data with the demo overlay, so that the title shows its Chinese caption; the patched
 # folder itself stays as the install left it, for the uninstall's comparison.
 bash "$here/demo/make_demo_data.sh" "$folder" "$work/demo_zh" || give_up
+# The game draws through OpenGL on an X server of its own: whatever its GL client does to a server
+# (on a loaded machine one was seen gone after the game), the installer's display stays as it was.
+installer_display=$DISPLAY
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/game_display" 2>"$work/game_xvfb.log" &
+game_server=$!
+await "$start_limit" "an X server for the game" grep -q '^[0-9][0-9]*$' "$work/game_display" || give_up
+export DISPLAY=:$(head -n 1 "$work/game_display")
 (cd "$work/demo_zh" && exec "$game") >"$work/game.out" 2>"$log_file" &
 game_pid=$!
 await "$start_limit" "the game's window" find_window || give_up
@@ -124,6 +146,10 @@ step_limit=$start_limit await_picture "$work/title_zh.png" "" "$references/title
 kill -TERM "$game_pid"
 await_exit
 [ "$exit_status" -eq 0 ] || fail chinese "the game's exit status $exit_status"
+kill "$game_server" 2>/dev/null
+wait "$game_server" 2>/dev/null
+game_server=""
+export DISPLAY=$installer_display
 window_name='^larkpatch$'
 
 # ---- a second copy, then uninstall ----
