@@ -611,6 +611,12 @@ TEST_F(BloodPressureTest, AnIdlePumpInTheTutorialBringsTheRemindingPage)
     EXPECT_EQ(residentCalls().find("TUT7"), std::string::npos);
     step(200);
     EXPECT_NE(residentCalls().find("message:MINIGAME_BLOODPRESSURE_TUT7"), std::string::npos);
+    // A pump that opens the valve turns the page: the reminder goes with the first page.
+    game->setNeedleAngle(game->getScale().valveAngle() - 0.01f);
+    game->pump();
+    ASSERT_FALSE(game->isPumping());
+    EXPECT_FALSE(game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT7"));
+    EXPECT_TRUE(game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT2"));
 }
 
 } // namespace
