@@ -299,6 +299,12 @@ void BloodPressure::pump()
     m_light->setFrame(LAMP_PUMPED);
     if (m_scale.valveAngle() <= m_needleAngle)
         openValve();
+    else if (m_tutorialMode && findMessageDialog(TUTORIAL_TEXT_PREFIX + std::to_string(7)))
+    {
+        // The reminder to pump goes once the player pumps; the page's own words come back.
+        removeMessageDialog(TUTORIAL_TEXT_PREFIX + std::to_string(7));
+        showPage(1, 0, false);
+    }
     if (m_tutorialPhase == 6)
     {
         // Back to the first page; the boxes wait for the pages to come round again, or a box
@@ -322,7 +328,9 @@ void BloodPressure::openValve()
         m_tutorialPhase = 1;
         if (HintManager* hints = minigame::hintManager())
             hints->removeArrows(PUMP_ARROW, true);
+        // The first page goes with its reminder, if the player had stopped pumping.
         removeMessageDialog(TUTORIAL_TEXT_PREFIX + std::to_string(1));
+        removeMessageDialog(TUTORIAL_TEXT_PREFIX + std::to_string(7));
         showPage(2, 0, true);
         if (HintManager* hints = minigame::hintManager())
             hints->placeArrow(1, LAMP_ARROW, m_light.get(), 0.0f, 0.0f);

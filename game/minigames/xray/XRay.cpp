@@ -449,7 +449,8 @@ bool XRay::releaseAt(const Tovan2::Point_t<float>& at)
             logNextMove();
         return true;
     }
-    if (Tovan2::SmartPtr<Object> hovered = m_hovered)
+    // Only a loose piece is taken up: one in place stays there.
+    if (Tovan2::SmartPtr<Object> hovered = m_hovered; hovered && holds(m_loosePieces, hovered.get()))
     {
         m_carryMode = CARRY_CLICK;
         m_held = hovered;
@@ -474,6 +475,10 @@ void XRay::putInPlace(Object* piece, const Tovan2::Point_t<float>& at)
         Tovan2::GameTree::prependChild(piece, m_game.get());
     m_fixedPieces.pushBack(Tovan2::SmartPtr<Object>(piece));
     removeFrom(m_loosePieces, piece);
+    // A piece put in place by a click is still the one under the pointer; hovered stays a loose
+    // piece, or the next click on the same spot would take the fixed piece up again.
+    if (m_hovered.get() == piece)
+        m_hovered = nullptr;
     if (m_loosePieces.size() < getLevel() + 1)
     {
         ++m_paidPlacements;

@@ -7,6 +7,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 #include "game/care/characters/CareCharacter.h"
+#include "game/minigames/MiniGameClasses.h"
 #include "game/world/queue/QueuePosition.h"
 #include "tests/app/ApplicationTestSupport.h"
 
@@ -21,10 +22,13 @@
 namespace
 {
 
-// The game application that only runs the probe in its main loop.
+// The game application, with the minigames' classes as the game program hands them over, that
+// only runs the probe in its main loop.
 class RegistryProbeApp : public CareApp
 {
 public:
+    RegistryProbeApp() { addClassEntries(miniGameClassEntries()); }
+
     void mainLoop() override
     {
         if (atMainLoop)
@@ -89,12 +93,15 @@ const Names kObjects = {"CarePlayer",
                         "CareTrophyManager",
                         "GameStatistics",
                         "ShiftStatistics"};
-// The minigames, which would follow "View", are not built yet.
 const Names kNodesLast = {"SpriteExt",   "Object",        "Character", "Patient",      "Station",
                           "WorkStation", "BabyCorner",    "Desk",      "CheckOutDesk", "Grid",
                           "Level",       "CareLevel",     "Area",      "Room",         "View",
                           "TaskSystem",  "TriggerSystem", "EventBar",  "HeartSprite",  "ThresholdSprite",
                           "HealthSprite"};
+// The minigames come from the layer above the shell, which registers them after the shell's
+// classes: the base first, since each minigame's Lua class derives from it.
+const Names kMiniGames = {"MiniGame",  "Bandaid",    "BloodPressure", "Chart", "GermMatch", "Laser",
+                          "PlaceHair", "UltraSound", "SoreSpot",      "Yoga",  "Removal",   "XRay"};
 
 // The fixed order: three runs of names, each in one map.
 TEST(GameClassEntries, FollowTheFixedOrderAndMaps)
@@ -113,10 +120,25 @@ TEST(GameClassEntries, FollowTheFixedOrderAndMaps)
     EXPECT_EQ(actual, expected);
 }
 
+// The twelve minigame classes, each a node made by the minigames' own layer.
+TEST(GameClassEntries, TheMiniGamesAreTheBaseAndItsElevenGames)
+{
+    Names actual;
+    for (const GameClassEntry& entry : miniGameClassEntries())
+    {
+        actual.emplace_back(entry.name);
+        EXPECT_EQ(entry.registry, GameClassEntry::NODES) << entry.name;
+        EXPECT_EQ(&entry.layer(), &miniGameFactoryList()) << entry.name;
+    }
+    EXPECT_EQ(actual, kMiniGames);
+}
+
 // Each entry's layer really makes a factory of the entry's kind under that name.
 TEST(GameClassEntries, EveryLayerMakesItsEntrysFactory)
 {
-    for (const GameClassEntry& entry : gameClassEntries())
+    std::vector<GameClassEntry> entries = gameClassEntries();
+    entries.insert(entries.end(), miniGameClassEntries().begin(), miniGameClassEntries().end());
+    for (const GameClassEntry& entry : entries)
     {
         const bool node = entry.registry == GameClassEntry::NODES;
         EXPECT_EQ(entry.layer().makeNodeFactory(entry.name) != nullptr, node) << entry.name;
@@ -162,6 +184,9 @@ TEST_F(GameClassRegistryTest, ScriptsListEveryGameNameFromTheirFirstLine)
             for (const GameClassEntry& entry : gameClassEntries())
                 if (!names[entry.name].toBool())
                     missing.push_back(entry.name);
+            for (const std::string& name : kMiniGames)
+                if (!names[name].toBool())
+                    missing.push_back(name);
             // The engine's own names stay beside them.
             for (const char* name : {"Sprite", "Scene", "Dialog", "ModifierGroup"})
                 if (!names[name].toBool())
@@ -186,7 +211,10 @@ const std::vector<LuaBaseRow> kLuaBases = {
     {"DialogCare",
      {"DialogCredits", "DialogShopBuy", "DialogShopInfo", "DialogMenu", "DialogNameInput",
       "DialogPlayerSelect", "DialogSettings", "DialogYesNo", "DialogShiftBegin", "DialogShiftEnd",
-      "DialogHint", "DialogUnlocked", "DialogHelp"}},
+      "DialogHint", "DialogUnlocked", "DialogHelp", "MiniGame"}},
+    {"MiniGame",
+     {"Bandaid", "BloodPressure", "Chart", "GermMatch", "Laser", "PlaceHair", "UltraSound", "SoreSpot",
+      "Yoga", "Removal", "XRay"}},
     {"GameNode", {"LabelTicker", "View", "TaskSystem"}},
     {"Sprite", {"SpriteExt", "Grid", "Level", "Area", "EventBar", "ThresholdSprite"}},
     {"SpriteExt", {"BalloonDialog", "Object", "TriggerSystem", "HeartSprite", "HealthSprite"}},

@@ -6,6 +6,8 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/bloodpressure/BloodPressure.h"
+#include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/hints/HintManager.h"
 #include "game/world/objects/Object.h"
 #include "tests/support/InputRouting.h"
 
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -447,19 +450,22 @@ TEST_F(BloodPressureTest, AWrongAnswerEndsTheGameOneAndAHalfSecondsAfterTheLastA
     EXPECT_TRUE(game->hasFinishRun());
     EXPECT_FALSE(game->isReleasePlaying());
 
-    // The failure's group gets a blink of the right box that was not checked, and only of it.
+    // The failure's group gets a blink of the right box that was not checked, and only of it: the
+    // right boxes checked, the wrong one and the others keep their frame.
     std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup("blink");
     ASSERT_NE(group, nullptr);
     game->attachEndAnimation(group);
     ASSERT_TRUE(group->hasContents());
-    Tovan2::Button* left = game->getCheckbox(game->getTargetCheck(2));
-    std::set<int> frames;
+    const int left = game->getTargetCheck(2);
+    std::vector<std::set<int>> frames(static_cast<size_t>(game->getCheckCount()));
     for (int t = 0; t < 170 * 3 * 4; t += 10)
     {
         step(10);
-        frames.insert(left->getFrame());
+        for (int box = 0; box < game->getCheckCount(); ++box)
+            frames[static_cast<size_t>(box)].insert(game->getCheckbox(box)->getFrame());
     }
-    EXPECT_EQ(frames.size(), 3u);
+    for (int box = 0; box < game->getCheckCount(); ++box)
+        EXPECT_EQ(frames[static_cast<size_t>(box)].size(), box == left ? 3u : 1u) << "box " << box;
     EXPECT_TRUE(stepUntil([&] { return game->isFinished(); }, 20000));
     EXPECT_EQ(calls(), "reset:BLOODPRESSURE");
 }
@@ -611,6 +617,98 @@ TEST_F(BloodPressureTest, AnIdlePumpInTheTutorialBringsTheRemindingPage)
     EXPECT_EQ(residentCalls().find("TUT7"), std::string::npos);
     step(200);
     EXPECT_NE(residentCalls().find("message:MINIGAME_BLOODPRESSURE_TUT7"), std::string::npos);
+    // A pump that opens the valve turns the page: the reminder goes with the first page.
+    game->setNeedleAngle(game->getScale().valveAngle() - 0.01f);
+    game->pump();
+    ASSERT_FALSE(game->isPumping());
+    EXPECT_FALSE(game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT7"));
+    EXPECT_TRUE(game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT2"));
+}
+
+// With the game's hint manager: the balloons it opens in the scene.
+class BloodPressureHintTest : public BloodPressureTest
+{
+protected:
+    void registerClasses(Tovan2::ObjectFactory& objectFactory) override
+    {
+        BloodPressureTest::registerClasses(objectFactory);
+        objectFactory.addFactory(DialogHint::LUA_CLASS, DialogHint::createFactory());
+    }
+
+    void registerLuaClasses(Tovan2::LuaState& luaState) override
+    {
+        BloodPressureTest::registerLuaClasses(luaState);
+        DialogHint::registerLuaClass(luaState);
+    }
+
+    void SetUp() override
+    {
+        BloodPressureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run(R"(
+            dialogs = dialogs or {}
+            dialogs.hint = { class = 'DialogHint', name = 'DIALOG_HINT', width = 200, height = 100,
+                components = { { class = 'Label', name = 'TIP_HEADER' }, { class = 'Label', name = 'TIP_TEXT' },
+                               { class = 'Button', name = 'BUTTON_OK', width = 40, height = 20 } } }
+        )");
+        texts["HINT_18"] = "Keep pumping";
+        ASSERT_NE(dynamic_cast<DialogHint*>(scene->getDialog(DialogHint::DIALOG_NAME)), nullptr);
+        scene->removeAllDialogs();
+        manager = std::make_shared<HintManager>();
+        installed = std::make_unique<Tovan2::ScopedService<iHintServices>>(manager.get());
+    }
+
+    void TearDown() override
+    {
+        installed.reset();
+        manager.reset();
+        context->currentScene = &sceneGroups;
+        BloodPressureTest::TearDown();
+    }
+
+    std::vector<int> openHints() const
+    {
+        std::vector<int> found;
+        for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
+            if (auto* hint = dynamic_cast<DialogHint*>(dialog.get());
+                hint && !hint->isObsolete() && hint->getParent())
+                found.push_back(hint->getHintId());
+        return found;
+    }
+
+    std::shared_ptr<HintManager> manager;
+    std::unique_ptr<Tovan2::ScopedService<iHintServices>> installed;
+};
+
+// Four seconds after the last pump with the valve still shut, the pump hint comes in play; in the
+// first-play tutorial the resident's reminder comes instead.
+TEST_F(BloodPressureHintTest, AnIdlePumpBringsThePumpHintOutsideTheTutorial)
+{
+    for (bool tutorial : {true, false})
+    {
+        profile->getMgTutStat().clear();
+        if (!tutorial)
+            seenTutorial();
+        run("shown = nil");
+        BloodPressure* game =
+            openGauge("checkCount = 4, pumpAngleMin = 5, pumpAngleMax = 5, angleDecreasePerSecondUp = 0", 0);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
+        // The hint manager opens its balloon in the current scene.
+        context->currentScene = scene.get();
+        game->pump();
+        step(BloodPressure::IDLE_HINT_MS - 100);
+        EXPECT_TRUE(openHints().empty()) << tutorial;
+        step(200);
+        EXPECT_EQ(openHints(), tutorial ? std::vector<int>() : std::vector<int>{BloodPressure::PUMP_HINT})
+            << tutorial;
+        EXPECT_EQ(game->findMessageDialog("MINIGAME_BLOODPRESSURE_TUT7"), tutorial) << tutorial;
+        context->currentScene = &sceneGroups;
+        scene->removeAllDialogs();
+        made.clear();
+        step(kFrame);
+    }
 }
 
 } // namespace

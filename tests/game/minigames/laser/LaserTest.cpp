@@ -4,6 +4,8 @@
 // a wrong press, the dot's crosshairs, and the first-play tutorial page by page.
 #include "tests/game/minigames/MiniGameTest.h"
 
+#include "engine/scene/sprite/Sprite.h"
+#include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/laser/Laser.h"
 #include "game/minigames/laser/LaserStroke.h"
 #include "game/world/objects/Object.h"
@@ -57,7 +59,8 @@ protected:
             return;
         for (const char* dot : {"LASER_DOT", "LASER_FIRE", "LASER_CROSSHAIR_OK", "LASER_CROSSHAIR_OFF"})
             addImage("minigames", dot, 16, 16, 4);
-        addImage("minigames", "LASER_BACKGROUND2", 800, 600, 1);
+        for (const char* background : {"LASER_BACKGROUND1", "LASER_BACKGROUND2", "LASER_BACKGROUND3"})
+            addImage("minigames", background, 800, 600, 1);
         addImage("minigames", "BARPIC", 200, 10, 1);
         for (const char* name : {"LINE", "BEND", "SHALLOW", "SMALL", "BITS"})
         {
@@ -158,13 +161,15 @@ protected:
         return game;
     }
 
-    // Shown as the station shows it, for a woman, and stepped until play is on.
-    Laser* openLaser(const std::string& fields = "", int level = 0)
+    // Shown as the station shows it, for a woman unless told, and stepped until play is on.
+    Laser* openLaser(const std::string& fields = "", int level = 0, const std::string& gender = "female",
+                     const std::string& skin = "light")
     {
         WorkStation* at = stationWithPatient();
         if (!at || !patient)
             return nullptr;
-        patient->editProfile().gender = "female";
+        patient->editProfile().gender = gender;
+        patient->editProfile().skinColor = skin;
         Laser* game = makeLaser(fields, level);
         if (!game)
             return nullptr;
@@ -322,14 +327,37 @@ TEST_F(LaserTest, TheSceneHoldsTheStrokesOfTheAssignmentWithTheFirstLineShown)
     EXPECT_TRUE(game->getDot()->isVisible());
 }
 
-TEST_F(LaserTest, ANameTableChoosesThePictureByBodyType)
+// The patient's gender and skin choose the body: its background, the number the scripts hear and
+// the entry of a name table.
+TEST_F(LaserTest, ThePatientChoosesTheBodyItsBackgroundAndItsPictures)
 {
     seenTutorial();
     run("assignment = { strokes = { { name = { 'BEND', 'LINE', 'SHALLOW' }, path = LINE.path }, LINE } }");
-    Laser* game = openLaser();
-    ASSERT_NE(game, nullptr);
-    ASSERT_FALSE(game->isBroken());
-    EXPECT_EQ(game->getStrokes()[0]->getName(), "LINE");
+    struct Case
+    {
+        const char* gender;
+        const char* skin;
+        int body;
+        const char* stroke;
+    };
+    for (const Case& c : {Case{"male", "light", Laser::BODY_MALE, "BEND"},
+                          Case{"male", "dark", Laser::BODY_MALE_DARK, "SHALLOW"},
+                          Case{"female", "light", Laser::BODY_NOT_MALE, "LINE"},
+                          Case{"female", "dark", Laser::BODY_NOT_MALE, "LINE"}})
+    {
+        const std::string what = std::string(c.gender) + ", " + c.skin;
+        Laser* game = openLaser("", 0, c.gender, c.skin);
+        ASSERT_NE(game, nullptr) << what;
+        ASSERT_FALSE(game->isBroken()) << what;
+        EXPECT_EQ(game->getBodyType(), c.body) << what;
+        EXPECT_EQ(text("asked"), "1:" + std::to_string(c.body)) << what;
+        auto* back = dynamic_cast<Tovan2::Sprite*>(game->findChild("BACK", true));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getImage(),
+                  minigame::findImage("LASER_BACKGROUND" + std::to_string(c.body) + ":minigames"))
+            << what;
+        EXPECT_EQ(game->getStrokes()[0]->getName(), c.stroke) << what;
+    }
 }
 
 // A press within the start radius of the path's start fires; one farther off costs the penalty.

@@ -445,7 +445,7 @@ TEST_F(UltraSoundTest, TheCoordinatesFollowTheBellyAlsoOutOfPlay)
     EXPECT_EQ(game->getLabelY()->getText().str(), "-34.63");
 }
 
-TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuAndAfterTheEnd)
+TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuOrTheQuitQuestionAndAfterTheEnd)
 {
     seenTutorial();
     UltraSound* game = openUltraSound("heartDuration = 50");
@@ -456,17 +456,20 @@ TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuAndAfterTheEnd)
     EXPECT_TRUE(game->isOpened());
     EXPECT_TRUE(game->getHideCursor().isActive());
     EXPECT_EQ(game->getHideCursor().getCursorId(), UltraSound::HIDDEN_CURSOR_ID);
-    // The menu over the shift: the pointer shows although play goes on.
-    Tovan2::SmartPtr<Tovan2::Dialog> menu(
-        scene->createDialog(run("return { class = 'Dialog', name = 'DIALOG_MENU' }")));
-    ASSERT_NE(scene->findDialog("DIALOG_MENU"), nullptr);
+    // The menu or the quit question over the shift: the pointer shows although play goes on.
     context->currentScene = scene.get();
-    step(kFrame);
-    EXPECT_TRUE(game->isActive());
-    EXPECT_FALSE(game->getHideCursor().isActive());
-    scene->removeDialog(menu.get());
-    step(kFrame);
-    EXPECT_TRUE(game->getHideCursor().isActive());
+    for (const char* name : {"DIALOG_MENU", "CTEXT_QUESTION_QUIT"})
+    {
+        Tovan2::SmartPtr<Tovan2::Dialog> menu(
+            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + name + "' }")));
+        ASSERT_NE(scene->findDialog(name), nullptr);
+        step(kFrame);
+        EXPECT_TRUE(game->isActive()) << name;
+        EXPECT_FALSE(game->getHideCursor().isActive()) << name;
+        scene->removeDialog(menu.get());
+        step(kFrame);
+        EXPECT_TRUE(game->getHideCursor().isActive()) << name;
+    }
     context->currentScene = &sceneGroups;
     findBaby();
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
