@@ -308,9 +308,9 @@ void MiniGame::setObsolete(bool obsolete)
     DialogCare::setObsolete(obsolete);
     if (!obsolete)
         return;
-    // Its closing animation takes it out of the scene right before its close: the station then
-    // sees it finished, never gone.
-    if (m_finishRun && isHiding())
+    // Its closing animation takes it out of the scene right before its close: the close runs now,
+    // so the station sees it finished, never gone.
+    if (isHiding())
     {
         onClosed();
         return;
