@@ -9,6 +9,7 @@
 #include "engine/scene/gui/iGuiMethod.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "engine/scene/tree/GameTree.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/care/characters/CareCharacter.h"
@@ -16,6 +17,7 @@
 #include "game/care/hearts/HealthSprite.h"
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
+#include "game/level/Layer.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/world/objects/Object.h"
@@ -62,10 +64,7 @@ MiniGame::MiniGame()
     setPlayShowHideSound(false);
 }
 
-MiniGame::~MiniGame()
-{
-    releaseLevel();
-}
+MiniGame::~MiniGame() = default;
 
 void MiniGame::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
@@ -243,41 +242,44 @@ void MiniGame::setPlayInput(bool on)
     setChildrenInputActive(on);
 }
 
-// ---- the ward's pause ----
-
-void MiniGame::pauseLevel()
-{
-    if (m_pausesLevel)
-        return;
-    m_pausesLevel = true;
-    CareLevel* level = minigame::currentCareLevel();
-    m_pausedLevel = level;
-    if (level)
-        level->incPausedForMinigame();
-}
-
-void MiniGame::releaseLevel()
-{
-    if (!m_pausesLevel)
-        return;
-    m_pausesLevel = false;
-    // A level in its destructor is no CareLevel any more: nothing of it is called then.
-    if (auto* level = dynamic_cast<CareLevel*>(m_pausedLevel.peek()))
-        level->decPausedForMinigame();
-    m_pausedLevel = nullptr;
-}
-
 // ---- lifecycle ----
+
+bool MiniGame::hasEnded() const
+{
+    return m_closed || m_wardPause.isSpent() || isObsolete();
+}
 
 void MiniGame::onShown()
 {
+    const bool again = m_shown;
+    m_shown = true;
+    if (again)
+    {
+        DialogCare::onShown();
+        // Its pause is given back already: shown anew it would stand over the ward deaf, or play
+        // with nothing to end it.
+        if (hasEnded())
+        {
+            Tovan2::logPrintf("MiniGame \"%s\": shown again after it ended; it leaves at once\n",
+                              m_minigameId.c_str());
+            leaveScene();
+        }
+        return;
+    }
     if (m_broken)
     {
         DialogCare::onShown();
         closeWithoutEndScreen();
         return;
     }
-    pauseLevel();
+    // Closed by a script inside this very show (its Lua "onShow"): its close has run and its hide
+    // runs, so there is nothing to pause or to play.
+    if (m_closed)
+    {
+        DialogCare::onShown();
+        return;
+    }
+    m_wardPause.take(minigame::currentCareLevel());
     CarePlayer* player = minigame::currentPlayer();
     const bool seen = player && player->getMgTutStat().count(m_minigameId) > 0;
     if (!seen)
@@ -291,6 +293,31 @@ void MiniGame::onShown()
     attachHandlers(m_game.get(), this);
     showPatientCard();
     DialogCare::onShown();
+    // Opened by a script rather than by a station: without its show animation it would never
+    // start, and outside the ward's minigame layer it would not run with the ward's frames.
+    if (CareLevel* level = minigame::currentCareLevel())
+        if (Tovan2::GameNode* layer = level->layers().getLayer(Level::MINI_GAME_LAYER))
+            if (getParent() != layer)
+                Tovan2::GameTree::appendChild(this, layer);
+    if (!m_started && !getRunningAnimation() && !isHiding())
+        DialogCare::animateShow(this);
+}
+
+void MiniGame::setObsolete(bool obsolete)
+{
+    DialogCare::setObsolete(obsolete);
+    if (!obsolete)
+        return;
+    // Its closing animation takes it out of the scene right before its close: the close runs now,
+    // so the station sees it finished, never gone.
+    if (isHiding())
+    {
+        onClosed();
+        return;
+    }
+    m_active = false;
+    setPlayInput(false);
+    m_wardPause.release();
 }
 
 void MiniGame::onShowHideFinished()
@@ -316,7 +343,12 @@ void MiniGame::tick(int ms)
 {
     DialogCare::tick(ms);
     if (m_tutorialMode)
+    {
         m_tutorialTime += ms;
+        if (m_started)
+            if (const std::string why = tutorialCannotGoOn(); !why.empty())
+                abandonTutorial(why);
+    }
     if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())
         return;
     if (m_timerActive && m_timeLimit >= 0)
@@ -365,7 +397,7 @@ void MiniGame::onClosed()
     if (Patient* patient = stationPatient())
         patient->playPositiveSound();
     setFinished(true);
-    releaseLevel();
+    m_wardPause.release();
 }
 
 void MiniGame::abandon()
@@ -373,7 +405,7 @@ void MiniGame::abandon()
     iMiniGameDialog::abandon();
     m_active = false;
     setPlayInput(false);
-    releaseLevel();
+    m_wardPause.release();
 }
 
 void MiniGame::closeWithoutEndScreen()

@@ -15,6 +15,7 @@
 #include "game/care/characters/CharacterProfile.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/minigames/MiniGameWardPause.h"
 #include "game/shell/dialogs/DialogCare.h"
 
 #include <array>
@@ -69,8 +70,13 @@ public:
     // The clock, the time bar and the time-out.
     void tick(int ms) override;
     // Pauses the ward, chooses the tutorial or the level hint, fills the title, background and
-    // patient card; then the game dialog's show.
+    // patient card; then the game dialog's show. A minigame opened without its show animation (by a
+    // script) gets it, and joins the ward's minigame layer. One closed inside this show takes no
+    // pause; one shown again after it ended leaves at once.
     void onShown() override;
+    // Made obsolete (removed, or its scene gone): play stops and the ward's pause is given back;
+    // in its closing, the close runs now.
+    void setObsolete(bool obsolete) override;
     // Input on again, then the heading and the start.
     void onShowHideFinished() override;
 
@@ -151,7 +157,7 @@ public:
     int getElapsed() const { return m_elapsed; }
     int getPenaltyTime() const { return m_penaltyTime; }
     void addPenaltyTime(int ms) { m_penaltyTime += ms; }
-    bool pausesLevel() const { return m_pausesLevel; }
+    bool pausesLevel() const { return m_wardPause.isHeld(); }
     bool hasFinishRun() const { return m_finishRun; }
     // The configuration or the layout was refused; the minigame closes as failed when shown.
     bool isBroken() const { return m_broken; }
@@ -182,6 +188,12 @@ public:
 protected:
     // Logs the reason with the minigame's name and marks the minigame broken; always false.
     bool refuse(const std::string& reason);
+    // Why the running first-play tutorial can never reach its end (what it needs is gone or never
+    // answers); empty while it can go on. Asked every frame of the tutorial; a subclass adds its own
+    // reasons after the base's.
+    virtual std::string tutorialCannotGoOn();
+    // The tutorial ends with a logged error and the play goes on without it; it stays unseen.
+    void abandonTutorial(const std::string& reason);
     // Input of the dialog and its children on or off.
     void setPlayInput(bool on);
 
@@ -211,8 +223,8 @@ protected:
 
 private:
     bool findLayout();
-    void pauseLevel();
-    void releaseLevel();
+    // Whether it closed, was removed or gave its pause back: a later show only takes it away.
+    bool hasEnded() const;
     void updateTimeBar(int ms, int total);
     void showLevelHint();
     // The end of a minigame whose station is gone or whose configuration was refused: no end
@@ -232,10 +244,8 @@ private:
                             std::initializer_list<const char*> buttons) const;
     void openHelpPage();
     void closeHelpPage();
-    bool m_pausesLevel = false;
-    // The level whose pause this minigame holds: released there even when another is current,
-    // and not at all once that level is being destroyed.
-    Tovan2::WeakRef<Tovan2::GameNode> m_pausedLevel;
+    MiniGameWardPause m_wardPause;
+    bool m_shown = false;
     bool m_finishRun = false;
     bool m_closed = false;
     bool m_broken = false;

@@ -129,6 +129,48 @@ void MiniGame::endTutorial()
     setPlayInput(true);
 }
 
+namespace
+{
+
+// Whether the node still hangs below the root, with no obsolete node on the way.
+bool isStillBelow(const Tovan2::GameNode* node, const Tovan2::GameNode* root)
+{
+    for (; node; node = node->getParent())
+    {
+        if (node->isObsolete())
+            return false;
+        if (node == root)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string MiniGame::tutorialCannotGoOn()
+{
+    // The resident speaks every page and holds its OK; the play field takes the moves it asks for.
+    if (!isStillBelow(m_resident.get(), this))
+        return "its resident \"RESIDENT\" was removed";
+    if (!isStillBelow(m_game.get(), this))
+        return "its play field \"GAME\" was removed";
+    return std::string();
+}
+
+void MiniGame::abandonTutorial(const std::string& reason)
+{
+    Tovan2::logPrintf("Error: MiniGame \"%s\": its tutorial cannot go on: %s; it ends and the play goes on\n",
+                      m_minigameId.c_str(), reason.c_str());
+    // Left unseen: the next first play offers it again.
+    m_tutorialMode = false;
+    if (m_help)
+        m_help->setEnabled(true);
+    if (m_finishRun || isAbandoned())
+        return;
+    m_active = true;
+    setPlayInput(true);
+}
+
 void MiniGame::resumePlay()
 {
     if (m_finishRun || isAbandoned() || m_broken)

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
@@ -184,6 +185,16 @@ bool WorkStation::default_onWorkUpdate(WorkTask* task, int /*ms*/)
         if (levelIsDragging())
             return false;
         openMiniGame(getMiniGameName());
+    }
+    else if (m_miniGame && !m_miniGame->isFinished() &&
+             (m_miniGameDialog->isObsolete() || !m_miniGameDialog->getParent()))
+    {
+        // Taken out of the tree by a script before its end: it will never close, so its work ends
+        // here.
+        Tovan2::logPrintf("WorkStation %s: the minigame \"%s\" was removed before it ended; it counts as "
+                          "abandoned and the treatment goes on\n",
+                          getName().c_str(), getMiniGameName().c_str());
+        m_miniGame->abandon();
     }
     return !m_miniGame || m_miniGame->isFinished();
 }

@@ -120,6 +120,10 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    // The base's reasons, then a heartbeat that never pays: its duration is not above 0.
+    std::string tutorialCannotGoOn() override;
+
 private:
     bool findScreen();
     void clipWorld();

@@ -3,6 +3,8 @@
 // long enough closes the tutorial with its OK.
 #include "game/minigames/ultrasound/UltraSound.h"
 
+#include <string>
+
 namespace
 {
 
@@ -65,4 +67,14 @@ void UltraSound::onResidentClick(const std::string& button, const std::string& m
         if (m_rewards >= getGoal())
             m_active = false;
     }
+}
+
+std::string UltraSound::tutorialCannotGoOn()
+{
+    std::string why = MiniGame::tutorialCannotGoOn();
+    // The tutorial's last page comes with the first heartbeat heard for the whole duration.
+    if (why.empty() && m_heartTimer.getDuration() <= 0)
+        why = std::string("\"") + HEART_DURATION_KEY + "\" is " + std::to_string(m_heartTimer.getDuration()) +
+              " ms, so no heartbeat is ever heard long enough";
+    return why;
 }

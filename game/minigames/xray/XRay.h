@@ -125,6 +125,11 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    // The base's reasons, then a loose piece whose script raises an error when asked (probed once):
+    // such a piece can never be put in place.
+    std::string tutorialCannotGoOn() override;
+
 private:
     bool buildVersion(const Tovan2::LuaVar& version);
     bool makePieces(const Tovan2::LuaVar& objects);
@@ -155,4 +160,7 @@ private:
     bool m_snapped = false;
     // Placements that asked for a reward; the tutorial's closing OK pays only one held back.
     int m_paidPlacements = 0;
+    // The loose pieces' scripts were tried once for the tutorial; what failed, or empty.
+    bool m_piecesProbed = false;
+    std::string m_pieceFault;
 };

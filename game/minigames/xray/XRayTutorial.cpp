@@ -4,6 +4,8 @@
 #include "game/minigames/xray/XRay.h"
 
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTableRef.h"
 #include "game/progress/HintServices.h"
 #include "game/world/objects/Object.h"
 
@@ -23,6 +25,23 @@ std::string page(const char* suffix)
 iHintServices* hints()
 {
     return Tovan2::findService<iHintServices>();
+}
+
+// Whether the piece's method raises an error when called through Lua's "pcall" (which keeps the
+// error from the log: the caller names it).
+template <class... Args>
+bool raisesError(const Tovan2::LuaVar& table, const char* method, const Args&... args)
+{
+    Tovan2::LuaState* host = table.getHost();
+    if (!host || !table.isTable())
+        return false;
+    const Tovan2::LuaVar pcall = host->getGlobals()["pcall"];
+    const Tovan2::LuaVar function = table[method];
+    if (!pcall.isCallable() || !function.isCallable())
+        return false;
+    const Tovan2::LuaVar results = pcall.call(function, table, args...);
+    const Tovan2::LuaVar ok = results.isTable() ? results.getAt(1) : results;
+    return !ok.toBool();
 }
 
 void removeArrows(const char* name, bool animated)
@@ -119,4 +138,36 @@ void XRay::onResidentClick(const std::string& button, const std::string& message
     // Only the reward the tutorial held back: one already counted is not counted twice.
     if (m_rewards < m_paidPlacements)
         markReward();
+}
+
+std::string XRay::tutorialCannotGoOn()
+{
+    std::string why = MiniGame::tutorialCannotGoOn();
+    if (!why.empty())
+        return why;
+    if (!m_piecesProbed)
+    {
+        m_piecesProbed = true;
+        // A copy: the scripts may change the list while they are asked.
+        const std::vector<Tovan2::SmartPtr<Object>> loose(m_loosePieces.begin(), m_loosePieces.end());
+        for (const Tovan2::SmartPtr<Object>& piece : loose)
+        {
+            const Tovan2::LuaVar table = piece->getLuaTable();
+            const Tovan2::Point_t<float> home = homeOf(piece.get());
+            const char* failing = nullptr;
+            if (raisesError(table, "isBorder"))
+                failing = "isBorder";
+            else if (raisesError(table, "connectsTo", table))
+                failing = "connectsTo";
+            else if (raisesError(table, "isInRange", double(home.x), double(home.y)))
+                failing = "isInRange";
+            if (failing)
+            {
+                m_pieceFault = "piece " + std::to_string(pieceNumber(piece.get())) + "'s \"" + failing +
+                               "\" raises an error, so it can never be put in place";
+                break;
+            }
+        }
+    }
+    return m_pieceFault;
 }

@@ -1,0 +1,26 @@
+#include "game/minigames/MiniGameWardPause.h"
+
+#include "game/level/CareLevel.h"
+
+bool MiniGameWardPause::take(CareLevel* level)
+{
+    if (m_state != State::UNUSED)
+        return false;
+    m_state = State::HELD;
+    m_level = level;
+    if (level)
+        level->incPausedForMinigame();
+    return true;
+}
+
+void MiniGameWardPause::release()
+{
+    const bool held = m_state == State::HELD;
+    m_state = State::SPENT;
+    if (!held)
+        return;
+    // A level in its destructor is no CareLevel any more: nothing of it is called then.
+    if (auto* level = dynamic_cast<CareLevel*>(m_level.peek()))
+        level->decPausedForMinigame();
+    m_level = nullptr;
+}

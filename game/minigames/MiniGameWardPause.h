@@ -1,0 +1,44 @@
+#pragma once
+// The one count of the level's minigame pause that a minigame may hold. It is taken at most once
+// and given back at most once, whichever way the minigame ends (closed, removed, made obsolete,
+// its scene or its owner gone); once given back, or given up before it was taken, it is never
+// taken again, so a minigame shown a second time cannot freeze the ward anew.
+#include "engine/core/containers/WeakRef.h"
+
+namespace Tovan2
+{
+class GameNode;
+} // namespace Tovan2
+
+class CareLevel;
+
+class MiniGameWardPause
+{
+public:
+    MiniGameWardPause() = default;
+    MiniGameWardPause(const MiniGameWardPause&) = delete;
+    MiniGameWardPause& operator=(const MiniGameWardPause&) = delete;
+    // A count still held is given back.
+    ~MiniGameWardPause() { release(); }
+
+    // Takes one count of the level's pause (none without a level); false when the token was
+    // taken or ended before.
+    bool take(CareLevel* level);
+    // Gives the count back when held; the token is spent either way.
+    void release();
+
+    bool isHeld() const { return m_state == State::HELD; }
+    bool isSpent() const { return m_state == State::SPENT; }
+
+private:
+    enum class State
+    {
+        UNUSED,
+        HELD,
+        SPENT,
+    };
+    State m_state = State::UNUSED;
+    // The level whose count is held: given back there even when another is current, and not at
+    // all once that level is being destroyed.
+    Tovan2::WeakRef<Tovan2::GameNode> m_level;
+};

@@ -1,0 +1,246 @@
+// Every way a minigame opened by its station in the game's own ward can end, each a row of one
+// table: closed by a script inside its own show, removed or made obsolete during its tick, shown
+// again after it ended, a second copy opened beside it, its station or its patient removed during
+// its tick or by the level script at its end, and a first play whose tutorial cannot go on. In
+// every row the ward's pause is released, the station stops waiting, what went wrong is logged
+// where the game had to step in, and the shift still comes to its end.
+#include "tests/game/level/shift/WardDataMiniGameTest.h"
+
+#include "game/care/stations/WorkStation.h"
+#include "tests/support/CaseName.h"
+
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+// The shift a row plays and the minigame it waits for there.
+struct Ward
+{
+    int room;
+    int shift;
+    const char* script;
+    const char* minigameId;
+};
+
+constexpr Ward kBandage{1, 5, "script/shifts/shift1_5.lua", "BANDAID"};
+constexpr Ward kXRay{3, 1, "script/shifts/shift3_1.lua", "XRAY"};
+constexpr Ward kUltraSound{4, 1, "script/shifts/shift4_1.lua", "ULTRASOUND"};
+
+// One way to end. The Lua of `before` runs before the minigame opens; `during` once it is open,
+// with the globals "game", "station", "patient" and "scene"; `afterEnd` once it has closed. A first
+// play runs the tutorial and the quick players play; otherwise nobody plays and the clock runs out.
+struct Path
+{
+    const char* what;
+    Ward ward;
+    bool firstPlay;
+    const char* before;
+    const char* during;
+    const char* afterEnd;
+    // A line the game logs for the row; empty when none is needed.
+    const char* logged;
+};
+
+void PrintTo(const Path& path, std::ostream* out)
+{
+    *out << path.what;
+}
+
+const Path kPaths[] = {
+    {"closed by a script inside its own show", kBandage, false,
+     "Bandaid.onShow = function(self) self:close() end", "", "", ""},
+    {"removed from the tree during its own tick", kBandage, false, "",
+     "game.onTick = once(function(self) self:removeFromParent() end)", "", "was removed before it ended"},
+    {"made obsolete during its own tick", kBandage, false, "",
+     "game.onTick = once(function(self) self.obsolete = true end)", "", "was removed before it ended"},
+    {"shown again by a script after it ended", kBandage, false, "", "", "scene:openDialog(game)",
+     "shown again after it ended"},
+    {"a second copy opened by a script while it is open", kBandage, false, "",
+     "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "", ""},
+    {"its station removed during its tick", kBandage, false, "",
+     "game.onTick = once(function() station:removeFromParent() end)", "", ""},
+    {"its patient removed during its tick", kBandage, false, "",
+     "game.onTick = once(function() patient:removeFromParent() end)", "", ""},
+    {"its station removed by the level script at its end", kBandage, false, "",
+     "atEnd(function() station:removeFromParent() end)", "", ""},
+    {"its patient removed by the level script at its end", kBandage, false, "",
+     "atEnd(function() patient:removeFromParent() end)", "", ""},
+    {"a first play whose piece method errs", kXRay, true,
+     "getClass('XRayPiece').isInRange = function() error('no range') end", "", "",
+     "its tutorial cannot go on"},
+    {"a first play whose resident is removed while it is set up", kBandage, true,
+     "Bandaid.onShow = function(self) self:getChild('RESIDENT'):removeFromParent() end", "", "",
+     "its tutorial cannot go on"},
+    {"a first play whose heart duration never beats", kUltraSound, true,
+     "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = -1 end", "", "",
+     "its tutorial cannot go on"},
+};
+
+// The Lua helpers of the rows.
+constexpr const char* kHelpers = R"(
+    -- An onTick that plays the frame, then does its deed once.
+    function once(deed)
+        local done = false
+        return function(self, ms)
+            self:tick(ms)
+            if not done then
+                done = true
+                deed(self)
+            end
+        end
+    end
+    -- The deed runs when the level's script hears of the minigame's end, before the script's own work.
+    function atEnd(deed)
+        for _, name in ipairs({ 'incMiniGameLevel', 'resetMiniGameLevel' }) do
+            local own = level[name]
+            level[name] = function(self, ...)
+                deed()
+                return own(self, ...)
+            end
+        end
+    end
+    -- The minigame's description at level 1, merged as its station merges it.
+    function describe(name)
+        local d = {}
+        for k, v in pairs(MiniGame) do
+            if not (type(v) == 'table' and type(k) == 'string' and _G[k] == v) then d[k] = v end
+        end
+        local function over(t)
+            if type(t) == 'table' then for k, v in pairs(t) do d[k] = v end end
+        end
+        over(_G[name])
+        over(MiniGame.layouts and MiniGame.layouts[1])
+        over(_G[name].layouts and _G[name].layouts[1])
+        over(_G[name].levels and _G[name].levels[1])
+        d.layouts = nil
+        d.levels = nil
+        return d
+    end
+)";
+
+// The work station below the node whose minigame of the id its work opened; null when none has.
+WorkStation* stationOpening(Tovan2::GameNode* node, const std::string& id)
+{
+    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
+    {
+        if (auto* station = dynamic_cast<WorkStation*>(child))
+            if (auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog()))
+                if (game->getMiniGameId() == id)
+                    return station;
+        if (WorkStation* below = stationOpening(child, id))
+            return below;
+    }
+    return nullptr;
+}
+
+class WardDataMiniGameEnds : public WardDataMiniGameTest, public ::testing::WithParamInterface<Path>
+{
+protected:
+    void setGlobal(const char* name, Tovan2::GameNode* node)
+    {
+        host->getGlobals()[name] = node ? node->getLuaTable() : Tovan2::LuaVar();
+    }
+
+    // Patients are sent on until a station opens the row's minigame; the room's other minigames
+    // that come first are played by their quick players.
+    WorkStation* openRowGame(CareLevel& shift, const Path& path)
+    {
+        defineSender();
+        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
+        WorkStation* station = nullptr;
+        stepUntil(
+            [&]
+            {
+                run("sendOne()");
+                station = stationOpening(shift.layers().getGameLayer(), path.ward.minigameId);
+                if (!station)
+                    playOpenMiniGames(layer);
+                return station != nullptr;
+            },
+            120000);
+        return station;
+    }
+};
+
+TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
+{
+    const Path& path = GetParam();
+    playsMiniGames = false;
+    if (!path.firstPlay)
+        profile->getMgTutStat().insert(path.ward.minigameId);
+    profile->setShiftIdAndFile(path.ward.room, path.ward.shift);
+    CareLevel* shift = buildShift(path.ward.script);
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run(kHelpers);
+    run(path.before);
+
+    WorkStation* station = openRowGame(*shift, path);
+    ASSERT_NE(station, nullptr) << path.what << ": no station opened " << path.ward.minigameId << "\n"
+                                << takeLog();
+    auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog());
+    Tovan2::SmartPtr<Tovan2::Dialog> held(game);
+    Tovan2::WeakRef<WorkStation> stationAlive(station);
+    setGlobal("game", game);
+    setGlobal("station", station);
+    setGlobal("patient", game->stationPatient());
+    setGlobal("scene", scene.get());
+    run(path.during);
+
+    // The minigame ends one way or another; after its end the row's script may act again.
+    playsMiniGames = path.firstPlay;
+    bool afterEndRun = std::string(path.afterEnd).empty();
+    const bool released = stepUntil(
+        [&]
+        {
+            if (!afterEndRun && game->isFinished())
+            {
+                afterEndRun = true;
+                run(path.afterEnd);
+                return false;
+            }
+            WorkStation* at = stationAlive.peek();
+            return afterEndRun && shift->getPausedForMinigame() == 0 && !(at && at->hasOpenMiniGame());
+        },
+        120000);
+    WorkStation* at = stationAlive.peek();
+    EXPECT_TRUE(released) << path.what << ": the ward's pause is " << shift->getPausedForMinigame()
+                          << ", the station "
+                          << (!at                     ? "is gone"
+                              : at->hasOpenMiniGame() ? "still waits"
+                                                      : "is done")
+                          << "\n"
+                          << takeLog();
+    if (*path.logged)
+    {
+        EXPECT_NE(takeLog().find(path.logged), std::string::npos) << path.what << "\n" << log;
+    }
+
+    // No new patients come: the shift ends once the ward has emptied.
+    shift->clock().setLevelDuration(0);
+    playsMiniGames = true;
+    EXPECT_TRUE(stepUntil(
+        [&]
+        {
+            run("sendOne()");
+            if (shift->story().isInStoryMode())
+                clickStory(shift);
+            return shift->flow().getShiftState() >= CareLevel::FINISHING;
+        },
+        240000))
+        << path.what << ": the shift stays in state " << shift->flow().getShiftState() << " with "
+        << shift->collectPatients(false).size() << " patients, the ward's pause "
+        << shift->getPausedForMinigame() << "\n"
+        << takeLog();
+    EXPECT_EQ(shift->getPausedForMinigame(), 0) << path.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WardDataMiniGameEnds, ::testing::ValuesIn(kPaths),
+                         [](const ::testing::TestParamInfo<Path>& info)
+                         { return testsupport::caseName(info.param.what); });
+
+} // namespace
+} // namespace gametest
