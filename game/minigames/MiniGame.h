@@ -182,6 +182,14 @@ public:
 protected:
     // Logs the reason with the minigame's name and marks the minigame broken; always false.
     bool refuse(const std::string& reason);
+    // The key's number within low … high into out; an absent key keeps out unless it is required.
+    // Anything else (a string, even "12", NaN, a number out of range) refuses the minigame with the
+    // key and the value named.
+    bool readNumberIn(const Tovan2::LuaVar& description, const char* key, double low, double high, float& out,
+                      bool required = false);
+    // The same for a whole number, truncated toward zero.
+    bool readWholeIn(const Tovan2::LuaVar& description, const char* key, int low, int high, int& out,
+                     bool required = false);
     // Input of the dialog and its children on or off.
     void setPlayInput(bool on);
 
@@ -211,6 +219,8 @@ protected:
 
 private:
     bool findLayout();
+    // One line naming the title texts the string table lacks: the heading would show nothing.
+    void logMissingTitles() const;
     void pauseLevel();
     void releaseLevel();
     void updateTimeBar(int ms, int total);
