@@ -290,7 +290,7 @@ TEST_F(MiniGameTest, MissingTitleTextsAreLoggedOnce)
     std::string log = testing::internal::GetCapturedStderr();
     const size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << log;
-    EXPECT_EQ(log.find("the string table has no", at + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("the string table has no", at + line.size()), std::string::npos) << log;
     EXPECT_FALSE(game->isBroken());
 
     // Only the text that is missing is named.
