@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace
@@ -160,6 +161,11 @@ struct StoredVolumeCase
     double volume;
     const char* written;
 };
+
+void PrintTo(const StoredVolumeCase& c, std::ostream* out)
+{
+    *out << c.setting << " stored as " << c.stored;
+}
 
 class CareGameSettingsStoredVolumeTest : public CareGameSettingsTest,
                                          public testing::WithParamInterface<StoredVolumeCase>
