@@ -18,13 +18,13 @@
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/world/objects/Object.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -82,6 +82,32 @@ bool MiniGame::refuse(const std::string& reason)
     return false;
 }
 
+bool MiniGame::readNumberIn(const Tovan2::LuaVar& description, const char* key, double low, double high,
+                            float& out, bool required)
+{
+    const Tovan2::LuaVar value = description[key];
+    if (value.isNil() && !required)
+        return true;
+    const std::string problem = minigame::checkNumber(minigame::quoted(key), value, low, high, false);
+    if (!problem.empty())
+        return refuse(problem);
+    out = static_cast<float>(value.toNumber());
+    return true;
+}
+
+bool MiniGame::readWholeIn(const Tovan2::LuaVar& description, const char* key, int low, int high, int& out,
+                           bool required)
+{
+    const Tovan2::LuaVar value = description[key];
+    if (value.isNil() && !required)
+        return true;
+    const std::string problem = minigame::checkNumber(minigame::quoted(key), value, low, high, true);
+    if (!problem.empty())
+        return refuse(problem);
+    out = static_cast<int>(std::trunc(value.toNumber()));
+    return true;
+}
+
 bool MiniGame::init(const Tovan2::LuaVar& description)
 {
     if (description.isTable())
@@ -101,24 +127,28 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     if (!description.isTable())
         return refuse("the description is no table");
     if (m_minigameId.empty())
-        return refuse("the description has no \"minigameID\"");
+        return refuse("\"minigameID\" is " + minigame::describeValue(description["minigameID"]) +
+                      ", not the name of a minigame");
 
     const Tovan2::LuaVar index = description["minigameIdx"];
-    if (index.isNumber() && std::isfinite(index.toNumber()) && index.toNumber() >= 0.0 &&
-        index.toNumber() < MINIGAME_SLOTS)
+    const std::string indexProblem =
+        minigame::checkNumber("\"minigameIdx\"", index, 0.0, MINIGAME_SLOTS - 1, true);
+    if (indexProblem.empty())
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logPrintf(
-            "MiniGame \"%s\": \"minigameIdx\" is not one of 0 … %d; its best level is not recorded\n",
-            m_minigameId.c_str(), MINIGAME_SLOTS - 1);
+        Tovan2::logPrintf("MiniGame \"%s\": %s; its best level is not recorded\n", m_minigameId.c_str(),
+                          indexProblem.c_str());
 
-    // The time limit: the description's duration plus the difficulty's extra time.
+    // The time limit: the description's duration plus the difficulty's extra time, each a whole
+    // number of milliseconds; their sum is checked below.
     double limit = 0.0;
     const Tovan2::LuaVar duration = description["duration"];
     if (!duration.isNil())
     {
-        if (!duration.isNumber() || !std::isfinite(duration.toNumber()))
-            return refuse("\"duration\" is not a number");
+        const std::string problem =
+            minigame::checkNumber("\"duration\"", duration, -MAX_DURATION_MS, MAX_DURATION_MS, true);
+        if (!problem.empty())
+            return refuse(problem);
         limit += std::trunc(duration.toNumber());
     }
     if (CareLevel* level = minigame::currentCareLevel())
@@ -126,19 +156,16 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         const Tovan2::LuaVar extra = level->getDifficultySetting("miniGameTime");
         if (!extra.isNil())
         {
-            if (!extra.isNumber() || !std::isfinite(extra.toNumber()))
-                return refuse("the difficulty's \"miniGameTime\" is not a number");
+            const std::string problem =
+                minigame::checkNumber("\"miniGameTime\"", extra, -MAX_DURATION_MS, MAX_DURATION_MS, true);
+            if (!problem.empty())
+                return refuse("the difficulty's " + problem);
             limit += std::trunc(extra.toNumber());
         }
     }
     if (limit < 0.0 || limit > MAX_DURATION_MS)
-    {
-        // Shown as a double: a limit far beyond any integer's range is named as well.
-        char shown[32];
-        std::snprintf(shown, sizeof shown, "%.15g", limit);
-        return refuse(std::string("the time limit ") + shown + " ms is not within 0 … " +
+        return refuse("the time limit " + minigame::describeNumber(limit) + " ms is not within 0 … " +
                       std::to_string(MAX_DURATION_MS));
-    }
     m_timeLimit = static_cast<int>(limit);
     m_elapsed = 0;
 
@@ -169,7 +196,25 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         if (context->lookupText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText) && !itemsText.empty())
             if (auto* items = childOf<Tovan2::Label>(*this, "ITEMS"))
                 items->setText(Tovan2::UTF8String(itemsText));
+    logMissingTitles();
     return true;
+}
+
+void MiniGame::logMissingTitles() const
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    if (!context)
+        return;
+    std::string missing;
+    for (const std::string& id : {"MINIGAME_" + m_minigameId, "MINIGAME_" + m_minigameId + "_X"})
+    {
+        std::string text;
+        if (!context->lookupText(id, text) || text.empty())
+            missing += (missing.empty() ? "\"" : ", \"") + id + "\"";
+    }
+    if (!missing.empty())
+        Tovan2::logPrintf("MiniGame \"%s\": the string table has no %s; its heading shows no title\n",
+                          m_minigameId.c_str(), missing.c_str());
 }
 
 bool MiniGame::findLayout()

@@ -194,6 +194,14 @@ protected:
     virtual std::string tutorialCannotGoOn();
     // The tutorial ends with a logged error and the play goes on without it; it stays unseen.
     void abandonTutorial(const std::string& reason);
+    // The key's number within low … high into out; an absent key keeps out unless it is required.
+    // Anything else (a string, even "12", NaN, a number out of range) refuses the minigame with the
+    // key and the value named.
+    bool readNumberIn(const Tovan2::LuaVar& description, const char* key, double low, double high, float& out,
+                      bool required = false);
+    // The same for a whole number, truncated toward zero.
+    bool readWholeIn(const Tovan2::LuaVar& description, const char* key, int low, int high, int& out,
+                     bool required = false);
     // Input of the dialog and its children on or off.
     void setPlayInput(bool on);
 
@@ -225,6 +233,8 @@ private:
     bool findLayout();
     // Whether it closed, was removed or gave its pause back: a later show only takes it away.
     bool hasEnded() const;
+    // One line naming the title texts the string table lacks: the heading would show nothing.
+    void logMissingTitles() const;
     void updateTimeBar(int ms, int total);
     void showLevelHint();
     // The end of a minigame whose station is gone or whose configuration was refused: no end

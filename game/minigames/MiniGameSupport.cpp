@@ -26,9 +26,6 @@
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/hints/HintManager.h"
 
-#include <cmath>
-#include <limits>
-
 namespace minigame
 {
 
@@ -109,21 +106,6 @@ Tovan2::SmartPtr<Tovan2::GameNode> makeNode(const Tovan2::LuaVar& entry)
         return nullptr;
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(entry);
     return Tovan2::SmartPtr<Tovan2::GameNode>(dynamic_cast<Tovan2::GameNode*>(made.get()));
-}
-
-bool readWhole(const Tovan2::LuaVar& description, const char* key, int& out)
-{
-    const Tovan2::LuaVar value = description[key];
-    if (value.isNil())
-        return true;
-    if (!value.isNumber())
-        return false;
-    const double number = std::trunc(value.toNumber());
-    if (!std::isfinite(number) || number < std::numeric_limits<int>::min() ||
-        number > std::numeric_limits<int>::max())
-        return false;
-    out = static_cast<int>(number);
-    return true;
 }
 
 std::shared_ptr<Tovan2::Modifier> wait(int ms)

@@ -47,8 +47,6 @@ std::shared_ptr<Tovan2::ParticleLibrary> findParticles(const std::string& name);
 bool hasImage(const std::string& name, const std::string& section);
 // A node made by the object factory from a description entry; null when it makes none.
 Tovan2::SmartPtr<Tovan2::GameNode> makeNode(const Tovan2::LuaVar& entry);
-// A whole number of the description: an absent key keeps the value; false for anything else.
-bool readWhole(const Tovan2::LuaVar& description, const char* key, int& out);
 
 // Steps of the presentation: each stands in as a wait of the same length when its node or its
 // resource is missing, so a sequence keeps its timing.

@@ -3,9 +3,13 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/message/MessageIds.h"
+#include "engine/core/system/Log.h"
 #include "platform/registry/SettingsStore.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <lua.hpp>
 
@@ -20,6 +24,8 @@ using platform::registry::SettingsStore;
 
 constexpr const char* KEY_ROOT = "Software\\Brindle\\Games\\";
 constexpr const char* VOLATILE = "volatile";
+constexpr const char* SOUND_VOLUME = "soundvolume";
+constexpr const char* MUSIC_VOLUME = "musicvolume";
 const std::string BOOLEAN_PREFIX = "boolean:";
 const std::string NUMBER_PREFIX = "number:";
 const std::string STRING_PREFIX = "string:";
@@ -32,6 +38,16 @@ std::string fixedNumber(double value)
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
 }
 
+// A number as the log shows it: "1e+308", "-inf", "NaN".
+std::string shownNumber(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 } // namespace
 
 GameSettings::GameSettings(LuaState* luaState, const std::string& gameId)
@@ -42,8 +58,8 @@ GameSettings::GameSettings(LuaState* luaState, const std::string& gameId)
     setDefaultBool("fullscreen", true);
     setDefaultBool("usehints", true);
     setDefaultBool("customcursors", true);
-    setDefaultNumber("soundvolume", 1.0);
-    setDefaultNumber("musicvolume", 1.0);
+    setDefaultNumber(SOUND_VOLUME, 1.0);
+    setDefaultNumber(MUSIC_VOLUME, 1.0);
     setDefaultBool("onlinescores", true);
     setDefaultBool("showmoregames", false);
     setDefaultBool("showpromos", false);
@@ -62,6 +78,7 @@ void GameSettings::setDefaultBool(const std::string& name, bool stored)
 
 void GameSettings::setDefaultNumber(const std::string& name, double value)
 {
+    m_numberDefaults[name] = value;
     m_settings[name] = value;
     m_settings[VOLATILE][name] = false;
 }
@@ -89,6 +106,7 @@ void GameSettings::load()
     SettingsStore::removeStaleTemporaryFiles();
     readSettings(Scope::Machine);
     readSettings(Scope::User);
+    const bool repaired = repairVolumes();
     if (isShutdownCorrect())
     {
         setShutdownCorrect(false);
@@ -96,8 +114,37 @@ void GameSettings::load()
     }
     else
     {
+        // Saved before full screen is turned off: that change is this run's, not the file's.
+        if (repaired)
+            save();
         setFullscreen(false);
     }
+}
+
+bool GameSettings::repairVolumes()
+{
+    if (!m_settings.isTable())
+        return false;
+    bool repaired = false;
+    for (const char* name : {SOUND_VOLUME, MUSIC_VOLUME})
+    {
+        const LuaVar value = m_settings[name];
+        // Texts and booleans are read by the game's own rule; only numbers have a range here.
+        if (!value.isNumber())
+            continue;
+        const double number = value.toNumber();
+        if (number >= 0.0 && number <= 1.0)
+            continue;
+        const auto fallback = m_numberDefaults.find(name);
+        const double sane = !std::isnan(number)                  ? std::clamp(number, 0.0, 1.0)
+                            : fallback != m_numberDefaults.end() ? fallback->second
+                                                                 : 1.0;
+        logPrintf("GameSettings: \"%s\" is %s, not a volume of 0 … 1; it is %s now, and saved so\n", name,
+                  shownNumber(number).c_str(), shownNumber(sane).c_str());
+        m_settings[name] = sane;
+        repaired = true;
+    }
+    return repaired;
 }
 
 void GameSettings::readSettings(Scope scope)

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/MessageSender.h"
 
+#include <map>
 #include <string>
 
 namespace platform::registry
@@ -36,7 +37,8 @@ public:
     bool isDisplayForced() const { return m_displayForced; }
 
     // Removes the temporary files of settings saves cut short, then reads the machine-wide settings
-    // and the user's over them. A run that ended cleanly left
+    // and the user's over them. A volume outside 0 … 1 is held there, logged and saved so at once.
+    // A run that ended cleanly left
     // "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
     // leaves false behind. After such a run "fullscreen" is turned off.
     void load();
@@ -71,9 +73,14 @@ protected:
 
 private:
     void readSettings(platform::registry::Scope scope);
+    // Each volume that is a number outside 0 … 1 is held there (not a number takes its default)
+    // with a log line; true when one changed.
+    bool repairVolumes();
     bool isVolatile(const std::string& name) const;
 
     LuaVar m_settings;
+    // The defaults of the number settings, for a stored value that is not a number at all.
+    std::map<std::string, double> m_numberDefaults;
     std::string m_keyPath;
     bool m_displayForced = false;
 };

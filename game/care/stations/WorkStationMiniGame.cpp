@@ -1,7 +1,6 @@
 // The minigame of a treatment step: its configuration built from the Lua globals, opened as a
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
-#include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
@@ -16,22 +15,106 @@
 #include "game/world/context/ShellServices.h"
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
+#include <cstdio>
 
 namespace
 {
 
-// The level script's answer for the minigame, truncated; 0 without a level or an answer.
-int askMiniGameLevel(const std::string& name)
+// The lowest and the highest level a level script may give (a minigame counts them from 0).
+constexpr int FIRST_LEVEL = 1;
+constexpr int TOP_LEVEL = iMiniGameDialog::MAX_LEVEL_INDEX + 1;
+
+// A number as the log shows it.
+std::string shownNumber(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// A text a script gave, cut short enough for one log line.
+std::string shortText(const std::string& text)
+{
+    constexpr size_t kShown = 200;
+    if (text.size() <= kShown)
+        return text;
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "…";
+}
+
+// The level (1 … TOP_LEVEL) the level script's "getMiniGameLevel" gives for the minigame. Without
+// a level or its script the minigame plays at the first level. An answer that is no level (an
+// error, nothing, a text, NaN, 0 or below) is logged and the minigame plays at the first level,
+// where a new player starts and a lost game starts again; one above the top is logged and plays
+// at the top.
+int askMiniGameLevel(const std::string& station, const std::string& name)
 {
     iLevelServices* level = Tovan2::findService<iLevelServices>();
     if (!level || !level->hasCurrentLevel())
-        return 0;
+        return FIRST_LEVEL;
     const Tovan2::LuaVar table = level->getLevelLuaTable();
     if (!table.isTable())
-        return 0;
+        return FIRST_LEVEL;
     const Tovan2::LuaVar method = table["getMiniGameLevel"];
-    return Tovan2::truncateToInt(method.callFirst(table, name).toNumber());
+    if (!method.isCallable())
+    {
+        Tovan2::logPrintf(
+            "WorkStation %s: the level has no \"getMiniGameLevel\" to give the level of the minigame "
+            "\"%s\"; it plays at level %d\n",
+            station.c_str(), name.c_str(), FIRST_LEVEL);
+        return FIRST_LEVEL;
+    }
+    Tovan2::LuaState* host = table.getHost();
+    // Lua's own pcall, so that an error comes back as its message for the log line.
+    const Tovan2::LuaVar protectedCall =
+        host ? Tovan2::LuaVar(host->getGlobals()["pcall"]) : Tovan2::LuaVar();
+    Tovan2::LuaVar answer;
+    std::string given;
+    if (protectedCall.isFunction())
+    {
+        // pcall's results: true alone (the method gave nothing), or a list of the flag and more.
+        const Tovan2::LuaVar results = protectedCall.call(method, table, name);
+        if (results.isTable() && !results.getAt(1).toBool())
+            given = "the error \"" + shortText(results.getAt(2).asStdString()) + "\"";
+        else if (results.isTable())
+            answer = results.getAt(2);
+    }
+    else
+    {
+        answer = method.callFirst(table, name);
+    }
+    if (given.empty())
+    {
+        if (!answer.isNumber())
+            given = answer.isNil()      ? std::string("nothing")
+                    : answer.isString() ? "the string \"" + shortText(answer.toString()) + "\""
+                                        : std::string("a ") + answer.typeName();
+        else if (!(std::trunc(answer.toNumber()) >= FIRST_LEVEL))
+            given = shownNumber(answer.toNumber());
+    }
+    if (!given.empty())
+    {
+        Tovan2::logPrintf(
+            "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", not a level of "
+            "%d … %d; it plays at level %d\n",
+            station.c_str(), given.c_str(), name.c_str(), FIRST_LEVEL, TOP_LEVEL, FIRST_LEVEL);
+        return FIRST_LEVEL;
+    }
+    const double number = std::trunc(answer.toNumber());
+    if (number > TOP_LEVEL)
+    {
+        Tovan2::logPrintf(
+            "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", above the top "
+            "level %d; it plays at level %d\n",
+            station.c_str(), shownNumber(answer.toNumber()).c_str(), name.c_str(), TOP_LEVEL, TOP_LEVEL);
+        return TOP_LEVEL;
+    }
+    return static_cast<int>(number);
 }
 
 // The entry min(count, level) of the list, copied key by key into the configuration.
@@ -58,10 +141,20 @@ void WorkStation::openMiniGame(const std::string& name)
     Tovan2::LuaState* host = table.getHost();
     if (!host)
         return;
-    const int level = askMiniGameLevel(name);
     const Tovan2::LuaVar globals = host->getGlobals();
     const Tovan2::LuaVar shared = globals["MiniGame"];
     const Tovan2::LuaVar own = globals[name];
+    // A minigame is described by the global table of its name; without one no minigame opens and
+    // the step's work ends as it does for a minigame that makes no dialog.
+    if (!own.isTable())
+    {
+        Tovan2::logPrintf(
+            "WorkStation %s: the treatment step's \"miniGame\" names no minigame \"%s\" (the Lua "
+            "global \"%s\" is %s, not a table); the step goes on without it\n",
+            getName().c_str(), name.c_str(), name.c_str(), own.isNil() ? "nil" : own.typeName());
+        return;
+    }
+    const int level = askMiniGameLevel(getName(), name);
     // The shared layout without the minigames registered in it (each is its own global too), the
     // minigame's own table over it, then its entries for the level.
     Tovan2::LuaVar merged = Tovan2::LuaVar::newTable(host);
@@ -99,8 +192,7 @@ void WorkStation::openMiniGame(const std::string& name)
     m_miniGameDialog = dialog;
     m_miniGame = miniGame;
     miniGame->setStation(this);
-    // Kept within 0 … 4 by the minigame; the level below the lowest int stays there.
-    miniGame->setLevel(level > INT_MIN ? level - 1 : level);
+    miniGame->setLevel(level - 1);
     if (iShellServices* shell = Tovan2::findService<iShellServices>())
         shell->animateDialogShow(dialog.get());
     scene->addChild(dialog.get());

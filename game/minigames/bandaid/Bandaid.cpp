@@ -60,8 +60,11 @@ bool Bandaid::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    description.readInt("numPieces", m_numPieces);
-    description.readNumber("acceptRadius", m_acceptRadius);
+    if (!readWholeIn(description, "numPieces", BandaidLayout::MIN_PIECES, BandaidLayout::GRID_CELLS,
+                     m_numPieces, true) ||
+        !readNumberIn(description, "acceptRadius", 0.0, BandaidLayout::MAX_ACCEPT_RADIUS, m_acceptRadius,
+                      true))
+        return false;
     m_body = dynamic_cast<Tovan2::Sprite*>(findChild(BODY_CHILD, true));
     if (!m_body)
         return refuse(std::string("the layout has no sprite \"") + BODY_CHILD + "\"");

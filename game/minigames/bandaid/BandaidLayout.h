@@ -46,6 +46,8 @@ public:
     static constexpr int32_t GRID_ROWS = 6;
     static constexpr int32_t GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
     static constexpr int32_t MIN_PIECES = 2;
+    // Farther than across the whole knee: a radius beyond it would lay a piece on any scratch.
+    static constexpr float MAX_ACCEPT_RADIUS = 1000.0f;
     static constexpr int32_t MAX_ATTEMPTS = 1000;
     static constexpr int32_t MAX_TRIES = 1000;
 

@@ -31,6 +31,12 @@ constexpr int kCentreAnchor = 4;
 // Degrees to radians, and degrees a second to radians a millisecond.
 constexpr float kRadiansPerDegree = BloodPressureGauge::PI / 180.0f;
 constexpr float kPerSecondToPerMs = kRadiansPerDegree / 1000.0f;
+// A press lifts the needle by less than a turn of the dial.
+constexpr double FULL_TURN_DEGREES = 360.0;
+// Ten turns a second: a needle faster than that is gone before it is seen.
+constexpr double MAX_DEGREES_PER_SECOND = 3600.0;
+// The dial's turn beyond its base, in radians, either way.
+constexpr double TWO_PI = 6.283185307179586;
 
 // "BOY", "GIRL", or a look's animation name that holds either as a word ("PATIENT_GIRL_NORMAL").
 bool isChildLook(const std::string& look)
@@ -105,23 +111,27 @@ bool BloodPressure::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    float perSecond = 0.0f;
-    if (description.readNumber("angleDecreasePerSecondUp", perSecond))
-        m_angleDecreaseUp = perSecond * kPerSecondToPerMs;
-    if (description.readNumber("angleDecreasePerSecondDown", perSecond))
-        m_angleDecreaseDown = perSecond * kPerSecondToPerMs;
-    float degrees = 0.0f;
-    description.readNumber("pumpAngleMin", degrees);
-    m_pumpAngleMin = degrees * kRadiansPerDegree;
-    degrees = 0.0f;
-    description.readNumber("pumpAngleMax", degrees);
-    m_pumpAngleMax = degrees * kRadiansPerDegree;
+    // Degrees (per second) as the description gives them, turned into radians (per ms) below.
+    float upPerSecond = 0.0f;
+    float downPerSecond = 0.0f;
+    float pumpMin = 0.0f;
+    float pumpMax = 0.0f;
+    float rotationMax = 0.0f;
+    if (!readNumberIn(description, "angleDecreasePerSecondUp", 0.0, MAX_DEGREES_PER_SECOND, upPerSecond) ||
+        !readNumberIn(description, "angleDecreasePerSecondDown", 0.0, MAX_DEGREES_PER_SECOND, downPerSecond,
+                      true) ||
+        !readNumberIn(description, "pumpAngleMin", 0.0, FULL_TURN_DEGREES, pumpMin, true) ||
+        !readNumberIn(description, "pumpAngleMax", 0.0, FULL_TURN_DEGREES, pumpMax, true) ||
+        !readNumberIn(description, "rotationMax", -TWO_PI, TWO_PI, rotationMax) ||
+        !readWholeIn(description, "checkCount", 1, BloodPressureGauge::MAX_CHECKS, m_scale.count, true))
+        return false;
+    m_angleDecreaseUp = upPerSecond * kPerSecondToPerMs;
+    m_angleDecreaseDown = downPerSecond * kPerSecondToPerMs;
+    m_pumpAngleMin = pumpMin * kRadiansPerDegree;
+    m_pumpAngleMax = pumpMax * kRadiansPerDegree;
     if (!findGaugeChildren())
         return false;
-    float rotationMax = 0.0f;
-    description.readNumber("rotationMax", rotationMax);
     m_scale.endAngle = rotationMax + BloodPressureGauge::END_ANGLE_BASE;
-    description.readInt("checkCount", m_scale.count);
 
     std::string problem = BloodPressureGauge::checkScale(m_scale);
     if (problem.empty())

@@ -11,6 +11,7 @@
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/chart/ChartLayout.h"
 
@@ -92,10 +93,8 @@ bool Chart::init(const Tovan2::LuaVar& description)
                              quad->getBounds().height);
     m_game->addChild(m_paper.get());
 
-    description.readInt("penaltyTime", m_pickPenalty);
-    if (m_pickPenalty < 0 || m_pickPenalty > MAX_DURATION_MS)
-        return refuse("\"penaltyTime\" " + std::to_string(m_pickPenalty) + " is not within 0 … " +
-                      std::to_string(MAX_DURATION_MS));
+    if (!readWholeIn(description, "penaltyTime", 0, MAX_DURATION_MS, m_pickPenalty))
+        return false;
 
     const Tovan2::LuaVar shadows = description["bucketsshadows"];
     if (shadows.isTable())
@@ -115,9 +114,19 @@ bool Chart::init(const Tovan2::LuaVar& description)
             m_game->addChild(bucket);
         }
 
-    description["chartOffset"].readPoint(m_chartOffset);
-    description.readInt("chartWidth", m_chartWidth);
-    description.readInt("chartHeight", m_chartHeight);
+    const Tovan2::LuaVar offset = description["chartOffset"];
+    if (!offset.isNil())
+    {
+        m_chartOffset = Tovan2::Point_t<float>(NAN, NAN);
+        if (offset.isTable())
+            offset.readPoint(m_chartOffset);
+        if (!std::isfinite(m_chartOffset.x) || !std::isfinite(m_chartOffset.y))
+            return refuse("\"chartOffset\" is " + minigame::describeValue(offset) + ", not a point");
+    }
+    if (!readWholeIn(description, "chartWidth", ChartLayout::MIN_CHART_WIDTH, ChartLayout::MAX_CHART_SIZE,
+                     m_chartWidth, true) ||
+        !readWholeIn(description, "chartHeight", 1, ChartLayout::MAX_CHART_SIZE, m_chartHeight, true))
+        return false;
 
     const ChartArea area{m_chartOffset.x, m_chartOffset.y, m_chartWidth, m_chartHeight};
     std::string problem = ChartLayout::checkArea(area);
@@ -147,10 +156,12 @@ bool Chart::readLists(const Tovan2::LuaVar& description)
     m_boardPositions.clear();
     for (int i = 1; offsets.isTable() && i <= offsets.length(); ++i)
     {
-        float step = 0.0f;
-        if (!offsets.readNumberAt(i, step))
-            return refuse("\"offsets\"[" + std::to_string(i) + "] is no number");
-        m_offsets.push_back(step);
+        const std::string problem =
+            minigame::checkNumber("\"offsets\"[" + std::to_string(i) + "]", offsets.getAt(i), 1.0,
+                                  ChartLayout::MAX_CHART_SIZE, false);
+        if (!problem.empty())
+            return refuse(problem);
+        m_offsets.push_back(static_cast<float>(offsets.getAt(i).toNumber()));
     }
     for (int i = 1; positions.isTable() && i <= positions.length(); ++i)
     {
@@ -159,7 +170,8 @@ bool Chart::readLists(const Tovan2::LuaVar& description)
         if (entry.isTable())
             entry.readPoint(point);
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
-            return refuse("\"boardPositions\"[" + std::to_string(i) + "] is no point");
+            return refuse("\"boardPositions\"[" + std::to_string(i) + "] is " +
+                          minigame::describeValue(entry) + ", not a point");
         m_boardPositions.push_back(point);
     }
     return true;

@@ -107,16 +107,12 @@ bool GermMatch::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    const std::pair<const char*, int*> keys[] = {{"penaltyTime", &m_penaltyStep},
-                                                 {"minExtraGerms", &m_minExtraGerms},
-                                                 {"maxExtraGerms", &m_maxExtraGerms},
-                                                 {"numMatchingFeatures", &m_numMatchingFeatures}};
-    for (const auto& [key, out] : keys)
-        if (!minigame::readWhole(description, key, *out))
-            return refuse(std::string("\"") + key + "\" is not a whole number");
-    if (m_penaltyStep < 0 || m_penaltyStep > MAX_DURATION_MS)
-        return refuse("\"penaltyTime\" " + std::to_string(m_penaltyStep) + " is not within 0 … " +
-                      std::to_string(MAX_DURATION_MS));
+    // The ranges each number has alone; checkExtraGerms then checks them against one another.
+    if (!readWholeIn(description, "penaltyTime", 0, MAX_DURATION_MS, m_penaltyStep) ||
+        !readWholeIn(description, "minExtraGerms", 0, GermMatchLayout::MAX_EXTRA_GERMS, m_minExtraGerms) ||
+        !readWholeIn(description, "maxExtraGerms", 0, GermMatchLayout::MAX_EXTRA_GERMS, m_maxExtraGerms) ||
+        !readWholeIn(description, "numMatchingFeatures", 0, GermMatchLayout::FEATURES, m_numMatchingFeatures))
+        return false;
     const std::string problem =
         GermMatchLayout::checkExtraGerms(m_minExtraGerms, m_maxExtraGerms, m_numMatchingFeatures);
     if (!problem.empty())

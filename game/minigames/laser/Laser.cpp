@@ -81,41 +81,23 @@ bool Laser::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    struct Key
-    {
-        const char* name;
-        float& value;
-    };
-    for (const Key& key :
-         {Key{"allowedStartRadius", m_allowedStartRadius}, Key{"allowedBackProgress", m_allowedBackProgress},
-          Key{"allowedForwardProgress", m_allowedForwardProgress}})
-    {
-        const Tovan2::LuaVar value = description[key.name];
-        if (value.isNil())
-            continue;
-        if (!value.isNumber() || !std::isfinite(value.toNumber()))
-            return refuse(std::string("\"") + key.name + "\" is not a number");
-        key.value = static_cast<float>(value.toNumber());
-    }
-    char numbers[160];
-    if (!(m_allowedStartRadius >= 0.0f && m_allowedStartRadius <= MAX_START_RADIUS))
-    {
-        std::snprintf(numbers, sizeof numbers, "\"allowedStartRadius\" %g is not within 0 … %g",
-                      static_cast<double>(m_allowedStartRadius), static_cast<double>(MAX_START_RADIUS));
-        return refuse(numbers);
-    }
+    // The order map runs from 0 to 1, so how far a point may lie behind or ahead of the order
+    // reached is at most a whole stroke either way.
+    int penalty = 0;
+    if (!readNumberIn(description, "allowedStartRadius", 0.0, MAX_START_RADIUS, m_allowedStartRadius) ||
+        !readNumberIn(description, "allowedBackProgress", -1.0, 1.0, m_allowedBackProgress) ||
+        !readNumberIn(description, "allowedForwardProgress", -1.0, 1.0, m_allowedForwardProgress) ||
+        !readWholeIn(description, "penaltyTime", 0, MAX_DURATION_MS, penalty))
+        return false;
     // No point can be accepted from an empty window.
     if (m_allowedBackProgress > m_allowedForwardProgress)
     {
+        char numbers[160];
         std::snprintf(
             numbers, sizeof numbers, "\"allowedBackProgress\" %g is above \"allowedForwardProgress\" %g",
             static_cast<double>(m_allowedBackProgress), static_cast<double>(m_allowedForwardProgress));
         return refuse(numbers);
     }
-    const Tovan2::LuaVar penalty = description["penaltyTime"];
-    if (!penalty.isNil() &&
-        (!penalty.isNumber() || !(penalty.toNumber() >= 0.0) || !(penalty.toNumber() <= MAX_DURATION_MS)))
-        return refuse("\"penaltyTime\" is not a number of 0 … " + std::to_string(MAX_DURATION_MS) + " ms");
     auto* bar = dynamic_cast<Tovan2::Sprite*>(findChild(BAR_CHILD, true));
     if (!bar)
         return refuse(std::string("the layout has no sprite \"") + BAR_CHILD + "\"");

@@ -92,20 +92,13 @@ bool PlaceHair::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    const Tovan2::LuaVar radius = description["placeRadius"];
-    if (!radius.isNil())
-    {
-        if (!radius.isNumber())
-            return refuse("\"placeRadius\" is not a number");
-        m_placeRadius = static_cast<float>(radius.toNumber());
-    }
+    if (!readNumberIn(description, "placeRadius", 0.0, PlaceHairLayout::NO_DISTANCE, m_placeRadius) ||
+        !readWholeIn(description, "minExtraHairs", 0, PlaceHairLayout::MAX_EXTRA_HAIRS, m_minExtraHairs) ||
+        !readWholeIn(description, "maxExtraHairs", 0, PlaceHairLayout::MAX_EXTRA_HAIRS, m_maxExtraHairs))
+        return false;
     std::string problem = PlaceHairLayout::checkPlaceRadius(m_placeRadius);
     if (!problem.empty())
         return refuse(problem);
-    for (const auto& [key, out] : {std::pair<const char*, int*>{"minExtraHairs", &m_minExtraHairs},
-                                   std::pair<const char*, int*>{"maxExtraHairs", &m_maxExtraHairs}})
-        if (!minigame::readWhole(description, key, *out))
-            return refuse(std::string("\"") + key + "\" is not a whole number");
     problem = PlaceHairLayout::checkExtraHairs(m_minExtraHairs, m_maxExtraHairs);
     if (!problem.empty())
         return refuse(problem);

@@ -18,6 +18,7 @@
 #include "engine/scene/modifiers/kinds/ModifierScale.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/world/effects/EffectModifiers.h"
 #include "game/world/objects/Object.h"
@@ -105,15 +106,8 @@ bool Removal::init(const Tovan2::LuaVar& description)
         return false;
     if (!m_back || !m_game)
         return refuse("the layout has no \"BACK\" or \"GAME\"");
-    const Tovan2::LuaVar penalty = description["borderPenalty"];
-    if (!penalty.isNil())
-    {
-        const double ms = penalty.isNumber() ? std::trunc(penalty.toNumber()) : -1.0;
-        if (!(ms >= 0.0 && ms <= MAX_DURATION_MS))
-            return refuse("\"borderPenalty\" is not a number of 0 … " + std::to_string(MAX_DURATION_MS) +
-                          " ms");
-        m_borderPenalty = static_cast<int>(ms);
-    }
+    if (!readWholeIn(description, "borderPenalty", 0, MAX_DURATION_MS, m_borderPenalty))
+        return false;
     if (!readColorValues(description["colorValues"]))
         return false;
     const Tovan2::LuaVar versions = description["versions"];
@@ -133,14 +127,15 @@ bool Removal::readColorValues(const Tovan2::LuaVar& list)
 {
     m_colorValues.clear();
     if (!list.isTable())
-        return refuse("\"colorValues\" is no list");
+        return refuse("\"colorValues\" is " + minigame::describeValue(list) + ", not a list");
     for (int i = 1; i <= list.length(); ++i)
     {
         const Tovan2::LuaVar value = list.getAt(i);
-        const double number = value.isNumber() ? value.toNumber() : -1.0;
-        if (!(number >= 0.0 && number <= 255.0))
-            return refuse("\"colorValues\" entry " + std::to_string(i) + " is not a value of 0 … 255");
-        const int limit = static_cast<int>(number);
+        const std::string problem =
+            minigame::checkNumber("\"colorValues\"[" + std::to_string(i) + "]", value, 0.0, 255.0, true);
+        if (!problem.empty())
+            return refuse(problem);
+        const int limit = static_cast<int>(value.toNumber());
         if (!m_colorValues.empty() && limit <= m_colorValues.back())
             return refuse("\"colorValues\" do not rise at entry " + std::to_string(i));
         // The lowest limit must keep the walls (value 0 at least) off the track.

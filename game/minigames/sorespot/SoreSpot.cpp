@@ -17,6 +17,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/sorespot/Magnify.h"
 #include "game/minigames/sorespot/SoreSpotLayout.h"
@@ -125,42 +126,22 @@ bool SoreSpot::readNumbers(const Tovan2::LuaVar& description)
     const Tovan2::LuaVar penalty = description["penaltyTime"];
     if (!penalty.isNil())
     {
-        const double value = penalty.isNumber() ? penalty.toNumber() : -1.0;
-        if (!(value >= 0.0 && value <= MAX_DURATION_MS) || value != std::trunc(value))
-            return refuse("\"penaltyTime\" is not a whole number of 0 … " + std::to_string(MAX_DURATION_MS) +
-                          " ms");
-        m_missPenalty = static_cast<int>(value);
+        const std::string problem =
+            minigame::checkExactWhole(minigame::quoted("penaltyTime"), penalty, 0.0, MAX_DURATION_MS);
+        if (!problem.empty())
+            return refuse(problem);
+        m_missPenalty = static_cast<int>(penalty.toNumber());
     }
-    struct Key
-    {
-        const char* name;
-        float& value;
-        float low;
-        float high;
-    };
     // A factor of 0 would show nothing in the glass and make every click a find.
-    for (const Key& key : {Key{"magnifyFactor", m_magnifyFactor, 0.1f, MAX_MAGNIFY_FACTOR},
-                           Key{"magnifyRadius", m_magnifyRadius, 0.0f, MAX_MAGNIFY_RADIUS}})
-    {
-        const Tovan2::LuaVar value = description[key.name];
-        if (value.isNil())
-            continue;
-        const double number = value.isNumber() ? value.toNumber() : NAN;
-        if (!(number >= key.low && number <= key.high))
-        {
-            char reason[120];
-            std::snprintf(reason, sizeof reason, "\"%s\" is not a number of %g … %g", key.name,
-                          static_cast<double>(key.low), static_cast<double>(key.high));
-            return refuse(reason);
-        }
-        key.value = static_cast<float>(number);
-    }
-    return true;
+    return readNumberIn(description, "magnifyFactor", 0.1, MAX_MAGNIFY_FACTOR, m_magnifyFactor) &&
+           readNumberIn(description, "magnifyRadius", 0.0, MAX_MAGNIFY_RADIUS, m_magnifyRadius);
 }
 
 bool SoreSpot::checkAnchors(const Tovan2::LuaVar& description)
 {
     const Tovan2::LuaVar anchors = description["anchors"];
+    if (!anchors.isTable())
+        return refuse("\"anchors\" is " + minigame::describeValue(anchors) + ", not a list of points");
     for (int t = 0; t < SoreSpotLayout::SPOT_TYPES; ++t)
     {
         const Tovan2::LuaVar entry = anchors.isTable() ? Tovan2::LuaVar(anchors[t + 1]) : Tovan2::LuaVar();
@@ -168,7 +149,8 @@ bool SoreSpot::checkAnchors(const Tovan2::LuaVar& description)
         if (entry.isTable())
             entry.readPoint(point);
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
-            return refuse("\"anchors\" has no point for spot picture " + std::to_string(t + 1));
+            return refuse("\"anchors\"[" + std::to_string(t + 1) + "] is " + minigame::describeValue(entry) +
+                          ", not a point for spot picture " + std::to_string(t + 1));
     }
     return true;
 }

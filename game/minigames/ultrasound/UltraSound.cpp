@@ -68,9 +68,10 @@ bool UltraSound::init(const Tovan2::LuaVar& description)
         return false;
     if (!findScreen())
         return false;
+    // A heartbeat of no time, or of less, would never be held in view long enough to pay.
     int duration = DEFAULT_HEART_DURATION_MS;
-    if (!minigame::readWhole(description, HEART_DURATION_KEY, duration))
-        return refuse(std::string("\"") + HEART_DURATION_KEY + "\" is not a whole number of milliseconds");
+    if (!readWholeIn(description, HEART_DURATION_KEY, 1, MAX_DURATION_MS, duration))
+        return false;
     m_heartTimer.setDuration(duration);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/render/masks/MaskData.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/tree/GameTree.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/xray/XRayPuzzle.h"
 #include "game/world/objects/Object.h"
@@ -108,11 +109,12 @@ bool XRay::init(const Tovan2::LuaVar& description)
     const Tovan2::LuaVar pieces = description["pieces"];
     if (!pieces.isNil())
     {
-        const double value = pieces.isNumber() ? pieces.toNumber() : -1.0;
-        if (!(value >= 0.0) || !std::isfinite(value) || std::trunc(value) != value)
-            return refuse("\"pieces\" is not a whole number of 0 or more");
-        // More than every piece leaves them all loose; the count needs no more room than that.
-        loose = static_cast<int>(std::min(value, static_cast<double>(MAX_PIECES + 1)));
+        // No puzzle has more pieces than MAX_PIECES; more than its own leaves them all loose.
+        const std::string problem =
+            minigame::checkExactWhole(minigame::quoted("pieces"), pieces, 0.0, MAX_PIECES);
+        if (!problem.empty())
+            return refuse(problem);
+        loose = static_cast<int>(pieces.toNumber());
     }
     const Tovan2::LuaVar versions = description["versions"];
     const int count = versions.isTable() ? versions.length() : 0;

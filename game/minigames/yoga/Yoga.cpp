@@ -18,6 +18,7 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/minigames/yoga/YogaPose.h"
 #include "game/world/objects/Object.h"
@@ -140,6 +141,8 @@ bool Yoga::init(const Tovan2::LuaVar& description)
         if (!minigame::findImage(image))
             return refuse(std::string("there is no image \"") + image + "\"");
     const Tovan2::LuaVar marks = description["checkMarks"];
+    if (!marks.isTable())
+        return refuse("\"checkMarks\" is " + minigame::describeValue(marks) + ", not a list of points");
     for (int i = 0; i < LIMBS; ++i)
     {
         const Tovan2::LuaVar entry = marks.isTable() ? Tovan2::LuaVar(marks[i + 1]) : Tovan2::LuaVar();
@@ -147,7 +150,8 @@ bool Yoga::init(const Tovan2::LuaVar& description)
         if (entry.isTable())
             entry.readPoint(point);
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
-            return refuse("\"checkMarks\" has no point for limb " + std::to_string(i + 1));
+            return refuse("\"checkMarks\"[" + std::to_string(i + 1) + "] is " +
+                          minigame::describeValue(entry) + ", not a point for limb " + std::to_string(i + 1));
     }
     return true;
 }

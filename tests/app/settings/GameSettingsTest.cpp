@@ -219,11 +219,12 @@ TEST_F(GameSettingsTest, NumbersReadLikeTheCLibrary)
 {
     const std::pair<const char*, double> cases[] = {{"0.25", 0.25},  {"", 0.0},    {"abc", 0.0},
                                                     {"  3.5x", 3.5}, {"-2", -2.0}, {"1e2", 100.0}};
+    // A setting of no range of its own: the volumes are held within 0 … 1 after reading.
     for (const auto& [text, expected] : cases)
     {
-        store(Scope::User, {{"musicvolume", std::string("number:") + text}});
+        store(Scope::User, {{"zoom", std::string("number:") + text}});
         restart().load();
-        EXPECT_DOUBLE_EQ(field("musicvolume").value().toNumber(), expected) << text;
+        EXPECT_DOUBLE_EQ(field("zoom").value().toNumber(), expected) << text;
     }
 }
 

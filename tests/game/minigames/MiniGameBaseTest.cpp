@@ -241,9 +241,68 @@ TEST_F(MiniGameTest, AnIndexOutsideTheTwelveSlotsIsLoggedAndWritesNothing)
     ProbeMiniGame* game = openGame("minigameIdx = 12, duration = 10", 1);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(game, nullptr);
-    EXPECT_NE(log.find("minigameIdx"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("MiniGame \"PUZZLE\": \"minigameIdx\" is 12, not a number within 0 … 11; its best level is "
+                 "not recorded\n"),
+        std::string::npos)
+        << log;
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
     EXPECT_EQ(profile->getGameStats().maxMinigameLevel, before);
+}
+
+// An index given as a text or as NaN is named as such, not read as slot 0.
+TEST_F(MiniGameTest, AnIndexOfAnotherKindIsNamedAsItIs)
+{
+    tutorialSeen();
+    const std::pair<const char*, const char*> cases[] = {
+        {"'3'", "the string \"3\""},
+        {"0/0", "NaN"},
+        {"-1", "-1"},
+    };
+    for (const auto& [given, named] : cases)
+    {
+        testing::internal::CaptureStderr();
+        ProbeMiniGame* game = makeGame(std::string("minigameIdx = ") + given);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(game, nullptr) << given;
+        EXPECT_NE(log.find(std::string("MiniGame \"PUZZLE\": \"minigameIdx\" is ") + named +
+                           ", not a number within 0 … 11; its best level is not recorded\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(game->getMiniGameIdx(), -1) << given;
+        EXPECT_FALSE(game->isBroken()) << given;
+    }
+}
+
+// A minigame whose title texts the string table lacks says so once, when it is configured, and
+// not again when its heading shows the (empty) title.
+TEST_F(MiniGameTest, MissingTitleTextsAreLoggedOnce)
+{
+    tutorialSeen();
+    profile->getMgTutStat().insert("NOTEXT");
+    const std::string line = "MiniGame \"NOTEXT\": the string table has no \"MINIGAME_NOTEXT\", "
+                             "\"MINIGAME_NOTEXT_X\"; its heading shows no title\n";
+    testing::internal::CaptureStderr();
+    ProbeMiniGame* game = openGame("minigameID = 'NOTEXT'", 2);
+    ASSERT_NE(game, nullptr);
+    for (int i = 0; i < 10; ++i)
+        step(kFrame);
+    std::string log = testing::internal::GetCapturedStderr();
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("the string table has no", at + line.size()), std::string::npos) << log;
+    EXPECT_FALSE(game->isBroken());
+
+    // Only the text that is missing is named.
+    texts.erase("MINIGAME_PUZZLE_X");
+    testing::internal::CaptureStderr();
+    ASSERT_NE(openGame("", 1), nullptr);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        log.find("MiniGame \"PUZZLE\": the string table has no \"MINIGAME_PUZZLE_X\"; its heading shows no "
+                 "title\n"),
+        std::string::npos)
+        << log;
 }
 
 TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
@@ -255,12 +314,19 @@ TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
         const char* logged;
     };
     const Case cases[] = {
-        {"duration = -5", "time limit"},
-        {"duration = 'long'", "\"duration\""},
-        {"minigameID = ''", "minigameID"},
+        {"duration = -5",
+         "MiniGame \"PUZZLE\": the time limit -5 ms is not within 0 … 3600000; it closes as failed\n"},
+        {"duration = 'long'",
+         "MiniGame \"PUZZLE\": \"duration\" is the string \"long\", not a number within -3600000 … "
+         "3600000; it closes as failed\n"},
+        {"duration = 0/0",
+         "\"duration\" is NaN, not a number within -3600000 … 3600000; it closes as failed\n"},
+        {"minigameID = ''",
+         "\"minigameID\" is the string \"\", not the name of a minigame; it closes as failed\n"},
+        {"minigameID = 12", "\"minigameID\" is 12, not the name of a minigame; it closes as failed\n"},
         {"components = {}", "\"LEVEL0\""},
         // Beyond any integer: named as it is, not converted.
-        {"duration = 1e300", "time limit 1e+300 ms"},
+        {"duration = 1e300", "\"duration\" is 1e+300, not a number within -3600000 … 3600000"},
         // Refused before any of its entries is built.
         {"gameSprites = (function() local t = {} for i = 1, 1001 do t[i] = { class = 'Sprite' } end return t "
          "end)()",

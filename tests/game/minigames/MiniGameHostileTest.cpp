@@ -293,6 +293,103 @@ INSTANTIATE_TEST_SUITE_P(Descriptions, MiniGameHostile, ::testing::ValuesIn(allC
                                                           info.param.kind);
                          });
 
+// A number of a minigame's description given out of range, as a text or as NaN: the minigame is
+// refused with one line naming the key and the value as it was given, closes as failed without
+// pausing the ward, and the ward goes on.
+struct BadNumber
+{
+    const char* game;
+    const char* key;
+    const char* value; // a Lua expression
+    const char* logged;
+};
+
+const BadNumber kBadNumbers[] = {
+    {"Bandaid", "numPieces", "'12'",
+     "MiniGame \"BANDAID\": \"numPieces\" is the string \"12\", not a number within 2 … 30"},
+    {"Bandaid", "numPieces", "0/0", "MiniGame \"BANDAID\": \"numPieces\" is NaN, not a number within 2 … 30"},
+    {"Bandaid", "acceptRadius", "-1",
+     "MiniGame \"BANDAID\": \"acceptRadius\" is -1, not a number within 0 … 1000"},
+    {"BloodPressure", "angleDecreasePerSecondDown", "1e308",
+     "MiniGame \"BLOODPRESSURE\": \"angleDecreasePerSecondDown\" is 1e+308, not a number within 0 … 3600"},
+    {"BloodPressure", "checkCount", "'5'",
+     "MiniGame \"BLOODPRESSURE\": \"checkCount\" is the string \"5\", not a number within 1 … 20"},
+    {"BloodPressure", "pumpAngleMax", "-1e308",
+     "MiniGame \"BLOODPRESSURE\": \"pumpAngleMax\" is -1e+308, not a number within 0 … 360"},
+    {"Chart", "chartWidth", "0/0",
+     "MiniGame \"CHART\": \"chartWidth\" is NaN, not a number within 60 … 4096"},
+    {"Chart", "penaltyTime", "-1",
+     "MiniGame \"CHART\": \"penaltyTime\" is -1, not a number within 0 … 3600000"},
+    {"GermMatch", "numMatchingFeatures", "'2'",
+     "MiniGame \"GERMMATCH\": \"numMatchingFeatures\" is the string \"2\", not a number within 0 … 3"},
+    {"Laser", "allowedStartRadius", "1/0",
+     "MiniGame \"LASER\": \"allowedStartRadius\" is infinity, not a number within 0 … 200"},
+    {"PlaceHair", "placeRadius", "-1",
+     "MiniGame \"PLACEHAIR\": \"placeRadius\" is -1, not a number within 0 … 99999"},
+    {"Removal", "borderPenalty", "'100'",
+     "MiniGame \"REMOVAL\": \"borderPenalty\" is the string \"100\", not a number within 0 … 3600000"},
+    {"SoreSpot", "magnifyFactor", "0/0",
+     "MiniGame \"SORESPOT\": \"magnifyFactor\" is NaN, not a number within 0.1 … 8"},
+    {"UltraSound", "heartDuration", "-1",
+     "MiniGame \"ULTRASOUND\": \"heartDuration\" is -1, not a number within 1 … 3600000"},
+    {"UltraSound", "heartDuration", "'1500'",
+     "MiniGame \"ULTRASOUND\": \"heartDuration\" is the string \"1500\", not a number within 1 … 3600000"},
+    {"XRay", "pieces", "'3'",
+     "MiniGame \"XRAY\": \"pieces\" is the string \"3\", not a whole number within 0 … 64"},
+    {"Yoga", "duration", "1e308",
+     "MiniGame \"YOGA\": \"duration\" is 1e+308, not a number within -3600000 … 3600000"},
+};
+
+class MiniGameBadNumber : public minigametest::MiniGameDataTest
+{
+protected:
+    void SetUp() override
+    {
+        MiniGameDataTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run(kHelpers);
+    }
+};
+
+TEST_F(MiniGameBadNumber, IsRefusedWithALineNamingTheKeyAndTheValue)
+{
+    for (const BadNumber& bad : kBadNumbers)
+    {
+        const MiniGameName* game = nullptr;
+        for (const MiniGameName& name : kMiniGames)
+            if (std::string(name.table) == bad.game)
+                game = &name;
+        ASSERT_NE(game, nullptr) << bad.game;
+        run(std::string("hostile.set('") + bad.game + "', " + std::to_string(kLevel) + ", '" + bad.key +
+            "', " + bad.value + ")");
+        const std::string what = std::string(bad.game) + " with \"" + bad.key + "\" = " + bad.value;
+        testing::internal::CaptureStderr();
+        MiniGame* made = openFromData(*game, kLevel);
+        for (int ms = 0; made && ms < kRunMs && !made->isFinished(); ms += kFrame)
+            step(kFrame);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_NE(made, nullptr) << what << "\n" << log;
+        EXPECT_TRUE(made->isBroken()) << what << "\n" << log;
+        const std::string line = std::string(bad.logged) + "; it closes as failed\n";
+        const size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << what << "\n" << log;
+        EXPECT_EQ(log.find("it closes as failed", at + line.size()), std::string::npos)
+            << what << ": refused more than once\n"
+            << log;
+        EXPECT_TRUE(made->isFinished()) << what;
+        EXPECT_EQ(ward->getPausedForMinigame(), 0) << what;
+        releaseOpened();
+        step(kFrame);
+        // The next case starts from the scripts' own tables.
+        host->doFile("script/minigames/minigame.lua", 0);
+        std::string file = game->table;
+        for (char& c : file)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        host->doFile("script/minigames/" + file + ".lua", 0);
+    }
+}
+
 // Unchanged, every minigame opens from the game's own tables and plays.
 TEST_F(MiniGameDataTest, EveryMiniGameOpensFromTheGamesOwnTables)
 {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace
@@ -146,5 +147,82 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"Infinite", "-math.huge", -FLT_MAX, true},
                     ReadCase{"NotANumber", "0/0", 0.0f, true}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// A volume stored out of range, or as no number at all, is held at 0 … 1 (not a number takes the
+// game's default) with one log line, and the file gets the sane value at once, also after a run
+// that did not end cleanly.
+struct StoredVolumeCase
+{
+    const char* name;
+    const char* setting;
+    const char* stored;
+    bool cleanShutdown;
+    const char* logged;
+    double volume;
+    const char* written;
+};
+
+void PrintTo(const StoredVolumeCase& c, std::ostream* out)
+{
+    *out << c.setting << " stored as " << c.stored;
+}
+
+class CareGameSettingsStoredVolumeTest : public CareGameSettingsTest,
+                                         public testing::WithParamInterface<StoredVolumeCase>
+{
+};
+
+TEST_P(CareGameSettingsStoredVolumeTest, IsHeldWithinRangeLoggedOnceAndWrittenBack)
+{
+    const StoredVolumeCase& c = GetParam();
+    {
+        platform::registry::SettingsStore user(platform::registry::Scope::User);
+        ASSERT_TRUE(user.createKey(m_settings->getKeyPath()));
+        user.setValue(m_settings->getKeyPath(), c.setting, c.stored);
+        user.setValue(m_settings->getKeyPath(), "shutdowncorrect",
+                      c.cleanShutdown ? "boolean:true" : "boolean:false");
+        ASSERT_TRUE(user.save());
+    }
+    CareGameSettings& settings = restart();
+    testing::internal::CaptureStderr();
+    settings.load();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    const std::string line = std::string("GameSettings: ") + c.logged + "\n";
+    const size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("GameSettings: ", at + 1), std::string::npos) << "logged more than once:\n" << log;
+    EXPECT_DOUBLE_EQ(settings.getSettings()[c.setting].value().toNumber(), c.volume);
+    EXPECT_EQ(userValues()[c.setting], c.written);
+    // The next run reads the sane value and has nothing to say.
+    CareGameSettings& next = restart();
+    testing::internal::CaptureStderr();
+    next.load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("GameSettings: "), std::string::npos);
+    EXPECT_DOUBLE_EQ(next.getSettings()[c.setting].value().toNumber(), c.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CareGameSettingsStoredVolumeTest,
+    testing::Values(
+        StoredVolumeCase{"Huge", "soundvolume", "number:1e308", true,
+                         "\"soundvolume\" is 1e+308, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
+                         "number:1.000000"},
+        StoredVolumeCase{"HugeNegative", "musicvolume", "number:-1e308", true,
+                         "\"musicvolume\" is -1e+308, not a volume of 0 … 1; it is 0 now, and saved so", 0.0,
+                         "number:0.000000"},
+        StoredVolumeCase{"NotANumber", "musicvolume", "number:nan", true,
+                         "\"musicvolume\" is NaN, not a volume of 0 … 1; it is 0.2 now, and saved so", 0.2,
+                         "number:0.200000"},
+        StoredVolumeCase{"Infinite", "soundvolume", "number:inf", true,
+                         "\"soundvolume\" is inf, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
+                         "number:1.000000"},
+        StoredVolumeCase{"InfiniteAfterARunThatDied", "musicvolume", "number:-inf", false,
+                         "\"musicvolume\" is -inf, not a volume of 0 … 1; it is 0 now, and saved so", 0.0,
+                         "number:0.000000"},
+        StoredVolumeCase{"JustAboveFull", "soundvolume", "number:1.5", false,
+                         "\"soundvolume\" is 1.5, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
+                         "number:1.000000"}),
+    [](const testing::TestParamInfo<StoredVolumeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

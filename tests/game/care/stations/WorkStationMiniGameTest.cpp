@@ -62,11 +62,12 @@ TEST_F(WorkStationMiniGameTest, TheLevelPicksTheLayoutsAndLevelEntries)
         const char* expectedSpeed;
         int expectedLevelIndex;
     };
+    // Levels beyond the top play at the top (5), a level below the first at the first.
     const Case cases[] = {
         {7, "", "third", "", 4},
         {6, "", "third", "", 4},
         {2, "", "second", "", 1},
-        {0, "", "", "", 0},
+        {0, "", "first", "", 0},
         {2, "levels = {{speed = 'slow'}, {speed = 'fast'}}", "second", "fast", 1},
         {9, "levels = {{speed = 'slow'}, {speed = 'fast'}}, layouts = {{layout = 'own'}}", "own", "fast", 4},
     };
@@ -79,7 +80,7 @@ TEST_F(WorkStationMiniGameTest, TheLevelPicksTheLayoutsAndLevelEntries)
         TestMiniGame* game = openedGame(at);
         ASSERT_NE(game, nullptr) << c.level;
         EXPECT_EQ(text("askedFor"), "Puzzle");
-        EXPECT_EQ(game->levelsAsked, std::vector<int>{c.level - 1}) << c.level;
+        EXPECT_EQ(game->levelsAsked, std::vector<int>{c.expectedLevelIndex}) << c.level;
         EXPECT_EQ(game->getLevel(), c.expectedLevelIndex) << c.level;
         EXPECT_EQ(configValue(game, "layout"), c.expectedLayout) << c.level;
         EXPECT_EQ(configValue(game, "speed"), c.expectedSpeed) << c.level;
@@ -205,6 +206,90 @@ TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
     // The work task ends by itself once its station is gone.
     EXPECT_TRUE(task->update(16));
     EXPECT_EQ(ann->getHealth(), 1);
+}
+
+// What the level script answers for the minigame's level: an answer that is no level is named in
+// one log line and the minigame plays at the first level; one above the top plays at the top, also
+// logged. A good answer logs nothing.
+TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysAtALevelThatIs)
+{
+    struct Case
+    {
+        const char* body;
+        const char* logged; // empty: no line
+        int levelIndex;
+        const char* layout;
+    };
+    const std::string prefix = "WorkStation desk: \"getMiniGameLevel\" gave ";
+    const Case cases[] = {
+        {"return 3", "", 2, "third"},
+        {"return 0", "0 for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0, "first"},
+        {"return -1", "-1 for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"return 0/0", "NaN for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"return '2'",
+         "the string \"2\" for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"return nil", "nothing for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"return {}", "a table for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"error('no profile', 0)",
+         "the error \"no profile\" for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
+         "first"},
+        {"return 6", "6 for the minigame \"Puzzle\", above the top level 5; it plays at level 5", 4, "third"},
+        {"return 1e9", "1000000000 for the minigame \"Puzzle\", above the top level 5; it plays at level 5",
+         4, "third"},
+    };
+    for (const Case& c : cases)
+    {
+        run(std::string("function getLevel(self, name) ") + c.body + " end");
+        level.levelTable["getMiniGameLevel"] = run("return getLevel");
+        testing::internal::CaptureStderr();
+        std::shared_ptr<WorkTask> task;
+        WorkStation* at = startPuzzle(task);
+        const std::string log = testing::internal::GetCapturedStderr();
+        TestMiniGame* game = openedGame(at);
+        ASSERT_NE(game, nullptr) << c.body;
+        EXPECT_EQ(game->levelsAsked, std::vector<int>{c.levelIndex}) << c.body;
+        EXPECT_EQ(configValue(game, "layout"), c.layout) << c.body;
+        const size_t at_line = log.find("getMiniGameLevel");
+        if (*c.logged == '\0')
+        {
+            EXPECT_EQ(at_line, std::string::npos) << c.body << "\n" << log;
+            continue;
+        }
+        const std::string line = prefix + c.logged + "\n";
+        EXPECT_NE(log.find(line), std::string::npos) << c.body << "\n" << log;
+        // Once, and no other line about the level or a missing part of the layout.
+        EXPECT_EQ(log.find("getMiniGameLevel", log.find(line) + prefix.size()), std::string::npos)
+            << c.body << "\n"
+            << log;
+    }
+}
+
+// A step naming a minigame that no Lua table describes opens nothing, says so once, and its work ends.
+TEST_F(WorkStationMiniGameTest, AnUnknownMiniGameIsNamedAndTheStepGoesOn)
+{
+    run("Puzzle = nil");
+    WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle'");
+    at->enterCharacter(patient("ann", "{'puzzle'}"));
+    std::shared_ptr<WorkTask> task = heroWork(at);
+    ASSERT_TRUE(at->onWorkStart(task.get()));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(workStep(at, *task, 16));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        log.find("WorkStation desk: the treatment step's \"miniGame\" names no minigame \"Puzzle\" (the Lua "
+                 "global \"Puzzle\" is nil, not a table); the step goes on without it\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("MiniGame \""), std::string::npos) << log;
+    EXPECT_EQ(at->getMiniGameDialog(), nullptr);
+    EXPECT_TRUE(scene->getDialogs().empty());
+    // The level is not asked for a minigame that is not there.
+    EXPECT_TRUE(truth("askedFor == nil"));
 }
 
 } // namespace

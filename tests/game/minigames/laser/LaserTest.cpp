@@ -242,14 +242,20 @@ TEST_F(LaserTest, HostileConfigurationsAreRefusedWithALogLine)
         const char* logged;
     };
     for (const Case& c : {
-             Case{"allowedStartRadius = -1", "", "\"allowedStartRadius\" -1"},
-             Case{"allowedStartRadius = 1e9", "", "\"allowedStartRadius\" 1e+09"},
-             Case{"allowedStartRadius = 0/0", "", "\"allowedStartRadius\" is not a number"},
-             Case{"allowedBackProgress = 'far'", "", "\"allowedBackProgress\" is not a number"},
+             Case{"allowedStartRadius = -1", "", "\"allowedStartRadius\" is -1, not a number within 0 … 200"},
+             Case{"allowedStartRadius = 1e9", "",
+                  "\"allowedStartRadius\" is 1000000000, not a number within 0 … 200"},
+             Case{"allowedStartRadius = 0/0", "",
+                  "\"allowedStartRadius\" is NaN, not a number within 0 … 200"},
+             Case{"allowedBackProgress = 'far'", "",
+                  "\"allowedBackProgress\" is the string \"far\", not a number within -1 … 1"},
+             Case{"allowedForwardProgress = 1e300", "",
+                  "\"allowedForwardProgress\" is 1e+300, not a number within -1 … 1"},
              Case{"allowedBackProgress = 0.5, allowedForwardProgress = 0.1", "",
                   "is above \"allowedForwardProgress\""},
-             Case{"penaltyTime = -5", "", "\"penaltyTime\" is not a number"},
-             Case{"penaltyTime = 'long'", "", "\"penaltyTime\" is not a number"},
+             Case{"penaltyTime = -5", "", "\"penaltyTime\" is -5, not a number within 0 … 3600000"},
+             Case{"penaltyTime = 'long'", "",
+                  "\"penaltyTime\" is the string \"long\", not a number within 0 … 3600000"},
              Case{"", "BAR", "no sprite \"BAR\""},
          })
     {

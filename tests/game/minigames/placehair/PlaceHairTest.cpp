@@ -181,12 +181,15 @@ TEST_F(PlaceHairTest, HostileConfigurationsAreRefusedWithALogLine)
         const char* logged;
     };
     for (const Case& c : {
-             Case{"placeRadius = 'near'", "\"placeRadius\" is not a number"},
-             Case{"placeRadius = -1", "\"placeRadius\" -1"},
-             Case{"placeRadius = 1/0", "\"placeRadius\" inf"},
-             Case{"minExtraHairs = -1", "\"minExtraHairs\" -1"},
-             Case{"maxExtraHairs = 100000", "\"maxExtraHairs\" 100000"},
-             Case{"maxExtraHairs = 0/0", "\"maxExtraHairs\" is not a whole number"},
+             Case{"placeRadius = 'near'",
+                  "\"placeRadius\" is the string \"near\", not a number within 0 … 99999"},
+             Case{"placeRadius = -1", "\"placeRadius\" is -1, not a number within 0 … 99999"},
+             Case{"placeRadius = 1/0", "\"placeRadius\" is infinity, not a number within 0 … 99999"},
+             Case{"minExtraHairs = -1", "\"minExtraHairs\" is -1, not a number within 0 … 60"},
+             Case{"maxExtraHairs = 100000", "\"maxExtraHairs\" is 100000, not a number within 0 … 60"},
+             Case{"maxExtraHairs = 0/0", "\"maxExtraHairs\" is NaN, not a number within 0 … 60"},
+             Case{"maxExtraHairs = '12'",
+                  "\"maxExtraHairs\" is the string \"12\", not a number within 0 … 60"},
              Case{"chooseSpot = false", "no method \"chooseSpot\""},
          })
     {

@@ -211,18 +211,22 @@ TEST_F(SoreSpotTest, HostileConfigurationsAreRefusedWithALogLine)
         const char* logged;
     };
     for (const Case& c : {
-             Case{"penaltyTime = -5", "\"penaltyTime\" is not a whole number"},
-             Case{"penaltyTime = 'long'", "\"penaltyTime\" is not a whole number"},
-             Case{"penaltyTime = 1.5", "\"penaltyTime\" is not a whole number"},
-             Case{"penaltyTime = 1e12", "\"penaltyTime\" is not a whole number"},
-             Case{"magnifyFactor = 0", "\"magnifyFactor\" is not a number"},
-             Case{"magnifyFactor = 0/0", "\"magnifyFactor\" is not a number"},
-             Case{"magnifyFactor = 1e9", "\"magnifyFactor\" is not a number"},
-             Case{"magnifyRadius = -1", "\"magnifyRadius\" is not a number"},
-             Case{"magnifyRadius = 'wide'", "\"magnifyRadius\" is not a number"},
-             Case{"anchors = { { 1, 2 } }", "\"anchors\" has no point for spot picture 2"},
-             Case{"anchors = 5", "\"anchors\" has no point for spot picture 1"},
-             Case{"anchors = { {1,1}, {1,1}, {1,1}, {1,1}, { 'a', 'b' } }", "no point for spot picture 5"},
+             Case{"penaltyTime = -5", "\"penaltyTime\" is -5, not a whole number within 0 … 3600000"},
+             Case{"penaltyTime = 'long'",
+                  "\"penaltyTime\" is the string \"long\", not a whole number within 0 … 3600000"},
+             Case{"penaltyTime = 1.5", "\"penaltyTime\" is 1.5, not a whole number within 0 … 3600000"},
+             Case{"penaltyTime = 1e12",
+                  "\"penaltyTime\" is 1000000000000, not a whole number within 0 … 3600000"},
+             Case{"magnifyFactor = 0", "\"magnifyFactor\" is 0, not a number within 0.1 … 8"},
+             Case{"magnifyFactor = 0/0", "\"magnifyFactor\" is NaN, not a number within 0.1 … 8"},
+             Case{"magnifyFactor = 1e9", "\"magnifyFactor\" is 1000000000, not a number within 0.1 … 8"},
+             Case{"magnifyRadius = -1", "\"magnifyRadius\" is -1, not a number within 0 … 2000"},
+             Case{"magnifyRadius = 'wide'",
+                  "\"magnifyRadius\" is the string \"wide\", not a number within 0 … 2000"},
+             Case{"anchors = { { 1, 2 } }", "\"anchors\"[2] is missing, not a point for spot picture 2"},
+             Case{"anchors = 5", "\"anchors\" is 5, not a list of points"},
+             Case{"anchors = { {1,1}, {1,1}, {1,1}, {1,1}, { 'a', 'b' } }",
+                  "\"anchors\"[5] is a table, not a point for spot picture 5"},
          })
     {
         testing::internal::CaptureStderr();

@@ -214,9 +214,13 @@ TEST_F(UltraSoundTest, HostileConfigurationsAreRefusedWithALogLine)
         const char* logged;
     };
     for (const Case& c : {
-             Case{"heartDuration = 'long'", "", "\"heartDuration\" is not a whole number"},
-             Case{"heartDuration = 0/0", "", "\"heartDuration\" is not a whole number"},
-             Case{"heartDuration = 1e12", "", "\"heartDuration\" is not a whole number"},
+             Case{"heartDuration = 'long'", "",
+                  "\"heartDuration\" is the string \"long\", not a number within 1 … 3600000"},
+             Case{"heartDuration = 0/0", "", "\"heartDuration\" is NaN, not a number within 1 … 3600000"},
+             Case{"heartDuration = 1e12", "",
+                  "\"heartDuration\" is 1000000000000, not a number within 1 … 3600000"},
+             Case{"heartDuration = -1", "", "\"heartDuration\" is -1, not a number within 1 … 3600000"},
+             Case{"heartDuration = 0", "", "\"heartDuration\" is 0, not a number within 1 … 3600000"},
              Case{"", "WORLD", "no sprite \"WORLD\""},
              Case{"", "VIEW", "no sprite \"VIEW\""},
              Case{"", "BABY", "no sprite \"BABY\""},
@@ -341,10 +345,11 @@ TEST_F(UltraSoundTest, OneLongFramePaysOneRewardAndTheGoalSwitchesTheScreenOff)
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 5000));
 }
 
-TEST_F(UltraSoundTest, ANegativeHeartDurationNeverPays)
+// A heartbeat longer than the play never pays within it.
+TEST_F(UltraSoundTest, AHeartDurationLongerThanThePlayNeverPays)
 {
     seenTutorial();
-    UltraSound* game = openAndPlay("heartDuration = -1, duration = 3000");
+    UltraSound* game = openAndPlay("heartDuration = 3600000, duration = 3000");
     ASSERT_NE(game, nullptr);
     findBaby();
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 20000));
@@ -415,7 +420,7 @@ TEST_F(UltraSoundTest, TheHeartbeatLoopsExactlyWhileTheBabyIsInView)
 TEST_F(UltraSoundTest, TheHeartbeatStopsWhenPlayEnds)
 {
     seenTutorial();
-    UltraSound* game = openAndPlay("heartDuration = -1, duration = 1000");
+    UltraSound* game = openAndPlay("heartDuration = 3600000, duration = 1000");
     ASSERT_NE(game, nullptr);
     findBaby();
     step(kFrame);

@@ -437,11 +437,12 @@ TEST_F(YogaTest, HostileConfigurationsAreRefusedWithALogLine)
              Case{"", "GUIDE2_HL", "{4, 4, 4, 4, 4}", "no sprite \"GUIDE2_HL\""},
              Case{"", "READY", "{4, 4, 4, 4, 4}", "no button \"READY\""},
              Case{"", "", "{4, 1, 4, 4, 4}", "limb 2 has 1 position(s)"},
-             Case{"checkMarks = false", "", "{4, 4, 4, 4, 4}", "\"checkMarks\" has no point for limb 1"},
+             Case{"checkMarks = false", "", "{4, 4, 4, 4, 4}",
+                  "\"checkMarks\" is missing, not a list of points"},
              Case{"checkMarks = { {1, 2}, {3, 4}, 'far', {5, 6}, {7, 8} }", "", "{4, 4, 4, 4, 4}",
-                  "\"checkMarks\" has no point for limb 3"},
+                  "\"checkMarks\"[3] is the string \"far\", not a point for limb 3"},
              Case{"checkMarks = { {1, 2}, {3, 4}, {5, 6}, {7, 8}, {0/0, 1} }", "", "{4, 4, 4, 4, 4}",
-                  "\"checkMarks\" has no point for limb 5"},
+                  "\"checkMarks\"[5] is a table, not a point for limb 5"},
          })
     {
         testing::internal::CaptureStderr();
