@@ -303,6 +303,8 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     EXPECT_FLOAT_EQ(top->getY(), 50.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight - 80));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 0.0f);
+    // The level's frame reads the fade the animations left.
+    step(0);
     EXPECT_FLOAT_EQ(indicator->getAlpha(), 0.0f);
 
     // Every end from a running story takes them away; the counter goes down one at a time.
@@ -312,6 +314,7 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     EXPECT_FLOAT_EQ(top->getY(), 0.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
+    step(0);
     EXPECT_FLOAT_EQ(indicator->getAlpha(), 1.0f);
     EXPECT_TRUE(made->hud().getMenuButton()->isEnabled());
     made->endStory();
