@@ -551,6 +551,10 @@ void CareLevelHud::hideClickToContinue()
 
 void CareLevelHud::updateSkipButton()
 {
+    // The shift indicator stands over the scene, above the story bars: it fades with the story,
+    // so that the bars hide it as they hide the rest of the display.
+    if (Tovan2::Label* indicator = m_shiftIndicator.peek())
+        indicator->setAlpha(storyFadeValue());
     if (!m_skipButton)
         return;
     TaskSystem* tasks = m_level.tasks().getTaskSystem();

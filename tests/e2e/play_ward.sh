@@ -221,7 +221,9 @@ shift_goes_on() {
     shift_line_count "$1" "$2" && return 0
     local due
     due=$(shift_lines "patients are due" | tail -n 1 | cut -d' ' -f2)
-    [ -n "$due" ] && [ "$(count_of "patient .* (pays |ran out of hearts)")" -ge "$due" ]
+    # Each patient who came is counted once: it paid, ran out of hearts, or found the line full.
+    [ -n "$due" ] && [ "$(shift_lines "patient .* (pays |ran out of hearts|finds the waiting line full)" |
+        cut -d' ' -f3 | sort -u | wc -l)" -ge "$due" ]
 }
 
 # treated <patient> <its count of waiting lines>: it paid or waits for its next treatment.

@@ -146,6 +146,8 @@ function Patient:onStateEnter(newState, previousState)
     -- The shift's tally of patients who found no place in the line, or ran out of hearts.
     if newState == "leavingOnEnter" and previousState ~= "leavingOnEnter" then
         ward.turnedAway = (ward.turnedAway or 0) + 1
+        -- It came and leaves at once: the log counts it with those who paid or ran out of hearts.
+        logLine("Ward: patient " .. self:getName() .. " finds the waiting line full and leaves")
     elseif newState == "drool" and previousState ~= "drool" then
         ward.drooled = (ward.drooled or 0) + 1
         logLine("Ward: patient " .. self:getName() .. " ran out of hearts and leaves")

@@ -301,12 +301,17 @@ def section_text(made):
     ]
     for section in (BACKDROP_SECTION, FURNITURE_SECTION):
         lines.append('    <Section name="%s">' % section)
+        # Furniture is drawn a fraction of a pixel off its place (the outline of a station in use
+        # is eight copies 2.5 pixels around it): its textures keep a copy of each edge around the
+        # picture, else the filter reads the opposite edge (the shadow on the bottom row shows as
+        # a line over the top). A backdrop fills the screen where it stands.
+        padding = "true" if section == FURNITURE_SECTION else "false"
         for image_id, file_name, picture_section, _w, _h in made:
             if picture_section != section:
                 continue
             frames = HIDDEN[image_id][2] if image_id in HIDDEN else 1
             columns = ' columncount="%d"' % frames if frames > 1 else ""
-            lines.append('      <Image id="%s" file="%s"%s padding="false"/>' % (image_id, file_name, columns))
+            lines.append('      <Image id="%s" file="%s"%s padding="%s"/>' % (image_id, file_name, columns, padding))
         lines.append("    </Section>")
     lines += ["  </Vector>", "</root>", ""]
     return "\n".join(lines)

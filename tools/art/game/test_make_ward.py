@@ -67,6 +67,15 @@ class WardDescriptionsTest(unittest.TestCase):
         on_disk = {make_ward.IMAGE_FOLDER + "/" + name for name in os.listdir(os.path.join(DATA, make_ward.IMAGE_FOLDER))}
         self.assertEqual({entry[1] for entry in MADE}, on_disk, "a picture without description, or the reverse")
 
+    def test_furniture_textures_copy_their_edges_around_the_picture(self):
+        # A station's outline is drawn a fraction of a pixel off: without the copied edges the
+        # filter reads the picture's opposite edge, a stray line over the station.
+        root = ElementTree.parse(os.path.join(DATA, make_ward.SECTION_FILE)).getroot()
+        for section in root.iter("Section"):
+            wanted = "true" if section.get("name") == make_ward.FURNITURE_SECTION else "false"
+            for image in section.iter("Image"):
+                self.assertEqual(image.get("padding"), wanted, image.get("id"))
+
     def test_every_file_has_its_pictures_size(self):
         for image_id, file_name, _section, width, height in MADE:
             self.assertEqual(png_size(os.path.join(DATA, file_name)), (width, height), image_id)

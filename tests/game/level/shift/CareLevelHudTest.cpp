@@ -282,6 +282,12 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     ASSERT_NE(bottom, nullptr);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
+    // The shift indicator stands over the bars (it lives over the scene's dialogs): it goes and
+    // comes back with them.
+    auto* indicator = dynamic_cast<Tovan2::Label*>(made->findChild("SHIFT_INDICATOR", true));
+    ASSERT_NE(indicator, nullptr);
+    step(0);
+    EXPECT_FLOAT_EQ(indicator->getAlpha(), 1.0f);
 
     // An end before any start moves nothing.
     made->endStory();
@@ -297,6 +303,9 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     EXPECT_FLOAT_EQ(top->getY(), 50.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight - 80));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 0.0f);
+    // The level's frame reads the fade the animations left.
+    step(0);
+    EXPECT_FLOAT_EQ(indicator->getAlpha(), 0.0f);
 
     // Every end from a running story takes them away; the counter goes down one at a time.
     made->endStory();
@@ -305,6 +314,8 @@ TEST_F(CareLevelHudTest, TheStoryBarsComeOnTheFirstStartAndGoOnAnEnd)
     EXPECT_FLOAT_EQ(top->getY(), 0.0f);
     EXPECT_FLOAT_EQ(bottom->getY(), static_cast<float>(kWindowHeight));
     EXPECT_FLOAT_EQ(made->getStoryFadeAlpha(), 1.0f);
+    step(0);
+    EXPECT_FLOAT_EQ(indicator->getAlpha(), 1.0f);
     EXPECT_TRUE(made->hud().getMenuButton()->isEnabled());
     made->endStory();
     EXPECT_EQ(made->story().getStoryCounter(), 0);

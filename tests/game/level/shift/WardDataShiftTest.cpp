@@ -8,11 +8,13 @@
 // tutorials played the first time, and what they leave in the profile is kept.
 #include "game/care/characters/Patient.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "game/world/events/TriggerSystem.h"
 #include "game/world/stations/Desk.h"
 #include "tests/game/level/shift/WardDataRoomGames.h"
 #include "tests/game/level/shift/WardDataTest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -142,6 +144,61 @@ TEST_F(WardDataShiftTest, AGuestLeftWaitingUntilItIsLostGivesNoTrophy)
     ASSERT_TRUE(playToResults(shift, 400000)) << takeLog();
     EXPECT_EQ(number("ward.treated"), number("ward.admitted") - 1);
     EXPECT_FALSE(hasTrophy(21));
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// The number of patients the ward announces at a shift's start is the number its timeline brings
+// while the shift's clock runs: no arrival is left out, none is timed after the clock ends.
+TEST_F(WardDataShiftTest, EveryShiftAnnouncesThePatientsItsTimelineBringsBeforeItsClockEnds)
+{
+    std::string table;
+    for (int room = 1; room <= 5; ++room)
+        for (int n = 1; n <= 5; ++n)
+        {
+            const std::string name = std::to_string(room) + "_" + std::to_string(n);
+            SCOPED_TRACE("shift " + name);
+            profile->setShiftIdAndFile(room, n);
+            CareLevel* shift = buildShift("script/shifts/shift" + name + ".lua");
+            ASSERT_NE(shift, nullptr) << takeLog();
+            const TriggerSystem* timeline = shift->triggers().getTriggerSystem();
+            ASSERT_NE(timeline, nullptr);
+            int arrivals = 0;
+            int inTime = 0;
+            for (int i = 0; i < timeline->getTriggerCount(); ++i)
+            {
+                const Trigger* trigger = timeline->getTrigger(i);
+                if (trigger->getName() != "patient")
+                    continue;
+                ++arrivals;
+                inTime += trigger->getTime() < shift->clock().getLevelDuration() ? 1 : 0;
+            }
+            const int announced = static_cast<int>(number("level.patientsDue"));
+            table += name + ": " + std::to_string(announced) + " announced, " + std::to_string(arrivals) +
+                     " on the timeline, " + std::to_string(inTime) + " before the clock ends\n";
+            EXPECT_EQ(announced, arrivals);
+            EXPECT_EQ(inTime, arrivals);
+            EXPECT_NE(takeLog().find("Ward: " + std::to_string(announced) + " patients are due"),
+                      std::string::npos);
+            levels->context.releaseCurrent();
+            step(0);
+            scene->removeAllDialogs();
+        }
+    std::printf("%s", table.c_str());
+}
+
+// A patient who finds the waiting line full leaves at once, and says so in the log: whoever
+// counts the patients who came by the ward's lines (paid, out of hearts, turned away) finds them
+// all. The walk-in clinic's last shift, left alone, fills its line at the rush hour.
+TEST_F(WardDataShiftTest, APatientTurnedAwayAtTheDoorIsLoggedAsOneWhoCame)
+{
+    profile->setShiftIdAndFile(1, 5);
+    CareLevel* shift = buildShift("script/shifts/shift1_5.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil([&] { return number("ward.turnedAway") >= 1; }, 120000)) << takeLog();
+    step(kFrame);
+    const std::string log = takeLog();
+    EXPECT_NE(log.find("finds the waiting line full and leaves"), std::string::npos) << log;
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
