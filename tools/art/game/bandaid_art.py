@@ -174,11 +174,28 @@ def scratch(ctx, size, frame, gender):
 
 
 def shadow(ctx, size, frame, gender):
-    """The dark soft form of a piece, drawn under it while it is carried."""
+    """The dark soft form of a piece, drawn under it while it is carried: the piece's strip,
+    blurred, fading out before the frame's edges, so that a lone piece in the hand casts a soft
+    oblong and not the square of its frame."""
     shape = SHAPES[frame]
-    # Dark enough to show on the darkest skin.
-    for stroke_width, alpha in ((38, 0.16), (34, 0.2), (30, 0.24)):
-        stroke_shape(ctx, shape, size, stroke_width, (*UI["shade"], alpha))
+    c = size / 2.0
+    ctx.save()
+    ctx.push_group()
+    # Dark enough to show on the darkest skin; each layer is laid whole, so a cap's disc and its
+    # strip do not darken where they overlap.
+    for stroke_width, alpha in ((34, 0.14), (28, 0.18), (22, 0.22)):
+        ctx.push_group()
+        stroke_shape(ctx, shape, size, stroke_width, (*UI["shade"], 1.0))
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(alpha)
+    strip = ctx.pop_group()
+    fade = style.cairo.RadialGradient(c, c, 0, c, c, c)
+    fade.add_color_stop_rgba(0, 0, 0, 0, 1)
+    fade.add_color_stop_rgba(0.55, 0, 0, 0, 1)
+    fade.add_color_stop_rgba(1, 0, 0, 0, 0)
+    ctx.set_source(strip)
+    ctx.mask(fade)
+    ctx.restore()
     del gender
 
 

@@ -99,7 +99,9 @@ END_PLATE = 380
 END_GLOW = 560
 END_FIGURE = (220, 320)
 HEADING_GLOW_SIZE = (320, 90)
-TUTORIAL_SIZE = (620, 420)
+# The help page: the picture over the words, and under them room for the page's OK button
+# (script/minigames/minigame.lua lays it 18 pixels above the page's bottom edge).
+TUTORIAL_SIZE = (620, 480)
 
 # The heading fonts, in the section the minigames ask for them: the title and end words, and the
 # level line under them.
@@ -428,6 +430,7 @@ def bloodpressure_pictures():
         Picture("BLOODPRESSURE_MARK", art.MARK_SIZE, art.MARK_SIZE, lambda c, w, h, f: art.mark(c, w, f)),
         Picture("BLOODPRESSURE_PUMP", art.PUMP_SIZE[0], art.PUMP_SIZE[1], art.pump, frames=3),
         Picture("BLOODPRESSURE_ARMBAND", art.CUFF_SIZE[0], art.CUFF_SIZE[1], art.cuff, frames=art.CUFF_FRAMES),
+        Picture("BLOODPRESSURE_HOSE", art.HOSE_SIZE[0], art.HOSE_SIZE[1], art.hose),
         Picture("BLOODPRESSURE_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], art.help_picture),
     ]
     return made

@@ -41,6 +41,20 @@ def patient_looks():
     return [base for base, (_, is_patient) in make_characters.CAST.items() if is_patient]
 
 
+def ward_looks():
+    """The looks of the ward's patients as script/ward/patients.lua gives them: name -> gender, skin
+    colour, hair colour, youngest and oldest age."""
+    import re
+    with open(os.path.join(DATA, "script", "ward", "patients.lua"), encoding="utf-8") as script:
+        text = script.read()
+    looks = {}
+    for name, fields in re.findall(r"^\s*(\w+) = \{ (gender = .*?) names = ", text, re.M | re.S):
+        values = dict(re.findall(r'(\w+) = "?(\w+)"?', fields))
+        looks[name] = (values["gender"], values["skinColor"], values["hairColor"], int(values["minAge"]),
+                       int(values["maxAge"]))
+    return looks
+
+
 class MinigameDescriptionsTest(unittest.TestCase):
     def test_the_section_file_names_exactly_the_drawn_pictures_and_the_fonts(self):
         entries = described()
@@ -507,6 +521,76 @@ class SoreSpotPicturesTest(unittest.TestCase):
             header = f.read()
         for name, value in zip(("LEFT", "TOP", "WIDTH", "HEIGHT"), self.art.GLASS):
             self.assertIn("GLASS_%s = %d.0f" % (name, value), header)
+
+    def test_a_child_patient_gets_a_childs_body(self):
+        # The game's choice (the first that holds): dark skin, a woman, 18 or older, else the boy.
+        def body(gender, skin, age):
+            if skin == "dark":
+                return "DARK"
+            if gender == "female":
+                return "LADY"
+            return "MALE" if age >= 18 else "BOY"
+        looks = ward_looks()
+        self.assertEqual(set(looks), {"MAN", "WOMAN", "BOY", "GIRL", "GRANDPA", "GRANDMA"})
+        for look, (gender, skin, _, youngest, oldest) in looks.items():
+            for age in (youngest, oldest):
+                chosen = body(gender, skin, age)
+                self.assertEqual(self.art.LOOKS[chosen][0], age < 18, "%s at %d gets %s" % (look, age, chosen))
+
+
+class HelpPageTest(unittest.TestCase):
+    def test_the_help_pages_ok_button_lies_on_the_page(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "minigame.lua"), encoding="utf-8") as f:
+            script = f.read()
+        page = re.search(r'sprite\("tutorial_bg", nil, (\d+), (\d+)', script)
+        ok = re.search(r'name = "tutorial_ok", image = "MINIGAME_BUTTON:" \.\. SECTION, x = (\d+), y = (\d+)', script)
+        self.assertIsNotNone(page)
+        self.assertIsNotNone(ok)
+        left, top = int(page.group(1)), int(page.group(2))
+        width, height = make_minigames.TUTORIAL_SIZE
+        x, y = int(ok.group(1)), int(ok.group(2))
+        button_w, button_h = make_minigames.SMALL_BUTTON
+        # Inside the page's frame (3 pixels) with a margin, its words above it.
+        self.assertGreaterEqual(x, left + 12)
+        self.assertLessEqual(x + button_w, left + width - 12)
+        self.assertGreaterEqual(y, top + 360)
+        self.assertLessEqual(y + button_h, top + height - 12)
+        # Centred under the words.
+        self.assertAlmostEqual(x + button_w / 2.0, left + width / 2.0, delta=2)
+
+
+class BloodPressureLayoutTest(unittest.TestCase):
+    def test_the_hose_joins_the_cuffs_tube_to_the_pumps_stub(self):
+        import re
+        art = make_minigames.bloodpressure
+        with open(os.path.join(DATA, "script", "minigames", "bloodpressure.lua"), encoding="utf-8") as f:
+            script = f.read()
+
+        def placed(name):
+            found = re.search(r'"%s", "BLOODPRESSURE_%s", (\w+), (\w+)' % (name, name), script)
+            self.assertIsNotNone(found, name)
+            return found.group(1), found.group(2)
+        self.assertEqual(placed("ARMBAND"), ("CUFF_X", "CUFF_Y"))
+        self.assertEqual(placed("HOSE"), ("HOSE_X", "HOSE_Y"))
+        self.assertIn('name = "PUMP", image = "BLOODPRESSURE_PUMP:" .. SECTION, x = PUMP_X, y = PUMP_Y', script)
+        cuff = tuple(int(v) for v in re.search(r"local CUFF_X, CUFF_Y = (\d+), (\d+)", script).groups())
+        hose_expr = re.search(r"local HOSE_X, HOSE_Y = CUFF_X \+ (\d+) - (\d+), CUFF_Y \+ (\d+) - (\d+)",
+                              script)
+        pump_expr = re.search(r"local PUMP_X, PUMP_Y = HOSE_X \+ (\d+) - (\d+), HOSE_Y \+ (\d+)", script)
+        self.assertIsNotNone(hose_expr)
+        self.assertIsNotNone(pump_expr)
+        tube_out = (int(hose_expr.group(1)), int(hose_expr.group(3)))
+        hose = (cuff[0] + tube_out[0] - int(hose_expr.group(2)), cuff[1] + tube_out[1] - int(hose_expr.group(4)))
+        pump = (hose[0] + int(pump_expr.group(1)) - int(pump_expr.group(2)), hose[1] + int(pump_expr.group(3)))
+        # The cuff lets its tube out at its top right corner; the hose starts there.
+        self.assertEqual(tube_out, (art.CUFF_SIZE[0] - 2, 6))
+        self.assertEqual((hose[0] + art.HOSE_START[0], hose[1] + art.HOSE_START[1]),
+                         (cuff[0] + tube_out[0], cuff[1] + tube_out[1]))
+        # It ends in the top of the pump's stub: the middle of the pump, its stub's first pixels.
+        end = (hose[0] + art.HOSE_END[0], hose[1] + art.HOSE_END[1])
+        self.assertAlmostEqual(end[0], pump[0] + art.PUMP_SIZE[0] / 2.0, delta=1)
+        self.assertTrue(pump[1] <= end[1] <= pump[1] + 10, (end, pump))
 
 
 if __name__ == "__main__":
