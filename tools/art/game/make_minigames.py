@@ -614,7 +614,7 @@ def removal_pictures():
     r = removal
     made = []
     for index in range(len(r.VERSIONS)):
-        made.append(Picture("REMOVAL_MAZE%d" % (index + 1), r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.maze(index)))
+        made.append(Picture("REMOVAL_MAZE%d" % (index + 1), r.PICTURE_SIZE[0], r.PICTURE_SIZE[1], r.maze(index)))
     for index in range(len(r.MARBLE_COLOURS)):
         made.append(Picture("REMOVAL_MARBLE%d" % (index + 1), r.MARBLE_SIZE, r.MARBLE_SIZE,
                             lambda c, w, h, f, i=index: r.marble(c, w, i)))
@@ -631,7 +631,8 @@ def removal_masks():
     """The maze versions' band masks: (id, file, width, height, bytes)."""
     r = removal
     return [("REMOVAL_MAZE%d_MASK" % (index + 1), IMAGE_FOLDER + "/removal_maze%d_mask.png" % (index + 1),
-             r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.mask_values(r.VERSIONS[index])) for index in range(len(r.VERSIONS))]
+             r.PICTURE_SIZE[0], r.PICTURE_SIZE[1], r.picture_mask_values(r.VERSIONS[index]))
+            for index in range(len(r.VERSIONS))]
 
 
 # ---- the X-ray puzzle ----

@@ -369,6 +369,16 @@ class RemovalMazeTest(unittest.TestCase):
         with open(os.path.join(DATA, "script", "minigames", "removal_mazes.lua"), encoding="utf-8") as script:
             self.assertEqual(script.read(), self.r.script_text())
 
+    def test_the_end_screen_centred_on_the_picture_stands_in_the_windows_middle(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "removal.lua"), encoding="utf-8") as script:
+            found = re.search(r"local MAZE_X, MAZE_Y = (\d+), (\d+)", script.read())
+        self.assertIsNotNone(found)
+        self.assertEqual(int(found.group(1)) + self.r.PICTURE_SIZE[0] / 2.0, 1024 / 2.0)
+        # The maze itself starts right of the patient card (64 + 220).
+        self.assertGreater(int(found.group(1)) + self.r.PICTURE_MARGIN, 64 + 220)
+        self.assertEqual(BY_ID["REMOVAL_MAZE1"].width, self.r.PICTURE_SIZE[0])
+
     def test_the_band_limits_of_the_game_part_the_bands_of_the_masks(self):
         limits = self.r.COLOR_VALUES
         for i, value in enumerate(self.r.BAND_VALUES):
