@@ -157,6 +157,12 @@ class MinigameDescriptionsTest(unittest.TestCase):
             for gender in ("male", "female"):
                 self.assertIn("BANDAID_KNEE_%s_%s" % (skin, gender), BY_ID)
 
+    def test_a_child_patients_knee_is_drawn_as_a_childs_and_a_grown_ups_as_a_grown_ups(self):
+        # The game takes the knee of the patient's skin colour and gender.
+        for look, (gender, skin, _, youngest, oldest) in ward_looks().items():
+            self.assertEqual(youngest < 18, oldest < 18, look + ": a child at one end of its ages, not the other")
+            self.assertEqual((skin, gender) in make_minigames.bandaid.CHILD_KNEES, oldest < 18, look)
+
     def test_the_chain_grid_fits_on_the_knee(self):
         # The game lays five columns and six rows of cells (a piece less two pixels) from (51, 20).
         cell = make_minigames.bandaid.PIECE_SIZE - 2
