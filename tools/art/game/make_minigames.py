@@ -33,7 +33,7 @@ resident's portrait make_characters.py's):
   where a spot may lie), the loose hairs of each colour and gender, the tray and the help page's
   picture.
 - the yoga game's (yoga_art.py): its panel with the mat and the easel, the patient's body and five
-  limbs in every position with their hit masks, the guide's body, limbs and limb highlights, READY,
+  limbs in every position with their hit masks, a child's of each ("_CHILD", in the same pictures), the guide's body, limbs and limb highlights, READY,
   the check and cross marks and the help page's picture.
 - the sore spot game's (sorespot_art.py): its panel, the patient in front of the examination
   screen for each body (DARK, LADY, MALE, BOY) with its hit mask ("_HIT", a bit mask: white where a
@@ -573,6 +573,7 @@ def yoga_pictures():
     y = yoga
     made = [Picture("YOGA_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1], make=yoga_panel()),
             Picture("YOGA_BODY", y.BODY_BOX[2], y.BODY_BOX[3], y.body),
+            Picture("YOGA_BODY_CHILD", y.BODY_BOX[2], y.BODY_BOX[3], y.child_body),
             Picture("YOGA_GUIDE_BODY", y.GUIDE_BODY_BOX[2], y.GUIDE_BODY_BOX[3], y.guide_body)]
     for i in range(y.LIMBS):
         frames = y.FRAMES[i]
@@ -580,6 +581,11 @@ def yoga_pictures():
         _, _, gw, gh = y.GUIDE_BOXES[i]
         made.append(Picture("YOGA_APPENDIX%d" % (i + 1), lw, lh, y.limb(i), frames=frames))
         mask = Picture("YOGA_APPENDIX%d_MASK" % (i + 1), lw, lh, y.limb_mask(i), frames=frames)
+        mask.mask = True
+        made.append(mask)
+        # the child's limb in the same picture, and its mask
+        made.append(Picture("YOGA_APPENDIX%d_CHILD" % (i + 1), lw, lh, y.child_limb(i), frames=frames))
+        mask = Picture("YOGA_APPENDIX%d_CHILD_MASK" % (i + 1), lw, lh, y.child_limb_mask(i), frames=frames)
         mask.mask = True
         made.append(mask)
         made.append(Picture("YOGA_GUIDE%d" % (i + 1), gw, gh, y.guide_limb(i), frames=frames))

@@ -312,6 +312,31 @@ class YogaPicturesTest(unittest.TestCase):
                      "YOGA_TUTORIAL"):
             self.assertIn(name, BY_ID)
 
+    def test_a_childs_figure_comes_in_the_grown_ups_pictures_and_masks(self):
+        # The game swaps the pictures and masks in place: the same sizes and frames, and the
+        # child's shapes inside the grown-up's boxes (the head's neck aside, which runs on under
+        # the body's collar).
+        import yoga_art
+        entries = described()
+        for i in range(1, 6):
+            limb, child = BY_ID["YOGA_APPENDIX%d" % i], BY_ID["YOGA_APPENDIX%d_CHILD" % i]
+            self.assertEqual((child.width, child.height, child.frames), (limb.width, limb.height, limb.frames))
+            mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_CHILD_MASK" % i)]
+            self.assertEqual(mask.tag, "Mask")
+            self.assertEqual(int(mask.get("framecount")), limb.frames)
+            x, y, w, h = yoga_art.LIMB_BOXES[i - 1]
+            x0, y0, x1, y1 = yoga_art._extents(yoga_art.child_limb_builds(i - 1), 3)
+            self.assertGreaterEqual(x0, x, i)
+            self.assertLessEqual(x1, x + w, i)
+            self.assertGreaterEqual(y0, y, i)
+            if i != 1:
+                self.assertLessEqual(y1, y + h, i)
+        body, child = BY_ID["YOGA_BODY"], BY_ID["YOGA_BODY_CHILD"]
+        self.assertEqual((child.width, child.height), (body.width, body.height))
+        x, y, w, h = yoga_art.BODY_BOX
+        x0, y0, x1, y1 = yoga_art._extents([yoga_art._child_torso], 3)
+        self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h)
+
     def test_the_layout_places_each_cut_picture_at_its_box(self):
         import re
         import yoga_art
