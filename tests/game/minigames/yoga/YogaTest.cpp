@@ -252,9 +252,9 @@ TEST_F(YogaTest, AChildPatientDoesThePoseWithTheChildsFigure)
     {
         const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_CHILD";
         addImage("minigames", name, 100, 100, 4);
-        // The child's limbs take their clicks in the band right of the grown-up's.
+        // The child's limbs are short: their band of the picture ends 40 pixels down.
         addMask("minigames", name + "_MASK", 100, 100,
-                [i](int x, int) { return x >= 20 * i + 10 && x < 20 * i + 30; });
+                [i](int x, int y) { return x >= 20 * i && x < 20 * i + 20 && y < 40; });
     }
     const struct
     {
@@ -273,10 +273,10 @@ TEST_F(YogaTest, AChildPatientDoesThePoseWithTheChildsFigure)
             Object* limb = game->getLimb(i);
             EXPECT_EQ(limb->getImage() == Tovan2::findImageByName(name, "minigames"), c.child)
                 << "age " << c.age << " limb " << i;
-            // The hit test follows the picture shown.
-            const Tovan2::Point_t<float> past(kFigureX + 20.0f * static_cast<float>(i) + 25.0f,
-                                              kFigureY + 50.0f);
-            EXPECT_EQ(limb->isInside(past.x, past.y), c.child) << "age " << c.age << " limb " << i;
+            // The hit test follows the picture shown: half way down the band only the grown-up's
+            // limb is there.
+            EXPECT_EQ(limb->isInside(limbPoint(i).x, limbPoint(i).y), !c.child)
+                << "age " << c.age << " limb " << i;
         }
         auto* body = dynamic_cast<Tovan2::Sprite*>(game->findChild("BODY", true));
         ASSERT_NE(body, nullptr);
