@@ -325,12 +325,12 @@ class YogaPicturesTest(unittest.TestCase):
             self.assertEqual(mask.tag, "Mask")
             self.assertEqual(int(mask.get("framecount")), limb.frames)
             x, y, w, h = yoga_art.LIMB_BOXES[i - 1]
-            x0, y0, x1, y1 = yoga_art._extents(yoga_art.child_limb_builds(i - 1), 3)
-            self.assertGreaterEqual(x0, x, i)
-            self.assertLessEqual(x1, x + w, i)
-            self.assertGreaterEqual(y0, y, i)
-            if i != 1:
-                self.assertLessEqual(y1, y + h, i)
+            builds = yoga_art.child_limb_builds(i - 1)
+            if i == 1:
+                # the head and its hair whole; the neck's foot goes under the collar
+                builds = [b for f in range(limb.frames) for b, _ in yoga_art.child_limb_shapes(0, f)[1:]]
+            x0, y0, x1, y1 = yoga_art._extents(builds, 3)
+            self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h, (i, (x0, y0, x1, y1)))
         body, child = BY_ID["YOGA_BODY"], BY_ID["YOGA_BODY_CHILD"]
         self.assertEqual((child.width, child.height), (body.width, body.height))
         x, y, w, h = yoga_art.BODY_BOX

@@ -242,9 +242,9 @@ body = _cut(BODY_BOX, lambda ctx, frame: _draw_body(ctx))
 # drawn in the grown-up's picture (its box), so the game only swaps the pictures ("_CHILD") and
 # their masks. The child keeps the hips and the legs' reach, so that it stands on the mat, and has
 # a shorter trunk, a larger head, shorter arms, a T-shirt and shorts.
-CHILD_NECK = (CENTRE_X, 140)
-CHILD_HEAD_RADIUS = 35
-CHILD_HEAD_REACH = 38
+CHILD_NECK = (CENTRE_X, 125)
+CHILD_HEAD_RADIUS = 34
+CHILD_HEAD_REACH = 40
 CHILD_SHOULDERS = ((108, 158), (172, 158))
 CHILD_ARM_LENGTH = 56
 SHIRT = rgb("#f7b23b")
