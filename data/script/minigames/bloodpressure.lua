@@ -17,16 +17,24 @@ local function sprite(name, image, x, y, extra)
     return description
 end
 
+-- The cuff, the pump, and the hose between them: the hose's picture (240 x 150) starts at its
+-- (8, 136), where the cuff's picture (290 x 140) lets its tube out at (288, 6), and ends at its
+-- (225, 74), in the top of the pump's stub (the pump's picture is 110 wide, the stub in its middle).
+local CUFF_X, CUFF_Y = 318, 494
+local HOSE_X, HOSE_Y = CUFF_X + 288 - 8, CUFF_Y + 6 - 136
+local PUMP_X, PUMP_Y = HOSE_X + 225 - 55, HOSE_Y + 74
+
 local FIELD = {
     gameSprites = {
-        sprite("ARMBAND", "BLOODPRESSURE_ARMBAND", 318, 494),
+        sprite("ARMBAND", "BLOODPRESSURE_ARMBAND", CUFF_X, CUFF_Y),
+        sprite("HOSE", "BLOODPRESSURE_HOSE", HOSE_X, HOSE_Y),
         sprite("GAUGE", "BLOODPRESSURE_GAUGE_MALE", PIVOT_X, PIVOT_Y, { anchor = "center" }),
         sprite("CHECKBACK", "BLOODPRESSURE_CHECKBACK_MALE", PIVOT_X, PIVOT_Y, { anchor = "center" }),
         -- the valve's lamp, in the quarter of the dial the scale leaves free
         sprite("LIGHT", "BLOODPRESSURE_LIGHT", PIVOT_X + 64, PIVOT_Y + 64, { anchor = "center" }),
         sprite("ARROW_SHADOW", "BLOODPRESSURE_NEEDLE_SHADOW", PIVOT_X + 3, PIVOT_Y + 4, { anchor = "center" }),
         sprite("ARROW", "BLOODPRESSURE_NEEDLE", PIVOT_X, PIVOT_Y, { anchor = "center" }),
-        { class = "Button", name = "PUMP", image = "BLOODPRESSURE_PUMP:" .. SECTION, x = 768, y = 432 },
+        { class = "Button", name = "PUMP", image = "BLOODPRESSURE_PUMP:" .. SECTION, x = PUMP_X, y = PUMP_Y },
         -- the highlight of the box under the pointer, centred on it
         sprite("MARK", "BLOODPRESSURE_MARK", 0, 0, { anchor = "center", visible = false }),
     },

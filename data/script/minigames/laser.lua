@@ -8,8 +8,10 @@ local SECTION = "minigames"
 -- The laser's rail over the play field ("BAR"): the marks lie below it.
 local RAIL = { class = "Sprite", name = "BAR", image = "LASER_BAR:" .. SECTION, x = 332, y = 100 }
 -- Where the marks of one play lie in their item, one slot each, in play order: on the skin, clear
--- of the shoulders' edges and of the towel at the bottom of the picture.
-local SLOTS = { { 24, 20 }, { 300, 30 }, { 24, 150 }, { 300, 160 }, { 160, 290 } }
+-- of the shoulders' edges and of the towel at the bottom of the picture. The first two lie below
+-- the band the opening title and level line fly through, so the mark to trace first (and the
+-- tutorial's) is in view from the start; the slots over the shoulders come later in the play.
+local SLOTS = { { 24, 150 }, { 300, 160 }, { 24, 20 }, { 300, 30 }, { 160, 290 } }
 local EASY = { "LASER_STROKE_ARC", "LASER_STROKE_LINE", "LASER_STROKE_WAVE" }
 local HARD = { "LASER_STROKE_ZIGZAG", "LASER_STROKE_HOOK", "LASER_STROKE_STEPS", "LASER_STROKE_S" }
 

@@ -145,7 +145,8 @@ MiniGame = {
                 label("tutorial_text", 30, 306, 560, { maxWidth = 560, wrapStyle = "wordwrap",
                                                        autoFitHeight = true }),
             } }),
-            { class = "Button", name = "tutorial_ok", image = "MINIGAME_BUTTON:" .. SECTION, x = 457, y = 580,
+            -- on the page (620 x 480), centred under its words
+            { class = "Button", name = "tutorial_ok", image = "MINIGAME_BUTTON:" .. SECTION, x = 457, y = 558,
               alpha = 0,
               children = { label("CAPTION", 0, 10, 110, { align = "center", textID = "MINIGAME_HELP_OK",
                                                            color0 = { 1, 1, 1, 1 } }) } },

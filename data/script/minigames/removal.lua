@@ -5,8 +5,10 @@
 -- marble one gate further back, with one germ more, a dearer touch and a little more time.
 
 local SECTION = "minigames"
--- The maze right of the patient card, clear of the resident.
-local MAZE_X, MAZE_Y = 296, 132
+-- The maze right of the patient card, clear of the resident: its picture starts with a clear
+-- margin of 88 pixels under the card, so that the picture, on which the game centres its end
+-- screen, has its middle at the window's (512), where the end screen's words fly.
+local MAZE_X, MAZE_Y = 208, 132
 
 local function image(name)
     return name .. ":" .. SECTION

@@ -7,6 +7,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/render/masks/MaskData.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/modifiers/kinds/ModifierColor.h"
 #include "engine/scene/modifiers/kinds/ModifierFrame.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
@@ -53,6 +55,16 @@ std::shared_ptr<Tovan2::Mask> findMask(const std::string& name, const std::strin
     if (!resources || !resources->hasResource(name, section))
         return nullptr;
     return resources->getContentAs<Tovan2::Mask>(name, section);
+}
+
+// A picture of the minigames' section by its name; null when the data has none.
+std::shared_ptr<Tovan2::Image> findPicture(const std::string& name)
+{
+    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
+    Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
+    if (!resources || !resources->hasResource(name, Yoga::MASK_SECTION))
+        return nullptr;
+    return Tovan2::findImageByName(name, Yoga::MASK_SECTION);
 }
 
 int rounded(float value)
@@ -233,7 +245,42 @@ void Yoga::onShown()
     MiniGame::onShown();
     // Shown again, the minigame keeps its pose.
     if (!isBroken() && !m_posed && m_ready)
+    {
+        dressForPatient();
         setUpPose();
+    }
+}
+
+void Yoga::dressForPatient()
+{
+    // A patient without a profile (none made for it) is no one's child.
+    const CharacterProfile profile = patientProfile();
+    if (!stationPatient() || !profile.isFilled() || profile.age >= CHILD_AGE)
+        return;
+    int dressed = 0;
+    for (int i = 0; i < LIMBS; ++i)
+    {
+        Object* limb = getLimb(i);
+        const std::string name = std::string(MASK_PREFIX) + numbered(LIMB_PREFIX, i, CHILD_SUFFIX);
+        const std::shared_ptr<Tovan2::Image> picture = findPicture(name);
+        const std::shared_ptr<Tovan2::Mask> mask = findMask(name + "_MASK", MASK_SECTION);
+        // The pose's frames and the hit test stay the grown-up's unless both are there.
+        if (!picture || !mask || picture->getFrameCount() != limb->getFrameCount())
+            continue;
+        limb->setImage(picture);
+        limb->setBaseMask(mask);
+        ++dressed;
+    }
+    auto* body = dynamic_cast<Tovan2::Sprite*>(findChild(BODY_NAME, true));
+    const std::shared_ptr<Tovan2::Image> bodyPicture =
+        findPicture(std::string(MASK_PREFIX) + BODY_NAME + CHILD_SUFFIX);
+    if (body && bodyPicture)
+        body->setImage(bodyPicture);
+    // The click points are the shapes'.
+    m_clickPoints = {};
+    if (dressed > 0 && dressed < LIMBS)
+        Tovan2::logPrintf("Yoga: %d of the %d limbs have a child's picture; the others stay the grown-up's\n",
+                          dressed, LIMBS);
 }
 
 void Yoga::setUpPose()

@@ -40,6 +40,13 @@ public:
     // Limb i's hit mask is MASK_PREFIX + "APPENDIX" + i + "_MASK" in MASK_SECTION.
     static constexpr const char* MASK_PREFIX = "YOGA_";
     static constexpr const char* MASK_SECTION = "minigames";
+    // A patient younger than this does the pose as a child (the age the sore spot game's bodies
+    // part at): limb i shows the picture MASK_PREFIX + "APPENDIX" + i + CHILD_SUFFIX with the mask
+    // of that name + "_MASK", the sprite BODY_NAME the picture MASK_PREFIX + BODY_NAME +
+    // CHILD_SUFFIX, where the data has them (in MASK_SECTION, drawn in the grown-up's frames).
+    static constexpr int CHILD_AGE = 18;
+    static constexpr const char* CHILD_SUFFIX = "_CHILD";
+    static constexpr const char* BODY_NAME = "BODY";
     static constexpr const char* READY_COMMAND = "READY";
     static constexpr const char* OK_IMAGE = "YOGA_OK:minigames";
     static constexpr const char* WRONG_IMAGE = "YOGA_WRONG:minigames";
@@ -123,6 +130,8 @@ public:
 private:
     bool findFigure();
     bool checkMasks();
+    // A child patient's figure: its pictures in place of the grown-up's (see CHILD_AGE).
+    void dressForPatient();
     void setUpPose();
     // The judgement of one moved limb after its guide's blink (null: at once); whether it matches.
     bool judgeLimb(int limb, const std::shared_ptr<Tovan2::Modifier>& guideBlink);

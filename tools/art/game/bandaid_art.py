@@ -31,6 +31,12 @@ PAD = rgb("#fbf6ee")
 SCRATCH = rgb("#c8343e")
 # Shorts for men and a skirt's hem for women, over the top of the thigh.
 HEM = {"male": rgb("#4f86c8"), "female": rgb("#b79ad6")}
+# The knees of the ward's children: their skin colours are theirs alone (script/ward/patients.lua:
+# the boys' peach, the girls' dark), so these two knees are drawn as a child's, in a child's
+# bright shorts or spotted skirt, with a striped sock at the bottom.
+CHILD_KNEES = {("peach", "male"), ("dark", "female")}
+CHILD_HEM = {"male": rgb("#f39a3a"), "female": rgb("#f27fa6")}
+SOCK = (rgb("#ffffff"), rgb("#5cb8e6"))
 
 
 def shape_path(ctx, shape, size, width):
@@ -174,11 +180,28 @@ def scratch(ctx, size, frame, gender):
 
 
 def shadow(ctx, size, frame, gender):
-    """The dark soft form of a piece, drawn under it while it is carried."""
+    """The dark soft form of a piece, drawn under it while it is carried: the piece's strip,
+    blurred, fading out before the frame's edges, so that a lone piece in the hand casts a soft
+    oblong and not the square of its frame."""
     shape = SHAPES[frame]
-    # Dark enough to show on the darkest skin.
-    for stroke_width, alpha in ((38, 0.16), (34, 0.2), (30, 0.24)):
-        stroke_shape(ctx, shape, size, stroke_width, (*UI["shade"], alpha))
+    c = size / 2.0
+    ctx.save()
+    ctx.push_group()
+    # Dark enough to show on the darkest skin; each layer is laid whole, so a cap's disc and its
+    # strip do not darken where they overlap.
+    for stroke_width, alpha in ((34, 0.14), (28, 0.18), (22, 0.22)):
+        ctx.push_group()
+        stroke_shape(ctx, shape, size, stroke_width, (*UI["shade"], 1.0))
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(alpha)
+    strip = ctx.pop_group()
+    fade = style.cairo.RadialGradient(c, c, 0, c, c, c)
+    fade.add_color_stop_rgba(0, 0, 0, 0, 1)
+    fade.add_color_stop_rgba(0.55, 0, 0, 0, 1)
+    fade.add_color_stop_rgba(1, 0, 0, 0, 0)
+    ctx.set_source(strip)
+    ctx.mask(fade)
+    ctx.restore()
     del gender
 
 
@@ -211,8 +234,27 @@ def knee(skin, gender):
         ctx.restore()
         pen.curve((140, 280), (200, 300), (262, 280), colour=darker(tone, 0.35), width=2.2, alpha=0.6)
         pen.curve((120, 150), (200, 130), (280, 150), colour=darker(tone, 0.3), width=1.6, alpha=0.35)
+        child = (skin, gender) in CHILD_KNEES
+        if child:
+            # a striped sock round the shin, where it leaves the picture
+            def sock(c):
+                c.move_to(70, height - 36)
+                c.curve_to(150, height - 30, 250, height - 30, 330, height - 36)
+                c.line_to(326, height + 4)
+                c.line_to(74, height + 4)
+                c.close_path()
+            pen.part(sock, SOCK[0])
+            ctx.save()
+            ctx.new_path()
+            sock(ctx)
+            ctx.clip()
+            for y in range(height - 30, height + 4, 12):
+                ctx.rectangle(60, y, 280, 6)
+            ctx.set_source_rgb(*SOCK[1])
+            ctx.fill()
+            ctx.restore()
         # The hem over the thigh's top.
-        hem = HEM[gender]
+        hem = CHILD_HEM[gender] if child else HEM[gender]
 
         def cloth(c):
             c.move_to(10, -4)
@@ -229,6 +271,22 @@ def knee(skin, gender):
             c.close_path()
 
         pen.part(cloth, hem)
+        if child:
+            # white spots on the girl's skirt, a white side stripe on the boy's shorts
+            ctx.save()
+            ctx.new_path()
+            cloth(ctx)
+            ctx.clip()
+            ctx.new_path()
+            if gender == "female":
+                for i in range(9):
+                    ellipse(ctx, 24 + i * 44, 4 + (i % 2) * 6, 4, 4)
+            else:
+                ctx.rectangle(20, -4, 10, 30)
+                ctx.rectangle(370, -4, 10, 30)
+            ctx.set_source_rgba(1, 1, 1, 0.85)
+            ctx.fill()
+            ctx.restore()
     return draw
 
 

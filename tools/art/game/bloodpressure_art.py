@@ -24,6 +24,13 @@ MARK_SIZE = 40
 PUMP_SIZE = (110, 160)
 CUFF_SIZE = (290, 140)
 CUFF_FRAMES = 6
+# The hose from the cuff's tube to the pump's: it starts where the cuff's picture lets its tube
+# out (its top right corner) and comes down into the top of the pump's stub. HOSE_START and
+# HOSE_END are those two points in the hose's own picture; script/minigames/bloodpressure.lua lays
+# the three pictures so that they meet.
+HOSE_SIZE = (240, 150)
+HOSE_START = (8, 136)
+HOSE_END = (225, 74)
 RING_INNER, RING_OUTER = 45, 100
 
 # child, woman, man: the bezel's colour and the ring's.
@@ -246,6 +253,25 @@ def pump(ctx, width, height, frame):
         ctx.set_source_rgba(*lighter(rubber, 0.25), 0.6)
         ctx.set_line_width(2)
         ctx.stroke()
+    ctx.restore()
+
+
+def hose(ctx, width, height, frame):
+    """The rubber hose: it leaves the cuff the way the cuff's tube points, arcs over and drops into
+    the pump's stub from above (the pump, drawn over it, hides its end)."""
+    (x0, y0), (x1, y1) = HOSE_START, HOSE_END
+    ctx.save()
+    ctx.new_path()
+    ctx.move_to(x0, y0)
+    ctx.curve_to(x0 + 52, y0 - 18, 70, 16, 140, 12)
+    ctx.curve_to(200, 8, x1, 24, x1, y1)
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(9)
+    ctx.set_line_cap(1)
+    ctx.stroke_preserve()
+    ctx.set_source_rgb(*rgb("#2b2830"))
+    ctx.set_line_width(6)
+    ctx.stroke()
     ctx.restore()
 
 

@@ -33,7 +33,7 @@ resident's portrait make_characters.py's):
   where a spot may lie), the loose hairs of each colour and gender, the tray and the help page's
   picture.
 - the yoga game's (yoga_art.py): its panel with the mat and the easel, the patient's body and five
-  limbs in every position with their hit masks, the guide's body, limbs and limb highlights, READY,
+  limbs in every position with their hit masks, a child's of each ("_CHILD", in the same pictures), the guide's body, limbs and limb highlights, READY,
   the check and cross marks and the help page's picture.
 - the sore spot game's (sorespot_art.py): its panel, the patient in front of the examination
   screen for each body (DARK, LADY, MALE, BOY) with its hit mask ("_HIT", a bit mask: white where a
@@ -99,7 +99,9 @@ END_PLATE = 380
 END_GLOW = 560
 END_FIGURE = (220, 320)
 HEADING_GLOW_SIZE = (320, 90)
-TUTORIAL_SIZE = (620, 420)
+# The help page: the picture over the words, and under them room for the page's OK button
+# (script/minigames/minigame.lua lays it 18 pixels above the page's bottom edge).
+TUTORIAL_SIZE = (620, 480)
 
 # The heading fonts, in the section the minigames ask for them: the title and end words, and the
 # level line under them.
@@ -428,6 +430,7 @@ def bloodpressure_pictures():
         Picture("BLOODPRESSURE_MARK", art.MARK_SIZE, art.MARK_SIZE, lambda c, w, h, f: art.mark(c, w, f)),
         Picture("BLOODPRESSURE_PUMP", art.PUMP_SIZE[0], art.PUMP_SIZE[1], art.pump, frames=3),
         Picture("BLOODPRESSURE_ARMBAND", art.CUFF_SIZE[0], art.CUFF_SIZE[1], art.cuff, frames=art.CUFF_FRAMES),
+        Picture("BLOODPRESSURE_HOSE", art.HOSE_SIZE[0], art.HOSE_SIZE[1], art.hose),
         Picture("BLOODPRESSURE_TUTORIAL", TUTORIAL_SIZE[0], TUTORIAL_SIZE[1], art.help_picture),
     ]
     return made
@@ -570,6 +573,7 @@ def yoga_pictures():
     y = yoga
     made = [Picture("YOGA_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1], make=yoga_panel()),
             Picture("YOGA_BODY", y.BODY_BOX[2], y.BODY_BOX[3], y.body),
+            Picture("YOGA_BODY_CHILD", y.BODY_BOX[2], y.BODY_BOX[3], y.child_body),
             Picture("YOGA_GUIDE_BODY", y.GUIDE_BODY_BOX[2], y.GUIDE_BODY_BOX[3], y.guide_body)]
     for i in range(y.LIMBS):
         frames = y.FRAMES[i]
@@ -577,6 +581,11 @@ def yoga_pictures():
         _, _, gw, gh = y.GUIDE_BOXES[i]
         made.append(Picture("YOGA_APPENDIX%d" % (i + 1), lw, lh, y.limb(i), frames=frames))
         mask = Picture("YOGA_APPENDIX%d_MASK" % (i + 1), lw, lh, y.limb_mask(i), frames=frames)
+        mask.mask = True
+        made.append(mask)
+        # the child's limb in the same picture, and its mask
+        made.append(Picture("YOGA_APPENDIX%d_CHILD" % (i + 1), lw, lh, y.child_limb(i), frames=frames))
+        mask = Picture("YOGA_APPENDIX%d_CHILD_MASK" % (i + 1), lw, lh, y.child_limb_mask(i), frames=frames)
         mask.mask = True
         made.append(mask)
         made.append(Picture("YOGA_GUIDE%d" % (i + 1), gw, gh, y.guide_limb(i), frames=frames))
@@ -611,7 +620,7 @@ def removal_pictures():
     r = removal
     made = []
     for index in range(len(r.VERSIONS)):
-        made.append(Picture("REMOVAL_MAZE%d" % (index + 1), r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.maze(index)))
+        made.append(Picture("REMOVAL_MAZE%d" % (index + 1), r.PICTURE_SIZE[0], r.PICTURE_SIZE[1], r.maze(index)))
     for index in range(len(r.MARBLE_COLOURS)):
         made.append(Picture("REMOVAL_MARBLE%d" % (index + 1), r.MARBLE_SIZE, r.MARBLE_SIZE,
                             lambda c, w, h, f, i=index: r.marble(c, w, i)))
@@ -628,7 +637,8 @@ def removal_masks():
     """The maze versions' band masks: (id, file, width, height, bytes)."""
     r = removal
     return [("REMOVAL_MAZE%d_MASK" % (index + 1), IMAGE_FOLDER + "/removal_maze%d_mask.png" % (index + 1),
-             r.MAZE_SIZE[0], r.MAZE_SIZE[1], r.mask_values(r.VERSIONS[index])) for index in range(len(r.VERSIONS))]
+             r.PICTURE_SIZE[0], r.PICTURE_SIZE[1], r.picture_mask_values(r.VERSIONS[index]))
+            for index in range(len(r.VERSIONS))]
 
 
 # ---- the X-ray puzzle ----

@@ -18,6 +18,12 @@ from style import OUTLINE, darker, ellipse, lighter, rgb
 from ui import UI
 
 MAZE_SIZE = (520, 500)
+# The picture (and its mask) is the maze with a clear margin on its left: the game centres its end
+# screen on the picture, and with the margin that is the window's middle, where the end screen's
+# words fly, while the maze itself stays right of the patient card. Places in the script file are
+# the picture's; everything else here is measured in the maze.
+PICTURE_MARGIN = 88
+PICTURE_SIZE = (MAZE_SIZE[0] + PICTURE_MARGIN, MAZE_SIZE[1])
 # The channel as drawn, and the part of it the marble's centre may cross.
 CHANNEL_WIDTH = 70
 TRACK_HALF_WIDTH = 25
@@ -118,6 +124,14 @@ def mask_values(version):
     return bytes(0 if b is None else band_value(gates, b[1]) for b in best)
 
 
+def picture_mask_values(version):
+    """The mask of the whole picture: the maze's, with the margin on its left a wall."""
+    width, height = MAZE_SIZE
+    values = mask_values(version)
+    margin = bytes(PICTURE_MARGIN)
+    return b"".join(margin + values[y * width:(y + 1) * width] for y in range(height))
+
+
 def grey_png(width, height, values):
     """An 8-bit greyscale PNG of the values."""
     def chunk(kind, data):
@@ -145,7 +159,9 @@ def maze(index):
     cells in the tissue."""
     version = VERSIONS[index]
 
-    def draw(ctx, width, height, frame):
+    def draw(ctx, picture_width, height, frame):
+        ctx.translate(PICTURE_MARGIN, 0)
+        width = picture_width - PICTURE_MARGIN
         style.rounded_rect(ctx, 2, 2, width - 4, height - 4, 26)
         ctx.set_source_rgb(*TISSUE)
         ctx.fill_preserve()
@@ -338,6 +354,7 @@ def script_text():
            "-- pictures and masks (do not edit by hand). Gates are listed from the exit (gate 0) back;",
            "-- each has the marble's start behind it.",
            "RemovalMazes = {"]
+    m = PICTURE_MARGIN
     for index in range(len(VERSIONS)):
         place = layout(index)
         out.append("    {")
@@ -345,12 +362,12 @@ def script_text():
         out.append("        gates = {")
         for g in place["gates"]:
             out.append("            { x = %d, y = %d, horizontal = %s, marble = { %d, %d } }," %
-                       (round(g["x"]), round(g["y"]), "true" if g["horizontal"] else "false",
-                        round(g["marble"][0]), round(g["marble"][1])))
+                       (round(g["x"] + m), round(g["y"]), "true" if g["horizontal"] else "false",
+                        round(g["marble"][0] + m), round(g["marble"][1])))
         out.append("        },")
-        out.append("        objects = { %s }," % ", ".join("{ %d, %d }" % (round(x), round(y))
+        out.append("        objects = { %s }," % ", ".join("{ %d, %d }" % (round(x + m), round(y))
                                                           for x, y in place["objects"]))
-        out.append("        exit = { %d, %d }," % (round(place["exit"][0]), round(place["exit"][1])))
+        out.append("        exit = { %d, %d }," % (round(place["exit"][0] + m), round(place["exit"][1])))
         out.append("    },")
     out.append("}")
     return "\n".join(out) + "\n"

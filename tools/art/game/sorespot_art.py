@@ -1,6 +1,7 @@
 """The sore spot game's pictures, drawn for make_minigames.py: the patient standing in front of the
 examination screen for each body the game chooses from the patient's profile (DARK: dark skin,
-LADY: a woman, MALE: a man, BOY: a child), each with its hit mask, the five sore spots, the check
+which in the ward only the girls have, so a girl; LADY: a woman, MALE: a man, BOY: a boy, any
+patient younger than 18 of the others), each with its hit mask, the five sore spots, the check
 mark of a found spot, the lens and the help page's picture.
 
 A hit mask is white where a spot's centre may lie: on bare skin of the arms, legs and (where no
@@ -69,8 +70,9 @@ class Rig:
 
 
 # The body, its skin, hair and clothes: (child, skin, hair colour, hair style, top, bottom colour).
+# The ward's patients with dark skin are its girls (script/ward/patients.lua), so DARK is a girl.
 LOOKS = {
-    "DARK": (False, "skin_deep", "hair_black", "curls", "tank", rgb("#4f86c8")),
+    "DARK": (True, "skin_deep", "hair_black", "puffs", "tank", rgb("#4f86c8")),
     "LADY": (False, "skin_light", "hair_auburn", "long", "swimsuit", None),
     "MALE": (False, "skin_peach", "hair_brown", "short", None, rgb("#4f86c8")),
     "BOY": (True, "skin_peach", "hair_blond", "short", None, rgb("#f39a3a")),
@@ -184,6 +186,20 @@ def _hair(pen, rig, colour, style_name, behind):
                 c.curve_to(cx - r * 1.35, cy + r * 1.2, cx - r * 1.25, cy + r * 0.6, cx - r * 1.18, cy - r * 0.1)
                 c.close_path()
             pen.part(fall, colour)
+        return
+    if style_name == "puffs":
+        # two puffs over the ears and the hair smoothed back between them, as the ward's girls
+        # wear it
+        for side in (-1, 1):
+            pen.part(lambda c, side=side: ellipse(c, cx + side * r * 0.98, cy - r * 0.36, r * 0.42, r * 0.4),
+                     colour)
+
+        def smooth(c):
+            c.new_sub_path()
+            c.arc(cx, cy, r + 2, math.pi * 1.04, math.pi * 1.96)
+            c.curve_to(cx + r * 0.5, cy - r * 0.5, cx - r * 0.5, cy - r * 0.5, cx - r * 0.98, cy - r * 0.1)
+            c.close_path()
+        pen.part(smooth, colour)
         return
     if style_name == "curls":
         for a in range(9):

@@ -41,6 +41,20 @@ def patient_looks():
     return [base for base, (_, is_patient) in make_characters.CAST.items() if is_patient]
 
 
+def ward_looks():
+    """The looks of the ward's patients as script/ward/patients.lua gives them: name -> gender, skin
+    colour, hair colour, youngest and oldest age."""
+    import re
+    with open(os.path.join(DATA, "script", "ward", "patients.lua"), encoding="utf-8") as script:
+        text = script.read()
+    looks = {}
+    for name, fields in re.findall(r"^\s*(\w+) = \{ (gender = .*?) names = ", text, re.M | re.S):
+        values = dict(re.findall(r'(\w+) = "?(\w+)"?', fields))
+        looks[name] = (values["gender"], values["skinColor"], values["hairColor"], int(values["minAge"]),
+                       int(values["maxAge"]))
+    return looks
+
+
 class MinigameDescriptionsTest(unittest.TestCase):
     def test_the_section_file_names_exactly_the_drawn_pictures_and_the_fonts(self):
         entries = described()
@@ -142,6 +156,12 @@ class MinigameDescriptionsTest(unittest.TestCase):
         for skin in skins:
             for gender in ("male", "female"):
                 self.assertIn("BANDAID_KNEE_%s_%s" % (skin, gender), BY_ID)
+
+    def test_a_child_patients_knee_is_drawn_as_a_childs_and_a_grown_ups_as_a_grown_ups(self):
+        # The game takes the knee of the patient's skin colour and gender.
+        for look, (gender, skin, _, youngest, oldest) in ward_looks().items():
+            self.assertEqual(youngest < 18, oldest < 18, look + ": a child at one end of its ages, not the other")
+            self.assertEqual((skin, gender) in make_minigames.bandaid.CHILD_KNEES, oldest < 18, look)
 
     def test_the_chain_grid_fits_on_the_knee(self):
         # The game lays five columns and six rows of cells (a piece less two pixels) from (51, 20).
@@ -292,6 +312,31 @@ class YogaPicturesTest(unittest.TestCase):
                      "YOGA_TUTORIAL"):
             self.assertIn(name, BY_ID)
 
+    def test_a_childs_figure_comes_in_the_grown_ups_pictures_and_masks(self):
+        # The game swaps the pictures and masks in place: the same sizes and frames, and the
+        # child's shapes inside the grown-up's boxes (the head's neck aside, which runs on under
+        # the body's collar).
+        import yoga_art
+        entries = described()
+        for i in range(1, 6):
+            limb, child = BY_ID["YOGA_APPENDIX%d" % i], BY_ID["YOGA_APPENDIX%d_CHILD" % i]
+            self.assertEqual((child.width, child.height, child.frames), (limb.width, limb.height, limb.frames))
+            mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_CHILD_MASK" % i)]
+            self.assertEqual(mask.tag, "Mask")
+            self.assertEqual(int(mask.get("framecount")), limb.frames)
+            x, y, w, h = yoga_art.LIMB_BOXES[i - 1]
+            builds = yoga_art.child_limb_builds(i - 1)
+            if i == 1:
+                # the head and its hair whole; the neck's foot goes under the collar
+                builds = [b for f in range(limb.frames) for b, _ in yoga_art.child_limb_shapes(0, f)[1:]]
+            x0, y0, x1, y1 = yoga_art._extents(builds, 3)
+            self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h, (i, (x0, y0, x1, y1)))
+        body, child = BY_ID["YOGA_BODY"], BY_ID["YOGA_BODY_CHILD"]
+        self.assertEqual((child.width, child.height), (body.width, body.height))
+        x, y, w, h = yoga_art.BODY_BOX
+        x0, y0, x1, y1 = yoga_art._extents([yoga_art._child_torso], 3)
+        self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h)
+
     def test_the_layout_places_each_cut_picture_at_its_box(self):
         import re
         import yoga_art
@@ -354,6 +399,16 @@ class RemovalMazeTest(unittest.TestCase):
             self.assertIn(described()[(make_minigames.SECTION, mask_id)].get("alphamask"), file)
         with open(os.path.join(DATA, "script", "minigames", "removal_mazes.lua"), encoding="utf-8") as script:
             self.assertEqual(script.read(), self.r.script_text())
+
+    def test_the_end_screen_centred_on_the_picture_stands_in_the_windows_middle(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "removal.lua"), encoding="utf-8") as script:
+            found = re.search(r"local MAZE_X, MAZE_Y = (\d+), (\d+)", script.read())
+        self.assertIsNotNone(found)
+        self.assertEqual(int(found.group(1)) + self.r.PICTURE_SIZE[0] / 2.0, 1024 / 2.0)
+        # The maze itself starts right of the patient card (64 + 220).
+        self.assertGreater(int(found.group(1)) + self.r.PICTURE_MARGIN, 64 + 220)
+        self.assertEqual(BY_ID["REMOVAL_MAZE1"].width, self.r.PICTURE_SIZE[0])
 
     def test_the_band_limits_of_the_game_part_the_bands_of_the_masks(self):
         limits = self.r.COLOR_VALUES
@@ -507,6 +562,76 @@ class SoreSpotPicturesTest(unittest.TestCase):
             header = f.read()
         for name, value in zip(("LEFT", "TOP", "WIDTH", "HEIGHT"), self.art.GLASS):
             self.assertIn("GLASS_%s = %d.0f" % (name, value), header)
+
+    def test_a_child_patient_gets_a_childs_body(self):
+        # The game's choice (the first that holds): dark skin, a woman, 18 or older, else the boy.
+        def body(gender, skin, age):
+            if skin == "dark":
+                return "DARK"
+            if gender == "female":
+                return "LADY"
+            return "MALE" if age >= 18 else "BOY"
+        looks = ward_looks()
+        self.assertEqual(set(looks), {"MAN", "WOMAN", "BOY", "GIRL", "GRANDPA", "GRANDMA"})
+        for look, (gender, skin, _, youngest, oldest) in looks.items():
+            for age in (youngest, oldest):
+                chosen = body(gender, skin, age)
+                self.assertEqual(self.art.LOOKS[chosen][0], age < 18, "%s at %d gets %s" % (look, age, chosen))
+
+
+class HelpPageTest(unittest.TestCase):
+    def test_the_help_pages_ok_button_lies_on_the_page(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "minigame.lua"), encoding="utf-8") as f:
+            script = f.read()
+        page = re.search(r'sprite\("tutorial_bg", nil, (\d+), (\d+)', script)
+        ok = re.search(r'name = "tutorial_ok", image = "MINIGAME_BUTTON:" \.\. SECTION, x = (\d+), y = (\d+)', script)
+        self.assertIsNotNone(page)
+        self.assertIsNotNone(ok)
+        left, top = int(page.group(1)), int(page.group(2))
+        width, height = make_minigames.TUTORIAL_SIZE
+        x, y = int(ok.group(1)), int(ok.group(2))
+        button_w, button_h = make_minigames.SMALL_BUTTON
+        # Inside the page's frame (3 pixels) with a margin, its words above it.
+        self.assertGreaterEqual(x, left + 12)
+        self.assertLessEqual(x + button_w, left + width - 12)
+        self.assertGreaterEqual(y, top + 360)
+        self.assertLessEqual(y + button_h, top + height - 12)
+        # Centred under the words.
+        self.assertAlmostEqual(x + button_w / 2.0, left + width / 2.0, delta=2)
+
+
+class BloodPressureLayoutTest(unittest.TestCase):
+    def test_the_hose_joins_the_cuffs_tube_to_the_pumps_stub(self):
+        import re
+        art = make_minigames.bloodpressure
+        with open(os.path.join(DATA, "script", "minigames", "bloodpressure.lua"), encoding="utf-8") as f:
+            script = f.read()
+
+        def placed(name):
+            found = re.search(r'"%s", "BLOODPRESSURE_%s", (\w+), (\w+)' % (name, name), script)
+            self.assertIsNotNone(found, name)
+            return found.group(1), found.group(2)
+        self.assertEqual(placed("ARMBAND"), ("CUFF_X", "CUFF_Y"))
+        self.assertEqual(placed("HOSE"), ("HOSE_X", "HOSE_Y"))
+        self.assertIn('name = "PUMP", image = "BLOODPRESSURE_PUMP:" .. SECTION, x = PUMP_X, y = PUMP_Y', script)
+        cuff = tuple(int(v) for v in re.search(r"local CUFF_X, CUFF_Y = (\d+), (\d+)", script).groups())
+        hose_expr = re.search(r"local HOSE_X, HOSE_Y = CUFF_X \+ (\d+) - (\d+), CUFF_Y \+ (\d+) - (\d+)",
+                              script)
+        pump_expr = re.search(r"local PUMP_X, PUMP_Y = HOSE_X \+ (\d+) - (\d+), HOSE_Y \+ (\d+)", script)
+        self.assertIsNotNone(hose_expr)
+        self.assertIsNotNone(pump_expr)
+        tube_out = (int(hose_expr.group(1)), int(hose_expr.group(3)))
+        hose = (cuff[0] + tube_out[0] - int(hose_expr.group(2)), cuff[1] + tube_out[1] - int(hose_expr.group(4)))
+        pump = (hose[0] + int(pump_expr.group(1)) - int(pump_expr.group(2)), hose[1] + int(pump_expr.group(3)))
+        # The cuff lets its tube out at its top right corner; the hose starts there.
+        self.assertEqual(tube_out, (art.CUFF_SIZE[0] - 2, 6))
+        self.assertEqual((hose[0] + art.HOSE_START[0], hose[1] + art.HOSE_START[1]),
+                         (cuff[0] + tube_out[0], cuff[1] + tube_out[1]))
+        # It ends in the top of the pump's stub: the middle of the pump, its stub's first pixels.
+        end = (hose[0] + art.HOSE_END[0], hose[1] + art.HOSE_END[1])
+        self.assertAlmostEqual(end[0], pump[0] + art.PUMP_SIZE[0] / 2.0, delta=1)
+        self.assertTrue(pump[1] <= end[1] <= pump[1] + 10, (end, pump))
 
 
 if __name__ == "__main__":

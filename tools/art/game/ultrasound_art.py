@@ -34,11 +34,14 @@ BEAT_AT = (484, 36)
 READOUT_AT = (484, 146)
 READOUT_SIZE = (140, 84)
 LAMP_AT = (534, 454)
+# The probe's middle (x): it hangs in its holder left of the lamp, below the readouts.
+PROBE_X = 510
 # The window's ring (radius) and the arrow's reach from the window's middle.
 RING_RADIUS = 64
 
 CASING = rgb("#dfe7ec")
 CASING_TRIM = rgb("#4fb7a8")
+PROBE_GREY = rgb("#8e9bb0")
 SCREEN_BLACK = rgb("#0c1116")
 ECHO = rgb("#e9dcc0")  # the sonogram's warm grey
 GLOW_GREEN = rgb("#7cf0b0")
@@ -144,29 +147,30 @@ def monitor(ctx, width, height, frame):
     ctx.arc(324, sy + SCREEN_SIZE[1] + 46, 6, 0, 2 * math.pi)
     ctx.set_source_rgba(1, 1, 1, 0.5)
     ctx.fill()
-    # the probe in its holder, its cable looping down to the lamp
+    # the probe in its holder, its cable looping down past the lamp. It hangs low, left of the
+    # lamp: the resident's balloons open over the casing's upper right, and a pale probe standing
+    # up under one read as the balloon's tail.
     ctx.save()
     ctx.set_source_rgb(*darker(CASING, 0.55))
     ctx.set_line_width(6)
     ctx.new_path()
-    ctx.move_to(554, 388)
-    ctx.curve_to(560, 430, 610, 420, 606, 380)
-    ctx.curve_to(602, 340, 520, 330, 506, 410)
+    ctx.move_to(PROBE_X, 392)
+    ctx.curve_to(PROBE_X + 4, 440, PROBE_X + 60, 436, PROBE_X + 64, 404)
+    ctx.curve_to(PROBE_X + 68, 372, PROBE_X + 96, 372, PROBE_X + 104, 392)
     ctx.stroke()
     ctx.restore()
     ctx.new_path()
-    rounded_rect(ctx, 514, 300, 80, 34, 10)
-    _outlined(ctx, darker(CASING, 0.2), 2.5)
-    ctx.new_path()
-    ctx.move_to(538, 270)
-    ctx.curve_to(538, 340, 546, 380, 554, 388)
-    ctx.curve_to(562, 380, 570, 340, 570, 270)
-    ctx.curve_to(570, 256, 538, 256, 538, 270)
+    ctx.move_to(PROBE_X - 12, 308)
+    ctx.curve_to(PROBE_X - 12, 350, PROBE_X - 6, 380, PROBE_X, 394)
+    ctx.curve_to(PROBE_X + 6, 380, PROBE_X + 12, 350, PROBE_X + 12, 308)
     ctx.close_path()
-    _outlined(ctx, UI["paper"], 2.5)
+    _outlined(ctx, PROBE_GREY, 2.5)
     ctx.new_path()
-    rounded_rect(ctx, 534, 252, 40, 16, 6)
+    rounded_rect(ctx, PROBE_X - 16, 296, 32, 16, 6)
     _outlined(ctx, CASING_TRIM, 2.5)
+    ctx.new_path()
+    rounded_rect(ctx, PROBE_X - 28, 326, 56, 26, 8)
+    _outlined(ctx, darker(CASING, 0.2), 2.5)
     # the lamp's socket
     lx, ly = LAMP_AT
     ctx.new_path()

@@ -237,6 +237,170 @@ def _draw_body(ctx):
 body = _cut(BODY_BOX, lambda ctx, frame: _draw_body(ctx))
 
 
+# ---- the child's figure ----
+# A patient younger than 18 does the pose as a child: the same limbs in the same positions, each
+# drawn in the grown-up's picture (its box), so the game only swaps the pictures ("_CHILD") and
+# their masks. The child keeps the hips and the legs' reach, so that it stands on the mat, and has
+# a shorter trunk, a larger head, shorter arms, a T-shirt and shorts.
+CHILD_NECK = (CENTRE_X, 125)
+CHILD_HEAD_RADIUS = 34
+CHILD_HEAD_REACH = 40
+CHILD_SHOULDERS = ((108, 158), (172, 158))
+CHILD_ARM_LENGTH = 56
+SHIRT = rgb("#f7b23b")
+SHORTS = rgb("#4f86c8")
+CHILD_HAIR = style.PALETTE["hair_brown"]
+
+
+def _child_head_centre(tilt):
+    return (CHILD_NECK[0] + math.sin(tilt) * CHILD_HEAD_REACH, CHILD_NECK[1] - math.cos(tilt) * CHILD_HEAD_REACH)
+
+
+def child_limb_shapes(limb, frame):
+    """The child's limb in one position, as limb_shapes gives the grown-up's."""
+    if limb == 0:
+        tilt = HEAD_TILTS[frame]
+        centre = _child_head_centre(tilt)
+        neck = (CHILD_NECK[0] + math.sin(tilt) * 16, CHILD_NECK[1] - math.cos(tilt) * 16)
+        return [
+            (lambda c: capsule(c, CHILD_NECK, neck, 9, 9), SKIN),
+            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], CHILD_HEAD_RADIUS, 0, 2 * math.pi)), SKIN),
+            (lambda c: _child_hair(c, centre, tilt), CHILD_HAIR),
+        ]
+    if limb in (1, 2):
+        side = -1 if limb == 1 else 1
+        shoulder = CHILD_SHOULDERS[limb - 1]
+        angle = ARM_ANGLES[frame]
+        sleeve = _out(shoulder, side, angle, CHILD_ARM_LENGTH * 0.3)
+        hand = _out(shoulder, side, angle, CHILD_ARM_LENGTH)
+        return [
+            (lambda c: capsule(c, shoulder, hand, 11, 9), SKIN),
+            (lambda c: capsule(c, shoulder, sleeve, 12, 12), SHIRT),
+            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 10, 0, 2 * math.pi)), SKIN),
+        ]
+    side = -1 if limb == 3 else 1
+    hip = HIPS[limb - 3]
+    angle = LEG_ANGLES[frame]
+    hem = _out(hip, side, angle, LEG_LENGTH * 0.32)
+    ankle = _out(hip, side, angle, LEG_LENGTH)
+    toe = (ankle[0] + side * 14, ankle[1] + 4)
+    return [
+        (lambda c: capsule(c, hip, ankle, 12, 10), SKIN),
+        (lambda c: capsule(c, hip, hem, 17, 16), SHORTS),
+        (lambda c: capsule(c, ankle, toe, 9, 8), SKIN),
+    ]
+
+
+def _child_hair(ctx, centre, tilt):
+    """Short hair over the top of the head with a tuft standing up, turned with it."""
+    r = CHILD_HEAD_RADIUS
+    ctx.save()
+    ctx.translate(*centre)
+    ctx.rotate(tilt)
+    ctx.new_sub_path()
+    ctx.arc(0, 0, r + 1, math.pi * 1.02, math.pi * 1.98)
+    ctx.curve_to(r * 0.6, -r * 0.35, r * 0.1, -r * 0.6, -r * 0.2, -r * 0.4)
+    ctx.curve_to(-r * 0.5, -r * 0.3, -r * 0.8, -r * 0.2, -r * 1.0, -r * 0.05)
+    ctx.close_path()
+    ctx.new_sub_path()
+    ctx.move_to(-4, -r + 2)
+    ctx.curve_to(-2, -r - 12, 8, -r - 14, 12, -r - 8)
+    ctx.curve_to(6, -r - 6, 4, -r, 4, -r + 2)
+    ctx.close_path()
+    ctx.restore()
+
+
+def _child_face(ctx, limb, frame):
+    """Round open eyes and a wide smile: the child enjoys the pose."""
+    if limb != 0:
+        return
+    tilt = HEAD_TILTS[frame]
+    centre = _child_head_centre(tilt)
+    ctx.save()
+    ctx.translate(*centre)
+    ctx.rotate(tilt)
+    for x in (-12, 12):
+        ctx.new_path()
+        ellipse(ctx, x, 4, 4, 5)
+        ctx.set_source_rgb(*OUTLINE)
+        ctx.fill()
+        ctx.new_path()
+        ellipse(ctx, x - 1.2, 2.4, 1.4, 1.4)
+        ctx.set_source_rgb(1, 1, 1)
+        ctx.fill()
+    ctx.set_source_rgb(*OUTLINE)
+    ctx.set_line_width(2.2)
+    ctx.set_line_cap(1)
+    ctx.new_path()
+    ctx.arc(0, 12, 9, 0.35, math.pi - 0.35)
+    ctx.stroke()
+    ctx.new_path()
+    for x in (-21, 21):
+        ellipse(ctx, x, 15, 6, 4)
+    ctx.set_source_rgba(1, 0.45, 0.45, 0.4)
+    ctx.fill()
+    ctx.restore()
+
+
+def _child_torso(ctx):
+    """The T-shirt from the shoulders to the hips."""
+    ctx.new_sub_path()
+    ctx.move_to(106, 152)
+    ctx.curve_to(124, 144, 156, 144, 174, 152)
+    ctx.curve_to(172, 190, 168, 226, 172, 262)
+    ctx.curve_to(150, 267, 130, 267, 108, 262)
+    ctx.curve_to(112, 226, 108, 190, 106, 152)
+    ctx.close_path()
+
+
+def _draw_child_body(ctx):
+    # the neck under the collar, which the head's own neck meets
+    _outlined(ctx, lambda c: capsule(c, (CENTRE_X, 122), (CENTRE_X, 152), 9, 9), SKIN, 3.0)
+    _outlined(ctx, _child_torso, SHIRT, 3.0)
+    # a star on the shirt
+    points = []
+    for i in range(10):
+        radius = 12 if i % 2 == 0 else 5
+        angle = -math.pi / 2 + i * math.pi / 5
+        points.append((CENTRE_X + radius * math.cos(angle), 200 + radius * math.sin(angle)))
+    ctx.new_path()
+    style.polygon(ctx, points)
+    ctx.set_source_rgba(1, 1, 1, 0.8)
+    ctx.fill()
+
+
+def _draw_child_limb(ctx, index, frame):
+    for build, colour in child_limb_shapes(index, frame):
+        _outlined(ctx, build, colour, 3.0)
+    _child_face(ctx, index, frame)
+
+
+def _draw_child_mask(ctx, index, frame):
+    ctx.set_source_rgba(0, 0, 0, 1)
+    ctx.paint()
+    ctx.set_source_rgba(1, 1, 1, 1)
+    for build, _ in child_limb_shapes(index, frame):
+        ctx.new_path()
+        build(ctx)
+        ctx.fill()
+
+
+def child_limb(index):
+    """The child's limb index in each of its positions, in the grown-up limb's picture."""
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_child_limb(ctx, index, frame))
+
+
+def child_limb_mask(index):
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_child_mask(ctx, index, frame))
+
+
+child_body = _cut(BODY_BOX, lambda ctx, frame: _draw_child_body(ctx))
+
+
+def child_limb_builds(index):
+    return [build for frame in range(FRAMES[index]) for build, _ in child_limb_shapes(index, frame)]
+
+
 def _draw_mask(ctx, index, frame):
     ctx.set_source_rgba(0, 0, 0, 1)
     ctx.paint()

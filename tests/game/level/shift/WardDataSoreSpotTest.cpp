@@ -8,6 +8,7 @@
 #include "engine/render/masks/Mask.h"
 
 #include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +189,40 @@ TEST_F(WardDataSoreSpotTest, TheFirstPlayIsPlayedFromTheLogLinesAlone)
     EXPECT_TRUE(profile->getMgTutStat().count("SORESPOT") > 0);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// Every look the ward's patients wear (script/ward/patients.lua), at its youngest and its oldest:
+// one younger than 18 is shown with a child's body, any older one with a grown-up's. The two
+// children's pictures are the ones tools/art/game/sorespot_art.py draws as children.
+TEST_F(WardDataSoreSpotTest, EveryPatientLookYoungerThan18IsShownWithAChildsBody)
+{
+    const std::set<int> childBodies = {SoreSpot::BODY_BOY, SoreSpot::BODY_DARK};
+    const Tovan2::LuaVar names =
+        run("local names = {} for name in pairs(ward.looks) do names[#names + 1] = name end "
+            "table.sort(names) return names");
+    ASSERT_GE(names.length(), 6) << takeLog();
+    int children = 0;
+    for (int i = 1; i <= names.length(); ++i)
+    {
+        const std::string look = names.getAt(i).toString();
+        const Tovan2::LuaVar person = run("return ward.looks." + look);
+        CharacterProfile profile;
+        profile.gender = Tovan2::LuaVar(person["gender"]).toString();
+        profile.skinColor = Tovan2::LuaVar(person["skinColor"]).toString();
+        profile.hairColor = Tovan2::LuaVar(person["hairColor"]).toString();
+        for (const char* end : {"minAge", "maxAge"})
+        {
+            profile.age = Tovan2::LuaVar(person[end]).toInt();
+            ASSERT_GT(profile.age, 0) << look << " " << end;
+            const bool child = profile.age < 18;
+            children += child ? 1 : 0;
+            EXPECT_EQ(childBodies.count(SoreSpot::bodyFor(profile)) == 1, child)
+                << look << " at " << profile.age << " is shown as "
+                << SoreSpot::bodyImage(SoreSpot::bodyFor(profile));
+        }
+    }
+    // The boys and the girls, at both ends of their ages.
+    EXPECT_EQ(children, 4);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/game/minigames/MiniGameTest.h"
 
 #include "engine/core/containers/Random.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/world/objects/Object.h"
@@ -84,6 +85,10 @@ protected:
                 end
                 table.insert(d.components, { class = 'Button', name = 'READY', x = 400, y = 300,
                                              image = 'READYBUTTON', section = 'minigames' })
+                if fields.body then
+                    table.insert(d.components, { class = 'Sprite', name = 'BODY', x = 200, y = 100,
+                                                 image = fields.body, section = 'minigames' })
+                end
                 for i = #d.components, 1, -1 do
                     if d.components[i].name == leave then table.remove(d.components, i) end
                 end
@@ -109,6 +114,9 @@ protected:
     }
 
     void reseed(uint64_t seed) { context->random = std::make_shared<Tovan2::Random>(seed); }
+
+    // The age of the next opened game's patient; none (no profile) when negative.
+    int patientAge = -1;
     void seenTutorial() { profile->getMgTutStat().insert("YOGA"); }
 
     Yoga* makeYoga(const std::string& fields, int level, const std::string& leave = "",
@@ -139,6 +147,13 @@ protected:
         WorkStation* at = stationWithPatient();
         if (!at || !patient)
             return nullptr;
+        // The profile the patient gets when it is first asked for.
+        if (patientAge >= 0)
+        {
+            Tovan2::LuaVar& table = patient->getLuaTable();
+            table["profileNames"] = run("return { 'Mia' }");
+            table["age"] = patientAge;
+        }
         Yoga* game = makeYoga(fields, level, "", frames);
         if (!game)
             return nullptr;
@@ -223,6 +238,51 @@ TEST_F(YogaTest, TheClassReachesTheBaseAndFindsItsFigure)
         EXPECT_FALSE(game->getLimb(i)->isInside(limbPoint((i + 1) % 5).x, limbPoint(0).y)) << i;
     }
     EXPECT_NE(game->getReady(), nullptr);
+}
+
+// A patient younger than 18 does the pose as a child: the limbs and the body show the child's
+// pictures, the limbs with the child's masks; anyone older, and a patient without a profile, the
+// grown-up's.
+TEST_F(YogaTest, AChildPatientDoesThePoseWithTheChildsFigure)
+{
+    seenTutorial();
+    addImage("minigames", "TORSO", 40, 80, 1);
+    addImage("minigames", "YOGA_BODY_CHILD", 40, 80, 1);
+    for (int i = 0; i < Yoga::LIMBS; ++i)
+    {
+        const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_CHILD";
+        addImage("minigames", name, 100, 100, 4);
+        // The child's limbs are short: their band of the picture ends 40 pixels down.
+        addMask("minigames", name + "_MASK", 100, 100,
+                [i](int x, int y) { return x >= 20 * i && x < 20 * i + 20 && y < 40; });
+    }
+    const struct
+    {
+        int age;
+        bool child;
+    } cases[] = {{5, true}, {17, true}, {18, false}, {40, false}, {-1, false}};
+    for (const auto& c : cases)
+    {
+        patientAge = c.age;
+        Yoga* game = openYoga("body = 'TORSO'", 0);
+        ASSERT_NE(game, nullptr);
+        ASSERT_FALSE(game->isBroken());
+        for (int i = 0; i < Yoga::LIMBS; ++i)
+        {
+            const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_CHILD";
+            Object* limb = game->getLimb(i);
+            EXPECT_EQ(limb->getImage() == Tovan2::findImageByName(name, "minigames"), c.child)
+                << "age " << c.age << " limb " << i;
+            // The hit test follows the picture shown: half way down the band only the grown-up's
+            // limb is there.
+            EXPECT_EQ(limb->isInside(limbPoint(i).x, limbPoint(i).y), !c.child)
+                << "age " << c.age << " limb " << i;
+        }
+        auto* body = dynamic_cast<Tovan2::Sprite*>(game->findChild("BODY", true));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getImage() == Tovan2::findImageByName("YOGA_BODY_CHILD", "minigames"), c.child)
+            << "age " << c.age;
+    }
 }
 
 TEST_F(YogaTest, ThePoseStartsFromTheGuideWithLevelPlusOneLimbsMoved)
