@@ -213,6 +213,30 @@ BENCHMARK(BM_StyledLabelLongLayout)
     ->Arg(64 << 10)
     ->Unit(benchmark::kMillisecond);
 
+// Escaped brackets ("\[") against plain letters in the same words, 64 KiB of text on a word-wrapped
+// styled label: the scan reads each character once either way, so the escaped text is to cost
+// about what the plain one does, within twice its time (argument 0 plain, 1 escaped).
+void BM_StyledLabelEscapedBrackets(benchmark::State& state)
+{
+    Scene scene;
+    const bool escaped = state.range(0) != 0;
+    const size_t characters = 64 << 10;
+    std::string texts[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        texts[k] = k ? "b " : "a ";
+        while (texts[k].size() + 9 <= characters)
+            texts[k] += escaped ? "a\\[b\\[c] " : "abbbbbbb ";
+    }
+    const UTF8String utf8[2] = {texts[0], texts[1]};
+    SmartPtr<LabelStyle> label(new LabelStyle(scene.font, 0, 0, 600, 0, 1));
+    int k = 0;
+    for (auto _ : state)
+        label->setText(utf8[k++ & 1]);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(characters));
+}
+BENCHMARK(BM_StyledLabelEscapedBrackets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_StyledTextLayoutAndDraw(benchmark::State& state)
 {
     Scene scene;

@@ -300,6 +300,9 @@ void PlayerManager::loadPlayerList()
         removeStaleTemporaryFiles(savedSubfolder(m_playersFolder));
     PropertyStore store(file);
     store.setMode(getFileMode());
+    // A list of a million profiles would cost hundreds of megabytes to read whole, for a thousand
+    // kept: the rest is left unread.
+    store.limitChildren({"Players", "Vector"}, size_t(MAX_SAVED_PLAYERS));
     if (!loadSavedFileOrKeepAside(store))
         return;
     if (PropertyNodePtr players = store.getNode("players"))
@@ -312,7 +315,7 @@ void PlayerManager::loadPlayerList()
         PropertyValuePtr version = players->getValue("version");
         const std::string found = version ? version->getText() : std::string();
         if (found == m_version)
-            readPlayers(*players, file);
+            readPlayers(*players, file, store.getChildrenLeftUnread());
         else
             keepSavedFileAside(file, getFileMode(), versionMismatch(found, m_version));
     }
@@ -324,7 +327,7 @@ void PlayerManager::loadPlayerList()
         loadPlayerFile();
 }
 
-void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file)
+void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file, size_t leftUnread)
 {
     const PropertyVectorPtr names = players.getVector("playernames");
     if (!names)
@@ -336,9 +339,10 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     }
     const ROVodiru<PropertyPtr>& elements = names->getElements();
     const int32_t count = std::min(elements.size(), MAX_SAVED_PLAYERS);
-    if (elements.size() > MAX_SAVED_PLAYERS)
-        logSavedFileOverLimit(file, "profiles", size_t(elements.size()), MAX_SAVED_PLAYERS);
-    int32_t skipped = elements.size() - count;
+    const size_t found = size_t(elements.size()) + leftUnread;
+    if (found > size_t(MAX_SAVED_PLAYERS))
+        logSavedFileOverLimit(file, "profiles", found, MAX_SAVED_PLAYERS, leftUnread);
+    int32_t skipped = int32_t(std::min<size_t>(found - size_t(count), size_t(INT32_MAX)));
     int32_t damaged = 0;
     // As addPlayer: every profile has a name, and no two share one.
     std::unordered_set<std::string> taken;

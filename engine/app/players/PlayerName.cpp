@@ -57,6 +57,13 @@ template <size_t N> bool isIn(uint32_t c, const Range (&ranges)[N])
     return inRanges(c, ranges, N);
 }
 
+// What shows as a gap between two words: the blanks above, and the controls that move the pen (tab,
+// line ends, next line).
+bool looksLikeASpace(uint32_t c)
+{
+    return isIn(c, BLANK_CHARACTERS) || (c >= 0x09 && c <= 0x0D) || c == 0x85;
+}
+
 uint32_t decode(const unsigned char* p, size_t length)
 {
     if (length == 1)
@@ -84,14 +91,17 @@ std::string cleanPlayerName(const std::string& typed)
         }
         const uint32_t c = decode(p, length);
         p += length;
-        if (!isIn(c, FORMAT_CHARACTERS) && !isIn(c, INVISIBLE_MARKS) && !isIn(c, CONTROL_CHARACTERS))
+        // "An na" with a no-break space and with a space look the same: both are the one name.
+        if (looksLikeASpace(c))
+            kept.push_back(' ');
+        else if (!isIn(c, FORMAT_CHARACTERS) && !isIn(c, INVISIBLE_MARKS) && !isIn(c, CONTROL_CHARACTERS))
             kept.push_back(c);
     }
     size_t first = 0;
     size_t last = kept.size();
-    while (first < last && isIn(kept[first], BLANK_CHARACTERS))
+    while (first < last && kept[first] == ' ')
         ++first;
-    while (last > first && isIn(kept[last - 1], BLANK_CHARACTERS))
+    while (last > first && kept[last - 1] == ' ')
         --last;
     std::string name;
     for (size_t i = first; i < last; ++i)

@@ -119,10 +119,13 @@ std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractPr
     return factory ? factory->createObject(node) : nullptr;
 }
 
-void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit)
+void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit,
+                           size_t unread)
 {
-    logPrintf("Error: the saved file '%s' holds %zu %s, more than the %d it may; the rest are left out.\n",
-              file.c_str(), count, what, static_cast<int>(limit));
+    const std::string unreadPart =
+        unread > 0 ? " (" + std::to_string(unread) + " of them unread)" : std::string();
+    logPrintf("Error: the saved file '%s' holds %zu %s, more than the %d it may; the rest are left out%s.\n",
+              file.c_str(), count, what, static_cast<int>(limit), unreadPart.c_str());
 }
 
 } // namespace Tovan2

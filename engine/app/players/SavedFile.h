@@ -53,7 +53,9 @@ std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractPr
                                                 const ClassAllowList& allowed, const std::string& file,
                                                 bool log = true);
 
-// Logs that the file holds more entries of a kind than it may: count found, limit kept.
-void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit);
+// Logs that the file holds more entries of a kind than it may: count found, limit kept, and how many
+// of the rest were not even read.
+void logSavedFileOverLimit(const std::string& file, const char* what, size_t count, int32_t limit,
+                           size_t unread = 0);
 
 } // namespace Tovan2

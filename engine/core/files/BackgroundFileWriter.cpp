@@ -43,11 +43,12 @@ void BackgroundFileWriter::write(const std::string& path, std::string bytes)
                 logPrintf("No thread for saving in the background; '%s' is saved at once.\n", path.c_str());
                 std::pair<std::string, std::string> file = std::move(m_pending.back());
                 m_pending.pop_back();
-                if (writeFileAtomic(file.first, file.second.data(), file.second.size()))
+                AtomicWriteFailure failure;
+                if (writeFileAtomic(file.first, file.second.data(), file.second.size(), failure))
                     ++m_written;
                 else
                 {
-                    logPrintf("The file '%s' couldn't be saved.\n", file.first.c_str());
+                    logSaveFailure(file.first, failure);
                     ++m_failed;
                 }
                 return;
@@ -88,9 +89,10 @@ void BackgroundFileWriter::run()
         m_pending.erase(m_pending.begin());
         m_writing = true;
         lock.unlock();
-        const bool written = writeFileAtomic(file.first, file.second.data(), file.second.size());
+        AtomicWriteFailure failure;
+        const bool written = writeFileAtomic(file.first, file.second.data(), file.second.size(), failure);
         if (!written)
-            logPrintf("The file '%s' couldn't be saved.\n", file.first.c_str());
+            logSaveFailure(file.first, failure);
         lock.lock();
         m_writing = false;
         ++(written ? m_written : m_failed);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -318,16 +319,33 @@ std::FILE* openFileForReading(const std::string& path, ReadOpenFailure& failure)
 
 bool writeFileAtomic(const std::string& path, const void* data, size_t size)
 {
+    AtomicWriteFailure ignored;
+    return writeFileAtomic(path, data, size, ignored);
+}
+
+bool writeFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteFailure& failure)
+{
+    failure = AtomicWriteFailure();
     if (path.empty() || (!data && size > 0))
+    {
+        failure = {"starting", EINVAL};
         return false;
+    }
     static std::atomic<unsigned> s_counter{0};
     const std::string target = toSystemPath(path);
     const size_t slash = target.rfind('/');
     const std::string folderPart = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string namePart = slash == std::string::npos ? target : target.substr(slash + 1);
 
-    if (failAt(detail::AtomicWriteStep::Create))
+    // A failure made by the test hook stands for an input/output error.
+    const auto injected = [&](const char* step)
+    {
+        failure = {step, EIO};
         return false;
+    };
+    constexpr const char* CREATING = "creating a temporary file beside it";
+    if (failAt(detail::AtomicWriteStep::Create))
+        return injected(CREATING);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
@@ -335,13 +353,21 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
         temp = folderPart + temporaryName(namePart, getpid(), s_counter++);
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_PERMISSIONS);
         if (fd < 0 && errno != EEXIST)
+        {
+            failure = {CREATING, errno};
             return false;
+        }
     }
     if (fd < 0)
-        return false;
-
-    auto abandon = [&]()
     {
+        failure = {CREATING, EEXIST};
+        return false;
+    }
+
+    // The error is taken before closing and unlinking, which may set errno themselves.
+    auto abandon = [&](const char* step, int error)
+    {
+        failure = {step, error};
         if (fd >= 0)
             close(fd);
         unlink(temp.c_str());
@@ -353,27 +379,77 @@ bool writeFileAtomic(const std::string& path, const void* data, size_t size)
     if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         fchmod(fd, old.st_mode & FILE_PERMISSIONS);
 
+    constexpr const char* WRITING = "writing it";
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     if (failAt(detail::AtomicWriteStep::Write))
     {
         writeAll(fd, bytes, size / 2);
-        return abandon();
+        return abandon(WRITING, EIO);
     }
     if (!writeAll(fd, bytes, size))
-        return abandon();
-    if (failAt(detail::AtomicWriteStep::Sync) || fsync(fd) != 0)
-        return abandon();
-    bool closeFailed = failAt(detail::AtomicWriteStep::Close);
-    if (close(fd) != 0)
-        closeFailed = true;
+        return abandon(WRITING, errno);
+    constexpr const char* SYNCING = "flushing it to disk";
+    if (failAt(detail::AtomicWriteStep::Sync))
+        return abandon(SYNCING, EIO);
+    if (fsync(fd) != 0)
+        return abandon(SYNCING, errno);
+    int closeError = failAt(detail::AtomicWriteStep::Close) ? EIO : 0;
+    if (close(fd) != 0 && closeError == 0)
+        closeError = errno;
     fd = -1;
-    if (closeFailed)
-        return abandon();
-    if (failAt(detail::AtomicWriteStep::Rename) || rename(temp.c_str(), target.c_str()) != 0)
-        return abandon();
+    if (closeError != 0)
+        return abandon("closing it", closeError);
+    constexpr const char* RENAMING = "putting it in place of the old file";
+    if (failAt(detail::AtomicWriteStep::Rename))
+        return abandon(RENAMING, EIO);
+    if (rename(temp.c_str(), target.c_str()) != 0)
+        return abandon(RENAMING, errno);
     // The rename itself must reach the disk too; the new content is in place either way.
     syncFolderOf(target);
     return true;
+}
+
+std::string describeWriteFailure(const AtomicWriteFailure& failure)
+{
+    // The error's text is the system's; the words in brackets say what a player can do about it.
+    const char* meaning = nullptr;
+    switch (failure.error)
+    {
+    case EFBIG:
+        meaning = "over the file-size limit";
+        break;
+    case ENOSPC:
+        meaning = "the disk is full";
+        break;
+    case EDQUOT:
+        meaning = "the disk quota is used up";
+        break;
+    case EACCES:
+    case EPERM:
+        meaning = "no permission to write there";
+        break;
+    case EROFS:
+        meaning = "the file system is read-only";
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        meaning = "the folder is not there";
+        break;
+    default:
+        break;
+    }
+    std::string text = std::error_code(failure.error, std::generic_category()).message();
+    if (meaning)
+        text += std::string(" (") + meaning + ")";
+    if (failure.step && *failure.step)
+        text += std::string(" while ") + failure.step;
+    return text;
+}
+
+void logSaveFailure(const std::string& path, const AtomicWriteFailure& failure)
+{
+    logPrintf("The file '%s' couldn't be saved: %s. What was saved before is kept.\n", path.c_str(),
+              describeWriteFailure(failure).c_str());
 }
 
 int removeStaleTemporaryFiles(const std::string& folder)

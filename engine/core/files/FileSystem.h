@@ -114,6 +114,21 @@ std::FILE* openFileForReading(const std::string& path, ReadOpenFailure& failure)
 // group or world write.
 bool writeFileAtomic(const std::string& path, const void* data, size_t size);
 
+// Why writeFileAtomic failed: the step, and the system's error number it met there.
+struct AtomicWriteFailure
+{
+    const char* step = "";
+    int error = 0;
+};
+// As above; on failure, failure says why.
+bool writeFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteFailure& failure);
+// The failure for a log line: the system's text for the error, what it most likely means (the
+// file-size limit, a full disk, no permission, ...) and the step, e.g. "File too large (over the
+// file-size limit) while writing it".
+std::string describeWriteFailure(const AtomicWriteFailure& failure);
+// The log line of a save that failed, with its reason; what was saved before is kept.
+void logSaveFailure(const std::string& path, const AtomicWriteFailure& failure);
+
 // Removes the temporary files that writeFileAtomic left in the folder when its process was killed
 // mid-save: regular files named exactly as it names them (".<file>.<pid>-<n>.tmp") whose process
 // is gone, or is this one (a process id reused after a restart). Call it before this process saves

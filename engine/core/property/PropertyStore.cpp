@@ -48,6 +48,8 @@ void PropertyStore::copySettingsFrom(const PropertyStore& other)
     m_typedStyle = other.m_typedStyle;
     m_condenseWhitespace = other.m_condenseWhitespace;
     m_keepComments = other.m_keepComments;
+    m_childLimitPath = other.m_childLimitPath;
+    m_childLimitKeep = other.m_childLimitKeep;
 }
 
 PropertyPtr PropertyStore::clone() const
@@ -172,9 +174,10 @@ bool PropertyStore::save()
     // The files keep the user's own permissions: nobody else is granted access.
     const std::string target = savedFileName();
     const std::string text = savedBytes();
-    if (writeFileAtomic(target, text.data(), text.size()))
+    AtomicWriteFailure failure;
+    if (writeFileAtomic(target, text.data(), text.size(), failure))
         return true;
-    logPrintf("The file '%s' couldn't be saved.\n", target.c_str());
+    logSaveFailure(target, failure);
     return false;
 }
 

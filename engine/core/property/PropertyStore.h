@@ -7,6 +7,8 @@
 #include "engine/core/property/PropertyNode.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -73,6 +75,12 @@ public:
     void setCondenseWhitespace(bool condense) { m_condenseWhitespace = condense; }
     bool isKeepComments() const { return m_keepComments; }
     void setKeepComments(bool keep) { m_keepComments = keep; }
+    // Lists that may hold only so many entries: of each element whose tags below the top element
+    // are the path (such as "Players", "Vector"), loads read only the first keep element children
+    // and leave the rest of it unread, so that an overlong file costs no more than the part kept.
+    void limitChildren(const std::vector<std::string>& path, size_t keep);
+    // The children the last load left unread.
+    size_t getChildrenLeftUnread() const { return m_childrenLeftUnread; }
 
 private:
     void copySettingsFrom(const PropertyStore& other);
@@ -89,6 +97,9 @@ private:
     bool m_typedStyle = true;
     bool m_condenseWhitespace = true;
     bool m_keepComments = false;
+    std::vector<std::string> m_childLimitPath;
+    size_t m_childLimitKeep = 0;
+    size_t m_childrenLeftUnread = 0;
 };
 
 // Whether TinyXML parses the text without error.

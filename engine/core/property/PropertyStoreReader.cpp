@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/property/XmlParsing.h"
+#include "engine/core/property/XmlScan.h"
 
 #include <tinyxml.h>
 
@@ -58,10 +59,21 @@ bool PropertyStore::parseText(const char* data, size_t size)
     return parseInto(data, size, error);
 }
 
+void PropertyStore::limitChildren(const std::vector<std::string>& path, size_t keep)
+{
+    m_childLimitPath = path;
+    m_childLimitKeep = keep;
+}
+
 bool PropertyStore::parseInto(const char* data, size_t size, detail::XmlParseError& error)
 {
     TiXmlDocument document;
-    if (!detail::parseXmlDocument(document, data, size, m_condenseWhitespace, error))
+    detail::XmlChildLimit limit;
+    limit.path = m_childLimitPath;
+    limit.keep = m_childLimitKeep;
+    m_childrenLeftUnread = 0;
+    if (!detail::parseXmlDocument(document, data, size, m_condenseWhitespace, error, limit,
+                                  m_childrenLeftUnread))
         return false;
     return readDocument(document);
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 #include <tinyxml.h>
+#include <utility>
+#include <vector>
 
 namespace Tovan2::detail
 {
@@ -134,6 +136,27 @@ const char* describe(XmlScanResult::Outcome outcome)
     }
 }
 
+// The text without the ranges (in order, apart), in one pass; NUL padding after it as before.
+size_t leaveOut(std::string& text, size_t length, const std::vector<std::pair<size_t, size_t>>& ranges)
+{
+    size_t write = 0;
+    size_t read = 0;
+    const auto keep = [&](size_t end)
+    {
+        std::memmove(&text[write], text.data() + read, end - read);
+        write += end - read;
+    };
+    for (const auto& range : ranges)
+    {
+        keep(range.first);
+        read = range.second;
+    }
+    keep(length);
+    text.resize(write);
+    text.append(8, '\0');
+    return write;
+}
+
 } // namespace
 
 size_t maxXmlNodes(size_t size)
@@ -160,6 +183,15 @@ size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& ut
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
                       XmlParseError& error)
 {
+    size_t childrenLeftOut = 0;
+    return parseXmlDocument(document, data, size, condenseWhitespace, error, XmlChildLimit(),
+                            childrenLeftOut);
+}
+
+bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
+                      XmlParseError& error, const XmlChildLimit& childLimit, size_t& childrenLeftOut)
+{
+    childrenLeftOut = 0;
     error = XmlParseError();
     size = lengthBeforeNul(data, size);
     if (size > MAX_XML_BYTES)
@@ -169,12 +201,13 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
     }
     std::string text;
     bool utf8 = false;
-    const size_t length = prepareXmlText(data, size, text, utf8);
+    size_t length = prepareXmlText(data, size, text, utf8);
 
     XmlScanLimits limits;
     limits.maxDepth = MAX_XML_DEPTH;
     limits.maxAttributes = MAX_XML_ATTRIBUTES;
     limits.maxNodes = maxXmlNodes(length);
+    limits.children = childLimit;
     const XmlScanResult scan = scanXml(text.c_str(), utf8, condenseWhitespace, limits);
     if (scan.outcome != XmlScanResult::Complete && scan.outcome != XmlScanResult::Stopped &&
         scan.outcome != XmlScanResult::Failed)
@@ -182,6 +215,12 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         locate(text, scan.offset, utf8, error);
         error.description = describe(scan.outcome);
         return false;
+    }
+    // Only a text read whole has whole elements in its cut ranges.
+    if (scan.outcome == XmlScanResult::Complete && !scan.leftOut.empty())
+    {
+        length = leaveOut(text, length, scan.leftOut);
+        childrenLeftOut = scan.childrenLeftOut;
     }
 
     const char* end = nullptr;

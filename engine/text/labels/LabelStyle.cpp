@@ -35,11 +35,14 @@ bool isBreakSpace(uint32_t c)
            c == 0x3000;
 }
 
+// The run's characters; a backslash right before a "[" is the bracket's escape and no text.
 UTF8String textOf(const std::vector<uint32_t>& text, size_t start, size_t end)
 {
     UTF8String out;
-    for (size_t i = start; i < end && i < text.size(); ++i)
-        out.appendCodepoint(text[i]);
+    end = std::min(end, text.size());
+    for (size_t i = start; i < end; ++i)
+        if (text[i] != '\\' || i + 1 >= text.size() || text[i + 1] != '[')
+            out.appendCodepoint(text[i]);
     return out;
 }
 
@@ -202,6 +205,13 @@ void LabelStyle::relayout()
 {
     ++m_layoutCount;
     StyleParser parser;
+    // The label's own settings: every text's markup starts from them, and a tag the text leaves
+    // open ends with the text.
+    const std::shared_ptr<Font> ownFont = m_state.font;
+    const int ownWrapStyle = m_state.wrapStyle;
+    const int ownAlignV = m_state.alignV;
+    const int ownAlignH = m_state.alignH;
+    clearMarkupStacks();
     m_state.penX = 0.0f;
     m_state.penY = 0.0f;
     m_state.lineExtent = 0.0f;
@@ -235,9 +245,8 @@ void LabelStyle::relayout()
         }
         else if (c == '[' && m_scanIndex > m_runStart && m_scan[m_scanIndex - 1] == '\\')
         {
-            // The backslash goes; the bracket stays in the run as text.
-            m_scan.erase(m_scan.begin() + long(m_scanIndex - 1));
-            --m_scanIndex;
+            // The bracket stays in the run as text; the run's text leaves its backslash out. The
+            // scan itself never changes, so a text full of escapes costs no more than plain text.
         }
         else if (c == '[')
         {
@@ -254,6 +263,7 @@ void LabelStyle::relayout()
     }
     finishRun();
     newLine();
+    m_scannedLength = m_scan.size();
 
     // The scan is only needed while laying out; a long text would hold four bytes a character.
     m_scan.clear();
@@ -269,6 +279,21 @@ void LabelStyle::relayout()
         setHeight(1.0f);
     if (Sprite::getWidth() == 0.0f)
         setWidth(1.0f);
+
+    m_state.font = ownFont;
+    m_state.wrapStyle = ownWrapStyle;
+    m_state.alignV = ownAlignV;
+    m_state.alignH = ownAlignH;
+    clearMarkupStacks();
+}
+
+void LabelStyle::clearMarkupStacks()
+{
+    m_state.colorStack = ROVodiru<StyleColor>();
+    m_state.fontStack = ROVodiru<std::shared_ptr<Font>>();
+    m_state.wrapStack = ROVodiru<int>();
+    m_state.alignVStack = ROVodiru<int>();
+    m_state.alignHStack = ROVodiru<int>();
 }
 
 void LabelStyle::finishRun()

@@ -7,8 +7,8 @@
 // label that holds them all as its lines, so a long text costs a few small records per word, not
 // a node.
 //
-// Tag stacks, the font, wrap style, alignments and tab stops are not reset between texts: a tag
-// left open stays in force for the next text.
+// Each text's markup starts from the label's own font, wrap style and alignments with empty tag
+// stacks: a tag the text leaves open ends with it. Tab stops stay until a text sets others.
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/geometry/Color.h"
@@ -78,6 +78,10 @@ public:
     // The image sprite number index (no range check).
     Sprite* getImageSprite(int index) const;
     uint32_t getLayoutCount() const { return m_layoutCount; }
+    // The characters the last layout's scan went through: the whole text, escapes included, since
+    // the scan never edits what it reads (removing each escape from it moved the rest of the text
+    // every time).
+    size_t getScannedLength() const { return m_scannedLength; }
 
     // ---- what the markup tags use ----
 
@@ -115,6 +119,7 @@ private:
     };
 
     void finishRun();
+    void clearMarkupStacks();
     // The run's text and, measured in its font, its width.
     void setRunText(OpenRun& run, const UTF8String& text) const;
     // Moves the run right of any image it overlaps (to a new line when wrapping needs one).
@@ -143,6 +148,7 @@ private:
     float m_lastRunHeight = 0.0f;
     float m_lineRight = 0.0f;
     uint32_t m_layoutCount = 0;
+    size_t m_scannedLength = 0;
 };
 
 } // namespace Tovan2

@@ -140,9 +140,14 @@ void FormatFont::apply(int index, const std::string& value, iStyleHost& host)
     // A font that cannot be found leaves the text in the font it had, rather than in none.
     if (std::shared_ptr<Font> font = host.findFont(name, section))
         host.setFont(font);
-    else
-        logPrintf("Style markup: there is no font '%s' in the section '%s'.\n", name.c_str(),
-                  section.c_str());
+    else if (!m_missingLogged)
+    {
+        // A text may repeat the tag thousands of times; its first is enough to find the fault.
+        m_missingLogged = true;
+        logPrintf("Style markup: there is no font '%s' in the section '%s' (later tags of this text that "
+                  "name no font are not logged).\n",
+                  name.c_str(), section.c_str());
+    }
 }
 
 FormatImage::FormatImage()

@@ -43,12 +43,15 @@ public:
 };
 
 // "font" = name, section: the current font is pushed and the named one becomes current; "/font"
-// brings the pushed one back.
+// brings the pushed one back. A font that is not there is logged once per parser, so once per text.
 class FormatFont : public StyleFormat
 {
 public:
     FormatFont();
     void apply(int index, const std::string& value, iStyleHost& host) override;
+
+private:
+    bool m_missingLogged = false;
 };
 
 // "image" = name, section, placement (left, center, right, inline), flow (none, single, multi).

@@ -1,5 +1,6 @@
 #include "engine/app/players/PlayerManager.h"
 
+#include "engine/app/players/PlayerName.h"
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/property/PropertyStore.h"
@@ -7,6 +8,9 @@
 #include "platform/os/FileSizeLimit.h"
 #include "tests/app/players/PlayersTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <lua.hpp>
 #include <map>
 #include <sys/resource.h>
@@ -286,6 +290,39 @@ TEST_F(PlayerManagerTest, ProfilesBeyondTheLimitAreLeftOutAndKeptAside)
     EXPECT_FALSE(fs::exists(listFile() + ".1.bak")) << "what was saved loads whole";
 }
 
+// A list of far more profiles than a player can have is read up to the limit and no further: the
+// first profiles are kept, the count of the rest is logged as left unread, and the file is kept
+// aside whole.
+TEST_F(PlayerManagerTest, AHugeListIsReadOnlyUpToTheLimit)
+{
+    const int32_t count = 100 * MAX_SAVED_PLAYERS;
+    std::string profiles;
+    profiles.reserve(size_t(count) * 26);
+    for (int32_t i = 0; i < count; ++i)
+        profiles += "<Player name=\"p" + std::to_string(i) + "\"/>";
+    const std::string list =
+        R"(<root><Players id="players" version="1.0" currentplayer="p5"><Vector id="playernames">)" +
+        profiles + "</Vector></Players></root>";
+    writeScrambled(listFile(), list);
+
+    testing::internal::CaptureStderr();
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(manager.getPlayers().size(), MAX_SAVED_PLAYERS);
+    EXPECT_EQ(manager.getPlayers()[MAX_SAVED_PLAYERS - 1]->getName().str(),
+              "p" + std::to_string(MAX_SAVED_PLAYERS - 1));
+    EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "p5");
+    const std::string unread = std::to_string(count - MAX_SAVED_PLAYERS);
+    EXPECT_NE(log.find("holds " + std::to_string(count) + " profiles, more than the " +
+                       std::to_string(MAX_SAVED_PLAYERS) + " it may; the rest are left out (" + unread +
+                       " of them unread)"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
+}
+
 TEST_F(PlayerManagerTest, MissingListChangesNothingAndKeepsNothingAside)
 {
     PlayerManager manager("1.0");
@@ -508,6 +545,47 @@ TEST_F(PlayerManagerTest, NamesThatShowNothingOrLookLikeATakenOneAreRefused)
     EXPECT_EQ(names(manager), std::vector<std::string>{"Ann"});
 }
 
+// Names that differ only in what stands between their words look the same in the list: whichever
+// came first, typed or read from an older list, the other is taken.
+TEST_F(PlayerManagerTest, NamesThatDifferOnlyInTheirSpacesAreOneProfile)
+{
+    const char* const spellings[] = {
+        "An na",
+        "An\xC2\xA0na",     // U+00A0
+        "An\xE2\x80\x87na", // U+2007
+        "An\xE2\x80\xAFna", // U+202F
+        "An\xE3\x80\x80na", // U+3000
+        "An\tna",
+        "\xE3\x80\x80"
+        "An\xC2\xA0na ",
+    };
+    for (const char* first : spellings)
+    {
+        SCOPED_TRACE(std::string("listed: ") + first);
+        std::error_code ignored;
+        fs::remove_all(playersFolder(), ignored);
+        fs::create_directories(playersFolder());
+        // As an older list holds it: the name exactly as it was saved.
+        writeScrambled(listFile(),
+                       std::string(R"(<root><Players id="players" version="1.0"><Vector id="playernames">)") +
+                           "<Player name=\"" + first + "\"/></Vector></Players></root>");
+        PlayerManager manager("1.0");
+        manager.loadPlayerList();
+        ASSERT_EQ(manager.getPlayers().size(), 1);
+        for (const char* typed : spellings)
+        {
+            EXPECT_TRUE(manager.hasPlayer(typed)) << "typed: " << typed;
+            EXPECT_TRUE(manager.hasPlayer(cleanPlayerName(typed))) << "typed: " << typed;
+            EXPECT_FALSE(manager.addPlayer(progressPlayer(cleanPlayerName(typed), 2))) << "typed: " << typed;
+        }
+        EXPECT_EQ(manager.getPlayers().size(), 1);
+    }
+    PlayerManager manager("1.0");
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("An na", 1)));
+    EXPECT_FALSE(manager.hasPlayer("Anna")) << "a gap is not nothing";
+    EXPECT_FALSE(manager.hasPlayer("An  na")) << "two spaces are wider than one";
+}
+
 TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
 {
     PlayerManager manager("1.0");
@@ -653,8 +731,11 @@ TEST_F(PlayerManagerTest, SaveBeyondTheFileSizeLimitKeepsThePreviousListAndThePr
     // The limit applies to the whole process: the save runs in a child of its own.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
+    const std::string logFile = playersFolder() + "/../save.log";
     if (child == 0)
     {
+        const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, 2);
         platform::os::keepRunningPastFileSizeLimit();
         const rlimit limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -666,6 +747,11 @@ TEST_F(PlayerManagerTest, SaveBeyondTheFileSizeLimitKeepsThePreviousListAndThePr
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 7) << "the save returned and the program went on";
+    const std::string log = readRaw(logFile);
+    EXPECT_NE(log.find("players.plrs.!' couldn't be saved: " + std::string(std::strerror(EFBIG)) +
+                       " (over the file-size limit)"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(readRaw(listFile()), saved);
     EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"})
         << "no temporary file left";

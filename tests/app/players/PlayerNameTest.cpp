@@ -7,6 +7,28 @@ namespace Tovan2
 namespace
 {
 
+// Whatever shows as a gap between two words is a space in the name, so that names that look alike
+// are one name.
+TEST(PlayerName, SpaceLookAlikesBecomeSpaces)
+{
+    const char* const typed[] = {
+        "An na",
+        "An\xC2\xA0na",     // U+00A0 no-break space
+        "An\xE2\x80\x87na", // U+2007 figure space
+        "An\xE2\x80\xAFna", // U+202F narrow no-break space
+        "An\xE3\x80\x80na", // U+3000 ideographic space
+        "An\xE2\x80\x83na", // U+2003 em space
+        "An\xE1\x9A\x80na", // U+1680 ogham space mark
+        "An\tna",
+        "An\nna",
+        "An\xC2\x85na", // U+0085 next line
+        "\xC2\xA0"
+        "An\xE2\x80\xAFna\t", // and at the ends, trimmed
+    };
+    for (const char* name : typed)
+        EXPECT_EQ(cleanPlayerName(name), "An na") << "typed: " << name;
+}
+
 TEST(PlayerName, CleaningKeepsOnlyWhatShows)
 {
     struct Case
@@ -35,7 +57,7 @@ TEST(PlayerName, CleaningKeepsOnlyWhatShows)
          "Lee",
          "AnnLee"},                                               // soft hyphen
         {"Ann Lee", "Ann Lee"},                                   // a space inside stays
-        {"Ann\xE3\x80\x80Lee", "Ann\xE3\x80\x80Lee"},             // and a wide one
+        {"Ann\xE3\x80\x80Lee", "Ann Lee"},                        // a wide one is a space
         {"\xE6\x9D\x8E\xE5\x9B\x9B", "\xE6\x9D\x8E\xE5\x9B\x9B"}, // Chinese
         {"Ann\xFF\xC3", "Ann"},                                   // bytes that are no UTF-8
         {"Ann\x01\x7F", "Ann"},                                   // controls

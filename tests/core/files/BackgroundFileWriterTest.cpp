@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -104,7 +106,9 @@ TEST_F(BackgroundWriting, AFailedWriteKeepsTheOldFileAndIsLogged)
     testing::internal::CaptureStderr();
     m_writer->write(save, "new");
     m_writer->wait();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "The file '" + save + "' couldn't be saved.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The file '" + save + "' couldn't be saved: " + std::strerror(EIO) +
+                  " while putting it in place of the old file. What was saved before is kept.\n");
     EXPECT_EQ(readBytes(save), "old");
     EXPECT_EQ(m_writer->failedCount(), 1);
 }

@@ -3,10 +3,17 @@
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/property/PropertyStore.h"
+#include "platform/os/FileSizeLimit.h"
 #include "tests/core/files/FilesTestSupport.h"
 #include "tests/core/property/PropertyTestSupport.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Tovan2
 {
@@ -151,6 +158,83 @@ TEST_F(PropertyFileTest, FailedSaveKeepsTheOldFile)
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1)
                 << "no temporary file left";
             std::filesystem::remove(onDisk);
+        }
+    }
+}
+
+// A save that fails says why in the log: the system's words for the error, what they mean and the
+// step; the file saved before stays as it was. Each save runs in a child, where the limit it meets
+// (a file-size limit, a folder it may not write to) holds for that process alone.
+TEST_F(PropertyFileTest, FailedSaveSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        const char* folder;
+        bool oldFile;
+        int error;
+        const char* meaning;
+    };
+    const Case cases[] = {
+        {"over the file-size limit", "limited", true, EFBIG, "file-size limit"},
+        {"in a read-only folder", "locked", true, EACCES, "no permission"},
+        {"in a folder that is not there", "gone", false, ENOENT, "folder is not there"},
+    };
+    const std::string root = std::filesystem::current_path().string();
+    // Reachable by the unprivileged user the read-only case runs as.
+    std::filesystem::permissions(root, std::filesystem::perms(0755));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = root + "/" + c.folder;
+        const std::string path = folder + "/save.xml";
+        std::string before;
+        if (c.oldFile)
+        {
+            std::filesystem::create_directory(folder);
+            PropertyStore first = sampleStore(path);
+            first.setMode(0);
+            ASSERT_TRUE(first.save());
+            before = readFile(path);
+        }
+        if (c.error == EACCES)
+            std::filesystem::permissions(folder, std::filesystem::perms(0555));
+        const std::string logFile = root + "/" + c.folder + ".log";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, 2);
+            if (c.error == EFBIG)
+            {
+                platform::os::keepRunningPastFileSizeLimit();
+                const rlimit limit{1024, 1024};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            // The superuser writes anywhere: the read-only case runs as nobody.
+            if (c.error == EACCES && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            PropertyStore store = sampleStore(path);
+            store.setMode(0);
+            store.getNode("player")->add(new PropertyValue("notes", std::string(8000, 'n')));
+            _exit(store.save() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed and the program went on";
+        const std::string log = readFile(logFile);
+        const std::string reason = std::string("couldn't be saved: ") + std::strerror(c.error);
+        EXPECT_NE(log.find(reason), std::string::npos) << log;
+        EXPECT_NE(log.find(c.meaning), std::string::npos) << log;
+        EXPECT_NE(log.find("What was saved before is kept"), std::string::npos) << log;
+        if (c.oldFile)
+        {
+            std::filesystem::permissions(folder, std::filesystem::perms(0755));
+            EXPECT_EQ(readFile(path), before);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+                << "no temporary file left";
         }
     }
 }

@@ -195,6 +195,53 @@ TEST(PropertyHostileTest, NodesPerByteAreBounded)
     EXPECT_EQ(store.getVector("v")->size(), static_cast<int32_t>(count));
 }
 
+// A list that may hold only so many entries is read only that far: what follows its last kept entry
+// up to the list's end never becomes a node (nor counts against the nodes a file may hold), and
+// everything around the list reads as ever.
+TEST(PropertyHostileTest, AListLimitedToItsFirstEntriesLeavesTheRestUnread)
+{
+    struct Case
+    {
+        const char* what;
+        std::string entry;
+        size_t count;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"many entries", "<Player name=\"p\"/>", 100000, 1000},
+        {"entries with children, texts and comments between them",
+         "<Player name=\"p\"><Integer id=\"hearts\">3</Integer></Player> text <!-- note -->", 5000, 1000},
+        {"more entries than the file's size allows nodes", "<P/>", 400000, 1000},
+        {"no more entries than kept", "<Player name=\"p\"/>", 1000, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string xml =
+            R"(<root><Players id="players" version="1"><Vector id="playernames">)" +
+            repeat(c.entry, c.count) +
+            R"(</Vector><String id="after">kept</String><Vector id="other"><a/><a/></Vector>)"
+            R"(</Players><Vector id="elsewhere">)" +
+            repeat("<a/>", 1500) + "</Vector></root>";
+        PropertyStore store;
+        store.limitChildren({"Players", "Vector"}, 1000);
+        ASSERT_TRUE(store.parseText(xml));
+        PropertyNodePtr players = store.getNode("players");
+        ASSERT_TRUE(players);
+        ASSERT_TRUE(players->getVector("playernames"));
+        EXPECT_EQ(players->getVector("playernames")->size(), static_cast<int32_t>(c.kept));
+        EXPECT_EQ(store.getChildrenLeftUnread(), c.count - c.kept);
+        EXPECT_EQ(players->getString("after"), "kept");
+        EXPECT_EQ(players->getVector("other")->size(), 2) << "another list on the path, under the limit";
+        EXPECT_EQ(store.getVector("elsewhere")->size(), 1500) << "a list elsewhere is read whole";
+    }
+    // The rest is still checked: a file broken past the cut is refused as ever.
+    PropertyStore broken;
+    broken.limitChildren({"Players", "Vector"}, 10);
+    EXPECT_FALSE(broken.parseText(R"(<root><Players id="players"><Vector id="playernames">)" +
+                                  repeat("<Player/>", 20) + "<Player></Vector></Players></root>"));
+}
+
 // Whatever the ids repeat, the tree is the one that adding every entry in turn gives.
 TEST(PropertyHostileTest, RepeatedIdsKeepTheOrderRules)
 {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -139,13 +141,136 @@ TEST(LabelStyle, AColourForALayerTheFontLacksColoursNothingAndStillCloses)
     }
 }
 
-TEST(LabelStyle, AnOpenColourTagStaysForTheNextText)
+// Each text starts from the label's own settings with empty tag stacks: what one text leaves open
+// neither colours, places nor wraps the next, and a label given such texts over and over holds no
+// more than it did after the first.
+TEST(LabelStyle, ATagLeftOpenEndsWithItsText)
+{
+    struct Case
+    {
+        const char* open;
+        const char* next;
+        Runs runs;
+    };
+    const Case cases[] = {
+        {"[color=ff0000]ab", "cd", {{"cd@0"}}},
+        {"[alignh=right]ab", "cd", {{"cd@0"}}},
+        {"[wrapstyle=autowidth]ab", "abcd efgh", {{"abcd@0"}, {"efgh@0"}}},
+        {"[color=ff0000][alignh=center][wrapstyle=truncate][alignv=bottom]ab",
+         "abcd efgh",
+         {{"abcd@0"}, {"efgh@0"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.open);
+        SmartPtr<LabelStyle> label = styled(80, StyleState::WrapWordWrap);
+        label->setText(c.open);
+        label->setText(c.next);
+        EXPECT_EQ(runsOf(*label), c.runs);
+        for (const auto& run : label->getLines()[0])
+            EXPECT_EQ(label->getRunLayerColors(run).size(), 0) << "drawn in the font's own colours";
+        StyleState& state = label->getStyleState();
+        EXPECT_EQ(state.colorStack.size(), 0);
+        EXPECT_EQ(state.wrapStack.size(), 0);
+        EXPECT_EQ(state.alignHStack.size(), 0);
+        EXPECT_EQ(state.alignVStack.size(), 0);
+        EXPECT_EQ(state.wrapStyle, StyleState::WrapWordWrap);
+        EXPECT_EQ(state.alignH, StyleState::AlignLeft);
+        EXPECT_EQ(state.alignV, StyleState::AlignTop);
+    }
+}
+
+TEST(LabelStyle, TextsWithOpenTagsDoNotPileUpTheStacks)
 {
     SmartPtr<LabelStyle> label = styled(300, 0);
-    label->setText("[color=ff0000]ab");
+    for (int i = 0; i < 400; ++i)
+    {
+        label->setText("[color=ff0000][alignh=center][wrapstyle=wordwrap][alignv=top][font=none,none]ab " +
+                       std::to_string(i));
+        StyleState& state = label->getStyleState();
+        ASSERT_EQ(state.colorStack.size() + state.fontStack.size() + state.wrapStack.size() +
+                      state.alignHStack.size() + state.alignVStack.size(),
+                  0)
+            << "after text " << i;
+    }
+}
+
+TEST(LabelStyle, AFontTagLeftOpenEndsWithItsText)
+{
+    auto own = labeltest::monoFont(20.0f);
+    auto other = labeltest::monoFont(30.0f);
+    class WithFonts : public LabelStyle
+    {
+    public:
+        WithFonts(std::shared_ptr<Font> own, std::shared_ptr<Font> other)
+            : LabelStyle(std::move(own), 0, 0, 300, 0, 0), m_other(std::move(other))
+        {
+        }
+        std::shared_ptr<Font> findFont(const std::string& name, const std::string&) override
+        {
+            return name == "big" ? m_other : nullptr;
+        }
+
+    private:
+        std::shared_ptr<Font> m_other;
+    };
+    SmartPtr<WithFonts> label(new WithFonts(own, other));
+    label->setText("[font=big,fonts]ab");
+    EXPECT_FLOAT_EQ(label->getLines()[0][0].height, 30.0f);
+    EXPECT_EQ(label->getFont(), own);
     label->setText("cd");
-    ASSERT_EQ(label->getLines()[0].size(), 1u);
-    EXPECT_EQ(label->getRunLayerColors(label->getLines()[0][0])[0].packed, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(label->getLines()[0][0].height, 20.0f);
+    EXPECT_EQ(label->getStyleState().fontStack.size(), 0);
+}
+
+// A text that names a missing font in every word says so once each time it is laid out, not once
+// a tag.
+TEST(LabelStyle, AMissingFontIsLoggedOncePerText)
+{
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "[font=gone,fonts]w ";
+    SmartPtr<LabelStyle> label = styled(300, 0);
+    testing::internal::CaptureStderr();
+    for (int layout = 0; layout < 5; ++layout)
+        label->setText(text + std::to_string(layout));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5) << log.substr(0, 2000);
+    size_t named = 0;
+    for (size_t at = log.find("no font 'gone'"); at != std::string::npos;
+         at = log.find("no font 'gone'", at + 1))
+        ++named;
+    EXPECT_EQ(named, 5u);
+}
+
+// Escaped brackets cost the scan no more than other characters: a 64 KiB text of them is scanned
+// as it is, without an edit (removing each escape from the text being scanned moved the rest of it
+// every time), and every bracket stays as text without its backslash.
+TEST(LabelStyle, EscapedBracketsAreScannedWithoutEditingTheText)
+{
+    const size_t characters = 64 << 10;
+    std::string escaped;
+    std::string plain;
+    // Nine characters a word either way.
+    while (escaped.size() + 9 <= characters)
+    {
+        escaped += "a\\[b\\[c] ";
+        plain += "abbbbbbb ";
+    }
+    SmartPtr<LabelStyle> label = styled(600, StyleState::WrapWordWrap);
+    label->setText(plain);
+    EXPECT_EQ(label->getScannedLength(), plain.size());
+    label->setText(escaped);
+    EXPECT_EQ(label->getScannedLength(), escaped.size()) << "the text scanned as it is, never edited";
+    size_t runs = 0;
+    for (const auto& line : label->getLines())
+        for (const auto& run : line)
+        {
+            ASSERT_EQ(label->getRunText(run).str(), "a[b[c]") << "run " << runs;
+            ++runs;
+        }
+    EXPECT_EQ(runs, escaped.size() / 9);
+    EXPECT_EQ(label->getText().str(), escaped) << "the text keeps its escapes for the next layout";
 }
 
 // A script's huge string is cut to what a label lays out, with a log line naming the label; both

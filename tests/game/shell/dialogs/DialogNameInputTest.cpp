@@ -139,6 +139,28 @@ TEST_F(DialogNameInputTest, ANameThatLooksLikeATakenOneIsRefusedWithTheNotice)
     EXPECT_EQ(players->getPlayers().size(), 1);
 }
 
+TEST_F(DialogNameInputTest, ANameWhoseSpacesLookLikeATakenOnesIsRefusedWithTheNotice)
+{
+    addPlayers({"An na"});
+    for (const char* typed : {"An\xC2\xA0na", "An\xE3\x80\x80na",
+                              "\xE2\x80\xAF"
+                              "An\xE2\x80\x87na"})
+    {
+        SCOPED_TRACE(typed);
+        DialogNameInput* dialog = openInput();
+        ASSERT_NE(dialog, nullptr);
+        type(*dialog, typed);
+        click(buttonIn(dialog, "BUTTON_OK"));
+        Tovan2::Dialog* notice = scene->findDialog(DialogNameInput::EXISTS_MESSAGE);
+        EXPECT_NE(notice, nullptr);
+        EXPECT_EQ(players->getPlayers().size(), 1);
+        if (notice)
+            scene->removeDialog(notice);
+        scene->removeDialog(dialog);
+        frame(16);
+    }
+}
+
 TEST_F(DialogNameInputTest, EveryChangeOfTheTextTicks)
 {
     DialogNameInput* dialog = openInput();
