@@ -39,19 +39,20 @@ TEST_F(MiniGameDataTest, ListsOverTheLimitOfEntriesAtAnyDepthAreRefused)
     struct Case
     {
         const char* key;
-        const char* value;
+        const char* change; // of the bandage game's own table, which the next case reads afresh
     };
     const Case cases[] = {
-        {"components", "{ shared(17) }"},
-        {"gameSprites", "crowd(200000)"},
+        {"components", "Bandaid.components = { shared(17) }"},
+        // Its layouts give each level's own sprites.
+        {"gameSprites", "Bandaid.layouts = nil; Bandaid.gameSprites = crowd(200000)"},
         // A list of the minigame's own.
-        {"pieces", "{ shared(9), shared(9) }"},
+        {"pieces", "Bandaid.pieces = { shared(9), shared(9) }"},
     };
     const auto& bandaid = kMiniGames[0];
     for (const Case& c : cases)
     {
-        const std::string what = std::string(c.key) + " = " + c.value;
-        run(std::string(bandaid.table) + "." + c.key + " = " + c.value);
+        const std::string what = c.change;
+        run(c.change);
         testing::internal::CaptureStderr();
         MiniGame* made = openFromData(bandaid);
         for (int ms = 0; made && !made->isFinished() && ms < 3000; ms += kFrame)
@@ -69,7 +70,7 @@ TEST_F(MiniGameDataTest, ListsOverTheLimitOfEntriesAtAnyDepthAreRefused)
         EXPECT_LT(nodesBelow(made), 100) << what;
         releaseOpened();
         step(kFrame);
-        run(std::string(bandaid.table) + "." + c.key + " = nil");
+        host->doFile("script/minigames/bandaid.lua", 0);
     }
 }
 
