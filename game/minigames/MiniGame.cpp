@@ -2,6 +2,7 @@
 #include "game/minigames/MiniGame.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -114,13 +115,14 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     {
         description.readString("minigameID", m_minigameId);
         // Refused before a single child is made: a list far longer than any layout's would stall
-        // the frame that opens the minigame while each of its entries is built or read.
+        // the frame that opens the minigame while each of its entries is built or read. Entries
+        // are counted at every depth and once for every reference, as they would be built.
         for (Tovan2::LuaTableIterator it(description); !it.atEnd(); ++it)
         {
-            const Tovan2::LuaVar list = it.value();
-            if (it.key().isString() && list.isTable() && list.length() > MAX_LAYOUT_ENTRIES)
-                return refuse("\"" + it.key().asStdString() + "\" lists " + std::to_string(list.length()) +
-                              " entries, more than " + std::to_string(MAX_LAYOUT_ENTRIES));
+            Tovan2::LuaEntryCount count(MAX_LAYOUT_ENTRIES);
+            if (it.key().isString() && count.countBelow(it.value()) > MAX_LAYOUT_ENTRIES)
+                return refuse("the description has more than " + std::to_string(MAX_LAYOUT_ENTRIES) +
+                              " entries below \"" + it.key().asStdString() + "\"");
         }
     }
     DialogCare::set(description);

@@ -47,7 +47,8 @@ public:
     static constexpr int LEVEL_HINT_BASE = 100;
     // Longest time limit a description may give: an hour.
     static constexpr int MAX_DURATION_MS = 3600000;
-    // Most entries a list of a description may hold ("components", "gameSprites", a minigame's own).
+    // Most entries a list of a description may hold ("components", "gameSprites", a minigame's own),
+    // counted at every depth below it and once for every reference.
     static constexpr int MAX_LAYOUT_ENTRIES = 1000;
     // The time bar blinks in its last third, one cycle every BLINK_CYCLE_MS.
     static constexpr int BLINK_CYCLE_MS = 600;

@@ -23,8 +23,8 @@ const void* tableIdentity(const LuaVar& value)
     return lua_topointer(value.getInterpreter(), -1);
 }
 
-// How a log line names a description: its "name" and "class" when they are texts, else its
-// address.
+} // namespace
+
 std::string describeLuaDescription(const LuaVar& description)
 {
     std::string name;
@@ -48,9 +48,8 @@ std::string describeLuaDescription(const LuaVar& description)
     return text;
 }
 
-} // namespace
-
-LuaDescriptionGuard::LuaDescriptionGuard(const char* what, int maxDepth) : m_what(what), m_maxDepth(maxDepth)
+LuaDescriptionGuard::LuaDescriptionGuard(const char* what, int maxDepth, int maxEntries)
+    : m_what(what), m_maxDepth(maxDepth), m_maxEntries(maxEntries)
 {
 }
 
@@ -68,6 +67,24 @@ LuaDescriptionGuard::Outcome LuaDescriptionGuard::enter(const LuaVar& descriptio
                   describeLuaDescription(description).c_str(), m_maxDepth);
         return Outcome::TooDeep;
     }
+    if (m_depth == 0)
+    {
+        m_entries = 0;
+        m_outermost = description;
+        m_toldTooMany = false;
+    }
+    else if (m_entries >= m_maxEntries)
+    {
+        // Once for the outermost description: each entry past the limit would say the same.
+        if (!m_toldTooMany)
+            logPrintf("Error: the Lua %s %s has read more than %d entries; the entry %s and every one after "
+                      "it are left out\n",
+                      m_what, describeLuaDescription(m_outermost).c_str(), m_maxEntries,
+                      describeLuaDescription(description).c_str());
+        m_toldTooMany = true;
+        return Outcome::TooMany;
+    }
+    ++m_entries;
     ++m_depth;
     if (table)
         m_open.insert(table);
@@ -79,6 +96,9 @@ void LuaDescriptionGuard::leave(const void* table)
     --m_depth;
     if (table)
         m_open.erase(table);
+    // The outermost description is not kept alive past its reading.
+    if (m_depth == 0)
+        m_outermost = LuaVar();
 }
 
 LuaDescriptionGuard::Entry::Entry(LuaDescriptionGuard& guard, const LuaVar& description)

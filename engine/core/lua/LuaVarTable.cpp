@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,38 +32,42 @@ void rawSet(const LuaVar& table, const LuaVar& key, const LuaVar& value)
         lua_rawset(state, -3);
 }
 
-struct CopyStep
+// A table's identity, for telling tables apart without holding them on the stack.
+const void* tableIdentity(const LuaVar& table)
 {
-    LuaVar source;
-    LuaVar copy;
-};
+    LuaStackGuard guard(table.getHost());
+    table.push();
+    return lua_topointer(table.getInterpreter(), -1);
+}
 
-void copyValue(LuaVar& target, const LuaVar& source, int depth, std::vector<CopyStep>& path)
+// The copies made by one deep copy, by the source table's identity and the levels still to copy
+// below it. A table reached by many paths (one shared by many entries) is copied once and its copy
+// shared the same way, so the work follows the number of tables, not the number of paths to them;
+// a table that contains itself is found here too and maps to its own copy.
+using CopyMemo = std::map<std::pair<const void*, int>, LuaVar>;
+
+void copyValue(LuaVar& target, const LuaVar& source, int depth, size_t level, CopyMemo& copies)
 {
-    if (depth == 0 || path.size() >= kMaxCopyDepth || !source.isTable())
+    if (depth == 0 || level >= kMaxCopyDepth || !source.isTable())
     {
         target = LuaVar(source);
         return;
     }
-    // A table that contains itself maps to its own copy.
-    for (const CopyStep& step : path)
+    const std::pair<const void*, int> key{tableIdentity(source), depth};
+    if (auto found = copies.find(key); found != copies.end())
     {
-        if (step.source == source)
-        {
-            target = step.copy;
-            return;
-        }
+        target = found->second;
+        return;
     }
     target = LuaVar::newTable(source.getHost());
-    path.push_back(CopyStep{source, target});
+    copies.emplace(key, target);
     int nextDepth = depth < 0 ? depth : depth - 1;
     for (LuaTableIterator it(source); !it.atEnd(); ++it)
     {
         LuaVar copy;
-        copyValue(copy, it.value(), nextDepth, path);
+        copyValue(copy, it.value(), nextDepth, level + 1, copies);
         rawSet(target, it.key(), copy);
     }
-    path.pop_back();
 }
 
 void mergeTable(const LuaVar& source, const LuaVar& destination, bool overwrite, bool recursive,
@@ -290,8 +295,8 @@ LuaTableIterator LuaVar::end() const
 
 void LuaVar::deepCopy(const LuaVar& source, int depth)
 {
-    std::vector<CopyStep> path;
-    copyValue(*this, source, depth, path);
+    CopyMemo copies;
+    copyValue(*this, source, depth, 0, copies);
 }
 
 void LuaVar::copyInto(const LuaVar& destination, bool overwrite, bool recursive) const

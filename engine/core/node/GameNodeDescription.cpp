@@ -2,6 +2,7 @@
 // its Lua per-frame callback.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaDescriptionRead.h"
+#include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
@@ -83,7 +84,8 @@ void GameNode::set(const LuaVar& description)
     if (description.readInt("tag", tag))
         setTag(tag);
     LuaVar children = description.getFieldByNames("children");
-    if (children.isTable())
+    // Counted first: children that share their tables are made once for every reference.
+    if (children.isTable() && checkLuaEntryLimit(description, "children", children, "none of them is made"))
     {
         if (ObjectFactory* factory = contextFactory())
         {

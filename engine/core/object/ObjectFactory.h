@@ -37,8 +37,9 @@ public:
     SmartPtr<FactoryNode> createNode(const std::shared_ptr<AbstractProperty>& node);
     // A node of the class named by the description's string "class" ("Sprite" when there is
     // none); null when there is no such class (reported). Also null, with a logged error, for a
-    // description that is already being created further up (it contains itself) or that lies
-    // deeper than the guard's limit of nested creations.
+    // description that is already being created further up (it contains itself), that lies
+    // deeper than the guard's limit of nested creations, or that comes after the guard's limit of
+    // creations made while one outermost description is created.
     SmartPtr<FactoryNode> createFromLua(const LuaVar& description);
     // The same for the shared objects.
     std::shared_ptr<BaseObject> createObject(const std::shared_ptr<AbstractProperty>& node);

@@ -1,6 +1,7 @@
 // The dialog's descriptions: property nodes of definition files, Lua description tables, the Lua
 // table it saves to, and its reset.
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -73,7 +74,9 @@ void Dialog::set(const LuaVar& description)
 
     const LuaVar components = description["components"];
     ObjectFactory* factory = contextFactory();
-    if (components.isTable() && factory)
+    // Counted first: components that share their tables are made once for every reference.
+    if (components.isTable() && factory &&
+        checkLuaEntryLimit(description, "components", components, "none of them is made"))
     {
         for (LuaTableIterator it(components); !it.atEnd(); ++it)
         {

@@ -1,5 +1,6 @@
 #include "engine/scene/scenes/Scene.h"
 
+#include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -52,7 +53,9 @@ void Scene::set(const LuaVar& description)
         return;
     const LuaVar& table = getLuaTable();
     const LuaVar components = description["sceneComponents"];
-    if (!components.isNil())
+    // Counted here, where the description is at hand; they are made when the scene initializes.
+    if (!components.isNil() &&
+        checkLuaEntryLimit(description, "sceneComponents", components, "none of them is made"))
         table.rawSetField("__sceneComponents", components);
     for (const char* name : {"onInitialize", "onActivate", "onDeactivate"})
     {

@@ -96,3 +96,59 @@ TEST_F(LuaTest, ValuesThatAreNoTablesCountOnlyTowardsTheDepth)
 }
 
 } // namespace
+
+namespace
+{
+
+// How many entries a walk read: the names in its text.
+int namesRead(const std::string& read)
+{
+    int names = 0;
+    for (size_t at = read.find('n'); at != std::string::npos; at = read.find('n', at + 1))
+        ++names;
+    return names;
+}
+
+TEST_F(LuaTest, OneOutermostDescriptionReadsNoMoreThanTheLimitOfEntries)
+{
+    struct Case
+    {
+        const char* chunk;
+        int read;
+    };
+    const Case cases[] = {
+        // Five levels of a description listed twice by the one above it: 63 entries, 21 tables.
+        {"local t = {name = 'n'} for i = 1, 5 do t = {name = 'n', components = {t, t}} end return t", 10},
+        // Many entries below one entry.
+        {"local below = {} for i = 1, 200000 do below[i] = {name = 'n'} end "
+         "return {name = 'n', components = {{name = 'n', components = below}}}",
+         10},
+        {"return {name = 'n', components = {{name = 'n'}, {name = 'n'}}}", 3},
+    };
+    for (const Case& c : cases)
+    {
+        LuaDescriptionGuard guard("description", LuaDescriptionGuard::kDefaultMaxDepth, 10);
+        testing::internal::CaptureStderr();
+        const std::string read = walk(guard, eval(c.chunk));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(namesRead(read), c.read) << c.chunk;
+        const size_t told =
+            log.find("Error: the Lua description 'n' has read more than 10 entries; the entry 'n' and "
+                     "every one after it are left out");
+        if (c.read < 10)
+        {
+            EXPECT_EQ(log, "") << c.chunk;
+        }
+        else
+        {
+            EXPECT_NE(told, std::string::npos) << c.chunk << "\n" << log;
+            // Once for the outermost description, not once for every entry left out.
+            EXPECT_EQ(log.find("Error", told + 1), std::string::npos) << c.chunk << "\n" << log;
+        }
+        // The next outermost description starts a count of its own.
+        EXPECT_EQ(walk(guard, eval("return {name = 'again'}")), "again") << c.chunk;
+        EXPECT_EQ(guard.getDepth(), 0);
+    }
+}
+
+} // namespace

@@ -242,6 +242,58 @@ TEST_F(LuaTest, DeepCopyOfSelfContainingTables)
     EXPECT_FALSE(chainCopy["next"].value() == deepChain["next"].value());
 }
 
+TEST_F(LuaTest, DeepCopyCopiesATableSharedByManyEntriesOnce)
+{
+    // The tables of a value, each counted once, and whether any of them is one of `of`'s.
+    eval(R"(
+        function distinct(t, seen)
+            seen = seen or {}
+            if type(t) ~= 'table' or seen[t] then return 0 end
+            seen[t] = true
+            local n = 1
+            for _, v in pairs(t) do n = n + distinct(v, seen) end
+            return n
+        end
+        function sharesWith(copy, source)
+            local seen = {}
+            distinct(source, seen)
+            local mine = {}
+            distinct(copy, mine)
+            for t in pairs(mine) do if seen[t] then return true end end
+            return false
+        end
+    )");
+    struct Case
+    {
+        const char* chunk;
+        int tables; // in the source and in its copy
+    };
+    const Case cases[] = {
+        // Eighteen levels of a table listed twice by the one above it: 2^19 - 2 references.
+        {"local t = {} for i = 1, 18 do t = {t, t} end return t", 19},
+        {"local s = {x = {}} local list = {} for i = 1, 1000 do list[i] = s end return {list = list}", 4},
+        {"local s = {} s.self = s local t = {s, s, {s}} return t", 3},
+    };
+    LuaVar globals = host.getGlobals();
+    for (const Case& c : cases)
+    {
+        globals["source"] = eval(c.chunk);
+        LuaVar copy;
+        copy.deepCopy(host.getGlobal("source"), -1);
+        globals["copy"] = copy;
+        EXPECT_EQ(LuaVar(eval("return distinct(copy)")).toInt(), c.tables) << c.chunk;
+        EXPECT_FALSE(LuaVar(eval("return sharesWith(copy, source)")).toBool()) << c.chunk;
+    }
+    // A table shared by two fields stays one table, shared the same way.
+    LuaVar pair = eval("local s = {n = 1} return {a = s, b = {s}}");
+    LuaVar copy;
+    copy.deepCopy(pair, -1);
+    EXPECT_TRUE(copy["a"].value() == copy["b"][1].value());
+    EXPECT_FALSE(copy["a"].value() == pair["a"].value());
+    globals["source"] = LuaVar();
+    globals["copy"] = LuaVar();
+}
+
 TEST_F(LuaTest, CopyInto)
 {
     struct Case

@@ -1,8 +1,10 @@
 // A shift description that builds a ward nobody can play (no cells, no room, no desk, no station for
 // a treatment, a clock that never runs out) is logged while the level is built, naming the shift,
-// the key and the value, and the level keeps the fault for the data check.
+// the key and the value, and the level keeps the fault for the data check. One whose lists would make
+// far more nodes than it holds tables is built without them.
 #include "game/care/CareClasses.h"
 #include "game/level/CareLevel.h"
+#include "game/world/sprite/SpriteExt.h"
 #include "tests/support/game/LevelTest.h"
 #include "tests/support/game/WardScenario.h"
 
@@ -172,6 +174,46 @@ TEST_F(ShiftDescriptionFaultsTest, AnEndlessCloseDelayEndsWithTheLongestShift)
     made->updateCloseDelay();
     EXPECT_EQ(testing::internal::GetCapturedStderr().find("closeDelay"), std::string::npos);
     EXPECT_EQ(made->descriptionFaults().getAll().size(), 1u);
+}
+
+// An object whose children would make far more sprites than the description holds tables (a sprite
+// listing the one below it twice, seventeen levels deep; 200,000 below one child) is made without
+// them, with a logged error naming "children"; the rest of the shift is built as before.
+TEST_F(ShiftDescriptionFaultsTest, ChildrenOverTheLimitOfEntriesAreLeftOutAndTheShiftGoesOn)
+{
+    run(R"LUA(
+        function shared(k)
+            local t = { class = 'SpriteExt' }
+            for i = 1, k do t = { class = 'SpriteExt', children = { t, t } } end
+            return t
+        end
+        function crowd(n)
+            local below = {}
+            for i = 1, n do below[i] = { class = 'SpriteExt' } end
+            return { { class = 'SpriteExt', children = below } }
+        end
+    )LUA");
+    for (const char* children : {"{ shared(17) }", "crowd(200000)"})
+    {
+        CareLevel* made = build(std::string("table.insert(wardDesc.objects, { class = 'SpriteExt', name = "
+                                            "'crowded', x = 300, y = 300, children = ") +
+                                children + " })");
+        ASSERT_NE(made, nullptr) << children;
+        SpriteExt* crowded = made->objects().findSpriteExt("crowded");
+        ASSERT_NE(crowded, nullptr) << children;
+        EXPECT_EQ(crowded->firstChild(), nullptr) << children;
+        EXPECT_NE(
+            m_log.find("Error: the Lua description 'crowded' of class SpriteExt has more than 10000 entries "
+                       "below \"children\"; none of them is made"),
+            std::string::npos)
+            << children << "\n"
+            << m_log;
+        EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>()) << children;
+        EXPECT_NE(made->tasks().getHero(), nullptr) << children;
+        EXPECT_EQ(made->clock().getLevelDuration(), 32000) << children;
+        levels->context.releaseCurrent();
+        step(0);
+    }
 }
 
 } // namespace

@@ -330,7 +330,7 @@ TEST_F(MiniGameTest, ABadDescriptionOrLayoutClosesAsFailedWithALogLine)
         // Refused before any of its entries is built.
         {"gameSprites = (function() local t = {} for i = 1, 1001 do t[i] = { class = 'Sprite' } end return t "
          "end)()",
-         "\"gameSprites\" lists 1001 entries"},
+         "more than 1000 entries below \"gameSprites\""},
     };
     for (const Case& c : cases)
     {

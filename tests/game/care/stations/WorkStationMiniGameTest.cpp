@@ -105,6 +105,35 @@ TEST_F(WorkStationMiniGameTest, TheSharedTablesAreCopiedNotChanged)
     EXPECT_TRUE(truth("MiniGame.layout == nil and MiniGame.origin == 'shared'"));
 }
 
+// A table the minigame's tables share among many entries is copied once for the minigame, not once
+// for every path to it: eighteen levels of a table listed twice by the one above it are nineteen
+// tables in the copy, shared as in the script's table, and none of them the script's.
+TEST_F(WorkStationMiniGameTest, ATableSharedByManyEntriesIsCopiedOnce)
+{
+    run(R"(
+        local t = {}
+        for i = 1, 18 do t = {t, t} end
+        Puzzle.deep = t
+        function distinct(t, seen)
+            if type(t) ~= 'table' or seen[t] then return 0 end
+            seen[t] = true
+            local n = 1
+            for _, v in pairs(t) do n = n + distinct(v, seen) end
+            return n
+        end
+    )");
+    std::shared_ptr<WorkTask> task;
+    WorkStation* at = startPuzzle(task);
+    TestMiniGame* game = openedGame(at);
+    ASSERT_NE(game, nullptr);
+    Tovan2::LuaVar globals = host->getGlobals();
+    globals["copied"] = game->config["deep"];
+    EXPECT_EQ(run("return distinct(copied, {})").toInt(), 19);
+    EXPECT_TRUE(truth("copied[1] == copied[2] and copied[1][1] == copied[2][2]"));
+    EXPECT_TRUE(truth("copied ~= Puzzle.deep and copied[1] ~= Puzzle.deep[1]"));
+    globals["copied"] = Tovan2::LuaVar();
+}
+
 TEST_F(WorkStationMiniGameTest, TheMiniGameOpensInItsLayerAndEndsTheWorkWhenFinished)
 {
     std::shared_ptr<WorkTask> task;
