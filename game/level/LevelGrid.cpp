@@ -80,10 +80,12 @@ Grid* LevelGrid::createGrid(const Tovan2::LuaVar& description)
     m_grid = dynamic_cast<Grid*>(made.get());
     if (!m_grid)
     {
-        Tovan2::logPrintf("Level: the grid description makes no Grid; the level has no grid\n");
+        Tovan2::logFault("Level: the grid description makes no Grid; the level has no grid\n");
         return nullptr;
     }
     checkGrid(description);
+    if (cells.isTable())
+        checkRows(cells);
     attachGrid();
     m_areas.linkAreasToGrid();
 
@@ -159,4 +161,31 @@ void LevelGrid::checkGrid(const Tovan2::LuaVar& description)
             "\"cellHeight\" %s)",
             luaValueText(description["gridWidth"]).c_str(), luaValueText(description["gridHeight"]).c_str(),
             luaValueText(description["cellWidth"]).c_str(), luaValueText(description["cellHeight"]).c_str());
+}
+
+void LevelGrid::checkRows(const Tovan2::LuaVar& cells)
+{
+    if (!m_grid || m_grid->getCount() <= 0)
+        return;
+    const int32_t width = m_grid->getGridWidth();
+    const int count = cells.length();
+    int bad = 0;
+    int first = 0;
+    std::string what;
+    for (int i = 1; i <= count; ++i)
+    {
+        const Tovan2::LuaVar row = cells.getAt(i);
+        if (row.isString() && row.toString().size() == static_cast<size_t>(width))
+            continue;
+        if (bad++ == 0)
+        {
+            first = i;
+            what = row.isString() ? "a text of " + std::to_string(row.toString().size()) + " cells"
+                                  : luaValueText(row);
+        }
+    }
+    if (bad > 0)
+        m_faults.report("the grid's \"cells\" row %d is %s, no text of the grid's width %d (%d of %d rows "
+                        "differ): the ward's walls are not where the rows draw them",
+                        first, what.c_str(), width, bad, count);
 }
