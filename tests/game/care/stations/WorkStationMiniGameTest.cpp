@@ -178,6 +178,21 @@ TEST_F(WorkStationMiniGameTest, AConfigurationWithoutAMiniGameEndsTheWorkAtOnce)
     EXPECT_TRUE(scene->getDialogs().empty());
 }
 
+// A step naming a minigame that no script describes opens the shared layout alone, which closes as
+// failed; the log names the minigame.
+TEST_F(WorkStationMiniGameTest, AMiniGameNoScriptDescribesIsLoggedByName)
+{
+    run("Puzzle = nil");
+    std::shared_ptr<WorkTask> task;
+    testing::internal::CaptureStderr();
+    WorkStation* at = startPuzzle(task);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("no script describes the minigame \"Puzzle\""), std::string::npos) << log;
+    TestMiniGame* game = openedGame(at);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(configValue(game, "origin"), "shared");
+}
+
 TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
 {
     Tovan2::SmartPtr<WorkStation> at(new WorkStation());
