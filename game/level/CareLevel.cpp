@@ -186,8 +186,8 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
             return false;
         if (!describesLevel(characterDesc))
             return true;
-        Tovan2::logPrintf("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
-                          key);
+        Tovan2::logFault("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
+                         key);
         return false;
     };
     Tovan2::LuaVar heroDesc = description["heroDesc"];

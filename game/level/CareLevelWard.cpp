@@ -95,8 +95,8 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
             std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
         if (!step)
         {
-            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n",
-                              it.key().toString().c_str());
+            Tovan2::logFault("CareLevel: the treatment \"%s\" is no step; skipped\n",
+                             it.key().toString().c_str());
             continue;
         }
         if (step->getValue().empty())

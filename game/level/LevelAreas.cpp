@@ -78,7 +78,7 @@ Area* LevelAreas::createArea(const Tovan2::LuaVar& description)
     Tovan2::SmartPtr<Area> area(dynamic_cast<Area*>(made.get()));
     if (!area)
     {
-        Tovan2::logPrintf("Level: an area description makes no Area; the entry is skipped\n");
+        Tovan2::logFault("Level: an area description makes no Area; the entry is skipped\n");
         return nullptr;
     }
     // Areas are kept by id; the description gives it.

@@ -76,9 +76,9 @@ void MiniGame::set(const Tovan2::LuaVar& description)
 
 bool MiniGame::refuse(const std::string& reason)
 {
-    Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as failed\n",
-                      m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
-                      reason.c_str());
+    Tovan2::logFault("MiniGame \"%s\": %s; it closes as failed\n",
+                     m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
+                     reason.c_str());
     m_broken = true;
     return false;
 }
@@ -109,7 +109,7 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         index.toNumber() < MINIGAME_SLOTS)
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "MiniGame \"%s\": \"minigameIdx\" is not one of 0 … %d; its best level is not recorded\n",
             m_minigameId.c_str(), MINIGAME_SLOTS - 1);
 
@@ -159,8 +159,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
             if (Tovan2::SmartPtr<Tovan2::GameNode> node = minigame::makeNode(entry))
                 m_game->addChild(node.get());
             else
-                Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
-                                  m_minigameId.c_str());
+                Tovan2::logFault("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
+                                 m_minigameId.c_str());
         }
     }
 

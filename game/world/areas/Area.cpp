@@ -91,8 +91,8 @@ void Area::set(const Tovan2::LuaVar& description)
         {
             if (!it.value().isTable())
             {
-                Tovan2::logPrintf("Area '%s': a rectangle of \"areas\" is no table (%s), skipped\n",
-                                  getName().c_str(), it.value().typeName());
+                Tovan2::logFault("Area '%s': a rectangle of \"areas\" is no table (%s), skipped\n",
+                                 getName().c_str(), it.value().typeName());
                 continue;
             }
             Tovan2::Rectangle_t<float> rect;

@@ -29,8 +29,8 @@ void readPoints(const Tovan2::LuaVar& list, Tovan2::ROVodiru<Tovan2::Point_t<flo
             break;
         if (!entry.isTable())
         {
-            Tovan2::logPrintf("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
-                              key, entry.typeName());
+            Tovan2::logFault("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
+                             key, entry.typeName());
             continue;
         }
         Tovan2::Point_t<float> point(0.0f, 0.0f);
@@ -95,8 +95,8 @@ void Room::set(const Tovan2::LuaVar& description)
                 break;
             if (!entry.isTable())
             {
-                Tovan2::logPrintf("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
-                                  getName().c_str(), entry.typeName());
+                Tovan2::logFault("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
+                                 getName().c_str(), entry.typeName());
                 continue;
             }
             Rect rect;

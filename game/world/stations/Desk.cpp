@@ -33,8 +33,8 @@ void Desk::set(const Tovan2::LuaVar& description)
     std::shared_ptr<Tovan2::BaseObject> made = factory ? factory->createObjectFromLua(queueDesc) : nullptr;
     m_queue = std::dynamic_pointer_cast<Queue>(made);
     if (!m_queue)
-        Tovan2::logPrintf("Desk \"%s\": \"queueDesc\" describes no Queue; the desk has no queue\n",
-                          getName().c_str());
+        Tovan2::logFault("Desk \"%s\": \"queueDesc\" describes no Queue; the desk has no queue\n",
+                         getName().c_str());
 }
 
 void Desk::onLevelInitialized()
