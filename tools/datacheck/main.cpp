@@ -1,5 +1,5 @@
 // datacheck DATA_FOLDER: starts the game headless on the data folder and lists every fault of its
-// scenes, dialogs and shift scripts (see DataCheck.h). Exit status 1 when there is one.
+// scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when there is one.
 #include "tools/datacheck/DataCheck.h"
 #include "tools/luadoc/HeadlessGame.h"
 
