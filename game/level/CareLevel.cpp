@@ -9,6 +9,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"

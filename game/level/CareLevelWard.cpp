@@ -11,6 +11,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/care/characters/Patient.h"

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"

@@ -1,6 +1,7 @@
 #include "game/level/LevelDescriptionFaults.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <cstdarg>
 #include <cstdio>

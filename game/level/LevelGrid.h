@@ -51,10 +51,6 @@ public:
 
 private:
     void checkGrid(const Tovan2::LuaVar& description);
-    // Every entry of "cells" must be a text of the grid's width: a shorter row leaves its last
-    // cells open, a longer one widens the grid past the others, and an entry of another kind is
-    // skipped, which moves every row below it up by one.
-    void checkRows(const Tovan2::LuaVar& cells);
 
     const LevelLayers& m_layers;
     LevelAreas& m_areas;

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/gui/iGuiMethod.h"

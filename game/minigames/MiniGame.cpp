@@ -6,6 +6,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/gui/iGuiMethod.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/sprite/Sprite.h"

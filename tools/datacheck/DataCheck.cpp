@@ -15,6 +15,7 @@
 #include "engine/core/resources/ResourceSection.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
+#include "engine/core/system/LogFault.h"
 #include "game/care/disease/Step.h"
 #include "game/care/stations/MiniGameDescription.h"
 #include "game/level/CareLevel.h"
@@ -127,6 +128,7 @@ std::vector<std::string> DataCheck::run()
         fault("game", "the game has no Lua state, class registry, resource manager or string table");
         return m_faults;
     }
+    faults("start", m_startLog);
     checkSectionFiles();
     if (Tovan2::DataManager* data = m_game.getDataManager())
     {
@@ -186,7 +188,12 @@ void DataCheck::checkLuaTable(const char* tableName)
             continue;
         }
         checkDescription(description, where);
-        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+        {
+            Tovan2::LogCapture capture;
+            built = m_game.getObjectFactory()->createFromLua(description);
+            faults(where, capture.takeLines());
+        }
         auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
         if (!node)
             fault(where, "builds nothing");
@@ -208,7 +215,12 @@ void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::s
         checkProperty(*entry, where);
         if (!dynamic_cast<const Tovan2::PropertyNode*>(entry.get()))
             continue;
-        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createNode(entry);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+        {
+            Tovan2::LogCapture capture;
+            built = m_game.getObjectFactory()->createNode(entry);
+            faults(where, capture.takeLines());
+        }
         auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
         if (!node)
             fault(where, "builds nothing");
@@ -331,7 +343,12 @@ void DataCheck::checkBuilt(Tovan2::GameNode* node, const std::string& where, con
 
 void DataCheck::checkHud(const Tovan2::LuaVar& gui, const std::string& where)
 {
-    Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(gui);
+    Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+    {
+        Tovan2::LogCapture capture;
+        built = m_game.getObjectFactory()->createFromLua(gui);
+        faults(where, capture.takeLines());
+    }
     auto* display = dynamic_cast<Tovan2::GameNode*>(built.get());
     if (!display)
     {

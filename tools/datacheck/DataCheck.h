@@ -12,10 +12,11 @@
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
 // table "MiniGame") is built as its work station builds it, at each level 1 … 5, and a step naming
 // a minigame no script describes is a fault. Every fault the game logs (a line logFault wrote)
-// while it builds a shift or a minigame is listed as well, so a check the game gains is listed
-// without a change here.
+// while it starts or builds a scene, dialog, shift or minigame is listed as well, so a check the
+// game gains is listed without a change here.
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CareApp;
@@ -35,8 +36,12 @@ namespace datacheck
 class DataCheck
 {
 public:
-    // The game must have been started on the data folder, which is the current folder.
-    explicit DataCheck(CareApp& game) : m_game(game) {}
+    // The game must have been started on the data folder, which is the current folder; the lines
+    // it logged while it started (a LogCapture's), whose faults are listed first.
+    explicit DataCheck(CareApp& game, std::vector<std::string> startLog = {})
+        : m_game(game), m_startLog(std::move(startLog))
+    {
+    }
 
     // Runs every check; the faults, each a line naming where and what, in a stable order.
     std::vector<std::string> run();
@@ -79,6 +84,7 @@ private:
     void faults(const std::string& where, const std::vector<std::string>& logged);
 
     CareApp& m_game;
+    std::vector<std::string> m_startLog;
     std::vector<std::string> m_faults;
     std::set<std::string> m_checkedMiniGames;
 };

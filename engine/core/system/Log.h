@@ -1,6 +1,6 @@
 #pragma once
 // The engine's debug log: every diagnostic goes through these two functions to the
-// platform's debug output channel (and to a LogCapture while one lives).
+// platform's debug output channel.
 #include <cstddef>
 #include <string>
 
@@ -26,16 +26,5 @@ void logString(const std::string& prefix, const std::string& text);
 
 // printf-style formatting into the log with an empty prefix, cut as cutLogText says.
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The beginning of every line that reports a fault: data the program cannot use as it stands (a
-// number out of range, a part missing, a description of the wrong kind). The data check counts
-// these lines while it builds the game's shifts and minigames; the whole-program tests fail on them.
-constexpr const char* kLogFaultMark = "Error: ";
-
-// As logPrintf, the text after kLogFaultMark: the one way to log a fault of the data.
-void logFault(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Whether the logged line reports a fault (begins with kLogFaultMark).
-bool isLoggedFault(const std::string& line);
 
 } // namespace Tovan2

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaNumbers.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"

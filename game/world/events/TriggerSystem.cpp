@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/context/LevelServices.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <cmath>
 #include <new>

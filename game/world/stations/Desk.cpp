@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/queue/Queue.h"
 
 Desk::Desk()

@@ -1,4 +1,5 @@
 #include "tools/datacheck/DataCheck.h"
+#include "engine/core/system/LogCapture.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include "tests/support/SourceFiles.h"
@@ -53,9 +54,15 @@ protected:
             luadoc::HeadlessGame game;
             std::string error;
             testing::internal::CaptureStderr();
-            const bool started = game.start(m_data.string(), error);
+            std::vector<std::string> startLog;
+            bool started = false;
+            {
+                Tovan2::LogCapture capture;
+                started = game.start(m_data.string(), error);
+                startLog = capture.takeLines();
+            }
             if (started)
-                faults = datacheck::DataCheck(game).run();
+                faults = datacheck::DataCheck(game, startLog).run();
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
         }
@@ -305,14 +312,14 @@ TEST_F(DataCheckTest, EachUnplayableShiftFailsNamingTheKey)
 }
 
 // Data the game builds but logs as broken, each case in a place of its own: a shift script (Lua
-// on the real ward's description "d") or a minigame registered beside the real ones. Every line of
-// a case's owner must begin with its place, and one of them name each part.
+// on the real ward's description "d"), or a minigame or dialog described beside the real ones. Every
+// line of a case's owner must begin with its place, and one of them name each part.
 struct BrokenCase
 {
     const char* name;
     const char* shiftChange; // a shift of its own when given
-    const char* miniGames;   // Lua added to script/Scenes.lua
-    const char* owner;       // the lines' beginning for a minigame case
+    const char* scenes;      // Lua added to script/Scenes.lua
+    const char* owner;       // the lines' beginning for a case there
     const char* place;       // where the fault is; empty: nothing is at fault
     std::vector<const char*> parts;
 };
@@ -378,6 +385,12 @@ const BrokenCase kBrokenCases[] = {
      "minigame \"NoGame\"",
      "minigame \"NoGame\"",
      {"makes no minigame dialog"}},
+    {"DialogContainsItself",
+     nullptr,
+     "dialogs.loop = { class = 'DialogCare', name = 'loop' }\ndialogs.loop.components = { dialogs.loop }",
+     "dialogs.loop",
+     "dialogs.loop",
+     {"'loop' of class DialogCare", "contains itself"}},
 };
 
 // One run of the check judges every case, so that the game starts once.
@@ -400,7 +413,7 @@ TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrAMiniGameIsAFault)
         }
         else
         {
-            miniGames += std::string(c.miniGames) + "\n";
+            miniGames += std::string(c.scenes) + "\n";
             owners.push_back(c.owner);
         }
     }
