@@ -9,6 +9,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -186,8 +187,8 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
             return false;
         if (!describesLevel(characterDesc))
             return true;
-        Tovan2::logPrintf("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
-                          key);
+        Tovan2::logFault("CareLevel: \"%s\" names a level class; a level is no character, so none is made\n",
+                         key);
         return false;
     };
     Tovan2::LuaVar heroDesc = description["heroDesc"];

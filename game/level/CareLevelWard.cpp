@@ -11,6 +11,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/care/characters/Patient.h"
@@ -95,8 +96,8 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
             std::dynamic_pointer_cast<Step>(factory->createObjectFromLua(it.value()));
         if (!step)
         {
-            Tovan2::logPrintf("CareLevel: the treatment \"%s\" is no step; skipped\n",
-                              it.key().toString().c_str());
+            Tovan2::logFault("CareLevel: the treatment \"%s\" is no step; skipped\n",
+                             it.key().toString().c_str());
             continue;
         }
         if (step->getValue().empty())

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
@@ -67,9 +68,9 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     {
         std::string className;
         chosen.readString("class", className);
-        Tovan2::logPrintf("Level: the object \"%s\" of class %s is a level; a level holds no level, so it "
-                          "is not added\n",
-                          name.c_str(), className.c_str());
+        Tovan2::logFault("Level: the object \"%s\" of class %s is a level; a level holds no level, so it "
+                         "is not added\n",
+                         name.c_str(), className.c_str());
         return nullptr;
     }
     Tovan2::SmartPtr<SpriteExt> sprite;
@@ -79,7 +80,10 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
     }
     if (!sprite)
     {
-        Tovan2::logPrintf("Level: an object description makes no world sprite; nothing is added\n");
+        std::string className;
+        chosen.readString("class", className);
+        Tovan2::logFault("Level: the object \"%s\" of class %s makes no world sprite; nothing is added\n",
+                         name.c_str(), className.empty() ? "(none)" : className.c_str());
         return nullptr;
     }
     if (chosen != description)

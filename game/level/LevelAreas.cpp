@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/LevelDescriptionFaults.h"
 #include "game/level/LevelValueText.h"
@@ -78,7 +79,7 @@ Area* LevelAreas::createArea(const Tovan2::LuaVar& description)
     Tovan2::SmartPtr<Area> area(dynamic_cast<Area*>(made.get()));
     if (!area)
     {
-        Tovan2::logPrintf("Level: an area description makes no Area; the entry is skipped\n");
+        Tovan2::logFault("Level: an area description makes no Area; the entry is skipped\n");
         return nullptr;
     }
     // Areas are kept by id; the description gives it.

@@ -1,6 +1,7 @@
 #include "game/level/LevelDescriptionFaults.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,6 @@ void LevelDescriptionFaults::report(const char* format, ...)
     std::vsnprintf(text, sizeof(text), format, arguments);
     va_end(arguments);
     const std::string fault = (m_source ? m_source() : std::string()) + ": " + text;
-    Tovan2::logPrintf("Level: %s\n", fault.c_str());
+    Tovan2::logFault("Level: %s\n", fault.c_str());
     m_faults.push_back(fault);
 }

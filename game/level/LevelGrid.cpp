@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelAreas.h"
@@ -47,6 +48,36 @@ void widenTo(Tovan2::LuaVar& description, const char* key, int needed)
 
 constexpr const char* kGridSizeKeys[] = {"gridWidth", "gridHeight", "cellWidth", "cellHeight"};
 
+// Every entry of "cells" must be a text of the grid's width: a shorter row leaves its last cells
+// open, a longer one widens the grid past the others, and an entry of another kind is skipped,
+// which moves every row below it up by one.
+void checkRows(const Grid& grid, const Tovan2::LuaVar& cells, LevelDescriptionFaults& faults)
+{
+    if (grid.getCount() <= 0)
+        return;
+    const int32_t width = grid.getGridWidth();
+    const int count = cells.length();
+    int bad = 0;
+    int first = 0;
+    std::string what;
+    for (int i = 1; i <= count; ++i)
+    {
+        const Tovan2::LuaVar row = cells.getAt(i);
+        if (row.isString() && row.toString().size() == static_cast<size_t>(width))
+            continue;
+        if (bad++ == 0)
+        {
+            first = i;
+            what = row.isString() ? "a text of " + std::to_string(row.toString().size()) + " cells"
+                                  : luaValueText(row);
+        }
+    }
+    if (bad > 0)
+        faults.report("the grid's \"cells\" row %d is %s, no text of the grid's width %d (%d of %d rows "
+                      "differ): the ward's walls are not where the rows draw them",
+                      first, what.c_str(), width, bad, count);
+}
+
 } // namespace
 
 LevelGrid::LevelGrid(const LevelLayers& layers, LevelAreas& areas, LevelDescriptionFaults& faults)
@@ -80,10 +111,12 @@ Grid* LevelGrid::createGrid(const Tovan2::LuaVar& description)
     m_grid = dynamic_cast<Grid*>(made.get());
     if (!m_grid)
     {
-        Tovan2::logPrintf("Level: the grid description makes no Grid; the level has no grid\n");
+        Tovan2::logFault("Level: the grid description makes no Grid; the level has no grid\n");
         return nullptr;
     }
     checkGrid(description);
+    if (cells.isTable())
+        checkRows(*m_grid, cells, m_faults);
     attachGrid();
     m_areas.linkAreasToGrid();
 

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/gui/iGuiMethod.h"
@@ -53,7 +54,7 @@ std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, cons
         return nullptr;
     std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(name);
     if (!image)
-        Tovan2::logPrintf("Level: the %s \"%s\" names no image\n", key, name.c_str());
+        Tovan2::logFault("Level: the %s \"%s\" names no image\n", key, name.c_str());
     return image;
 }
 
@@ -77,7 +78,7 @@ View* LevelPresentation::createView(const Tovan2::LuaVar& description)
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = createFromDescription(description);
     m_view = dynamic_cast<View*>(made.get());
     if (made && !m_view)
-        Tovan2::logPrintf("Level: the view description makes no View; the level has no view\n");
+        Tovan2::logFault("Level: the view description makes no View; the level has no view\n");
     checkView();
     return m_view.get();
 }
@@ -107,7 +108,7 @@ std::shared_ptr<Event> LevelPresentation::createEvent(const Tovan2::LuaVar& desc
     std::shared_ptr<Tovan2::BaseObject> made = factory ? factory->createObjectFromLua(description) : nullptr;
     m_event = std::dynamic_pointer_cast<Event>(made);
     if (made && !m_event)
-        Tovan2::logPrintf("Level: the event description makes no Event; the level has no event\n");
+        Tovan2::logFault("Level: the event description makes no Event; the level has no event\n");
     return m_event;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/gui/iGuiMethod.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/sprite/Sprite.h"
@@ -76,9 +77,9 @@ void MiniGame::set(const Tovan2::LuaVar& description)
 
 bool MiniGame::refuse(const std::string& reason)
 {
-    Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as failed\n",
-                      m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
-                      reason.c_str());
+    Tovan2::logFault("MiniGame \"%s\": %s; it closes as failed\n",
+                     m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
+                     reason.c_str());
     m_broken = true;
     return false;
 }
@@ -138,8 +139,9 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     if (indexProblem.empty())
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logPrintf("MiniGame \"%s\": %s; its best level is not recorded\n", m_minigameId.c_str(),
-                          indexProblem.c_str());
+        Tovan2::logFault("MiniGame \"%s\": %s; its best level is not recorded
+                         ", m_minigameId.c_str(),
+                         indexProblem.c_str());
 
     // The time limit: the description's duration plus the difficulty's extra time, each a whole
     // number of milliseconds; their sum is checked below.
@@ -187,8 +189,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
             if (Tovan2::SmartPtr<Tovan2::GameNode> node = minigame::makeNode(entry))
                 m_game->addChild(node.get());
             else
-                Tovan2::logPrintf("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
-                                  m_minigameId.c_str());
+                Tovan2::logFault("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
+                                 m_minigameId.c_str());
         }
     }
 

@@ -13,6 +13,12 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/resources/ResourceSection.h"
+#include "engine/core/system/Log.h"
+#include "engine/core/system/LogCapture.h"
+#include "engine/core/system/LogFault.h"
+#include "game/care/disease/Step.h"
+#include "game/care/stations/MiniGameDescription.h"
+#include "game/level/CareLevel.h"
 #include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
@@ -23,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 
 namespace datacheck
@@ -114,12 +121,14 @@ std::vector<std::string> stringsOf(const Tovan2::LuaVar& list)
 std::vector<std::string> DataCheck::run()
 {
     m_faults.clear();
+    m_checkedMiniGames.clear();
     if (!m_game.getLuaState() || !m_game.getObjectFactory() || !m_game.getResourceManager() ||
         !m_game.getBasicProperties())
     {
         fault("game", "the game has no Lua state, class registry, resource manager or string table");
         return m_faults;
     }
+    faults("start", m_startLog);
     checkSectionFiles();
     if (Tovan2::DataManager* data = m_game.getDataManager())
     {
@@ -129,6 +138,7 @@ std::vector<std::string> DataCheck::run()
     checkLuaTable("scenes");
     checkLuaTable("dialogs");
     checkShiftScripts();
+    checkRegisteredMiniGames();
     std::sort(m_faults.begin(), m_faults.end());
     m_faults.erase(std::unique(m_faults.begin(), m_faults.end()), m_faults.end());
     return m_faults;
@@ -137,6 +147,13 @@ std::vector<std::string> DataCheck::run()
 void DataCheck::fault(const std::string& where, const std::string& what)
 {
     m_faults.push_back(where + ": " + what);
+}
+
+void DataCheck::faults(const std::string& where, const std::vector<std::string>& logged)
+{
+    for (const std::string& line : logged)
+        if (Tovan2::isLoggedFault(line))
+            fault(where, line.substr(std::string(Tovan2::kLogFaultMark).size()));
 }
 
 void DataCheck::checkSectionFiles()
@@ -171,7 +188,12 @@ void DataCheck::checkLuaTable(const char* tableName)
             continue;
         }
         checkDescription(description, where);
-        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+        {
+            Tovan2::LogCapture capture;
+            built = m_game.getObjectFactory()->createFromLua(description);
+            faults(where, capture.takeLines());
+        }
         auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
         if (!node)
             fault(where, "builds nothing");
@@ -193,7 +215,12 @@ void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::s
         checkProperty(*entry, where);
         if (!dynamic_cast<const Tovan2::PropertyNode*>(entry.get()))
             continue;
-        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createNode(entry);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+        {
+            Tovan2::LogCapture capture;
+            built = m_game.getObjectFactory()->createNode(entry);
+            faults(where, capture.takeLines());
+        }
         auto* node = dynamic_cast<Tovan2::GameNode*>(built.get());
         if (!node)
             fault(where, "builds nothing");
@@ -316,7 +343,12 @@ void DataCheck::checkBuilt(Tovan2::GameNode* node, const std::string& where, con
 
 void DataCheck::checkHud(const Tovan2::LuaVar& gui, const std::string& where)
 {
-    Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(gui);
+    Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+    {
+        Tovan2::LogCapture capture;
+        built = m_game.getObjectFactory()->createFromLua(gui);
+        faults(where, capture.takeLines());
+    }
     auto* display = dynamic_cast<Tovan2::GameNode*>(built.get());
     if (!display)
     {
@@ -370,18 +402,57 @@ void DataCheck::checkShiftScripts()
             continue;
         }
         checkDescription(description, script + ": levelDesc");
-        Tovan2::SmartPtr<Tovan2::FactoryNode> built = m_game.getObjectFactory()->createFromLua(description);
+        Tovan2::SmartPtr<Tovan2::FactoryNode> built;
+        std::vector<std::string> logged;
+        {
+            Tovan2::LogCapture capture;
+            built = m_game.getObjectFactory()->createFromLua(description);
+            logged = capture.takeLines();
+        }
         auto* level = dynamic_cast<Level*>(built.get());
         if (!level)
         {
+            faults(script, logged);
             fault(script, "its \"levelDesc\" builds no level");
             continue;
         }
-        // What the level found wrong while it built the ward: a shift that cannot be played.
-        for (const std::string& wrong : level->descriptionFaults().getAll())
-            fault(script, wrong);
+        checkShiftLevel(*level, logged, script);
     }
     lua.doString("levelDesc = nil");
+}
+
+void DataCheck::checkShiftLevel(Level& level, const std::vector<std::string>& logged,
+                                const std::string& script)
+{
+    // What the level found wrong while it built the ward: a shift that cannot be played. Each of
+    // these is logged as well; the log's copy is left out.
+    std::set<std::string> own;
+    for (const std::string& wrong : level.descriptionFaults().getAll())
+    {
+        fault(script, wrong);
+        own.insert(Tovan2::kLogFaultMark + std::string("Level: ") + wrong);
+    }
+    std::vector<std::string> others;
+    for (const std::string& line : logged)
+        if (!own.count(line))
+            others.push_back(line);
+    faults(script, others);
+
+    auto* ward = dynamic_cast<CareLevel*>(&level);
+    if (!ward)
+        return;
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    for (const std::shared_ptr<Step>& step : ward->getTreatments())
+    {
+        if (!step || step->getMiniGame().empty())
+            continue;
+        const std::string& name = step->getMiniGame();
+        if (!isMiniGameDescribed(lua, name))
+            fault(script, "the treatment step \"" + step->getValue() + "\" names the minigame \"" + name +
+                              "\", which no script describes");
+        else
+            checkMiniGame(name);
+    }
 }
 
 } // namespace datacheck

@@ -9,10 +9,18 @@
 // required child that is missing or of another kind, and whatever a shift's level found wrong in
 // its description while it was built (a ward without cells, rooms or desks, stations missing for
 // the patients' treatments, a clock that never runs out).
+// Every minigame the data names (a treatment step of a shift, or a description registered in the
+// table "MiniGame") is built as its work station builds it, at each level 1 … 5, and a step naming
+// a minigame no script describes is a fault. Every fault the game logs (a line logFault wrote)
+// while it starts or builds a scene, dialog, shift or minigame is listed as well, so a check the
+// game gains is listed without a change here.
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CareApp;
+class Level;
 
 namespace Tovan2
 {
@@ -28,8 +36,12 @@ namespace datacheck
 class DataCheck
 {
 public:
-    // The game must have been started on the data folder, which is the current folder.
-    explicit DataCheck(CareApp& game) : m_game(game) {}
+    // The game must have been started on the data folder, which is the current folder; the lines
+    // it logged while it started (a LogCapture's), whose faults are listed first.
+    explicit DataCheck(CareApp& game, std::vector<std::string> startLog = {})
+        : m_game(game), m_startLog(std::move(startLog))
+    {
+    }
 
     // Runs every check; the faults, each a line naming where and what, in a stable order.
     std::vector<std::string> run();
@@ -45,6 +57,14 @@ private:
     // The scenes or dialogs ("scenes", "dialogs") of the definitions.
     void checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table);
     void checkShiftScripts();
+    // The level's own faults and the lines logged while it was built, then the minigames its
+    // treatment steps name (built with the level current, as the ward opens them).
+    void checkShiftLevel(Level& level, const std::vector<std::string>& logged, const std::string& script);
+    // The registered minigames no step named, then the shared layout's names.
+    void checkRegisteredMiniGames();
+    // The minigame's description names, then the minigame built at each level; once a name.
+    void checkMiniGame(const std::string& name);
+    void checkMiniGameLevel(const std::string& name, int level);
 
     // The names a Lua description uses: classes, resources and text ids.
     void checkDescription(const Tovan2::LuaVar& description, const std::string& where);
@@ -60,9 +80,13 @@ private:
     void checkHud(const Tovan2::LuaVar& gui, const std::string& where);
 
     void fault(const std::string& where, const std::string& what);
+    // One fault for each logged line that reports one.
+    void faults(const std::string& where, const std::vector<std::string>& logged);
 
     CareApp& m_game;
+    std::vector<std::string> m_startLog;
     std::vector<std::string> m_faults;
+    std::set<std::string> m_checkedMiniGames;
 };
 
 } // namespace datacheck

@@ -1,11 +1,13 @@
 // datacheck DATA_FOLDER: starts the game headless on the data folder and lists every fault of its
-// scenes, dialogs and shift scripts (see DataCheck.h). Exit status 1 when there is one.
+// scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when there is one.
+#include "engine/core/system/LogCapture.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -25,12 +27,19 @@ int main(int argc, char** argv)
     {
         luadoc::HeadlessGame game;
         std::string error;
-        if (!game.start(dataFolder, error))
+        std::vector<std::string> startLog;
+        bool started = false;
+        {
+            Tovan2::LogCapture capture;
+            started = game.start(dataFolder, error);
+            startLog = capture.takeLines();
+        }
+        if (!started)
         {
             std::fprintf(stderr, "datacheck: %s\n", error.c_str());
             return 1;
         }
-        faults = datacheck::DataCheck(game).run();
+        faults = datacheck::DataCheck(game, std::move(startLog)).run();
     }
     for (const std::string& line : faults)
         std::fprintf(stderr, "datacheck: %s\n", line.c_str());

@@ -1,5 +1,7 @@
 #include "engine/core/system/Log.h"
 
+#include "engine/core/system/LogCapture.h"
+
 #include "platform/os/Os.h"
 
 #include <cstdarg>
@@ -32,11 +34,23 @@ std::string cutLogText(const char* text, size_t length)
     return cut;
 }
 
+namespace
+{
+
+// Every text the log writes goes out here: to the debug output and to a capture when one lives.
+void writeLogText(const std::string& text)
+{
+    platform::os::debugOutput(text);
+    LogCapture::record(text);
+}
+
+} // namespace
+
 void logString(const std::string& prefix, const std::string& text)
 {
     if (!prefix.empty())
-        platform::os::debugOutput(cutLogText(prefix.data(), prefix.size()) + "\n\t");
-    platform::os::debugOutput(text.size() <= kMaxLogTextBytes ? text : cutLogText(text.data(), text.size()));
+        writeLogText(cutLogText(prefix.data(), prefix.size()) + "\n\t");
+    writeLogText(text.size() <= kMaxLogTextBytes ? text : cutLogText(text.data(), text.size()));
 }
 
 void logPrintf(const char* format, ...)
@@ -64,7 +78,7 @@ void logPrintf(const char* format, ...)
     std::vector<char> large(static_cast<size_t>(needed) + 1);
     std::vsnprintf(large.data(), large.size(), format, again);
     va_end(again);
-    platform::os::debugOutput(cutLogText(large.data(), static_cast<size_t>(needed)));
+    writeLogText(cutLogText(large.data(), static_cast<size_t>(needed)));
 }
 
 } // namespace Tovan2

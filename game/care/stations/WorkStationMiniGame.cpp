@@ -2,19 +2,19 @@
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/care/context/CareLevelServices.h"
+#include "game/care/stations/MiniGameDescription.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/context/ShellServices.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -117,15 +117,6 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
     return static_cast<int>(number);
 }
 
-// The entry min(count, level) of the list, copied key by key into the configuration.
-void copyLevelEntry(const Tovan2::LuaVar& list, int level, Tovan2::LuaVar& config)
-{
-    if (!list.isTable())
-        return;
-    const int index = std::min(list.length(), level);
-    list.getAt(index).copyInto(config, true, false);
-}
-
 } // namespace
 
 void WorkStation::openMiniGame(const std::string& name)
@@ -141,49 +132,26 @@ void WorkStation::openMiniGame(const std::string& name)
     Tovan2::LuaState* host = table.getHost();
     if (!host)
         return;
-    const Tovan2::LuaVar globals = host->getGlobals();
-    const Tovan2::LuaVar shared = globals["MiniGame"];
-    const Tovan2::LuaVar own = globals[name];
     // A minigame is described by the global table of its name; without one no minigame opens and
     // the step's work ends as it does for a minigame that makes no dialog.
-    if (!own.isTable())
+    if (!isMiniGameDescribed(*host, name))
     {
-        Tovan2::logPrintf(
+        const Tovan2::LuaVar own = host->getGlobals()[name];
+        Tovan2::logFault(
             "WorkStation %s: the treatment step's \"miniGame\" names no minigame \"%s\" (the Lua "
             "global \"%s\" is %s, not a table); the step goes on without it\n",
             getName().c_str(), name.c_str(), name.c_str(), own.isNil() ? "nil" : own.typeName());
         return;
     }
     const int level = askMiniGameLevel(getName(), name);
-    // The shared layout without the minigames registered in it (each is its own global too), the
-    // minigame's own table over it, then its entries for the level.
-    Tovan2::LuaVar merged = Tovan2::LuaVar::newTable(host);
-    if (shared.isTable())
-        for (Tovan2::LuaTableIterator it(shared); !it.atEnd(); ++it)
-            if (!(it.value().isTable() && it.key().isString() && globals[it.key()].value() == it.value()))
-                merged[it.key()] = it.value();
-    own.copyInto(merged, true, false);
-    copyLevelEntry(shared.isTable() ? Tovan2::LuaVar(shared["layouts"]) : Tovan2::LuaVar(), level, merged);
-    if (own.isTable())
-    {
-        copyLevelEntry(own["layouts"], level, merged);
-        copyLevelEntry(own["levels"], level, merged);
-    }
-    // The level's entries are in now. The lists of every level's (five layouts of dozens of pieces
-    // each) stay out of the copy below: copying them made the opening frame of a big minigame long.
-    merged["layouts"] = Tovan2::LuaVar();
-    merged["levels"] = Tovan2::LuaVar();
-    // The dialog gets a copy of its own to the last table: a minigame that changes its
-    // description leaves the scripts' tables, and so the next opening, as they were.
-    Tovan2::LuaVar config;
-    config.deepCopy(merged, -1);
+    const Tovan2::LuaVar config = describeMiniGame(*host, name, level);
 
     Tovan2::SmartPtr<Tovan2::Dialog> dialog(scene->createDialog(config));
     auto* miniGame = dynamic_cast<iMiniGameDialog*>(dialog.get());
     if (!miniGame)
     {
-        Tovan2::logPrintf("WorkStation %s: the minigame \"%s\" makes no minigame dialog\n", getName().c_str(),
-                          name.c_str());
+        Tovan2::logFault("WorkStation %s: the minigame \"%s\" makes no minigame dialog\n", getName().c_str(),
+                         name.c_str());
         // Kept by the scene otherwise, unshown, for the rest of the scene's life.
         if (dialog)
             scene->removeDialog(dialog.get());

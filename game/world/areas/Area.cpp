@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/grid/Grid.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ void Area::set(const Tovan2::LuaVar& description)
         {
             if (!it.value().isTable())
             {
-                Tovan2::logPrintf("Area '%s': a rectangle of \"areas\" is no table (%s), skipped\n",
-                                  getName().c_str(), it.value().typeName());
+                Tovan2::logFault("Area '%s': a rectangle of \"areas\" is no table (%s), skipped\n",
+                                 getName().c_str(), it.value().typeName());
                 continue;
             }
             Tovan2::Rectangle_t<float> rect;

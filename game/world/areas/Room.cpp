@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
@@ -29,8 +30,8 @@ void readPoints(const Tovan2::LuaVar& list, Tovan2::ROVodiru<Tovan2::Point_t<flo
             break;
         if (!entry.isTable())
         {
-            Tovan2::logPrintf("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
-                              key, entry.typeName());
+            Tovan2::logFault("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
+                             key, entry.typeName());
             continue;
         }
         Tovan2::Point_t<float> point(0.0f, 0.0f);
@@ -95,8 +96,8 @@ void Room::set(const Tovan2::LuaVar& description)
                 break;
             if (!entry.isTable())
             {
-                Tovan2::logPrintf("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
-                                  getName().c_str(), entry.typeName());
+                Tovan2::logFault("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
+                                 getName().c_str(), entry.typeName());
                 continue;
             }
             Rect rect;

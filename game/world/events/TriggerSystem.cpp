@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/context/LevelServices.h"
 
 #include <algorithm>
@@ -29,8 +30,8 @@ void TriggerSystem::set(const Tovan2::LuaVar& description)
         return;
     if (!list.isTable())
     {
-        Tovan2::logPrintf("TriggerSystem: \"triggers\" is a %s, not a table; the timeline stays empty\n",
-                          list.typeName());
+        Tovan2::logFault("TriggerSystem: \"triggers\" is a %s, not a table; the timeline stays empty\n",
+                         list.typeName());
         return;
     }
     const int count = list.length();
@@ -48,20 +49,20 @@ void TriggerSystem::appendTrigger(int index, const Tovan2::LuaVar& entry)
         if (nameValue.isString())
             name = nameValue.toString();
         else if (!nameValue.isNil())
-            Tovan2::logPrintf("TriggerSystem: the name of trigger %d is a %s; it fires with the empty name\n",
-                              index, nameValue.typeName());
+            Tovan2::logFault("TriggerSystem: the name of trigger %d is a %s; it fires with the empty name\n",
+                             index, nameValue.typeName());
         const Tovan2::LuaVar delayValue = entry["delay"];
         if (delayValue.isNumber())
             delay = Tovan2::checkedFloatToInt<int32_t>(delayValue.toNumber(), 0);
         else if (!delayValue.isNil())
-            Tovan2::logPrintf("TriggerSystem: the delay of trigger %d is a %s; it takes the least delay\n",
-                              index, delayValue.typeName());
+            Tovan2::logFault("TriggerSystem: the delay of trigger %d is a %s; it takes the least delay\n",
+                             index, delayValue.typeName());
     }
     else
     {
-        Tovan2::logPrintf("TriggerSystem: trigger %d is a %s, not a table; it fires nameless after the least "
-                          "delay\n",
-                          index, entry.typeName());
+        Tovan2::logFault("TriggerSystem: trigger %d is a %s, not a table; it fires nameless after the least "
+                         "delay\n",
+                         index, entry.typeName());
     }
     delay = std::max(delay, MIN_DELAY_MS);
     const int64_t previous = m_triggers.empty() ? 0 : m_triggers.back()->getTime();

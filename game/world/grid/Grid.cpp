@@ -2,6 +2,7 @@
 
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <cmath>
 #include <new>
@@ -58,7 +59,7 @@ bool Grid::create(int32_t width, int32_t height, int32_t cellWidth, int32_t cell
     const int64_t cells = static_cast<int64_t>(width) * height;
     if (cells > MAX_CELLS)
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "Grid '%s': %d x %d cells is more than the %lld a grid may have; the grid stays empty\n",
             getName().c_str(), width, height, static_cast<long long>(MAX_CELLS));
         return false;

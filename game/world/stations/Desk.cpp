@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/queue/Queue.h"
 
 Desk::Desk()
@@ -33,8 +34,8 @@ void Desk::set(const Tovan2::LuaVar& description)
     std::shared_ptr<Tovan2::BaseObject> made = factory ? factory->createObjectFromLua(queueDesc) : nullptr;
     m_queue = std::dynamic_pointer_cast<Queue>(made);
     if (!m_queue)
-        Tovan2::logPrintf("Desk \"%s\": \"queueDesc\" describes no Queue; the desk has no queue\n",
-                          getName().c_str());
+        Tovan2::logFault("Desk \"%s\": \"queueDesc\" describes no Queue; the desk has no queue\n",
+                         getName().c_str());
 }
 
 void Desk::onLevelInitialized()

@@ -80,6 +80,15 @@ TEST_F(ShiftDescriptionFaultsTest, AMenusLevelNeedsNoRoomNoHeroAndNoClock)
     EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>());
 }
 
+// Rows of the grid's width, walls and open floor, are what the grid reads.
+TEST_F(ShiftDescriptionFaultsTest, GridRowsOfTheGridsWidthAreNoFault)
+{
+    CareLevel* made = build("wardDesc.grid.cells = {} for i = 1, 24 do wardDesc.grid.cells[i] = "
+                            "string.rep(i < 4 and '#' or '.', 40) end");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->descriptionFaults().getAll(), std::vector<std::string>()) << m_log;
+}
+
 struct FaultCase
 {
     const char* name;
@@ -160,7 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"AHeartDropOfAnotherType",
                   "wardDesc.difficultySettings[1].heartDropTime = {}",
                   {"\"heartDropTime\" is table"}},
-        FaultCase{"NoHero", "wardDesc.heroDesc = nil", {"\"heroDesc\" (nil) makes no hero"}}),
+        FaultCase{"NoHero", "wardDesc.heroDesc = nil", {"\"heroDesc\" (nil) makes no hero"}},
+        FaultCase{"AGridRowTooShort",
+                  "wardDesc.grid.cells = { string.rep('.', 40), string.rep('#', 39), string.rep('.', 40) }",
+                  {"\"cells\" row 2", "39 cells", "width 40", "1 of 3 rows"}},
+        FaultCase{"AGridRowTooLong",
+                  "wardDesc.grid.cells = { string.rep('.', 40), string.rep('.', 41) }",
+                  {"\"cells\" row 1", "40 cells", "width 41", "1 of 2 rows"}},
+        FaultCase{"AGridRowOfAnotherType",
+                  "wardDesc.grid.cells = { string.rep('.', 40), false, string.rep('.', 40) }",
+                  {"\"cells\" row 2 is false", "width 40"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // The clock of a shift whose close delay is out of all measure runs for the longest shift only.

@@ -1,4 +1,5 @@
 #include "tools/datacheck/DataCheck.h"
+#include "engine/core/system/LogCapture.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include "tests/support/SourceFiles.h"
@@ -53,9 +54,15 @@ protected:
             luadoc::HeadlessGame game;
             std::string error;
             testing::internal::CaptureStderr();
-            const bool started = game.start(m_data.string(), error);
+            std::vector<std::string> startLog;
+            bool started = false;
+            {
+                Tovan2::LogCapture capture;
+                started = game.start(m_data.string(), error);
+                startLog = capture.takeLines();
+            }
             if (started)
-                faults = datacheck::DataCheck(game).run();
+                faults = datacheck::DataCheck(game, startLog).run();
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
         }
@@ -302,6 +309,146 @@ TEST_F(DataCheckTest, EachUnplayableShiftFailsNamingTheKey)
     }
     // Nothing else is at fault.
     EXPECT_EQ(faults.size(), scripts.size() - 1) << testing::PrintToString(faults);
+}
+
+// Data the game builds but logs as broken, each case in a place of its own: a shift script (Lua
+// on the real ward's description "d"), or a minigame or dialog described beside the real ones. Every
+// line of a case's owner must begin with its place, and one of them name each part.
+struct BrokenCase
+{
+    const char* name;
+    const char* shiftChange; // a shift of its own when given
+    const char* scenes;      // Lua added to script/Scenes.lua
+    const char* owner;       // the lines' beginning for a case there
+    const char* place;       // where the fault is; empty: nothing is at fault
+    std::vector<const char*> parts;
+};
+
+// The bandage game with one level's entry changed.
+std::string bandaidWith(const std::string& name, int level, const std::string& entry)
+{
+    return "do local copy = {} for k, v in pairs(Bandaid) do copy[k] = v end\n"
+           "copy.levels = {} for i, v in ipairs(Bandaid.levels) do copy.levels[i] = v end\n"
+           "copy.levels[" +
+           std::to_string(level) + "] = " + entry + "\nMiniGame.describe('" + name + "', copy) end\n";
+}
+
+const BrokenCase kBrokenCases[] = {
+    {"ShiftAsItIs", "", nullptr, nullptr, "", {}},
+    {"StepNamesNoMiniGame",
+     "d.treatments.sewing = { class = 'Step', value = 'bandage', miniGame = 'Sewing' }",
+     nullptr,
+     nullptr,
+     "script",
+     {"step \"bandage\"", "\"Sewing\"", "no script describes"}},
+    {"GridRowTooShort",
+     "d.grid.cells[20] = string.rep('.', 31)",
+     nullptr,
+     nullptr,
+     "script",
+     {"\"cells\" row 20", "31 cells", "width 32"}},
+    {"GridRowNoText",
+     "d.grid.cells[3] = 7",
+     nullptr,
+     nullptr,
+     "script",
+     {"\"cells\" row 3 is 7", "width 32"}},
+    {"DescriptionContainsItself",
+     "local o = { class = 'Object', name = 'loop', x = 10, y = 10 }\no.children = { o }\n"
+     "table.insert(d.objects, o)",
+     nullptr,
+     nullptr,
+     "script",
+     {"'loop'", "contains itself"}},
+    {"LevelInsideALevel",
+     "table.insert(d.objects, { class = 'CareLevel', name = 'inner' })",
+     nullptr,
+     nullptr,
+     "script",
+     {"\"inner\"", "is a level"}},
+    {"SceneObjectForAWorldObject",
+     "table.insert(d.objects, { class = 'Sprite', name = 'poster', x = 10, y = 10 })",
+     nullptr,
+     nullptr,
+     "script",
+     {"\"poster\"", "class Sprite", "no world sprite"}},
+    {"MiniGameAsItIs", nullptr, "", "minigame \"GoodBandaid\"", "", {}},
+    {"MiniGameBadAtOneLevel",
+     nullptr,
+     "",
+     "minigame \"BadBandaid\"",
+     "minigame \"BadBandaid\" at level 3",
+     {"MiniGame \"BANDAID\"", "numPieces", "31"}},
+    {"MiniGameThatIsNoDialog",
+     nullptr,
+     "MiniGame.describe('NoGame', { class = 'Sprite' })",
+     "minigame \"NoGame\"",
+     "minigame \"NoGame\"",
+     {"makes no minigame dialog"}},
+    {"DialogContainsItself",
+     nullptr,
+     "dialogs.loop = { class = 'DialogCare', name = 'loop' }\ndialogs.loop.components = { dialogs.loop }",
+     "dialogs.loop",
+     "dialogs.loop",
+     {"'loop' of class DialogCare", "contains itself"}},
+};
+
+// One run of the check judges every case, so that the game starts once.
+TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrAMiniGameIsAFault)
+{
+    std::vector<std::string> owners;
+    std::string miniGames = bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
+                            bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }");
+    int shifts = 0;
+    for (const BrokenCase& c : kBrokenCases)
+    {
+        if (c.shiftChange)
+        {
+            const std::string script = "script/shifts/shift" + std::to_string(1 + shifts / 5) + "_" +
+                                       std::to_string(1 + shifts % 5) + ".lua";
+            ++shifts;
+            write(script, std::string("local d = ward.shiftDescription(ward.plannedShift(1, 2))\n") +
+                              c.shiftChange + "\nlevelDesc = d\n");
+            owners.push_back(script);
+        }
+        else
+        {
+            miniGames += std::string(c.scenes) + "\n";
+            owners.push_back(c.owner);
+        }
+    }
+    append("script/Scenes.lua", miniGames);
+    const std::vector<std::string> faults = check();
+    EXPECT_FALSE(faults.empty());
+    size_t owned = 0;
+    for (size_t i = 0; i < owners.size(); ++i)
+    {
+        const BrokenCase& c = kBrokenCases[i];
+        SCOPED_TRACE(c.name);
+        const std::string place = std::string(c.place) == "script" ? owners[i] : std::string(c.place);
+        std::vector<std::string> own;
+        for (const std::string& line : faults)
+            if (line.rfind(owners[i], 0) == 0 &&
+                (line.size() == owners[i].size() || line[owners[i].size()] == ':' ||
+                 line[owners[i].size()] == ' '))
+                own.push_back(line);
+        owned += own.size();
+        if (place.empty())
+        {
+            EXPECT_EQ(own, std::vector<std::string>());
+            continue;
+        }
+        EXPECT_FALSE(own.empty()) << testing::PrintToString(faults);
+        for (const std::string& line : own)
+            EXPECT_EQ(line.rfind(place, 0), 0u) << line;
+        for (const char* part : c.parts)
+            EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                                    [&](const std::string& line)
+                                    { return line.find(part) != std::string::npos; }))
+                << part << " in none of " << testing::PrintToString(own);
+    }
+    // Nothing else is at fault.
+    EXPECT_EQ(owned, faults.size()) << testing::PrintToString(faults);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The minigame a work station opens for a step: its configuration, its place, the polling of its
 // end, and a station that goes while it is open.
+#include "game/care/stations/MiniGameDescription.h"
 #include "tests/game/care/stations/WorkStationTest.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,23 @@ TEST_F(WorkStationMiniGameTest, AConfigurationWithoutAMiniGameEndsTheWorkAtOnce)
     EXPECT_EQ(at->getMiniGameDialog(), nullptr);
     EXPECT_FALSE(at->hasOpenMiniGame());
     EXPECT_TRUE(scene->getDialogs().empty());
+}
+
+// The description of a minigame that no script describes is the shared layout alone, which closes
+// as failed, and the log names the minigame as a fault: the data check builds minigames so.
+TEST_F(WorkStationMiniGameTest, AMiniGameNoScriptDescribesIsLoggedByName)
+{
+    run("Puzzle = nil");
+    Tovan2::LuaState* host = run("return {}").getHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(isMiniGameDescribed(*host, "Puzzle"));
+    EXPECT_TRUE(isMiniGameDescribed(*host, "MiniGame"));
+    testing::internal::CaptureStderr();
+    const Tovan2::LuaVar config = describeMiniGame(*host, "Puzzle", 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Error: MiniGame: no script describes the minigame \"Puzzle\""), std::string::npos)
+        << log;
+    EXPECT_EQ(Tovan2::LuaVar(config["origin"]).asStdString(), "shared");
 }
 
 TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)

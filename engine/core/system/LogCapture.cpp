@@ -1,0 +1,70 @@
+#include "engine/core/system/LogCapture.h"
+
+namespace Tovan2
+{
+
+namespace
+{
+
+// The innermost capture alive, changed and read under the same lock.
+std::mutex g_currentMutex;
+LogCapture* g_current = nullptr;
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    m_outer = g_current;
+    g_current = this;
+}
+
+LogCapture::~LogCapture()
+{
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    // Captures end in the reverse order of their start; one ended out of turn is simply unlinked.
+    for (LogCapture** link = &g_current; *link; link = &(*link)->m_outer)
+        if (*link == this)
+        {
+            *link = m_outer;
+            break;
+        }
+}
+
+void LogCapture::record(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (g_current)
+        g_current->append(text);
+}
+
+void LogCapture::append(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pending += text;
+    size_t end;
+    while ((end = m_pending.find('\n')) != std::string::npos)
+    {
+        // A prefixed text: "prefix\n\ttext" stays one line.
+        if (end + 1 < m_pending.size() && m_pending[end + 1] == '\t')
+        {
+            m_pending.replace(end, 2, " ");
+            continue;
+        }
+        m_lines.push_back(m_pending.substr(0, end));
+        m_pending.erase(0, end + 1);
+    }
+}
+
+std::vector<std::string> LogCapture::takeLines()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> lines;
+    lines.swap(m_lines);
+    if (!m_pending.empty())
+        lines.push_back(std::move(m_pending));
+    m_pending.clear();
+    return lines;
+}
+
+} // namespace Tovan2

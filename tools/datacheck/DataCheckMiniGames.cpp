@@ -1,0 +1,90 @@
+// The minigames of the data check: each built from its description as its work station builds it,
+// at every level, with whatever the game logs meanwhile counted as a fault.
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVar.h"
+#include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/LogCapture.h"
+#include "game/care/stations/MiniGameDescription.h"
+#include "game/care/stations/MiniGameDialog.h"
+#include "game/care/stations/WorkStation.h"
+#include "game/shell/CareApp.h"
+#include "tools/datacheck/DataCheck.h"
+
+namespace datacheck
+{
+
+namespace
+{
+
+// The minigames registered in the shared table "MiniGame" (each also the global of its name, which
+// is how a work station finds it), sorted; and the shared table without them.
+const char* const kRegisteredMiniGames = R"(return function()
+    local names, shared = {}, {}
+    if type(MiniGame) == "table" then
+        for key, value in pairs(MiniGame) do
+            if type(key) == "string" and type(value) == "table" and rawget(_G, key) == value then
+                names[#names + 1] = key
+            else
+                shared[key] = value
+            end
+        end
+    end
+    table.sort(names)
+    return { names = names, shared = shared }
+end)";
+
+// The levels a minigame is played at, as the level's scripts count them.
+constexpr int kFirstLevel = 1;
+constexpr int kLastLevel = iMiniGameDialog::MAX_LEVEL_INDEX + 1;
+
+} // namespace
+
+void DataCheck::checkRegisteredMiniGames()
+{
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    const Tovan2::LuaVar found = lua.doString(kRegisteredMiniGames).call();
+    if (!found.isTable())
+        return;
+    checkDescription(found["shared"], "MiniGame");
+    const Tovan2::LuaVar names = found["names"];
+    for (int i = 1; names.isTable() && i <= names.length(); ++i)
+        checkMiniGame(names.getAt(i).asStdString());
+}
+
+void DataCheck::checkMiniGame(const std::string& name)
+{
+    if (!m_checkedMiniGames.insert(name).second)
+        return;
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    checkDescription(lua.getGlobal(name.c_str()), "minigame \"" + name + "\"");
+    for (int level = kFirstLevel; level <= kLastLevel; ++level)
+        checkMiniGameLevel(name, level);
+}
+
+void DataCheck::checkMiniGameLevel(const std::string& name, int level)
+{
+    const std::string where = "minigame \"" + name + "\" at level " + std::to_string(level);
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    std::vector<std::string> logged;
+    bool dialog = true;
+    {
+        Tovan2::LogCapture capture;
+        {
+            const Tovan2::LuaVar description = describeMiniGame(lua, name, level);
+            Tovan2::SmartPtr<Tovan2::FactoryNode> built =
+                m_game.getObjectFactory()->createFromLua(description);
+            auto* miniGame = dynamic_cast<iMiniGameDialog*>(built.get());
+            if (miniGame)
+                // As the station sets it: 0 … 4.
+                miniGame->setLevel(level - 1);
+            else
+                dialog = false;
+        }
+        logged = capture.takeLines();
+    }
+    faults(where, logged);
+    if (!dialog)
+        fault(where, "its description makes no minigame dialog");
+}
+
+} // namespace datacheck
