@@ -139,8 +139,7 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     if (indexProblem.empty())
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logFault("MiniGame \"%s\": %s; its best level is not recorded
-                         ", m_minigameId.c_str(),
+        Tovan2::logFault("MiniGame \"%s\": %s; its best level is not recorded\n", m_minigameId.c_str(),
                          indexProblem.c_str());
 
     // The time limit: the description's duration plus the difficulty's extra time, each a whole
