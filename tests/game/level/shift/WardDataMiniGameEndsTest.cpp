@@ -74,9 +74,10 @@ const Path kPaths[] = {
     {"a first play whose resident is removed while it is set up", kBandage, true,
      "Bandaid.onShow = function(self) self:getChild('RESIDENT'):removeFromParent() end", "", "",
      "its tutorial cannot go on"},
+    // Refused when configured: a heartbeat that is never heard long enough would hold the tutorial.
     {"a first play whose heart duration never beats", kUltraSound, true,
      "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = -1 end", "", "",
-     "its tutorial cannot go on"},
+     "\"heartDuration\" is -1, not a number within 1"},
 };
 
 // The Lua helpers of the rows.
