@@ -232,6 +232,8 @@ protected:
 
 private:
     bool findLayout();
+    // The tutorial is over (seen or given up): HELP on again, and play and input on unless it ended.
+    void leaveTutorial();
     // Whether it closed, was removed or gave its pause back: a later show only takes it away.
     bool hasEnded() const;
     // One line naming the title texts the string table lacks: the heading would show nothing.

@@ -4,6 +4,7 @@
 
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -120,6 +121,11 @@ void MiniGame::endTutorial()
 {
     if (CarePlayer* player = minigame::currentPlayer())
         player->getMgTutStat().insert(m_minigameId);
+    leaveTutorial();
+}
+
+void MiniGame::leaveTutorial()
+{
     m_tutorialMode = false;
     if (m_help)
         m_help->setEnabled(true);
@@ -159,16 +165,10 @@ std::string MiniGame::tutorialCannotGoOn()
 
 void MiniGame::abandonTutorial(const std::string& reason)
 {
-    Tovan2::logPrintf("Error: MiniGame \"%s\": its tutorial cannot go on: %s; it ends and the play goes on\n",
-                      m_minigameId.c_str(), reason.c_str());
+    Tovan2::logFault("MiniGame \"%s\": its tutorial cannot go on: %s; it ends and the play goes on\n",
+                     m_minigameId.c_str(), reason.c_str());
     // Left unseen: the next first play offers it again.
-    m_tutorialMode = false;
-    if (m_help)
-        m_help->setEnabled(true);
-    if (m_finishRun || isAbandoned())
-        return;
-    m_active = true;
-    setPlayInput(true);
+    leaveTutorial();
 }
 
 void MiniGame::resumePlay()
