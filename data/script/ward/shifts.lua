@@ -63,9 +63,9 @@ end
 
 -- What the shift will draw, in the order it is wanted, for the level to load in the background
 -- from its start (game/level/ShiftPreload.h): the first patient's look, the hero's and the
--- resident's, the balloons' icons, the effects and the sounds, the other looks as they arrive (each in the
--- postures of the room's stations only), the minigames' pictures when a patient plays one and the
--- results card's sections.
+-- resident's, the balloons' icons, the effects and the sounds, then each look as its patient
+-- arrives (in the postures of the room's stations only) with the pictures of the minigames that
+-- patient plays, and the results card's sections.
 local function preloadOf(plan, room)
     local postures, seenPosture = {}, {}
     for _, name in ipairs(room.stations or {}) do
@@ -111,16 +111,20 @@ local function preloadOf(plan, room)
     add("icons")
     add("particles")
     add("sound")
+    -- Each patient's look as it arrives, followed by the pictures of the minigames it plays (the
+    -- minigames' common frame, the resident, the bonus heart, the game's own pictures, the
+    -- heading fonts and the portrait its card shows), so that the frame that opens a minigame does not wait for their decode. Only
+    -- the games the shift plays: the whole section would hold up the first one behind the others.
     for _, arrival in ipairs(arrivals) do
         addLook(arrival.look)
-    end
-    -- The minigames' pictures and heading fonts when a patient is treated in one, and the
-    -- patient's portrait its card shows, so that the frame that opens it does not wait for their
-    -- decode.
-    for _, arrival in ipairs(arrivals) do
         for _, step in ipairs(arrival.steps or {}) do
-            if ward.miniGameTreatments[step] then
-                add("minigames")
+            local game = ward.miniGameTreatments[step]
+            if game then
+                add("MINIGAME:minigames")
+                add("HEADING_GLOW:minigames")
+                add("RESIDENT:minigames")
+                add("BONUS_HEART_FLOATER:minigames")
+                add(string.upper(game.miniGame) .. ":minigames")
                 add("FONT_MINIGAME_HEADING:default")
                 add("FONT_MINIGAME_HEADING2:default")
                 add("PORTRAIT_PATIENT_" .. (ward.looks[arrival.look] and arrival.look or "MAN") .. ":characters")
