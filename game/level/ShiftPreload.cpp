@@ -4,7 +4,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <memory>
 
@@ -46,7 +46,7 @@ void ShiftPreload::start(const Tovan2::LuaVar& description)
         return;
     if (!description.isTable())
     {
-        Tovan2::logPrintf("ShiftPreload: \"preload\" is no list; nothing is loaded ahead\n");
+        Tovan2::logFault("ShiftPreload: \"preload\" is no list; nothing is loaded ahead\n");
         return;
     }
     for (int i = 1; i <= description.length(); ++i)
@@ -54,7 +54,7 @@ void ShiftPreload::start(const Tovan2::LuaVar& description)
         const Tovan2::LuaVar entry = description[i].value();
         if (!entry.isString())
         {
-            Tovan2::logPrintf("ShiftPreload: entry %d of \"preload\" is no name; skipped\n", i);
+            Tovan2::logFault("ShiftPreload: entry %d of \"preload\" is no name; skipped\n", i);
             continue;
         }
         const std::string name = entry.toString();
@@ -70,7 +70,7 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
     const size_t colon = reference.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == reference.size())
     {
-        Tovan2::logPrintf("ShiftPreload: \"%s\" is not \"beginning:section\"; skipped\n", reference.c_str());
+        Tovan2::logFault("ShiftPreload: \"%s\" is not \"beginning:section\"; skipped\n", reference.c_str());
         return;
     }
     const std::string prefix = reference.substr(0, colon);
@@ -78,8 +78,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
     Tovan2::ResourceSectionPtr section = manager.getSection(sectionName);
     if (!section)
     {
-        Tovan2::logPrintf("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n",
-                          sectionName.c_str(), reference.c_str());
+        Tovan2::logFault("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n", sectionName.c_str(),
+                         reference.c_str());
         return;
     }
     // The same resource objects as the section's: loading one loads the section's picture.
@@ -89,8 +89,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
             group->store(entry.first, entry.second);
     if (group->getResources().empty())
     {
-        Tovan2::logPrintf("ShiftPreload: no picture of \"%s\" begins with \"%s\"\n", sectionName.c_str(),
-                          prefix.c_str());
+        Tovan2::logFault("ShiftPreload: no picture of \"%s\" begins with \"%s\"\n", sectionName.c_str(),
+                         prefix.c_str());
         return;
     }
     manager.addSection(group);
@@ -101,7 +101,7 @@ void ShiftPreload::queueSection(Tovan2::ResourceManagerBase& manager, const std:
 {
     if (!manager.getSection(name))
     {
-        Tovan2::logPrintf("ShiftPreload: no section \"%s\" to load ahead\n", name.c_str());
+        Tovan2::logFault("ShiftPreload: no section \"%s\" to load ahead\n", name.c_str());
         return;
     }
     manager.prefetchSection(name);

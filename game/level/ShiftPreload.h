@@ -28,7 +28,8 @@ public:
     ShiftPreload(const ShiftPreload&) = delete;
     ShiftPreload& operator=(const ShiftPreload&) = delete;
 
-    // Queues what the list names, in its order. Wrong entries are logged and skipped.
+    // Queues what the list names, in its order. Wrong entries are logged as data faults and skipped:
+    // what they meant to load would wait for a decode on its first use.
     void start(const Tovan2::LuaVar& description);
     // Each frame: textures made of what the loader has decoded, a little a frame (nothing to do
     // costs a lock and a look).
