@@ -1,9 +1,9 @@
 #include "game/minigames/DescriptionNumbers.h"
 
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/system/LogNumber.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace minigame
 {
@@ -18,13 +18,9 @@ constexpr size_t kShownTextBytes = 40;
 
 std::string describeNumber(double value)
 {
-    if (std::isnan(value))
-        return "NaN";
     if (std::isinf(value))
         return value > 0.0 ? "infinity" : "-infinity";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    return Tovan2::logNumber(value, 15);
 }
 
 std::string describeValue(const Tovan2::LuaVar& value)

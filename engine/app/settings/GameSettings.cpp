@@ -4,12 +4,12 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogNumber.h"
 #include "platform/registry/SettingsStore.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <lua.hpp>
 
@@ -41,11 +41,7 @@ std::string fixedNumber(double value)
 // A number as the log shows it: "1e+308", "-inf", "NaN".
 std::string shownNumber(double value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return logNumber(value, 6);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogNumber.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -16,7 +17,6 @@
 #include "game/world/context/ShellServices.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -28,11 +28,7 @@ constexpr int TOP_LEVEL = iMiniGameDialog::MAX_LEVEL_INDEX + 1;
 // A number as the log shows it.
 std::string shownNumber(double value)
 {
-    if (std::isnan(value))
-        return "NaN";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    return Tovan2::logNumber(value, 15);
 }
 
 // A text a script gave, cut short enough for one log line.
