@@ -1,6 +1,8 @@
 #include "engine/core/lua/LuaState.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogCapture.h"
+#include "engine/core/system/LogFault.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -58,6 +60,8 @@ int tracebackHelper(lua_State* state)
             std::fprintf(stdout, " [... cut, %zu bytes in all]", length);
         std::fputc('\n', stdout);
         std::fflush(stdout);
+        // The report stays out of the log, but a capture (the data check's) counts it as a fault.
+        LogCapture::recordLuaError(text, kept);
     }
     return 0;
 }
@@ -275,8 +279,8 @@ LuaVar LuaState::execute(const std::string& source, int sourceKind)
         // A script that does not compile must say why; otherwise only a later, unrelated failure
         // (a class not found) shows that it never ran.
         const char* message = lua_tostring(state, -1);
-        logPrintf("Lua: cannot load %s: %s\n", sourceKind == SourceFile ? source.c_str() : "a script text",
-                  message ? message : "(no message)");
+        logFault("Lua: cannot load %s: %s\n", sourceKind == SourceFile ? source.c_str() : "a script text",
+                 message ? message : "(no message)");
         return LuaVar(this);
     }
 

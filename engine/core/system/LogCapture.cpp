@@ -1,5 +1,9 @@
 #include "engine/core/system/LogCapture.h"
 
+#include "engine/core/system/LogFault.h"
+
+#include <cctype>
+
 namespace Tovan2
 {
 
@@ -36,6 +40,32 @@ void LogCapture::record(const std::string& text)
     std::lock_guard<std::mutex> lock(g_currentMutex);
     if (g_current)
         g_current->append(text);
+}
+
+void LogCapture::recordLuaError(const char* report, size_t length)
+{
+    std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return;
+    // The report's lines (the message, "stack traceback:", one per call level) on one line.
+    std::string line = std::string(kLogFaultMark) + "a Lua error:";
+    size_t begin = 0;
+    while (begin < length)
+    {
+        size_t end = begin;
+        while (end < length && report[end] != '\n')
+            ++end;
+        size_t first = begin;
+        size_t last = end;
+        while (first < last && std::isspace(static_cast<unsigned char>(report[first])))
+            ++first;
+        while (last > first && std::isspace(static_cast<unsigned char>(report[last - 1])))
+            --last;
+        if (last > first)
+            line.append(line.back() == ':' ? " " : " | ").append(report + first, last - first);
+        begin = end + 1;
+    }
+    g_current->append(line + "\n");
 }
 
 void LogCapture::append(const std::string& text)

@@ -1,9 +1,9 @@
 #pragma once
 // A copy of what the log writes while a capture lives, as whole lines, besides the log's own
-// output. The data check builds each shift and each minigame inside one: whatever the game logs
-// then is a fault of the data, so a message added to the game later is checked without the
-// data check knowing it. Captures nest (the innermost one alive takes the text); any thread may
-// log meanwhile.
+// output, and of the Lua host's error reports as fault lines. The data check builds each shift and each
+// minigame inside one: whatever the game logs then is a fault of the data, so a message added to the game
+// later is checked without the data check knowing it. Captures nest (the innermost one alive takes the text);
+// any thread may log meanwhile.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +26,10 @@ public:
 
     // Called by the log with each text it writes.
     static void record(const std::string& text);
+
+    // Called by the Lua host with each error report it writes to the standard output (never to
+    // the log): a script's error is a fault of the data too. The report becomes one fault line.
+    static void recordLuaError(const char* report, size_t length);
 
 private:
     void append(const std::string& text);

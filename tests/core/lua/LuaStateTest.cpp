@@ -1,4 +1,5 @@
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogCapture.h"
 #include "tests/core/lua/LuaTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -132,6 +134,48 @@ TEST_F(LuaTest, LoadErrorsWriteNoScriptOutputButAreLoggedWithTheCompilersMessage
         << log;
     EXPECT_NE(log.find("Lua: cannot load no/such/file.txt: cannot open no/such/file.txt"), std::string::npos)
         << log;
+}
+
+// A script's error is reported on the standard output only, but a capture alive meanwhile (the
+// data check's) takes it as one fault line naming the error and where it was raised.
+TEST_F(LuaTest, AScriptErrorIsAFaultLineForACaptureAndStaysOutOfTheLog)
+{
+    struct Case
+    {
+        const char* script;
+        std::vector<const char*> parts;
+    };
+    const Case cases[] = {
+        {"local function broken() error('the splint is missing') end\nbroken()",
+         {"Error: a Lua error: ", "the splint is missing", "stack traceback: ", "in function 'broken'"}},
+        {"local t = nil\nreturn t.x", {"Error: a Lua error: ", ":2: attempt to index local 't'"}},
+        {"return (", {"Error: Lua: cannot load a script text: ", "unexpected symbol"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::vector<std::string> lines;
+        {
+            Tovan2::LogCapture capture;
+            EXPECT_TRUE(host.doString(c.script).isNil());
+            lines = capture.takeLines();
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
+        for (const char* part : c.parts)
+            EXPECT_NE(lines[0].find(part), std::string::npos) << part << " in " << lines[0];
+        EXPECT_EQ(log.find("a Lua error"), std::string::npos) << log;
+    }
+    // Without a capture the report goes nowhere but the standard output.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    host.doString("error('nobody listens')");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("nobody listens"), std::string::npos);
 }
 
 TEST_F(LuaTest, WithoutDebugLibraryErrorsWriteNothing)

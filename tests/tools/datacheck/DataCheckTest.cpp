@@ -378,6 +378,13 @@ const BrokenCase kBrokenCases[] = {
      nullptr,
      "script",
      {"ShiftPreload: no picture of \"minigames\" begins with \"NOSUCH\"", "no section \"nosection\""}},
+    {"ScriptErrorWhileBuilding",
+     "table.insert(d.objects, { class = 'Object', name = 'broken', x = 10, y = 10,\n"
+     "  init = function(self) error('the broken chair') end })",
+     nullptr,
+     nullptr,
+     "script",
+     {"a Lua error", "the broken chair"}},
     {"MiniGameAsItIs", nullptr, "", "minigame \"GoodBandaid\"", "", {}},
     {"MiniGameBadAtOneLevel",
      nullptr,
