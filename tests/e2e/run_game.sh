@@ -65,7 +65,7 @@ start_card_map="340x220+342+278"
 plant_hover="258x80+484+96"
 buy_card="520x340+252+214"
 plant_area="100x100+380+215"
-# The room selection below its greeting (the name typed on a busy X server has lost its first key).
+# The room selection below its greeting.
 selection_rooms="1024x636+0+132"
 
 # next_shift <label> <shift>: Done in the shop leads to the next shift, whose start card shows the

@@ -132,18 +132,27 @@ local function fadeInAfter(delay, length)
 end
 
 -- The hospital shows over the cover once the splash asks for a name (the dialog itself is drawn
--- above the scene's components).
+-- above the scene's components). The log says the name is asked for once the dialog has faded in:
+-- it takes no keys while it fades, so a driver that types at once would lose them.
 local function hospitalBehindNewPlayer(self, ms)
+    local dialog = scene and scene.findDialog and scene:findDialog("new_player")
     if not self.raised then
-        if scene and scene.findDialog and scene:findDialog("new_player") then
+        if dialog then
             self.raised = true
             self:bringToFront()
-            logLine("Shell: the splash asks for a player's name")
         else
             return
         end
     end
     self.alpha = math.min(1, (self.alpha or 0) + ms / 400)
+    if not self.asked and dialog and dialog.alpha >= 1 then
+        -- The fade's end gives the dialog its input in the tick that makes it opaque, or the next.
+        self.opaqueTicks = (self.opaqueTicks or 0) + 1
+        if self.opaqueTicks > 2 then
+            self.asked = true
+            logLine("Shell: the splash asks for a player's name")
+        end
+    end
 end
 
 scenes.splash = {
