@@ -183,9 +183,10 @@ run_once() {
     await_exit
     [ $exit_status -eq 0 ] || fail "$label" "exit code $exit_status"
     expect_log_end
-    if grep -q "Error" "$log_file" "$work/$label.out"; then
-        fail "$label" "errors were logged:"
-        grep "Error" "$log_file" "$work/$label.out"
+    # A script's error is reported on the standard output as its stack traceback.
+    if grep -q -e "Error" -e "stack traceback" "$log_file" "$work/$label.out"; then
+        fail "$label" "errors were logged or raised:"
+        grep -B1 -A3 -e "Error" -e "stack traceback" "$log_file" "$work/$label.out"
     fi
     grep -q "shutdowncorrect" "$LARKSPUR_CONFIG_HOME/larkspur/user.settings" 2>/dev/null ||
         fail "$label" "the settings were not saved"

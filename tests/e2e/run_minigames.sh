@@ -95,9 +95,10 @@ room_run() {
     kill -TERM $game_pid
     await_exit
     [ $exit_status -eq 0 ] || fail "$step" "exit code $exit_status"
-    if grep -q "Error" "$log_file" "$work/room$room.out"; then
-        fail "$step" "errors were logged:"
-        grep "Error" "$log_file" "$work/room$room.out"
+    # A script's error is reported on the standard output as its stack traceback.
+    if grep -q -e "Error" -e "stack traceback" "$log_file" "$work/room$room.out"; then
+        fail "$step" "errors were logged or raised:"
+        grep -B1 -A3 -e "Error" -e "stack traceback" "$log_file" "$work/room$room.out"
     fi
     echo "[room $room] took $((SECONDS - started)) s"
 }

@@ -278,9 +278,10 @@ await_exit
 [ $exit_status -eq 0 ] || fail quit "exit code $exit_status"
 step=log
 expect_log_end
-if grep -q "Error" "$work/game.err" "$work/game.out"; then
-    fail log "errors were logged:"
-    grep "Error" "$work/game.err" "$work/game.out"
+# A script's error is reported on the standard output as its stack traceback.
+if grep -q -e "Error" -e "stack traceback" "$work/game.err" "$work/game.out"; then
+    fail log "errors were logged or raised:"
+    grep -B1 -A3 -e "Error" -e "stack traceback" "$work/game.err" "$work/game.out"
 fi
 
 if [ $failures -ne 0 ]; then
