@@ -112,9 +112,10 @@ local function preloadOf(plan, room)
     add("particles")
     add("sound")
     -- Each patient's look as it arrives, followed by the pictures of the minigames it plays (the
-    -- minigames' common frame, the resident, the bonus heart, the game's own pictures, the
-    -- heading fonts and the portrait its card shows), so that the frame that opens a minigame does not wait for their decode. Only
-    -- the games the shift plays: the whole section would hold up the first one behind the others.
+    -- minigames' common frame, the resident, the bonus heart, the game's own pictures, the heading
+    -- fonts and the portrait its card shows), so that the frame that opens a minigame does not
+    -- wait for their decode. Only the games the shift plays: the whole section would hold up the
+    -- first one behind the others.
     for _, arrival in ipairs(arrivals) do
         addLook(arrival.look)
         for _, step in ipairs(arrival.steps or {}) do

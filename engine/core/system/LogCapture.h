@@ -1,9 +1,9 @@
 #pragma once
 // A copy of what the log writes while a capture lives, as whole lines, besides the log's own
-// output, and of the Lua host's error reports as fault lines. The data check builds each shift and each
-// minigame inside one: whatever the game logs then is a fault of the data, so a message added to the game
-// later is checked without the data check knowing it. Captures nest (the innermost one alive takes the text);
-// any thread may log meanwhile.
+// output, and of the Lua host's error reports as fault lines. The data check builds each shift and
+// each minigame inside one: whatever the game logs then is a fault of the data, so a message added
+// to the game later is checked without the data check knowing it. Captures nest (the innermost one
+// alive takes the text); any thread may log meanwhile.
 #include <mutex>
 #include <string>
 #include <vector>
