@@ -340,10 +340,11 @@ def help_picture(ctx, width, height, frame):
     ctx.set_line_width(3)
     ctx.stroke()
     ctx.restore()
-    style.Pen(ctx).part(lambda c: rounded_rect(c, 60, 50, width - 120, height - 100, 40), style.PALETTE["skin_peach"])
+    # the skin above the page's words (they start 306 pixels down)
+    style.Pen(ctx).part(lambda c: rounded_rect(c, 60, 28, width - 120, 256, 40), style.PALETTE["skin_peach"])
     name = "LASER_STROKE_WAVE"
     path = mark_path(name)
-    ox, oy = 100, 140
+    ox, oy = 100, 40
     ctx.save()
     ctx.translate(ox, oy)
     ctx.scale(1.6, 1.6)

@@ -600,6 +600,48 @@ class HelpPageTest(unittest.TestCase):
         # Centred under the words.
         self.assertAlmostEqual(x + button_w / 2.0, left + width / 2.0, delta=2)
 
+    @unittest.skipIf(cairo is None, "pycairo missing: install python3-cairo (scripts/setup)")
+    def test_every_help_picture_stays_inside_its_frame_and_above_the_words(self):
+        import re
+        with open(os.path.join(DATA, "script", "minigames", "minigame.lua"), encoding="utf-8") as f:
+            script = f.read()
+        words = re.search(r'label\("tutorial_text", \d+, (\d+)', script)
+        self.assertIsNotNone(words)
+        width, height = make_minigames.TUTORIAL_SIZE
+        # The empty page every help picture starts from: paper in a 3 pixel frame.
+        blank, ctx = make_minigames.style.new_sheet(width, height)
+        make_minigames.rounded_rect(ctx, 4, 4, width - 8, height - 8, 24)
+        ctx.set_source_rgb(*make_minigames.UI["paper"])
+        ctx.fill_preserve()
+        ctx.set_source_rgb(*make_minigames.OUTLINE)
+        ctx.set_line_width(3)
+        ctx.stroke()
+        blank.flush()
+        # Where a picture may draw: inside the frame's line, and 8 pixels clear above the words (the
+        # page's OK button lies under them).
+        room = cairo.ImageSurface(cairo.FORMAT_A8, width, height)
+        ctx = cairo.Context(room)
+        ctx.rectangle(0, 0, width, int(words.group(1)) - 8)
+        ctx.clip()
+        make_minigames.rounded_rect(ctx, 6, 6, width - 12, height - 12, 22)
+        ctx.fill()
+        room.flush()
+        empty, inside, room_stride = bytes(blank.get_data()), bytes(room.get_data()), room.get_stride()
+        stride = blank.get_stride()
+        pages = [p for p in MADE if p.id.endswith("_TUTORIAL")]
+        self.assertEqual(len(pages), 11)
+        # Each picture's pixels drawn on its frame or its words' place: their count and the first.
+        astray = {}
+        for picture in pages:
+            drawn = bytes(make_minigames.render(picture).get_data())
+            found = [(x, y) for y in range(height) for x in range(width)
+                     if inside[y * room_stride + x] == 0 and
+                     any(abs(a - b) > 3 for a, b in zip(drawn[y * stride + 4 * x:y * stride + 4 * x + 4],
+                                                       empty[y * stride + 4 * x:y * stride + 4 * x + 4]))]
+            if found:
+                astray[picture.id] = (len(found), found[0])
+        self.assertEqual(astray, {})
+
 
 class BloodPressureLayoutTest(unittest.TestCase):
     def test_the_hose_joins_the_cuffs_tube_to_the_pumps_stub(self):

@@ -179,7 +179,11 @@ def piece(version, index):
     col, row = index % COLS, index // COLS
 
     def draw(ctx, width, height, frame):
+        # Only the piece's own square of the film: the help page draws pieces on a larger sheet.
         ctx.save()
+        ctx.new_path()
+        ctx.rectangle(0, 0, width, height)
+        ctx.clip()
         ctx.translate(-col * PIECE, -row * PIECE)
         film(ctx, version)
         ctx.restore()
@@ -375,7 +379,13 @@ def help_picture(ctx, width, height, frame):
     ctx.set_source_rgb(*OUTLINE)
     ctx.set_line_width(4)
     ctx.stroke()
+    # the film's bones run past its edges: on the light box as in play, only the film's square shows
+    ctx.save()
+    ctx.new_path()
+    ctx.rectangle(0, 0, FILM_SIZE[0], FILM_SIZE[1])
+    ctx.clip()
     film(ctx, "ARM")
+    ctx.restore()
     # the empty slot, and two more
     missing = (4, 7, 9)
     for index in missing:
@@ -385,9 +395,9 @@ def help_picture(ctx, width, height, frame):
         ctx.set_source_rgb(*rgb("#2b4666"))
         ctx.fill()
     ctx.restore()
-    # the loose pieces on the right; the first one on its way
-    spots = ((430, 210), (470, 300), (300, 150))
-    for spot, index in zip(spots, missing):
+    # the loose pieces on the right, clear of the page's words; the empty slot's own on its way
+    spots = ((440, 60), (500, 170), (300, 150))
+    for spot, index in zip(spots, (7, 9, 4)):
         ctx.save()
         ctx.translate(*spot)
         ctx.scale(scale, scale)

@@ -26,6 +26,9 @@ GUIDE_SIZE = (int(FIGURE_SIZE[0] * GUIDE_SCALE), int(FIGURE_SIZE[1] * GUIDE_SCAL
 READY_SIZE = (150, 54)
 MARK_SIZE = 56
 MARK_FRAMES = 4
+# The help page's patient and guide, drawn small enough to leave the page's words clear.
+PATIENT_HELP_SCALE = 0.66
+GUIDE_HELP_SCALE = 0.8
 
 SKIN = style.PALETTE["skin_peach"]
 HAIR = style.PALETTE["hair_brown"]
@@ -578,9 +581,11 @@ def help_picture(ctx, width, height, frame):
     ctx.set_line_width(3)
     ctx.stroke()
     ctx.restore()
+    # Everything above the page's words (they start 306 pixels down).
     # the guide, its raised arm lit
     ctx.save()
-    ctx.translate(400, 40)
+    ctx.translate(410, 24)
+    ctx.scale(GUIDE_HELP_SCALE, GUIDE_HELP_SCALE)
     _draw_guide_highlight(ctx, 1, 2)
     for index in (3, 4):
         _draw_guide_limb(ctx, index, 0)
@@ -589,9 +594,10 @@ def help_picture(ctx, width, height, frame):
         _draw_guide_limb(ctx, index, (1, 2, 0, 0, 0)[index])
     ctx.restore()
     # the patient, smaller, the arm's old positions faint behind the new one
+    px, py = 100, 24
     ctx.save()
-    ctx.translate(90, 20)
-    ctx.scale(0.78, 0.78)
+    ctx.translate(px, py)
+    ctx.scale(PATIENT_HELP_SCALE, PATIENT_HELP_SCALE)
     for index in (3, 4):
         _draw_limb(ctx, index, 0)
     _draw_body(ctx)
@@ -606,18 +612,19 @@ def help_picture(ctx, width, height, frame):
     ctx.restore()
     # the way round the shoulder
     ctx.new_path()
-    ctx.arc(90 + SHOULDERS[0][0] * 0.78, 20 + SHOULDERS[0][1] * 0.78, 92, math.pi * 0.55, math.pi * 1.2)
+    ctx.arc(px + SHOULDERS[0][0] * PATIENT_HELP_SCALE, py + SHOULDERS[0][1] * PATIENT_HELP_SCALE,
+            118 * PATIENT_HELP_SCALE, math.pi * 0.55, math.pi * 1.2)
     ctx.set_source_rgba(*UI["coral"], 0.8)
     ctx.set_line_width(5)
     ctx.set_dash([10, 8])
     ctx.stroke()
     ctx.set_dash([])
-    # READY with its tick
+    # READY with its tick, under the guide
     ctx.save()
-    ctx.translate(390, 320)
+    ctx.translate(390, 228)
     ready_button(ctx, READY_SIZE[0], READY_SIZE[1], 0)
     ctx.restore()
     ctx.save()
-    ctx.translate(548, 318)
+    ctx.translate(548, 227)
     check_mark(ctx, MARK_SIZE, MARK_SIZE, MARK_FRAMES - 1)
     ctx.restore()
