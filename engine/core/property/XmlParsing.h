@@ -42,10 +42,10 @@ size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& ut
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
                       XmlParseError& error);
 
-struct XmlChildLimit;
-// As above, reading of the limited lists only their first children (XmlScan.h); childrenLeftOut
-// says how many were left unread. An error past a list's cut is reported where the cut text has it.
-bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
-                      XmlParseError& error, const XmlChildLimit& limit, size_t& childrenLeftOut);
+class XmlListCut;
+// As above, for the text a cut read kept (XmlListCut.h), after its last piece: a dropped part that
+// does not nest fails, with the cut's error. The cut's text is taken.
+bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhitespace,
+                      XmlParseError& error);
 
 } // namespace Tovan2::detail
