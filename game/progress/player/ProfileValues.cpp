@@ -179,7 +179,7 @@ int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const
     logDamage("\"" + what + "\" holds " + std::to_string(found) + " entries; the first " +
                   std::to_string(limit) + " are kept",
               damage);
-    return limit;
+    return std::min(limit, vector.size());
 }
 
 void logDamage(const std::string& what, int32_t& damage)
