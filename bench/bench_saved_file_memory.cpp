@@ -34,6 +34,8 @@ enum Case
     ScoresOneTable,
     ScoresTablesOnly,
     Scores256FullTables,
+    // As many kept entries as the node allowance of a kept text lets through: the most a read keeps.
+    ScoresAtTheKeptAllowance,
 };
 
 // The largest a saved file may be, less room for its closing tags.
@@ -76,6 +78,22 @@ std::string makeFile(Case which)
              { return "<ScoreTable id=\"t" + std::to_string(i) + "\" maxentries=\"10\" uid=\"0\"/>"; });
         xml += "</Vector></HighScoreTables></root>";
         break;
+    case ScoresAtTheKeptAllowance:
+    {
+        // Each entry is two nodes (the element and its attribute); each table's own take some more.
+        const size_t perTable = (Tovan2::detail::MAX_KEPT_XML_NODES - 256 * 8) / (256 * 2);
+        xml =
+            R"(<root><HighScoreTables id="highscoretables" version="1.0" uid="7"><Vector id="scoretables">)";
+        for (int t = 0; t < 256; ++t)
+        {
+            xml += "<ScoreTable id=\"t" + std::to_string(t) + "\" maxentries=\"10\"><Vector id=\"entries\">";
+            for (size_t i = 0; i < perTable; ++i)
+                xml += "<Node score=\"" + std::to_string(i) + "\"/>";
+            xml += "</Vector></ScoreTable>";
+        }
+        xml += "</Vector></HighScoreTables></root>";
+        break;
+    }
     case Scores256FullTables:
     {
         xml =
@@ -194,7 +212,7 @@ void SavedFileRead(benchmark::State& state)
 
 BENCHMARK(SavedFileRead)
     ->ArgName("case")
-    ->DenseRange(ProfileWithAMillionRecords, Scores256FullTables)
+    ->DenseRange(ProfileWithAMillionRecords, ScoresAtTheKeptAllowance)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

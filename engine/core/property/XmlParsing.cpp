@@ -136,15 +136,14 @@ const char* describe(XmlScanResult::Outcome outcome)
     }
 }
 
-// Parses the prepared text (padded; length bytes before the padding) with the node allowance of a
-// text of allowanceLength bytes.
-bool parsePrepared(TiXmlDocument& document, std::string& text, size_t length, size_t allowanceLength,
-                   bool utf8, bool condenseWhitespace, XmlParseError& error)
+// Parses the prepared text (padded; length bytes before the padding) with a node allowance.
+bool parsePrepared(TiXmlDocument& document, std::string& text, size_t length, size_t maxNodes, bool utf8,
+                   bool condenseWhitespace, XmlParseError& error)
 {
     XmlScanLimits limits;
     limits.maxDepth = MAX_XML_DEPTH;
     limits.maxAttributes = MAX_XML_ATTRIBUTES;
-    limits.maxNodes = maxXmlNodes(allowanceLength);
+    limits.maxNodes = maxNodes;
     const XmlScanResult scan = scanXml(text.c_str(), utf8, condenseWhitespace, limits);
     if (scan.outcome != XmlScanResult::Complete && scan.outcome != XmlScanResult::Stopped &&
         scan.outcome != XmlScanResult::Failed)
@@ -218,7 +217,7 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
     std::string text;
     bool utf8 = false;
     const size_t length = prepareXmlText(data, size, text, utf8);
-    return parsePrepared(document, text, length, length, utf8, condenseWhitespace, error);
+    return parsePrepared(document, text, length, maxXmlNodes(length), utf8, condenseWhitespace, error);
 }
 
 bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhitespace, XmlParseError& error)
@@ -242,8 +241,7 @@ bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhi
         text.erase(0, 3);
     const size_t length = text.size();
     text.append(8, '\0');
-    // What was dropped made the text longer, and would have counted towards its node allowance.
-    return parsePrepared(document, text, length, cut.wholeLength(), utf8, condenseWhitespace, error);
+    return parsePrepared(document, text, length, MAX_KEPT_XML_NODES, utf8, condenseWhitespace, error);
 }
 
 } // namespace Tovan2::detail

@@ -24,6 +24,9 @@ constexpr int MAX_XML_ATTRIBUTES = 256;
 constexpr size_t MIN_XML_NODES = size_t(1) << 16;
 constexpr size_t XML_BYTES_PER_NODE = 8;
 constexpr size_t MAX_XML_NODES = size_t(1) << 22;
+// What a text read through a list cut may keep: its lists are cut to their first entries, yet lists
+// nested in kept entries multiply; this bounds the kept tree to a few dozen MiB whatever the nesting.
+constexpr size_t MAX_KEPT_XML_NODES = size_t(1) << 17;
 size_t maxXmlNodes(size_t size);
 
 struct XmlParseError

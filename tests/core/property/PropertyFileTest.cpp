@@ -329,6 +329,34 @@ TEST_F(PropertyFileTest, AListOfAMillionEntriesCostsNoMoreToReadThanItsKeptPart)
     }
 }
 
+// Lists nested in the kept entries of lists multiply what a read keeps: a thousand score tables of a
+// thousand entries each, every list within its cap, hold two million nodes. A read through the cut
+// keeps a bounded tree, so such a file is refused before it is built.
+TEST_F(PropertyFileTest, ListsNestedInKeptEntriesCannotMultiplyWhatAReadKeeps)
+{
+    const size_t tables = 1000;
+    const size_t entries = 1000;
+    {
+        std::string xml = R"(<root><HighScoreTables id="highscoretables"><Vector id="scoretables">)";
+        std::string table = R"(<ScoreTable id="t"><Vector id="entries">)";
+        for (size_t i = 0; i < entries; ++i)
+            table += R"(<Node score="1"/>)";
+        table += "</Vector></ScoreTable>";
+        xml.reserve(tables * table.size() + 200);
+        for (size_t i = 0; i < tables; ++i)
+            xml += table;
+        writeFile("saved.xml.!", scrambled(xml + "</Vector></HighScoreTables></root>"));
+    }
+    PropertyStore store;
+    store.limitChildren({}, 1000);
+    ASSERT_TRUE(resetPeakResident());
+    const long before = residentKiB("VmRSS:");
+    EXPECT_FALSE(store.loadFile("saved.xml", FILEMODE_SCRAMBLED));
+    const long peak = residentKiB("VmHWM:") - before;
+    EXPECT_LT(peak, 64 * 1024) << "KiB above the baseline while reading";
+    EXPECT_FALSE(store.getNode("highscoretables"));
+}
+
 TEST_F(PropertyFileTest, SaveWithoutAPathFails)
 {
     PropertyStore store;
