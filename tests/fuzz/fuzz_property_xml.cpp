@@ -1,6 +1,6 @@
 // fuzz-links: engine_core
-// Arbitrary bytes read as a property file, with each of the reader's settings: reading must never
-// crash, and whatever was read must be written as a document that reads again. The guarded parse
+// Arbitrary bytes read as a property file, with each of the reader's settings (lists limited too): reading
+// must never crash, and whatever was read must be written as a document that reads again. The guarded parse
 // runs on a small stack first, so nesting beyond the reader's limit crashes at once; the store, whose
 // own trees recurse with larger frames, runs on a stack made for the deepest tree allowed.
 #include "engine/core/property/PropertyStore.h"
@@ -21,17 +21,23 @@ struct Settings
     bool typed;
     bool condense;
     bool keepComments;
+    bool limitLists; // as saved files are read: every list cut after its first entries
 };
 
 void readAndWrite(const uint8_t* data, size_t size)
 {
-    static const Settings settings[] = {{true, true, false}, {true, false, true}, {false, true, false}};
+    static const Settings settings[] = {{true, true, false, false},
+                                        {true, false, true, false},
+                                        {false, true, false, false},
+                                        {true, true, false, true}};
     for (const Settings& s : settings)
     {
         Tovan2::PropertyStore store;
         store.setTypedStyle(s.typed);
         store.setCondenseWhitespace(s.condense);
         store.setKeepComments(s.keepComments);
+        if (s.limitLists)
+            store.limitChildren({}, 2);
         if (!store.parseText(reinterpret_cast<const char*>(data), size))
             continue;
         Tovan2::PropertyStore again;

@@ -103,9 +103,11 @@ int32_t HighScoreManager::readTables(const PropertyNode& tables, const std::stri
         return 0;
     const ROVodiru<PropertyPtr>& elements = list->getElements();
     const int32_t count = std::min(elements.size(), MAX_SCORE_TABLES);
-    if (elements.size() > MAX_SCORE_TABLES)
-        logSavedFileOverLimit(file, "score tables", size_t(elements.size()), MAX_SCORE_TABLES);
-    int32_t skipped = elements.size() - count;
+    // With those the read left unread past its limit.
+    const size_t found = size_t(elements.size()) + list->getEntriesLeftUnread();
+    if (found > size_t(MAX_SCORE_TABLES))
+        logSavedFileOverLimit(file, "score tables", found, MAX_SCORE_TABLES);
+    int32_t skipped = int32_t(std::min<size_t>(found - size_t(count), size_t(INT32_MAX / 2)));
     for (int32_t i = 0; i < count; ++i)
     {
         auto node = std::dynamic_pointer_cast<PropertyNode>(elements[i]);

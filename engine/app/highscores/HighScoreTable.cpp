@@ -42,9 +42,11 @@ int32_t HighScoreTable::load(const PropertyNode& node, const ClassAllowList& ent
         return node.hasProperty("entries") ? 1 : 0;
     const ROVodiru<PropertyPtr>& elements = entries->getElements();
     const int32_t count = std::min(elements.size(), MAX_SCORE_ENTRIES);
-    if (elements.size() > MAX_SCORE_ENTRIES)
-        logSavedFileOverLimit(file, "entries in one score table", size_t(elements.size()), MAX_SCORE_ENTRIES);
-    int32_t skipped = elements.size() - count;
+    // With those the read left unread past its limit.
+    const size_t found = size_t(elements.size()) + entries->getEntriesLeftUnread();
+    if (found > size_t(MAX_SCORE_ENTRIES))
+        logSavedFileOverLimit(file, "entries in one score table", found, MAX_SCORE_ENTRIES);
+    int32_t skipped = int32_t(std::min<size_t>(found - size_t(count), size_t(INT32_MAX / 2)));
     for (int32_t i = 0; i < count; ++i)
     {
         const bool log = logRefusals && skipped < MAX_LOGGED_REFUSALS;

@@ -91,7 +91,8 @@ int32_t logUnusedEntries(const PropertyNode& node, std::initializer_list<const c
             logPrintf("The saved file '%s' holds '%s', which a player list does not use; it is dropped.\n",
                       file.c_str(), printableName(name).c_str());
     }
-    return unused;
+    // What the read left out past the limit is not used either.
+    return int32_t(std::min<size_t>(size_t(unused) + node.getEntriesLeftUnread(), size_t(INT32_MAX)));
 }
 
 } // namespace
@@ -300,9 +301,6 @@ void PlayerManager::loadPlayerList()
         removeStaleTemporaryFiles(savedSubfolder(m_playersFolder));
     PropertyStore store(file);
     store.setMode(getFileMode());
-    // A list of a million profiles would cost hundreds of megabytes to read whole, for a thousand
-    // kept: the rest is left unread.
-    store.limitChildren({"Players", "Vector"}, size_t(MAX_SAVED_PLAYERS));
     if (!loadSavedFileOrKeepAside(store))
         return;
     if (PropertyNodePtr players = store.getNode("players"))
@@ -315,7 +313,7 @@ void PlayerManager::loadPlayerList()
         PropertyValuePtr version = players->getValue("version");
         const std::string found = version ? version->getText() : std::string();
         if (found == m_version)
-            readPlayers(*players, file, store.getChildrenLeftUnread());
+            readPlayers(*players, file);
         else
             keepSavedFileAside(file, getFileMode(), versionMismatch(found, m_version));
     }
@@ -327,7 +325,7 @@ void PlayerManager::loadPlayerList()
         loadPlayerFile();
 }
 
-void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file, size_t leftUnread)
+void PlayerManager::readPlayers(const PropertyNode& players, const std::string& file)
 {
     const PropertyVectorPtr names = players.getVector("playernames");
     if (!names)
@@ -338,6 +336,7 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
         return;
     }
     const ROVodiru<PropertyPtr>& elements = names->getElements();
+    const size_t leftUnread = names->getEntriesLeftUnread();
     const int32_t count = std::min(elements.size(), MAX_SAVED_PLAYERS);
     const size_t found = size_t(elements.size()) + leftUnread;
     if (found > size_t(MAX_SAVED_PLAYERS))

@@ -92,8 +92,7 @@ public:
 private:
     // The name itself, or the current profile's name for empty text.
     std::string resolveName(const std::string& name) const;
-    // leftUnread: the profiles past the limit that the file holds and the read left out.
-    void readPlayers(const PropertyNode& players, const std::string& file, size_t leftUnread);
+    void readPlayers(const PropertyNode& players, const std::string& file);
     void setCurrentPlayer(const PlayerPtr& player);
     // Renames the files and save-games folders that older versions named by makeSafeFileName to the
     // names makeUnambiguousFileName gives, where those are free. An older name that is another

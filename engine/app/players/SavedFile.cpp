@@ -57,6 +57,7 @@ SavedFileLoad loadSavedFile(PropertyStore& store)
     const uint32_t mode = store.getEffectiveMode();
     if (!fileExists(scrambledFileName(store.getPath(), mode)))
         return SavedFileLoad::Missing;
+    store.limitChildren({}, size_t(MAX_SAVED_LIST_ENTRIES));
     return store.loadFile(store.getPath(), mode) ? SavedFileLoad::Loaded : SavedFileLoad::Unreadable;
 }
 

@@ -22,6 +22,14 @@ using ClassAllowList = std::vector<std::string>;
 constexpr int32_t MAX_SAVED_PLAYERS = 1000;
 constexpr int32_t MAX_SCORE_TABLES = 256;
 constexpr int32_t MAX_SCORE_ENTRIES = 1000; // in one table
+// The element children any element of a saved file keeps when it is read (every list of the player
+// list, of a profile and of the score tables; each reader keeps no more than this): what follows
+// them is read for its nesting alone, counted and dropped, so that a list of any length costs no
+// more to read than the part kept.
+constexpr int32_t MAX_SAVED_LIST_ENTRIES = 1000;
+static_assert(MAX_SAVED_PLAYERS <= MAX_SAVED_LIST_ENTRIES && MAX_SCORE_TABLES <= MAX_SAVED_LIST_ENTRIES &&
+                  MAX_SCORE_ENTRIES <= MAX_SAVED_LIST_ENTRIES,
+              "a saved list's reader keeps what the read kept");
 
 // Refused entries of one file are logged one by one up to this many; the backup's log line counts
 // them all.
@@ -34,7 +42,8 @@ enum class SavedFileLoad
     Unreadable, // present but damaged, too large or not well-formed XML
 };
 
-// Reads the store's path with the store's mode into the store.
+// Reads the store's path with the store's mode into the store, every list up to
+// MAX_SAVED_LIST_ENTRIES (each list says how many it left unread: getEntriesLeftUnread).
 SavedFileLoad loadSavedFile(PropertyStore& store);
 
 // loadSavedFile; a file that is there but cannot be read is kept aside at once, since the next save

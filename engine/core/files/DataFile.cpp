@@ -7,9 +7,11 @@
 #include "engine/core/system/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace Tovan2
 {
@@ -67,7 +69,8 @@ DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned 
     return DataFileResult::Damaged;
 }
 
-DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer, int64_t maxSize)
+// Opens the folder's file for a read of at most maxSize bytes; null with the reason otherwise.
+std::FILE* openDataFile(const std::string& name, int64_t maxSize, DataFileResult& result, int64_t& size)
 {
     ReadOpenFailure failure = ReadOpenFailure::None;
     std::FILE* file = openFileForReading(name, failure);
@@ -75,27 +78,38 @@ DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned c
     {
         // A device or a FIFO could be read forever, or wait for a writer that never comes.
         logPrintf("The data file '%s' is not a regular file; it is not read.\n", name.c_str());
-        return DataFileResult::NotRegularFile;
+        result = DataFileResult::NotRegularFile;
+        return nullptr;
     }
+    result = DataFileResult::Missing;
     if (!file)
-        return DataFileResult::Missing;
+        return nullptr;
     struct stat info;
     if (fstat(fileno(file), &info) != 0)
     {
         std::fclose(file);
-        return DataFileResult::Missing;
+        return nullptr;
     }
-    if (info.st_size < 1)
+    result = info.st_size < 1         ? DataFileResult::Empty
+             : info.st_size > maxSize ? DataFileResult::TooLarge
+                                      : DataFileResult::Read;
+    if (result != DataFileResult::Read)
     {
         std::fclose(file);
-        return DataFileResult::Empty;
+        return nullptr;
     }
-    if (info.st_size > maxSize)
-    {
-        std::fclose(file);
-        return DataFileResult::TooLarge;
-    }
-    const int32_t size = static_cast<int32_t>(info.st_size);
+    size = info.st_size;
+    return file;
+}
+
+DataFileResult readFromFolder(const std::string& name, MemoryBuffer_t<unsigned char>& buffer, int64_t maxSize)
+{
+    DataFileResult result = DataFileResult::Missing;
+    int64_t fileSize = 0;
+    std::FILE* file = openDataFile(name, maxSize, result, fileSize);
+    if (!file)
+        return result;
+    const int32_t size = static_cast<int32_t>(fileSize);
     buffer.resize(size);
     const size_t got = std::fread(buffer.data(), 1, static_cast<size_t>(size), file);
     std::fclose(file);
@@ -191,6 +205,46 @@ DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned cha
     if (result == DataFileResult::Read && (effective & FILEMODE_SCRAMBLED))
         scrambleData(buffer.data(), buffer.size());
     return result;
+}
+
+DataFileResult readDataFileInPieces(const std::string& path, uint32_t mode, int64_t maxSize,
+                                    const std::function<void(const unsigned char*, size_t)>& take)
+{
+    maxSize = std::min(maxSize, MAX_DATA_FILE_SIZE);
+    const uint32_t effective = effectiveFileMode(mode);
+    const std::string onDisk = scrambledFileName(normalizePath(path), effective);
+    if (effective & FILEMODE_ARCHIVE)
+    {
+        MemoryBuffer_t<unsigned char> buffer;
+        const DataFileResult result = readDataFile(path, buffer, mode, maxSize);
+        if (result == DataFileResult::Read)
+            take(buffer.data(), static_cast<size_t>(buffer.size()));
+        return result;
+    }
+    DataFileResult result = DataFileResult::Missing;
+    int64_t size = 0;
+    std::FILE* file = openDataFile(onDisk, maxSize, result, size);
+    if (!file)
+        return result;
+    // Pieces of a multiple of the scrambler's period unscramble on their own.
+    static_assert(DATA_FILE_PIECE % 256 == 0, "a piece holds whole scrambler periods");
+    std::vector<unsigned char> piece(static_cast<size_t>(std::min<int64_t>(size, int64_t(DATA_FILE_PIECE))));
+    int64_t left = size;
+    while (left > 0)
+    {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(left, int64_t(piece.size())));
+        if (std::fread(piece.data(), 1, want, file) != want)
+        {
+            std::fclose(file);
+            return DataFileResult::Damaged;
+        }
+        if (effective & FILEMODE_SCRAMBLED)
+            scrambleData(piece.data(), static_cast<int64_t>(want));
+        take(piece.data(), want);
+        left -= static_cast<int64_t>(want);
+    }
+    std::fclose(file);
+    return DataFileResult::Read;
 }
 
 bool dataFileExists(const std::string& path, uint32_t mode)

@@ -3,7 +3,9 @@
 // scrambled, as the file mode says (see FileMode.h).
 #include "engine/core/containers/MemoryBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,13 @@ enum class DataFileResult
 // the reason of a failure. The buffer is left alone unless the file is read or damaged.
 DataFileResult readDataFile(const std::string& path, MemoryBuffer_t<unsigned char>& buffer, uint32_t mode,
                             int64_t maxSize);
+
+// readDataFile for a reader that takes the bytes as they come: from the data folder in pieces of
+// DATA_FILE_PIECE bytes, unscrambled, so that the file is never in memory whole (an archive entry
+// is handed over in one piece). A damaged read may have handed over pieces before it failed.
+constexpr size_t DATA_FILE_PIECE = size_t(1) << 20;
+DataFileResult readDataFileInPieces(const std::string& path, uint32_t mode, int64_t maxSize,
+                                    const std::function<void(const unsigned char*, size_t)>& take);
 
 // True when readFileToBuffer with the mode would find the file (in the data folder or as an entry
 // of the registered archive); reads nothing.

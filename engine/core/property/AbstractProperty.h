@@ -4,6 +4,7 @@
 // through shared pointers: the same entry may sit in several trees at once.
 #include "engine/core/object/BaseObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ public:
     void setType(const std::string& type) { m_type = type; }
     void setName(const std::string& name) { m_name = name; }
 
+    // The element children a load of a limited file left unread past this list's limit (a vector's
+    // elements, a node's children); 0 for everything read whole.
+    size_t getEntriesLeftUnread() const { return m_entriesLeftUnread; }
+    void setEntriesLeftUnread(size_t count) { m_entriesLeftUnread = count; }
+
     // The run-time class name without the namespace ("PropertyNode").
     std::string getClassName() const;
 
@@ -66,6 +72,7 @@ protected:
     int32_t m_kind;
     std::string m_type;
     std::string m_name;
+    size_t m_entriesLeftUnread = 0;
 };
 
 } // namespace Tovan2

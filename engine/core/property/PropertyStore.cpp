@@ -4,6 +4,7 @@
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
+#include "engine/core/property/XmlListCut.h"
 #include "engine/core/property/XmlParsing.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/PlatformHelpers.h"
@@ -50,6 +51,7 @@ void PropertyStore::copySettingsFrom(const PropertyStore& other)
     m_keepComments = other.m_keepComments;
     m_childLimitPath = other.m_childLimitPath;
     m_childLimitKeep = other.m_childLimitKeep;
+    m_childLimited = other.m_childLimited;
 }
 
 PropertyPtr PropertyStore::clone() const
@@ -87,15 +89,38 @@ bool PropertyStore::loadFiles()
     return allLoaded;
 }
 
+int PropertyStore::readAndParse(const std::string& name, uint32_t mode, detail::XmlParseError& error,
+                                bool& parsed)
+{
+    parsed = false;
+    if (m_childLimited)
+    {
+        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep);
+        const DataFileResult read =
+            readDataFileInPieces(name, mode, detail::MAX_XML_BYTES,
+                                 [&cut](const unsigned char* data, size_t size)
+                                 { cut.feed(reinterpret_cast<const char*>(data), size); });
+        if (read == DataFileResult::Read)
+            parsed = parseCut(cut, error);
+        return static_cast<int>(read);
+    }
+    MemoryBuffer_t<unsigned char> buffer;
+    const DataFileResult read = readDataFile(name, buffer, mode, detail::MAX_XML_BYTES);
+    if (read == DataFileResult::Read)
+        parsed = parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
+                           error);
+    return static_cast<int>(read);
+}
+
 bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
 {
     const std::string name = normalizePath(path);
-    MemoryBuffer_t<unsigned char> buffer;
     detail::XmlParseError error;
+    bool parsed = false;
 
     if (mode != 0)
     {
-        const DataFileResult read = readDataFile(name, buffer, mode, detail::MAX_XML_BYTES);
+        const auto read = static_cast<DataFileResult>(readAndParse(name, mode, error, parsed));
         if (read == DataFileResult::TooLarge)
             error.description = FILE_TOO_LARGE;
         else if (read != DataFileResult::Read)
@@ -105,8 +130,7 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
                       name.c_str());
             return false;
         }
-        else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
-                           error))
+        else if (parsed)
             return true;
         // A damaged save is worth a line in the log, though not a message box.
         logString(std::string(), "Error loading XML file. " + describeXmlError(name, error) + "\n");
@@ -126,15 +150,16 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
     }
     // An empty file parses as empty text, which TinyXML reports as an empty document. What is no
     // regular file (a FIFO would block the read) is refused unread.
-    const DataFileResult read = readDataFile(name, buffer, 0, detail::MAX_XML_BYTES);
+    const auto read = static_cast<DataFileResult>(readAndParse(name, 0, error, parsed));
     if (read == DataFileResult::TooLarge)
         error.description = FILE_TOO_LARGE;
     else if (read == DataFileResult::NotRegularFile)
         error.description = "Not a regular file.";
     else if (read == DataFileResult::Missing || read == DataFileResult::Damaged)
         error.description = "File could not be read.";
-    else if (parseInto(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(buffer.size()),
-                       error))
+    else if (read == DataFileResult::Empty)
+        parsed = parseInto("", 0, error);
+    if (parsed)
         return true;
     showMessageBox(describeXmlError(name, error), "Error loading XML file.");
     return false;

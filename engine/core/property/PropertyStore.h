@@ -20,7 +20,8 @@ namespace Tovan2
 namespace detail
 {
 struct XmlParseError;
-}
+class XmlListCut;
+} // namespace detail
 
 class PropertyStore : public PropertyNode
 {
@@ -76,16 +77,23 @@ public:
     bool isKeepComments() const { return m_keepComments; }
     void setKeepComments(bool keep) { m_keepComments = keep; }
     // Lists that may hold only so many entries: of each element whose tags below the top element
-    // are the path (such as "Players", "Vector"), loads read only the first keep element children
-    // and leave the rest of it unread, so that an overlong file costs no more than the part kept.
+    // are the path (such as "Players", "Vector"), or of every element and of the document itself
+    // when the path is empty, loads read only the first keep element children. What follows them
+    // up to the list's end is read for its nesting alone and dropped as it is read, so that an
+    // overlong list costs no more than the part kept; a limited file is read from disk in pieces,
+    // never whole. Each list that lost children says how many (getEntriesLeftUnread).
     void limitChildren(const std::vector<std::string>& path, size_t keep);
-    // The children the last load left unread.
+    // The children the last load left unread, in all.
     size_t getChildrenLeftUnread() const { return m_childrenLeftUnread; }
 
 private:
     void copySettingsFrom(const PropertyStore& other);
     // Parses the bytes with this store's whitespace setting and reads them in; nothing is added on error.
     bool parseInto(const char* data, size_t size, detail::XmlParseError& error);
+    // Reads the file with the mode and parses it into the store (parsed tells whether that
+    // succeeded); a limited store reads it in pieces through the cut, never whole.
+    int readAndParse(const std::string& name, uint32_t mode, detail::XmlParseError& error, bool& parsed);
+    bool parseCut(detail::XmlListCut& cut, detail::XmlParseError& error);
     bool readDocument(TiXmlDocument& document);
     PropertyPtr convertNode(TiXmlNode& xml) const;
     PropertyPtr convertElement(TiXmlElement& element) const;
@@ -99,6 +107,7 @@ private:
     bool m_keepComments = false;
     std::vector<std::string> m_childLimitPath;
     size_t m_childLimitKeep = 0;
+    bool m_childLimited = false;
     size_t m_childrenLeftUnread = 0;
 };
 

@@ -2,11 +2,13 @@
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/property/XmlListCut.h"
 #include "engine/core/property/XmlParsing.h"
-#include "engine/core/property/XmlScan.h"
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace Tovan2
@@ -63,18 +65,54 @@ void PropertyStore::limitChildren(const std::vector<std::string>& path, size_t k
 {
     m_childLimitPath = path;
     m_childLimitKeep = keep;
+    m_childLimited = true;
 }
 
 bool PropertyStore::parseInto(const char* data, size_t size, detail::XmlParseError& error)
 {
-    TiXmlDocument document;
-    detail::XmlChildLimit limit;
-    limit.path = m_childLimitPath;
-    limit.keep = m_childLimitKeep;
     m_childrenLeftUnread = 0;
-    if (!detail::parseXmlDocument(document, data, size, m_condenseWhitespace, error, limit,
-                                  m_childrenLeftUnread))
+    if (m_childLimited)
+    {
+        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep);
+        cut.feed(data, size);
+        return parseCut(cut, error);
+    }
+    TiXmlDocument document;
+    if (!detail::parseXmlDocument(document, data, size, m_condenseWhitespace, error))
         return false;
+    return readDocument(document);
+}
+
+bool PropertyStore::parseCut(detail::XmlListCut& cut, detail::XmlParseError& error)
+{
+    m_childrenLeftUnread = 0;
+    TiXmlDocument document;
+    if (!detail::parseXmlDocument(document, cut, m_condenseWhitespace, error))
+        return false;
+    // Each list that lost children is known by its place among the elements in document order;
+    // its count rides on its element until the element is converted.
+    std::vector<std::pair<size_t, size_t>> leftOut = cut.leftOut();
+    std::sort(leftOut.begin(), leftOut.end());
+    size_t ordinal = 0;
+    size_t next = 0;
+    for (TiXmlNode* node = document.FirstChild(); node && next < leftOut.size();)
+    {
+        if (TiXmlElement* element = node->ToElement())
+        {
+            if (ordinal == leftOut[next].first)
+                element->SetUserData(&leftOut[next++].second);
+            ++ordinal;
+        }
+        if (node->FirstChild())
+        {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node && !node->NextSibling())
+            node = node->Parent();
+        node = node ? node->NextSibling() : nullptr;
+    }
+    m_childrenLeftUnread = cut.childrenLeftOut();
     return readDocument(document);
 }
 
@@ -86,12 +124,17 @@ bool PropertyStore::readDocument(TiXmlDocument& document)
         return false;
     std::vector<PropertyPtr> entries;
     for (TiXmlElement* top = document.FirstChildElement(); top; top = top->NextSiblingElement())
+    {
+        // The top elements' children are the store's.
+        if (const void* leftOut = top->GetUserData())
+            m_entriesLeftUnread += *static_cast<const size_t*>(leftOut);
         while (TiXmlNode* child = top->FirstChild())
         {
             if (PropertyPtr entry = convertNode(*child))
                 entries.push_back(std::move(entry));
             top->RemoveChild(child);
         }
+    }
     addAll(entries);
     return true;
 }
@@ -115,9 +158,12 @@ PropertyPtr PropertyStore::convertElement(TiXmlElement& element) const
     const std::string* id = attributeValue(element, "id");
     const std::string name = id ? *id : std::string();
 
+    const void* leftOut = element.GetUserData();
+    const size_t leftUnread = leftOut ? *static_cast<const size_t*>(leftOut) : 0;
     if (tag == "Vector")
     {
         auto vector = std::make_shared<PropertyVector>(name);
+        vector->setEntriesLeftUnread(leftUnread);
         while (TiXmlNode* child = element.FirstChild())
         {
             if (PropertyPtr entry = convertNode(*child))
@@ -132,6 +178,7 @@ PropertyPtr PropertyStore::convertElement(TiXmlElement& element) const
         return std::make_shared<PropertyValue>(tag, std::string(), valueText(element));
 
     auto node = std::make_shared<PropertyNode>(name, tag);
+    node->setEntriesLeftUnread(leftUnread);
     std::vector<PropertyPtr> children;
     for (const TiXmlAttribute* a = element.FirstAttribute(); a; a = a->Next())
         if (a->NameTStr() != "id")

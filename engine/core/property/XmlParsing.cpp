@@ -2,6 +2,7 @@
 
 #include "engine/core/text/Utf8Sequence.h"
 
+#include "engine/core/property/XmlListCut.h"
 #include "engine/core/property/XmlScan.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <mutex>
 #include <tinyxml.h>
 #include <utility>
-#include <vector>
 
 namespace Tovan2::detail
 {
@@ -136,78 +136,14 @@ const char* describe(XmlScanResult::Outcome outcome)
     }
 }
 
-// The text without the ranges (in order, apart), in one pass; NUL padding after it as before.
-size_t leaveOut(std::string& text, size_t length, const std::vector<std::pair<size_t, size_t>>& ranges)
+// Parses the prepared text (padded; length bytes before the padding) with a node allowance.
+bool parsePrepared(TiXmlDocument& document, std::string& text, size_t length, size_t maxNodes, bool utf8,
+                   bool condenseWhitespace, XmlParseError& error)
 {
-    size_t write = 0;
-    size_t read = 0;
-    const auto keep = [&](size_t end)
-    {
-        std::memmove(&text[write], text.data() + read, end - read);
-        write += end - read;
-    };
-    for (const auto& range : ranges)
-    {
-        keep(range.first);
-        read = range.second;
-    }
-    keep(length);
-    text.resize(write);
-    text.append(8, '\0');
-    return write;
-}
-
-} // namespace
-
-size_t maxXmlNodes(size_t size)
-{
-    return std::min(MAX_XML_NODES, MIN_XML_NODES + size / XML_BYTES_PER_NODE);
-}
-
-size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8)
-{
-    size = lengthBeforeNul(data, size);
-    text = normaliseLineEnds(data, size);
-    // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
-    // byte by byte: a broken sequence then cannot swallow the markup that follows it.
-    utf8 = isValidUtf8(text);
-    // Read as UTF-8, a byte order mark counts as white space; read byte by byte, it would not.
-    if (!utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        text.erase(0, 3);
-    const size_t length = text.size();
-    // TinyXML steps over a whole multi-byte character even when the text ends inside it.
-    text.append(8, '\0');
-    return length;
-}
-
-bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
-                      XmlParseError& error)
-{
-    size_t childrenLeftOut = 0;
-    return parseXmlDocument(document, data, size, condenseWhitespace, error, XmlChildLimit(),
-                            childrenLeftOut);
-}
-
-bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
-                      XmlParseError& error, const XmlChildLimit& childLimit, size_t& childrenLeftOut)
-{
-    childrenLeftOut = 0;
-    error = XmlParseError();
-    size = lengthBeforeNul(data, size);
-    if (size > MAX_XML_BYTES)
-    {
-        error.description = "File too large.";
-        return false;
-    }
-    std::string text;
-    bool utf8 = false;
-    size_t length = prepareXmlText(data, size, text, utf8);
-
     XmlScanLimits limits;
     limits.maxDepth = MAX_XML_DEPTH;
     limits.maxAttributes = MAX_XML_ATTRIBUTES;
-    limits.maxNodes = maxXmlNodes(length);
-    limits.children = childLimit;
+    limits.maxNodes = maxNodes;
     const XmlScanResult scan = scanXml(text.c_str(), utf8, condenseWhitespace, limits);
     if (scan.outcome != XmlScanResult::Complete && scan.outcome != XmlScanResult::Stopped &&
         scan.outcome != XmlScanResult::Failed)
@@ -215,12 +151,6 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         locate(text, scan.offset, utf8, error);
         error.description = describe(scan.outcome);
         return false;
-    }
-    // Only a text read whole has whole elements in its cut ranges.
-    if (scan.outcome == XmlScanResult::Complete && !scan.leftOut.empty())
-    {
-        length = leaveOut(text, length, scan.leftOut);
-        childrenLeftOut = scan.childrenLeftOut;
     }
 
     const char* end = nullptr;
@@ -249,6 +179,69 @@ bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bo
         return false;
     }
     return true;
+}
+
+} // namespace
+
+size_t maxXmlNodes(size_t size)
+{
+    return std::min(MAX_XML_NODES, MIN_XML_NODES + size / XML_BYTES_PER_NODE);
+}
+
+size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& utf8)
+{
+    size = lengthBeforeNul(data, size);
+    text = normaliseLineEnds(data, size);
+    // TinyXML reads a text that is valid UTF-8 as UTF-8, whatever it declares, and any other text
+    // byte by byte: a broken sequence then cannot swallow the markup that follows it.
+    utf8 = isValidUtf8(text);
+    // Read as UTF-8, a byte order mark counts as white space; read byte by byte, it would not.
+    if (!utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    const size_t length = text.size();
+    // TinyXML steps over a whole multi-byte character even when the text ends inside it.
+    text.append(8, '\0');
+    return length;
+}
+
+bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
+                      XmlParseError& error)
+{
+    error = XmlParseError();
+    size = lengthBeforeNul(data, size);
+    if (size > MAX_XML_BYTES)
+    {
+        error.description = "File too large.";
+        return false;
+    }
+    std::string text;
+    bool utf8 = false;
+    const size_t length = prepareXmlText(data, size, text, utf8);
+    return parsePrepared(document, text, length, maxXmlNodes(length), utf8, condenseWhitespace, error);
+}
+
+bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhitespace, XmlParseError& error)
+{
+    error = XmlParseError();
+    if (cut.wholeLength() > MAX_XML_BYTES)
+    {
+        error.description = "File too large.";
+        return false;
+    }
+    if (!cut.finish())
+    {
+        error.row = cut.errorRow();
+        error.column = cut.errorColumn();
+        error.description = cut.error();
+        return false;
+    }
+    std::string text = std::move(cut.keptText());
+    const bool utf8 = cut.isUtf8();
+    if (!utf8 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    const size_t length = text.size();
+    text.append(8, '\0');
+    return parsePrepared(document, text, length, MAX_KEPT_XML_NODES, utf8, condenseWhitespace, error);
 }
 
 } // namespace Tovan2::detail

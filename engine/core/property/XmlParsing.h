@@ -24,6 +24,9 @@ constexpr int MAX_XML_ATTRIBUTES = 256;
 constexpr size_t MIN_XML_NODES = size_t(1) << 16;
 constexpr size_t XML_BYTES_PER_NODE = 8;
 constexpr size_t MAX_XML_NODES = size_t(1) << 22;
+// What a text read through a list cut may keep: its lists are cut to their first entries, yet lists
+// nested in kept entries multiply; this bounds the kept tree to a few dozen MiB whatever the nesting.
+constexpr size_t MAX_KEPT_XML_NODES = size_t(1) << 17;
 size_t maxXmlNodes(size_t size);
 
 struct XmlParseError
@@ -42,10 +45,10 @@ size_t prepareXmlText(const char* data, size_t size, std::string& text, bool& ut
 bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
                       XmlParseError& error);
 
-struct XmlChildLimit;
-// As above, reading of the limited lists only their first children (XmlScan.h); childrenLeftOut
-// says how many were left unread. An error past a list's cut is reported where the cut text has it.
-bool parseXmlDocument(TiXmlDocument& document, const char* data, size_t size, bool condenseWhitespace,
-                      XmlParseError& error, const XmlChildLimit& limit, size_t& childrenLeftOut);
+class XmlListCut;
+// As above, for the text a cut read kept (XmlListCut.h), after its last piece: a dropped part that
+// does not nest fails, with the cut's error. The cut's text is taken.
+bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhitespace,
+                      XmlParseError& error);
 
 } // namespace Tovan2::detail

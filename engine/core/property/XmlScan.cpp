@@ -109,9 +109,6 @@ private:
     bool violated() const { return m_result.outcome != XmlScanResult::Complete; }
     bool countNode(const char* at)
     {
-        // What the child limit leaves out never reaches TinyXML.
-        if (m_cutDepth != 0)
-            return true;
         if (++m_result.nodes > m_limits.maxNodes)
             return violate(XmlScanResult::TooManyNodes, at);
         return true;
@@ -143,12 +140,6 @@ private:
     const char* attribute(const char* p, bool report, std::string_view* name);
     const char* startTag(const char* p, bool& opened);
     const char* element(const char* p);
-    // An element starts at at, inside the innermost open element.
-    void noteChild(const char* at);
-    bool onLimitedPath() const;
-    void openElement(std::string_view name);
-    // The innermost open element ends with the end tag at endTag.
-    void closeElement(const char* endTag);
 
     const CharClasses m_classes;
     const char* m_begin;
@@ -163,59 +154,8 @@ private:
     // Whether the text being read holds anything but white space (TinyXML drops blank texts).
     bool m_textSeen = false;
     std::vector<std::string_view> m_open;
-    // The element children of each open element, for the child limit.
-    std::vector<size_t> m_children;
-    // The depth of the element whose children are being left out (0: none), and where that began.
-    size_t m_cutDepth = 0;
-    const char* m_cutFrom = nullptr;
     std::unordered_set<std::string_view> m_attributeNames;
 };
-
-bool Scanner::onLimitedPath() const
-{
-    const std::vector<std::string>& path = m_limits.children.path;
-    if (path.empty() || m_open.size() != path.size() + 1)
-        return false;
-    for (size_t i = 0; i < path.size(); ++i)
-        if (m_open[i + 1] != path[i])
-            return false;
-    return true;
-}
-
-void Scanner::noteChild(const char* at)
-{
-    if (m_open.empty())
-        return;
-    if (m_cutDepth != 0)
-    {
-        if (m_open.size() == m_cutDepth)
-            ++m_result.childrenLeftOut;
-        return;
-    }
-    if (++m_children.back() <= m_limits.children.keep || !onLimitedPath())
-        return;
-    m_cutDepth = m_open.size();
-    m_cutFrom = at;
-    ++m_result.childrenLeftOut;
-}
-
-void Scanner::openElement(std::string_view name)
-{
-    m_open.push_back(name);
-    m_children.push_back(0);
-}
-
-void Scanner::closeElement(const char* endTag)
-{
-    if (m_cutDepth != 0 && m_open.size() == m_cutDepth)
-    {
-        m_result.leftOut.emplace_back(static_cast<size_t>(m_cutFrom - m_begin),
-                                      static_cast<size_t>(endTag - m_begin));
-        m_cutDepth = 0;
-    }
-    m_open.pop_back();
-    m_children.pop_back();
-}
 
 bool Scanner::equal(const char* p, const char* tag, bool ignoreCase) const
 {
@@ -598,7 +538,6 @@ const char* Scanner::startTag(const char* p, bool& opened)
 {
     opened = false;
     const char* tagStart = p;
-    noteChild(tagStart);
     if (!countNode(tagStart))
         return nullptr;
     const int level = static_cast<int>(m_open.size()) + 1;
@@ -656,7 +595,7 @@ const char* Scanner::startTag(const char* p, bool& opened)
         if (*p == '>')
         {
             opened = true;
-            openElement(name);
+            m_open.push_back(name);
             return p + 1;
         }
         const char* attributeStart = p;
@@ -744,7 +683,6 @@ const char* Scanner::element(const char* p)
             break;
         }
         const std::string_view name = m_open.back();
-        const char* endTag = p;
         if (std::strncmp(p, "</", 2) != 0 || std::strncmp(p + 2, name.data(), name.size()) != 0)
         {
             error(p);
@@ -759,14 +697,13 @@ const char* Scanner::element(const char* p)
             break;
         }
         ++p;
-        closeElement(endTag);
+        m_open.pop_back();
         if (m_open.size() == base)
             return p;
         withWhite = p;
         p = skipWhite(p);
     }
     m_open.resize(base);
-    m_children.resize(base);
     return nullptr;
 }
 

@@ -5,28 +5,15 @@
 // recurses once per nesting level and checks each attribute against all earlier ones, sees it. It also
 // knows where the parse fails or stops, which TinyXML does not always say.
 #include <cstddef>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace Tovan2::detail
 {
-
-// The element children a list may keep: of each element whose tags, below the document's top
-// element, are the path, only the first keep element children are read. What follows them up to the
-// element's end tag is left out of the text TinyXML is given, and its nodes do not count.
-struct XmlChildLimit
-{
-    std::vector<std::string> path;
-    size_t keep = 0;
-};
 
 struct XmlScanLimits
 {
     int maxDepth = 0;      // levels of elements
     int maxAttributes = 0; // attributes of one element
     size_t maxNodes = 0;   // every node TinyXML keeps: elements, attributes, texts, comments, ...
-    XmlChildLimit children;
 };
 
 struct XmlScanResult
@@ -48,10 +35,6 @@ struct XmlScanResult
     int depth = 0;
     int attributes = 0; // the most of any element
     size_t nodes = 0;
-    // What the child limit leaves out: the text's ranges [first, second), in order, and how many
-    // element children they hold.
-    std::vector<std::pair<size_t, size_t>> leftOut;
-    size_t childrenLeftOut = 0;
 };
 
 // The text must end with a NUL and at least 4 more NUL bytes (TinyXML steps over a multi-byte

@@ -126,7 +126,7 @@ void Player::loadUpgrades(const Tovan2::PropertyNode& node)
         }
         const Tovan2::ROVodiru<Tovan2::PropertyPtr>& upgrades = roomNode->getChildren();
         const int32_t upgradeCount = std::min(upgrades.size(), profile::MAX_LIST_ENTRIES);
-        if (upgrades.size() > upgradeCount)
+        if (size_t(upgrades.size()) + roomNode->getEntriesLeftUnread() > size_t(upgradeCount))
             profile::logDamage("room " + std::to_string(room) + " holds too many upgrades", m_loadDamage);
         for (int32_t k = 0; k < upgradeCount; ++k)
         {

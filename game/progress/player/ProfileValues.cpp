@@ -172,12 +172,14 @@ Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::
 int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what,
                       int32_t& damage)
 {
-    if (vector.size() <= limit)
+    // With those the read left unread past its limit.
+    const size_t found = size_t(vector.size()) + vector.getEntriesLeftUnread();
+    if (found <= size_t(limit))
         return vector.size();
-    logDamage("\"" + what + "\" holds " + std::to_string(vector.size()) + " entries; the first " +
+    logDamage("\"" + what + "\" holds " + std::to_string(found) + " entries; the first " +
                   std::to_string(limit) + " are kept",
               damage);
-    return limit;
+    return std::min(limit, vector.size());
 }
 
 void logDamage(const std::string& what, int32_t& damage)

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a saved profile node: a key of another kind than expected counts as absent, lists are
 // read up to a limit, and the profile notes what it had to leave out.
+#include "engine/app/players/SavedFile.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
@@ -14,6 +15,8 @@ namespace profile
 // The most entries one saved list of a profile may hold (hint ids, upgrades of a room, presents,
 // notice names); a damaged or hostile file cannot make a profile grow beyond it.
 constexpr int32_t MAX_LIST_ENTRIES = 1000;
+static_assert(MAX_LIST_ENTRIES <= Tovan2::MAX_SAVED_LIST_ENTRIES,
+              "a profile's list keeps what the read kept");
 
 // The value under the key, or null when absent or not a value.
 Tovan2::PropertyValuePtr valueOf(const Tovan2::PropertyNode& node, const std::string& key);
@@ -59,7 +62,8 @@ bool readIntInRange(const Tovan2::PropertyNode& node, const std::string& key, in
 // The vector under the key when present and a vector. A key present with another kind is logged
 // (and counted in damage).
 Tovan2::PropertyVectorPtr vectorOf(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage);
-// The number of elements to read: at most limit; more are logged and counted in damage.
+// The number of elements to read: at most limit; more, those the read left unread included, are
+// logged and counted in damage.
 int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const std::string& what,
                       int32_t& damage);
 

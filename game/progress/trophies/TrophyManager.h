@@ -97,7 +97,7 @@ public:
     // The vector "trophies": one node per element, named by the trophy id, of type "Trophy".
     // Elements naming no trophy are skipped; trophies without one keep their state. Returns the
     // number of damaged entries (each logged): "trophies" of another kind, elements that are no
-    // node, trophies without a flag.
+    // node, trophies without a flag, elements past the first MAX_LIST_ENTRIES.
     int32_t readTrophies(const std::shared_ptr<Tovan2::PropertyNode>& node)
     {
         int32_t damage = 0;
@@ -107,7 +107,8 @@ public:
         Tovan2::PropertyVectorPtr list = profile::vectorOf(*node, "trophies", damage);
         if (!list)
             return damage;
-        for (int32_t i = 0; i < list->size(); ++i)
+        const int32_t count = profile::readableCount(*list, profile::MAX_LIST_ENTRIES, "trophies", damage);
+        for (int32_t i = 0; i < count; ++i)
         {
             Tovan2::PropertyNodePtr element = list->getNode(i);
             if (!element)

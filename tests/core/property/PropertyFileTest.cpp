@@ -8,8 +8,11 @@
 #include "tests/core/property/PropertyTestSupport.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -237,6 +240,121 @@ TEST_F(PropertyFileTest, FailedSaveSaysWhy)
                 << "no temporary file left";
         }
     }
+}
+
+// The process's peak resident memory, reset to what it holds now; in KiB.
+long residentKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t length = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, length, field) == 0)
+            return std::atol(line.c_str() + length + 1);
+    return -1;
+}
+
+bool resetPeakResident()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// A saved file is read with every list limited: a list of a million entries, anywhere in the file,
+// costs no more memory to read than the part kept (the file comes in pieces, and what follows a
+// list's last kept entry is dropped as it is read). Each list says how many it left unread.
+TEST_F(PropertyFileTest, AListOfAMillionEntriesCostsNoMoreToReadThanItsKeptPart)
+{
+    struct Case
+    {
+        const char* what;
+        const char* head;
+        const char* entry;
+        const char* tail;
+        std::function<PropertyVectorPtr(const PropertyStore&)> list;
+    };
+    const auto child = [](const PropertyNodePtr& node, const char* name)
+    { return node ? node->getVector(name) : nullptr; };
+    const Case cases[] = {
+        {"a profile's tutorial records",
+         R"(<root><Players id="players"><Vector id="playernames"><Player name="p"><Vector id="mgTutStat">)",
+         "<String>minigame</String>", "</Vector></Player></Vector></Players></root>",
+         [&](const PropertyStore& store)
+         {
+             PropertyVectorPtr players = child(store.getNode("players"), "playernames");
+             return players ? child(players->getNode(0), "mgTutStat") : nullptr;
+         }},
+        {"a player list of short profiles", R"(<root><Players id="players"><Vector id="playernames">)",
+         R"(<Player name="player" hearts="3"/>)", "</Vector></Players></root>",
+         [&](const PropertyStore& store) { return child(store.getNode("players"), "playernames"); }},
+        {"a score table's entries",
+         R"(<root><HighScoreTables id="highscoretables"><Vector id="scoretables">)"
+         R"(<ScoreTable id="t"><Vector id="entries">)",
+         R"(<Node score="123456"/>)", "</Vector></ScoreTable></Vector></HighScoreTables></root>",
+         [&](const PropertyStore& store)
+         {
+             PropertyVectorPtr tables = child(store.getNode("highscoretables"), "scoretables");
+             return tables ? child(tables->getNode(0), "entries") : nullptr;
+         }},
+        {"score tables", R"(<root><HighScoreTables id="highscoretables"><Vector id="scoretables">)",
+         R"(<ScoreTable id="t" maxentries="10" uid="0"/>)", "</Vector></HighScoreTables></root>",
+         [&](const PropertyStore& store) { return child(store.getNode("highscoretables"), "scoretables"); }},
+    };
+    const size_t count = 1000000;
+    const size_t kept = 1000;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            std::string xml = c.head;
+            xml.reserve(xml.size() + count * std::strlen(c.entry) + 100);
+            for (size_t i = 0; i < count; ++i)
+                xml += c.entry;
+            writeFile("saved.xml.!", scrambled(xml + c.tail));
+        }
+        PropertyStore store;
+        store.limitChildren({}, kept);
+        ASSERT_TRUE(resetPeakResident());
+        const long before = residentKiB("VmRSS:");
+        ASSERT_TRUE(store.loadFile("saved.xml", FILEMODE_SCRAMBLED));
+        const long peak = residentKiB("VmHWM:") - before;
+        EXPECT_LT(peak, 64 * 1024) << "KiB above the baseline while reading";
+        const PropertyVectorPtr list = c.list(store);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->size(), int32_t(kept));
+        EXPECT_EQ(list->getEntriesLeftUnread(), count - kept);
+        EXPECT_EQ(store.getChildrenLeftUnread(), count - kept);
+    }
+}
+
+// Lists nested in the kept entries of lists multiply what a read keeps: a thousand score tables of a
+// thousand entries each, every list within its cap, hold two million nodes. A read through the cut
+// keeps a bounded tree, so such a file is refused before it is built.
+TEST_F(PropertyFileTest, ListsNestedInKeptEntriesCannotMultiplyWhatAReadKeeps)
+{
+    const size_t tables = 1000;
+    const size_t entries = 1000;
+    {
+        std::string xml = R"(<root><HighScoreTables id="highscoretables"><Vector id="scoretables">)";
+        std::string table = R"(<ScoreTable id="t"><Vector id="entries">)";
+        for (size_t i = 0; i < entries; ++i)
+            table += R"(<Node score="1"/>)";
+        table += "</Vector></ScoreTable>";
+        xml.reserve(tables * table.size() + 200);
+        for (size_t i = 0; i < tables; ++i)
+            xml += table;
+        writeFile("saved.xml.!", scrambled(xml + "</Vector></HighScoreTables></root>"));
+    }
+    PropertyStore store;
+    store.limitChildren({}, 1000);
+    ASSERT_TRUE(resetPeakResident());
+    const long before = residentKiB("VmRSS:");
+    EXPECT_FALSE(store.loadFile("saved.xml", FILEMODE_SCRAMBLED));
+    const long peak = residentKiB("VmHWM:") - before;
+    EXPECT_LT(peak, 64 * 1024) << "KiB above the baseline while reading";
+    EXPECT_FALSE(store.getNode("highscoretables"));
 }
 
 TEST_F(PropertyFileTest, SaveWithoutAPathFails)

@@ -242,6 +242,54 @@ TEST(PropertyHostileTest, AListLimitedToItsFirstEntriesLeavesTheRestUnread)
                                   repeat("<Player/>", 20) + "<Player></Vector></Players></root>"));
 }
 
+// With every list limited, each element keeps its first entries, whatever it is and however deep;
+// what follows is read only for where the list ends, whatever markup it holds, and the tree is the
+// one the same file gives with only the kept entries in it. A dropped part that does not nest is
+// refused as ever.
+TEST(PropertyHostileTest, EveryListLimitedKeepsTheFirstEntriesOfEach)
+{
+    struct Case
+    {
+        const char* what;
+        std::string dropped; // after the third entry of the list "a"
+    };
+    const Case cases[] = {
+        {"entries", repeat("<String>x</String>", 50)},
+        {"an end tag in CDATA, a comment, an attribute and a declaration",
+         "<String><![CDATA[</Vector>]]></String><!-- </Vector> --><Node a=\"</Vector>\" b='>'/>"
+         "<?pi </Vector> ?><String>&lt;/Vector&gt;</String>"},
+        {"nested lists of their own", repeat("<Vector><Vector><Integer>1</Integer></Vector></Vector>", 20)},
+        {"text between entries", repeat("words > more <String/>", 20)},
+    };
+    const std::string kept = "<String>1</String><String>2</String><String>3</String>";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string tail = R"(<Node id="n" x="1">)" + repeat("<Integer>5</Integer>", 5) +
+                                 "</Node><String id=\"after\">kept</String>";
+        PropertyStore limited;
+        limited.limitChildren({}, 3);
+        ASSERT_TRUE(limited.parseText("<?xml version=\"1.0\"?>\r\n<root><Vector id=\"a\">" + kept +
+                                      c.dropped + "</Vector>" + tail + "</root>"));
+        PropertyStore whole;
+        ASSERT_TRUE(whole.parseText("<root><Vector id=\"a\">" + kept + "</Vector>" + tail + "</root>"));
+        EXPECT_EQ(test::describeTree(limited), test::describeTree(whole));
+        ASSERT_TRUE(limited.getVector("a"));
+        EXPECT_GT(limited.getVector("a")->getEntriesLeftUnread(), 0u);
+        ASSERT_TRUE(limited.getNode("n"));
+        EXPECT_EQ(limited.getNode("n")->getEntriesLeftUnread(), 2u) << "a node's children count as a list";
+        EXPECT_EQ(limited.getNode("n")->getChildren().size(), 2) << "the attribute and one kept child";
+    }
+    for (const char* broken : {"<String>", "</String>", "<Vector></Node>", "<String></Vector"})
+    {
+        SCOPED_TRACE(broken);
+        PropertyStore store;
+        store.limitChildren({}, 3);
+        EXPECT_FALSE(store.parseText("<root><Vector id=\"a\">" + kept + broken + "</Vector></root>"));
+        EXPECT_EQ(store.size(), 0);
+    }
+}
+
 // Whatever the ids repeat, the tree is the one that adding every entry in turn gives.
 TEST(PropertyHostileTest, RepeatedIdsKeepTheOrderRules)
 {

@@ -49,6 +49,8 @@ struct FileCase
     // The list file's XML, edited.
     std::function<std::string(const std::string&)> edit;
     std::vector<std::string> expectedNames;
+    // A line the log must hold, when not empty.
+    std::string expectedLog = std::string();
 };
 
 class PlayerListFileTest : public ProfileTest, public testing::WithParamInterface<FileCase>
@@ -115,6 +117,7 @@ TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
                             [](const std::string& name) { return name.find(".bak") != std::string::npos; }))
         << "the damaged file is kept aside";
     EXPECT_FALSE(log.empty());
+    EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
     // The next save writes a sound list beside the backup.
     manager.savePlayerList();
     Tovan2::PlayerManager again("1.0");
@@ -169,6 +172,28 @@ INSTANTIATE_TEST_SUITE_P(
                      return replaced(xml, R"(<Vector id="dont_show_hints" />)", hints + "</Vector>");
                  },
                  {"Ann", "Bob"}},
+        // A list of any length is read up to its limit, and its whole length is logged.
+        FileCase{"AMillionTutorialRecords",
+                 [](const std::string& xml)
+                 {
+                     std::string records = R"(<Vector id="mgTutStat">)";
+                     records.reserve(22000000);
+                     for (int i = 0; i < 1000000; ++i)
+                         records += "<String>xray</String>";
+                     return replaced(xml, R"(<Vector id="mgTutStat" />)", records + "</Vector>");
+                 },
+                 {"Ann", "Bob"},
+                 "\"mgTutStat\" holds 1000000 entries; the first 1000 are kept"},
+        FileCase{"HugeTrophyList",
+                 [](const std::string& xml)
+                 {
+                     std::string trophies = R"(<Vector id="trophies">)";
+                     for (int i = 0; i < 2000; ++i)
+                         trophies += R"(<Trophy id="NO_SUCH_TROPHY" awarded="true" shown="true"/>)";
+                     return replaced(xml, R"(<Vector id="trophies">)", trophies);
+                 },
+                 {"Ann", "Bob"},
+                 "\"trophies\" holds 2030 entries; the first 1000 are kept"},
         FileCase{"UnknownClass",
                  [](const std::string& xml) { return replaced(xml, ANN, R"(<Hacker name="Eve"/>)" + ANN); },
                  {"Ann", "Bob"}},
