@@ -1,11 +1,14 @@
 #include "game/care/stations/MiniGameDescription.h"
 
+#include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -51,7 +54,20 @@ Tovan2::LuaVar describeMiniGame(Tovan2::LuaState& host, const std::string& name,
     // each) stay out of the copy below: copying them made the opening frame of a big minigame long.
     merged["layouts"] = Tovan2::LuaVar();
     merged["levels"] = Tovan2::LuaVar();
+    // A list longer than any description is read (which the minigame refuses when it counts it) is
+    // handed on as it is: copying a million entries cost seconds and a copy's memory for nothing.
+    std::vector<std::pair<Tovan2::LuaVar, Tovan2::LuaVar>> uncopied;
+    for (Tovan2::LuaTableIterator it(merged); !it.atEnd(); ++it)
+    {
+        Tovan2::LuaEntryCount count;
+        if (count.countBelow(it.value()) > count.getLimit())
+            uncopied.emplace_back(it.key(), it.value());
+    }
+    for (const auto& [key, value] : uncopied)
+        merged[key] = Tovan2::LuaVar();
     Tovan2::LuaVar config;
     config.deepCopy(merged, -1);
+    for (const auto& [key, value] : uncopied)
+        config[key] = value;
     return config;
 }
