@@ -10,10 +10,11 @@
 // its description while it was built (a ward without cells, rooms or desks, stations missing for
 // the patients' treatments, a clock that never runs out).
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
-// table "MiniGame") is built as its work station builds it, at each level 1 … 5, and a step naming
-// a minigame no script describes is a fault. Every fault the game logs (a line logFault wrote)
-// while it starts or builds a scene, dialog, shift or minigame is listed as well, so a check the
-// game gains is listed without a change here.
+// table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown and
+// played for its first frames (MiniGameStage), and a step naming a minigame no script describes is
+// a fault. Every fault the game logs (a line logFault wrote, or a script's error) while it starts,
+// builds a scene, dialog or shift, or builds, shows and starts a minigame is listed as well, so a
+// check the game gains is listed without a change here.
 #include "engine/core/lua/LuaDescriptionGuard.h"
 #include "tools/datacheck/MiniGameStage.h"
 
