@@ -22,6 +22,8 @@
 #include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
+#include "platform/os/Termination.h"
+#include "tools/datacheck/MiniGameStage.h"
 #include "tools/datacheck/RequiredChildren.h"
 
 #include <algorithm>
@@ -42,7 +44,9 @@ namespace
 // names, "image", "mask", "font" and "sound" for resources (with the section its table gives),
 // "music" for a level's music name (its plain track "MUSIC_" + name in the section "music"),
 // "text" for string-table ids. Objects with a native face and class tables are not descriptions.
-const char* const kDescriptionWalker = R"(return function(root)
+// At most limit tables are looked through; past them the walk stops and the list ends with the row
+// {"cut"}.
+const char* const kDescriptionWalker = R"(return function(root, limit)
     local resourceKeys = {
         image = "image", imageId = "image", background = "image", cursorimage = "image",
         checkImage = "image", stockImage = "image", mask = "mask", font = "font",
@@ -51,12 +55,16 @@ const char* const kDescriptionWalker = R"(return function(root)
         workStartSound = "sound", loopSound = "sound",
     }
     local textKeys = { textid = true, textId = true, textID = true, headerId = true, subTextId = true }
-    local found, seen = {}, {}
+    local found, seen, walked, cut = {}, {}, 0, {}
     local function walk(t, path, depth)
         if seen[t] or depth > 32 or rawget(t, "__cpp") ~= nil or rawget(t, "classname") ~= nil then
             return
         end
         seen[t] = true
+        walked = walked + 1
+        if walked > limit then
+            error(cut)
+        end
         for key, value in pairs(t) do
             local at = path .. "." .. tostring(key)
             if type(value) == "table" then
@@ -76,7 +84,11 @@ const char* const kDescriptionWalker = R"(return function(root)
             end
         end
     end
-    if type(root) == "table" then walk(root, "", 0) end
+    if type(root) == "table" then
+        local ok, failure = pcall(walk, root, "", 0)
+        if not ok and failure ~= cut then error(failure, 0) end
+        if not ok then found[#found + 1] = { "cut" } end
+    end
     return found
 end)";
 
@@ -118,10 +130,15 @@ std::vector<std::string> stringsOf(const Tovan2::LuaVar& list)
 
 } // namespace
 
+DataCheck::~DataCheck() = default;
+
 std::vector<std::string> DataCheck::run()
 {
     m_faults.clear();
     m_checkedMiniGames.clear();
+    m_nativeClasses.clear();
+    m_scriptClasses.clear();
+    m_stopped = false;
     if (!m_game.getLuaState() || !m_game.getObjectFactory() || !m_game.getResourceManager() ||
         !m_game.getBasicProperties())
     {
@@ -139,9 +156,21 @@ std::vector<std::string> DataCheck::run()
     checkLuaTable("dialogs");
     checkShiftScripts();
     checkRegisteredMiniGames();
+    stopped();
     std::sort(m_faults.begin(), m_faults.end());
     m_faults.erase(std::unique(m_faults.begin(), m_faults.end()), m_faults.end());
     return m_faults;
+}
+
+bool DataCheck::stopped()
+{
+    if (!platform::os::isTerminationRequested())
+        return false;
+    if (!m_stopped)
+        fault("signal " + std::to_string(platform::os::terminationSignal()),
+              "the check was ended before every part was checked");
+    m_stopped = true;
+    return true;
 }
 
 void DataCheck::fault(const std::string& where, const std::string& what)
@@ -180,6 +209,8 @@ void DataCheck::checkLuaTable(const char* tableName)
     }
     for (const std::string& name : stringsOf(lua.doString(kSortedKeys).call(table)))
     {
+        if (stopped())
+            return;
         const std::string where = std::string(tableName) + "." + name;
         const Tovan2::LuaVar description = table[name];
         if (!description.isTable())
@@ -209,6 +240,8 @@ void DataCheck::checkDefinitions(const Tovan2::PropertyNode& group, const std::s
 {
     for (const Tovan2::PropertyPtr& entry : group.getChildren())
     {
+        if (stopped())
+            return;
         if (!entry)
             continue;
         const std::string where = "definitions " + table + " \"" + entry->getName() + "\"";
@@ -267,11 +300,17 @@ void DataCheck::checkProperty(const Tovan2::AbstractProperty& property, const st
 void DataCheck::checkDescription(const Tovan2::LuaVar& description, const std::string& where)
 {
     Tovan2::LuaState& lua = *m_game.getLuaState();
-    const Tovan2::LuaVar rows = lua.doString(kDescriptionWalker).call(description);
-    for (int i = 1; rows.isTable() && i <= rows.length(); ++i)
+    const Tovan2::LuaVar rows = lua.doString(kDescriptionWalker).call(description, MAX_WALKED_TABLES);
+    for (int i = 1; rows.isTable() && i <= rows.length() && !stopped(); ++i)
     {
         const Tovan2::LuaVar row = rows.getAt(i);
         const std::string kind = row.getAt(1).asStdString();
+        if (kind == "cut")
+        {
+            fault(where, "has more than " + std::to_string(MAX_WALKED_TABLES) +
+                             " tables; the names of those past them are not checked");
+            continue;
+        }
         const std::string value = row.getAt(2).asStdString();
         const std::string at = where + row.getAt(4).asStdString();
         if (kind == "class")
@@ -285,14 +324,26 @@ void DataCheck::checkDescription(const Tovan2::LuaVar& description, const std::s
 
 void DataCheck::checkClass(const std::string& className, const std::string& where)
 {
+    // The registry's names are read once: a description may name a class in every one of its
+    // entries.
+    if (m_nativeClasses.empty())
+    {
+        const Tovan2::LuaVar names = m_game.getObjectFactory()->getCppClassNames();
+        for (Tovan2::LuaTableIterator it(names); !it.atEnd(); ++it)
+            if (it.key().isString())
+                m_nativeClasses.insert(it.key().asStdString());
+    }
+    if (m_nativeClasses.count(className) || m_scriptClasses.count(className))
+        return;
+    // A script class is built by its nearest native class. A script may declare one later, so
+    // only a class found is remembered.
     Tovan2::LuaState& lua = *m_game.getLuaState();
-    const Tovan2::LuaVar names = m_game.getObjectFactory()->getCppClassNames();
-    if (names[className].toBool())
-        return;
-    // A script class is built by its nearest native class.
     const Tovan2::LuaVar native = lua.getGlobal("getTopMostCppClassName").call(className);
-    if (native.isString() && names[native.asStdString()].toBool())
+    if (native.isString() && m_nativeClasses.count(native.asStdString()))
+    {
+        m_scriptClasses.insert(className);
         return;
+    }
     fault(where, "unknown class \"" + className + "\"");
 }
 
@@ -384,6 +435,8 @@ void DataCheck::checkShiftScripts()
     const Tovan2::LuaVar runner = lua.doString(kShiftRunner);
     for (const std::string& script : scripts)
     {
+        if (stopped())
+            break;
         int room = 0;
         int shift = 0;
         const std::string file = std::filesystem::path(script).filename().u8string();

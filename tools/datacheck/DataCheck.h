@@ -10,10 +10,15 @@
 // its description while it was built (a ward without cells, rooms or desks, stations missing for
 // the patients' treatments, a clock that never runs out).
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
-// table "MiniGame") is built as its work station builds it, at each level 1 … 5, and a step naming
-// a minigame no script describes is a fault. Every fault the game logs (a line logFault wrote)
-// while it starts or builds a scene, dialog, shift or minigame is listed as well, so a check the
-// game gains is listed without a change here.
+// table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown and
+// played for its first frames (MiniGameStage), and a step naming a minigame no script describes is
+// a fault. Every fault the game logs (a line logFault wrote, or a script's error) while it starts,
+// builds a scene, dialog or shift, or builds, shows and starts a minigame is listed as well, so a
+// check the game gains is listed without a change here.
+#include "engine/core/lua/LuaDescriptionGuard.h"
+#include "tools/datacheck/MiniGameStage.h"
+
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -42,12 +47,19 @@ public:
         : m_game(game), m_startLog(std::move(startLog))
     {
     }
+    ~DataCheck();
+    DataCheck(const DataCheck&) = delete;
+    DataCheck& operator=(const DataCheck&) = delete;
 
-    // Runs every check; the faults, each a line naming where and what, in a stable order.
+    // Runs every check; the faults, each a line naming where and what, in a stable order. A
+    // termination signal (the program's handler installed) ends it after the step under way.
     std::vector<std::string> run();
 
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
+    // Most tables of one description whose names are looked through: ten times as many entries as
+    // the game reads of one description, so the game refuses the rest and says so.
+    static constexpr int MAX_WALKED_TABLES = 10 * Tovan2::LuaDescriptionGuard::kDefaultMaxEntries;
     // The player the shift scripts are built for.
     static constexpr const char* CHECKING_PLAYER = "datacheck";
 
@@ -80,6 +92,9 @@ private:
     void checkHud(const Tovan2::LuaVar& gui, const std::string& where);
 
     void fault(const std::string& where, const std::string& what);
+    // Whether a termination signal asked the check to end; the first time, that is a fault, so an
+    // ended check never reads as complete.
+    bool stopped();
     // One fault for each logged line that reports one.
     void faults(const std::string& where, const std::vector<std::string>& logged);
 
@@ -87,6 +102,12 @@ private:
     std::vector<std::string> m_startLog;
     std::vector<std::string> m_faults;
     std::set<std::string> m_checkedMiniGames;
+    // The registry's native classes, and the script classes found to be built by one of them.
+    std::set<std::string> m_nativeClasses;
+    std::set<std::string> m_scriptClasses;
+    bool m_stopped = false;
+    // Made when the first minigame is shown.
+    std::unique_ptr<MiniGameStage> m_stage;
 };
 
 } // namespace datacheck

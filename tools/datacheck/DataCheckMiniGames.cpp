@@ -4,11 +4,14 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/LogCapture.h"
+#include "engine/scene/dialog/Dialog.h"
 #include "game/care/stations/MiniGameDescription.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
 #include "tools/datacheck/DataCheck.h"
+#include "tools/datacheck/MiniGameStage.h"
 
 namespace datacheck
 {
@@ -47,7 +50,7 @@ void DataCheck::checkRegisteredMiniGames()
         return;
     checkDescription(found["shared"], "MiniGame");
     const Tovan2::LuaVar names = found["names"];
-    for (int i = 1; names.isTable() && i <= names.length(); ++i)
+    for (int i = 1; names.isTable() && i <= names.length() && !stopped(); ++i)
         checkMiniGame(names.getAt(i).asStdString());
 }
 
@@ -57,7 +60,7 @@ void DataCheck::checkMiniGame(const std::string& name)
         return;
     Tovan2::LuaState& lua = *m_game.getLuaState();
     checkDescription(lua.getGlobal(name.c_str()), "minigame \"" + name + "\"");
-    for (int level = kFirstLevel; level <= kLastLevel; ++level)
+    for (int level = kFirstLevel; level <= kLastLevel && !stopped(); ++level)
         checkMiniGameLevel(name, level);
 }
 
@@ -74,11 +77,29 @@ void DataCheck::checkMiniGameLevel(const std::string& name, int level)
             Tovan2::SmartPtr<Tovan2::FactoryNode> built =
                 m_game.getObjectFactory()->createFromLua(description);
             auto* miniGame = dynamic_cast<iMiniGameDialog*>(built.get());
-            if (miniGame)
+            auto* shown = dynamic_cast<Tovan2::Dialog*>(built.get());
+            if (miniGame && shown)
+            {
                 // As the station sets it: 0 … 4.
                 miniGame->setLevel(level - 1);
+                // A first play at the first level shows the tutorial; later ones the level hint.
+                std::string id;
+                if (CarePlayer* player = CarePlayer::getCurrent();
+                    player && description.readString("minigameID", id))
+                {
+                    if (level == kFirstLevel)
+                        player->getMgTutStat().erase(id);
+                    else
+                        player->getMgTutStat().insert(id);
+                }
+                if (!m_stage)
+                    m_stage = std::make_unique<MiniGameStage>(m_game);
+                m_stage->play(*shown);
+            }
             else
+            {
                 dialog = false;
+            }
         }
         logged = capture.takeLines();
     }

@@ -1,6 +1,7 @@
 // datacheck DATA_FOLDER: starts the game headless on the data folder and lists every fault of its
 // scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when there is one.
 #include "engine/core/system/LogCapture.h"
+#include "platform/os/Termination.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/luadoc/HeadlessGame.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: datacheck DATA_FOLDER\n");
         return 2;
     }
+    // Installed before the game starts its sound, whose library would otherwise take the signals
+    // for a quit request nobody reads: a check asked to end stops after its current step.
+    platform::os::installTerminationHandler();
     if (!luadoc::prepareHeadlessRun())
     {
         std::fprintf(stderr, "datacheck: cannot make a temporary folder for the game's saved data\n");

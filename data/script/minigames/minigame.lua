@@ -190,8 +190,26 @@ function MiniGame.componentsWith(replaced)
     return list
 end
 
+-- How a report names a value given in place of a name or a description.
+local function given(value)
+    if type(value) == "string" then return string.format("the string %q", value) end
+    if type(value) == "number" or type(value) == "boolean" then return "the " .. type(value) .. " " .. tostring(value) end
+    return value == nil and "nothing" or "a " .. type(value)
+end
+
 -- A minigame's own table: registered under its name in "MiniGame" and as the global of that name.
+-- A name that is no text, or a description that is no table, registers nothing: the call is
+-- reported as a script error (which the data check lists) and the script goes on.
 function MiniGame.describe(name, description)
+    if type(name) ~= "string" or name == "" then
+        _ALERT("MiniGame.describe: the minigame's name is " .. given(name) .. ", not a text; nothing is described")
+        return nil
+    end
+    if type(description) ~= "table" then
+        _ALERT("MiniGame.describe: the minigame \"" .. name .. "\" is given " .. given(description) ..
+               " in place of a description table; it is not described")
+        return nil
+    end
     MiniGame[name] = description
     _G[name] = description
     return description

@@ -1,11 +1,14 @@
 #include "game/care/stations/MiniGameDescription.h"
 
+#include "engine/core/lua/LuaDescriptionGuard.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -17,6 +20,18 @@ void copyLevelEntry(const Tovan2::LuaVar& list, int level, Tovan2::LuaVar& confi
         return;
     const int index = std::min(list.length(), level);
     list.getAt(index).copyInto(config, true, false);
+}
+
+// Whether the value is a table of more than limit entries of its own; counts no further.
+bool hasMoreEntries(const Tovan2::LuaVar& value, int limit)
+{
+    if (!value.isTable())
+        return false;
+    int count = 0;
+    for (Tovan2::LuaTableIterator it(value); !it.atEnd(); ++it)
+        if (++count > limit)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -51,7 +66,17 @@ Tovan2::LuaVar describeMiniGame(Tovan2::LuaState& host, const std::string& name,
     // each) stay out of the copy below: copying them made the opening frame of a big minigame long.
     merged["layouts"] = Tovan2::LuaVar();
     merged["levels"] = Tovan2::LuaVar();
+    // A list with more entries than a description is ever read (which the minigame refuses when it
+    // counts it) is handed on as it is: copying a million entries cost seconds and a copy's memory.
+    std::vector<std::pair<Tovan2::LuaVar, Tovan2::LuaVar>> uncopied;
+    for (Tovan2::LuaTableIterator it(merged); !it.atEnd(); ++it)
+        if (hasMoreEntries(it.value(), Tovan2::LuaDescriptionGuard::kDefaultMaxEntries))
+            uncopied.emplace_back(it.key(), it.value());
+    for (const auto& [key, value] : uncopied)
+        merged[key] = Tovan2::LuaVar();
     Tovan2::LuaVar config;
     config.deepCopy(merged, -1);
+    for (const auto& [key, value] : uncopied)
+        config[key] = value;
     return config;
 }

@@ -3,7 +3,8 @@
 // builds it: the shared layout of the global "MiniGame" (without the minigames registered in it),
 // the minigame's own global table over it, then the entries of its "layouts" and "levels" for the
 // level. The result is a copy of its own to the last table, so that a minigame changing its
-// description leaves the scripts' tables, and so the next opening, as they were.
+// description leaves the scripts' tables, and so the next opening, as they were; only a list with
+// more entries than a description may have is the scripts' own (the minigame refuses it).
 #include "engine/core/lua/LuaVar.h"
 
 #include <string>

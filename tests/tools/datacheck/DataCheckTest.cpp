@@ -1,11 +1,14 @@
 #include "tools/datacheck/DataCheck.h"
 #include "engine/core/system/LogCapture.h"
+#include "platform/os/Termination.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -333,6 +336,30 @@ std::string bandaidWith(const std::string& name, int level, const std::string& e
            std::to_string(level) + "] = " + entry + "\nMiniGame.describe('" + name + "', copy) end\n";
 }
 
+// The laser with its scripts changed: Lua on "copy", a copy of the laser's table, whose own
+// "getAssignment" is "own".
+std::string laserWith(const std::string& name, const std::string& change)
+{
+    return "do local copy = {} for k, v in pairs(Laser) do copy[k] = v end\n"
+           "local own = Laser.getAssignment\n" +
+           change + "\nMiniGame.describe('" + name + "', copy) end\n";
+}
+
+// Each laser case is refused only when the minigame is shown and asks its script for the strokes.
+const std::string kLaserErrs =
+    laserWith("LaserErrs", "copy.getAssignment = function() error('the strokes are lost') end");
+const std::string kLaserManyStrokes = laserWith(
+    "LaserManyStrokes", "copy.getAssignment = function(self, ...) local a = own(self, ...)\n"
+                        "for i = #a.strokes + 1, 33 do a.strokes[i] = a.strokes[1] end return a end");
+const std::string kLaserLongPath =
+    laserWith("LaserLongPath", "copy.getAssignment = function(self, ...) local a = own(self, ...)\n"
+                               "local p = {} for i = 1, 513 do p[i] = a.strokes[1].path[1] end\n"
+                               "a.strokes[1].path = p return a end");
+const std::string kLaserPlaceNoNumber = laserWith(
+    "LaserPlaceNoNumber", "copy.getAnItemPosition = function() return { pos = { 0 / 0, 110 } } end");
+const std::string kLaserItself =
+    laserWith("LaserItself", "copy.getAssignment = function() local a = {} a.strokes = { a } return a end");
+
 const BrokenCase kBrokenCases[] = {
     {"ShiftAsItIs", "", nullptr, nullptr, "", {}},
     {"StepNamesNoMiniGame",
@@ -398,6 +425,52 @@ const BrokenCase kBrokenCases[] = {
      "minigame \"NoGame\"",
      "minigame \"NoGame\"",
      {"makes no minigame dialog"}},
+    {"LaserAssignmentErrs",
+     nullptr,
+     kLaserErrs.c_str(),
+     "minigame \"LaserErrs\"",
+     "minigame \"LaserErrs\" at level ",
+     {"a Lua error", "the strokes are lost", "\"getAssignment\" gave no table of \"strokes\""}},
+    {"LaserMoreThan32Strokes",
+     nullptr,
+     kLaserManyStrokes.c_str(),
+     "minigame \"LaserManyStrokes\"",
+     "minigame \"LaserManyStrokes\" at level ",
+     {"MiniGame \"LASER\"", "more than 32 strokes"}},
+    {"LaserPathOver512Points",
+     nullptr,
+     kLaserLongPath.c_str(),
+     "minigame \"LaserLongPath\"",
+     "minigame \"LaserLongPath\" at level ",
+     {"more than 512 path points"}},
+    {"LaserPlaceNoNumber",
+     nullptr,
+     kLaserPlaceNoNumber.c_str(),
+     "minigame \"LaserPlaceNoNumber\"",
+     "minigame \"LaserPlaceNoNumber\" at level ",
+     {"\"getAnItemPosition\" gave a place that is no number"}},
+    {"LaserAssignmentContainsItself",
+     nullptr,
+     kLaserItself.c_str(),
+     "minigame \"LaserItself\"",
+     "minigame \"LaserItself\" at level ",
+     {"stroke 1 has no \"name\""}},
+    {"DescribedByNoTable",
+     nullptr,
+     "MiniGame.describe('NumberGame', 5)\nMiniGame.describe('TextGame', 'Bandaid')",
+     "start",
+     "start",
+     {"MiniGame.describe", "\"NumberGame\" is given the number 5",
+      "\"TextGame\" is given the string \"Bandaid\""}},
+    // Looked through up to a bound; the game refuses the list at once.
+    {"MiniGameWithAHugeList",
+     nullptr,
+     "do local copy = {} for k, v in pairs(Bandaid) do copy[k] = v end\n"
+     "copy.notes = {} for i = 1, 100001 do copy.notes[i] = { class = 'Sprite' } end\n"
+     "MiniGame.describe('HugeBandaid', copy) end",
+     "minigame \"HugeBandaid\"",
+     "minigame \"HugeBandaid\"",
+     {"has more than 100000 tables", "more than 1000 entries below \"notes\""}},
     {"DialogContainsItself",
      nullptr,
      "dialogs.loop = { class = 'DialogCare', name = 'loop' }\ndialogs.loop.components = { dialogs.loop }",
@@ -406,8 +479,9 @@ const BrokenCase kBrokenCases[] = {
      {"'loop' of class DialogCare", "contains itself"}},
 };
 
-// One run of the check judges every case, so that the game starts once.
-TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrAMiniGameIsAFault)
+// One run of the check judges every case, so that the game starts once. Each minigame is built,
+// shown and played for its first frames, as its station opens it.
+TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault)
 {
     std::vector<std::string> owners;
     std::string miniGames = bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
@@ -462,6 +536,24 @@ TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrAMiniGameIsAFault)
     }
     // Nothing else is at fault.
     EXPECT_EQ(owned, faults.size()) << testing::PrintToString(faults);
+}
+
+// A check asked to end by a termination signal (here sent by a shift script while the check runs
+// it) stops after the step under way and says so, never that the data is complete.
+TEST_F(DataCheckTest, ATerminationSignalEndsTheCheckWithAFault)
+{
+    platform::os::clearTerminationRequest();
+    platform::os::installTerminationHandler();
+    write("script/shifts/shift1_1.lua",
+          "os.execute('kill -TERM " + std::to_string(getpid()) + "')\nlevelDesc = { class = 'Level' }\n");
+    const std::vector<std::string> faults = check();
+    platform::os::restoreDefaultTermination();
+    platform::os::clearTerminationRequest();
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(std::find(faults.begin(), faults.end(),
+                        "signal 15: the check was ended before every part was checked"),
+              faults.end())
+        << testing::PrintToString(faults);
 }
 
 } // namespace
