@@ -6,6 +6,20 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// Out of hearts or on its way out of the ward.
+bool isLeaving(Character* patient)
+{
+    auto* character = dynamic_cast<CareCharacter*>(patient);
+    const std::optional<PatientState> state = character ? character->getPatientState() : std::nullopt;
+    return state == PatientState::DROOL || state == PatientState::LEAVING ||
+           state == PatientState::LEAVING_ON_ENTER;
+}
+
+} // namespace
+
 void iMiniGameDialog::setStation(WorkStation* station)
 {
     m_station = station;
@@ -14,6 +28,7 @@ void iMiniGameDialog::setStation(WorkStation* station)
     m_hadPatient = patient != nullptr;
     m_patientInWard = isInWard(patient);
     m_stationInWard = isInWard(station);
+    m_patientWasLeaving = isLeaving(patient);
 }
 
 void iMiniGameDialog::setLevel(int value)
@@ -49,11 +64,9 @@ std::string iMiniGameDialog::whyTreatmentCannotGoOn() const
         return "its patient left the ward";
     if (station && !station->isOccupant(patient))
         return "the station let its patient go";
+    if (m_patientWasLeaving || !isLeaving(patient))
+        return std::string();
     auto* character = dynamic_cast<CareCharacter*>(patient);
-    const std::optional<PatientState> state = character ? character->getPatientState() : std::nullopt;
-    if (state == PatientState::DROOL)
-        return "its patient ran out of hearts";
-    if (state == PatientState::LEAVING || state == PatientState::LEAVING_ON_ENTER)
-        return "its patient is leaving the ward";
-    return std::string();
+    return character->getPatientState() == PatientState::DROOL ? "its patient ran out of hearts"
+                                                               : "its patient is leaving the ward";
 }

@@ -55,6 +55,8 @@ private:
     // Stations and patients outside a level (as in tests of a minigame alone) are never out of it.
     bool m_patientInWard = false;
     bool m_stationInWard = false;
+    // Only a patient who runs out of hearts or starts to leave while the minigame is open ends it.
+    bool m_patientWasLeaving = false;
     bool m_finished = false;
     bool m_abandoned = false;
     int m_level = 0;
