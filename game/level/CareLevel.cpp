@@ -218,6 +218,7 @@ void CareLevel::tick(int ms)
     }
     m_hud.updateSkipButton();
     handleDroolingPatients();
+    m_wardStations.update();
     if (m_preload)
         m_preload->tick();
     if (isMiniGameOpen())

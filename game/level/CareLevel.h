@@ -18,6 +18,7 @@
 #include "game/level/ShiftFlow.h"
 #include "game/level/ShiftRecord.h"
 #include "game/level/WardSounds.h"
+#include "game/level/WardStations.h"
 #include "game/level/shift/ShiftScreens.h"
 
 #include <memory>
@@ -230,6 +231,7 @@ private:
     CareLevelHud m_hud{*this};
     ShiftFlow m_flow{*this};
     WardSounds m_sounds{*this};
+    WardStations m_wardStations{*this};
 
     ShiftRecord m_record{*this};
 };

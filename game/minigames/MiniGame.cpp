@@ -24,6 +24,7 @@
 #include "game/minigames/MiniGameSupport.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/world/objects/Object.h"
+#include "game/world/stations/InWard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,6 +391,13 @@ void MiniGame::start()
 void MiniGame::tick(int ms)
 {
     DialogCare::tick(ms);
+    // Played on for nobody, it would pay a patient who has gone and keep the ward waiting for it.
+    if (!isFinished())
+        if (const std::string why = whyTreatmentCannotGoOn(); !why.empty())
+        {
+            closeAsAbandoned(why);
+            return;
+        }
     if (m_tutorialMode)
     {
         m_tutorialTime += ms;
@@ -454,6 +462,20 @@ void MiniGame::abandon()
     m_active = false;
     setPlayInput(false);
     m_wardPause.release();
+}
+
+void MiniGame::closeAsAbandoned(const std::string& why)
+{
+    Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as abandoned and the ward goes on\n",
+                      m_minigameId.c_str(), why.c_str());
+    abandon();
+    closeWithoutEndScreen();
+    // Let go by the station in the middle of its treatment, it would stand where it was put for
+    // good: it goes back to wait for the treatment it did not get.
+    auto* patient = dynamic_cast<CareCharacter*>(getPlayedFor());
+    if (patient && !patient->getStation() && isInWard(patient) &&
+        patient->getPatientState() == PatientState::WORKING_IN_STATION)
+        patient->setState(PatientState::IDLE);
 }
 
 void MiniGame::closeWithoutEndScreen()

@@ -243,6 +243,8 @@ private:
     // The end of a minigame whose station is gone or whose configuration was refused: no end
     // screen, the closing animation and then onClosed.
     void closeWithoutEndScreen();
+    // Its treatment cannot go on (its station or its patient left): logged, abandoned and closed.
+    void closeAsAbandoned(const std::string& why);
     void showEndScreenSuccess(const std::shared_ptr<Tovan2::ModifierGroup>& group, Patient* patient);
     void showLevelUp(const std::shared_ptr<Tovan2::ModifierGroup>& group);
     void payBonusHeart(const std::shared_ptr<Tovan2::ModifierGroup>& group, const Tovan2::Point_t<float>& at,

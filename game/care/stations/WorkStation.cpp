@@ -243,7 +243,22 @@ void WorkStation::onWorkFinish(WorkTask* task)
     if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
         if (!acceptsDisease(character->getDisease().get()))
             return;
+    if (!hasPatientToCure())
+        return;
     startCure();
+}
+
+bool WorkStation::hasPatientToCure()
+{
+    // A patient a script took away during the work leaves the station free for the next at once.
+    forgetDeparted();
+    if (!m_needsPatient || !m_treatmentStep)
+        return true;
+    auto* character = dynamic_cast<CareCharacter*>(getOccupant(0));
+    const std::optional<PatientState> state = character ? character->getPatientState() : std::nullopt;
+    // One out of hearts or on its way out is no longer treated.
+    return character && state != PatientState::DROOL && state != PatientState::LEAVING &&
+           state != PatientState::LEAVING_ON_ENTER;
 }
 
 void WorkStation::onWorkCancel(WorkTask* /*task*/)

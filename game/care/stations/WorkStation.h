@@ -132,6 +132,9 @@ protected:
 private:
     void readTreatments(const Tovan2::LuaVar& description);
     void startTreatment(WorkTask* task);
+    // Whether the work just ended leaves a patient to recover here: none when it left the ward or
+    // the station, ran out of hearts or is leaving.
+    bool hasPatientToCure();
     void openMiniGame(const std::string& name);
     // Abandons and closes the open minigame, if any.
     void releaseMiniGame();

@@ -13,8 +13,10 @@
 #include "game/care/stations/MiniGameDescription.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/world/characters/Character.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/context/ShellServices.h"
+#include "game/world/stations/InWard.h"
 
 #include <cmath>
 
@@ -139,7 +141,29 @@ void WorkStation::openMiniGame(const std::string& name)
             getName().c_str(), name.c_str(), name.c_str(), own.isNil() ? "nil" : own.typeName());
         return;
     }
+    // The level script answers first; its answer may take this station or its patient away.
+    Tovan2::WeakRef<WorkStation> alive(this);
+    Tovan2::WeakRef<Character> patient(getOccupant(0));
+    const bool hadPatient = patient.peek() != nullptr;
+    const bool stationInWard = isInWard(this);
+    const bool patientInWard = isInWard(patient.peek());
     const int level = askMiniGameLevel(getName(), name);
+    if (!alive.peek())
+        return;
+    const char* gone = nullptr;
+    if (stationInWard && !isInWard(this))
+        gone = "the station left the ward";
+    else if (hadPatient && (!patient.peek() || !isOccupant(patient.peek())))
+        gone = "its patient left the station";
+    else if (patientInWard && !isInWard(patient.peek()))
+        gone = "its patient left the ward";
+    if (gone)
+    {
+        Tovan2::logPrintf("WorkStation %s: %s while \"getMiniGameLevel\" was asked; the minigame \"%s\" "
+                          "does not open and the treatment ends\n",
+                          getName().c_str(), gone, name.c_str());
+        return;
+    }
     const Tovan2::LuaVar config = describeMiniGame(*host, name, level);
 
     Tovan2::SmartPtr<Tovan2::Dialog> dialog(scene->createDialog(config));

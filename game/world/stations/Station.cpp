@@ -7,6 +7,7 @@
 #include "game/world/characters/Character.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/objects/SoundPanned.h"
+#include "game/world/stations/InWard.h"
 
 #include <algorithm>
 
@@ -258,6 +259,26 @@ void Station::removeOccupant(Character* character)
                                      [character](const Tovan2::WeakRef<Character>& entry)
                                      { return !entry.peek() || sameAs(entry, character); }),
                       m_occupants.end());
+}
+
+void Station::forget(const Character* character)
+{
+    for (std::vector<Tovan2::WeakRef<Character>>* list : {&m_occupants, &m_incoming})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [character](const Tovan2::WeakRef<Character>& entry)
+                                   { return !entry.peek() || sameAs(entry, character); }),
+                    list->end());
+}
+
+void Station::forgetDeparted()
+{
+    if (!isInWard(this))
+        return;
+    for (std::vector<Tovan2::WeakRef<Character>>* list : {&m_occupants, &m_incoming})
+        list->erase(std::remove_if(list->begin(), list->end(),
+                                   [](const Tovan2::WeakRef<Character>& entry)
+                                   { return !entry.peek() || !isInWard(entry.peek()); }),
+                    list->end());
 }
 
 bool Station::isOccupant(const Character* character) const

@@ -82,6 +82,12 @@ public:
     void enterCharacter(Character* character);
     // Every entry of the character leaves the occupants; no callback, no move.
     void removeOccupant(Character* character);
+    // Every entry of the character leaves the occupants and the incoming; no callback, no move.
+    // For a character that left the ward: it no longer holds a place here.
+    void forget(const Character* character);
+    // A station in the ward forgets its characters that left it (taken out by a script), so that
+    // it is free for the next one at once.
+    void forgetDeparted();
     bool isOccupant(const Character* character) const;
     bool isIncoming(const Character* character) const;
     // True when the station is full for the character: occupants and incoming reach maxOccupants

@@ -299,6 +299,30 @@ void TaskSystem::cancelTask(Task* task, TaskSystem* system, Actor* actor)
             object->removeCheckBox();
 }
 
+void TaskSystem::cancelWorkAt(const Object* object)
+{
+    const auto isWorkThere = [object](const std::shared_ptr<Task>& task)
+    {
+        auto* work = dynamic_cast<WorkTask*>(task.get());
+        return work && object && work->getTargetObject() == object;
+    };
+    std::vector<std::shared_ptr<Task>> waiting;
+    for (const auto& entry : m_pending)
+        if (isWorkThere(entry.second))
+            waiting.push_back(entry.second);
+    for (const std::shared_ptr<Task>& task : waiting)
+    {
+        cancelTask(task.get(), this, task->getActor());
+        removePending(task.get());
+    }
+    std::vector<std::shared_ptr<Task>> running;
+    for (const auto& entry : m_running)
+        if (isWorkThere(entry.second))
+            running.push_back(entry.second);
+    for (const std::shared_ptr<Task>& task : running)
+        cancelTask(task.get(), this, task->getActor());
+}
+
 void TaskSystem::cancelTasksOf(Actor* actor, bool onlyWalkTasks)
 {
     if (!actor)

@@ -25,6 +25,7 @@ class LuaState;
 } // namespace Tovan2
 
 class Actor;
+class Object;
 class Task;
 class TasksAnimation;
 
@@ -64,6 +65,9 @@ public:
     // Cancels the actor's waiting tasks (erasing them) and then its started ones; with
     // onlyWalkTasks only the started walks.
     void cancelTasksOf(Actor* actor, bool onlyWalkTasks);
+    // Cancels every work task, waiting or running, at the object: it left the ward, and nobody can
+    // work there any more.
+    void cancelWorkAt(const Object* object);
     // Every waiting work task of the hero shows its place in the hero's queue on its object.
     void numberHeroTasks();
 

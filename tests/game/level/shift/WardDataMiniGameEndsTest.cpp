@@ -29,6 +29,22 @@ constexpr Ward kBandage{1, 5, "script/shifts/shift1_5.lua", "BANDAID"};
 constexpr Ward kXRay{3, 1, "script/shifts/shift3_1.lua", "XRAY"};
 constexpr Ward kUltraSound{4, 1, "script/shifts/shift4_1.lua", "ULTRASOUND"};
 
+// Who else counts on the row's station while its minigame is open: nobody, a second patient for
+// the same treatment in the waiting line, or one already sent to the station.
+enum class Second
+{
+    NONE,
+    QUEUED,
+    SENT,
+};
+
+// Game time the shift may take to end once its clock has run out: ample for any row, and the ward's
+// usual tail (the shift's patients, rush hour and all, take about 130 s of it with no script at
+// work). A second patient that no station takes in time would stand there for its patience, far
+// longer.
+constexpr int kAnyEnd = 240000;
+constexpr int kUsualTail = 150000;
+
 // One way to end. The Lua of `before` runs before the minigame opens; `during` once it is open,
 // with the globals "game", "station", "patient" and "scene"; `afterEnd` once it has closed. A first
 // play runs the tutorial and the quick players play; otherwise nobody plays and the clock runs out.
@@ -42,6 +58,8 @@ struct Path
     const char* afterEnd;
     // A line the game logs for the row; empty when none is needed.
     const char* logged;
+    Second second = Second::NONE;
+    int endWithinMs = kAnyEnd;
 };
 
 void PrintTo(const Path& path, std::ostream* out)
@@ -78,6 +96,39 @@ const Path kPaths[] = {
     {"a first play whose heart duration never beats", kUltraSound, true,
      "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = -1 end", "", "",
      "\"heartDuration\" is -1, not a number within 1"},
+    // The station or its patient goes while a second patient for the same treatment waits in the
+    // line or is on its way there (`whenAsked` runs its deed while the station asks the level for
+    // the minigame's level), or the patient can no longer be treated while the minigame is open:
+    // the shift ends within its usual tail all the same.
+    {"its station removed during its tick with a second patient queued", kBandage, false, "",
+     "game.onTick = once(function() station:removeFromParent() end)", "",
+     "any more; patient second leaves the ward", Second::QUEUED, kUsualTail},
+    {"its station removed during its tick with a second patient sent", kBandage, false, "",
+     "game.onTick = once(function() station:removeFromParent() end)", "",
+     "any more; patient second leaves the ward", Second::SENT, kUsualTail},
+    {"its patient removed during its tick with a second patient queued", kBandage, false, "",
+     "game.onTick = once(function() patient:removeFromParent() end)", "",
+     "its patient is gone; it closes as abandoned", Second::QUEUED, kUsualTail},
+    {"its patient removed during its tick with a second patient sent", kBandage, false, "",
+     "game.onTick = once(function() patient:removeFromParent() end)", "",
+     "its patient is gone; it closes as abandoned", Second::SENT, kUsualTail},
+    {"its station removed by the level script at its end with a second patient sent", kBandage, false, "",
+     "atEnd(function() station:removeFromParent() end)", "", "any more; patient second leaves the ward",
+     Second::SENT, kUsualTail},
+    {"its patient removed by the level script at its end with a second patient queued", kBandage, false, "",
+     "atEnd(function() patient:removeFromParent() end)", "", "", Second::QUEUED, kUsualTail},
+    {"its station removed while it asks the level with a second patient queued", kBandage, false,
+     "whenAsked('bandage', function() station:removeFromParent() end)", "", "",
+     "the station left the ward while \"getMiniGameLevel\" was asked", Second::QUEUED, kUsualTail},
+    {"its patient removed while it asks the level with a second patient sent", kBandage, false,
+     "whenAsked('bandage', function() patient:removeFromParent() end)", "", "",
+     "its patient left the ward while \"getMiniGameLevel\" was asked", Second::SENT, kUsualTail},
+    {"its patient out of hearts while it is open", kBandage, false, "",
+     "game.onTick = once(function() patient:addHealth(-10) end)", "",
+     "its patient ran out of hearts; it closes as abandoned", Second::NONE, kUsualTail},
+    {"its patient let go by the station while it is open", kBandage, false, "",
+     "game.onTick = once(function() station:leave(patient) end)", "",
+     "the station let its patient go; it closes as abandoned", Second::NONE, kUsualTail},
 };
 
 // The Lua helpers of the rows.
@@ -101,6 +152,37 @@ constexpr const char* kHelpers = R"(
                 deed()
                 return own(self, ...)
             end
+        end
+    end
+    -- The deed runs while the station of the name asks the level for its minigame's level, with
+    -- "station" and "patient" the station and its patient, and the row's second patient added.
+    function whenAsked(name, deed)
+        local own = level.getMiniGameLevel
+        level.getMiniGameLevel = function(self, ...)
+            if not asked then
+                asked = true
+                station = level:getObject(name)
+                patient = station and station:getOccupant(0)
+                addSecond()
+                deed()
+            end
+            return own(self, ...)
+        end
+    end
+    -- The row's second patient for the treatment of "patient": in the waiting line ("queued") or
+    -- sent to "station" as a player sends it ("sent"). Its patience outlasts any wait of the test.
+    function addSecond()
+        if not secondKind or not station or not patient then
+            return
+        end
+        second = ward.admit({ look = 'MAN', steps = { patient.curStepValue }, patience = 600000 })
+        second:setName('second')
+        if secondKind == 'sent' then
+            ward.sendToStation(second, station)
+            ward.orderWork(station)
+        else
+            second:enterQueue(level:getObject('reception').queue)
+            second:setState('walking to queue')
         end
     end
     -- The minigame's description at level 1, merged as its station merges it.
@@ -145,8 +227,11 @@ protected:
         host->getGlobals()[name] = node ? node->getLuaTable() : Tovan2::LuaVar();
     }
 
-    // Patients are sent on until a station opens the row's minigame; the room's other minigames
-    // that come first are played by their quick players.
+    bool luaTrue(const char* name) { return Tovan2::LuaVar(host->getGlobals()[name]).toBool(); }
+
+    // Patients are sent on until a station opens the row's minigame, or until a station asked the
+    // level for its level when the row acts then; the room's other minigames that come first are
+    // played by their quick players.
     WorkStation* openRowGame(CareLevel& shift, const Path& path)
     {
         defineSender();
@@ -159,12 +244,26 @@ protected:
                 station = stationOpening(shift.layers().getGameLayer(), path.ward.minigameId);
                 if (!station)
                     playOpenMiniGames(layer);
-                return station != nullptr;
+                return station != nullptr || luaTrue("asked");
             },
             120000);
         return station;
     }
 };
+
+const char* secondKind(Second second)
+{
+    switch (second)
+    {
+    case Second::QUEUED:
+        return "secondKind = 'queued'";
+    case Second::SENT:
+        return "secondKind = 'sent'";
+    case Second::NONE:
+        break;
+    }
+    return "secondKind = nil";
+}
 
 TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
 {
@@ -177,19 +276,27 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     run(kHelpers);
+    run(secondKind(path.second));
     run(path.before);
 
     WorkStation* station = openRowGame(*shift, path);
-    ASSERT_NE(station, nullptr) << path.what << ": no station opened " << path.ward.minigameId << "\n"
-                                << takeLog();
-    auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog());
+    const bool asked = luaTrue("asked");
+    ASSERT_TRUE(station || asked) << path.what << ": no station opened " << path.ward.minigameId << "\n"
+                                  << takeLog();
+    // Acting while the station asked, the row may leave no minigame open to wait for.
+    auto* game = station ? dynamic_cast<MiniGame*>(station->getMiniGameDialog()) : nullptr;
     Tovan2::SmartPtr<Tovan2::Dialog> held(game);
     Tovan2::WeakRef<WorkStation> stationAlive(station);
-    setGlobal("game", game);
-    setGlobal("station", station);
-    setGlobal("patient", game->stationPatient());
-    setGlobal("scene", scene.get());
-    run(path.during);
+    if (game)
+    {
+        setGlobal("game", game);
+        setGlobal("station", station);
+        setGlobal("patient", game->stationPatient());
+        setGlobal("scene", scene.get());
+        if (!asked)
+            run("addSecond()");
+        run(path.during);
+    }
 
     // The minigame ends one way or another; after its end the row's script may act again.
     playsMiniGames = path.firstPlay;
@@ -197,7 +304,7 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     const bool released = stepUntil(
         [&]
         {
-            if (!afterEndRun && game->isFinished())
+            if (!afterEndRun && game && game->isFinished())
             {
                 afterEndRun = true;
                 run(path.afterEnd);
@@ -215,11 +322,6 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
                                                       : "is done")
                           << "\n"
                           << takeLog();
-    if (*path.logged)
-    {
-        EXPECT_NE(takeLog().find(path.logged), std::string::npos) << path.what << "\n" << log;
-    }
-
     // No new patients come: the shift ends once the ward has emptied.
     shift->clock().setLevelDuration(0);
     playsMiniGames = true;
@@ -231,12 +333,17 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
                 clickStory(shift);
             return shift->flow().getShiftState() >= CareLevel::FINISHING;
         },
-        240000))
+        path.endWithinMs))
         << path.what << ": the shift stays in state " << shift->flow().getShiftState() << " with "
         << shift->collectPatients(false).size() << " patients, the ward's pause "
         << shift->getPausedForMinigame() << "\n"
         << takeLog();
     EXPECT_EQ(shift->getPausedForMinigame(), 0) << path.what;
+    // Some lines come only as the ward goes on (a patient sent away).
+    if (*path.logged)
+    {
+        EXPECT_NE(takeLog().find(path.logged), std::string::npos) << path.what << "\n" << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, WardDataMiniGameEnds, ::testing::ValuesIn(kPaths),
