@@ -30,12 +30,17 @@ const std::string BOOLEAN_PREFIX = "boolean:";
 const std::string NUMBER_PREFIX = "number:";
 const std::string STRING_PREFIX = "string:";
 
-// Six decimals in fixed notation whatever the locale: 1.0 is "1.000000".
-std::string fixedNumber(double value)
+// The shortest text that reads back as the same number, whatever the locale: 1.0 is "1", 0.2 is
+// "0.2", 1e308 is "1e+308" (not 309 digits); a whole number that a double holds exactly is written
+// in plain digits ("10000000"). Texts of earlier versions ("1.000000") read the same way.
+std::string shortNumber(double value)
 {
-    char buffer[400]; // the largest double has 309 digits before the point
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.000000");
+    constexpr double kExactWholeNumbers = 9007199254740992.0; // 2^53
+    char buffer[64];
+    const bool whole = std::fabs(value) < kExactWholeNumbers && value == std::trunc(value);
+    const auto result = whole ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                              : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
 }
 
 // A number as the log shows it: "1e+308", "-inf", "NaN".
@@ -125,8 +130,10 @@ bool GameSettings::repairVolumes()
     for (const char* name : {SOUND_VOLUME, MUSIC_VOLUME})
     {
         const LuaVar value = m_settings[name];
-        // Texts and booleans are read by the game's own rule; only numbers have a range here.
-        if (!value.isNumber())
+        // A text is read as the number it spells ("1e308", "nan"), as the game reads volumes; one
+        // that spells none reads as 0. Booleans read as 1 or 0.
+        const bool isText = value.isString();
+        if (!value.isNumber() && !isText)
             continue;
         const double number = value.toNumber();
         if (number >= 0.0 && number <= 1.0)
@@ -135,8 +142,8 @@ bool GameSettings::repairVolumes()
         const double sane = !std::isnan(number)                  ? std::clamp(number, 0.0, 1.0)
                             : fallback != m_numberDefaults.end() ? fallback->second
                                                                  : 1.0;
-        logPrintf("GameSettings: \"%s\" is %s, not a volume of 0 … 1; it is %s now, and saved so\n", name,
-                  shownNumber(number).c_str(), shownNumber(sane).c_str());
+        logPrintf("GameSettings: \"%s\" is %s%s, not a volume of 0 … 1; it is %s now, and saved so\n", name,
+                  shownNumber(number).c_str(), isText ? " as text" : "", shownNumber(sane).c_str());
         m_settings[name] = sane;
         repaired = true;
     }
@@ -190,7 +197,7 @@ void GameSettings::save()
             text = BOOLEAN_PREFIX + (value.toBool() ? "true" : "false");
             break;
         case LUA_TNUMBER:
-            text = NUMBER_PREFIX + fixedNumber(value.toNumber());
+            text = NUMBER_PREFIX + shortNumber(value.toNumber());
             break;
         case LUA_TSTRING:
             text = STRING_PREFIX + value.toString();

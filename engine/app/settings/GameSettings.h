@@ -1,8 +1,9 @@
 #pragma once
 // The user's settings, kept in a Lua table that scripts and native code read and write directly,
 // and in the settings store between runs under "Software\Brindle\Games\" and the game id. Each
-// setting is stored as text with its type in front ("boolean:true", "number:1.000000",
-// "string:..."). Settings whose name is true in the table's "volatile" table live only in memory.
+// setting is stored as text with its type in front ("boolean:true", "number:0.25", "string:..."),
+// a number as the shortest text that reads back as the same number. Settings whose name is true
+// in the table's "volatile" table live only in memory.
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/MessageSender.h"
@@ -37,10 +38,10 @@ public:
     bool isDisplayForced() const { return m_displayForced; }
 
     // Removes the temporary files of settings saves cut short, then reads the machine-wide settings
-    // and the user's over them. A volume outside 0 … 1 is held there, logged and saved so at once.
-    // A run that ended cleanly left
-    // "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
-    // leaves false behind. After such a run "fullscreen" is turned off.
+    // and the user's over them. A volume outside 0 … 1 (a number or a text) is held there, logged
+    // and saved so at once. A run that ended cleanly left "shutdowncorrect" true: it becomes false
+    // and is saved at once, so a run that is killed leaves false behind. After such a run
+    // "fullscreen" is turned off.
     void load();
     // Writes every setting that is not volatile to the user's key; other values there are kept.
     virtual void save();
@@ -73,8 +74,8 @@ protected:
 
 private:
     void readSettings(platform::registry::Scope scope);
-    // Each volume that is a number outside 0 … 1 is held there (not a number takes its default)
-    // with a log line; true when one changed.
+    // Each volume that is a number outside 0 … 1, or a text that reads as one, is held there as a
+    // number (not a number takes its default) with a log line; true when one changed.
     bool repairVolumes();
     bool isVolatile(const std::string& name) const;
 

@@ -1,6 +1,7 @@
 #include "engine/core/object/ObjectFactory.h"
 
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaVarDebug.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/object/BaseObject.h"
 #include "engine/core/property/AbstractProperty.h"
@@ -13,10 +14,19 @@ namespace
 {
 
 const char* const kDefaultNodeClass = "Sprite";
+// How much of a description an unknown class shows: enough to recognise it, while one with a huge
+// list costs no more to report than a small one.
+constexpr size_t kShownDescriptionBytes = 2048;
 
 void reportTypeNotFound(const std::string& text)
 {
     showMessageBox(text, std::string());
+}
+
+void reportTypeNotFound(const std::string& className, const LuaVar& description)
+{
+    reportTypeNotFound("Type not found: " + className + " in Lua " +
+                       toDebugExcerpt(description, kShownDescriptionBytes) + "\n");
 }
 
 } // namespace
@@ -126,7 +136,7 @@ SmartPtr<FactoryNode> ObjectFactory::createFromLua(const LuaVar& description)
     std::shared_ptr<Factory> factory = findFactory(m_factories, className, fallBack);
     if (!factory)
     {
-        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        reportTypeNotFound(className, description);
         return nullptr;
     }
     SmartPtr<FactoryNode> created(factory->createFromLua(description));
@@ -165,7 +175,7 @@ std::shared_ptr<BaseObject> ObjectFactory::createObjectFromLua(const LuaVar& des
     std::shared_ptr<SharedFactory> factory = findFactory(m_sharedFactories, className, fallBack);
     if (!factory)
     {
-        reportTypeNotFound("Type not found: " + className + " in Lua " + description.toDebugString() + "\n");
+        reportTypeNotFound(className, description);
         return nullptr;
     }
     std::shared_ptr<BaseObject> created = factory->createFromLua(description);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Tovan2::test
 {
@@ -144,8 +147,8 @@ TEST_F(GameSettingsTest, FirstRunKeepsDefaultsAndStoresShutdownAsNotYetCorrect)
     EXPECT_EQ(userValues(), (Stored{{"fullscreen", "boolean:true"},
                                     {"usehints", "boolean:true"},
                                     {"customcursors", "boolean:true"},
-                                    {"soundvolume", "number:1.000000"},
-                                    {"musicvolume", "number:1.000000"},
+                                    {"soundvolume", "number:1"},
+                                    {"musicvolume", "number:1"},
                                     {"onlinescores", "boolean:true"},
                                     {"shutdowncorrect", "boolean:false"}}));
     EXPECT_FALSE(fs::exists(filePath(Scope::Machine)));
@@ -228,18 +231,56 @@ TEST_F(GameSettingsTest, NumbersReadLikeTheCLibrary)
     }
 }
 
-TEST_F(GameSettingsTest, NumbersAreStoredWithSixDecimals)
+// Each number is stored as the shortest text that reads back as the same number; whole numbers a
+// double holds exactly keep their plain digits.
+TEST_F(GameSettingsTest, NumbersAreStoredInTheirShortestExactForm)
 {
-    const std::pair<double, const char*> cases[] = {{1.0, "number:1.000000"},
-                                                    {0.1234567, "number:0.123457"},
-                                                    {-3.0, "number:-3.000000"},
-                                                    {1e7, "number:10000000.000000"}};
+    const std::pair<double, const char*> cases[] = {
+        {1.0, "number:1"},
+        {0.25, "number:0.25"},
+        {0.1234567, "number:0.1234567"},
+        {-3.0, "number:-3"},
+        {1e7, "number:10000000"},
+        {9007199254740991.0, "number:9007199254740991"},
+        {0.1 + 0.2, "number:0.30000000000000004"},
+        {static_cast<double>(0.2f), "number:0.20000000298023224"},
+        {1e308, "number:1e+308"},
+        {-1e-300, "number:-1e-300"},
+        {DBL_MAX, "number:1.7976931348623157e+308"},
+        {DBL_TRUE_MIN, "number:5e-324"},
+        {-0.0, "number:-0"},
+        {HUGE_VAL, "number:inf"},
+    };
     for (const auto& [value, text] : cases)
     {
-        field("soundvolume") = value;
+        field("zoom") = value;
         m_settings->save();
-        EXPECT_EQ(userValues()["soundvolume"], text);
+        EXPECT_EQ(userValues()["zoom"], text);
+        restart().load();
+        const double read = field("zoom").value().toNumber();
+        EXPECT_EQ(read, value) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(value)) << text;
     }
+}
+
+// Thousands of huge numbers (left by a script, or in a file edited by hand) are a few characters
+// each, not hundreds of digits: the file stays far below its limit, and the settings save again.
+TEST_F(GameSettingsTest, ThousandsOfHugeNumbersStillSave)
+{
+    std::vector<std::pair<std::string, std::string>> values{{"shutdowncorrect", "boolean:true"}};
+    for (int i = 0; i < 3500; ++i)
+        values.emplace_back("huge" + std::to_string(i), "number:1e308");
+    store(Scope::User, values);
+    m_settings->load();
+    field("usehints") = false;
+    m_settings->save();
+
+    EXPECT_LT(fs::file_size(filePath(Scope::User)), platform::registry::MAX_SETTINGS_FILE_SIZE / 8);
+    GameSettings& next = restart();
+    next.load();
+    EXPECT_FALSE(next.getBool("usehints"));
+    EXPECT_EQ(field("huge3499").value().toNumber(), 1e308);
+    EXPECT_EQ(userValues()["huge0"], "number:1e+308");
 }
 
 TEST_F(GameSettingsTest, MalformedValuesAreSkippedOneByOne)
@@ -270,7 +311,7 @@ TEST_F(GameSettingsTest, UnknownEntriesBecomeSettingsAndAreKept)
     EXPECT_TRUE(field("odd").isNil());
     Stored stored = userValues();
     EXPECT_EQ(stored["extra"], "string:hello");
-    EXPECT_EQ(stored["count"], "number:3.000000");
+    EXPECT_EQ(stored["count"], "number:3");
     EXPECT_EQ(stored["odd"], "colour:red"); // not a setting, but left in the key as it was
 }
 
@@ -415,7 +456,7 @@ TEST_F(GameSettingsTest, ScriptsReadAndChangeTheSettingsThroughTheEngineTable)
     m_settings->save();
 
     Stored stored = userValues();
-    EXPECT_EQ(stored["musicvolume"], "number:0.500000");
+    EXPECT_EQ(stored["musicvolume"], "number:0.5");
     EXPECT_EQ(stored["language"], "string:de");
 }
 

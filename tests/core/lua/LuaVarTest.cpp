@@ -1,8 +1,10 @@
 #include "tests/core/lua/LuaTestSupport.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/LuaVarDebug.h"
 #include "engine/core/object/BaseObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -446,6 +448,52 @@ TEST_F(LuaTest, DebugText)
     // A table holding itself prints one level at the top without recursing further.
     LuaVar cycle = host.doString("local t = {} t.self = t return t");
     EXPECT_EQ(cycle.toDebugString(), "{\n\t\"self\" = {\n\t\t\"self\" = {..table..}\n\t}\n}");
+}
+
+// An excerpt is the debug text's beginning, cut at a character's start, with a count of the entries
+// whose line it leaves out: those of the top table and of the tables the text expands below it.
+TEST_F(LuaTest, DebugExcerptKeepsTheBeginningAndCountsTheEntriesLeftOut)
+{
+    struct Case
+    {
+        const char* expression;
+        size_t maxBytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{10, 20, 30}", 100, "{\n\t1 = 10\n\t2 = 20\n\t3 = 30\n}"},
+        {"{10, 20, 30}", 27, "{\n\t1 = 10\n\t2 = 20\n\t3 = 30\n}"},
+        {"{10, 20, 30}", 26, "{\n\t1 = 10\n\t2 = 20\n\t3 = 30\n [... cut]"},
+        {"{10, 20, 30}", 20, "{\n\t1 = 10\n\t2 = 20\n\t3 [... cut]"},
+        {"{10, 20, 30}", 10, "{\n\t1 = 10\n [... cut, 2 entries left out]"},
+        // The entries of an expanded table are lines of their own; deeper ones are not.
+        {"{a = {5, 6, {7, 8}}}", 2, "{\n [... cut, 4 entries left out]"},
+        {"{a = {5, 6, {7, 8}}}", 19, "{\n\t\"a\" = {\n\t\t1 = 5\n [... cut, 2 entries left out]"},
+        {"{a = {5, 6, {7, 8}}}", 20, "{\n\t\"a\" = {\n\t\t1 = 5\n\t [... cut, 1 entry left out]"},
+        // Never half a character: "é" is two bytes.
+        {"{'a\\195\\169'}", 10, "{\n\t1 = \"a [... cut]"},
+        {"{'a\\195\\169'}", 11, "{\n\t1 = \"a\xC3\xA9 [... cut]"},
+        {"string.rep('x', 10000000)", 4, "\"xxx [... cut]"},
+        {"7", 0, " [... cut]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Tovan2::toDebugExcerpt(host.doString(std::string("return ") + c.expression), c.maxBytes),
+                  c.text)
+            << c.expression << " in " << c.maxBytes << " bytes";
+
+    LuaVar huge = host.doString("local list = {} for i = 1, 200000 do list[i] = i end return {list}");
+    const std::string excerpt = Tovan2::toDebugExcerpt(huge, 2048);
+    const std::string whole = huge.toDebugString();
+    const std::string note = " [... cut, ";
+    const size_t at = excerpt.rfind(note);
+    ASSERT_NE(at, std::string::npos) << excerpt;
+    EXPECT_LE(at, 2048u);
+    EXPECT_EQ(excerpt.substr(0, at), whole.substr(0, at));
+    // Below the lines "{" and "1 = {", the list's entries begun (whole lines and one cut short) and
+    // those left out are its 200,000.
+    const auto lines = static_cast<size_t>(std::count(excerpt.begin(), excerpt.begin() + at, '\n'));
+    const size_t begun = lines - 2 + (excerpt[at - 1] == '\n' ? 0 : 1);
+    EXPECT_EQ(excerpt.substr(at), note + std::to_string(200000 - begun) + " entries left out]");
 }
 
 TEST_F(LuaTest, MetatablesAndClassTables)

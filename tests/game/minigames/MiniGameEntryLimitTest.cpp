@@ -1,6 +1,7 @@
 // A minigame whose description lists far more entries than any layout, counted at every depth and
 // once for every reference (a sprite listing the one below it twice, seventeen levels deep; 200,000
-// children below one entry), is refused before a single one of them is made and closes as failed.
+// children below one entry), is refused before a single one of them is made and closes as failed;
+// one of an unknown class shows no more of such a list than its log line holds.
 #include "tests/game/minigames/MiniGameDataTest.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,29 @@ TEST_F(MiniGameDataTest, ListsOverTheLimitOfEntriesAtAnyDepthAreRefused)
         releaseOpened();
         step(kFrame);
         host->doFile("script/minigames/bandaid.lua", 0);
+    }
+}
+
+// A minigame described under a class nobody defines names the class and shows the beginning of its
+// description, however long its lists: the log line of each of the game's minigames with a list of
+// 200,000 entries stays as short as a small description's.
+TEST_F(MiniGameDataTest, AnUnknownClassShowsOnlyTheBeginningOfItsDescription)
+{
+    run("huge = {} for i = 1, 200000 do huge[i] = i end");
+    for (const auto& name : kMiniGames)
+    {
+        const std::string table = name.table;
+        run("saved = " + table + ".class " + table + ".class = 'NoSuchMiniGame' " + table + ".huge = huge");
+        testing::internal::CaptureStderr();
+        MiniGame* made = openFromData(name);
+        const std::string log = testing::internal::GetCapturedStderr();
+        run(table + ".class = saved " + table + ".huge = nil");
+        EXPECT_EQ(made, nullptr) << table;
+        EXPECT_NE(log.find("Type not found: NoSuchMiniGame in Lua {\n"), std::string::npos)
+            << table << "\n"
+            << log.substr(0, 500);
+        EXPECT_NE(log.find(" entries left out]\n"), std::string::npos) << table << "\n" << log.substr(0, 500);
+        EXPECT_LT(log.size(), 4096u) << table << "\n" << log.substr(0, 500);
     }
 }
 

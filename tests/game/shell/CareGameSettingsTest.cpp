@@ -74,8 +74,8 @@ TEST_F(CareGameSettingsTest, FirstStartPlaysMusicQuietlyAndStoresTheGamesDefault
 
     const auto stored = userValues();
     EXPECT_EQ(stored.at("highquality"), "boolean:false");
-    EXPECT_EQ(stored.at("soundvolume"), "number:1.000000");
-    EXPECT_EQ(stored.at("musicvolume"), "number:0.200000");
+    EXPECT_EQ(stored.at("soundvolume"), "number:1");
+    EXPECT_EQ(stored.at("musicvolume"), "number:0.2");
 }
 
 TEST_F(CareGameSettingsTest, StoredValuesReplaceTheDefaults)
@@ -207,22 +207,33 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StoredVolumeCase{"Huge", "soundvolume", "number:1e308", true,
                          "\"soundvolume\" is 1e+308, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
-                         "number:1.000000"},
+                         "number:1"},
         StoredVolumeCase{"HugeNegative", "musicvolume", "number:-1e308", true,
                          "\"musicvolume\" is -1e+308, not a volume of 0 … 1; it is 0 now, and saved so", 0.0,
-                         "number:0.000000"},
+                         "number:0"},
         StoredVolumeCase{"NotANumber", "musicvolume", "number:nan", true,
                          "\"musicvolume\" is NaN, not a volume of 0 … 1; it is 0.2 now, and saved so", 0.2,
-                         "number:0.200000"},
+                         "number:0.2"},
         StoredVolumeCase{"Infinite", "soundvolume", "number:inf", true,
                          "\"soundvolume\" is inf, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
-                         "number:1.000000"},
+                         "number:1"},
         StoredVolumeCase{"InfiniteAfterARunThatDied", "musicvolume", "number:-inf", false,
                          "\"musicvolume\" is -inf, not a volume of 0 … 1; it is 0 now, and saved so", 0.0,
-                         "number:0.000000"},
+                         "number:0"},
         StoredVolumeCase{"JustAboveFull", "soundvolume", "number:1.5", false,
                          "\"soundvolume\" is 1.5, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
-                         "number:1.000000"}),
+                         "number:1"},
+        // Stored as text, a volume is read as the number the text spells, and checked as one.
+        StoredVolumeCase{
+            "HugeText", "soundvolume", "string:1e308", true,
+            "\"soundvolume\" is 1e+308 as text, not a volume of 0 … 1; it is 1 now, and saved so", 1.0,
+            "number:1"},
+        StoredVolumeCase{"NotANumberText", "musicvolume", "string:nan", true,
+                         "\"musicvolume\" is NaN as text, not a volume of 0 … 1; it is 0.2 now, and saved so",
+                         0.2, "number:0.2"},
+        StoredVolumeCase{"NegativeTextAfterARunThatDied", "soundvolume", "string: -2 ", false,
+                         "\"soundvolume\" is -2 as text, not a volume of 0 … 1; it is 0 now, and saved so",
+                         0.0, "number:0"}),
     [](const testing::TestParamInfo<StoredVolumeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -177,6 +177,28 @@ TEST_F(ClassBridgeTest, UnknownTypesAreReported)
     }
 }
 
+// A description with a huge list shows only its beginning and how much it leaves out, for nodes
+// and for shared objects alike.
+TEST_F(ClassBridgeTest, UnknownTypeShowsTheBeginningOfAHugeDescription)
+{
+    registerAll();
+    LuaVar description =
+        host.doString("local list = {} for i = 1, 200000 do list[i] = i end return {class = 'Nope', list}");
+    const std::function<bool()> creations[] = {
+        [&] { return bool(factory->createFromLua(description)); },
+        [&] { return bool(factory->createObjectFromLua(description)); },
+    };
+    for (const auto& create : creations)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(create());
+        const std::string shown = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown.rfind("[] Type not found: Nope in Lua {\n", 0), 0u) << shown.substr(0, 200);
+        EXPECT_LE(shown.size(), 2048u + 100u);
+        EXPECT_NE(shown.find(" entries left out]\n"), std::string::npos) << shown.substr(0, 200);
+    }
+}
+
 TEST_F(ClassBridgeTest, ScriptErrorsYieldNilWhileCreationGoesOn)
 {
     registerAll();
