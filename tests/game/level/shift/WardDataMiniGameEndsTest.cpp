@@ -3,9 +3,11 @@
 // again after it ended, a second copy opened beside it, its station or its patient removed during
 // its tick or by the level script at its end, and a first play whose tutorial cannot go on. In
 // every row the ward's pause is released, the station stops waiting, what went wrong is logged
-// where the game had to step in, and the shift still comes to its end.
+// where the game had to step in, a script that fails every frame leaves one traceback, and the
+// shift still comes to its end.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
+#include "engine/core/system/LogCapture.h"
 #include "game/care/stations/WorkStation.h"
 #include "tests/support/CaseName.h"
 
@@ -28,6 +30,7 @@ struct Ward
 constexpr Ward kBandage{1, 5, "script/shifts/shift1_5.lua", "BANDAID"};
 constexpr Ward kXRay{3, 1, "script/shifts/shift3_1.lua", "XRAY"};
 constexpr Ward kUltraSound{4, 1, "script/shifts/shift4_1.lua", "ULTRASOUND"};
+constexpr Ward kHair{5, 1, "script/shifts/shift5_1.lua", "PLACEHAIR"};
 
 // One way to end. The Lua of `before` runs before the minigame opens; `during` once it is open,
 // with the globals "game", "station", "patient" and "scene"; `afterEnd` once it has closed. A first
@@ -42,6 +45,8 @@ struct Path
     const char* afterEnd;
     // A line the game logs for the row; empty when none is needed.
     const char* logged;
+    // How many script error reports (tracebacks) the row's minigame may write; -1: not counted.
+    int tracebacks = -1;
 };
 
 void PrintTo(const Path& path, std::ostream* out)
@@ -70,7 +75,7 @@ const Path kPaths[] = {
      "atEnd(function() patient:removeFromParent() end)", "", ""},
     {"a first play whose piece method errs", kXRay, true,
      "getClass('XRayPiece').isInRange = function() error('no range') end", "", "",
-     "its tutorial cannot go on"},
+     "its tutorial cannot go on", 1},
     {"a first play whose resident is removed while it is set up", kBandage, true,
      "Bandaid.onShow = function(self) self:getChild('RESIDENT'):removeFromParent() end", "", "",
      "its tutorial cannot go on"},
@@ -78,7 +83,32 @@ const Path kPaths[] = {
     {"a first play whose heart duration never beats", kUltraSound, true,
      "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = -1 end", "", "",
      "\"heartDuration\" is -1, not a number within 1"},
+    // What a first play's tutorial points at, needs, asks or waits for, going wrong only later.
+    {"a first play whose baby is removed while it is set up", kUltraSound, true,
+     "UltraSound.onShow = function(self) self:getChild('BABY'):removeFromParent() end", "", "",
+     "its tutorial cannot go on: its sprite \"BABY\" was removed"},
+    {"a first play whose piece method errs after its first call", kXRay, true,
+     "getClass('XRayPiece').isInRange = function(self)"
+     "  if self.asked then error('no range') end self.asked = true return false end",
+     "", "", "its tutorial cannot go on: its script call \"isInRange\" raised an error", 1},
+    {"a first play whose heart duration is an hour", kUltraSound, true,
+     "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = 3600000 end", "", "",
+     "\"heartDuration\" is 3600000 ms, longer than the time limit of"},
+    {"a second copy opened by a script on a first play", kBandage, true, "",
+     "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "", ""},
+    {"a spot chooser that errs on every call", kHair, false,
+     "PlaceHair.chooseSpot = function() error('no spot') end", "", "",
+     "more errors of its script calls (the last in \"chooseSpot\")", 1},
 };
+
+// The script error reports among the captured lines.
+int countTracebacks(const std::vector<std::string>& lines)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find("a Lua error:") != std::string::npos ? 1 : 0;
+    return count;
+}
 
 // The Lua helpers of the rows.
 constexpr const char* kHelpers = R"(
@@ -178,6 +208,7 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     endBeginCard(shift);
     run(kHelpers);
     run(path.before);
+    Tovan2::LogCapture reports;
 
     WorkStation* station = openRowGame(*shift, path);
     ASSERT_NE(station, nullptr) << path.what << ": no station opened " << path.ward.minigameId << "\n"
@@ -218,6 +249,10 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     if (*path.logged)
     {
         EXPECT_NE(takeLog().find(path.logged), std::string::npos) << path.what << "\n" << log;
+    }
+    if (path.tracebacks >= 0)
+    {
+        EXPECT_EQ(countTracebacks(reports.takeLines()), path.tracebacks) << path.what;
     }
 
     // No new patients come: the shift ends once the ward has emptied.
