@@ -495,7 +495,9 @@ bool MiniGame::isTutorialDue() const
 // ---- the scripts' errors ----
 
 MiniGame::ScriptCall::ScriptCall(MiniGame& game, const char* name)
-    : m_keep(&game), m_scope(game.getLuaTable().getHost(), game.m_scriptErrors, name)
+    // One not referenced yet (still being made) belongs to its maker: a hold would end it.
+    : m_keep(game.refCount() > 0 ? &game : nullptr),
+      m_scope(game.getLuaTable().getHost(), game.m_scriptErrors, name)
 {
 }
 
