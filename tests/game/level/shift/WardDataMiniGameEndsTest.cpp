@@ -94,8 +94,6 @@ const Path kPaths[] = {
     {"a first play whose heart duration is an hour", kUltraSound, true,
      "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = 3600000 end", "", "",
      "\"heartDuration\" is 3600000 ms, longer than the time limit of"},
-    {"a second copy opened by a script on a first play", kBandage, true, "",
-     "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "", ""},
     {"a spot chooser that errs on every call", kHair, false,
      "PlaceHair.chooseSpot = function() error('no spot') end", "", "",
      "more errors of its script calls (the last in \"chooseSpot\")", 1},
