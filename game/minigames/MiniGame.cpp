@@ -67,7 +67,10 @@ MiniGame::MiniGame()
     setPlayShowHideSound(false);
 }
 
-MiniGame::~MiniGame() = default;
+MiniGame::~MiniGame()
+{
+    logWithheldErrors();
+}
 
 void MiniGame::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
@@ -329,9 +332,7 @@ void MiniGame::onShown()
         return;
     }
     m_wardPause.take(minigame::currentCareLevel());
-    CarePlayer* player = minigame::currentPlayer();
-    const bool seen = player && player->getMgTutStat().count(m_minigameId) > 0;
-    if (!seen)
+    if (isTutorialDue())
         beginTutorial();
     else if (getLevel() >= 1)
         showLevelHint();
@@ -454,6 +455,7 @@ void MiniGame::onClosed()
         patient->playPositiveSound();
     setFinished(true);
     m_wardPause.release();
+    logWithheldErrors();
 }
 
 void MiniGame::abandon()
@@ -501,8 +503,35 @@ void MiniGame::attachEndAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& 
 void MiniGame::onResidentClick(const std::string& button, const std::string& messageId)
 {
     const Tovan2::LuaVar& table = getLuaTable();
+    const auto scope = scriptCall("onResidentClick");
     if (table.isTable() && Tovan2::LuaVar(table["onResidentClick"]).isCallable())
         table.callMethodField("onResidentClick", button, messageId);
+}
+
+bool MiniGame::isTutorialDue() const
+{
+    CarePlayer* player = minigame::currentPlayer();
+    return !(player && player->getMgTutStat().count(m_minigameId) > 0);
+}
+
+// ---- the scripts' errors ----
+
+MiniGame::ScriptCall::ScriptCall(MiniGame& game, const char* name)
+    // One not referenced yet (still being made) belongs to its maker: a hold would end it.
+    : m_keep(game.refCount() > 0 ? &game : nullptr),
+      m_scope(game.getLuaTable().getHost(), game.m_scriptErrors, name)
+{
+}
+
+void MiniGame::logWithheldErrors()
+{
+    const int withheld = m_scriptErrors.withheld();
+    if (withheld <= m_withheldLogged)
+        return;
+    Tovan2::logPrintf("MiniGame \"%s\": %d more errors of its script calls (the last in \"%s\"), their "
+                      "tracebacks not written\n",
+                      m_minigameId.c_str(), withheld - m_withheldLogged, m_scriptErrors.lastFailedCall());
+    m_withheldLogged = withheld;
 }
 
 // ---- the station's patient ----

@@ -12,6 +12,8 @@
 // is logged once; the minigame then closes as failed as soon as it is shown, and the ward goes on.
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
+#include "engine/core/lua/LuaErrorCount.h"
+#include "engine/core/lua/LuaVar.h"
 #include "game/care/characters/CharacterProfile.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
@@ -21,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -189,10 +192,41 @@ public:
 protected:
     // Logs the reason with the minigame's name and marks the minigame broken; always false.
     bool refuse(const std::string& reason);
-    // Why the running first-play tutorial can never reach its end (what it needs is gone or never
-    // answers); empty while it can go on. Asked every frame of the tutorial; a subclass adds its own
-    // reasons after the base's.
+    // Why the running first-play tutorial can never reach its end (what it needs is gone, or a
+    // script call of the minigame raised an error); empty while it can go on. Asked every frame of
+    // the tutorial; a subclass adds its own reasons after the base's.
     virtual std::string tutorialCannotGoOn();
+    // Whether the player has not seen the minigame's tutorial yet: its show begins it.
+    bool isTutorialDue() const;
+    // A node the tutorial points at or waits on, with the name a log line gives it.
+    struct TutorialNeed
+    {
+        std::string name;
+        const Tovan2::GameNode* node;
+    };
+    // What the tutorial points at or waits on besides the resident and the play field: each must
+    // stay in the minigame while the tutorial runs. Null entries are skipped.
+    virtual std::vector<TutorialNeed> tutorialNeeds() const;
+    // Open around every call of the minigame into the scripts, under the call's name: the first
+    // error writes its traceback, later ones are counted (one line when the minigame closes), and
+    // an error ends a running tutorial. The minigame outlives the call, whatever the script drops.
+    class ScriptCall
+    {
+    public:
+        ScriptCall(MiniGame& game, const char* name);
+
+    private:
+        Tovan2::SmartPtr<Tovan2::GameNode> m_keep;
+        Tovan2::LuaErrorCount::Scope m_scope;
+    };
+    ScriptCall scriptCall(const char* name) { return ScriptCall(*this, name); }
+    // The function's first result, called under the name's script call.
+    template <class... Args>
+    Tovan2::LuaVar askScript(const char* name, const Tovan2::LuaVar& function, const Args&... args)
+    {
+        const ScriptCall scope(*this, name);
+        return function.callFirst(args...);
+    }
     // The tutorial ends with a logged error and the play goes on without it; it stays unseen.
     void abandonTutorial(const std::string& reason);
     // The key's number within low … high into out; an absent key keeps out unless it is required.
@@ -259,7 +293,11 @@ private:
                             std::initializer_list<const char*> buttons) const;
     void openHelpPage();
     void closeHelpPage();
+    // One line for the script errors whose tracebacks were not written since the last such line.
+    void logWithheldErrors();
     MiniGameWardPause m_wardPause;
+    Tovan2::LuaErrorCount m_scriptErrors;
+    int m_withheldLogged = 0;
     bool m_shown = false;
     bool m_finishRun = false;
     bool m_closed = false;

@@ -160,7 +160,18 @@ std::string MiniGame::tutorialCannotGoOn()
         return "its resident \"RESIDENT\" was removed";
     if (!isStillBelow(m_game.get(), this))
         return "its play field \"GAME\" was removed";
+    for (const TutorialNeed& need : tutorialNeeds())
+        if (need.node && !isStillBelow(need.node, this))
+            return "its " + need.name + " was removed";
+    // What the script would have answered is missing, and the tutorial may wait on it for ever.
+    if (m_scriptErrors.errors() > 0)
+        return std::string("its script call \"") + m_scriptErrors.lastFailedCall() + "\" raised an error";
     return std::string();
+}
+
+std::vector<MiniGame::TutorialNeed> MiniGame::tutorialNeeds() const
+{
+    return {};
 }
 
 void MiniGame::abandonTutorial(const std::string& reason)
@@ -318,6 +329,7 @@ void MiniGame::showResidentMessage(const std::string& text, int value, int x, in
     const Tovan2::LuaVar& table = getLuaTable();
     const Tovan2::LuaVar method =
         table.isTable() ? Tovan2::LuaVar(table["showResidentMessage"]) : Tovan2::LuaVar();
+    const auto scope = scriptCall("showResidentMessage");
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentMessage\"\n", m_minigameId.c_str());
@@ -334,6 +346,7 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
     const Tovan2::LuaVar& table = getLuaTable();
     const Tovan2::LuaVar method =
         table.isTable() ? Tovan2::LuaVar(table["showResidentOk"]) : Tovan2::LuaVar();
+    const auto scope = scriptCall("showResidentOk");
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentOk\"\n", m_minigameId.c_str());
@@ -353,6 +366,7 @@ void MiniGame::showResidentYesNo(const std::string& text)
     const Tovan2::LuaVar& table = getLuaTable();
     const Tovan2::LuaVar method =
         table.isTable() ? Tovan2::LuaVar(table["showResidentYesNo"]) : Tovan2::LuaVar();
+    const auto scope = scriptCall("showResidentYesNo");
     if (!method.isCallable())
     {
         Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentYesNo\"\n", m_minigameId.c_str());
@@ -383,6 +397,7 @@ void MiniGame::logResidentButtons(Tovan2::GameNode* dialog, const std::string& t
 
 void MiniGame::removeMessageDialog(const std::string& text)
 {
+    const auto scope = scriptCall("removeMessageDialog");
     if (m_resident)
         m_resident->getLuaTable().callMethodField("removeMessageDialog", text);
 }
@@ -397,6 +412,7 @@ bool MiniGame::findMessageDialog(const std::string& text)
     const Tovan2::LuaVar method = table["findMessageDialog"];
     if (!method.isCallable())
         return false;
+    const auto scope = scriptCall("findMessageDialog");
     return method.callFirst(table, text).toBool();
 }
 

@@ -252,6 +252,7 @@ void MiniGame::callLevelScript(const char* method, const std::string& name)
         Tovan2::logPrintf("MiniGame \"%s\": the level has no \"%s\"\n", m_minigameId.c_str(), method);
         return;
     }
+    const auto scope = scriptCall(method);
     table.callMethodField(method, name);
 }
 

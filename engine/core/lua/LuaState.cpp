@@ -4,6 +4,7 @@
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
 
+#include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
@@ -386,6 +387,9 @@ void LuaState::traceback(const std::string& message)
 
 void LuaState::traceback(lua_State* state, const char* message)
 {
+    // A caller counting its scripts' errors gets the first traceback and a number for the rest.
+    if (!LuaErrorCount::writesTraceback(state))
+        return;
     if (lua_cpcall(state, tracebackHelper, const_cast<char*>(message)) != 0)
         lua_pop(state, 1);
 }

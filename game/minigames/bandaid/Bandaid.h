@@ -92,6 +92,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     // Logged when missing; the sprite is then left without a picture.
     static std::shared_ptr<Tovan2::Image> imageNamed(const std::string& id);

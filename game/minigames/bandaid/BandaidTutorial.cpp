@@ -103,3 +103,12 @@ void Bandaid::onResidentClick(const std::string& button, const std::string& mess
         markReward();
     }
 }
+
+std::vector<MiniGame::TutorialNeed> Bandaid::tutorialNeeds() const
+{
+    // The pieces it points at and the body whose scratches they cover.
+    std::vector<TutorialNeed> needs{{"body", m_body.get()}};
+    for (int i = 0; i < m_pieces.size(); ++i)
+        needs.push_back({"piece " + std::to_string(i + 1), m_pieces[i].get()});
+    return needs;
+}

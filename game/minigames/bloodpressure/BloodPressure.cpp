@@ -15,6 +15,7 @@
 #include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/care/characters/Patient.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/shell/effects/ModifierShake.h"
 #include "game/shell/hints/HintManager.h"
@@ -138,6 +139,14 @@ bool BloodPressure::init(const Tovan2::LuaVar& description)
         problem = BloodPressureGauge::checkSinking(m_angleDecreaseUp, m_angleDecreaseDown);
     if (problem.empty())
         problem = BloodPressureGauge::checkPump(m_pumpAngleMin, m_pumpAngleMax);
+    // The first play's tutorial waits, its clock stopped, for the needle to sink past the readings:
+    // a needle that takes longer than the play's whole time to sink round the dial would hold it.
+    const double sinkMs = problem.empty() ? FULL_TURN_DEGREES / downPerSecond * 1000.0 : 0.0;
+    if (isTutorialDue() && sinkMs > getTimeLimit())
+        problem = "\"angleDecreasePerSecondDown\" is " + minigame::describeNumber(downPerSecond) +
+                  ": the needle takes " + minigame::describeNumber(std::ceil(sinkMs)) +
+                  " ms to sink round the dial, longer than the time limit of " +
+                  std::to_string(getTimeLimit()) + " ms";
     if (!problem.empty())
         return refuse(problem);
     return makeCheckboxes(description);

@@ -146,3 +146,16 @@ void BloodPressure::restartTutorial()
     m_answers.fill(-1);
     m_passed.fill(false);
 }
+
+std::vector<MiniGame::TutorialNeed> BloodPressure::tutorialNeeds() const
+{
+    // The pump and the lamp it points at, the gauge and needle whose fall it waits on, the boxes
+    // it has ticked.
+    std::vector<TutorialNeed> needs{{"pump", m_pumpButton.get()},
+                                    {"sprite \"GAUGE\"", m_gauge.get()},
+                                    {"sprite \"ARROW\"", m_arrow.get()},
+                                    {"sprite \"LIGHT\"", m_light.get()}};
+    for (int i = 0; i < m_checkboxes.size(); ++i)
+        needs.push_back({"box " + std::to_string(i + 1), m_checkboxes[i].get()});
+    return needs;
+}

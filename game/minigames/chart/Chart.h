@@ -111,6 +111,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     bool readLists(const Tovan2::LuaVar& description);
     bool readArt(std::vector<ChartCurveArt>& art) const;

@@ -100,3 +100,12 @@ void Chart::onResidentClick(const std::string& button, const std::string& messag
         m_active = getRewards() < getGoal();
     }
 }
+
+std::vector<MiniGame::TutorialNeed> Chart::tutorialNeeds() const
+{
+    // The paper whose peak it points at and the buckets it points at.
+    std::vector<TutorialNeed> needs{{"paper", m_paper.get()}};
+    for (int i = 0; i < m_buckets.size(); ++i)
+        needs.push_back({"bucket " + std::to_string(i + 1), m_buckets[i].get()});
+    return needs;
+}

@@ -273,7 +273,10 @@ void GermMatch::callScript(const char* method, Tovan2::GameNode* node)
 {
     const Tovan2::LuaVar& table = getLuaTable();
     if (node && table.isTable() && Tovan2::LuaVar(table[method]).isCallable())
+    {
+        const auto scope = scriptCall(method);
         table.callMethodField(method, node->getLuaTable());
+    }
 }
 
 void GermMatch::startIdleMotion(SpriteExt* germ)

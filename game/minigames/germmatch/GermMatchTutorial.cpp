@@ -135,3 +135,11 @@ void GermMatch::onResidentClick(const std::string& button, const std::string& me
         markReward();
     }
 }
+
+std::vector<MiniGame::TutorialNeed> GermMatch::tutorialNeeds() const
+{
+    // The features its first page points at.
+    return {{"label \"CORES\"", m_coresLabel.get()},
+            {"sprite \"COLOR\"", m_colorSprite.get()},
+            {"sprite \"EDGE\"", m_edgeSprite.get()}};
+}

@@ -152,7 +152,7 @@ bool Laser::buildPlayField()
     const Tovan2::LuaVar chooser = table["getAssignment"];
     if (!chooser.isCallable())
         return refuse("the description has no function \"getAssignment\"");
-    const Tovan2::LuaVar assignment = chooser.callFirst(table, getLevel() + 1, m_bodyType);
+    const Tovan2::LuaVar assignment = askScript("getAssignment", chooser, table, getLevel() + 1, m_bodyType);
     const Tovan2::LuaVar strokes =
         assignment.isTable() ? Tovan2::LuaVar(assignment["strokes"]) : Tovan2::LuaVar();
     if (!strokes.isTable())
@@ -164,7 +164,7 @@ bool Laser::buildPlayField()
     const Tovan2::LuaVar placer = table["getAnItemPosition"];
     if (placer.isCallable())
     {
-        const Tovan2::LuaVar place = placer.callFirst(table, assignment, m_bodyType);
+        const Tovan2::LuaVar place = askScript("getAnItemPosition", placer, table, assignment, m_bodyType);
         if (place.isTable())
         {
             at = readPoint(place["pos"]);
@@ -334,8 +334,10 @@ void Laser::setupLineAnimation()
         return;
     stroke->getLine()->setVisible(true);
     const Tovan2::LuaVar& table = getLuaTable();
-    if (table.isTable() && Tovan2::LuaVar(table["setupLineAnimation"]).isCallable())
-        table.callMethodField("setupLineAnimation", stroke->getLine()->getLuaTable());
+    if (!table.isTable() || !Tovan2::LuaVar(table["setupLineAnimation"]).isCallable())
+        return;
+    const auto scope = scriptCall("setupLineAnimation");
+    table.callMethodField("setupLineAnimation", stroke->getLine()->getLuaTable());
 }
 
 void Laser::logCurrentStroke() const

@@ -131,6 +131,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     // False (refused, logged) when the assignment cannot be played.
     bool buildPlayField();

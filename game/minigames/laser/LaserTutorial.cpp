@@ -114,3 +114,9 @@ void Laser::onResidentClick(const std::string& button, const std::string& messag
         markReward();
     }
 }
+
+std::vector<MiniGame::TutorialNeed> Laser::tutorialNeeds() const
+{
+    // The stroke it points along.
+    return {{"stroke", currentStroke()}};
+}

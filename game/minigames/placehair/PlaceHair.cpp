@@ -246,7 +246,7 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
 {
     Tovan2::LuaVar self = getLuaTable();
     const Tovan2::LuaVar choose = self["chooseSpot"];
-    const Tovan2::LuaVar choice = choose.callFirst(self, m_gender);
+    const Tovan2::LuaVar choice = askScript("chooseSpot", choose, self, m_gender);
     const std::shared_ptr<Tovan2::Image> image =
         choice.isTable()
             ? minigame::findImage(inSection("PLACEHAIR_BALD" + spotNumber(choice["num"]) + m_headKey))

@@ -98,6 +98,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     bool readColorValues(const Tovan2::LuaVar& list);
     bool buildMaze(const Tovan2::LuaVar& version);

@@ -90,3 +90,9 @@ void Removal::onResidentClick(const std::string& button, const std::string& mess
     if (m_active && m_rewards < getGoal())
         logWay();
 }
+
+std::vector<MiniGame::TutorialNeed> Removal::tutorialNeeds() const
+{
+    // The marble it points at and waits to see at the exit.
+    return {{"marble", m_marble.get()}};
+}

@@ -142,6 +142,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     bool readNumbers(const Tovan2::LuaVar& description);
     bool checkAnchors(const Tovan2::LuaVar& description);

@@ -80,3 +80,12 @@ void SoreSpot::onResidentClick(const std::string& button, const std::string& mes
     if (m_active && m_rewards < getGoal())
         m_lensMode = true;
 }
+
+std::vector<MiniGame::TutorialNeed> SoreSpot::tutorialNeeds() const
+{
+    // The lens and the spots it points at.
+    std::vector<TutorialNeed> needs{{"lens", m_lens.get()}};
+    for (int i = 0; i < MAX_SPOTS; ++i)
+        needs.push_back({"spot " + std::to_string(i + 1), getSpot(i)});
+    return needs;
+}

@@ -16,6 +16,7 @@
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
+#include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/world/effects/EffectModifiers.h"
 
@@ -72,6 +73,11 @@ bool UltraSound::init(const Tovan2::LuaVar& description)
     int duration = DEFAULT_HEART_DURATION_MS;
     if (!readWholeIn(description, HEART_DURATION_KEY, 1, MAX_DURATION_MS, duration))
         return false;
+    // The first play's tutorial waits, its clock stopped, for one heartbeat heard that long: one
+    // longer than the play's whole time would hold the ward.
+    if (isTutorialDue() && duration > getTimeLimit())
+        return refuse(minigame::quoted(HEART_DURATION_KEY) + " is " + std::to_string(duration) +
+                      " ms, longer than the time limit of " + std::to_string(getTimeLimit()) + " ms");
     m_heartTimer.setDuration(duration);
     return true;
 }
@@ -116,6 +122,7 @@ void UltraSound::onShown()
     }
     m_heartTimer.setActive(false);
     m_flash->setScale(0.0f);
+    const auto scope = scriptCall("initGame");
     getLuaTable().callMethodField("initGame", static_cast<Tovan2::GameNode*>(m_baby.get()));
 }
 

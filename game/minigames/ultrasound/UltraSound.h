@@ -123,6 +123,7 @@ public:
 protected:
     // The base's reasons, then a heartbeat that never pays: its duration is not above 0.
     std::string tutorialCannotGoOn() override;
+    std::vector<TutorialNeed> tutorialNeeds() const override;
 
 private:
     bool findScreen();

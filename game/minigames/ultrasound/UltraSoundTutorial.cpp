@@ -78,3 +78,11 @@ std::string UltraSound::tutorialCannotGoOn()
               " ms, so no heartbeat is ever heard long enough";
     return why;
 }
+
+std::vector<MiniGame::TutorialNeed> UltraSound::tutorialNeeds() const
+{
+    // The baby whose heartbeat it waits for, the world that moves it and the view that finds it.
+    return {{"sprite \"BABY\"", m_baby.get()},
+            {"sprite \"WORLD\"", m_world.get()},
+            {"sprite \"VIEW\"", m_view.get()}};
+}

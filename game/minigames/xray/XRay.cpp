@@ -232,8 +232,8 @@ bool XRay::askPiece(Object* piece, const char* method, const Tovan2::LuaVar& arg
     const Tovan2::LuaVar function = table.isTable() ? Tovan2::LuaVar(table[method]) : Tovan2::LuaVar();
     if (!function.isCallable())
         return false;
-    return argument.isNil() ? function.callFirst(table).toBool()
-                            : function.callFirst(table, argument).toBool();
+    return argument.isNil() ? askScript(method, function, table).toBool()
+                            : askScript(method, function, table, argument).toBool();
 }
 
 bool XRay::askPiece(Object* piece, const char* method, float x, float y)
@@ -245,7 +245,7 @@ bool XRay::askPiece(Object* piece, const char* method, float x, float y)
     const Tovan2::LuaVar table = piece->getLuaTable();
     const Tovan2::LuaVar function = table.isTable() ? Tovan2::LuaVar(table[method]) : Tovan2::LuaVar();
     return function.isCallable() &&
-           function.callFirst(table, static_cast<double>(x), static_cast<double>(y)).toBool();
+           askScript(method, function, table, static_cast<double>(x), static_cast<double>(y)).toBool();
 }
 
 bool XRay::mayBeFixed(Object* piece)

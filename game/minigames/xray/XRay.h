@@ -129,6 +129,7 @@ protected:
     // The base's reasons, then a loose piece whose script raises an error when asked (probed once):
     // such a piece can never be put in place.
     std::string tutorialCannotGoOn() override;
+    std::vector<TutorialNeed> tutorialNeeds() const override;
 
 private:
     bool buildVersion(const Tovan2::LuaVar& version);

@@ -171,3 +171,12 @@ std::string XRay::tutorialCannotGoOn()
     }
     return m_pieceFault;
 }
+
+std::vector<MiniGame::TutorialNeed> XRay::tutorialNeeds() const
+{
+    // The loose pieces it points at.
+    std::vector<TutorialNeed> needs;
+    for (const Tovan2::SmartPtr<Object>& piece : m_loosePieces)
+        needs.push_back({"piece " + std::to_string(pieceNumber(piece.get())), piece.get()});
+    return needs;
+}

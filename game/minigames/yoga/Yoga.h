@@ -127,6 +127,9 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
+protected:
+    std::vector<TutorialNeed> tutorialNeeds() const override;
+
 private:
     bool findFigure();
     bool checkMasks();

@@ -129,3 +129,15 @@ void Yoga::onResidentClick(const std::string& button, const std::string& message
         markReward();
     }
 }
+
+std::vector<MiniGame::TutorialNeed> Yoga::tutorialNeeds() const
+{
+    // The READY button it waits on, the limbs it points at and the guides it shows.
+    std::vector<TutorialNeed> needs{{"button \"READY\"", m_ready.get()}};
+    for (size_t i = 0; i < m_limbs.size(); ++i)
+    {
+        needs.push_back({"limb " + std::to_string(i + 1), m_limbs[i].get()});
+        needs.push_back({"guide " + std::to_string(i + 1), m_guides[i].get()});
+    }
+    return needs;
+}

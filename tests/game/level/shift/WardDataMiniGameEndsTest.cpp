@@ -3,9 +3,11 @@
 // again after it ended, a second copy opened beside it, its station or its patient removed during
 // its tick or by the level script at its end, and a first play whose tutorial cannot go on. In
 // every row the ward's pause is released, the station stops waiting, what went wrong is logged
-// where the game had to step in, and the shift still comes to its end.
+// where the game had to step in, a script that fails every frame leaves one traceback, and the
+// shift still comes to its end.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
+#include "engine/core/system/LogCapture.h"
 #include "game/care/stations/WorkStation.h"
 #include "tests/support/CaseName.h"
 
@@ -28,6 +30,7 @@ struct Ward
 constexpr Ward kBandage{1, 5, "script/shifts/shift1_5.lua", "BANDAID"};
 constexpr Ward kXRay{3, 1, "script/shifts/shift3_1.lua", "XRAY"};
 constexpr Ward kUltraSound{4, 1, "script/shifts/shift4_1.lua", "ULTRASOUND"};
+constexpr Ward kHair{5, 1, "script/shifts/shift5_1.lua", "PLACEHAIR"};
 
 // Who else counts on the row's station while its minigame is open: nobody, a second patient for
 // the same treatment in the waiting line, or one already sent to the station.
@@ -60,6 +63,8 @@ struct Path
     const char* logged;
     Second second = Second::NONE;
     int endWithinMs = kAnyEnd;
+    // How many script error reports (tracebacks) the row's minigame may write; -1: not counted.
+    int tracebacks = -1;
 };
 
 void PrintTo(const Path& path, std::ostream* out)
@@ -88,7 +93,7 @@ const Path kPaths[] = {
      "atEnd(function() patient:removeFromParent() end)", "", ""},
     {"a first play whose piece method errs", kXRay, true,
      "getClass('XRayPiece').isInRange = function() error('no range') end", "", "",
-     "its tutorial cannot go on"},
+     "its tutorial cannot go on", Second::NONE, kAnyEnd, 1},
     {"a first play whose resident is removed while it is set up", kBandage, true,
      "Bandaid.onShow = function(self) self:getChild('RESIDENT'):removeFromParent() end", "", "",
      "its tutorial cannot go on"},
@@ -129,7 +134,31 @@ const Path kPaths[] = {
     {"its patient let go by the station while it is open", kBandage, false, "",
      "game.onTick = once(function() station:leave(patient) end)", "",
      "the station let its patient go; it closes as abandoned", Second::NONE, kUsualTail},
+    // What a first play's tutorial points at, needs, asks or waits for, going wrong only later.
+    {"a first play whose baby is removed while it is set up", kUltraSound, true,
+     "UltraSound.onShow = function(self) self:getChild('BABY'):removeFromParent() end", "", "",
+     "its tutorial cannot go on: its sprite \"BABY\" was removed"},
+    {"a first play whose piece method errs after its first call", kXRay, true,
+     "getClass('XRayPiece').isInRange = function(self)"
+     "  if self.asked then error('no range') end self.asked = true return false end",
+     "", "", "its tutorial cannot go on: its script call \"isInRange\" raised an error", Second::NONE,
+     kAnyEnd, 1},
+    {"a first play whose heart duration is an hour", kUltraSound, true,
+     "for _, entry in ipairs(UltraSound.levels) do entry.heartDuration = 3600000 end", "", "",
+     "\"heartDuration\" is 3600000 ms, longer than the time limit of"},
+    {"a spot chooser that errs on every call", kHair, false,
+     "PlaceHair.chooseSpot = function() error('no spot') end", "", "",
+     "more errors of its script calls (the last in \"chooseSpot\")", Second::NONE, kAnyEnd, 1},
 };
+
+// The script error reports among the captured lines.
+int countTracebacks(const std::vector<std::string>& lines)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += line.find("a Lua error:") != std::string::npos ? 1 : 0;
+    return count;
+}
 
 // The Lua helpers of the rows.
 constexpr const char* kHelpers = R"(
@@ -278,6 +307,7 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     run(kHelpers);
     run(secondKind(path.second));
     run(path.before);
+    Tovan2::LogCapture reports;
 
     WorkStation* station = openRowGame(*shift, path);
     const bool asked = luaTrue("asked");
@@ -322,6 +352,11 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
                                                       : "is done")
                           << "\n"
                           << takeLog();
+    if (path.tracebacks >= 0)
+    {
+        EXPECT_EQ(countTracebacks(reports.takeLines()), path.tracebacks) << path.what;
+    }
+
     // No new patients come: the shift ends once the ward has emptied.
     shift->clock().setLevelDuration(0);
     playsMiniGames = true;
