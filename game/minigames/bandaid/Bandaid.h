@@ -94,6 +94,8 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    // A piece without a picture can never be taken by a click, and the tutorial waits for one.
+    std::string tutorialCannotGoOn() override;
 
 private:
     // Logged when missing; the sprite is then left without a picture.

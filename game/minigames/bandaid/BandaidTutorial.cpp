@@ -112,3 +112,15 @@ std::vector<MiniGame::TutorialNeed> Bandaid::tutorialNeeds() const
         needs.push_back({"piece " + std::to_string(i + 1), m_pieces[i].get()});
     return needs;
 }
+
+std::string Bandaid::tutorialCannotGoOn()
+{
+    const std::string why = MiniGame::tutorialCannotGoOn();
+    if (!why.empty())
+        return why;
+    for (int i = 0; i < m_pieces.size(); ++i)
+        if (Tovan2::Sprite* piece = m_pieces[i].get();
+            piece && (piece->getWidth() <= 0.0f || piece->getHeight() <= 0.0f))
+            return "its piece " + std::to_string(i + 1) + " has no picture to click";
+    return std::string();
+}

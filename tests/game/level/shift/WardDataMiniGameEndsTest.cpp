@@ -83,6 +83,10 @@ const Path kPaths[] = {
      "shown again after it ended"},
     {"a second copy opened by a script while it is open", kBandage, false, "",
      "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "", ""},
+    // The copy has no patient to draw: its pieces have no picture, and its tutorial waits for one taken.
+    {"a second copy opened by a script on a first play", kBandage, true, "",
+     "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "",
+     "its tutorial cannot go on: its piece 1 has no picture to click"},
     {"its station removed during its tick", kBandage, false, "",
      "game.onTick = once(function() station:removeFromParent() end)", "", ""},
     {"its patient removed during its tick", kBandage, false, "",
