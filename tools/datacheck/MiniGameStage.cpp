@@ -1,5 +1,6 @@
 #include "tools/datacheck/MiniGameStage.h"
 
+#include "engine/app/tasks/TaskPurge.h"
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/context/Services.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -146,6 +147,11 @@ MiniGameStage::Played MiniGameStage::play(Tovan2::Dialog& miniGame)
         Tovan2::TaskTickUpdate::tickTree(dialog.get(), FRAME_MS);
         if (const std::shared_ptr<Tovan2::AnimTree>& animations = m_game.getAnimTree())
             animations->pass(FRAME_MS);
+        // The frame ends as the game's does: obsolete nodes and finished animations leave their
+        // trees, so that they are not ticked in every later frame of the check.
+        Tovan2::GameTree::purgeObsolete(dialog.get());
+        if (Tovan2::TaskPurge* purge = m_game.getPurgeTask())
+            purge->update(FRAME_MS);
         ++played.frames;
         if (played.startFrame == 0 && seat->starts() > startsBefore)
         {

@@ -526,7 +526,14 @@ const BrokenCase kBrokenCases[] = {
      "",
      "minigame \"BadBandaid\"",
      "minigame \"BadBandaid\" at level 3",
-     {"MiniGame \"BANDAID\"", "numPieces", "31"}},
+     {"MiniGame \"BANDAID\"", "numPieces", "31", "the check's stage: its play never started"}},
+    // Its time runs out and it closes before the check has played it through.
+    {"MiniGameOverBeforeItsFrames",
+     nullptr,
+     "",
+     "minigame \"ShortBandaid\"",
+     "minigame \"ShortBandaid\" at level 2",
+     {"the check's stage: it closed after"}},
     {"MiniGameThatIsNoDialog",
      nullptr,
      "MiniGame.describe('NoGame', { class = 'Sprite' })",
@@ -588,12 +595,13 @@ const BrokenCase kBrokenCases[] = {
 };
 
 // One run of the check judges every case, so that the game starts once. Each minigame is built,
-// shown and played for its first frames, as its station opens it.
+// shown, started and played for its frames, as its station opens it.
 TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault)
 {
     std::vector<std::string> owners;
     std::string miniGames = bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
-                            bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }");
+                            bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }") +
+                            bandaidWith("ShortBandaid", 2, "{ numPieces = 6, duration = 500 }");
     int shifts = 0;
     for (const BrokenCase& c : kBrokenCases)
     {
