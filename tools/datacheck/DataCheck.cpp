@@ -18,6 +18,7 @@
 #include "engine/core/system/LogFault.h"
 #include "game/care/disease/Step.h"
 #include "game/care/stations/MiniGameDescription.h"
+#include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
@@ -136,6 +137,7 @@ std::vector<std::string> DataCheck::run()
 {
     m_faults.clear();
     m_checkedMiniGames.clear();
+    m_played.clear();
     m_nativeClasses.clear();
     m_scriptClasses.clear();
     m_stopped = false;
@@ -495,6 +497,7 @@ void DataCheck::checkShiftLevel(Level& level, const std::vector<std::string>& lo
     if (!ward)
         return;
     Tovan2::LuaState& lua = *m_game.getLuaState();
+    std::vector<std::string> named;
     for (const std::shared_ptr<Step>& step : ward->getTreatments())
     {
         if (!step || step->getMiniGame().empty())
@@ -503,8 +506,33 @@ void DataCheck::checkShiftLevel(Level& level, const std::vector<std::string>& lo
         if (!isMiniGameDescribed(lua, name))
             fault(script, "the treatment step \"" + step->getValue() + "\" names the minigame \"" + name +
                               "\", which no script describes");
-        else
-            checkMiniGame(name);
+        else if (std::find(named.begin(), named.end(), name) == named.end())
+            named.push_back(name);
+    }
+    // Asked while this shift's level is current, before any minigame plays.
+    for (const std::string& name : named)
+        askMiniGameLevel(script, name);
+    for (const std::string& name : named)
+        checkMiniGame(name);
+}
+
+void DataCheck::askMiniGameLevel(const std::string& script, const std::string& name)
+{
+    std::vector<std::string> logged;
+    {
+        Tovan2::LogCapture capture;
+        WorkStation::askMiniGameLevel(MiniGameStage::STATION_NAME, name);
+        logged = capture.takeLines();
+    }
+    // What the station writes about the answer, and any fault besides.
+    const std::string station = std::string("WorkStation ") + MiniGameStage::STATION_NAME + ": ";
+    const std::string mark = Tovan2::kLogFaultMark;
+    for (const std::string& line : logged)
+    {
+        const bool marked = Tovan2::isLoggedFault(line);
+        const std::string text = marked ? line.substr(mark.size()) : line;
+        if (marked || text.rfind(station, 0) == 0)
+            fault(script, text);
     }
 }
 

@@ -10,11 +10,13 @@
 // its description while it was built (a ward without cells, rooms or desks, stations missing for
 // the patients' treatments, a clock that never runs out).
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
-// table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown and
-// played for its first frames (MiniGameStage), and a step naming a minigame no script describes is
-// a fault. Every fault the game logs (a line logFault wrote, or a script's error) while it starts,
-// builds a scene, dialog or shift, or builds, shows and starts a minigame is listed as well, so a
-// check the game gains is listed without a change here.
+// table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown, started
+// and played for its frames (MiniGameStage); one that closes as abandoned there, never starts or
+// closes before its frames is a fault, as is a step naming a minigame no script describes. Each
+// shift's "getMiniGameLevel" is asked for every minigame its steps name, as a station asks it when
+// it opens one: an error or an answer that is no level is a fault. Every fault the game logs (a line logFault
+// wrote, or a script's error) while it starts, builds a scene, dialog or shift, or builds, shows and starts a
+// minigame is listed as well, so a check the game gains is listed without a change here.
 #include "engine/core/lua/LuaDescriptionGuard.h"
 #include "tools/datacheck/MiniGameStage.h"
 
@@ -55,6 +57,16 @@ public:
     // termination signal (the program's handler installed) ends it after the step under way.
     std::vector<std::string> run();
 
+    // One show of a minigame at a level (1 … 5), as the stage saw it.
+    struct PlayedMiniGame
+    {
+        std::string name;
+        int level = 0;
+        MiniGameStage::Played played;
+    };
+    // The shows of the last run, in the order they were played.
+    const std::vector<PlayedMiniGame>& played() const { return m_played; }
+
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
     // Most tables of one description whose names are looked through: ten times as many entries as
@@ -77,6 +89,10 @@ private:
     // The minigame's description names, then the minigame built at each level; once a name.
     void checkMiniGame(const std::string& name);
     void checkMiniGameLevel(const std::string& name, int level);
+    // What the stage saw of a show that did not reach its play, or closed before its frames.
+    void checkShow(const std::string& where, const MiniGameStage::Played& played);
+    // The shift's "getMiniGameLevel" for the minigame, asked as a station asks it.
+    void askMiniGameLevel(const std::string& script, const std::string& name);
 
     // The names a Lua description uses: classes, resources and text ids.
     void checkDescription(const Tovan2::LuaVar& description, const std::string& where);
@@ -102,6 +118,7 @@ private:
     std::vector<std::string> m_startLog;
     std::vector<std::string> m_faults;
     std::set<std::string> m_checkedMiniGames;
+    std::vector<PlayedMiniGame> m_played;
     // The registry's native classes, and the script classes found to be built by one of them.
     std::set<std::string> m_nativeClasses;
     std::set<std::string> m_scriptClasses;

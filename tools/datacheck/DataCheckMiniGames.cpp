@@ -70,6 +70,7 @@ void DataCheck::checkMiniGameLevel(const std::string& name, int level)
     Tovan2::LuaState& lua = *m_game.getLuaState();
     std::vector<std::string> logged;
     bool dialog = true;
+    MiniGameStage::Played played;
     {
         Tovan2::LogCapture capture;
         {
@@ -94,7 +95,8 @@ void DataCheck::checkMiniGameLevel(const std::string& name, int level)
                 }
                 if (!m_stage)
                     m_stage = std::make_unique<MiniGameStage>(m_game);
-                m_stage->play(*shown);
+                played = m_stage->play(*shown);
+                m_played.push_back({name, level, played});
             }
             else
             {
@@ -106,6 +108,24 @@ void DataCheck::checkMiniGameLevel(const std::string& name, int level)
     faults(where, logged);
     if (!dialog)
         fault(where, "its description makes no minigame dialog");
+    else
+        checkShow(where, played);
+}
+
+void DataCheck::checkShow(const std::string& where, const MiniGameStage::Played& played)
+{
+    if (!played.shown || played.ended)
+        return;
+    const std::string frames =
+        std::to_string(played.frames) + " of its " + std::to_string(MiniGameStage::FRAMES) + " frames";
+    // The check's own stage failed it, or its data did: either way its play went unchecked.
+    if (played.abandoned)
+        fault(where,
+              "the check's stage: it closed as abandoned after " + frames + "; its play went unchecked");
+    else if (played.startFrame == 0)
+        fault(where, "the check's stage: its play never started in " + frames);
+    else if (played.closedEarly)
+        fault(where, "the check's stage: it closed after " + frames);
 }
 
 } // namespace datacheck

@@ -121,6 +121,11 @@ public:
     const std::string& getAcceptsGender() const { return m_acceptsGender; }
     void setAcceptsGender(const std::string& gender) { m_acceptsGender = gender; }
 
+    // The level (1 … 5) at which the station named opens the minigame: the current level script's
+    // "getMiniGameLevel" asked as a station asks it when it opens one (an answer that is no level
+    // is logged and gives the first level). The data check asks it too.
+    static int askMiniGameLevel(const std::string& station, const std::string& name);
+
     // The class "WorkStation" on "Station" (registered first when missing) with its members.
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();

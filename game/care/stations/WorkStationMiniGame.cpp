@@ -45,12 +45,14 @@ std::string shortText(const std::string& text)
     return text.substr(0, cut) + "…";
 }
 
+} // namespace
+
 // The level (1 … TOP_LEVEL) the level script's "getMiniGameLevel" gives for the minigame. Without
 // a level or its script the minigame plays at the first level. An answer that is no level (an
 // error, nothing, a text, NaN, 0 or below) is logged and the minigame plays at the first level,
 // where a new player starts and a lost game starts again; one above the top is logged and plays
 // at the top.
-int askMiniGameLevel(const std::string& station, const std::string& name)
+int WorkStation::askMiniGameLevel(const std::string& station, const std::string& name)
 {
     iLevelServices* level = Tovan2::findService<iLevelServices>();
     if (!level || !level->hasCurrentLevel())
@@ -114,8 +116,6 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
     }
     return static_cast<int>(number);
 }
-
-} // namespace
 
 void WorkStation::openMiniGame(const std::string& name)
 {

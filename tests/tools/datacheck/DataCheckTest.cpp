@@ -65,7 +65,11 @@ protected:
                 startLog = capture.takeLines();
             }
             if (started)
-                faults = datacheck::DataCheck(game, startLog).run();
+            {
+                datacheck::DataCheck check(game, startLog);
+                faults = check.run();
+                m_played = check.played();
+            }
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
         }
@@ -84,10 +88,47 @@ protected:
 
     // What the game and the check logged.
     std::string m_log;
+    // The minigames the check showed.
+    std::vector<datacheck::DataCheck::PlayedMiniGame> m_played;
     testsupport::TempFolder m_folder{"datacheck-test"};
     std::filesystem::path m_data;
     std::filesystem::path m_previous;
 };
+
+// The minigames the shipped treatment steps name.
+const char* const kShippedMiniGames[] = {
+    "Bandaid", "BloodPressure", "Chart",      "GermMatch", "Laser", "PlaceHair",
+    "Removal", "SoreSpot",      "UltraSound", "XRay",      "Yoga",
+};
+
+// How far a minigame's own clock must run after its start: past the heading (its level line rises
+// for 2.45 s) and on into the play or the first-play tutorial.
+constexpr int kPlayAfterStartMs = 3000;
+
+// Each shipped minigame is shown at every level on a station that holds its patient, starts when its
+// show ends and is played for all the check's frames, its clock running well past the heading.
+TEST_F(DataCheckTest, EveryMiniGameStartsAndPlaysItsFrames)
+{
+    EXPECT_EQ(check(), std::vector<std::string>());
+    for (const char* name : kShippedMiniGames)
+        for (int level = 1; level <= 5; ++level)
+        {
+            SCOPED_TRACE(std::string(name) + " at level " + std::to_string(level));
+            const auto shown = std::find_if(m_played.begin(), m_played.end(),
+                                            [&](const datacheck::DataCheck::PlayedMiniGame& each)
+                                            { return each.name == name && each.level == level; });
+            ASSERT_NE(shown, m_played.end());
+            const datacheck::MiniGameStage::Played& played = shown->played;
+            EXPECT_TRUE(played.shown);
+            EXPECT_FALSE(played.abandoned);
+            EXPECT_FALSE(played.closedEarly);
+            EXPECT_EQ(played.frames, datacheck::MiniGameStage::FRAMES);
+            EXPECT_GT(played.startFrame, 0);
+            EXPECT_GE(played.playedMs, kPlayAfterStartMs);
+        }
+    EXPECT_EQ(m_played.size(), std::size(kShippedMiniGames) * 5)
+        << "a minigame shown twice or one not shipped";
+}
 
 // A yes/no dialog whose children are all there, to be broken by leaving one out.
 std::string yesNo(const std::string& leaveOut)
@@ -314,6 +355,73 @@ TEST_F(DataCheckTest, EachUnplayableShiftFailsNamingTheKey)
     EXPECT_EQ(faults.size(), scripts.size() - 1) << testing::PrintToString(faults);
 }
 
+// A shift whose level answers "getMiniGameLevel" (Lua on the real ward's description "d") as given:
+// the check asks it for each minigame the shift's steps name, as a station does when it opens one.
+struct LevelQuestionCase
+{
+    const char* answer;
+    std::vector<const char*> parts; // empty: nothing is at fault
+};
+
+const LevelQuestionCase kLevelQuestions[] = {
+    {"d.getMiniGameLevel = function(self, name) return 3 end", {}},
+    {"d.getMiniGameLevel = function(self, name) return 5.9 end", {}},
+    {"d.getMiniGameLevel = function(self, name) error('the levels are lost') end",
+     {"\"getMiniGameLevel\" gave the error", "the levels are lost", "it plays at level 1"}},
+    {"d.getMiniGameLevel = function(self, name) return 0 / 0 end",
+     {"\"getMiniGameLevel\" gave", "not a level of 1"}},
+    {"d.getMiniGameLevel = function(self, name) return 0 end", {"\"getMiniGameLevel\" gave 0 for"}},
+    {"d.getMiniGameLevel = function(self, name) return 6 end", {"gave 6 for", "above the top level 5"}},
+    {"d.getMiniGameLevel = function(self, name) return '2' end", {"gave the string \"2\""}},
+    {"d.getMiniGameLevel = function(self, name) end", {"gave nothing"}},
+    {"d.getMiniGameLevel = function(self, name) return {} end", {"gave a table"}},
+    {"d.getMiniGameLevel = 4", {"has no \"getMiniGameLevel\""}},
+};
+
+// Each case is a shift script of its own, judged in one run of the check: one whose level question
+// errs or gives no level has a line for each minigame its steps name, found before any is played.
+TEST_F(DataCheckTest, EachShiftsMiniGameLevelIsAskedAsAStationAsksIt)
+{
+    std::vector<std::string> scripts;
+    int index = 0;
+    for (const LevelQuestionCase& c : kLevelQuestions)
+    {
+        const std::string script = "script/shifts/shift" + std::to_string(1 + index / 5) + "_" +
+                                   std::to_string(1 + index % 5) + ".lua";
+        write(script, std::string("local d = ward.shiftDescription(ward.plannedShift(1, 2))\n") + c.answer +
+                          "\nlevelDesc = d\n");
+        scripts.push_back(script);
+        ++index;
+    }
+    const std::vector<std::string> faults = check();
+    size_t owned = 0;
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        const LevelQuestionCase& c = kLevelQuestions[i];
+        SCOPED_TRACE(c.answer);
+        std::vector<std::string> own;
+        for (const std::string& line : faults)
+            if (line.rfind(scripts[i] + ":", 0) == 0)
+                own.push_back(line);
+        owned += own.size();
+        if (c.parts.empty())
+        {
+            EXPECT_EQ(own, std::vector<std::string>());
+            continue;
+        }
+        // Asked once for each minigame the steps name: Bandaid among them.
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                                [](const std::string& line)
+                                { return line.find("\"Bandaid\"") != std::string::npos; }))
+            << testing::PrintToString(own);
+        for (const std::string& line : own)
+            for (const char* part : c.parts)
+                EXPECT_NE(line.find(part), std::string::npos) << line << " lacks " << part;
+    }
+    // Nothing else is at fault.
+    EXPECT_EQ(owned, faults.size()) << testing::PrintToString(faults);
+}
+
 // Data the game builds but logs as broken, each case in a place of its own: a shift script (Lua
 // on the real ward's description "d"), or a minigame or dialog described beside the real ones. Every
 // line of a case's owner must begin with its place, and one of them name each part.
@@ -418,7 +526,14 @@ const BrokenCase kBrokenCases[] = {
      "",
      "minigame \"BadBandaid\"",
      "minigame \"BadBandaid\" at level 3",
-     {"MiniGame \"BANDAID\"", "numPieces", "31"}},
+     {"MiniGame \"BANDAID\"", "numPieces", "31", "the check's stage: its play never started"}},
+    // Its time runs out and it closes before the check has played it through.
+    {"MiniGameOverBeforeItsFrames",
+     nullptr,
+     "",
+     "minigame \"ShortBandaid\"",
+     "minigame \"ShortBandaid\" at level 2",
+     {"the check's stage: it closed after"}},
     {"MiniGameThatIsNoDialog",
      nullptr,
      "MiniGame.describe('NoGame', { class = 'Sprite' })",
@@ -480,12 +595,13 @@ const BrokenCase kBrokenCases[] = {
 };
 
 // One run of the check judges every case, so that the game starts once. Each minigame is built,
-// shown and played for its first frames, as its station opens it.
+// shown, started and played for its frames, as its station opens it.
 TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault)
 {
     std::vector<std::string> owners;
     std::string miniGames = bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
-                            bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }");
+                            bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }") +
+                            bandaidWith("ShortBandaid", 2, "{ numPieces = 6, duration = 500 }");
     int shifts = 0;
     for (const BrokenCase& c : kBrokenCases)
     {
