@@ -67,22 +67,35 @@ int tracebackHelper(lua_State* state)
     return 0;
 }
 
-// Pushes "\r\n" followed by the text of the value at the index: a string or number as it is,
-// anything else by its type, so that no metamethod runs inside a handler. Index 0: no value.
-void pushHandlerMessage(lua_State* state, int index)
+// Pushes the text of the value a script raised as an error (see LuaState::errorText). Its
+// "__tostring" runs in protected mode without a handler, so that it may fail inside a handler too.
+void pushErrorText(lua_State* state, int index)
 {
-    lua_pushliteral(state, "\r\n");
-    int type = index != 0 ? lua_type(state, index) : LUA_TNONE;
+    index = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + 1 + index;
+    const int type = lua_type(state, index);
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
     {
         lua_pushvalue(state, index);
-        lua_concat(state, 2);
+        return;
     }
-    else if (type != LUA_TNONE)
+    if (luaL_getmetafield(state, index, "__tostring"))
     {
-        lua_pushfstring(state, "(error object is a %s value)", LuaState::typeName(type));
-        lua_concat(state, 2);
+        lua_pushvalue(state, index);
+        if (lua_pcall(state, 1, 1, 0) == 0 && lua_type(state, -1) == LUA_TSTRING)
+            return;
+        lua_pop(state, 1);
     }
+    lua_pushfstring(state, "(error object is a %s value)", LuaState::typeName(type));
+}
+
+// Pushes "\r\n" followed by the text of the value at the index. Index 0: no value.
+void pushHandlerMessage(lua_State* state, int index)
+{
+    lua_pushliteral(state, "\r\n");
+    if (index == 0 || lua_type(state, index) == LUA_TNONE)
+        return;
+    pushErrorText(state, index < 0 ? index - 1 : index);
+    lua_concat(state, 2);
 }
 
 int getTableHelper(lua_State* state)
@@ -222,7 +235,23 @@ bool LuaState::setup()
     lua_pop(state, 1);
 
     bindFunction(getEngineTable(), "messageBox", &LuaState::messageBox);
+    // A script's own word on a fault of the data goes to the fault log, as the engine's does.
+    if (LuaWrapperBase* bound = bindFunction(getEngineTable(), "logFault",
+                                             [](std::string text) { logFault("%s\n", text.c_str()); }))
+        bound->addParameter("text");
     return true;
+}
+
+std::string LuaState::errorText(lua_State* state, int index)
+{
+    if (!state || lua_type(state, index) == LUA_TNONE || !lua_checkstack(state, 3))
+        return std::string();
+    pushErrorText(state, index);
+    size_t length = 0;
+    const char* text = lua_tolstring(state, -1, &length);
+    std::string result = text ? std::string(text, length) : std::string();
+    lua_pop(state, 1);
+    return result;
 }
 
 LuaVar LuaState::doFile(const std::string& name, int remember)
@@ -563,9 +592,9 @@ void LuaState::failDescription(const void* table)
         const DescriptionRead& read = m_descriptionReads[slot];
         if (read.table != table || read.ended)
             continue;
-        logPrintf("Error: a read of the Lua description of '%s' failed; the rest of that description is "
-                  "not read\n",
-                  read.readerName ? read.readerName->c_str() : "");
+        logFault("a read of the Lua description of '%s' failed; the rest of that description is "
+                 "not read\n",
+                 read.readerName ? read.readerName->c_str() : "");
         endDescriptionRead(slot);
         return;
     }

@@ -88,8 +88,8 @@ public:
     // Runs every recorded script again, in recording order; results are dropped.
     void doFiles();
     // Loads and runs a chunk from a file (SourceFile) or from text (SourceText). A missing file whose
-    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil silently,
-    // run-time errors give nil after the traceback.
+    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil after a fault
+    // line naming the source and the error, run-time errors give nil after the traceback.
     LuaVar execute(const std::string& source, int sourceKind);
 
     const ROVodiru<ScriptEntry>& getScripts() const { return m_scripts; }
@@ -107,6 +107,11 @@ public:
 
     // The text of a Lua type tag ("no variable" for -1, "unknown" outside -1 … 8).
     static const char* typeName(int type);
+
+    // The text of a value a script raised as an error, at the index: a string or number as it is,
+    // any other value by its "__tostring" when that gives a string (run in protected mode), else
+    // "(error object is a <type> value)". "" for no value. Never raises; the stack is left as found.
+    static std::string errorText(lua_State* state, int index);
 
     // Writes the Lua traceback headed by the message to the standard output, through the script's
     // debug.traceback; writes nothing when there is none. Never raises; the stack is left as found.

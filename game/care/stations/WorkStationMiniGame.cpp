@@ -61,7 +61,7 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
     const Tovan2::LuaVar method = table["getMiniGameLevel"];
     if (!method.isCallable())
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: the level has no \"getMiniGameLevel\" to give the level of the minigame "
             "\"%s\"; it plays at level %d\n",
             station.c_str(), name.c_str(), FIRST_LEVEL);
@@ -78,7 +78,7 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
         // pcall's results: true alone (the method gave nothing), or a list of the flag and more.
         const Tovan2::LuaVar results = protectedCall.call(method, table, name);
         if (results.isTable() && !results.getAt(1).toBool())
-            given = "the error \"" + shortText(results.getAt(2).asStdString()) + "\"";
+            given = "the error \"" + shortText(results.getAt(2).errorText()) + "\"";
         else if (results.isTable())
             answer = results.getAt(2);
     }
@@ -97,7 +97,7 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
     }
     if (!given.empty())
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", not a level of "
             "%d … %d; it plays at level %d\n",
             station.c_str(), given.c_str(), name.c_str(), FIRST_LEVEL, TOP_LEVEL, FIRST_LEVEL);
@@ -106,7 +106,7 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
     const double number = std::trunc(answer.toNumber());
     if (number > TOP_LEVEL)
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", above the top "
             "level %d; it plays at level %d\n",
             station.c_str(), shownNumber(answer.toNumber()).c_str(), name.c_str(), TOP_LEVEL, TOP_LEVEL);
