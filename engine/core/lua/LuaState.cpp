@@ -5,6 +5,7 @@
 #include "engine/core/system/LogFault.h"
 
 #include "engine/core/lua/LuaErrorCount.h"
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
@@ -67,34 +68,13 @@ int tracebackHelper(lua_State* state)
     return 0;
 }
 
-// Pushes the text of the value a script raised as an error (see LuaState::errorText). Its
-// "__tostring" runs in protected mode without a handler, so that it may fail inside a handler too.
-void pushErrorText(lua_State* state, int index)
-{
-    index = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + 1 + index;
-    const int type = lua_type(state, index);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-    {
-        lua_pushvalue(state, index);
-        return;
-    }
-    if (luaL_getmetafield(state, index, "__tostring"))
-    {
-        lua_pushvalue(state, index);
-        if (lua_pcall(state, 1, 1, 0) == 0 && lua_type(state, -1) == LUA_TSTRING)
-            return;
-        lua_pop(state, 1);
-    }
-    lua_pushfstring(state, "(error object is a %s value)", LuaState::typeName(type));
-}
-
 // Pushes "\r\n" followed by the text of the value at the index. Index 0: no value.
 void pushHandlerMessage(lua_State* state, int index)
 {
     lua_pushliteral(state, "\r\n");
     if (index == 0 || lua_type(state, index) == LUA_TNONE)
         return;
-    pushErrorText(state, index < 0 ? index - 1 : index);
+    pushLuaErrorText(state, index < 0 ? index - 1 : index);
     lua_concat(state, 2);
 }
 
@@ -240,18 +220,6 @@ bool LuaState::setup()
                                              [](std::string text) { logFault("%s\n", text.c_str()); }))
         bound->addParameter("text");
     return true;
-}
-
-std::string LuaState::errorText(lua_State* state, int index)
-{
-    if (!state || lua_type(state, index) == LUA_TNONE || !lua_checkstack(state, 3))
-        return std::string();
-    pushErrorText(state, index);
-    size_t length = 0;
-    const char* text = lua_tolstring(state, -1, &length);
-    std::string result = text ? std::string(text, length) : std::string();
-    lua_pop(state, 1);
-    return result;
 }
 
 LuaVar LuaState::doFile(const std::string& name, int remember)

@@ -108,11 +108,6 @@ public:
     // The text of a Lua type tag ("no variable" for -1, "unknown" outside -1 … 8).
     static const char* typeName(int type);
 
-    // The text of a value a script raised as an error, at the index: a string or number as it is,
-    // any other value by its "__tostring" when that gives a string (run in protected mode), else
-    // "(error object is a <type> value)". "" for no value. Never raises; the stack is left as found.
-    static std::string errorText(lua_State* state, int index);
-
     // Writes the Lua traceback headed by the message to the standard output, through the script's
     // debug.traceback; writes nothing when there is none. Never raises; the stack is left as found.
     void traceback(const std::string& message);

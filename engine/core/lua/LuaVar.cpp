@@ -393,16 +393,6 @@ std::string LuaVar::toString() const
     return result;
 }
 
-std::string LuaVar::errorText() const
-{
-    lua_State* state = getInterpreter();
-    if (!state || m_ref < 0)
-        return std::string();
-    LuaStackGuard guard(getHost());
-    push();
-    return LuaState::errorText(state, -1);
-}
-
 bool LuaVar::asBool() const
 {
     lua_State* state = getInterpreter();

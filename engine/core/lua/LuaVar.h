@@ -99,8 +99,6 @@ public:
     int toInt() const;
     std::string toString() const;
     UTF8String toUTF8String() const;
-    // The text of the value raised as an error (LuaState::errorText): its "__tostring" counts.
-    std::string errorText() const;
     // Conversions, engine style: booleans, numbers and strings read as one another.
     bool asBool() const;
     double asNumber() const;

@@ -1,6 +1,7 @@
 // The minigame of a treatment step: its configuration built from the Lua globals, opened as a
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
@@ -78,7 +79,7 @@ int askMiniGameLevel(const std::string& station, const std::string& name)
         // pcall's results: true alone (the method gave nothing), or a list of the flag and more.
         const Tovan2::LuaVar results = protectedCall.call(method, table, name);
         if (results.isTable() && !results.getAt(1).toBool())
-            given = "the error \"" + shortText(results.getAt(2).errorText()) + "\"";
+            given = "the error \"" + shortText(Tovan2::luaErrorText(results.getAt(2))) + "\"";
         else if (results.isTable())
             answer = results.getAt(2);
     }

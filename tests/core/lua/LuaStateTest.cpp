@@ -1,3 +1,4 @@
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "tests/core/lua/LuaTestSupport.h"
@@ -150,10 +151,10 @@ TEST_F(LuaTest, AnErrorObjectIsShownByItsTostring)
 
         const LuaVar caught = eval(std::string("return select(2, pcall(error, ") + c.value + ", 0))");
         const int top = lua_gettop(host.getInterpreter());
-        EXPECT_EQ(caught.errorText(), c.text);
+        EXPECT_EQ(Tovan2::luaErrorText(caught), c.text);
         EXPECT_EQ(lua_gettop(host.getInterpreter()), top);
     }
-    EXPECT_EQ(LuaVar().errorText(), "");
+    EXPECT_EQ(Tovan2::luaErrorText(LuaVar()), "");
 }
 
 // A script writes a line on a fault of the data through the fault log: it begins with "Error: ".
