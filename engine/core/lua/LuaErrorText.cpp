@@ -18,7 +18,8 @@ void pushLuaErrorText(lua_State* state, int index)
         lua_pushvalue(state, index);
         return;
     }
-    if (luaL_getmetafield(state, index, "__tostring"))
+    // A stack with no room left (an overflow being reported) is named by the type alone.
+    if (lua_checkstack(state, 3) && luaL_getmetafield(state, index, "__tostring"))
     {
         lua_pushvalue(state, index);
         // No handler: a failing "__tostring" only leaves its own error, which is dropped.
