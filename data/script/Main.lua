@@ -9,16 +9,17 @@ function logLine(text)
 end
 
 -- Runs one more of the game's scripts (a plain file beside this one, like every script). A script
--- that does not compile or fails is logged with its reason, and the others still run.
+-- that does not compile or fails is logged as a fault of the data with its reason (the file and
+-- line), and the others still run.
 function include(name)
     local chunk, message = loadfile(name)
     if not chunk then
-        logLine("Lua: cannot load " .. name .. ": " .. tostring(message))
+        tovan.logFault("Lua: cannot load " .. name .. ": " .. tostring(message))
         return nil
     end
     local ok, result = xpcall(chunk, debug.traceback)
     if not ok then
-        logLine("Lua: " .. name .. " failed: " .. tostring(result))
+        tovan.logFault("Lua: " .. name .. " failed: " .. tostring(result))
         return nil
     end
     return result

@@ -7,6 +7,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
@@ -269,7 +270,7 @@ void CareLevelHud::findControls(Tovan2::GameNode* root)
     };
     for (const auto& control : expected)
         if (!control.second)
-            Tovan2::logPrintf("CareLevel: the display has no \"%s\"; it stays off\n", control.first);
+            Tovan2::logFault("CareLevel: the display has no \"%s\"; it stays off\n", control.first);
 }
 
 void CareLevelHud::createStoryElements()

@@ -12,6 +12,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/render/clip/Fans.h"
@@ -136,7 +137,7 @@ void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden
         ::showScoreFloater(icon, count, x, y, scene, Tovan2::Color(1.0f, 1.0f, 1.0f), 0);
         return;
     }
-    Tovan2::logPrintf("CareLevel: no floater image \"%s\"; the count floats alone\n", kHeartFloaterImage);
+    Tovan2::logFault("CareLevel: no floater image \"%s\"; the count floats alone\n", kHeartFloaterImage);
     ::showScoreFloater(count, x, y, scene);
 }
 

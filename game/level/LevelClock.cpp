@@ -1,6 +1,6 @@
 #include "game/level/LevelClock.h"
 
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,8 +15,8 @@ void LevelClock::advance(int ms, float speed)
     if (!std::isfinite(speed) || speed < 0.0f)
     {
         if (!m_badTimeSpeedLogged)
-            Tovan2::logPrintf("Level: the timeSpeedMultiplier %g is no usable speed; the clock stands\n",
-                              static_cast<double>(speed));
+            Tovan2::logFault("Level: the timeSpeedMultiplier %g is no usable speed; the clock stands\n",
+                             static_cast<double>(speed));
         m_badTimeSpeedLogged = true;
         speed = 0.0f;
     }

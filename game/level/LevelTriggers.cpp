@@ -4,7 +4,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Layer.h"
 #include "game/level/LevelLayers.h"
@@ -31,7 +31,7 @@ TriggerSystem* LevelTriggers::createTriggerSystem(const Tovan2::LuaVar& descript
     m_triggerSystem = dynamic_cast<TriggerSystem*>(made.get());
     if (!m_triggerSystem)
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "Level: the trigger description makes no TriggerSystem; the level has no timeline\n");
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
@@ -147,8 +148,8 @@ void ShiftFlow::onShiftStartBegin()
         if (Tovan2::Dialog* card = scene->getDialog(kShiftBeginDialog))
             showInScene(scene, card);
         else
-            Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the shift begins without its card\n",
-                              kShiftBeginDialog);
+            Tovan2::logFault("CareLevel: no dialog \"%s\"; the shift begins without its card\n",
+                             kShiftBeginDialog);
     }
     m_level.introduceFurniture();
 }
@@ -212,7 +213,7 @@ void ShiftFlow::onShiftFinish()
     if (card)
         showInScene(scene, card);
     else
-        Tovan2::logPrintf("CareLevel: no dialog \"%s\"; the results are not shown\n", kShiftEndDialog);
+        Tovan2::logFault("CareLevel: no dialog \"%s\"; the results are not shown\n", kShiftEndDialog);
 }
 
 void ShiftFlow::onShiftFinishEnd()
@@ -276,7 +277,7 @@ bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
     Tovan2::LuaVar description = host->getGlobals()["dialogs"].value()[kUnlockDialog].value();
     if (!description.isTable())
     {
-        Tovan2::logPrintf("CareLevel: no dialog \"%s\" is described; nothing is announced\n", kUnlockDialog);
+        Tovan2::logFault("CareLevel: no dialog \"%s\" is described; nothing is announced\n", kUnlockDialog);
         return false;
     }
     Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(description);
@@ -284,8 +285,8 @@ bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
     auto* notice = dynamic_cast<iUnlockNotice*>(made.get());
     if (!dialog || !notice)
     {
-        Tovan2::logPrintf("CareLevel: the dialog \"%s\" is no unlock notice; nothing is announced\n",
-                          kUnlockDialog);
+        Tovan2::logFault("CareLevel: the dialog \"%s\" is no unlock notice; nothing is announced\n",
+                         kUnlockDialog);
         return false;
     }
     notice->setUnlock(introduction);
@@ -330,15 +331,15 @@ void ShiftFlow::enterShop(Tovan2::GameNode* dialog, int room, int shift)
         }
         else
         {
-            Tovan2::logPrintf("CareLevel: no scene \"game\" to open the shop in\n");
+            Tovan2::logFault("CareLevel: no scene \"game\" to open the shop in\n");
         }
     }
     m_autoStartShift = false;
     if (auto* shown = dynamic_cast<Tovan2::Dialog*>(dialog))
         hideLeavingCard(shown);
     else if (dialog)
-        Tovan2::logPrintf("CareLevel: \"%s\" is no dialog; nothing is hidden on the way to the shop\n",
-                          dialog->getName().c_str());
+        Tovan2::logFault("CareLevel: \"%s\" is no dialog; nothing is hidden on the way to the shop\n",
+                         dialog->getName().c_str());
 }
 
 void ShiftFlow::exitLevel()
@@ -364,7 +365,7 @@ void ShiftFlow::exitLevel()
     m_shopLevel = builder ? builder->buildShop(m_level.getLuaTable()) : nullptr;
     if (!m_shopLevel)
     {
-        Tovan2::logPrintf("CareLevel: no shop could be built; the ward is left without one\n");
+        Tovan2::logFault("CareLevel: no shop could be built; the ward is left without one\n");
         return;
     }
     Tovan2::Scene* scene = Tovan2::currentScene();

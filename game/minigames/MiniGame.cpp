@@ -220,8 +220,8 @@ void MiniGame::logMissingTitles() const
             missing += (missing.empty() ? "\"" : ", \"") + id + "\"";
     }
     if (!missing.empty())
-        Tovan2::logPrintf("MiniGame \"%s\": the string table has no %s; its heading shows no title\n",
-                          m_minigameId.c_str(), missing.c_str());
+        Tovan2::logFault("MiniGame \"%s\": the string table has no %s; its heading shows no title\n",
+                         m_minigameId.c_str(), missing.c_str());
 }
 
 bool MiniGame::findLayout()
@@ -528,9 +528,9 @@ void MiniGame::logWithheldErrors()
     const int withheld = m_scriptErrors.withheld();
     if (withheld <= m_withheldLogged)
         return;
-    Tovan2::logPrintf("MiniGame \"%s\": %d more errors of its script calls (the last in \"%s\"), their "
-                      "tracebacks not written\n",
-                      m_minigameId.c_str(), withheld - m_withheldLogged, m_scriptErrors.lastFailedCall());
+    Tovan2::logFault("MiniGame \"%s\": %d more errors of its script calls (the last in \"%s\"), their "
+                     "tracebacks not written\n",
+                     m_minigameId.c_str(), withheld - m_withheldLogged, m_scriptErrors.lastFailedCall());
     m_withheldLogged = withheld;
 }
 

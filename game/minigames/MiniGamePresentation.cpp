@@ -294,7 +294,7 @@ Tovan2::GameNode* MiniGame::placeResidentDialog(const Tovan2::LuaVar& result)
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     if (!dialog)
     {
-        Tovan2::logPrintf("MiniGame \"%s\": the resident's message made no dialog\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": the resident's message made no dialog\n", m_minigameId.c_str());
         return nullptr;
     }
     if (m_resident)
@@ -332,7 +332,7 @@ void MiniGame::showResidentMessage(const std::string& text, int value, int x, in
     const auto scope = scriptCall("showResidentMessage");
     if (!method.isCallable())
     {
-        Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentMessage\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentMessage\"\n", m_minigameId.c_str());
         return;
     }
     const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
@@ -349,7 +349,7 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
     const auto scope = scriptCall("showResidentOk");
     if (!method.isCallable())
     {
-        Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentOk\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentOk\"\n", m_minigameId.c_str());
         return;
     }
     const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
@@ -369,7 +369,7 @@ void MiniGame::showResidentYesNo(const std::string& text)
     const auto scope = scriptCall("showResidentYesNo");
     if (!method.isCallable())
     {
-        Tovan2::logPrintf("MiniGame \"%s\": no \"showResidentYesNo\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentYesNo\"\n", m_minigameId.c_str());
         return;
     }
     const Tovan2::LuaVar result = method.callFirst(table, text, 1, 640, 150);

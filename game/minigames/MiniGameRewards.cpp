@@ -5,6 +5,7 @@
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/sound/SoundValues.h"
 #include "engine/render/graphics/GraphicsSettings.h"
@@ -249,7 +250,7 @@ void MiniGame::callLevelScript(const char* method, const std::string& name)
     const Tovan2::LuaVar& table = level->getLuaTable();
     if (!table.isTable() || !Tovan2::LuaVar(table[method]).isCallable())
     {
-        Tovan2::logPrintf("MiniGame \"%s\": the level has no \"%s\"\n", m_minigameId.c_str(), method);
+        Tovan2::logFault("MiniGame \"%s\": the level has no \"%s\"\n", m_minigameId.c_str(), method);
         return;
     }
     const auto scope = scriptCall(method);

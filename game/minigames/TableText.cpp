@@ -1,6 +1,6 @@
 #include "game/minigames/TableText.h"
 
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/shell/dialogs/DialogCare.h"
 
 #include <cctype>
@@ -91,7 +91,7 @@ std::string fill(const std::string& format, const Value& value, const std::strin
         size_t end = 0;
         if (used || !readConversion(format, i, value, spec, end))
         {
-            Tovan2::logPrintf(
+            Tovan2::logFault(
                 "Text \"%s\": the conversion at %zu of \"%s\" does not fit its value; it is shown "
                 "unformatted\n",
                 id.c_str(), i, format.c_str());

@@ -9,7 +9,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -206,9 +206,9 @@ void CareApp::makeFirstScenePending()
     if (!first)
     {
         // The scene the manifest activated stays the next one, so the game still shows a scene.
-        Tovan2::logPrintf("No scene \"%s\" in the definitions or the Lua table \"scenes\": the game "
-                          "starts on the scene the manifest activated\n",
-                          FIRST_SCENE);
+        Tovan2::logFault("No scene \"%s\" in the definitions or the Lua table \"scenes\": the game "
+                         "starts on the scene the manifest activated\n",
+                         FIRST_SCENE);
         return;
     }
     scenes->setNextScene(first);

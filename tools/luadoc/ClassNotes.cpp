@@ -97,11 +97,13 @@ const Notes& functionNotes()
         {"getClass", "The table of a declared class, or nil."},
         {"getScene", "A registered scene by name."},
         {"gotoScene", "Names the next scene (a name or a scene); the switch follows in a coming frame."},
-        {"include", "Runs another script of the data folder; logs its error and goes on."},
+        {"include", "Runs another script of the data folder; logs its error as a fault and goes on."},
         {"logLine", "Writes one line to the log (the standard error)."},
         {"setTransition", "Puts the named transition scene between the current scene and the next."},
         {"tovan.exitApp", "Ends the main loop; the game then saves and closes."},
         {"tovan.getString", "A text of the string table by its id."},
+        {"tovan.logFault", "Writes a line on a fault of the data to the log, after \"Error: \"; the data "
+                           "check lists it."},
     };
     return notes;
 }

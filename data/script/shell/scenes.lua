@@ -101,7 +101,7 @@ function shellGoTo(name, transition)
     if next then
         gotoScene(next)
     else
-        logLine("Shell: there is no scene \"" .. name .. "\"")
+        tovan.logFault("Shell: there is no scene \"" .. name .. "\"")
     end
     return next
 end

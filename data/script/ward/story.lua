@@ -103,7 +103,7 @@ function story.say(shift, textId, speaker)
     end
     local balloon = shift:add(speechBalloonDesc)
     if balloon == nil then
-        logLine("Ward: no speech balloon for " .. textId)
+        tovan.logFault("Ward: no speech balloon for " .. textId)
         return nil
     end
     setUpSpeechBalloon(balloon)

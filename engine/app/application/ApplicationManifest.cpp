@@ -8,6 +8,7 @@
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Assert.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 namespace Tovan2
 {
@@ -36,8 +37,8 @@ bool Application::executeManifest()
     PropertyVectorPtr commands = manifest.getVector(kCommandsKey);
     if (!commands)
     {
-        logPrintf("Error: application manifest file %s holds no command list \"%s\"\n",
-                  m_manifestPath.c_str(), kCommandsKey);
+        logFault("application manifest file %s holds no command list \"%s\"\n", m_manifestPath.c_str(),
+                 kCommandsKey);
         assertFailed("px != 0", TOVAN_ASSERT_FUNCTION, __FILE__,
                      "The application manifest has no command list.", __LINE__);
         return false;
@@ -77,8 +78,8 @@ void Application::executeCommand(const PropertyNode& command)
     if (manifestCommandWouldReplace(*this, name))
     {
         // Replacing a manager would free it under everything that holds it; the first one stays.
-        logPrintf("Error: manifest command \"%s\" is repeated and skipped: what it made before is in use\n",
-                  name.c_str());
+        logFault("manifest command \"%s\" is repeated and skipped: what it made before is in use\n",
+                 name.c_str());
         return;
     }
     // Any other name is ignored without a message.
@@ -122,8 +123,8 @@ bool Application::readRequiredText(const PropertyNode& command, const std::strin
 
 void Application::reportMissingKey(const PropertyNode& command, const std::string& key)
 {
-    logPrintf("Error: manifest command %s lacks the required key \"%s\" and is skipped\n",
-              describeCommand(command).c_str(), key.c_str());
+    logFault("manifest command %s lacks the required key \"%s\" and is skipped\n",
+             describeCommand(command).c_str(), key.c_str());
     assertFailed("px != 0", TOVAN_ASSERT_FUNCTION, __FILE__,
                  "A manifest command lacks the required key \"" + key + "\".", __LINE__);
 }

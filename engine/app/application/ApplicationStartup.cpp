@@ -37,6 +37,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundNode.h"
 
 #include <filesystem>
@@ -133,8 +134,7 @@ bool Application::loadManifest()
         if (probe.isLoadable(m_manifestPath))
             return true;
     }
-    logPrintf("Error: Couldn't find or failed to parse application manifest file %s\n",
-              m_manifestPath.c_str());
+    logFault("Couldn't find or failed to parse application manifest file %s\n", m_manifestPath.c_str());
     m_running = false;
     m_startFailed = true;
     return false;

@@ -5,7 +5,7 @@
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/text/labels/Tooltip.h"
@@ -28,7 +28,7 @@ void Application::createTooltip()
     auto tooltip = std::dynamic_pointer_cast<Tooltip>(m_objectFactory->createObject(blueprint));
     if (!tooltip)
     {
-        logPrintf("Error: the blueprint \"%s\" makes no tooltip\n", kTooltipBlueprint);
+        logFault("the blueprint \"%s\" makes no tooltip\n", kTooltipBlueprint);
         return;
     }
     setTooltip(std::move(tooltip));

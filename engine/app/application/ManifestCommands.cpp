@@ -13,7 +13,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/core/text/TextFormat.h"
@@ -253,8 +253,8 @@ void commandActivateScene(Application& app, const PropertyNode& command)
     if (!manager->getScene(name) && !manager->createScene(name, ""))
     {
         // Going on would leave a black window with no word of why.
-        logPrintf("activatescene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\".\n",
-                  name.c_str());
+        logFault("activatescene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\".\n",
+                 name.c_str());
         return;
     }
     manager->gotoScene(name);

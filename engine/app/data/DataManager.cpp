@@ -3,7 +3,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/SetupResolver.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <algorithm>
 
@@ -157,7 +157,7 @@ SmartPtr<FactoryNode> DataManager::createObject(const std::string& name)
         return nullptr;
     if (std::find(m_building.begin(), m_building.end(), name) != m_building.end())
     {
-        logPrintf("Error: blueprint %s contains a copy of itself; the copy is left out\n", name.c_str());
+        logFault("blueprint %s contains a copy of itself; the copy is left out\n", name.c_str());
         return nullptr;
     }
     m_building.push_back(name);

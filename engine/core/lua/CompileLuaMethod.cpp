@@ -2,7 +2,7 @@
 
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <lua.hpp>
 
@@ -21,7 +21,7 @@ LuaVar compileLuaMethod(const LuaVar& table, const std::string& code)
     if (luaL_loadbuffer(state, chunk.data(), chunk.size(), "=method") != 0)
     {
         const char* message = lua_tostring(state, -1);
-        logPrintf("Lua method does not compile: %s\n", message ? message : "(no message)");
+        logFault("Lua method does not compile: %s\n", message ? message : "(no message)");
         return LuaVar(host);
     }
     // The chunk only makes the function; nothing in it can raise an error but memory.

@@ -1,7 +1,7 @@
 #include "engine/core/lua/LuaDescriptionGuard.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <lua.hpp>
 
@@ -57,14 +57,14 @@ LuaDescriptionGuard::Outcome LuaDescriptionGuard::enter(const LuaVar& descriptio
 {
     if (table && m_open.count(table))
     {
-        logPrintf("Error: the Lua %s %s contains itself; that entry is left out\n", m_what,
-                  describeLuaDescription(description).c_str());
+        logFault("the Lua %s %s contains itself; that entry is left out\n", m_what,
+                 describeLuaDescription(description).c_str());
         return Outcome::Cycle;
     }
     if (m_depth >= m_maxDepth)
     {
-        logPrintf("Error: the Lua %s %s lies more than %d levels deep; it is left out\n", m_what,
-                  describeLuaDescription(description).c_str(), m_maxDepth);
+        logFault("the Lua %s %s lies more than %d levels deep; it is left out\n", m_what,
+                 describeLuaDescription(description).c_str(), m_maxDepth);
         return Outcome::TooDeep;
     }
     if (m_depth == 0)
@@ -77,10 +77,10 @@ LuaDescriptionGuard::Outcome LuaDescriptionGuard::enter(const LuaVar& descriptio
     {
         // Once for the outermost description: each entry past the limit would say the same.
         if (!m_toldTooMany)
-            logPrintf("Error: the Lua %s %s has read more than %d entries; the entry %s and every one after "
-                      "it are left out\n",
-                      m_what, describeLuaDescription(m_outermost).c_str(), m_maxEntries,
-                      describeLuaDescription(description).c_str());
+            logFault("the Lua %s %s has read more than %d entries; the entry %s and every one after "
+                     "it are left out\n",
+                     m_what, describeLuaDescription(m_outermost).c_str(), m_maxEntries,
+                     describeLuaDescription(description).c_str());
         m_toldTooMany = true;
         return Outcome::TooMany;
     }

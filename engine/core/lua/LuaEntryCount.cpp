@@ -1,7 +1,7 @@
 #include "engine/core/lua/LuaEntryCount.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <lua.hpp>
 
@@ -58,8 +58,8 @@ bool checkLuaEntryLimit(const LuaVar& description, const char* field, const LuaV
     LuaEntryCount count(limit);
     if (count.countBelow(list) <= count.getLimit())
         return true;
-    logPrintf("Error: the Lua description %s has more than %d entries below \"%s\"; %s\n",
-              describeLuaDescription(description).c_str(), count.getLimit(), field, consequence);
+    logFault("the Lua description %s has more than %d entries below \"%s\"; %s\n",
+             describeLuaDescription(description).c_str(), count.getLimit(), field, consequence);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/system/LogFault.h"
 
 #include "engine/core/lua/LuaErrorCount.h"
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
@@ -67,22 +68,14 @@ int tracebackHelper(lua_State* state)
     return 0;
 }
 
-// Pushes "\r\n" followed by the text of the value at the index: a string or number as it is,
-// anything else by its type, so that no metamethod runs inside a handler. Index 0: no value.
+// Pushes "\r\n" followed by the text of the value at the index. Index 0: no value.
 void pushHandlerMessage(lua_State* state, int index)
 {
     lua_pushliteral(state, "\r\n");
-    int type = index != 0 ? lua_type(state, index) : LUA_TNONE;
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-    {
-        lua_pushvalue(state, index);
-        lua_concat(state, 2);
-    }
-    else if (type != LUA_TNONE)
-    {
-        lua_pushfstring(state, "(error object is a %s value)", LuaState::typeName(type));
-        lua_concat(state, 2);
-    }
+    if (index == 0 || lua_type(state, index) == LUA_TNONE)
+        return;
+    pushLuaErrorText(state, index < 0 ? index - 1 : index);
+    lua_concat(state, 2);
 }
 
 int getTableHelper(lua_State* state)
@@ -222,6 +215,10 @@ bool LuaState::setup()
     lua_pop(state, 1);
 
     bindFunction(getEngineTable(), "messageBox", &LuaState::messageBox);
+    // A script's own word on a fault of the data goes to the fault log, as the engine's does.
+    if (LuaWrapperBase* bound = bindFunction(getEngineTable(), "logFault",
+                                             [](std::string text) { logFault("%s\n", text.c_str()); }))
+        bound->addParameter("text");
     return true;
 }
 
@@ -563,9 +560,9 @@ void LuaState::failDescription(const void* table)
         const DescriptionRead& read = m_descriptionReads[slot];
         if (read.table != table || read.ended)
             continue;
-        logPrintf("Error: a read of the Lua description of '%s' failed; the rest of that description is "
-                  "not read\n",
-                  read.readerName ? read.readerName->c_str() : "");
+        logFault("a read of the Lua description of '%s' failed; the rest of that description is "
+                 "not read\n",
+                 read.readerName ? read.readerName->c_str() : "");
         endDescriptionRead(slot);
         return;
     }

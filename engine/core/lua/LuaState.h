@@ -88,8 +88,8 @@ public:
     // Runs every recorded script again, in recording order; results are dropped.
     void doFiles();
     // Loads and runs a chunk from a file (SourceFile) or from text (SourceText). A missing file whose
-    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil silently,
-    // run-time errors give nil after the traceback.
+    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil after a fault
+    // line naming the source and the error, run-time errors give nil after the traceback.
     LuaVar execute(const std::string& source, int sourceKind);
 
     const ROVodiru<ScriptEntry>& getScripts() const { return m_scripts; }

@@ -1,7 +1,7 @@
 #include "engine/media/particles/ParticleEffect.h"
 
 #include "engine/core/system/FloatToInt.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/context/EngineContext.h"
@@ -209,7 +209,7 @@ void ParticleEffect::addInitialTime(int ms)
 {
     if (ms > MAX_INITIAL_TIME_MS)
     {
-        logPrintf("ParticleEffect: a pre-run of %d ms is cut to %d ms.\n", ms, MAX_INITIAL_TIME_MS);
+        logFault("ParticleEffect: a pre-run of %d ms is cut to %d ms.\n", ms, MAX_INITIAL_TIME_MS);
         ms = MAX_INITIAL_TIME_MS;
     }
     if (!m_emitter)

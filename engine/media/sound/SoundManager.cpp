@@ -5,6 +5,7 @@
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundStream.h"
@@ -306,7 +307,7 @@ void SoundManager::loopSound(const std::string& text)
     std::shared_ptr<Sound> sound = resources ? resources->getContentAs<Sound>(name, section) : nullptr;
     if (!sound)
     {
-        logPrintf("Sound: loopSound finds no sound \"%s\"\n", text.c_str());
+        logFault("Sound: loopSound finds no sound \"%s\"\n", text.c_str());
         return;
     }
     addLoopChannel(sound->play(1.0f, 0.0f, 1.0f, true), text);

@@ -1,7 +1,7 @@
 #include "engine/text/labels/Label.h"
 #include "engine/text/labels/LabelTextLimit.h"
 
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/text/fonts/Font.h"
 
@@ -136,7 +136,7 @@ void Label::setLayerColor(const Color& color, int layer)
     // Scripts and descriptions name layers by number; a huge one would grow the list without bound.
     if (layer >= MAX_LAYER_COLORS)
     {
-        logPrintf(
+        logFault(
             "Label: the text layer %d is past the last one a label colours (%d); its colour is ignored.\n",
             layer, MAX_LAYER_COLORS - 1);
         return;

@@ -2,6 +2,7 @@
 #include "engine/text/labels/LabelTextLimit.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/fonts/Font.h"
@@ -253,8 +254,8 @@ void LabelStyle::relayout()
             finishRun();
             const StyleTag tag = readStyleTag(m_scan, m_scanIndex);
             if (tag.end >= m_scan.size())
-                logPrintf("LabelStyle: the tag '%s' is never closed; it takes the rest of the text.\n",
-                          tag.name.c_str());
+                logFault("LabelStyle: the tag '%s' is never closed; it takes the rest of the text.\n",
+                         tag.name.c_str());
             parser.apply(tag.name, tag.value, *this);
             m_scanIndex = tag.end;
             m_runStart = tag.end + 1;
@@ -313,9 +314,9 @@ void LabelStyle::finishRun()
         // As a label takes a layer's colour: the layers before it black, none past the last a label
         // colours.
         if (top.layer >= Label::MAX_LAYER_COLORS)
-            logPrintf("Label: the text layer %d is past the last one a label colours (%d); its colour is "
-                      "ignored.\n",
-                      top.layer, Label::MAX_LAYER_COLORS - 1);
+            logFault("Label: the text layer %d is past the last one a label colours (%d); its colour is "
+                     "ignored.\n",
+                     top.layer, Label::MAX_LAYER_COLORS - 1);
         else if (top.layer >= 0)
         {
             while (open.layerColors.size() <= top.layer)

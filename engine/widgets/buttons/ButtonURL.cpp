@@ -4,7 +4,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/context/SceneContext.h"
@@ -92,8 +92,8 @@ bool ButtonURL::loadImageFile(const std::string& file, int frames)
     std::shared_ptr<Image> image = resource->hasError() ? nullptr : resource->getImage();
     if (!image)
     {
-        logPrintf("ButtonURL: the image \"%s\" did not load: %s\n", file.c_str(),
-                  resource->describe().c_str());
+        logFault("ButtonURL: the image \"%s\" did not load: %s\n", file.c_str(),
+                 resource->describe().c_str());
         return false;
     }
     setImage(image);

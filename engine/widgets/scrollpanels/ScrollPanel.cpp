@@ -8,7 +8,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/widgets/buttons/Button.h"
 
 namespace Tovan2
@@ -122,8 +122,8 @@ void ScrollPanel::attachScrollbar(eScrollbar kind, FactoryNode* created)
     {
         // Without a slider there is no fraction to scroll by; the panel goes without.
         if (created)
-            logPrintf("%s: the %s scrollbar is not a Slider and is left out\n", toDebugString().c_str(),
-                      kScrollbarKinds[kind]);
+            logFault("%s: the %s scrollbar is not a Slider and is left out\n", toDebugString().c_str(),
+                     kScrollbarKinds[kind]);
         return;
     }
     addChild(slider);

@@ -7,7 +7,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Disease.h"
 #include "game/care/hearts/HealthSprite.h"
@@ -457,8 +457,8 @@ void Patient::handPresent(int index)
     std::string id;
     if (!present.isTable() || !present.readString("icon", icon) || !present.readString("id", id))
     {
-        Tovan2::logPrintf("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n",
-                          getName().c_str());
+        Tovan2::logFault("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n",
+                         getName().c_str());
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();

@@ -7,6 +7,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Step.h"
 #include "game/care/hearts/HeartSprite.h"
@@ -83,14 +84,14 @@ void BabyCorner::startNeed(const std::string& name)
     const Step* step = findStep(name);
     if (!step)
     {
-        Tovan2::logPrintf("BabyCorner %s: the level has no treatment step \"%s\"; the need does not start\n",
-                          getName().c_str(), name.c_str());
+        Tovan2::logFault("BabyCorner %s: the level has no treatment step \"%s\"; the need does not start\n",
+                         getName().c_str(), name.c_str());
         return;
     }
     if (name == NEED_DIAPER && !findBabyTable())
     {
-        Tovan2::logPrintf("BabyCorner %s: the level has no station \"%s\"; the diaper need does not start\n",
-                          getName().c_str(), BABY_TABLE);
+        Tovan2::logFault("BabyCorner %s: the level has no station \"%s\"; the diaper need does not start\n",
+                         getName().c_str(), BABY_TABLE);
         return;
     }
     m_need = name;
@@ -174,8 +175,8 @@ bool BabyCorner::onWorkStart(WorkTask* task)
         Station* table = findBabyTable();
         if (!table)
         {
-            Tovan2::logPrintf("BabyCorner %s: the level has no station \"%s\"; the work is refused\n",
-                              getName().c_str(), BABY_TABLE);
+            Tovan2::logFault("BabyCorner %s: the level has no station \"%s\"; the work is refused\n",
+                             getName().c_str(), BABY_TABLE);
             return false;
         }
         if (table->getStock().getTarget() == 0)

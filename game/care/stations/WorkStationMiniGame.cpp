@@ -1,6 +1,7 @@
 // The minigame of a treatment step: its configuration built from the Lua globals, opened as a
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
@@ -63,7 +64,7 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
     const Tovan2::LuaVar method = table["getMiniGameLevel"];
     if (!method.isCallable())
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: the level has no \"getMiniGameLevel\" to give the level of the minigame "
             "\"%s\"; it plays at level %d\n",
             station.c_str(), name.c_str(), FIRST_LEVEL);
@@ -80,7 +81,7 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
         // pcall's results: true alone (the method gave nothing), or a list of the flag and more.
         const Tovan2::LuaVar results = protectedCall.call(method, table, name);
         if (results.isTable() && !results.getAt(1).toBool())
-            given = "the error \"" + shortText(results.getAt(2).asStdString()) + "\"";
+            given = "the error \"" + shortText(Tovan2::luaErrorText(results.getAt(2))) + "\"";
         else if (results.isTable())
             answer = results.getAt(2);
     }
@@ -99,7 +100,7 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
     }
     if (!given.empty())
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", not a level of "
             "%d … %d; it plays at level %d\n",
             station.c_str(), given.c_str(), name.c_str(), FIRST_LEVEL, TOP_LEVEL, FIRST_LEVEL);
@@ -108,7 +109,7 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
     const double number = std::trunc(answer.toNumber());
     if (number > TOP_LEVEL)
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", above the top "
             "level %d; it plays at level %d\n",
             station.c_str(), shownNumber(answer.toNumber()).c_str(), name.c_str(), TOP_LEVEL, TOP_LEVEL);

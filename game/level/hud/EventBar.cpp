@@ -3,6 +3,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/sound/SoundValues.h"
 #include "engine/render/images/Image.h"
@@ -43,8 +44,8 @@ template <class T> Tovan2::SmartPtr<T> findPart(Tovan2::GameNode& bar, const cha
     Tovan2::GameNode* found = bar.findChild(name, true);
     auto* part = dynamic_cast<T*>(found);
     if (!part)
-        Tovan2::logPrintf("EventBar \"%s\": %s \"%s\"; that part stays off\n", bar.getName().c_str(),
-                          found ? "wrong kind of child" : "no child", name);
+        Tovan2::logFault("EventBar \"%s\": %s \"%s\"; that part stays off\n", bar.getName().c_str(),
+                         found ? "wrong kind of child" : "no child", name);
     return Tovan2::SmartPtr<T>(part);
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/images/ResourceImage.h"
 #include "game/level/hud/EventBar.h"
 
@@ -36,7 +36,7 @@ void writeIcon(EventBar* self, Tovan2::LuaVar value)
         }
     }
     if (!value.isNil())
-        Tovan2::logPrintf("EventBar: \"icon\" takes an image name or an image resource; ignored\n");
+        Tovan2::logFault("EventBar: \"icon\" takes an image name or an image resource; ignored\n");
 }
 
 } // namespace

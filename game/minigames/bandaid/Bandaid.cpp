@@ -5,6 +5,7 @@
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierColor.h"
 #include "engine/scene/sprite/Sprite.h"
@@ -97,8 +98,8 @@ void Bandaid::findSpots()
         if (!spot)
         {
             if (node)
-                Tovan2::logPrintf("Bandaid: \"%s%d\" is no sprite; the spots end before it\n",
-                                  SPOT_CHILD_PREFIX, n);
+                Tovan2::logFault("Bandaid: \"%s%d\" is no sprite; the spots end before it\n",
+                                 SPOT_CHILD_PREFIX, n);
             return;
         }
         m_spots.pushBack(Tovan2::SmartPtr<Tovan2::Sprite>(spot));
@@ -146,7 +147,7 @@ std::shared_ptr<Tovan2::Image> Bandaid::imageNamed(const std::string& id)
 {
     std::shared_ptr<Tovan2::Image> image = minigame::findImage(id);
     if (!image)
-        Tovan2::logPrintf("Bandaid: no image \"%s\"\n", id.c_str());
+        Tovan2::logFault("Bandaid: no image \"%s\"\n", id.c_str());
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundServices.h"
@@ -267,8 +268,8 @@ void BloodPressure::preparePlay()
         if (image)
             sprite->setImage(image);
         else
-            Tovan2::logPrintf("BloodPressure: \"%s\" names no image for look %d; the layout's stays\n", key,
-                              variant);
+            Tovan2::logFault("BloodPressure: \"%s\" names no image for look %d; the layout's stays\n", key,
+                             variant);
     }
 
     const std::vector<BloodPressureReading> readings =

@@ -7,6 +7,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/render/masks/MaskData.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -56,6 +57,9 @@ std::string spotNumber(const Tovan2::LuaVar& num)
     }
     return num.toString();
 }
+
+// Farther from a spot picture's corner than any picture reaches.
+constexpr float kFarthestDot = 100000.0f;
 
 int rounded(float value)
 {
@@ -255,8 +259,8 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
     {
         // Logged once: the attempts go on and may all fail the same way.
         if (!m_spotLogged)
-            Tovan2::logPrintf("PlaceHair: \"chooseSpot\" names no bald spot picture (%s)\n",
-                              choice.isTable() ? spotNumber(choice["num"]).c_str() : choice.typeName());
+            Tovan2::logFault("PlaceHair: \"chooseSpot\" names no bald spot picture (%s)\n",
+                             choice.isTable() ? spotNumber(choice["num"]).c_str() : choice.typeName());
         m_spotLogged = true;
         return false;
     }
@@ -278,12 +282,26 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
     const Tovan2::LuaVar dots = choice["dots"];
     const int count = dots.isTable() ? dots.length() : 0;
     if (count > PlaceHairLayout::MAX_DOTS)
-        Tovan2::logPrintf("PlaceHair: a bald spot keeps the first %d of its %d points\n",
-                          PlaceHairLayout::MAX_DOTS, count);
+        Tovan2::logFault("PlaceHair: a bald spot keeps the first %d of its %d points\n",
+                         PlaceHairLayout::MAX_DOTS, count);
     for (int i = 1; i <= std::min(count, PlaceHairLayout::MAX_DOTS); ++i)
     {
-        Tovan2::Point_t<int> dot;
-        Tovan2::LuaVar(dots[i]).readPointInt(dot);
+        const Tovan2::LuaVar point = dots[i];
+        Tovan2::Point_t<float> place(std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::quiet_NaN());
+        if (point.isTable())
+            point.readPoint(place);
+        // A point off every pixel would take a hair that no click can plant.
+        if (!std::isfinite(place.x) || !std::isfinite(place.y) || std::fabs(place.x) > kFarthestDot ||
+            std::fabs(place.y) > kFarthestDot)
+        {
+            if (!m_dotLogged)
+                Tovan2::logFault(
+                    "PlaceHair: point %d of a bald spot is no place in the picture; it is left out\n", i);
+            m_dotLogged = true;
+            continue;
+        }
+        const Tovan2::Point_t<int> dot(static_cast<int>(place.x), static_cast<int>(place.y));
         spot->freePoints.pushBack(Tovan2::Point_t<float>(static_cast<float>(dot.x + centre.x - ax),
                                                          static_cast<float>(dot.y + centre.y - ay)));
         m_hairs.pushBack(createHair(m_hairColor));

@@ -123,6 +123,7 @@ private:
     int m_pointCount = 0;
     bool m_built = false;
     bool m_spotLogged = false;
+    bool m_dotLogged = false;
     // The last pointer position seen, on the screen; the held hair follows it.
     Tovan2::Point_t<float> m_pointer;
     bool m_pointerKnown = false;

@@ -6,6 +6,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/render/masks/MaskData.h"
@@ -190,9 +191,9 @@ void XRay::fixPieces(int loose)
         removeFrom(m_loosePieces, piece);
     }
     if (m_fixedPieces.size() < target)
-        Tovan2::logPrintf("Error: XRay: only %d of %d pieces could be fixed at their places; the others are "
-                          "left to place\n",
-                          m_fixedPieces.size(), target);
+        Tovan2::logFault("XRay: only %d of %d pieces could be fixed at their places; the others are "
+                         "left to place\n",
+                         m_fixedPieces.size(), target);
 }
 
 void XRay::scatterPieces()
@@ -209,8 +210,8 @@ void XRay::scatterPieces()
         const XRayPuzzle::Scatter place =
             XRayPuzzle::scatter(random, width, height, bounds.width, bounds.height, bit);
         if (!place.onMask)
-            Tovan2::logPrintf("Error: XRay: piece %d found no place on the mask; it lies at %d,%d\n",
-                              pieceNumber(piece.get()), place.centre.x, place.centre.y);
+            Tovan2::logFault("XRay: piece %d found no place on the mask; it lies at %d,%d\n",
+                             pieceNumber(piece.get()), place.centre.x, place.centre.y);
         // The mask's rows start at the panel's top, its columns at the play field's left.
         piece->setLocation(static_cast<float>(place.centre.x) - bounds.width / 2.0f,
                            m_back->getY() + static_cast<float>(place.centre.y) - bounds.height / 2.0f);

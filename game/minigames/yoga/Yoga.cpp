@@ -7,6 +7,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/render/masks/MaskData.h"
@@ -279,8 +280,8 @@ void Yoga::dressForPatient()
     // The click points are the shapes'.
     m_clickPoints = {};
     if (dressed > 0 && dressed < LIMBS)
-        Tovan2::logPrintf("Yoga: %d of the %d limbs have a child's picture; the others stay the grown-up's\n",
-                          dressed, LIMBS);
+        Tovan2::logFault("Yoga: %d of the %d limbs have a child's picture; the others stay the grown-up's\n",
+                         dressed, LIMBS);
 }
 
 void Yoga::setUpPose()

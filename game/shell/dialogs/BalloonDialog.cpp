@@ -6,6 +6,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -87,7 +88,7 @@ void BalloonDialog::set(const Tovan2::LuaVar& description)
         auto* node = dynamic_cast<Tovan2::GameNode*>(made.get());
         if (!node)
         {
-            Tovan2::logPrintf("The balloon's \"content\" makes no node: the balloon keeps its content\n");
+            Tovan2::logFault("The balloon's \"content\" makes no node: the balloon keeps its content\n");
             return;
         }
         if (m_contents)
@@ -104,8 +105,8 @@ Tovan2::Label* BalloonDialog::findMessage()
     if (!label && !m_missingLabelLogged)
     {
         m_missingLabelLogged = true;
-        Tovan2::logPrintf("The balloon \"%s\" has no label \"%s\": it is laid out around its content alone\n",
-                          getName().c_str(), MESSAGE_LABEL);
+        Tovan2::logFault("The balloon \"%s\" has no label \"%s\": it is laid out around its content alone\n",
+                         getName().c_str(), MESSAGE_LABEL);
     }
     return label;
 }
@@ -117,7 +118,7 @@ void BalloonDialog::setTextId(const std::string& id)
     std::string text;
     if (!findOwnText(id, text))
     {
-        Tovan2::logPrintf("This text id: \"%s\" is not a valid message.\n", id.c_str());
+        Tovan2::logFault("This text id: \"%s\" is not a valid message.\n", id.c_str());
         return;
     }
     if (Tovan2::Label* label = findMessage())

@@ -4,6 +4,7 @@
 
 #include "engine/core/node/BoundingBox.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/renderer/Renderer.h"
@@ -74,8 +75,8 @@ bool BalloonDialog::loadPieces()
     {
         m_frames[index] = firstFrameOf(kPieceNames[index]);
         if (!m_frames[index])
-            Tovan2::logPrintf("The balloon's frame piece \"%s:%s\" is missing: it counts as empty\n",
-                              kPieceNames[index], PIECE_SECTION);
+            Tovan2::logFault("The balloon's frame piece \"%s:%s\" is missing: it counts as empty\n",
+                             kPieceNames[index], PIECE_SECTION);
     }
     return m_frames[TopLeft] != nullptr;
 }

@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -101,7 +102,7 @@ Tovan2::Label* DialogCredits::addLine(Tovan2::GameNode& holder, const std::strin
 {
     std::shared_ptr<Tovan2::Font> face = fontOf(font);
     if (!face)
-        Tovan2::logPrintf("The credits have no font \"%s\"\n", font);
+        Tovan2::logFault("The credits have no font \"%s\"\n", font);
     Tovan2::SmartPtr<Tovan2::Label> line(
         new Tovan2::Label(0.0f, y, 0.0f, 0.0f, Tovan2::Label::WrapAutoWidth, face));
     line->setText(Tovan2::UTF8String(text));

@@ -7,6 +7,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/AbstractPainter.h"
 #include "engine/scene/scenes/Scene.h"
@@ -32,8 +33,8 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found)
-        Tovan2::logPrintf("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind,
-                          name);
+        Tovan2::logFault("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind,
+                         name);
     return found;
 }
 
@@ -217,8 +218,8 @@ void DialogHint::placeArrow(float x, float y, int corner)
     }
     if (corner < 0 || corner > 3)
     {
-        Tovan2::logPrintf("The hint's arrow corner %d is none of 0 to 4: its top-left corner points\n",
-                          corner);
+        Tovan2::logFault("The hint's arrow corner %d is none of 0 to 4: its top-left corner points\n",
+                         corner);
         corner = 0;
     }
     const CornerPlace& place = CORNERS[corner];
@@ -236,7 +237,7 @@ void DialogHint::placeArrow(float x, float y, int corner)
     }
     else
     {
-        Tovan2::logPrintf("The hint \"%s\" has no frame painter to show its arrow\n", getName().c_str());
+        Tovan2::logFault("The hint \"%s\" has no frame painter to show its arrow\n", getName().c_str());
     }
     setLocation(x + place.shiftX * getWidth(), y + place.shiftY * getHeight());
 }

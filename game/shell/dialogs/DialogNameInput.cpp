@@ -12,6 +12,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/UTF8String.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -65,8 +66,8 @@ void playTick()
     if (sound)
         sound->play(1.0f, 0.0f, 1.0f, false);
     else
-        Tovan2::logPrintf("No sound \"%s\" in the section \"%s\"\n", DialogNameInput::TICK_SOUND,
-                          SOUND_SECTION);
+        Tovan2::logFault("No sound \"%s\" in the section \"%s\"\n", DialogNameInput::TICK_SOUND,
+                         SOUND_SECTION);
 }
 
 Tovan2::Button* buttonOf(Tovan2::GameNode& dialog, const char* name)
@@ -102,8 +103,8 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     }
     else
     {
-        Tovan2::logPrintf("The dialog \"%s\" has no name input \"%s\": no player can be made in it\n",
-                          getName().c_str(), INPUT_CHILD);
+        Tovan2::logFault("The dialog \"%s\" has no name input \"%s\": no player can be made in it\n",
+                         getName().c_str(), INPUT_CHILD);
     }
     Tovan2::Button* ok = buttonOf(*this, OK_CHILD);
     if (ok)
@@ -113,7 +114,7 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     }
     else
     {
-        Tovan2::logPrintf("The dialog \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
+        Tovan2::logFault("The dialog \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
     }
     Tovan2::Button* cancel = buttonOf(*this, CANCEL_CHILD);
     Tovan2::PlayerManager* players = findPlayerManager();
@@ -195,7 +196,7 @@ void DialogNameInput::onDifficultyChanged()
     auto* label = dynamic_cast<Tovan2::Label*>(findChild(DIFFICULTY_CHILD, true));
     if (!label)
     {
-        Tovan2::logPrintf("The dialog \"%s\" has no label \"%s\"\n", getName().c_str(), DIFFICULTY_CHILD);
+        Tovan2::logFault("The dialog \"%s\" has no label \"%s\"\n", getName().c_str(), DIFFICULTY_CHILD);
         return;
     }
     label->setText(textOf(DIFFICULTY_TEXT + std::to_string(difficulty + 1)));

@@ -10,6 +10,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/text/labels/Label.h"
@@ -44,8 +45,8 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found && kind)
-        Tovan2::logPrintf("The player selection \"%s\" has no %s \"%s\": it stays off\n",
-                          dialog.getName().c_str(), kind, name);
+        Tovan2::logFault("The player selection \"%s\" has no %s \"%s\": it stays off\n",
+                         dialog.getName().c_str(), kind, name);
     return found;
 }
 
@@ -69,8 +70,7 @@ void openNameInput(Tovan2::Scene* scene)
     Tovan2::Dialog* input = scene->getDialog(DialogPlayerSelect::NEW_PLAYER_DIALOG);
     if (!input)
     {
-        Tovan2::logPrintf("No dialog \"%s\" to create a player with\n",
-                          DialogPlayerSelect::NEW_PLAYER_DIALOG);
+        Tovan2::logFault("No dialog \"%s\" to create a player with\n", DialogPlayerSelect::NEW_PLAYER_DIALOG);
         return;
     }
     scene->addChild(input);
@@ -111,7 +111,7 @@ void DialogPlayerSelect::set(const Tovan2::LuaVar& description)
     bindClick(m_addButton.get(), onDialog(this, &DialogPlayerSelect::addPlayer));
     bindClick(m_removeButton.get(), onDialog(this, &DialogPlayerSelect::requestRemove));
     if (!bindButton(OK_CHILD, onDialog(this, &DialogPlayerSelect::done)))
-        Tovan2::logPrintf("The player selection \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
+        Tovan2::logFault("The player selection \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
     // Page buttons matter only with more than five profiles; the description may leave them out.
     m_previousButton = childOf<Tovan2::Button>(*this, PREVIOUS_CHILD, nullptr);
     m_nextButton = childOf<Tovan2::Button>(*this, NEXT_CHILD, nullptr);
@@ -144,9 +144,9 @@ void DialogPlayerSelect::buildRows(const Tovan2::LuaVar& description)
     Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
     if (!factory || !buttonDescription.isTable() || !labelDescription.isTable())
     {
-        Tovan2::logPrintf("The player selection \"%s\" needs the tables \"nameButton\" and \"nameLabel\": it "
-                          "has no rows\n",
-                          getName().c_str());
+        Tovan2::logFault("The player selection \"%s\" needs the tables \"nameButton\" and \"nameLabel\": it "
+                         "has no rows\n",
+                         getName().c_str());
         return;
     }
     const Tovan2::LuaVar spacingValue = buttonDescription["spacing"];
@@ -161,9 +161,9 @@ void DialogPlayerSelect::buildRows(const Tovan2::LuaVar& description)
         Tovan2::SmartPtr<Tovan2::Label> label(dynamic_cast<Tovan2::Label*>(madeLabel.get()));
         if (!button || !label)
         {
-            Tovan2::logPrintf("The player selection's \"nameButton\" makes no button or its \"nameLabel\" no "
-                              "label: row %d stays off\n",
-                              row + 1);
+            Tovan2::logFault("The player selection's \"nameButton\" makes no button or its \"nameLabel\" no "
+                             "label: row %d stays off\n",
+                             row + 1);
             continue;
         }
         addComponent(button.get(), false);

@@ -8,6 +8,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -214,9 +215,9 @@ void DialogShiftEnd::findChildren(Extras& extras)
     for (int i = 0; i < EXTRA_COUNT; ++i)
         extras[i] = find(EXTRA[i]);
     if (!missing.empty())
-        Tovan2::logPrintf("The dialog \"%s\" lacks these children or has them of another kind: %s; the card "
-                          "shows what it has\n",
-                          dialogLogName(*this).c_str(), missing.c_str());
+        Tovan2::logFault("The dialog \"%s\" lacks these children or has them of another kind: %s; the card "
+                         "shows what it has\n",
+                         dialogLogName(*this).c_str(), missing.c_str());
 }
 
 DialogShiftEnd::Outcome DialogShiftEnd::decideOutcome() const
@@ -400,7 +401,7 @@ void DialogShiftEnd::leadOn(const std::string& command)
     Tovan2::Scene* selection = manager->createScene(SELECTION_SCENE, std::string());
     if (!selection)
     {
-        Tovan2::logPrintf("No scene \"%s\" to go back to from the results\n", SELECTION_SCENE);
+        Tovan2::logFault("No scene \"%s\" to go back to from the results\n", SELECTION_SCENE);
         return;
     }
     manager->setNextScene(selection);

@@ -6,6 +6,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/modifiers/Easing.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierRotation.h"
@@ -57,17 +58,16 @@ void DialogUnlocked::setUnlock(const Tovan2::LuaVar& entry)
     m_tip = dynamic_cast<Tovan2::Label*>(findChild(TIP_CHILD, true));
     m_okButton = requireChild<Tovan2::Button>(*this, OK_CHILD, "button");
     if (!entry.isTable())
-        Tovan2::logPrintf(
-            "The unlock notice \"%s\" was given no introduction table: it shows its own texts\n",
-            getName().c_str());
+        Tovan2::logFault("The unlock notice \"%s\" was given no introduction table: it shows its own texts\n",
+                         getName().c_str());
     if (m_unlockSprite && entry.isTable())
     {
         const std::string imageId = textField(entry, "imageId");
         if (std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(imageId))
             m_unlockSprite->setImage(image);
         else
-            Tovan2::logPrintf("The unlock notice \"%s\": no image \"%s\"; its picture stays as it was\n",
-                              getName().c_str(), imageId.c_str());
+            Tovan2::logFault("The unlock notice \"%s\": no image \"%s\"; its picture stays as it was\n",
+                             getName().c_str(), imageId.c_str());
     }
     if (m_header && entry.isTable())
         m_header->setText(textOf(textField(entry, "headerId")));

@@ -5,7 +5,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/labels/Label.h"
@@ -103,7 +103,7 @@ bool DialogYesNo::setup(const std::string& text, const std::string& header)
     m_noButton = childOf<Tovan2::Button>(*this, NO_CHILD);
     if (!m_message || !m_header || !m_yesButton || !m_noButton)
     {
-        Tovan2::logPrintf(
+        Tovan2::logFault(
             "The dialog \"%s\" lacks one of its labels \"%s\", \"%s\" or buttons \"%s\", \"%s\": "
             "it is shown as described\n",
             getName().c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
@@ -147,8 +147,8 @@ void DialogYesNo::makeMessage()
     if (std::shared_ptr<Tovan2::Image> ok = Tovan2::findImageByName(OK_IMAGE, OK_IMAGE_SECTION))
         m_yesButton->setImage(ok);
     else
-        Tovan2::logPrintf("No image \"%s\" in the section \"%s\" for the notice's button\n", OK_IMAGE,
-                          OK_IMAGE_SECTION);
+        Tovan2::logFault("No image \"%s\" in the section \"%s\" for the notice's button\n", OK_IMAGE,
+                         OK_IMAGE_SECTION);
 }
 
 Tovan2::SmartPtr<DialogYesNo> DialogYesNo::createQuestion(const std::string& name, const std::string& textId,
@@ -162,8 +162,8 @@ Tovan2::SmartPtr<DialogYesNo> DialogYesNo::createQuestion(const std::string& nam
     Tovan2::SmartPtr<DialogYesNo> question(dynamic_cast<DialogYesNo*>(made));
     if (!question)
     {
-        Tovan2::logPrintf("The dialog description \"%s\" makes no %s: no question \"%s\"\n", DESCRIPTION_NAME,
-                          LUA_CLASS, name.c_str());
+        Tovan2::logFault("The dialog description \"%s\" makes no %s: no question \"%s\"\n", DESCRIPTION_NAME,
+                         LUA_CLASS, name.c_str());
         // The scene keeps what it made; it must not linger as an unseen dialog.
         scene->removeDialog(made);
         return Tovan2::SmartPtr<DialogYesNo>();

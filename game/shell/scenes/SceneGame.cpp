@@ -11,6 +11,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -82,8 +83,8 @@ void SceneGame::createLevel()
     m_level = Tovan2::SmartPtr<CareLevel>(dynamic_cast<CareLevel*>(made.get()));
     if (!m_level)
     {
-        Tovan2::logPrintf("SceneGame: \"%s\" left no shift level in \"%s\"; the scene runs without one\n",
-                          script.c_str(), kLevelDescGlobal);
+        Tovan2::logFault("SceneGame: \"%s\" left no shift level in \"%s\"; the scene runs without one\n",
+                         script.c_str(), kLevelDescGlobal);
         // Whatever else the description made is not kept, nor left current.
         if (auto* other = dynamic_cast<Level*>(made.get()); other && Level::getCurrent() == other)
             Level::releaseCurrent();
@@ -180,7 +181,7 @@ Tovan2::Scene* SceneGame::switchToScene(const char* name)
     Tovan2::Scene* next = manager->createScene(name, std::string());
     if (!next)
     {
-        Tovan2::logPrintf("SceneGame: no scene \"%s\" to go to\n", name);
+        Tovan2::logFault("SceneGame: no scene \"%s\" to go to\n", name);
         return nullptr;
     }
     return next;
@@ -200,7 +201,7 @@ void SceneGame::goToSelection()
     pauseLevel();
     auto* selection = dynamic_cast<SceneSelection*>(next);
     if (!selection)
-        Tovan2::logPrintf("SceneGame: the scene \"%s\" is no room selection\n", SELECTION_SCENE);
+        Tovan2::logFault("SceneGame: the scene \"%s\" is no room selection\n", SELECTION_SCENE);
     else if (luaFlag(kReturnToSelection))
         selection->setOpenRoomDetails(true);
     getSceneManager()->setNextScene(next);
@@ -294,7 +295,7 @@ void SceneGame::openMenu()
     {
         m_menuMissing = true;
         if (!m_menuMissingLogged)
-            Tovan2::logPrintf("SceneGame: no dialog \"%s\" is described; the menu stays shut\n", MENU_DIALOG);
+            Tovan2::logFault("SceneGame: no dialog \"%s\" is described; the menu stays shut\n", MENU_DIALOG);
         m_menuMissingLogged = true;
         return;
     }
@@ -312,7 +313,7 @@ void SceneGame::onMessage(const Tovan2::Message& message)
     {
         auto* button = dynamic_cast<Tovan2::Button*>(findChild(MENU_BUTTON, true));
         if (!button)
-            Tovan2::logPrintf("SceneGame: no button \"%s\"; the pause key does nothing\n", MENU_BUTTON);
+            Tovan2::logFault("SceneGame: no button \"%s\"; the pause key does nothing\n", MENU_BUTTON);
         else if (button->isEnabled())
             m_menuRequested = true;
     }

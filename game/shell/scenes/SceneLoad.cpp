@@ -7,7 +7,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/sprite/ImageByName.h"
@@ -41,7 +41,7 @@ void SceneLoad::tick(int ms)
     Tovan2::Scene* next = manager->createScene(NEXT_SCENE, "");
     if (!next)
     {
-        Tovan2::logPrintf("SceneLoad: no scene \"%s\" to go on to\n", NEXT_SCENE);
+        Tovan2::logFault("SceneLoad: no scene \"%s\" to go on to\n", NEXT_SCENE);
         return;
     }
     manager->setNextScene(next);
@@ -52,15 +52,15 @@ void SceneLoad::showClickPicture()
     auto* text = dynamic_cast<Tovan2::Sprite*>(findChild(LOADING_TEXT, true));
     if (!text)
     {
-        Tovan2::logPrintf("SceneLoad: no sprite \"%s\"; the click prompt does not show\n", LOADING_TEXT);
+        Tovan2::logFault("SceneLoad: no sprite \"%s\"; the click prompt does not show\n", LOADING_TEXT);
         return;
     }
     std::shared_ptr<Tovan2::Image> picture = Tovan2::findImageByName(CLICK_PICTURE, CLICK_PICTURE_SECTION);
     // Without the prompt's picture the loading picture stays rather than leaving a blank.
     if (!picture)
     {
-        Tovan2::logPrintf("SceneLoad: no picture \"%s:%s\"; the loading picture stays\n", CLICK_PICTURE,
-                          CLICK_PICTURE_SECTION);
+        Tovan2::logFault("SceneLoad: no picture \"%s:%s\"; the loading picture stays\n", CLICK_PICTURE,
+                         CLICK_PICTURE_SECTION);
         return;
     }
     text->setImage(picture);

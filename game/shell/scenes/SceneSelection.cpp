@@ -6,7 +6,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
@@ -47,7 +47,7 @@ void SceneSelection::onShown()
     }
     else
     {
-        Tovan2::logPrintf("SceneSelection: no button \"%s\" to press for the room details\n", PLAY_BUTTON);
+        Tovan2::logFault("SceneSelection: no button \"%s\" to press for the room details\n", PLAY_BUTTON);
     }
     openDialog(ROOM_DETAILS_DIALOG);
 }
@@ -62,7 +62,7 @@ void SceneSelection::tellPlayerSwitch(bool switched)
     if (callback.isCallable())
         callback.call(table, switched);
     else
-        Tovan2::logPrintf("SceneSelection: the selection's level has no \"onPlayerSwitch\"\n");
+        Tovan2::logFault("SceneSelection: the selection's level has no \"onPlayerSwitch\"\n");
 }
 
 void SceneSelection::openDialog(const char* name)
@@ -70,7 +70,7 @@ void SceneSelection::openDialog(const char* name)
     Tovan2::Dialog* dialog = getDialog(name);
     if (!dialog)
     {
-        Tovan2::logPrintf("SceneSelection: no dialog \"%s\" is described\n", name);
+        Tovan2::logFault("SceneSelection: no dialog \"%s\" is described\n", name);
         return;
     }
     addChild(dialog);

@@ -14,6 +14,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/context/SceneContext.h"
@@ -54,8 +55,8 @@ std::shared_ptr<Tovan2::Image> loadPicture(const std::string& path)
         resource->complete(manager);
     if (resource->hasError())
     {
-        Tovan2::logPrintf("SceneSplash: the picture \"%s\" did not load (%s); it is skipped\n", path.c_str(),
-                          resource->describe().c_str());
+        Tovan2::logFault("SceneSplash: the picture \"%s\" did not load (%s); it is skipped\n", path.c_str(),
+                         resource->describe().c_str());
         return nullptr;
     }
     return resource->getImage();
@@ -225,7 +226,7 @@ void SceneSplash::decide()
         Tovan2::Dialog* dialog = getDialog(NEW_PLAYER_DIALOG);
         if (!dialog)
         {
-            Tovan2::logPrintf("SceneSplash: the scene cannot make the dialog \"%s\"\n", NEW_PLAYER_DIALOG);
+            Tovan2::logFault("SceneSplash: the scene cannot make the dialog \"%s\"\n", NEW_PLAYER_DIALOG);
             return;
         }
         addChild(dialog);
@@ -255,7 +256,7 @@ void SceneSplash::goToScene(const char* name)
     Tovan2::Scene* next = manager->createScene(name, "");
     if (!next)
     {
-        Tovan2::logPrintf("SceneSplash: no scene \"%s\" to go on to\n", name);
+        Tovan2::logFault("SceneSplash: no scene \"%s\" to go on to\n", name);
         return;
     }
     manager->setNextScene(next);

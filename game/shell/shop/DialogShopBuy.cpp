@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundValues.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
@@ -75,8 +76,8 @@ Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene,
     }
     if (!dialog)
     {
-        Tovan2::logPrintf("Shop: the dialog \"%s\" is no %s; nothing can be bought\n", DESCRIPTION_NAME,
-                          LUA_CLASS);
+        Tovan2::logFault("Shop: the dialog \"%s\" is no %s; nothing can be bought\n", DESCRIPTION_NAME,
+                         LUA_CLASS);
         return dialog;
     }
     dialog->setUpgrade(item);

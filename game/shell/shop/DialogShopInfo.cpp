@@ -6,6 +6,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationWave.h"
@@ -64,8 +65,8 @@ Tovan2::SmartPtr<DialogShopInfo> DialogShopInfo::open(const std::shared_ptr<Upgr
     Tovan2::SmartPtr<DialogShopInfo> bubble(dynamic_cast<DialogShopInfo*>(made.get()));
     if (!bubble)
     {
-        Tovan2::logPrintf("Shop: the Lua \"dialogs\" entry \"%s\" makes no %s; no bubble is shown\n",
-                          DESCRIPTION_NAME, LUA_CLASS);
+        Tovan2::logFault("Shop: the Lua \"dialogs\" entry \"%s\" makes no %s; no bubble is shown\n",
+                         DESCRIPTION_NAME, LUA_CLASS);
         return bubble;
     }
     if (bubble->getName().empty())

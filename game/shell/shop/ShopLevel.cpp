@@ -5,6 +5,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/scene/context/SceneContext.h"
@@ -88,7 +89,7 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& parent, const c
 {
     T* found = dynamic_cast<T*>(parent.findChild(name, true));
     if (!found)
-        Tovan2::logPrintf("Shop: the panel has no %s \"%s\"; it is left out\n", kind, name);
+        Tovan2::logFault("Shop: the panel has no %s \"%s\"; it is left out\n", kind, name);
     return Tovan2::SmartPtr<T>(found);
 }
 
@@ -129,7 +130,7 @@ void ShopLevel::set(const Tovan2::LuaVar& description)
     // The description is the level's own: none of its keys are the shop node's.
     if (!description.isTable())
     {
-        Tovan2::logPrintf("Shop: the level description is no table; the shop stays empty\n");
+        Tovan2::logFault("Shop: the level description is no table; the shop stays empty\n");
         return;
     }
     createItems(description["objects"]);
@@ -204,8 +205,8 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
         auto* sprite = dynamic_cast<SpriteExt*>(made.get());
         if (!sprite)
         {
-            Tovan2::logPrintf("Shop: a stage of \"%s\" is no world sprite; it is left out\n",
-                              Tovan2::LuaVar(description["name"]).toString().c_str());
+            Tovan2::logFault("Shop: a stage of \"%s\" is no world sprite; it is left out\n",
+                             Tovan2::LuaVar(description["name"]).toString().c_str());
             continue;
         }
         if (item->stageCount() == 0)
@@ -219,8 +220,8 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
     }
     if (item->stageCount() == 0)
     {
-        Tovan2::logPrintf("Shop: the item \"%s\" has no stages; it is left out\n",
-                          Tovan2::LuaVar(description["name"]).toString().c_str());
+        Tovan2::logFault("Shop: the item \"%s\" has no stages; it is left out\n",
+                         Tovan2::LuaVar(description["name"]).toString().c_str());
         return nullptr;
     }
     item->setLevel(0);
@@ -327,7 +328,7 @@ void ShopLevel::createPanel()
     auto* panel = dynamic_cast<Tovan2::GameNode*>(made.get());
     if (!panel)
     {
-        Tovan2::logPrintf("Shop: no \"%s\" is defined; the shop has no panel\n", kPanelDefinition);
+        Tovan2::logFault("Shop: no \"%s\" is defined; the shop has no panel\n", kPanelDefinition);
     }
     else
     {
@@ -351,7 +352,7 @@ void ShopLevel::startOpeningSlide()
     Tovan2::GameNode* top = findChild(kSlidingTop, true);
     if (!top)
     {
-        Tovan2::logPrintf("Shop: there is no \"%s\" to slide in\n", kSlidingTop);
+        Tovan2::logFault("Shop: there is no \"%s\" to slide in\n", kSlidingTop);
         return;
     }
     std::shared_ptr<Tovan2::ModifierGroup> group = shop::newSceneGroup();
@@ -385,7 +386,7 @@ void ShopLevel::showTrophyCue()
         resources ? resources->getContentAs<Tovan2::ParticleLibrary>(kGoldParticles) : nullptr;
     if (!library)
     {
-        Tovan2::logPrintf("Shop: no particle library \"%s\" for the trophies button\n", kGoldParticles);
+        Tovan2::logFault("Shop: no particle library \"%s\" for the trophies button\n", kGoldParticles);
         return;
     }
     auto particles = std::make_shared<Tovan2::ModifierParticles>(

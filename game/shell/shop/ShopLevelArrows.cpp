@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
@@ -33,7 +34,7 @@ Tovan2::Sprite* shopSprite(const char* image, float x, float y)
 {
     std::shared_ptr<Tovan2::Image> picture = Tovan2::findImageByName(image, kSection);
     if (!picture)
-        Tovan2::logPrintf("Shop: no image \"%s:%s\"\n", image, kSection);
+        Tovan2::logFault("Shop: no image \"%s:%s\"\n", image, kSection);
     return new Tovan2::Sprite(x, y, picture);
 }
 

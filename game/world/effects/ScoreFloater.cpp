@@ -2,6 +2,7 @@
 
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/context/SceneContext.h"
@@ -99,8 +100,8 @@ Tovan2::SmartPtr<Tovan2::LabelLetters> makeLetterLabel(const std::string& text, 
     std::shared_ptr<Tovan2::Font> font = Tovan2::findFontByName(kFont, kFontSection);
     if (!font)
     {
-        Tovan2::logPrintf("Score floater \"%s\": no font \"%s\" in section \"%s\"\n", text.c_str(), kFont,
-                          kFontSection);
+        Tovan2::logFault("Score floater \"%s\": no font \"%s\" in section \"%s\"\n", text.c_str(), kFont,
+                         kFontSection);
         return nullptr;
     }
     Tovan2::SmartPtr<Tovan2::LabelLetters> label(new Tovan2::LabelLetters());

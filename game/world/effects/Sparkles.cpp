@@ -5,7 +5,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/resources/ResourceManagerBase.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/render/image/ImageData.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/image/Lockable.h"
@@ -93,8 +93,8 @@ void addSparkle(Tovan2::Sprite* sprite, float x, float y, int delayMs)
     std::shared_ptr<Tovan2::Image> image = sparkleImage();
     if (!image)
     {
-        Tovan2::logPrintf("No image \"%s\" in section \"%s\": no sparkle is shown\n", kSparkleImage,
-                          kSparkleSection);
+        Tovan2::logFault("No image \"%s\" in section \"%s\": no sparkle is shown\n", kSparkleImage,
+                         kSparkleSection);
         return;
     }
     // Without a scene to run in, nothing would ever take the sparkle away again.

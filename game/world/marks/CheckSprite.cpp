@@ -4,7 +4,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/resources/ResourceSection.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/tree/GameTree.h"
@@ -64,9 +64,9 @@ std::shared_ptr<Tovan2::Font> numberFont()
         name = section = "";
     static std::set<std::string> reported;
     if (reported.insert(section + ":" + name).second)
-        Tovan2::logPrintf("CheckSprite: no font \"%s\" in \"%s\"; the number is written in %s\n",
-                          CheckSprite::NUMBER_FONT, CheckSprite::NUMBER_FONT_SECTION,
-                          font ? ("\"" + name + "\" of \"" + section + "\"").c_str() : "no font at all");
+        Tovan2::logFault("CheckSprite: no font \"%s\" in \"%s\"; the number is written in %s\n",
+                         CheckSprite::NUMBER_FONT, CheckSprite::NUMBER_FONT_SECTION,
+                         font ? ("\"" + name + "\" of \"" + section + "\"").c_str() : "no font at all");
     return font;
 }
 

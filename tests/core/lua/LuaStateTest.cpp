@@ -1,3 +1,4 @@
+#include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "tests/core/lua/LuaTestSupport.h"
@@ -118,6 +119,50 @@ TEST_F(LuaTest, ErrorValuesThatAreNotTextAreNamedByType)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("(error object is a table value)"), std::string::npos) << out;
     EXPECT_NE(out.find("12"), std::string::npos) << out;
+}
+
+// An error object that gives its text through "__tostring" is shown by that text, in the host's
+// report and wherever native code turns a caught error into text; one whose "__tostring" fails or
+// gives no text is named by its type.
+TEST_F(LuaTest, AnErrorObjectIsShownByItsTostring)
+{
+    struct Case
+    {
+        const char* value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"setmetatable({}, { __tostring = function() return 'the cast is cracked' end })",
+         "the cast is cracked"},
+        {"setmetatable({}, { __tostring = function() error('no words') end })",
+         "(error object is a table value)"},
+        {"setmetatable({}, { __tostring = function() return 5 end })", "(error object is a table value)"},
+        {"'the splint is missing'", "the splint is missing"},
+        {"12", "12"},
+        {"true", "(error object is a boolean value)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(host.doString(std::string("error(") + c.value + ", 0)").isNil());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind(std::string("\r\n") + c.text + "\n", 0), 0u) << out;
+
+        const LuaVar caught = eval(std::string("return select(2, pcall(error, ") + c.value + ", 0))");
+        const int top = lua_gettop(host.getInterpreter());
+        EXPECT_EQ(Tovan2::luaErrorText(caught), c.text);
+        EXPECT_EQ(lua_gettop(host.getInterpreter()), top);
+    }
+    EXPECT_EQ(Tovan2::luaErrorText(LuaVar()), "");
+}
+
+// A script writes a line on a fault of the data through the fault log: it begins with "Error: ".
+TEST_F(LuaTest, AScriptLogsAFaultOfTheDataAsAFaultLine)
+{
+    testing::internal::CaptureStderr();
+    host.doString("tovan.logFault('the ward has no doors')");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the ward has no doors\n");
 }
 
 TEST_F(LuaTest, LoadErrorsWriteNoScriptOutputButAreLoggedWithTheCompilersMessage)

@@ -280,7 +280,7 @@ TEST_F(MiniGameTest, MissingTitleTextsAreLoggedOnce)
 {
     tutorialSeen();
     profile->getMgTutStat().insert("NOTEXT");
-    const std::string line = "MiniGame \"NOTEXT\": the string table has no \"MINIGAME_NOTEXT\", "
+    const std::string line = "Error: MiniGame \"NOTEXT\": the string table has no \"MINIGAME_NOTEXT\", "
                              "\"MINIGAME_NOTEXT_X\"; its heading shows no title\n";
     testing::internal::CaptureStderr();
     ProbeMiniGame* game = openGame("minigameID = 'NOTEXT'", 2);
@@ -299,8 +299,8 @@ TEST_F(MiniGameTest, MissingTitleTextsAreLoggedOnce)
     ASSERT_NE(openGame("", 1), nullptr);
     log = testing::internal::GetCapturedStderr();
     EXPECT_NE(
-        log.find("MiniGame \"PUZZLE\": the string table has no \"MINIGAME_PUZZLE_X\"; its heading shows no "
-                 "title\n"),
+        log.find("Error: MiniGame \"PUZZLE\": the string table has no \"MINIGAME_PUZZLE_X\"; its heading "
+                 "shows no title\n"),
         std::string::npos)
         << log;
 }

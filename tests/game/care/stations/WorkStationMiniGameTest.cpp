@@ -256,8 +256,8 @@ TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
 }
 
 // What the level script answers for the minigame's level: an answer that is no level is named in
-// one log line and the minigame plays at the first level; one above the top plays at the top, also
-// logged. A good answer logs nothing.
+// one fault line (an error by its text, an error object's by its "__tostring") and the minigame plays at the
+// first level; one above the top plays at the top, also logged. A good answer logs nothing.
 TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysAtALevelThatIs)
 {
     struct Case
@@ -267,7 +267,8 @@ TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysA
         int levelIndex;
         const char* layout;
     };
-    const std::string prefix = "WorkStation desk: \"getMiniGameLevel\" gave ";
+    // A fault of the level script: the data check lists the line.
+    const std::string prefix = "Error: WorkStation desk: \"getMiniGameLevel\" gave ";
     const Case cases[] = {
         {"return 3", "", 2, "third"},
         {"return 0", "0 for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0, "first"},
@@ -285,6 +286,10 @@ TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysA
         {"error('no profile', 0)",
          "the error \"no profile\" for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
          "first"},
+        {"error(setmetatable({}, {__tostring = function() return 'no profile kept' end}))",
+         "the error \"no profile kept\" for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level "
+         "1",
+         0, "first"},
         {"return 6", "6 for the minigame \"Puzzle\", above the top level 5; it plays at level 5", 4, "third"},
         {"return 1e9", "1000000000 for the minigame \"Puzzle\", above the top level 5; it plays at level 5",
          4, "third"},
