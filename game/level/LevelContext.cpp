@@ -2,6 +2,7 @@
 
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/level/CareLevel.h"
@@ -313,7 +314,7 @@ void LevelContext::showScoreFloater(const std::string& text, const std::string& 
     std::shared_ptr<Tovan2::Image> icon = Tovan2::findImageByName(image);
     if (!icon)
     {
-        Tovan2::logPrintf("Level: no floater image \"%s\"\n", image.c_str());
+        Tovan2::logPrintf("Level: no floater image \"%s\"\n", Tovan2::logName(image).c_str());
         return;
     }
     ::showScoreFloater(icon, text, x, y, m_current->layers().getFloaterLayer(), colour, delayMs);

@@ -3,6 +3,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaStackGuard.h"
@@ -565,7 +566,7 @@ void LuaState::failDescription(const void* table)
             continue;
         logPrintf("Error: a read of the Lua description of '%s' failed; the rest of that description is "
                   "not read\n",
-                  read.readerName ? read.readerName->c_str() : "");
+                  read.readerName ? logName(*read.readerName).c_str() : "");
         endDescriptionRead(slot);
         return;
     }

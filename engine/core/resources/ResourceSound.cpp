@@ -6,6 +6,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceKits.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <cstdio>
 
@@ -150,7 +151,7 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
     else if (outcome == ReadOutcome::Refused)
     {
         // There, but too large, damaged or no regular file: the kit could not take it.
-        logPrintf("Particles: the file \"%s\" cannot be read.\n", getFile().c_str());
+        logPrintf("Particles: the file \"%s\" cannot be read.\n", logName(getFile()).c_str());
         setError(ERROR_UNSPECIFIED);
     }
     else if (!m_content || m_kit->loadLibrary(*m_content, getFile(), data) < 0)

@@ -2,6 +2,7 @@
 #include "engine/text/labels/LabelTextLimit.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/fonts/Font.h"
@@ -254,7 +255,7 @@ void LabelStyle::relayout()
             const StyleTag tag = readStyleTag(m_scan, m_scanIndex);
             if (tag.end >= m_scan.size())
                 logPrintf("LabelStyle: the tag '%s' is never closed; it takes the rest of the text.\n",
-                          tag.name.c_str());
+                          logName(tag.name).c_str());
             parser.apply(tag.name, tag.value, *this);
             m_scanIndex = tag.end;
             m_runStart = tag.end + 1;

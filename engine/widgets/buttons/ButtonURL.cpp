@@ -5,6 +5,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/context/SceneContext.h"
@@ -92,7 +93,7 @@ bool ButtonURL::loadImageFile(const std::string& file, int frames)
     std::shared_ptr<Image> image = resource->hasError() ? nullptr : resource->getImage();
     if (!image)
     {
-        logPrintf("ButtonURL: the image \"%s\" did not load: %s\n", file.c_str(),
+        logPrintf("ButtonURL: the image \"%s\" did not load: %s\n", logName(file).c_str(),
                   resource->describe().c_str());
         return false;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierColor.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
@@ -191,7 +192,7 @@ bool Chart::readArt(std::vector<ChartCurveArt>& art) const
             const std::string name = id.substr(0, id.find(':'));
             if (!minigame::hasImage(name, "minigames"))
             {
-                Tovan2::logPrintf("Chart: no image \"%s\"\n", id.c_str());
+                Tovan2::logPrintf("Chart: no image \"%s\"\n", Tovan2::logName(id).c_str());
                 return false;
             }
         }
@@ -238,7 +239,7 @@ std::shared_ptr<Tovan2::Image> Chart::imageNamed(const std::string& id)
 {
     std::shared_ptr<Tovan2::Image> image = minigame::findImage(id);
     if (!image)
-        Tovan2::logPrintf("Chart: no image \"%s\"\n", id.c_str());
+        Tovan2::logPrintf("Chart: no image \"%s\"\n", Tovan2::logName(id).c_str());
     return image;
 }
 

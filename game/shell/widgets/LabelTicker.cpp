@@ -9,6 +9,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -73,7 +74,8 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         if (label)
             addChild(label);
         else
-            Tovan2::logPrintf("LabelTicker \"%s\": its \"label\" is no label\n", getName().c_str());
+            Tovan2::logPrintf("LabelTicker \"%s\": its \"label\" is no label\n",
+                              Tovan2::logName(getName()).c_str());
     }
     if (text("type", value))
     {
@@ -81,14 +83,15 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         if (type >= 0)
             spinner.type = type;
         else
-            Tovan2::logPrintf("LabelTicker \"%s\": unknown type \"%s\"\n", getName().c_str(), value.c_str());
+            Tovan2::logPrintf("LabelTicker \"%s\": unknown type \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                              Tovan2::logName(value).c_str());
     }
     if (text("format", value))
     {
         const int format = indexOf(value, {"plain", "dot", "time"});
         if (format < 0)
-            Tovan2::logPrintf("LabelTicker \"%s\": unknown format \"%s\"\n", getName().c_str(),
-                              value.c_str());
+            Tovan2::logPrintf("LabelTicker \"%s\": unknown format \"%s\"\n",
+                              Tovan2::logName(getName()).c_str(), Tovan2::logName(value).c_str());
         else if (format != spinner.format)
         {
             spinner.format = format;
