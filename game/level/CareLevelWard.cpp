@@ -12,6 +12,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/care/characters/Patient.h"
@@ -97,7 +98,7 @@ void CareLevel::readTreatments(const Tovan2::LuaVar& list)
         if (!step)
         {
             Tovan2::logFault("CareLevel: the treatment \"%s\" is no step; skipped\n",
-                             it.key().toString().c_str());
+                             Tovan2::logName(it.key().toString()).c_str());
             continue;
         }
         if (step->getValue().empty())

@@ -8,6 +8,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/level/DescribedNode.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
@@ -70,7 +71,7 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
         chosen.readString("class", className);
         Tovan2::logFault("Level: the object \"%s\" of class %s is a level; a level holds no level, so it "
                          "is not added\n",
-                         name.c_str(), className.c_str());
+                         Tovan2::logName(name).c_str(), Tovan2::logName(className).c_str());
         return nullptr;
     }
     Tovan2::SmartPtr<SpriteExt> sprite;
@@ -83,7 +84,7 @@ SpriteExt* Level::add(const Tovan2::LuaVar& description)
         std::string className;
         chosen.readString("class", className);
         Tovan2::logFault("Level: the object \"%s\" of class %s makes no world sprite; nothing is added\n",
-                         name.c_str(), className.empty() ? "(none)" : className.c_str());
+                         Tovan2::logName(name).c_str(), className.empty() ? "(none)" : className.c_str());
         return nullptr;
     }
     if (chosen != description)
@@ -115,6 +116,7 @@ Tovan2::GameNode* Level::addToGameLayer(Tovan2::GameNode* node)
     if (m_layers.getGameLayer() && node)
         m_layers.getGameLayer()->addChild(node);
     else if (node)
-        Tovan2::logPrintf("Level: there is no game layer for \"%s\"\n", node->getName().c_str());
+        Tovan2::logPrintf("Level: there is no game layer for \"%s\"\n",
+                          Tovan2::logName(node->getName()).c_str());
     return node;
 }

@@ -1,7 +1,9 @@
 #include "game/level/LevelContext.h"
 
 #include "engine/core/context/Services.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/level/CareLevel.h"
@@ -313,7 +315,7 @@ void LevelContext::showScoreFloater(const std::string& text, const std::string& 
     std::shared_ptr<Tovan2::Image> icon = Tovan2::findImageByName(image);
     if (!icon)
     {
-        Tovan2::logFault("Level: no floater image \"%s\"\n", image.c_str());
+        Tovan2::logFault("Level: no floater image \"%s\"\n", Tovan2::logName(image).c_str());
         return;
     }
     ::showScoreFloater(icon, text, x, y, m_current->layers().getFloaterLayer(), colour, delayMs);

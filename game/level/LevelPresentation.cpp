@@ -5,6 +5,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/gui/iGuiMethod.h"
@@ -54,7 +55,7 @@ std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, cons
         return nullptr;
     std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(name);
     if (!image)
-        Tovan2::logFault("Level: the %s \"%s\" names no image\n", key, name.c_str());
+        Tovan2::logFault("Level: the %s \"%s\" names no image\n", key, Tovan2::logName(name).c_str());
     return image;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "game/progress/PlayerQueries.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ int LevelUpgrades::boughtUpgradeLevel(const std::string& objectId) const
     {
         Tovan2::logPrintf("The profile holds %d bought stages of the upgrade \"%s\", which has not so many; "
                           "they are ignored.\n",
-                          level, objectId.c_str());
+                          level, Tovan2::logName(objectId).c_str());
         return hasUpgrade(objectId) ? 0 : 1;
     }
     return level;

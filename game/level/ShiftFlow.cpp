@@ -8,6 +8,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
@@ -339,7 +340,7 @@ void ShiftFlow::enterShop(Tovan2::GameNode* dialog, int room, int shift)
         hideLeavingCard(shown);
     else if (dialog)
         Tovan2::logFault("CareLevel: \"%s\" is no dialog; nothing is hidden on the way to the shop\n",
-                         dialog->getName().c_str());
+                         Tovan2::logName(dialog->getName()).c_str());
 }
 
 void ShiftFlow::exitLevel()

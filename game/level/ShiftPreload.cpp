@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include <memory>
 
@@ -70,7 +71,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
     const size_t colon = reference.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 == reference.size())
     {
-        Tovan2::logFault("ShiftPreload: \"%s\" is not \"beginning:section\"; skipped\n", reference.c_str());
+        Tovan2::logFault("ShiftPreload: \"%s\" is not \"beginning:section\"; skipped\n",
+                         Tovan2::logName(reference).c_str());
         return;
     }
     const std::string prefix = reference.substr(0, colon);
@@ -78,8 +80,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
     Tovan2::ResourceSectionPtr section = manager.getSection(sectionName);
     if (!section)
     {
-        Tovan2::logFault("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n", sectionName.c_str(),
-                         reference.c_str());
+        Tovan2::logFault("ShiftPreload: no section \"%s\"; \"%s\" is not loaded ahead\n",
+                         Tovan2::logName(sectionName).c_str(), Tovan2::logName(reference).c_str());
         return;
     }
     // The same resource objects as the section's: loading one loads the section's picture.
@@ -89,8 +91,8 @@ void ShiftPreload::queuePictures(Tovan2::ResourceManagerBase& manager, const std
             group->store(entry.first, entry.second);
     if (group->getResources().empty())
     {
-        Tovan2::logFault("ShiftPreload: no picture of \"%s\" begins with \"%s\"\n", sectionName.c_str(),
-                         prefix.c_str());
+        Tovan2::logFault("ShiftPreload: no picture of \"%s\" begins with \"%s\"\n",
+                         Tovan2::logName(sectionName).c_str(), Tovan2::logName(prefix).c_str());
         return;
     }
     manager.addSection(group);
@@ -101,7 +103,7 @@ void ShiftPreload::queueSection(Tovan2::ResourceManagerBase& manager, const std:
 {
     if (!manager.getSection(name))
     {
-        Tovan2::logFault("ShiftPreload: no section \"%s\" to load ahead\n", name.c_str());
+        Tovan2::logFault("ShiftPreload: no section \"%s\" to load ahead\n", Tovan2::logName(name).c_str());
         return;
     }
     manager.prefetchSection(name);

@@ -4,7 +4,9 @@
 #include "engine/core/containers/Random.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/media/sound/SoundValues.h"
@@ -70,7 +72,8 @@ void WardSounds::startAmbientLoop()
     Tovan2::ResourceManagerBase* resources = engine ? engine->getResources() : nullptr;
     std::shared_ptr<Tovan2::Sound> sound = resources ? resources->getContentAs<Tovan2::Sound>(name) : nullptr;
     if (!sound)
-        Tovan2::logFault("CareLevel: no ambient sound \"%s\"; the ward stays quiet\n", name.c_str());
+        Tovan2::logFault("CareLevel: no ambient sound \"%s\"; the ward stays quiet\n",
+                         Tovan2::logName(name).c_str());
     m_ambientSound = Tovan2::SmartPtr<Tovan2::SoundNode>(new Tovan2::SoundNode(sound));
     m_level.addChild(m_ambientSound.get());
     m_ambientSound->play(0.0f, m_ambientPanning, 1.0f, true);

@@ -1,6 +1,7 @@
 #include "game/level/WardStations.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
@@ -113,7 +114,8 @@ void WardStations::onStationLeft(const Seen& seen, std::set<std::string>& treatm
         Tovan2::logPrintf(
             "CareLevel: the station %s left the ward; patient %s, on its way there, goes back to "
             "wait for \"%s\" at another station\n",
-            seen.name.c_str(), patient->getName().c_str(), treatment.c_str());
+            Tovan2::logName(seen.name).c_str(), Tovan2::logName(patient->getName()).c_str(),
+            Tovan2::logName(treatment).c_str());
         cancelTasks(*patient);
         patient->setState(PatientState::IDLE);
     }
@@ -136,7 +138,7 @@ void WardStations::sendAway(Patient& patient, const std::string& treatment)
 {
     Tovan2::logPrintf("CareLevel: no station of the ward gives the treatment \"%s\" any more; patient %s "
                       "leaves the ward\n",
-                      treatment.c_str(), patient.getName().c_str());
+                      Tovan2::logName(treatment).c_str(), Tovan2::logName(patient.getName()).c_str());
     cancelTasks(patient);
     patient.resetQueueSpot();
     patient.setState(PatientState::LEAVING);

@@ -8,6 +8,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/gui/iGuiMethod.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/sprite/Sprite.h"
@@ -143,8 +144,8 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
     if (indexProblem.empty())
         m_minigameIdx = static_cast<int>(index.toNumber());
     else
-        Tovan2::logFault("MiniGame \"%s\": %s; its best level is not recorded\n", m_minigameId.c_str(),
-                         indexProblem.c_str());
+        Tovan2::logFault("MiniGame \"%s\": %s; its best level is not recorded\n",
+                         Tovan2::logName(m_minigameId).c_str(), indexProblem.c_str());
 
     // The time limit: the description's duration plus the difficulty's extra time, each a whole
     // number of milliseconds; their sum is checked below.
@@ -193,7 +194,7 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
                 m_game->addChild(node.get());
             else
                 Tovan2::logFault("MiniGame \"%s\": a \"gameSprites\" entry makes no node\n",
-                                 m_minigameId.c_str());
+                                 Tovan2::logName(m_minigameId).c_str());
         }
     }
 
@@ -221,7 +222,7 @@ void MiniGame::logMissingTitles() const
     }
     if (!missing.empty())
         Tovan2::logFault("MiniGame \"%s\": the string table has no %s; its heading shows no title\n",
-                         m_minigameId.c_str(), missing.c_str());
+                         Tovan2::logName(m_minigameId).c_str(), missing.c_str());
 }
 
 bool MiniGame::findLayout()
@@ -313,7 +314,7 @@ void MiniGame::onShown()
         if (hasEnded())
         {
             Tovan2::logPrintf("MiniGame \"%s\": shown again after it ended; it leaves at once\n",
-                              m_minigameId.c_str());
+                              Tovan2::logName(m_minigameId).c_str());
             leaveScene();
         }
         return;
@@ -469,7 +470,7 @@ void MiniGame::abandon()
 void MiniGame::closeAsAbandoned(const std::string& why)
 {
     Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as abandoned and the ward goes on\n",
-                      m_minigameId.c_str(), why.c_str());
+                      Tovan2::logName(m_minigameId).c_str(), why.c_str());
     abandon();
     closeWithoutEndScreen();
     // Let go by the station in the middle of its treatment, it would stand where it was put for
@@ -530,7 +531,8 @@ void MiniGame::logWithheldErrors()
         return;
     Tovan2::logFault("MiniGame \"%s\": %d more errors of its script calls (the last in \"%s\"), their "
                      "tracebacks not written\n",
-                     m_minigameId.c_str(), withheld - m_withheldLogged, m_scriptErrors.lastFailedCall());
+                     Tovan2::logName(m_minigameId).c_str(), withheld - m_withheldLogged,
+                     m_scriptErrors.lastFailedCall());
     m_withheldLogged = withheld;
 }
 

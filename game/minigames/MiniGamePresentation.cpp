@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/graphics/GraphicsSettings.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -177,7 +178,7 @@ std::vector<MiniGame::TutorialNeed> MiniGame::tutorialNeeds() const
 void MiniGame::abandonTutorial(const std::string& reason)
 {
     Tovan2::logFault("MiniGame \"%s\": its tutorial cannot go on: %s; it ends and the play goes on\n",
-                     m_minigameId.c_str(), reason.c_str());
+                     Tovan2::logName(m_minigameId).c_str(), reason.c_str());
     // Left unseen: the next first play offers it again.
     leaveTutorial();
 }
@@ -294,7 +295,8 @@ Tovan2::GameNode* MiniGame::placeResidentDialog(const Tovan2::LuaVar& result)
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     if (!dialog)
     {
-        Tovan2::logFault("MiniGame \"%s\": the resident's message made no dialog\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": the resident's message made no dialog\n",
+                         Tovan2::logName(m_minigameId).c_str());
         return nullptr;
     }
     if (m_resident)
@@ -332,7 +334,8 @@ void MiniGame::showResidentMessage(const std::string& text, int value, int x, in
     const auto scope = scriptCall("showResidentMessage");
     if (!method.isCallable())
     {
-        Tovan2::logFault("MiniGame \"%s\": no \"showResidentMessage\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentMessage\"\n",
+                         Tovan2::logName(m_minigameId).c_str());
         return;
     }
     const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
@@ -349,7 +352,7 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
     const auto scope = scriptCall("showResidentOk");
     if (!method.isCallable())
     {
-        Tovan2::logFault("MiniGame \"%s\": no \"showResidentOk\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentOk\"\n", Tovan2::logName(m_minigameId).c_str());
         return;
     }
     const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
@@ -369,7 +372,8 @@ void MiniGame::showResidentYesNo(const std::string& text)
     const auto scope = scriptCall("showResidentYesNo");
     if (!method.isCallable())
     {
-        Tovan2::logFault("MiniGame \"%s\": no \"showResidentYesNo\"\n", m_minigameId.c_str());
+        Tovan2::logFault("MiniGame \"%s\": no \"showResidentYesNo\"\n",
+                         Tovan2::logName(m_minigameId).c_str());
         return;
     }
     const Tovan2::LuaVar result = method.callFirst(table, text, 1, 640, 150);
@@ -389,7 +393,7 @@ void MiniGame::logResidentButtons(Tovan2::GameNode* dialog, const std::string& t
             continue;
         const Tovan2::Point_t<float> corner = button->getScreenPoint();
         Tovan2::logPrintf("MiniGame \"%s\": the resident's \"%s\" waits for \"%s\" at %d,%d\n",
-                          m_minigameId.c_str(), text.c_str(), name,
+                          Tovan2::logName(m_minigameId).c_str(), Tovan2::logName(text).c_str(), name,
                           static_cast<int>(std::lround(corner.x + button->getWidth() * 0.5f)),
                           static_cast<int>(std::lround(corner.y + button->getHeight() * 0.5f)));
     }

@@ -6,6 +6,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/sound/SoundValues.h"
 #include "engine/render/graphics/GraphicsSettings.h"
@@ -222,8 +223,8 @@ void MiniGame::finish()
         {
             const int best = player->getGameStats().maxMinigameLevel[static_cast<size_t>(m_minigameIdx)];
             Tovan2::logPrintf("MiniGame \"%s\": %s at level %d; the profile's best level is %d\n",
-                              m_minigameId.c_str(), m_rewards >= getGoal() ? "won" : "lost", getLevel() + 1,
-                              best + 1);
+                              Tovan2::logName(m_minigameId).c_str(), m_rewards >= getGoal() ? "won" : "lost",
+                              getLevel() + 1, best + 1);
         }
     }
     m_active = false;
@@ -250,7 +251,8 @@ void MiniGame::callLevelScript(const char* method, const std::string& name)
     const Tovan2::LuaVar& table = level->getLuaTable();
     if (!table.isTable() || !Tovan2::LuaVar(table[method]).isCallable())
     {
-        Tovan2::logFault("MiniGame \"%s\": the level has no \"%s\"\n", m_minigameId.c_str(), method);
+        Tovan2::logFault("MiniGame \"%s\": the level has no \"%s\"\n", Tovan2::logName(m_minigameId).c_str(),
+                         method);
         return;
     }
     const auto scope = scriptCall(method);

@@ -1,6 +1,8 @@
 #include "game/minigames/TableText.h"
 
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/shell/dialogs/DialogCare.h"
 
 #include <cctype>
@@ -94,7 +96,7 @@ std::string fill(const std::string& format, const Value& value, const std::strin
             Tovan2::logFault(
                 "Text \"%s\": the conversion at %zu of \"%s\" does not fit its value; it is shown "
                 "unformatted\n",
-                id.c_str(), i, format.c_str());
+                Tovan2::logName(id).c_str(), i, Tovan2::logName(format).c_str());
             return format;
         }
         out += render(spec, value);

@@ -9,6 +9,7 @@
 #include "engine/core/system/Assert.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 namespace Tovan2
 {
@@ -79,7 +80,7 @@ void Application::executeCommand(const PropertyNode& command)
     {
         // Replacing a manager would free it under everything that holds it; the first one stays.
         logFault("manifest command \"%s\" is repeated and skipped: what it made before is in use\n",
-                 name.c_str());
+                 logName(name).c_str());
         return;
     }
     // Any other name is ignored without a message.
@@ -124,7 +125,7 @@ bool Application::readRequiredText(const PropertyNode& command, const std::strin
 void Application::reportMissingKey(const PropertyNode& command, const std::string& key)
 {
     logFault("manifest command %s lacks the required key \"%s\" and is skipped\n",
-             describeCommand(command).c_str(), key.c_str());
+             describeCommand(command).c_str(), logName(key).c_str());
     assertFailed("px != 0", TOVAN_ASSERT_FUNCTION, __FILE__,
                  "A manifest command lacks the required key \"" + key + "\".", __LINE__);
 }

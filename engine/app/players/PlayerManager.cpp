@@ -11,6 +11,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -188,7 +189,7 @@ bool PlayerManager::addPlayer(const PlayerPtr& player)
     {
         logPrintf("A profile cannot be named \"%s\": a name needs a visible character, and none that shows "
                   "nothing.\n",
-                  name.c_str());
+                  logName(name).c_str());
         return false;
     }
     if (hasPlayer(name))

@@ -2,6 +2,7 @@
 
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 #include <system_error>
@@ -40,7 +41,8 @@ void BackgroundFileWriter::write(const std::string& path, std::string bytes)
             catch (const std::system_error&)
             {
                 // No thread to be had: this save is written here and now, as before.
-                logPrintf("No thread for saving in the background; '%s' is saved at once.\n", path.c_str());
+                logPrintf("No thread for saving in the background; '%s' is saved at once.\n",
+                          logName(path).c_str());
                 std::pair<std::string, std::string> file = std::move(m_pending.back());
                 m_pending.pop_back();
                 AtomicWriteFailure failure;

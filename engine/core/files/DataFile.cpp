@@ -5,6 +5,7 @@
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,8 +64,8 @@ DataFileResult readFromArchive(const std::string& name, MemoryBuffer_t<unsigned 
     const bool closed = archive->closeCurrent();
     if (got >= 0 && static_cast<uint64_t>(got) == expected && closed)
         return DataFileResult::Read;
-    logPrintf("The entry '%s' of the archive '%s' is damaged.\n", name.c_str(),
-              archive->getArchiveName().c_str());
+    logPrintf("The entry '%s' of the archive '%s' is damaged.\n", logName(name).c_str(),
+              logName(archive->getArchiveName()).c_str());
     buffer.resize(0);
     return DataFileResult::Damaged;
 }
@@ -77,7 +78,7 @@ std::FILE* openDataFile(const std::string& name, int64_t maxSize, DataFileResult
     if (!file && failure == ReadOpenFailure::NotRegularFile)
     {
         // A device or a FIFO could be read forever, or wait for a writer that never comes.
-        logPrintf("The data file '%s' is not a regular file; it is not read.\n", name.c_str());
+        logPrintf("The data file '%s' is not a regular file; it is not read.\n", logName(name).c_str());
         result = DataFileResult::NotRegularFile;
         return nullptr;
     }

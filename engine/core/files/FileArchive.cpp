@@ -4,6 +4,7 @@
 #include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <atomic>
 #include <sys/stat.h>
@@ -91,7 +92,7 @@ void FileArchive::open()
     struct stat info;
     const bool found = !path.empty() && stat(path.c_str(), &info) == 0;
     if (found && !S_ISREG(info.st_mode))
-        logPrintf("The archive '%s' is not a regular file; it is not read.\n", path.c_str());
+        logPrintf("The archive '%s' is not a regular file; it is not read.\n", logName(path).c_str());
     if (found && S_ISREG(info.st_mode))
     {
         m_archiveSize = static_cast<uint64_t>(info.st_size);

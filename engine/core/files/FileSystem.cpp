@@ -3,6 +3,7 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "platform/os/Os.h"
 #include "platform/os/RegularFile.h"
 
@@ -448,7 +449,7 @@ std::string describeWriteFailure(const AtomicWriteFailure& failure)
 
 void logSaveFailure(const std::string& path, const AtomicWriteFailure& failure)
 {
-    logPrintf("The file '%s' couldn't be saved: %s. What was saved before is kept.\n", path.c_str(),
+    logPrintf("The file '%s' couldn't be saved: %s. What was saved before is kept.\n", logName(path).c_str(),
               describeWriteFailure(failure).c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaErrorText.h"
@@ -562,7 +563,7 @@ void LuaState::failDescription(const void* table)
             continue;
         logFault("a read of the Lua description of '%s' failed; the rest of that description is "
                  "not read\n",
-                 read.readerName ? read.readerName->c_str() : "");
+                 read.readerName ? logName(*read.readerName).c_str() : "");
         endDescriptionRead(slot);
         return;
     }

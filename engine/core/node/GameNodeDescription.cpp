@@ -11,7 +11,9 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 
 namespace Tovan2
@@ -110,7 +112,7 @@ bool GameNode::applyDescription(const LuaVar& description)
     {
         logFault("the node '%s' is set again while its set runs; that call is refused and its "
                  "description is read no further\n",
-                 m_name.c_str());
+                 logName(m_name).c_str());
         m_runningSet->end();
         return false;
     }

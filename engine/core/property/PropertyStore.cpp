@@ -7,6 +7,7 @@
 #include "engine/core/property/XmlListCut.h"
 #include "engine/core/property/XmlParsing.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/system/PlatformHelpers.h"
 
 #include <tinyxml.h>
@@ -127,7 +128,7 @@ bool PropertyStore::loadFile(const std::string& path, uint32_t mode)
         {
             const bool scrambled = (effectiveFileMode(mode) & FILEMODE_SCRAMBLED) != 0;
             logPrintf("The %s file '%s' couldn't be loaded.\n", scrambled ? "ENCRYPTED" : "ZIP",
-                      name.c_str());
+                      logName(name).c_str());
             return false;
         }
         else if (parsed)

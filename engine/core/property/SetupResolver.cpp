@@ -1,7 +1,9 @@
 #include "engine/core/property/SetupResolver.h"
 
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 
@@ -17,7 +19,7 @@ PropertyNodePtr SetupResolver::resolve(const std::string& name)
         return setup;
     if (std::find(m_active.begin(), m_active.end(), name) != m_active.end())
     {
-        logFault("The setup '%s' includes itself; it is left out.\n", name.c_str());
+        logFault("The setup '%s' includes itself; it is left out.\n", logName(name).c_str());
         return PropertyNodePtr();
     }
     m_active.push_back(name);

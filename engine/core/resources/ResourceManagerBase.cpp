@@ -4,6 +4,7 @@
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 #include <chrono>
@@ -187,7 +188,8 @@ void ResourceManagerBase::ensureLoaderRunning(const std::string& sectionName)
     // and so must everyone else.
     if (m_mode != eLoaderMode::THREADED || isRunning() || start())
         return;
-    logPrintf("The resource loader thread could not start; section '%s' loads now.\n", sectionName.c_str());
+    logPrintf("The resource loader thread could not start; section '%s' loads now.\n",
+              logName(sectionName).c_str());
     CallerLock lock(*this);
     while (runLoaderPass())
     {

@@ -5,7 +5,9 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceKits.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include <cstdio>
 
@@ -150,7 +152,7 @@ void ResourceParticle::load(ResourceManagerBase* /*manager*/)
     else if (outcome == ReadOutcome::Refused)
     {
         // There, but too large, damaged or no regular file: the kit could not take it.
-        logFault("Particles: the file \"%s\" cannot be read.\n", getFile().c_str());
+        logFault("Particles: the file \"%s\" cannot be read.\n", logName(getFile()).c_str());
         setError(ERROR_UNSPECIFIED);
     }
     else if (!m_content || m_kit->loadLibrary(*m_content, getFile(), data) < 0)

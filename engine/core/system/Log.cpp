@@ -1,6 +1,7 @@
 #include "engine/core/system/Log.h"
 
 #include "engine/core/system/LogCapture.h"
+#include "engine/core/system/LogName.h"
 
 #include "platform/os/Os.h"
 
@@ -37,11 +38,35 @@ std::string cutLogText(const char* text, size_t length)
 namespace
 {
 
+bool isShownRaw(unsigned char byte)
+{
+    return (byte >= 0x20 && byte != 0x7F) || byte == '\n' || byte == '\t';
+}
+
 // Every text the log writes goes out here: to the debug output and to a capture when one lives.
+// The line breaks and tabs a text is written with stay; any other control byte a text carries (a
+// carriage return or a terminal's escape inside a name or a script's message) is written visibly,
+// so that it cannot rewrite a line on the reader's screen.
 void writeLogText(const std::string& text)
 {
-    platform::os::debugOutput(text);
-    LogCapture::record(text);
+    size_t raw = 0;
+    while (raw < text.size() && isShownRaw(static_cast<unsigned char>(text[raw])))
+        ++raw;
+    if (raw == text.size())
+    {
+        platform::os::debugOutput(text);
+        LogCapture::record(text);
+        return;
+    }
+    std::string shown(text, 0, raw);
+    for (size_t i = raw; i < text.size(); ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (isShownRaw(byte) || !appendControlEscape(shown, byte))
+            shown += static_cast<char>(byte);
+    }
+    platform::os::debugOutput(shown);
+    LogCapture::record(shown);
 }
 
 } // namespace

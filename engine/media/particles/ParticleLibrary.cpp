@@ -1,7 +1,9 @@
 #include "engine/media/particles/ParticleLibrary.h"
 
 #include "engine/core/files/DataFile.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/particles/ParticleManager.h"
 #include "platform/particles/EffectFile.h"
 #include "platform/particles/Emitter.h"
@@ -60,7 +62,8 @@ int ParticleLibrary::adopt(const std::string& fileName,
     }
     if (!file)
     {
-        logFault("Particles: the file \"%s\" was refused: %s\n", fileName.c_str(), m_loadError.c_str());
+        logFault("Particles: the file \"%s\" was refused: %s\n", logName(fileName).c_str(),
+                 m_loadError.c_str());
         return -3;
     }
     m_file = std::move(file);

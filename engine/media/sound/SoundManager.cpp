@@ -6,6 +6,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/media/sound/SoundStream.h"
@@ -149,7 +150,7 @@ bool SoundManager::startStream(const std::shared_ptr<SoundStream>& previous,
         stream->kitStream = openKitStream(*stream, error);
         if (stream->kitStream == 0)
         {
-            logPrintf("Sound: cannot open the music stream \"%s\": %s\n", stream->fileName.c_str(),
+            logPrintf("Sound: cannot open the music stream \"%s\": %s\n", logName(stream->fileName).c_str(),
                       error.c_str());
             return false;
         }
@@ -307,7 +308,7 @@ void SoundManager::loopSound(const std::string& text)
     std::shared_ptr<Sound> sound = resources ? resources->getContentAs<Sound>(name, section) : nullptr;
     if (!sound)
     {
-        logFault("Sound: loopSound finds no sound \"%s\"\n", text.c_str());
+        logFault("Sound: loopSound finds no sound \"%s\"\n", logName(text).c_str());
         return;
     }
     addLoopChannel(sound->play(1.0f, 0.0f, 1.0f, true), text);

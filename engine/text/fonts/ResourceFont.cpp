@@ -4,7 +4,9 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/text/fonts/BitmapFont.h"
 #include "engine/text/fonts/FontFileValues.h"
@@ -22,7 +24,7 @@ void ResourceFont::report(const std::vector<std::string>& problems)
     if (problems.empty())
         return;
     for (const std::string& problem : problems)
-        logFault("Font file '%s': %s.\n", getFile().c_str(), problem.c_str());
+        logFault("Font file '%s': %s.\n", logName(getFile()).c_str(), problem.c_str());
     setError(ERROR_INVALID_FORMAT);
 }
 
@@ -31,9 +33,10 @@ void ResourceFont::reportSkipped(const std::vector<std::string>& skipped) const
     // A file can hold thousands of kerning entries: the log gets the first few.
     constexpr size_t SHOWN = 16;
     for (size_t i = 0; i < skipped.size() && i < SHOWN; ++i)
-        logFault("Font file '%s': %s; it is skipped.\n", getFile().c_str(), skipped[i].c_str());
+        logFault("Font file '%s': %s; it is skipped.\n", logName(getFile()).c_str(), skipped[i].c_str());
     if (skipped.size() > SHOWN)
-        logFault("Font file '%s': %zu more pieces are skipped.\n", getFile().c_str(), skipped.size() - SHOWN);
+        logFault("Font file '%s': %zu more pieces are skipped.\n", logName(getFile()).c_str(),
+                 skipped.size() - SHOWN);
 }
 
 void ResourceFont::loadNodeImage(const PropertyNode& node, bool maskNeedsImage, int layer,
@@ -54,8 +57,8 @@ void ResourceFont::loadNodeImage(const PropertyNode& node, bool maskNeedsImage, 
     resource->load(manager);
     if (resource->hasError())
     {
-        logFault("Font file '%s': the image '%s' did not load: %s\n", getFile().c_str(),
-                 resource->getLoadName().c_str(), getErrorText(resource->getError()));
+        logFault("Font file '%s': the image '%s' did not load: %s\n", logName(getFile()).c_str(),
+                 logName(resource->getLoadName()).c_str(), getErrorText(resource->getError()));
         setError(resource->getError());
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/fonts/Font.h"
@@ -255,7 +256,7 @@ void LabelStyle::relayout()
             const StyleTag tag = readStyleTag(m_scan, m_scanIndex);
             if (tag.end >= m_scan.size())
                 logFault("LabelStyle: the tag '%s' is never closed; it takes the rest of the text.\n",
-                         tag.name.c_str());
+                         logName(tag.name).c_str());
             parser.apply(tag.name, tag.value, *this);
             m_scanIndex = tag.end;
             m_runStart = tag.end + 1;

@@ -1,6 +1,7 @@
 #include "engine/text/labels/LabelTextLimit.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 
 namespace Tovan2
 {
@@ -17,7 +18,7 @@ void logLabelTextCut(const std::string& labelName, const UTF8String& full, const
 {
     if (full.byteSize() <= kept.byteSize())
         return;
-    logPrintf("Label \"%s\": its text of %d bytes is cut to its first %d\n", labelName.c_str(),
+    logPrintf("Label \"%s\": its text of %d bytes is cut to its first %d\n", logName(labelName).c_str(),
               full.byteSize(), kept.byteSize());
 }
 

@@ -1,6 +1,8 @@
 #include "engine/text/markup/StyleFormat.h"
 
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/text/fonts/Font.h"
 #include "engine/text/markup/StyleParser.h"
 #include "engine/text/markup/StyleState.h"
@@ -94,7 +96,7 @@ void FormatColor::apply(int index, const std::string& value, iStyleHost& host)
     splitAtComma(value, colour, layerText, hasLayer);
     StyleColor entry;
     if (hasLayer && !readLeadingInt(layerText, 10, entry.layer))
-        logFault("Style markup: the colour layer '%s' is no number.\n", layerText.c_str());
+        logFault("Style markup: the colour layer '%s' is no number.\n", logName(layerText).c_str());
     // The tag still opens a colour, so that its closing tag pops this entry; a layer the font lacks
     // colours nothing.
     const int layers = state.font ? std::max(state.font->getLayerCount(), 1) : 0;
@@ -146,7 +148,7 @@ void FormatFont::apply(int index, const std::string& value, iStyleHost& host)
         m_missingLogged = true;
         logFault("Style markup: there is no font '%s' in the section '%s' (later tags of this text that "
                  "name no font are not logged).\n",
-                 name.c_str(), section.c_str());
+                 logName(name).c_str(), logName(section).c_str());
     }
 }
 
@@ -175,8 +177,8 @@ void FormatImage::apply(int /*index*/, const std::string& value, iStyleHost& hos
     const std::shared_ptr<iStyleImage> image = host.createImage(fields[0], fields[1], state.penX, state.penY);
     if (!image)
     {
-        logFault("Style markup: there is no image '%s' in the section '%s'.\n", fields[0].c_str(),
-                 fields[1].c_str());
+        logFault("Style markup: there is no image '%s' in the section '%s'.\n", logName(fields[0]).c_str(),
+                 logName(fields[1]).c_str());
         return;
     }
     const std::string& placement = fields[2];
@@ -271,7 +273,7 @@ void FormatTab::apply(int index, const std::string& value, iStyleHost& host)
             if (readLeadingInt(field, 0, stop))
                 stops.pushBack(stop);
             else
-                logFault("Style markup: the tab stop '%s' is no number.\n", field.c_str());
+                logFault("Style markup: the tab stop '%s' is no number.\n", logName(field).c_str());
             if (comma == std::string::npos)
                 break;
             from = comma + 1;
@@ -292,7 +294,7 @@ void FormatTab::apply(int index, const std::string& value, iStyleHost& host)
     int n = 0;
     if (!readLeadingInt(value, 0, n) || n < 1 || n > stops.size())
     {
-        logFault("Style markup: there is no tab stop '%s'.\n", value.c_str());
+        logFault("Style markup: there is no tab stop '%s'.\n", logName(value).c_str());
         return;
     }
     state.penX = float(stops[n - 1]);
@@ -308,7 +310,7 @@ void FormatWidth::apply(int /*index*/, const std::string& value, iStyleHost& hos
     int width = 0;
     if (!readLeadingInt(value, 0, width) || width < 0)
     {
-        logFault("Style markup: the width '%s' is no width.\n", value.c_str());
+        logFault("Style markup: the width '%s' is no width.\n", logName(value).c_str());
         return;
     }
     host.setWidth(float(width));

@@ -4,7 +4,9 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/context/SceneContext.h"
@@ -92,7 +94,7 @@ bool ButtonURL::loadImageFile(const std::string& file, int frames)
     std::shared_ptr<Image> image = resource->hasError() ? nullptr : resource->getImage();
     if (!image)
     {
-        logFault("ButtonURL: the image \"%s\" did not load: %s\n", file.c_str(),
+        logFault("ButtonURL: the image \"%s\" did not load: %s\n", logName(file).c_str(),
                  resource->describe().c_str());
         return false;
     }

@@ -6,7 +6,9 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/sprite/ImageByName.h"
@@ -237,8 +239,9 @@ void CareCharacter::setState(const std::string& name)
 {
     if (!patientStateByName(name))
     {
-        Tovan2::logFault("CareCharacter \"%s\": no state \"%s\"; it stays \"%s\"\n", getName().c_str(),
-                         name.c_str(), getState().c_str());
+        Tovan2::logFault("CareCharacter \"%s\": no state \"%s\"; it stays \"%s\"\n",
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str(),
+                         Tovan2::logName(getState()).c_str());
         return;
     }
     Character::setState(name);

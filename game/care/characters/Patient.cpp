@@ -7,7 +7,9 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Disease.h"
 #include "game/care/hearts/HealthSprite.h"
@@ -458,7 +460,7 @@ void Patient::handPresent(int index)
     if (!present.isTable() || !present.readString("icon", icon) || !present.readString("id", id))
     {
         Tovan2::logFault("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n",
-                         getName().c_str());
+                         Tovan2::logName(getName()).c_str());
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Disease.h"
@@ -138,7 +139,8 @@ void Patient::loadHealth(const Tovan2::LuaVar& description)
             for (auto& entry : m_dropTimes)
                 entry.second = toInt(all.toNumber());
         else if (all.toBool())
-            Tovan2::logFault("Patient \"%s\": \"healthDropTime\" is no number\n", getName().c_str());
+            Tovan2::logFault("Patient \"%s\": \"healthDropTime\" is no number\n",
+                             Tovan2::logName(getName()).c_str());
         m_dropTimes[GOLDEN_HEALTH] = 0;
         for (int health = 0; health < GOLDEN_HEALTH; ++health)
         {
@@ -156,7 +158,7 @@ void Patient::loadHealth(const Tovan2::LuaVar& description)
     else
     {
         if (hearts.toBool())
-            Tovan2::logFault("Patient \"%s\": \"hearts\" is no number\n", getName().c_str());
+            Tovan2::logFault("Patient \"%s\": \"hearts\" is no number\n", Tovan2::logName(getName()).c_str());
         if (const std::shared_ptr<Disease>& disease = getDisease())
             start = TOP_HEALTH - disease->getTreatmentHearts();
     }
@@ -309,8 +311,8 @@ void Patient::showEntertainmentArrow()
     iHintServices* hints = Tovan2::findService<iHintServices>();
     if (!object)
     {
-        Tovan2::logPrintf("Patient \"%s\": no entertainment object \"%s\" for the arrow\n", getName().c_str(),
-                          entertainment->object);
+        Tovan2::logPrintf("Patient \"%s\": no entertainment object \"%s\" for the arrow\n",
+                          Tovan2::logName(getName()).c_str(), entertainment->object);
         return;
     }
     if (hints)

@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Step.h"
 #include "game/care/hearts/HeartSprite.h"
@@ -85,13 +86,13 @@ void BabyCorner::startNeed(const std::string& name)
     if (!step)
     {
         Tovan2::logFault("BabyCorner %s: the level has no treatment step \"%s\"; the need does not start\n",
-                         getName().c_str(), name.c_str());
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str());
         return;
     }
     if (name == NEED_DIAPER && !findBabyTable())
     {
         Tovan2::logFault("BabyCorner %s: the level has no station \"%s\"; the diaper need does not start\n",
-                         getName().c_str(), BABY_TABLE);
+                         Tovan2::logName(getName()).c_str(), BABY_TABLE);
         return;
     }
     m_need = name;
@@ -167,7 +168,7 @@ bool BabyCorner::onWorkStart(WorkTask* task)
     if (!step)
     {
         Tovan2::logPrintf("BabyCorner %s: the treatment step \"%s\" is gone; the work is refused\n",
-                          getName().c_str(), m_need.c_str());
+                          Tovan2::logName(getName()).c_str(), Tovan2::logName(m_need).c_str());
         return false;
     }
     if (m_need == NEED_DIAPER)
@@ -176,7 +177,7 @@ bool BabyCorner::onWorkStart(WorkTask* task)
         if (!table)
         {
             Tovan2::logFault("BabyCorner %s: the level has no station \"%s\"; the work is refused\n",
-                             getName().c_str(), BABY_TABLE);
+                             Tovan2::logName(getName()).c_str(), BABY_TABLE);
             return false;
         }
         if (table->getStock().getTarget() == 0)

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +50,7 @@ Tovan2::LuaVar describeMiniGame(Tovan2::LuaState& host, const std::string& name,
     if (!own.isTable())
         Tovan2::logFault("MiniGame: no script describes the minigame \"%s\" (no table of that name); it "
                          "closes as failed\n",
-                         name.c_str());
+                         Tovan2::logName(name).c_str());
     Tovan2::LuaVar merged = Tovan2::LuaVar::newTable(&host);
     if (shared.isTable())
         for (Tovan2::LuaTableIterator it(shared); !it.atEnd(); ++it)

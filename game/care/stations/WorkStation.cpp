@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/care/characters/Patient.h"
@@ -193,7 +194,7 @@ bool WorkStation::default_onWorkUpdate(WorkTask* task, int /*ms*/)
         // here.
         Tovan2::logPrintf("WorkStation %s: the minigame \"%s\" was removed before it ended; it counts as "
                           "abandoned and the treatment goes on\n",
-                          getName().c_str(), getMiniGameName().c_str());
+                          Tovan2::logName(getName()).c_str(), Tovan2::logName(getMiniGameName()).c_str());
         m_miniGame->abandon();
     }
     return !m_miniGame || m_miniGame->isFinished();

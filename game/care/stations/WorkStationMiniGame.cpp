@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/system/LogNumber.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -67,7 +68,7 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
         Tovan2::logFault(
             "WorkStation %s: the level has no \"getMiniGameLevel\" to give the level of the minigame "
             "\"%s\"; it plays at level %d\n",
-            station.c_str(), name.c_str(), FIRST_LEVEL);
+            Tovan2::logName(station).c_str(), Tovan2::logName(name).c_str(), FIRST_LEVEL);
         return FIRST_LEVEL;
     }
     Tovan2::LuaState* host = table.getHost();
@@ -103,7 +104,8 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
         Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", not a level of "
             "%d … %d; it plays at level %d\n",
-            station.c_str(), given.c_str(), name.c_str(), FIRST_LEVEL, TOP_LEVEL, FIRST_LEVEL);
+            Tovan2::logName(station).c_str(), given.c_str(), Tovan2::logName(name).c_str(), FIRST_LEVEL,
+            TOP_LEVEL, FIRST_LEVEL);
         return FIRST_LEVEL;
     }
     const double number = std::trunc(answer.toNumber());
@@ -112,7 +114,8 @@ int WorkStation::askMiniGameLevel(const std::string& station, const std::string&
         Tovan2::logFault(
             "WorkStation %s: \"getMiniGameLevel\" gave %s for the minigame \"%s\", above the top "
             "level %d; it plays at level %d\n",
-            station.c_str(), shownNumber(answer.toNumber()).c_str(), name.c_str(), TOP_LEVEL, TOP_LEVEL);
+            Tovan2::logName(station).c_str(), shownNumber(answer.toNumber()).c_str(),
+            Tovan2::logName(name).c_str(), TOP_LEVEL, TOP_LEVEL);
         return TOP_LEVEL;
     }
     return static_cast<int>(number);
@@ -123,8 +126,8 @@ void WorkStation::openMiniGame(const std::string& name)
     Tovan2::Scene* scene = Tovan2::currentScene();
     if (!scene)
     {
-        Tovan2::logPrintf("WorkStation %s: no scene to open the minigame \"%s\" in\n", getName().c_str(),
-                          name.c_str());
+        Tovan2::logPrintf("WorkStation %s: no scene to open the minigame \"%s\" in\n",
+                          Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str());
         return;
     }
     Tovan2::LuaVar table = getLuaTable();
@@ -139,7 +142,8 @@ void WorkStation::openMiniGame(const std::string& name)
         Tovan2::logFault(
             "WorkStation %s: the treatment step's \"miniGame\" names no minigame \"%s\" (the Lua "
             "global \"%s\" is %s, not a table); the step goes on without it\n",
-            getName().c_str(), name.c_str(), name.c_str(), own.isNil() ? "nil" : own.typeName());
+            Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str(), Tovan2::logName(name).c_str(),
+            own.isNil() ? "nil" : own.typeName());
         return;
     }
     // The level script answers first; its answer may take this station or its patient away.
@@ -162,7 +166,7 @@ void WorkStation::openMiniGame(const std::string& name)
     {
         Tovan2::logPrintf("WorkStation %s: %s while \"getMiniGameLevel\" was asked; the minigame \"%s\" "
                           "does not open and the treatment ends\n",
-                          getName().c_str(), gone, name.c_str());
+                          Tovan2::logName(getName()).c_str(), gone, Tovan2::logName(name).c_str());
         return;
     }
     const Tovan2::LuaVar config = describeMiniGame(*host, name, level);
@@ -171,8 +175,8 @@ void WorkStation::openMiniGame(const std::string& name)
     auto* miniGame = dynamic_cast<iMiniGameDialog*>(dialog.get());
     if (!miniGame)
     {
-        Tovan2::logFault("WorkStation %s: the minigame \"%s\" makes no minigame dialog\n", getName().c_str(),
-                         name.c_str());
+        Tovan2::logFault("WorkStation %s: the minigame \"%s\" makes no minigame dialog\n",
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str());
         // Kept by the scene otherwise, unshown, for the rest of the scene's life.
         if (dialog)
             scene->removeDialog(dialog.get());

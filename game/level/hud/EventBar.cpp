@@ -4,6 +4,7 @@
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/sound/SoundValues.h"
 #include "engine/render/images/Image.h"
@@ -44,8 +45,9 @@ template <class T> Tovan2::SmartPtr<T> findPart(Tovan2::GameNode& bar, const cha
     Tovan2::GameNode* found = bar.findChild(name, true);
     auto* part = dynamic_cast<T*>(found);
     if (!part)
-        Tovan2::logFault("EventBar \"%s\": %s \"%s\"; that part stays off\n", bar.getName().c_str(),
-                         found ? "wrong kind of child" : "no child", name);
+        Tovan2::logFault("EventBar \"%s\": %s \"%s\"; that part stays off\n",
+                         Tovan2::logName(bar.getName()).c_str(), found ? "wrong kind of child" : "no child",
+                         name);
     return Tovan2::SmartPtr<T>(part);
 }
 
@@ -117,7 +119,7 @@ void EventBar::setIconByName(const std::string& name)
     if (!player || !player->hasCurrentPlayer())
     {
         Tovan2::logPrintf("EventBar: no current player, so no level section for the icon \"%s\"\n",
-                          name.c_str());
+                          Tovan2::logName(name).c_str());
         return;
     }
     const std::string section = player->getLevelName();

@@ -6,6 +6,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierColor.h"
 #include "engine/scene/sprite/Sprite.h"
@@ -147,7 +148,7 @@ std::shared_ptr<Tovan2::Image> Bandaid::imageNamed(const std::string& id)
 {
     std::shared_ptr<Tovan2::Image> image = minigame::findImage(id);
     if (!image)
-        Tovan2::logFault("Bandaid: no image \"%s\"\n", id.c_str());
+        Tovan2::logFault("Bandaid: no image \"%s\"\n", Tovan2::logName(id).c_str());
     return image;
 }
 

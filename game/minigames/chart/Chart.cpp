@@ -7,6 +7,7 @@
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierColor.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
@@ -192,7 +193,7 @@ bool Chart::readArt(std::vector<ChartCurveArt>& art) const
             const std::string name = id.substr(0, id.find(':'));
             if (!minigame::hasImage(name, "minigames"))
             {
-                Tovan2::logFault("Chart: no image \"%s\"\n", id.c_str());
+                Tovan2::logFault("Chart: no image \"%s\"\n", Tovan2::logName(id).c_str());
                 return false;
             }
         }
@@ -239,7 +240,7 @@ std::shared_ptr<Tovan2::Image> Chart::imageNamed(const std::string& id)
 {
     std::shared_ptr<Tovan2::Image> image = minigame::findImage(id);
     if (!image)
-        Tovan2::logFault("Chart: no image \"%s\"\n", id.c_str());
+        Tovan2::logFault("Chart: no image \"%s\"\n", Tovan2::logName(id).c_str());
     return image;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/render/image/ImageFrame.h"
 #include "engine/render/images/Image.h"
@@ -147,7 +148,7 @@ bool Laser::buildPlayField()
     if (std::shared_ptr<Tovan2::Image> picture = minigame::findImage(background))
         m_back->setImage(picture);
     else
-        Tovan2::logFault("Laser: no image \"%s\"\n", background.c_str());
+        Tovan2::logFault("Laser: no image \"%s\"\n", Tovan2::logName(background).c_str());
 
     const Tovan2::LuaVar& table = getLuaTable();
     const Tovan2::LuaVar chooser = table["getAssignment"];

@@ -7,6 +7,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -106,7 +107,7 @@ Tovan2::Label* BalloonDialog::findMessage()
     {
         m_missingLabelLogged = true;
         Tovan2::logFault("The balloon \"%s\" has no label \"%s\": it is laid out around its content alone\n",
-                         getName().c_str(), MESSAGE_LABEL);
+                         Tovan2::logName(getName()).c_str(), MESSAGE_LABEL);
     }
     return label;
 }
@@ -118,7 +119,7 @@ void BalloonDialog::setTextId(const std::string& id)
     std::string text;
     if (!findOwnText(id, text))
     {
-        Tovan2::logFault("This text id: \"%s\" is not a valid message.\n", id.c_str());
+        Tovan2::logFault("This text id: \"%s\" is not a valid message.\n", Tovan2::logName(id).c_str());
         return;
     }
     if (Tovan2::Label* label = findMessage())

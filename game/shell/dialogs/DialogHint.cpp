@@ -8,6 +8,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/AbstractPainter.h"
 #include "engine/scene/scenes/Scene.h"
@@ -33,8 +34,8 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found)
-        Tovan2::logFault("The hint \"%s\" has no %s \"%s\": it stays off\n", dialog.getName().c_str(), kind,
-                         name);
+        Tovan2::logFault("The hint \"%s\" has no %s \"%s\": it stays off\n",
+                         Tovan2::logName(dialog.getName()).c_str(), kind, name);
     return found;
 }
 
@@ -237,7 +238,8 @@ void DialogHint::placeArrow(float x, float y, int corner)
     }
     else
     {
-        Tovan2::logFault("The hint \"%s\" has no frame painter to show its arrow\n", getName().c_str());
+        Tovan2::logFault("The hint \"%s\" has no frame painter to show its arrow\n",
+                         Tovan2::logName(getName()).c_str());
     }
     setLocation(x + place.shiftX * getWidth(), y + place.shiftY * getHeight());
 }

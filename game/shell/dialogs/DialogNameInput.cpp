@@ -13,6 +13,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/UTF8String.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -104,7 +105,7 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     else
     {
         Tovan2::logFault("The dialog \"%s\" has no name input \"%s\": no player can be made in it\n",
-                         getName().c_str(), INPUT_CHILD);
+                         Tovan2::logName(getName()).c_str(), INPUT_CHILD);
     }
     Tovan2::Button* ok = buttonOf(*this, OK_CHILD);
     if (ok)
@@ -114,7 +115,8 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     }
     else
     {
-        Tovan2::logFault("The dialog \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
+        Tovan2::logFault("The dialog \"%s\" has no button \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                         OK_CHILD);
     }
     Tovan2::Button* cancel = buttonOf(*this, CANCEL_CHILD);
     Tovan2::PlayerManager* players = findPlayerManager();
@@ -196,7 +198,8 @@ void DialogNameInput::onDifficultyChanged()
     auto* label = dynamic_cast<Tovan2::Label*>(findChild(DIFFICULTY_CHILD, true));
     if (!label)
     {
-        Tovan2::logFault("The dialog \"%s\" has no label \"%s\"\n", getName().c_str(), DIFFICULTY_CHILD);
+        Tovan2::logFault("The dialog \"%s\" has no label \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                         DIFFICULTY_CHILD);
         return;
     }
     label->setText(textOf(DIFFICULTY_TEXT + std::to_string(difficulty + 1)));
@@ -239,7 +242,7 @@ void DialogNameInput::create()
         player->setDifficulty(difficulty);
     if (!players->addPlayer(player))
     {
-        Tovan2::logPrintf("No player can be made of the name \"%s\"\n", name.c_str());
+        Tovan2::logPrintf("No player can be made of the name \"%s\"\n", Tovan2::logName(name).c_str());
         focusInput();
         return;
     }

@@ -11,6 +11,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/text/labels/Label.h"
@@ -46,7 +47,7 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found && kind)
         Tovan2::logFault("The player selection \"%s\" has no %s \"%s\": it stays off\n",
-                         dialog.getName().c_str(), kind, name);
+                         Tovan2::logName(dialog.getName()).c_str(), kind, name);
     return found;
 }
 
@@ -111,7 +112,8 @@ void DialogPlayerSelect::set(const Tovan2::LuaVar& description)
     bindClick(m_addButton.get(), onDialog(this, &DialogPlayerSelect::addPlayer));
     bindClick(m_removeButton.get(), onDialog(this, &DialogPlayerSelect::requestRemove));
     if (!bindButton(OK_CHILD, onDialog(this, &DialogPlayerSelect::done)))
-        Tovan2::logFault("The player selection \"%s\" has no button \"%s\"\n", getName().c_str(), OK_CHILD);
+        Tovan2::logFault("The player selection \"%s\" has no button \"%s\"\n",
+                         Tovan2::logName(getName()).c_str(), OK_CHILD);
     // Page buttons matter only with more than five profiles; the description may leave them out.
     m_previousButton = childOf<Tovan2::Button>(*this, PREVIOUS_CHILD, nullptr);
     m_nextButton = childOf<Tovan2::Button>(*this, NEXT_CHILD, nullptr);
@@ -146,7 +148,7 @@ void DialogPlayerSelect::buildRows(const Tovan2::LuaVar& description)
     {
         Tovan2::logFault("The player selection \"%s\" needs the tables \"nameButton\" and \"nameLabel\": it "
                          "has no rows\n",
-                         getName().c_str());
+                         Tovan2::logName(getName()).c_str());
         return;
     }
     const Tovan2::LuaVar spacingValue = buttonDescription["spacing"];

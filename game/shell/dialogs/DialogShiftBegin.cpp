@@ -6,6 +6,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/ModifierSound.h"
 #include "engine/media/sound/SoundManager.h"
 #include "engine/media/sound/SoundServices.h"
@@ -93,7 +94,7 @@ void DialogShiftBegin::onShown()
         auto* sprite = dynamic_cast<Tovan2::Sprite*>(findChild(name, true));
         if (!sprite)
             Tovan2::logFault("The dialog \"%s\" has no sprite \"%s\"; the card animates without it\n",
-                             dialogLogName(*this).c_str(), name);
+                             Tovan2::logName(dialogLogName(*this)).c_str(), name);
         return sprite;
     };
     Tovan2::Sprite* map = findPicture(MAP);

@@ -9,6 +9,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -217,7 +218,7 @@ void DialogShiftEnd::findChildren(Extras& extras)
     if (!missing.empty())
         Tovan2::logFault("The dialog \"%s\" lacks these children or has them of another kind: %s; the card "
                          "shows what it has\n",
-                         dialogLogName(*this).c_str(), missing.c_str());
+                         Tovan2::logName(dialogLogName(*this)).c_str(), missing.c_str());
 }
 
 DialogShiftEnd::Outcome DialogShiftEnd::decideOutcome() const

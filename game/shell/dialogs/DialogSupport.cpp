@@ -4,6 +4,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -17,13 +18,13 @@ Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::st
     Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
     if (!scene)
     {
-        Tovan2::logPrintf("No current scene to open the dialog \"%s\" in\n", name.c_str());
+        Tovan2::logPrintf("No current scene to open the dialog \"%s\" in\n", Tovan2::logName(name).c_str());
         return nullptr;
     }
     Tovan2::Dialog* dialog = scene->getDialog(name);
     if (!dialog)
     {
-        Tovan2::logFault("The scene cannot make the dialog \"%s\"\n", name.c_str());
+        Tovan2::logFault("The scene cannot make the dialog \"%s\"\n", Tovan2::logName(name).c_str());
         return nullptr;
     }
     scene->addChild(dialog);
@@ -57,5 +58,5 @@ std::string dialogLogName(const Tovan2::GameNode& dialog)
 void logMissingChild(const Tovan2::GameNode& dialog, const std::string& child, const char* kind)
 {
     Tovan2::logFault("The dialog \"%s\" has no %s \"%s\": its control stays off\n",
-                     dialogLogName(dialog).c_str(), kind, child.c_str());
+                     Tovan2::logName(dialogLogName(dialog)).c_str(), kind, Tovan2::logName(child).c_str());
 }

@@ -7,6 +7,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/Easing.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierRotation.h"
@@ -59,7 +60,7 @@ void DialogUnlocked::setUnlock(const Tovan2::LuaVar& entry)
     m_okButton = requireChild<Tovan2::Button>(*this, OK_CHILD, "button");
     if (!entry.isTable())
         Tovan2::logFault("The unlock notice \"%s\" was given no introduction table: it shows its own texts\n",
-                         getName().c_str());
+                         Tovan2::logName(getName()).c_str());
     if (m_unlockSprite && entry.isTable())
     {
         const std::string imageId = textField(entry, "imageId");
@@ -67,7 +68,7 @@ void DialogUnlocked::setUnlock(const Tovan2::LuaVar& entry)
             m_unlockSprite->setImage(image);
         else
             Tovan2::logFault("The unlock notice \"%s\": no image \"%s\"; its picture stays as it was\n",
-                             getName().c_str(), imageId.c_str());
+                             Tovan2::logName(getName()).c_str(), Tovan2::logName(imageId).c_str());
     }
     if (m_header && entry.isTable())
         m_header->setText(textOf(textField(entry, "headerId")));
@@ -123,7 +124,7 @@ void DialogUnlocked::onOk()
     else
     {
         Tovan2::logPrintf("The unlock notice \"%s\" closes without a current level to continue\n",
-                          getName().c_str());
+                          Tovan2::logName(getName()).c_str());
     }
 }
 

@@ -5,7 +5,9 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/text/labels/Label.h"
@@ -106,7 +108,7 @@ bool DialogYesNo::setup(const std::string& text, const std::string& header)
         Tovan2::logFault(
             "The dialog \"%s\" lacks one of its labels \"%s\", \"%s\" or buttons \"%s\", \"%s\": "
             "it is shown as described\n",
-            getName().c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
+            Tovan2::logName(getName()).c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
     }
     Tovan2::WeakRef<Tovan2::GameNode> weak(this);
     const auto hideAction = [weak]()
@@ -163,7 +165,7 @@ Tovan2::SmartPtr<DialogYesNo> DialogYesNo::createQuestion(const std::string& nam
     if (!question)
     {
         Tovan2::logFault("The dialog description \"%s\" makes no %s: no question \"%s\"\n", DESCRIPTION_NAME,
-                         LUA_CLASS, name.c_str());
+                         LUA_CLASS, Tovan2::logName(name).c_str());
         // The scene keeps what it made; it must not linger as an unseen dialog.
         scene->removeDialog(made);
         return Tovan2::SmartPtr<DialogYesNo>();

@@ -2,6 +2,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationWave.h"
@@ -51,13 +52,13 @@ SpriteExt* HintManager::placeArrow(int kind, const std::string& name, Tovan2::Ga
     if (!holder)
     {
         Tovan2::logPrintf("HintManager: no parent and no level for the arrow \"%s\"; it is not placed\n",
-                          name.c_str());
+                          Tovan2::logName(name).c_str());
         return nullptr;
     }
     if (kind < ArrowUp || kind > ArrowRight)
     {
         Tovan2::logFault("HintManager: the arrow \"%s\" has the type %d, none of 0 to 3; it points down\n",
-                         name.c_str(), kind);
+                         Tovan2::logName(name).c_str(), kind);
         kind = ArrowDown;
     }
     auto* world = dynamic_cast<SpriteExt*>(parent);

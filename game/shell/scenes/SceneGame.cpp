@@ -12,6 +12,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -84,7 +85,7 @@ void SceneGame::createLevel()
     if (!m_level)
     {
         Tovan2::logFault("SceneGame: \"%s\" left no shift level in \"%s\"; the scene runs without one\n",
-                         script.c_str(), kLevelDescGlobal);
+                         Tovan2::logName(script).c_str(), kLevelDescGlobal);
         // Whatever else the description made is not kept, nor left current.
         if (auto* other = dynamic_cast<Level*>(made.get()); other && Level::getCurrent() == other)
             Level::releaseCurrent();

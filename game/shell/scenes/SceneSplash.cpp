@@ -15,6 +15,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/images/ResourceImage.h"
 #include "engine/scene/context/SceneContext.h"
@@ -55,8 +56,8 @@ std::shared_ptr<Tovan2::Image> loadPicture(const std::string& path)
         resource->complete(manager);
     if (resource->hasError())
     {
-        Tovan2::logFault("SceneSplash: the picture \"%s\" did not load (%s); it is skipped\n", path.c_str(),
-                         resource->describe().c_str());
+        Tovan2::logFault("SceneSplash: the picture \"%s\" did not load (%s); it is skipped\n",
+                         Tovan2::logName(path).c_str(), resource->describe().c_str());
         return nullptr;
     }
     return resource->getImage();

@@ -6,6 +6,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/particles/ModifierParticles.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/scene/context/SceneContext.h"
@@ -206,7 +207,7 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
         if (!sprite)
         {
             Tovan2::logFault("Shop: a stage of \"%s\" is no world sprite; it is left out\n",
-                             Tovan2::LuaVar(description["name"]).toString().c_str());
+                             Tovan2::logName(Tovan2::LuaVar(description["name"]).toString()).c_str());
             continue;
         }
         if (item->stageCount() == 0)
@@ -221,7 +222,7 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
     if (item->stageCount() == 0)
     {
         Tovan2::logFault("Shop: the item \"%s\" has no stages; it is left out\n",
-                         Tovan2::LuaVar(description["name"]).toString().c_str());
+                         Tovan2::logName(Tovan2::LuaVar(description["name"]).toString()).c_str());
         return nullptr;
     }
     item->setLevel(0);
@@ -239,7 +240,7 @@ std::shared_ptr<UpgradeObject> ShopLevel::createItem(const Tovan2::LuaVar& descr
     else
     {
         Tovan2::logPrintf("Shop: the level has no shop layer; \"%s\" is shown nowhere\n",
-                          item->getName().c_str());
+                          Tovan2::logName(item->getName()).c_str());
     }
     return item;
 }

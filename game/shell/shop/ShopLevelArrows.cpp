@@ -4,6 +4,7 @@
 
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
@@ -73,7 +74,7 @@ void ShopLevel::addArrow(UpgradeObject& item, bool withRecommendation)
     if (!record)
     {
         Tovan2::logPrintf("Shop: the level has no upgrade for \"%s\"; it gets no arrow\n",
-                          item.getName().c_str());
+                          Tovan2::logName(item.getName()).c_str());
         return;
     }
     const Tovan2::Point_t<float> at = item.getArrowPosition();

@@ -1,6 +1,7 @@
 #include "game/shell/shop/UpgradeObject.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "game/shell/shop/ShopSupport.h"
 #include "game/world/sprite/SpriteExt.h"
 
@@ -84,7 +85,8 @@ void UpgradeObject::upgrade()
     setHighlighted(false);
     const int bought = shop::boughtLevel(m_name) + 1;
     if (!shop::storeBoughtLevel(m_name, bought))
-        Tovan2::logPrintf("Shop: no current player keeps the upgrade of \"%s\"\n", m_name.c_str());
+        Tovan2::logPrintf("Shop: no current player keeps the upgrade of \"%s\"\n",
+                          Tovan2::logName(m_name).c_str());
     setLevel(m_current + 1);
     // The group's members are stored at the same level under their own names.
     for (UpgradeObject* other : m_linked)

@@ -8,7 +8,9 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -73,7 +75,8 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         if (label)
             addChild(label);
         else
-            Tovan2::logFault("LabelTicker \"%s\": its \"label\" is no label\n", getName().c_str());
+            Tovan2::logFault("LabelTicker \"%s\": its \"label\" is no label\n",
+                             Tovan2::logName(getName()).c_str());
     }
     if (text("type", value))
     {
@@ -81,13 +84,15 @@ void LabelTicker::loadFromProperties(const Tovan2::PropertyNode* node)
         if (type >= 0)
             spinner.type = type;
         else
-            Tovan2::logFault("LabelTicker \"%s\": unknown type \"%s\"\n", getName().c_str(), value.c_str());
+            Tovan2::logFault("LabelTicker \"%s\": unknown type \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                             Tovan2::logName(value).c_str());
     }
     if (text("format", value))
     {
         const int format = indexOf(value, {"plain", "dot", "time"});
         if (format < 0)
-            Tovan2::logFault("LabelTicker \"%s\": unknown format \"%s\"\n", getName().c_str(), value.c_str());
+            Tovan2::logFault("LabelTicker \"%s\": unknown format \"%s\"\n",
+                             Tovan2::logName(getName()).c_str(), Tovan2::logName(value).c_str());
         else if (format != spinner.format)
         {
             spinner.format = format;

@@ -8,6 +8,7 @@
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/world/grid/Grid.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void Area::set(const Tovan2::LuaVar& description)
             if (!it.value().isTable())
             {
                 Tovan2::logFault("Area '%s': a rectangle of \"areas\" is no table (%s), skipped\n",
-                                 getName().c_str(), it.value().typeName());
+                                 Tovan2::logName(getName()).c_str(), it.value().typeName());
                 continue;
             }
             Tovan2::Rectangle_t<float> rect;

@@ -6,6 +6,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/grid/Grid.h"
@@ -30,8 +31,8 @@ void readPoints(const Tovan2::LuaVar& list, Tovan2::ROVodiru<Tovan2::Point_t<flo
             break;
         if (!entry.isTable())
         {
-            Tovan2::logFault("Room '%s': a point of \"%s\" is no table (%s), skipped\n", roomName.c_str(),
-                             key, entry.typeName());
+            Tovan2::logFault("Room '%s': a point of \"%s\" is no table (%s), skipped\n",
+                             Tovan2::logName(roomName).c_str(), key, entry.typeName());
             continue;
         }
         Tovan2::Point_t<float> point(0.0f, 0.0f);
@@ -97,7 +98,7 @@ void Room::set(const Tovan2::LuaVar& description)
             if (!entry.isTable())
             {
                 Tovan2::logFault("Room '%s': a rectangle of \"blackouts\" is no table (%s), skipped\n",
-                                 getName().c_str(), entry.typeName());
+                                 Tovan2::logName(getName()).c_str(), entry.typeName());
                 continue;
             }
             Rect rect;
@@ -117,7 +118,7 @@ void Room::set(const Tovan2::LuaVar& description)
         else
         {
             Tovan2::logPrintf("Room '%s': no level grid; the blackouts get no cell margin\n",
-                              getName().c_str());
+                              Tovan2::logName(getName()).c_str());
         }
         m_blackouts = computeBlackouts(getRectangles(), m_roomHeight, cellWidth, cellHeight);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/SoundServices.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/context/SceneContext.h"
@@ -100,8 +101,8 @@ Tovan2::SmartPtr<Tovan2::LabelLetters> makeLetterLabel(const std::string& text, 
     std::shared_ptr<Tovan2::Font> font = Tovan2::findFontByName(kFont, kFontSection);
     if (!font)
     {
-        Tovan2::logFault("Score floater \"%s\": no font \"%s\" in section \"%s\"\n", text.c_str(), kFont,
-                         kFontSection);
+        Tovan2::logFault("Score floater \"%s\": no font \"%s\" in section \"%s\"\n",
+                         Tovan2::logName(text).c_str(), kFont, kFontSection);
         return nullptr;
     }
     Tovan2::SmartPtr<Tovan2::LabelLetters> label(new Tovan2::LabelLetters());
@@ -136,7 +137,8 @@ bool hasSceneToRunIn(const std::string& text)
 {
     if (Tovan2::getSceneContext().getCurrentScene())
         return true;
-    Tovan2::logPrintf("Score floater \"%s\": no current scene to show it in\n", text.c_str());
+    Tovan2::logPrintf("Score floater \"%s\": no current scene to show it in\n",
+                      Tovan2::logName(text).c_str());
     return false;
 }
 
@@ -165,8 +167,8 @@ void showScoreFloater(const std::shared_ptr<Tovan2::Image>& icon, const std::str
 {
     if (!parent || !icon)
     {
-        Tovan2::logPrintf("Score floater \"%s\" with an icon needs %s: nothing is shown\n", text.c_str(),
-                          parent ? "an icon" : "a parent");
+        Tovan2::logPrintf("Score floater \"%s\" with an icon needs %s: nothing is shown\n",
+                          Tovan2::logName(text).c_str(), parent ? "an icon" : "a parent");
         return;
     }
     if (!hasSceneToRunIn(text))

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 
 #include <cmath>
 #include <new>
@@ -61,7 +62,7 @@ bool Grid::create(int32_t width, int32_t height, int32_t cellWidth, int32_t cell
     {
         Tovan2::logFault(
             "Grid '%s': %d x %d cells is more than the %lld a grid may have; the grid stays empty\n",
-            getName().c_str(), width, height, static_cast<long long>(MAX_CELLS));
+            Tovan2::logName(getName()).c_str(), width, height, static_cast<long long>(MAX_CELLS));
         return false;
     }
     m_nodes.reset(new (std::nothrow) GridNode[static_cast<size_t>(cells)]);
@@ -70,8 +71,8 @@ bool Grid::create(int32_t width, int32_t height, int32_t cellWidth, int32_t cell
     {
         m_nodes.reset();
         m_walkCells.reset();
-        Tovan2::logPrintf("Grid '%s': no memory for %d x %d cells; the grid stays empty\n", getName().c_str(),
-                          width, height);
+        Tovan2::logPrintf("Grid '%s': no memory for %d x %d cells; the grid stays empty\n",
+                          Tovan2::logName(getName()).c_str(), width, height);
         return false;
     }
     m_gridWidth = width;

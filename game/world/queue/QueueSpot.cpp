@@ -2,6 +2,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "game/world/objects/Object.h"
 #include "game/world/queue/Queue.h"
 #include "game/world/queue/QueuePosition.h"
@@ -28,7 +29,7 @@ std::shared_ptr<QueueSpot> QueueSpot::take(Object* character, const std::shared_
     if (!position->isFree())
     {
         Tovan2::logPrintf("Queue: '%s' cannot take a queue position another character holds\n",
-                          character ? character->getName().c_str() : "");
+                          character ? Tovan2::logName(character->getName()).c_str() : "");
         return nullptr;
     }
     auto spot = std::make_shared<QueueSpot>();

@@ -4,7 +4,9 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
@@ -138,8 +140,8 @@ void SpriteExt::set(const Tovan2::LuaVar& description)
     {
         playAnimationByName(first, cycles, -1, -1);
         if (m_currentImageName.empty())
-            Tovan2::logFault("SpriteExt \"%s\": no image for the animation \"%s\"\n", getName().c_str(),
-                             first.c_str());
+            Tovan2::logFault("SpriteExt \"%s\": no image for the animation \"%s\"\n",
+                             Tovan2::logName(getName()).c_str(), Tovan2::logName(first).c_str());
     }
 
     bool visible = true;
@@ -158,8 +160,9 @@ void SpriteExt::set(const Tovan2::LuaVar& description)
         iHitMask::loadFromLua(description, context ? context->getResources() : nullptr);
         m_baseMask = getMask();
         if (!m_baseMask)
-            Tovan2::logFault("SpriteExt \"%s\": no hit mask \"%s\"\n", getName().c_str(),
-                             description.getFieldByNames("hitmask|hitMask").toString().c_str());
+            Tovan2::logFault(
+                "SpriteExt \"%s\": no hit mask \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                Tovan2::logName(description.getFieldByNames("hitmask|hitMask").toString()).c_str());
     }
     else
         iHitMask::loadFromLua(description, nullptr);

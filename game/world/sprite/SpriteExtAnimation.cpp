@@ -1,7 +1,9 @@
 // The world sprite's animations: image names from animation names, the search for the most
 // specific image the level has, playing, the frame advance and the end of an animation.
 #include "engine/core/context/Services.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "game/world/context/LevelServices.h"
@@ -155,8 +157,9 @@ void SpriteExt::playAnimationByName(const std::string& name, int cycles, int whe
     if (!image)
     {
         // The level lists a name its resources do not hold: the sprite keeps what it shows.
-        Tovan2::logFault("SpriteExt \"%s\": the image \"%s\" in \"%s\" is missing\n", getName().c_str(),
-                         imageName.c_str(), getLookupSection().c_str());
+        Tovan2::logFault("SpriteExt \"%s\": the image \"%s\" in \"%s\" is missing\n",
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(imageName).c_str(),
+                         Tovan2::logName(getLookupSection()).c_str());
         return;
     }
     m_currentAnimation = name;

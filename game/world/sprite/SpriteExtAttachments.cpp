@@ -3,7 +3,9 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/render/images/Image.h"
 #include "engine/render/masks/Mask.h"
 #include "engine/scene/context/SceneContext.h"
@@ -88,8 +90,8 @@ void SpriteExt::updateMask()
         if (resources)
             mask = resources->getContentAs<Tovan2::Mask>(name, getLookupSection());
         if (!mask)
-            Tovan2::logFault("SpriteExt \"%s\": the mask \"%s\" is missing\n", getName().c_str(),
-                             name.c_str());
+            Tovan2::logFault("SpriteExt \"%s\": the mask \"%s\" is missing\n",
+                             Tovan2::logName(getName()).c_str(), Tovan2::logName(name).c_str());
     }
     if (!m_baseMask && mask != getMask())
         iHitMask::setMask(mask);
@@ -169,7 +171,8 @@ void SpriteExt::createOverhead(const std::string& id, Tovan2::GameNode* parent, 
         return;
     std::shared_ptr<Tovan2::Image> image = Tovan2::findImageByName(id);
     if (!image)
-        Tovan2::logFault("SpriteExt \"%s\": no overhead image \"%s\"\n", getName().c_str(), id.c_str());
+        Tovan2::logFault("SpriteExt \"%s\": no overhead image \"%s\"\n", Tovan2::logName(getName()).c_str(),
+                         Tovan2::logName(id).c_str());
     if (m_overhead)
     {
         if (!image)

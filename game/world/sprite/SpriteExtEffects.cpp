@@ -5,7 +5,9 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/media/sound/Sound.h"
@@ -91,8 +93,8 @@ void SpriteExt::setEffectFrom(const Tovan2::LuaVar& value, bool reportMissing)
         if (!library)
         {
             if (reportMissing)
-                Tovan2::logFault("SpriteExt \"%s\": no particle library \"%s\"\n", getName().c_str(),
-                                 id.c_str());
+                Tovan2::logFault("SpriteExt \"%s\": no particle library \"%s\"\n",
+                                 Tovan2::logName(getName()).c_str(), Tovan2::logName(id).c_str());
             return;
         }
         int index = 0;

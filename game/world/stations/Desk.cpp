@@ -9,6 +9,7 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/world/queue/Queue.h"
 
 Desk::Desk()
@@ -35,7 +36,7 @@ void Desk::set(const Tovan2::LuaVar& description)
     m_queue = std::dynamic_pointer_cast<Queue>(made);
     if (!m_queue)
         Tovan2::logFault("Desk \"%s\": \"queueDesc\" describes no Queue; the desk has no queue\n",
-                         getName().c_str());
+                         Tovan2::logName(getName()).c_str());
 }
 
 void Desk::onLevelInitialized()

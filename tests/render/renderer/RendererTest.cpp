@@ -402,4 +402,51 @@ TEST_F(Renderers, VertexCapacityStaysWithinSixteenBitIndices)
     EXPECT_EQ(setup.renderer.getVertexCapacity(), 4);
 }
 
+// The record holds one frame, as the render task draws it (a picture drawn into a target, then the
+// main frame, presented): a headless game running for hours keeps its last frame's calls, not every
+// call it made. A present ends the frame; its record stays for reading until the next one begins.
+TEST_F(Renderers, TheRecordHoldsTheLastFrameAlone)
+{
+    std::shared_ptr<ImageData> label = setup.renderer.createRenderTarget("label", 64, 64, true, true);
+    ASSERT_TRUE(label);
+    const Tovan2::iRenderTarget* labelTarget = &dynamic_cast<Tovan2::iRenderTarget&>(*label);
+    std::shared_ptr<Tovan2::Graphics> labelContext =
+        dynamic_cast<Tovan2::iRenderTarget&>(*label).createGraphics();
+    std::shared_ptr<Tovan2::ImageFrame> picture = setup.makeFrame(32, 32);
+    const auto drawLabel = [&]
+    {
+        drawingtest::TestSprite sprite(0.0f, 0.0f, 32.0f, 32.0f);
+        sprite.setImageFrame(picture);
+        EXPECT_TRUE(labelContext->beginFrame());
+        sprite.drawInto(*labelContext);
+        EXPECT_TRUE(labelContext->endFrame());
+    };
+    const auto drawFrame = [&](int number)
+    {
+        drawLabel();
+        drawingtest::TestSprite sprite(float(number), 0.0f, 32.0f, 32.0f);
+        sprite.setImageFrame(picture);
+        EXPECT_TRUE(setup.main().beginFrame());
+        sprite.drawInto(setup.main());
+        EXPECT_TRUE(setup.main().endFrame());
+        setup.renderer.present();
+    };
+    const std::vector<RecordedCall>& calls = setup.renderer.getCalls();
+
+    drawFrame(0);
+    const size_t oneFrame = calls.size();
+    ASSERT_EQ(oneFrame, 2u) << "the label and the main frame";
+    for (int number = 1; number <= 500; ++number)
+        drawFrame(number);
+    ASSERT_EQ(calls.size(), oneFrame) << "after 501 frames";
+    EXPECT_EQ(calls[0].target, labelTarget);
+    EXPECT_EQ(calls[1].target, setup.renderer.getBackBuffer().get());
+    EXPECT_FLOAT_EQ(calls[1].vertices[0].x, 499.5f) << "the last frame's";
+
+    // The next frame's first scene starts its record.
+    drawLabel();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].target, labelTarget);
+}
+
 } // namespace

@@ -55,6 +55,7 @@ void RendererNull::clearFixedViewSize()
 
 bool RendererNull::beginScene()
 {
+    startFrameRecord();
     ++m_beginScenes;
     return !m_failBeginScene;
 }
@@ -68,6 +69,15 @@ bool RendererNull::endScene()
 void RendererNull::present()
 {
     ++m_presents;
+    m_presented = true;
+}
+
+void RendererNull::startFrameRecord()
+{
+    if (!m_presented)
+        return;
+    m_presented = false;
+    m_calls.clear();
 }
 
 void RendererNull::setBlendMode(int index)
@@ -98,6 +108,7 @@ void RendererNull::clear(const Color& color, int flags)
     call.target = getCurrentRenderTarget().get();
     call.color = color;
     call.clearFlags = flags;
+    startFrameRecord();
     m_calls.push_back(std::move(call));
 }
 
@@ -205,6 +216,7 @@ void RendererNull::drawPrimitive(ePrimitive primitive, const BatchEntry& batch)
             call.indices.assign(indices->storage() + batch.firstIndex,
                                 indices->storage() + batch.firstIndex + batch.indexCount);
     }
+    startFrameRecord();
     m_calls.push_back(std::move(call));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The null back end: a renderer without a device that records every device call instead of
 // drawing (the way a dummy video driver stands in for a display). Tests read the record to see
-// what a frame drew; benchmarks measure the engine's side of drawing without a device's.
+// what a frame drew; benchmarks measure the engine's side of drawing without a device's. The record
+// holds one frame: a present ends it, and the next frame's first scene or call starts a new one,
+// so a headless game running for hours keeps no more than its last frame's calls.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,6 +76,8 @@ public:
     std::shared_ptr<ImageData> getBackBufferImage() override;
     void updateProjection() override;
 
+    // The calls since the last present's frame ended: the frame being drawn, or the one presented
+    // last until the next one begins.
     const std::vector<RecordedCall>& getCalls() const { return m_calls; }
     int getDrawCallCount() const;
     void clearRecord() { m_calls.clear(); }
@@ -116,7 +120,11 @@ protected:
     void drawPrimitive(ePrimitive primitive, const BatchEntry& batch) override;
 
 private:
+    // A frame presented before this call is over: its record goes.
+    void startFrameRecord();
+
     std::vector<RecordedCall> m_calls;
+    bool m_presented = false;
     bool m_keepGeometry = true;
     int m_beginScenes = 0;
     int m_endScenes = 0;

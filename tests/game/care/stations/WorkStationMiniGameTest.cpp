@@ -1,7 +1,10 @@
 // The minigame a work station opens for a step: its configuration, its place, the polling of its
 // end, and a station that goes while it is open.
 #include "game/care/stations/MiniGameDescription.h"
+
+#include "engine/core/system/LogCapture.h"
 #include "tests/game/care/stations/WorkStationTest.h"
+#include "tests/support/HostileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,35 @@ TEST_F(WorkStationMiniGameTest, AMiniGameNoScriptDescribesIsLoggedByName)
     EXPECT_NE(log.find("Error: MiniGame: no script describes the minigame \"Puzzle\""), std::string::npos)
         << log;
     EXPECT_EQ(Tovan2::LuaVar(config["origin"]).asStdString(), "shared");
+}
+
+// The names of a station and of the minigame its step names come from the data: whatever they hold,
+// the line that names them stays one line, each name shown visibly in it.
+TEST_F(WorkStationMiniGameTest, NamesFromTheDataAreShownOnTheirOneLine)
+{
+    int row = 0;
+    for (const testsupport::HostileName& c : testsupport::kHostileNames)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string value = "hostile" + std::to_string(++row);
+        const std::string literal = testsupport::luaLiteral(c.name);
+        addStep("{class = 'Step', value = '" + value + "', miniGame = " + literal + ", cureDuration = 1000}");
+        WorkStation* at = readyStation("name = 'desk', treatment1 = '" + value + "'");
+        ASSERT_NE(at, nullptr);
+        // Renamed once made: the fixture finds its stations by the name they were made with.
+        at->setName(c.name);
+        at->enterCharacter(patient("ann", "{'" + value + "'}"));
+        std::shared_ptr<WorkTask> task = heroWork(at);
+        ASSERT_TRUE(at->onWorkStart(task.get()));
+        Tovan2::LogCapture capture;
+        EXPECT_TRUE(workStep(at, *task, 16));
+        const std::vector<std::string> lines = capture.takeLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "Error: WorkStation " + c.shown +
+                                ": the treatment step's \"miniGame\" names no minigame \"" + c.shown +
+                                "\" (the Lua global \"" + c.shown +
+                                "\" is nil, not a table); the step goes on without it");
+    }
 }
 
 TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
