@@ -111,6 +111,25 @@ bool lostEntriesInTheRead(const AbstractProperty& entry)
     return false;
 }
 
+// The listed profile made from its saved text; null when it cannot be made, or is made under
+// another name (then it would be another profile).
+std::shared_ptr<AbstractPlayer> makeListed(const std::string& saved, const std::string& name,
+                                           const ClassAllowList& classes, const std::string& file)
+{
+    PropertyNodePtr node = PlayerListStore::readElement(saved);
+    auto player =
+        std::dynamic_pointer_cast<AbstractPlayer>(node ? createAllowedObject(node, classes, file) : nullptr);
+    if (!player || makeUnambiguousFileName(player->getName().str()) != makeUnambiguousFileName(name))
+        return nullptr;
+    return player;
+}
+
+void logUnreadableProfile(const std::string& file, const std::string& name)
+{
+    logPrintf("The saved file '%s' holds the profile '%s', which cannot be read; it is left out.\n",
+              file.c_str(), printableName(name).c_str());
+}
+
 } // namespace
 
 PlayerManager::PlayerManager(const std::string& version) : m_version(version) {}
@@ -257,15 +276,10 @@ PlayerManager::PlayerPtr PlayerManager::readListed(int32_t index)
     Listed& listed = m_listed[size_t(index)];
     const std::string file = listFilePath();
     const std::string shown = printableName(listed.name.str());
-    PropertyNodePtr node = PlayerListStore::readElement(listed.saved);
-    auto player = std::dynamic_pointer_cast<AbstractPlayer>(
-        node ? createAllowedObject(node, m_playerClasses, file) : nullptr);
-    // Listed by its name: made under another it would be another profile.
-    if (!player ||
-        makeUnambiguousFileName(player->getName().str()) != makeUnambiguousFileName(listed.name.str()))
+    const PlayerPtr player = makeListed(listed.saved, listed.name.str(), m_playerClasses, file);
+    if (!player)
     {
-        logPrintf("The saved file '%s' holds the profile '%s', which cannot be read; it is left out.\n",
-                  file.c_str(), shown.c_str());
+        logUnreadableProfile(file, listed.name.str());
         keepSavedFileAside(file, getFileMode(), "held the profile '" + shown + "', which could not be read");
         m_listed.erase(m_listed.begin() + index);
         return nullptr;
@@ -485,18 +499,37 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     int32_t current = -1;
     if (PropertyValuePtr currentName = players.getValue("currentplayer"))
         current = currentName->getText().empty() ? -1 : findPlayer(currentName->getText());
+    // Those that cannot be read are logged as the others left out are.
+    int32_t unreadable = 0;
     while (!m_listed.empty())
     {
         const int32_t index = current < 0 || current >= getPlayerCount() ? 0 : current;
-        const PlayerPtr player =
-            m_listed[size_t(index)].player ? m_listed[size_t(index)].player : readListed(index);
-        if (player)
+        Listed& listed = m_listed[size_t(index)];
+        PlayerPtr player = listed.player;
+        if (!player)
         {
-            setCurrentPlayer(player);
-            break;
+            player = makeListed(listed.saved, listed.name.str(), m_playerClasses, file);
+            if (!player)
+            {
+                if (unreadable++ < MAX_LOGGED_REFUSALS)
+                    logUnreadableProfile(file, listed.name.str());
+                m_listed.erase(m_listed.begin() + index);
+                current = -1;
+                continue;
+            }
+            if (player->hasDamagedEntries())
+                keepSavedFileAside(file, getFileMode(),
+                                   "held the profile '" + printableName(listed.name.str()) +
+                                       "' with damaged entries");
+            listed.player = player;
+            std::string().swap(listed.saved);
         }
-        current = -1;
+        setCurrentPlayer(player);
+        break;
     }
+    if (unreadable > 0)
+        keepSavedFileAside(file, getFileMode(),
+                           "held " + std::to_string(unreadable) + " profile(s) that could not be read");
     keepUnheldAsText();
 }
 

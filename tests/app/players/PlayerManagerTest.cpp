@@ -444,6 +444,26 @@ TEST_F(PlayerManagerTest, AProfileThatCannotBeReadWhenChosenIsLeftOutAndKeptAsid
     ASSERT_TRUE(manager.getCurrentPlayer());
     EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Ann");
     EXPECT_TRUE(fs::exists(listFile() + ".bak"));
+
+    // Many that cannot be read at the start: the first few are named, and all are counted.
+    fs::remove_all(playersFolder(), ignored);
+    std::string unreadable;
+    for (int i = 0; i < 40; ++i)
+        unreadable += "<ScoreEntry name=\"z" + std::to_string(i) + "\"/>";
+    writeScrambled(listFile(), R"(<root><Players id="players" version="1.0"><Vector id="playernames">)" +
+                                   unreadable + R"(<Player name="Ann"/></Vector></Players></root>)");
+    testing::internal::CaptureStderr();
+    PlayerManager many("1.0");
+    many.setPlayerClasses({"Player", "ScoreEntry"});
+    many.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names(many), std::vector<std::string>{"Ann"});
+    size_t lines = 0;
+    for (size_t at = log.find("which cannot be read"); at != std::string::npos;
+         at = log.find("which cannot be read", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, size_t(MAX_LOGGED_REFUSALS)) << log;
+    EXPECT_NE(log.find("held 40 profile(s) that could not be read"), std::string::npos) << log;
 }
 
 TEST_F(PlayerManagerTest, MissingListChangesNothingAndKeepsNothingAside)
