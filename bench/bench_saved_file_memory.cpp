@@ -1,4 +1,4 @@
-// bench-links: engine_app
+// bench-links: headless_game
 // Reading saved files that hold overlong lists, as the player manager and the score tables read
 // them: the peak of the process's resident memory above what it held before the read (MiB), and
 // the time. Each read runs in a child process of its own whose peak is reset first, so that one
@@ -6,11 +6,20 @@
 // tutorial records are a million entries, a player list of a million short profiles, and score
 // files at the largest size a saved file may have: one table of entries, tables alone, and 256
 // tables of entries.
+//
+// Then the player list as the game holds it: the game started headless as the program starts it,
+// once with no saved data (the baseline) and once with a list of 1,000 short profiles, the most it
+// keeps; the peak and the memory held after the start above the baseline's, and what is held once
+// every profile was chosen in turn, as the selection screen chooses them.
+#include "bench/support/CoreScript.h"
 #include "engine/app/highscores/HighScoreManager.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/files/DataFile.h"
+#include "engine/core/files/FileMode.h"
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/property/XmlParsing.h"
+#include "game/progress/player/CarePlayer.h"
+#include "tools/luadoc/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -216,5 +226,162 @@ BENCHMARK(SavedFileRead)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The most profiles the game keeps.
+constexpr int kProfiles = Tovan2::MAX_SAVED_PLAYERS;
+
+std::string dataFolder()
+{
+    const std::string core = benchsupport::corePath();
+    return std::filesystem::absolute(core.substr(0, core.rfind("/engine/core.lua"))).string();
+}
+
+// Runs the work in a child process and hands back what it wrote; false when it did not report.
+template <class T, class Work> bool inChild(T& result, Work work)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        const T out = work();
+        _exit(write(channel[1], &out, sizeof(out)) == ssize_t(sizeof(out)) ? 0 : 1);
+    }
+    close(channel[1]);
+    const bool got = read(channel[0], &result, sizeof(result)) == ssize_t(sizeof(result));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The player list of kProfiles short profiles (a name each, as a list names a new player), where
+// the game started without saved data keeps its list; p0 is the current one.
+bool makeFullList(const std::string& home)
+{
+    std::system(("rm -rf '" + home + "'").c_str());
+    bool made = false;
+    inChild(made,
+            []
+            {
+                luadoc::HeadlessGame game;
+                std::string error;
+                Tovan2::PlayerManager* players =
+                    game.start(dataFolder(), error) ? game.getPlayerManager() : nullptr;
+                if (!players)
+                {
+                    std::fprintf(stderr, "The game did not start to make the list: %s\n", error.c_str());
+                    return false;
+                }
+                std::string xml = "<root><Players id=\"players\" version=\"" + players->getVersion() +
+                                  "\" currentplayer=\"p0\"><Vector id=\"playernames\">";
+                for (int i = 0; i < kProfiles; ++i)
+                    xml += "<CarePlayer name=\"p" + std::to_string(i) + "\"/>";
+                xml += "</Vector></Players></root>";
+                Tovan2::scrambleData(reinterpret_cast<unsigned char*>(xml.data()), int64_t(xml.size()));
+                const std::string file =
+                    Tovan2::scrambledFileName(players->listFilePath(), players->getFileMode());
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << xml;
+                return true;
+            });
+    return made;
+}
+
+// The resident memory the process holds once free heap pages went back to the system.
+long heldKiB()
+{
+    malloc_trim(0);
+    return statusKiB("VmRSS:");
+}
+
+struct GameFigures
+{
+    double peakMiB = -1;
+    double heldMiB = -1;
+    double heldAfterChoosingMiB = -1;
+    double startSeconds = 0;
+    int profiles = -1;
+};
+
+// The game started headless on the saved data there is, in a child whose peak is reset first:
+// figures above the child's memory before the start. With choose set, every profile is then chosen
+// in turn.
+GameFigures measureGameStart(bool choose)
+{
+    GameFigures figures;
+    inChild(figures,
+            [choose]
+            {
+                GameFigures out;
+                if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w"))
+                {
+                    std::fputs("5", clear);
+                    std::fclose(clear);
+                }
+                const long before = heldKiB();
+                const auto start = std::chrono::steady_clock::now();
+                luadoc::HeadlessGame game;
+                std::string error;
+                if (!game.start(dataFolder(), error) || !game.getPlayerManager())
+                {
+                    std::fprintf(stderr, "The game did not start: %s\n", error.c_str());
+                    return out;
+                }
+                out.startSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                Tovan2::PlayerManager& players = *game.getPlayerManager();
+                out.profiles = int(players.getPlayerCount());
+                out.heldMiB = double(heldKiB() - before) / 1024.0;
+                out.peakMiB = double(statusKiB("VmHWM:") - before) / 1024.0;
+                if (choose)
+                {
+                    for (int i = 0; i < out.profiles; ++i)
+                        players.selectPlayer("p" + std::to_string(i));
+                    players.waitForSaves();
+                    out.heldAfterChoosingMiB = double(heldKiB() - before) / 1024.0;
+                }
+                return out;
+            });
+    return figures;
+}
+
+void GameStartHoldsTheList(benchmark::State& state)
+{
+    if (!luadoc::prepareHeadlessRun())
+    {
+        state.SkipWithError("no temporary folder for the game's settings");
+        return;
+    }
+    const std::string home = "/tmp/bench-saved-list-" + std::to_string(getpid());
+    setenv("LARKSPUR_DATA_HOME", home.c_str(), 1);
+    GameFigures baseline;
+    GameFigures full;
+    for (auto _ : state)
+    {
+        std::system(("rm -rf '" + home + "'").c_str());
+        baseline = measureGameStart(false);
+        if (!makeFullList(home))
+            break;
+        full = measureGameStart(true);
+        state.SetIterationTime(full.startSeconds);
+    }
+    std::system(("rm -rf '" + home + "'").c_str());
+    if (baseline.peakMiB < 0 || full.peakMiB < 0 || full.profiles != kProfiles)
+    {
+        state.SkipWithError("a start did not report, or the list was not read whole");
+        return;
+    }
+    state.counters["profiles"] = full.profiles;
+    state.counters["baseline_peak_MiB"] = baseline.peakMiB;
+    state.counters["baseline_held_MiB"] = baseline.heldMiB;
+    state.counters["list_peak_MiB_above_baseline"] = full.peakMiB - baseline.peakMiB;
+    state.counters["list_held_MiB_above_baseline"] = full.heldMiB - baseline.heldMiB;
+    state.counters["list_held_after_choosing_each_MiB_above_baseline"] =
+        full.heldAfterChoosingMiB - baseline.heldMiB;
+}
+
+BENCHMARK(GameStartHoldsTheList)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,7 +35,7 @@ void ShiftRecord::beginSession()
     if (auto* recorder = Tovan2::findService<Tovan2::iPlayRecorder>())
     {
         Tovan2::PlayerManager* players = findPlayerManager();
-        const int32_t profiles = players ? static_cast<int32_t>(players->getPlayers().size()) : 0;
+        const int32_t profiles = players ? players->getPlayerCount() : 0;
         iWindowQueries* window = Tovan2::findService<iWindowQueries>();
         recorder->beginSession(profiles, window && window->isFullscreen());
     }

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The own file of the profile that the seeds make current.
     savedfuzz::writeScrambled(manager.playerFilePath("A") + ".!", data, size);
     manager.loadPlayerList();
-    if (manager.getPlayers().size() > 0 && !manager.getCurrentPlayer())
+    if (manager.getPlayerCount() > 0 && !manager.getCurrentPlayer())
         std::abort();
     manager.savePlayerList();
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.savePlayerList();
     PlayerManager again("1.0");
     again.loadPlayerList();
-    if (savedfuzz::anyBackupIn(folder) || again.getPlayers().size() != manager.getPlayers().size())
+    if (savedfuzz::anyBackupIn(folder) || again.getPlayerCount() != manager.getPlayerCount())
         std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/app/players/PlayerManager.h"
 
+#include "engine/app/players/PlayerListStore.h"
 #include "engine/app/players/PlayerName.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/files/BackgroundFileWriter.h"
@@ -96,6 +97,40 @@ int32_t logUnusedEntries(const PropertyNode& node, std::initializer_list<const c
     return int32_t(std::min<size_t>(size_t(unused) + node.getEntriesLeftUnread(), size_t(INT32_MAX)));
 }
 
+// Whether a list anywhere in the entry lost entries to the read's limit.
+bool lostEntriesInTheRead(const AbstractProperty& entry)
+{
+    if (entry.getEntriesLeftUnread() > 0)
+        return true;
+    if (auto* vector = dynamic_cast<const PropertyVector*>(&entry))
+        return std::any_of(vector->getElements().begin(), vector->getElements().end(),
+                           [](const PropertyPtr& element)
+                           { return element && lostEntriesInTheRead(*element); });
+    if (auto* node = dynamic_cast<const PropertyNode*>(&entry))
+        return std::any_of(node->getChildren().begin(), node->getChildren().end(),
+                           [](const PropertyPtr& child) { return child && lostEntriesInTheRead(*child); });
+    return false;
+}
+
+// The listed profile made from its saved text; null when it cannot be made, or is made under
+// another name (then it would be another profile).
+std::shared_ptr<AbstractPlayer> makeListed(const std::string& saved, const std::string& name,
+                                           const ClassAllowList& classes, const std::string& file)
+{
+    PropertyNodePtr node = PlayerListStore::readElement(saved);
+    auto player =
+        std::dynamic_pointer_cast<AbstractPlayer>(node ? createAllowedObject(node, classes, file) : nullptr);
+    if (!player || makeUnambiguousFileName(player->getName().str()) != makeUnambiguousFileName(name))
+        return nullptr;
+    return player;
+}
+
+void logUnreadableProfile(const std::string& file, const std::string& name)
+{
+    logPrintf("The saved file '%s' holds the profile '%s', which cannot be read; it is left out.\n",
+              file.c_str(), printableName(name).c_str());
+}
+
 } // namespace
 
 PlayerManager::PlayerManager(const std::string& version) : m_version(version) {}
@@ -139,9 +174,9 @@ bool PlayerManager::hasPlayer(const std::string& name) const
     // Names that differ only in characters that show nothing look the same in the list.
     const std::string safeName = makeUnambiguousFileName(name);
     const std::string seen = cleanPlayerName(name);
-    for (const PlayerPtr& player : m_players)
+    for (int32_t i = 0; i < getPlayerCount(); ++i)
     {
-        const std::string& listed = player->getName().str();
+        const std::string& listed = getPlayerName(i).str();
         if (makeUnambiguousFileName(listed) == safeName || cleanPlayerName(listed) == seen)
             return true;
         // An older version's file of the listed profile may still be named so ("#;" was "#23;",
@@ -155,10 +190,25 @@ bool PlayerManager::hasPlayer(const std::string& name) const
 int32_t PlayerManager::findPlayer(const std::string& name) const
 {
     const std::string safeName = makeUnambiguousFileName(resolveName(name));
-    for (int32_t i = 0; i < m_players.size(); ++i)
-        if (makeUnambiguousFileName(m_players[i]->getName().str()) == safeName)
+    for (int32_t i = 0; i < getPlayerCount(); ++i)
+        if (makeUnambiguousFileName(getPlayerName(i).str()) == safeName)
             return i;
     return -1;
+}
+
+const UTF8String& PlayerManager::getPlayerName(int32_t index) const
+{
+    static const UTF8String none;
+    if (index < 0 || index >= getPlayerCount())
+        return none;
+    const Listed& listed = m_listed[size_t(index)];
+    // A profile in full may have been renamed since it was listed.
+    return listed.player ? listed.player->getName() : listed.name;
+}
+
+PlayerManager::PlayerPtr PlayerManager::getLoadedPlayer(int32_t index) const
+{
+    return index >= 0 && index < getPlayerCount() ? m_listed[size_t(index)].player : nullptr;
 }
 
 void PlayerManager::setCurrentPlayer(const PlayerPtr& player)
@@ -194,9 +244,9 @@ bool PlayerManager::addPlayer(const PlayerPtr& player)
     }
     if (hasPlayer(name))
         return false;
-    if (m_players.size() == 0)
+    if (m_listed.empty())
         setCurrentPlayer(player);
-    m_players.pushBack(player);
+    m_listed.push_back(Listed{player->getName(), player, std::string()});
     selectPlayer(player->getName().str());
     savePlayerList();
     return true;
@@ -208,14 +258,53 @@ void PlayerManager::selectPlayer(const std::string& name)
     if (index < 0)
         return;
     // Held here: the previous profile's hooks may change the list.
-    const PlayerPtr next = m_players[index];
+    const PlayerPtr next =
+        m_listed[size_t(index)].player ? m_listed[size_t(index)].player : readListed(index);
+    if (!next)
+        return;
     if (m_currentPlayer)
     {
         savePlayerFile();
         m_currentPlayer->deactivate();
     }
     setCurrentPlayer(next);
+    keepUnheldAsText();
     loadPlayerFile();
+}
+
+PlayerManager::PlayerPtr PlayerManager::readListed(int32_t index)
+{
+    Listed& listed = m_listed[size_t(index)];
+    const std::string file = listFilePath();
+    const std::string shown = printableName(listed.name.str());
+    const PlayerPtr player = makeListed(listed.saved, listed.name.str(), m_playerClasses, file);
+    if (!player)
+    {
+        logUnreadableProfile(file, listed.name.str());
+        keepSavedFileAside(file, getFileMode(), "held the profile '" + shown + "', which could not be read");
+        m_listed.erase(m_listed.begin() + index);
+        return nullptr;
+    }
+    if (player->hasDamagedEntries())
+        keepSavedFileAside(file, getFileMode(), "held the profile '" + shown + "' with damaged entries");
+    listed.player = player;
+    std::string().swap(listed.saved);
+    return player;
+}
+
+void PlayerManager::keepUnheldAsText()
+{
+    for (Listed& listed : m_listed)
+    {
+        // One held elsewhere too may still be changed through that hold: it stays in full.
+        if (!listed.player || listed.player == m_currentPlayer || listed.player.use_count() > 1)
+            continue;
+        PropertyNode node(std::string(), "AbstractPlayer");
+        listed.player->saveToProperties(node);
+        listed.name = listed.player->getName();
+        listed.saved = PlayerListStore::elementText(node);
+        listed.player.reset();
+    }
 }
 
 void PlayerManager::deletePlayer(const std::string& name)
@@ -223,9 +312,9 @@ void PlayerManager::deletePlayer(const std::string& name)
     const int32_t index = findPlayer(name);
     if (index < 0)
         return;
-    const PlayerPtr player = m_players[index];
-    const std::string playerName = player->getName().str();
-    if (player == m_currentPlayer)
+    const PlayerPtr player = m_listed[size_t(index)].player;
+    const std::string playerName = getPlayerName(index).str();
+    if (player && player == m_currentPlayer)
     {
         player->deactivate();
         setCurrentPlayer(nullptr);
@@ -239,7 +328,10 @@ void PlayerManager::deletePlayer(const std::string& name)
         std::remove(file.c_str());
         std::remove(scrambledFileName(file, getFileMode()).c_str());
     }
-    m_players.remove(player);
+    // Found again: the hooks may have changed the list.
+    const int32_t listed = findPlayer(playerName);
+    if (listed >= 0)
+        m_listed.erase(m_listed.begin() + listed);
     savePlayerList();
 }
 
@@ -279,17 +371,22 @@ void PlayerManager::saveStore(PropertyStore& store)
 
 void PlayerManager::savePlayerList()
 {
-    PropertyStore store(listFilePath());
+    PlayerListStore store(listFilePath());
     store.setMode(getFileMode());
     PropertyNodePtr players = store.addNode("players", "Players");
     players->add(new PropertyValue("version", m_version, true));
     if (m_currentPlayer)
         players->add(new PropertyValue("currentplayer", m_currentPlayer->getName().str(), true));
     PropertyVectorPtr names = players->addVector("playernames");
-    for (const PlayerPtr& player : m_players)
-        player->saveToProperties(*names->addNode(std::string(), "AbstractPlayer"));
+    for (const Listed& listed : m_listed)
+    {
+        if (listed.player)
+            listed.player->saveToProperties(*names->addNode(std::string(), "AbstractPlayer"));
+        else
+            store.addKeptElement(*names, listed.saved);
+    }
     saveStore(store);
-    if (m_players.size() > 0)
+    if (!m_listed.empty())
         savePlayerFile();
 }
 
@@ -322,7 +419,7 @@ void PlayerManager::loadPlayerList()
     {
         keepSavedFileAside(file, getFileMode(), "holds no player list");
     }
-    if (m_players.size() > 0)
+    if (!m_listed.empty())
         loadPlayerFile();
 }
 
@@ -346,19 +443,34 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
     int32_t damaged = 0;
     // As addPlayer: every profile has a name, and no two share one.
     std::unordered_set<std::string> taken;
-    for (const PlayerPtr& listed : m_players)
-        taken.insert(makeUnambiguousFileName(listed->getName().str()));
+    for (int32_t i = 0; i < getPlayerCount(); ++i)
+        taken.insert(makeUnambiguousFileName(getPlayerName(i).str()));
     for (int32_t i = 0; i < count; ++i)
     {
         const bool log = skipped < MAX_LOGGED_REFUSALS;
-        auto player = std::dynamic_pointer_cast<AbstractPlayer>(
-            createAllowedObject(elements[i], m_playerClasses, file, log));
-        if (!player)
+        // Only the class and the name are read now, the name as AbstractPlayer reads it; the
+        // profile is read in full when it is chosen.
+        const auto node = std::dynamic_pointer_cast<PropertyNode>(elements[i]);
+        if (!elements[i] || !isAllowedClass(*elements[i], m_playerClasses, file, log) || !node)
         {
             ++skipped;
             continue;
         }
-        const std::string name = player->getName().str();
+        // A profile whose lists the read cut short is read in full now, while the file is whole:
+        // its reader logs what it left out, and the file is kept aside.
+        PlayerPtr player;
+        if (lostEntriesInTheRead(*node))
+        {
+            player = std::dynamic_pointer_cast<AbstractPlayer>(
+                createAllowedObject(node, m_playerClasses, file, log));
+            if (!player)
+            {
+                ++skipped;
+                continue;
+            }
+        }
+        const PropertyValuePtr nameValue = node->getValue("name");
+        const std::string name = nameValue ? nameValue->getText() : std::string();
         const std::string safeName = makeUnambiguousFileName(name);
         if (safeName.empty() || !taken.insert(safeName).second)
         {
@@ -369,9 +481,12 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
             ++skipped;
             continue;
         }
-        if (player->hasDamagedEntries())
+        if (player && player->hasDamagedEntries())
             ++damaged;
-        m_players.pushBack(player);
+        if (player)
+            m_listed.push_back(Listed{UTF8String(name), player, std::string()});
+        else
+            m_listed.push_back(Listed{UTF8String(name), nullptr, PlayerListStore::elementText(*node)});
     }
     if (skipped > 0)
         keepSavedFileAside(file, getFileMode(),
@@ -380,14 +495,43 @@ void PlayerManager::readPlayers(const PropertyNode& players, const std::string& 
         keepSavedFileAside(file, getFileMode(),
                            "held " + std::to_string(damaged) + " profile(s) with damaged entries");
     adoptOlderFileNames();
-    if (m_players.size() == 0)
-        return;
-    // A current name that names no listed profile falls back to the first, so that the list always
-    // has a current profile.
+    // A current name that names no listed profile falls back to the first, and so does one that
+    // cannot be read, so that the list always has a current profile.
     int32_t current = -1;
     if (PropertyValuePtr currentName = players.getValue("currentplayer"))
         current = currentName->getText().empty() ? -1 : findPlayer(currentName->getText());
-    setCurrentPlayer(m_players[current < 0 ? 0 : current]);
+    // Those that cannot be read are logged as the others left out are.
+    int32_t unreadable = 0;
+    while (!m_listed.empty())
+    {
+        const int32_t index = current < 0 || current >= getPlayerCount() ? 0 : current;
+        Listed& listed = m_listed[size_t(index)];
+        PlayerPtr player = listed.player;
+        if (!player)
+        {
+            player = makeListed(listed.saved, listed.name.str(), m_playerClasses, file);
+            if (!player)
+            {
+                if (unreadable++ < MAX_LOGGED_REFUSALS)
+                    logUnreadableProfile(file, listed.name.str());
+                m_listed.erase(m_listed.begin() + index);
+                current = -1;
+                continue;
+            }
+            if (player->hasDamagedEntries())
+                keepSavedFileAside(file, getFileMode(),
+                                   "held the profile '" + printableName(listed.name.str()) +
+                                       "' with damaged entries");
+            listed.player = player;
+            std::string().swap(listed.saved);
+        }
+        setCurrentPlayer(player);
+        break;
+    }
+    if (unreadable > 0)
+        keepSavedFileAside(file, getFileMode(),
+                           "held " + std::to_string(unreadable) + " profile(s) that could not be read");
+    keepUnheldAsText();
 }
 
 void PlayerManager::adoptOlderFileNames()
@@ -409,9 +553,9 @@ void PlayerManager::adoptOlderFileNames()
     std::unordered_set<std::string> claimed;
     // Each listed profile's older name by its newer one.
     std::unordered_map<std::string, std::string> olderOfNewer;
-    for (const PlayerPtr& player : m_players)
+    for (int32_t i = 0; i < getPlayerCount(); ++i)
     {
-        const std::string& name = player->getName().str();
+        const std::string& name = getPlayerName(i).str();
         Adoption adoption{name, makeSafeFileName(name), makeUnambiguousFileName(name)};
         olderOfNewer[adoption.newer] = adoption.older;
         if (adoption.older != adoption.newer && claimed.insert(adoption.older).second)

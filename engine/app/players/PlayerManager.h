@@ -3,6 +3,12 @@
 // each profile's own file, in the "players" folder of the saved-data folder, scrambled. The current
 // profile's Lua table is the Lua global "player".
 //
+// Only the current profile is held in full. The others are held by their names and the text of
+// what the list file holds for them (see PlayerListStore): a profile is read in full when it is
+// chosen, and goes back to its text when another one is, unless something else still holds it;
+// the list's save writes a profile held so as it was read. A list of a thousand profiles so costs
+// a few MB, not the hundreds its profiles in full would.
+//
 // Invariant kept by every caller: whenever the list is not empty there is a current profile, and it
 // is one of the listed ones. Names compare by their file-safe forms (makeUnambiguousFileName).
 #include "engine/app/players/AbstractPlayer.h"
@@ -12,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -47,7 +54,12 @@ public:
     // selected and saved. False, and nothing changes, for an empty pointer or a name that is taken.
     bool addPlayer(const PlayerPtr& player);
     // Makes the listed profile current, saving and deactivating the previous one and loading the
-    // new one's own file. A name that is not listed changes nothing.
+    // new one's own file; the previous one is then held as its text again (unless it is held
+    // elsewhere too). A name that is not
+    // listed changes nothing. A profile read in full here that cannot be made is left out of the
+    // list with a logged line (the list file is kept aside first, so nothing is lost) and the
+    // current profile stays; one read with damaged entries is chosen, and the list file that held
+    // it is kept aside before the next save replaces it.
     void selectPlayer(const std::string& name);
     // Removes the listed profile, its save-games folder and its own file, then saves the list. The
     // current profile is deactivated first and "player" becomes nil; callers select another one
@@ -77,7 +89,13 @@ public:
     // Deletes the profile's save-games folder with everything in it; a missing folder is no error.
     void deleteSaveFolder(const std::string& name = std::string());
 
-    const ROVodiru<PlayerPtr>& getPlayers() const { return m_players; }
+    // The listed profiles, in order.
+    int32_t getPlayerCount() const { return int32_t(m_listed.size()); }
+    // Empty text outside the list.
+    const UTF8String& getPlayerName(int32_t index) const;
+    // The listed profile held in full: the current one (and one held elsewhere too); null for one
+    // held as its text, and outside the list.
+    PlayerPtr getLoadedPlayer(int32_t index) const;
     const PlayerPtr& getCurrentPlayer() const { return m_currentPlayer; }
     const std::string& getVersion() const { return m_version; }
     bool isScrambled() const { return m_scrambled; }
@@ -90,9 +108,23 @@ public:
     void setPlayerClasses(const ClassAllowList& classes) { m_playerClasses = classes; }
 
 private:
+    // A listed profile: its name, and either the profile in full or the text of its saved element.
+    struct Listed
+    {
+        UTF8String name;
+        PlayerPtr player;
+        std::string saved;
+    };
+
     // The name itself, or the current profile's name for empty text.
     std::string resolveName(const std::string& name) const;
     void readPlayers(const PropertyNode& players, const std::string& file);
+    // The profile made from its saved text; null (logged, the list file kept aside and the profile
+    // left out of the list) when it cannot be made.
+    PlayerPtr readListed(int32_t index);
+    // Every listed profile held in full but the current one goes back to its text, unless it is
+    // held elsewhere too.
+    void keepUnheldAsText();
     void setCurrentPlayer(const PlayerPtr& player);
     // Renames the files and save-games folders that older versions named by makeSafeFileName to the
     // names makeUnambiguousFileName gives, where those are free. An older name that is another
@@ -104,7 +136,7 @@ private:
     void saveStore(PropertyStore& store);
 
     std::unique_ptr<BackgroundFileWriter> m_writer;
-    ROVodiru<PlayerPtr> m_players;
+    std::vector<Listed> m_listed;
     std::string m_version;
     std::string m_playersFolder = "players";
     std::string m_saveGamesFolder = "savegames";

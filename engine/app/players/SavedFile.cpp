@@ -100,21 +100,24 @@ std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std
     return std::string();
 }
 
+bool isAllowedClass(const AbstractProperty& entry, const ClassAllowList& allowed, const std::string& file,
+                    bool log)
+{
+    const std::string& className = entry.getType();
+    if (std::find(allowed.begin(), allowed.end(), className) != allowed.end())
+        return true;
+    if (log)
+        logPrintf("The saved file '%s' names the class '%s', which it may not hold; the entry is skipped.\n",
+                  file.c_str(), className.c_str());
+    return false;
+}
+
 std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
                                                 const ClassAllowList& allowed, const std::string& file,
                                                 bool log)
 {
-    if (!node)
+    if (!node || !isAllowedClass(*node, allowed, file, log))
         return nullptr;
-    const std::string& className = node->getType();
-    if (std::find(allowed.begin(), allowed.end(), className) == allowed.end())
-    {
-        if (log)
-            logPrintf(
-                "The saved file '%s' names the class '%s', which it may not hold; the entry is skipped.\n",
-                file.c_str(), className.c_str());
-        return nullptr;
-    }
     iEngineContext* context = getEngineContext();
     ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
     return factory ? factory->createObject(node) : nullptr;

@@ -55,9 +55,13 @@ bool loadSavedFileOrKeepAside(PropertyStore& store);
 // never replaced. The backup's path, or empty when there was nothing to move or no name was free.
 std::string keepSavedFileAside(const std::string& path, uint32_t mode, const std::string& reason);
 
+// Whether the entry's type keyword is on the list; when it is not, logged with the file's path
+// when log is set.
+bool isAllowedClass(const AbstractProperty& entry, const ClassAllowList& allowed, const std::string& file,
+                    bool log = true);
+
 // The object that the engine's object factory makes of the node, when the node's type keyword is
-// on the list; empty otherwise (logged with the file's path when log is set), and when there is no
-// factory.
+// on the list; empty otherwise (logged as isAllowedClass logs it), and when there is no factory.
 std::shared_ptr<BaseObject> createAllowedObject(const std::shared_ptr<AbstractProperty>& node,
                                                 const ClassAllowList& allowed, const std::string& file,
                                                 bool log = true);

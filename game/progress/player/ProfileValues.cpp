@@ -176,8 +176,12 @@ int32_t readableCount(const Tovan2::PropertyVector& vector, int32_t limit, const
     const size_t found = size_t(vector.size()) + vector.getEntriesLeftUnread();
     if (found <= size_t(limit))
         return vector.size();
+    // The read's own cut keeps the file's first entries and leaves the rest unread.
+    const size_t unread = vector.getEntriesLeftUnread();
+    const std::string unreadPart =
+        unread > 0 ? " (" + std::to_string(unread) + " of them unread)" : std::string();
     logDamage("\"" + what + "\" holds " + std::to_string(found) + " entries; the first " +
-                  std::to_string(limit) + " are kept",
+                  std::to_string(limit) + " are kept" + unreadPart,
               damage);
     return std::min(limit, vector.size());
 }

@@ -120,7 +120,7 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     }
     Tovan2::Button* cancel = buttonOf(*this, CANCEL_CHILD);
     Tovan2::PlayerManager* players = findPlayerManager();
-    if (players && players->getPlayers().size() > 0)
+    if (players && players->getPlayerCount() > 0)
     {
         if (cancel)
             bindClick(cancel, onDialog(this, &DialogNameInput::dismiss));

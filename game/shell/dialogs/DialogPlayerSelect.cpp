@@ -194,7 +194,7 @@ void DialogPlayerSelect::onShown()
 int DialogPlayerSelect::playerCount() const
 {
     Tovan2::PlayerManager* manager = players();
-    return manager ? static_cast<int>(manager->getPlayers().size()) : 0;
+    return manager ? static_cast<int>(manager->getPlayerCount()) : 0;
 }
 
 Tovan2::Button* DialogPlayerSelect::getNameButton(int row) const
@@ -257,7 +257,7 @@ void DialogPlayerSelect::showPage()
     {
         const int index = m_firstShown + row;
         if (Tovan2::Label* label = getNameLabel(row))
-            label->setText(index < count ? manager->getPlayers()[index]->getName() : Tovan2::UTF8String());
+            label->setText(index < count ? manager->getPlayerName(index) : Tovan2::UTF8String());
         if (index == current)
             m_selectedIndex = row;
     }
@@ -288,7 +288,7 @@ void DialogPlayerSelect::onRowClicked(int clicked)
         {
             m_selectedIndex = row;
             // Held: selecting runs the profiles' hooks, which may change the list.
-            const std::string name = manager->getPlayers()[index]->getName().str();
+            const std::string name = manager->getPlayerName(index).str();
             manager->selectPlayer(name);
             placeBorder(row);
         }
@@ -344,13 +344,13 @@ void DialogPlayerSelect::removeCurrent()
     const int current = currentIndex();
     if (manager && current >= 0)
     {
-        const std::string name = manager->getPlayers()[current]->getName().str();
+        const std::string name = manager->getPlayerName(current).str();
         // The next profile takes over; after the last one, the one before it.
         int next = current + 1;
         if (next >= playerCount())
             next = playerCount() - 2;
         if (next >= 0)
-            manager->selectPlayer(manager->getPlayers()[next]->getName().str());
+            manager->selectPlayer(manager->getPlayerName(next).str());
         manager->deletePlayer(name);
     }
     refresh();

@@ -22,6 +22,15 @@ namespace Tovan2::playerstest
 namespace
 {
 
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::shared_ptr<ProgressPlayer> progressPlayer(const std::string& name, int32_t hearts)
 {
     auto player = std::make_shared<ProgressPlayer>();
@@ -55,8 +64,8 @@ protected:
     std::vector<std::string> names(const PlayerManager& manager) const
     {
         std::vector<std::string> result;
-        for (const auto& player : manager.getPlayers())
-            result.push_back(player->getName().str());
+        for (int32_t i = 0; i < manager.getPlayerCount(); ++i)
+            result.push_back(manager.getPlayerName(i).str());
         return result;
     }
 
@@ -89,13 +98,19 @@ TEST_F(PlayerManagerTest, ListRoundTripsThroughTheScrambledFile)
     PlayerManager again("1.0");
     again.loadPlayerList();
     EXPECT_EQ(names(again), (std::vector<std::string>{"Ann", "Bob"}));
-    auto ann = std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[0]);
-    auto bob = std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[1]);
-    ASSERT_TRUE(ann && bob) << "profiles come back as the class that saved them";
+    auto ann = std::dynamic_pointer_cast<ProgressPlayer>(again.getLoadedPlayer(0));
+    ASSERT_TRUE(ann) << "profiles come back as the class that saved them";
     EXPECT_EQ(ann->hearts, 5);
-    EXPECT_EQ(bob->hearts, 7);
     EXPECT_EQ(again.getCurrentPlayer(), ann);
     EXPECT_EQ(luaPlayerName(), "Ann");
+    EXPECT_FALSE(again.getLoadedPlayer(1)) << "a profile not chosen is read when it is";
+    ann.reset();
+    again.selectPlayer("Bob");
+    auto bob = std::dynamic_pointer_cast<ProgressPlayer>(again.getLoadedPlayer(1));
+    ASSERT_TRUE(bob) << "profiles come back as the class that saved them";
+    EXPECT_EQ(bob->hearts, 7);
+    EXPECT_EQ(again.getCurrentPlayer(), bob);
+    EXPECT_FALSE(again.getLoadedPlayer(0)) << "the one chosen before is held as saved again";
     // A profile that stores nothing of its own never gets an own file.
     EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"});
 }
@@ -120,7 +135,7 @@ TEST_F(PlayerManagerTest, CurrentPlayerNamingNoProfileFallsBackToTheFirst)
     PlayerManager manager("1.0");
     manager.loadPlayerList();
     ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getLoadedPlayer(0));
 }
 
 // Saved in the background, the list and the profile's own file reach the disk by the time the
@@ -224,7 +239,7 @@ TEST_F(PlayerManagerTest, UnusableListIsKeptAsideAndProgressStartsEmpty)
         manager.loadPlayerList();
         const std::string log = testing::internal::GetCapturedStderr();
 
-        EXPECT_EQ(manager.getPlayers().size(), 0);
+        EXPECT_EQ(manager.getPlayerCount(), 0);
         EXPECT_FALSE(manager.getCurrentPlayer());
         EXPECT_EQ(luaPlayerName(), "nil");
         EXPECT_EQ(readRaw(listFile() + ".bak"), "older backup");
@@ -256,13 +271,15 @@ TEST_F(PlayerManagerTest, ProfilesWithoutANameOrWithATakenNameAreSkipped)
     const std::string log = testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(manager.getPlayers()[0])->hearts, 1)
-        << "the first wins";
     EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Bob");
     EXPECT_NE(log.find("a profile without a name"), std::string::npos) << log;
     EXPECT_NE(log.find("a second profile named 'Ann'"), std::string::npos) << log;
     EXPECT_NE(log.find("held 3 profile(s)"), std::string::npos) << log;
     EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
+    manager.selectPlayer("Ann");
+    auto ann = std::dynamic_pointer_cast<ProgressPlayer>(manager.getCurrentPlayer());
+    ASSERT_TRUE(ann);
+    EXPECT_EQ(ann->hearts, 1) << "the first wins";
 }
 
 TEST_F(PlayerManagerTest, ProfilesBeyondTheLimitAreLeftOutAndKeptAside)
@@ -279,14 +296,14 @@ TEST_F(PlayerManagerTest, ProfilesBeyondTheLimitAreLeftOutAndKeptAside)
     manager.loadPlayerList();
     const std::string log = testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(manager.getPlayers().size(), MAX_SAVED_PLAYERS);
-    EXPECT_EQ(progressFactory->created, MAX_SAVED_PLAYERS) << "nothing past the limit is even made";
+    EXPECT_EQ(manager.getPlayerCount(), MAX_SAVED_PLAYERS);
+    EXPECT_EQ(progressFactory->created, 1) << "only the current profile is made, nothing past the limit";
     EXPECT_NE(log.find("profiles, more than"), std::string::npos) << log;
     EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
     manager.savePlayerList();
     PlayerManager again("1.0");
     again.loadPlayerList();
-    EXPECT_EQ(again.getPlayers().size(), MAX_SAVED_PLAYERS);
+    EXPECT_EQ(again.getPlayerCount(), MAX_SAVED_PLAYERS);
     EXPECT_FALSE(fs::exists(listFile() + ".1.bak")) << "what was saved loads whole";
 }
 
@@ -310,8 +327,8 @@ TEST_F(PlayerManagerTest, AHugeListIsReadOnlyUpToTheLimit)
     manager.loadPlayerList();
     const std::string log = testing::internal::GetCapturedStderr();
 
-    ASSERT_EQ(manager.getPlayers().size(), MAX_SAVED_PLAYERS);
-    EXPECT_EQ(manager.getPlayers()[MAX_SAVED_PLAYERS - 1]->getName().str(),
+    ASSERT_EQ(manager.getPlayerCount(), MAX_SAVED_PLAYERS);
+    EXPECT_EQ(manager.getPlayerName(MAX_SAVED_PLAYERS - 1).str(),
               "p" + std::to_string(MAX_SAVED_PLAYERS - 1));
     EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "p5");
     const std::string unread = std::to_string(count - MAX_SAVED_PLAYERS);
@@ -323,11 +340,137 @@ TEST_F(PlayerManagerTest, AHugeListIsReadOnlyUpToTheLimit)
     EXPECT_EQ(unscrambled(listFile() + ".bak"), list);
 }
 
+// Only the current profile is read in full. The others are held as the list file holds them, and
+// the next save writes them back byte for byte, with what their class does not read; chosen, a
+// profile is read in full and the one before it goes back to what it saves.
+TEST_F(PlayerManagerTest, ProfilesNotChosenAreWrittenBackAsTheyWereRead)
+{
+    {
+        PlayerManager manager("1.0");
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 5)));
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 7)));
+        ASSERT_TRUE(manager.addPlayer(progressPlayer("Cy", 9)));
+        manager.selectPlayer("Ann");
+        manager.savePlayerList();
+    }
+    const std::string bob = R"(<Player name="Bob" hearts="7" />)";
+    const std::string bobWithMore = "<Player name=\"Bob\" hearts=\"7\" mood=\"calm\">\n"
+                                    "                <Vector id=\"badges\">\n"
+                                    "                    <String>gold &amp; silver</String>\n"
+                                    "                    <Node id=\"plain\" />\n"
+                                    "                </Vector>\n"
+                                    "            </Player>";
+    std::string list = unscrambled(listFile());
+    const size_t at = list.find(bob);
+    ASSERT_NE(at, std::string::npos) << list;
+    list.replace(at, bob.size(), bobWithMore);
+    writeScrambled(listFile(), list);
+    const int createdBefore = progressFactory->created;
+
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    EXPECT_EQ(progressFactory->created - createdBefore, 1) << "only the current profile is made";
+    EXPECT_TRUE(manager.getLoadedPlayer(0));
+    EXPECT_FALSE(manager.getLoadedPlayer(1));
+    EXPECT_FALSE(manager.getLoadedPlayer(2));
+    manager.savePlayerList();
+    EXPECT_EQ(unscrambled(listFile()), list) << "byte for byte";
+
+    manager.selectPlayer("Cy");
+    EXPECT_EQ(progressFactory->created - createdBefore, 2);
+    EXPECT_FALSE(manager.getLoadedPlayer(0)) << "the profile chosen before is held as saved again";
+    auto cy = std::dynamic_pointer_cast<ProgressPlayer>(manager.getLoadedPlayer(2));
+    ASSERT_TRUE(cy);
+    EXPECT_EQ(cy->hearts, 9);
+    cy->hearts = 10;
+    manager.savePlayerList();
+    const std::string expected =
+        replaced(replaced(list, "currentplayer=\"Ann\"", "currentplayer=\"Cy\""),
+                 "<Player name=\"Cy\" hearts=\"9\"", "<Player name=\"Cy\" hearts=\"10\"");
+    EXPECT_EQ(unscrambled(listFile()), expected);
+    EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{"players.plrs.!"})
+        << "nothing is kept aside";
+
+    // Held elsewhere too, a profile stays in full when another is chosen: what is changed through
+    // that hold is saved.
+    manager.selectPlayer("Ann");
+    EXPECT_EQ(manager.getLoadedPlayer(2), cy);
+    cy->hearts = 11;
+    manager.savePlayerList();
+    EXPECT_NE(unscrambled(listFile()).find(R"(<Player name="Cy" hearts="11" />)"), std::string::npos);
+}
+
+// A profile read when it is chosen that cannot be made is left out with a line, and the file that
+// held it is kept aside: the current profile and the others stay. One named current at the start
+// gives its place to the first that reads.
+TEST_F(PlayerManagerTest, AProfileThatCannotBeReadWhenChosenIsLeftOutAndKeptAside)
+{
+    const std::string list = R"(<root><Players id="players" version="1.0" currentplayer="Ann">
+        <Vector id="playernames"><Player name="Ann" hearts="1"/><ScoreEntry name="Zed"/>)"
+                             R"(<Player name="Bob" hearts="2"/></Vector></Players></root>)";
+    writeScrambled(listFile(), list);
+    {
+        PlayerManager manager("1.0");
+        manager.setPlayerClasses({"Player", "ScoreEntry"});
+        manager.loadPlayerList();
+        ASSERT_EQ(names(manager), (std::vector<std::string>{"Ann", "Zed", "Bob"}));
+        EXPECT_FALSE(fs::exists(listFile() + ".bak"));
+
+        testing::internal::CaptureStderr();
+        manager.selectPlayer("Zed");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
+        ASSERT_TRUE(manager.getCurrentPlayer());
+        EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Ann") << "the current profile stays";
+        EXPECT_EQ(luaPlayerName(), "Ann");
+        EXPECT_NE(log.find("holds the profile 'Zed', which cannot be read; it is left out"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(unscrambled(listFile() + ".bak"), list) << "what was left out is kept";
+        manager.selectPlayer("Bob");
+        auto bob = std::dynamic_pointer_cast<ProgressPlayer>(manager.getCurrentPlayer());
+        ASSERT_TRUE(bob);
+        EXPECT_EQ(bob->hearts, 2);
+    }
+
+    std::error_code ignored;
+    fs::remove_all(playersFolder(), ignored);
+    writeScrambled(listFile(), replaced(list, "currentplayer=\"Ann\"", "currentplayer=\"Zed\""));
+    PlayerManager manager("1.0");
+    manager.setPlayerClasses({"Player", "ScoreEntry"});
+    manager.loadPlayerList();
+    EXPECT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
+    ASSERT_TRUE(manager.getCurrentPlayer());
+    EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Ann");
+    EXPECT_TRUE(fs::exists(listFile() + ".bak"));
+
+    // Many that cannot be read at the start: the first few are named, and all are counted.
+    fs::remove_all(playersFolder(), ignored);
+    std::string unreadable;
+    for (int i = 0; i < 40; ++i)
+        unreadable += "<ScoreEntry name=\"z" + std::to_string(i) + "\"/>";
+    writeScrambled(listFile(), R"(<root><Players id="players" version="1.0"><Vector id="playernames">)" +
+                                   unreadable + R"(<Player name="Ann"/></Vector></Players></root>)");
+    testing::internal::CaptureStderr();
+    PlayerManager many("1.0");
+    many.setPlayerClasses({"Player", "ScoreEntry"});
+    many.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(names(many), std::vector<std::string>{"Ann"});
+    size_t lines = 0;
+    for (size_t at = log.find("which cannot be read"); at != std::string::npos;
+         at = log.find("which cannot be read", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, size_t(MAX_LOGGED_REFUSALS)) << log;
+    EXPECT_NE(log.find("held 40 profile(s) that could not be read"), std::string::npos) << log;
+}
+
 TEST_F(PlayerManagerTest, MissingListChangesNothingAndKeepsNothingAside)
 {
     PlayerManager manager("1.0");
     manager.loadPlayerList();
-    EXPECT_EQ(manager.getPlayers().size(), 0);
+    EXPECT_EQ(manager.getPlayerCount(), 0);
     EXPECT_EQ(filesIn(playersFolder()), std::vector<std::string>{});
 }
 
@@ -344,7 +487,7 @@ TEST_F(PlayerManagerTest, ListCreatesOnlyAllowedClasses)
     manager.loadPlayerList();
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(names(manager), std::vector<std::string>{"Ann"});
-    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[0]);
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getLoadedPlayer(0));
     EXPECT_EQ(notesFactory->created, 0) << "a refused class is never created";
     EXPECT_EQ(progressFactory->created, 1);
     EXPECT_NE(log.find("'NotesPlayer'"), std::string::npos) << log;
@@ -367,14 +510,20 @@ TEST_F(PlayerManagerTest, ProfileWithDamagedEntriesLoadsAndTheFileIsKeptAside)
         </Players></root>)";
     writeScrambled(listFile(), list);
 
-    testing::internal::CaptureStderr();
     PlayerManager manager("1.0");
     manager.loadPlayerList();
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob"}));
-    EXPECT_EQ(manager.getCurrentPlayer(), manager.getPlayers()[1]);
+    EXPECT_EQ(manager.getCurrentPlayer(), manager.getLoadedPlayer(1));
+    EXPECT_FALSE(fs::exists(listFile() + ".bak")) << "a profile not chosen is not read yet";
+
+    // Read when chosen, the damaged profile is chosen and the file is kept aside.
+    testing::internal::CaptureStderr();
+    manager.selectPlayer("Ann");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(manager.getCurrentPlayer());
+    EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Ann");
     EXPECT_EQ(unscrambled(listFile() + ".bak"), list) << "the file as it was, before the next save";
-    EXPECT_NE(log.find("damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("held the profile 'Ann' with damaged entries"), std::string::npos) << log;
 }
 
 TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
@@ -397,7 +546,7 @@ TEST_F(PlayerManagerTest, NamesCompareByTheirFileSafeForms)
     EXPECT_EQ(manager.findPlayer(second), 2);
     EXPECT_FALSE(manager.addPlayer(progressPlayer("", 2)));
     EXPECT_FALSE(manager.addPlayer(nullptr));
-    EXPECT_EQ(manager.getPlayers().size(), 3);
+    EXPECT_EQ(manager.getPlayerCount(), 3);
     EXPECT_EQ(manager.playerFilePath(first), playersFolder() + "/#E9;1.plr");
     EXPECT_EQ(manager.playerFilePath(second), playersFolder() + "/#E91;.plr");
 }
@@ -571,14 +720,14 @@ TEST_F(PlayerManagerTest, NamesThatDifferOnlyInTheirSpacesAreOneProfile)
                            "<Player name=\"" + first + "\"/></Vector></Players></root>");
         PlayerManager manager("1.0");
         manager.loadPlayerList();
-        ASSERT_EQ(manager.getPlayers().size(), 1);
+        ASSERT_EQ(manager.getPlayerCount(), 1);
         for (const char* typed : spellings)
         {
             EXPECT_TRUE(manager.hasPlayer(typed)) << "typed: " << typed;
             EXPECT_TRUE(manager.hasPlayer(cleanPlayerName(typed))) << "typed: " << typed;
             EXPECT_FALSE(manager.addPlayer(progressPlayer(cleanPlayerName(typed), 2))) << "typed: " << typed;
         }
-        EXPECT_EQ(manager.getPlayers().size(), 1);
+        EXPECT_EQ(manager.getPlayerCount(), 1);
     }
     PlayerManager manager("1.0");
     ASSERT_TRUE(manager.addPlayer(progressPlayer("An na", 1)));
@@ -717,8 +866,8 @@ TEST_F(PlayerManagerTest, FailedSaveKeepsThePreviousList)
     manager.savePlayerList();
     PlayerManager again("1.0");
     again.loadPlayerList();
-    ASSERT_EQ(again.getPlayers().size(), 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(again.getPlayers()[0])->hearts, 99);
+    ASSERT_EQ(again.getPlayerCount(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<ProgressPlayer>(again.getLoadedPlayer(0))->hearts, 99);
 }
 
 TEST_F(PlayerManagerTest, SaveBeyondTheFileSizeLimitKeepsThePreviousListAndTheProgramRuns)

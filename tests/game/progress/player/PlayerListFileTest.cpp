@@ -51,6 +51,8 @@ struct FileCase
     std::vector<std::string> expectedNames;
     // A line the log must hold, when not empty.
     std::string expectedLog = std::string();
+    // What the current profile kept of the file, when set.
+    std::function<void(const CarePlayer&)> checkKept = nullptr;
 };
 
 class PlayerListFileTest : public ProfileTest, public testing::WithParamInterface<FileCase>
@@ -97,7 +99,8 @@ TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
     const std::string onDisk = listFile + ".!";
     const std::string xml = scrambled(readRaw(onDisk));
     ASSERT_NE(xml.find("<CarePlayer"), std::string::npos) << xml;
-    std::ofstream(onDisk, std::ios::binary) << scrambled(c.edit(xml));
+    const std::string edited = c.edit(xml);
+    std::ofstream(onDisk, std::ios::binary) << scrambled(edited);
 
     Tovan2::PlayerManager manager("1.0");
     gametest::InstalledProfiles installed(&manager);
@@ -107,22 +110,86 @@ TEST_P(PlayerListFileTest, UsableProfilesLoadAndTheFileIsKeptAside)
     const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
     std::vector<std::string> names;
-    for (const auto& player : manager.getPlayers())
-        names.push_back(player->getName().str());
+    for (int32_t i = 0; i < manager.getPlayerCount(); ++i)
+        names.push_back(manager.getPlayerName(i).str());
     EXPECT_EQ(names, c.expectedNames);
-    for (const auto& player : manager.getPlayers())
-        EXPECT_NE(dynamic_cast<CarePlayer*>(player.get()), nullptr);
     const std::vector<std::string> kept = files();
     EXPECT_TRUE(std::any_of(kept.begin(), kept.end(),
                             [](const std::string& name) { return name.find(".bak") != std::string::npos; }))
         << "the damaged file is kept aside";
+    EXPECT_EQ(scrambled(readRaw(onDisk + ".bak")), edited) << "the file is kept aside whole";
     EXPECT_FALSE(log.empty());
     EXPECT_NE(log.find(c.expectedLog), std::string::npos) << log;
+    if (c.checkKept)
+    {
+        auto* current = dynamic_cast<CarePlayer*>(manager.getCurrentPlayer().get());
+        ASSERT_NE(current, nullptr);
+        c.checkKept(*current);
+    }
+    // Each profile is read in full when it is chosen, as the game's own class.
+    for (const std::string& name : c.expectedNames)
+    {
+        manager.selectPlayer(name);
+        auto* chosen = dynamic_cast<CarePlayer*>(manager.getCurrentPlayer().get());
+        ASSERT_NE(chosen, nullptr) << name;
+        EXPECT_EQ(chosen->getName().str(), name);
+    }
     // The next save writes a sound list beside the backup.
     manager.savePlayerList();
     Tovan2::PlayerManager again("1.0");
     again.loadPlayerList();
-    EXPECT_EQ(again.getPlayers().size(), c.expectedNames.size());
+    EXPECT_EQ(again.getPlayerCount(), int32_t(c.expectedNames.size()));
+}
+
+class PlayerListHoldTest : public PlayerListFileTest
+{
+};
+
+// Only the chosen profile is held in full: the others are held as the list file holds them, read
+// when they are chosen, and the list's save writes them back byte for byte.
+TEST_F(PlayerListHoldTest, ProfilesNotChosenAreHeldAsSavedAndWrittenBackUnchanged)
+{
+    std::string listFile;
+    {
+        Tovan2::PlayerManager manager("1.0");
+        gametest::InstalledProfiles installed(&manager);
+        auto ann = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
+        ann->unlockNext(1, 1);
+        ann->setMoney(25);
+        ann->getMgTutStat().insert("xray");
+        ASSERT_TRUE(manager.addPlayer(ann));
+        auto bob = std::make_shared<CarePlayer>(Tovan2::UTF8String("Bob"));
+        bob->setMoney(7);
+        bob->getShiftStats(1, 1).recordHeartScore(40);
+        bob->addPresent("flowers");
+        ASSERT_TRUE(manager.addPlayer(bob));
+        manager.selectPlayer("Ann");
+        manager.savePlayerList();
+        listFile = manager.listFilePath() + ".!";
+    }
+    const std::string saved = readRaw(listFile);
+
+    Tovan2::PlayerManager manager("1.0");
+    gametest::InstalledProfiles installed(&manager);
+    manager.loadPlayerList();
+    ASSERT_EQ(manager.getPlayerCount(), 2);
+    EXPECT_EQ(manager.getPlayerName(1).str(), "Bob");
+    EXPECT_NE(dynamic_cast<CarePlayer*>(manager.getLoadedPlayer(0).get()), nullptr);
+    EXPECT_EQ(manager.getLoadedPlayer(1), nullptr) << "a profile not chosen is not read in full";
+    manager.savePlayerList();
+    EXPECT_EQ(readRaw(listFile), saved) << "byte for byte";
+
+    manager.selectPlayer("Bob");
+    EXPECT_EQ(manager.getLoadedPlayer(0), nullptr) << "the profile chosen before is held as saved again";
+    auto* bob = dynamic_cast<CarePlayer*>(manager.getCurrentPlayer().get());
+    ASSERT_NE(bob, nullptr);
+    EXPECT_EQ(bob->getMoney(), 7);
+    EXPECT_EQ(bob->getShiftStats(1, 1).highestHeartScore, 40);
+    EXPECT_EQ(bob->getPresentsCount(), 1);
+    manager.selectPlayer("Ann");
+    manager.savePlayerList();
+    EXPECT_EQ(readRaw(listFile), saved) << "chosen and left again, both are saved as they were";
+    EXPECT_EQ(files(), std::vector<std::string>{"players.plrs.!"}) << "nothing is kept aside";
 }
 
 const std::string ANN = R"(<CarePlayer name="Ann")";
@@ -172,18 +239,27 @@ INSTANTIATE_TEST_SUITE_P(
                      return replaced(xml, R"(<Vector id="dont_show_hints" />)", hints + "</Vector>");
                  },
                  {"Ann", "Bob"}},
-        // A list of any length is read up to its limit, and its whole length is logged.
+        // A list of any length is read up to its limit and no further: the first entries are kept,
+        // and its whole length is logged with how many of them were never read.
         FileCase{"AMillionTutorialRecords",
                  [](const std::string& xml)
                  {
                      std::string records = R"(<Vector id="mgTutStat">)";
-                     records.reserve(22000000);
+                     records.reserve(28000000);
                      for (int i = 0; i < 1000000; ++i)
-                         records += "<String>xray</String>";
+                         records += "<String>mg" + std::to_string(i) + "</String>";
                      return replaced(xml, R"(<Vector id="mgTutStat" />)", records + "</Vector>");
                  },
                  {"Ann", "Bob"},
-                 "\"mgTutStat\" holds 1000000 entries; the first 1000 are kept"},
+                 "\"mgTutStat\" holds 1000000 entries; the first 1000 are kept (999000 of them unread)",
+                 [](const CarePlayer& ann)
+                 {
+                     const CarePlayer::StringSet& records = ann.getMgTutStat();
+                     EXPECT_EQ(records.size(), 1000u);
+                     EXPECT_EQ(records.count("mg0"), 1u);
+                     EXPECT_EQ(records.count("mg999"), 1u);
+                     EXPECT_EQ(records.count("mg1000"), 0u);
+                 }},
         FileCase{"HugeTrophyList",
                  [](const std::string& xml)
                  {
@@ -193,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return replaced(xml, R"(<Vector id="trophies">)", trophies);
                  },
                  {"Ann", "Bob"},
-                 "\"trophies\" holds 2030 entries; the first 1000 are kept"},
+                 "\"trophies\" holds 2030 entries; the first 1000 are kept (1030 of them unread)"},
         FileCase{"UnknownClass",
                  [](const std::string& xml) { return replaced(xml, ANN, R"(<Hacker name="Eve"/>)" + ANN); },
                  {"Ann", "Bob"}},

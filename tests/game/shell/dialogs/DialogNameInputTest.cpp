@@ -76,7 +76,7 @@ TEST_F(DialogNameInputTest, LaterPlayersCanBeCancelled)
     click(buttonIn(dialog, "BUTTON_CANCEL"));
     frame(16);
     EXPECT_TRUE(keep->isObsolete());
-    EXPECT_EQ(players->getPlayers().size(), 1);
+    EXPECT_EQ(players->getPlayerCount(), 1);
     EXPECT_TRUE(RecordingScene::commands().empty());
 }
 
@@ -103,8 +103,8 @@ TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEndsAndNeedsAVisibleCh
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.typed);
-        while (players->getPlayers().size() > 0)
-            players->deletePlayer(players->getPlayers()[0]->getName().str());
+        while (players->getPlayerCount() > 0)
+            players->deletePlayer(players->getPlayerName(0).str());
         DialogNameInput* dialog = openInput();
         ASSERT_NE(dialog, nullptr);
         Tovan2::SmartPtr<DialogNameInput> keep(dialog);
@@ -119,7 +119,7 @@ TEST_F(DialogNameInputTest, TheNameIsTrimmedOfBlanksAtBothEndsAndNeedsAVisibleCh
         }
         else
         {
-            EXPECT_EQ(players->getPlayers().size(), 0);
+            EXPECT_EQ(players->getPlayerCount(), 0);
             EXPECT_FALSE(keep->isHiding());
             EXPECT_TRUE(dialog->getNameInput()->isFocused());
             scene->removeDialog(dialog);
@@ -136,7 +136,7 @@ TEST_F(DialogNameInputTest, ANameThatLooksLikeATakenOneIsRefusedWithTheNotice)
     type(*dialog, "Ann\xE2\x80\x8B"); // a zero-width space after it
     click(buttonIn(dialog, "BUTTON_OK"));
     EXPECT_NE(scene->findDialog(DialogNameInput::EXISTS_MESSAGE), nullptr);
-    EXPECT_EQ(players->getPlayers().size(), 1);
+    EXPECT_EQ(players->getPlayerCount(), 1);
 }
 
 TEST_F(DialogNameInputTest, ANameWhoseSpacesLookLikeATakenOnesIsRefusedWithTheNotice)
@@ -153,7 +153,7 @@ TEST_F(DialogNameInputTest, ANameWhoseSpacesLookLikeATakenOnesIsRefusedWithTheNo
         click(buttonIn(dialog, "BUTTON_OK"));
         Tovan2::Dialog* notice = scene->findDialog(DialogNameInput::EXISTS_MESSAGE);
         EXPECT_NE(notice, nullptr);
-        EXPECT_EQ(players->getPlayers().size(), 1);
+        EXPECT_EQ(players->getPlayerCount(), 1);
         if (notice)
             scene->removeDialog(notice);
         scene->removeDialog(dialog);
@@ -181,7 +181,7 @@ TEST_F(DialogNameInputTest, ATakenNameIsRefusedWithANoticeAndStaysTyped)
     auto* notice = dynamic_cast<DialogYesNo*>(scene->findDialog(DialogNameInput::EXISTS_MESSAGE));
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->getNoButton()->isVisible());
-    EXPECT_EQ(players->getPlayers().size(), 1);
+    EXPECT_EQ(players->getPlayerCount(), 1);
     EXPECT_FALSE(dialog->isHiding());
     EXPECT_EQ(dialog->getNameInput()->getText().str(), "  Ann ");
     EXPECT_TRUE(dialog->getNameInput()->isFocused());
@@ -247,7 +247,7 @@ TEST_F(DialogNameInputTest, CreatingClosesThePlayerSelectionAndTellsTheScene)
     // A second Return on the closing dialog makes nothing more.
     type(*dialog, "Cy");
     pressReturn(*dialog);
-    EXPECT_EQ(players->getPlayers().size(), 2);
+    EXPECT_EQ(players->getPlayerCount(), 2);
 }
 
 TEST_F(DialogNameInputTest, APressOnTheDialogKeepsTheFocusInTheName)

@@ -71,8 +71,8 @@ TEST_F(DialogPlayerSelectTest, TheRowsTheBorderAndTheButtonsFollowTheList)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.names.size());
-        while (players->getPlayers().size() > 0)
-            players->deletePlayer(players->getPlayers()[0]->getName().str());
+        while (players->getPlayerCount() > 0)
+            players->deletePlayer(players->getPlayerName(0).str());
         addPlayers(c.names, c.current);
         DialogPlayerSelect* dialog = openSelection();
         ASSERT_NE(dialog, nullptr);
@@ -112,7 +112,7 @@ TEST_F(DialogPlayerSelectTest, ClickingANameMakesItCurrentAtOnceAndAnEmptyRowAsk
     click(dialog->getNameButton(4));
     EXPECT_NE(scene->findDialog(DialogNameInput::DIALOG_NAME), nullptr);
     EXPECT_EQ(currentName(), "Cy");
-    EXPECT_EQ(players->getPlayers().size(), 3);
+    EXPECT_EQ(players->getPlayerCount(), 3);
 }
 
 TEST_F(DialogPlayerSelectTest, RemovingTheCurrentPlayerHandsOnToTheNextOrForTheLastToTheOneBefore)
@@ -132,14 +132,14 @@ TEST_F(DialogPlayerSelectTest, RemovingTheCurrentPlayerHandsOnToTheNextOrForTheL
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.current);
-        while (players->getPlayers().size() > 0)
-            players->deletePlayer(players->getPlayers()[0]->getName().str());
+        while (players->getPlayerCount() > 0)
+            players->deletePlayer(players->getPlayerName(0).str());
         addPlayers({"Ann", "Bo", "Cy"}, c.current);
         DialogPlayerSelect* dialog = openSelection();
         ASSERT_NE(dialog, nullptr);
         removeCurrent(*dialog);
         EXPECT_EQ(currentName(), c.nextCurrent);
-        EXPECT_EQ(players->getPlayers().size(), 2);
+        EXPECT_EQ(players->getPlayerCount(), 2);
         EXPECT_EQ(shownNames(*dialog), c.shown);
         EXPECT_EQ(dialog->getSelectedIndex(), c.selected);
         EXPECT_EQ(scene->findDialog(DialogNameInput::DIALOG_NAME), nullptr);
@@ -155,7 +155,7 @@ TEST_F(DialogPlayerSelectTest, RemovingTheOnlyPlayerLeavesNoneAndAsksForANewName
     removeCurrent(*dialog);
     EXPECT_EQ(players->getCurrentPlayer(), nullptr);
     EXPECT_EQ(global("player"), "nil");
-    EXPECT_EQ(players->getPlayers().size(), 0);
+    EXPECT_EQ(players->getPlayerCount(), 0);
     EXPECT_EQ(shownNames(*dialog), std::vector<std::string>(5, ""));
     EXPECT_EQ(dialog->getSelectedIndex(), -1);
     EXPECT_FALSE(dialog->getRemoveButton()->isEnabled());
@@ -174,7 +174,7 @@ TEST_F(DialogPlayerSelectTest, AnsweringNoKeepsThePlayer)
     click(question->getNoButton());
     frame(16);
     EXPECT_EQ(scene->findDialog(DialogPlayerSelect::REMOVE_QUESTION), nullptr);
-    EXPECT_EQ(players->getPlayers().size(), 2);
+    EXPECT_EQ(players->getPlayerCount(), 2);
     EXPECT_EQ(currentName(), "Bo");
 }
 
@@ -250,7 +250,7 @@ TEST_F(DialogPlayerSelectTest, MissingChildrenAreLeftOffWithoutHarm)
     dialog->turnPage(1);
     dialog->removeCurrent();
     EXPECT_EQ(currentName(), "Ann");
-    EXPECT_EQ(players->getPlayers().size(), 1);
+    EXPECT_EQ(players->getPlayerCount(), 1);
 }
 
 TEST_F(DialogPlayerSelectTest, ARowNumberOutsideTheFiveChangesNothing)
@@ -290,7 +290,7 @@ TEST_F(DialogPlayerSelectTest, YesClosesTheQuestionAndKeepsThePlayerWhenTheListI
     click(question->getYesButton());
     frame(16);
     EXPECT_EQ(scene->findDialog(DialogPlayerSelect::REMOVE_QUESTION), nullptr);
-    EXPECT_EQ(players->getPlayers().size(), 2);
+    EXPECT_EQ(players->getPlayerCount(), 2);
     EXPECT_EQ(currentName(), "Bo");
     EXPECT_EQ(scene->findDialog(DialogNameInput::DIALOG_NAME), nullptr);
 }

@@ -8,6 +8,9 @@
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/object/NodeFactory.h"
+#include "engine/core/property/PropertyStore.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/property/PropertyVector.h"
 #include "engine/widgets/switches/Switch.h"
 #include "engine/widgets/textinput/LabelInput.h"
 #include "game/progress/ProgressClasses.h"
@@ -26,21 +29,29 @@
 namespace playerdialogs
 {
 
-// Notes, at each save of the list, every profile's name and difficulty.
+// Notes, at each save of the list, every profile's name and difficulty as the file holds them
+// (-1 for a profile without one).
 class NotingPlayerManager : public Tovan2::PlayerManager
 {
 public:
     NotingPlayerManager() : PlayerManager("test") {}
     void savePlayerList() override
     {
+        PlayerManager::savePlayerList();
+        waitForSaves();
         std::vector<std::pair<std::string, int>> saved;
-        for (const PlayerPtr& player : getPlayers())
+        Tovan2::PropertyStore store(listFilePath());
+        Tovan2::PropertyNodePtr list =
+            store.loadFile(store.getPath(), getFileMode()) ? store.getNode("players") : nullptr;
+        Tovan2::PropertyVectorPtr profiles = list ? list->getVector("playernames") : nullptr;
+        for (int32_t i = 0; profiles && i < profiles->size(); ++i)
         {
-            auto* profile = dynamic_cast<Player*>(player.get());
-            saved.emplace_back(player->getName().str(), profile ? profile->getDifficulty() : -1);
+            Tovan2::PropertyNodePtr profile = profiles->getNode(i);
+            Tovan2::PropertyValuePtr name = profile ? profile->getValue("name") : nullptr;
+            Tovan2::PropertyValuePtr difficulty = profile ? profile->getValue("difficulty") : nullptr;
+            saved.emplace_back(name ? name->getText() : std::string(), difficulty ? difficulty->toInt() : -1);
         }
         saves.push_back(saved);
-        PlayerManager::savePlayerList();
     }
 
     std::vector<std::vector<std::pair<std::string, int>>> saves;
