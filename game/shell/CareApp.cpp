@@ -9,7 +9,7 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
-#include "engine/core/system/LogFault.h"
+#include "engine/core/system/Log.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -205,10 +205,11 @@ void CareApp::makeFirstScenePending()
     Tovan2::Scene* first = scenes->createScene(FIRST_SCENE, "");
     if (!first)
     {
-        // The scene the manifest activated stays the next one, so the game still shows a scene.
-        Tovan2::logFault("No scene \"%s\" in the definitions or the Lua table \"scenes\": the game "
-                         "starts on the scene the manifest activated\n",
-                         FIRST_SCENE);
+        // The scene the manifest activated stays the next one, so the game still shows a scene: a
+        // data folder of its own may start so (no fault of the data).
+        Tovan2::logPrintf("No scene \"%s\" in the definitions or the Lua table \"scenes\": the game "
+                          "starts on the scene the manifest activated\n",
+                          FIRST_SCENE);
         return;
     }
     scenes->setNextScene(first);

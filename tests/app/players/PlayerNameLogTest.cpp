@@ -31,7 +31,7 @@ TEST_F(PlayerNameLogTest, ARefusedNameIsShownOnItsOneLine)
         EXPECT_EQ(lines[0], "A profile cannot be named \"" + c.shown +
                                 "\\t\": a name needs a visible character, and none that shows nothing.");
     }
-    EXPECT_EQ(manager.getPlayers().size(), 0);
+    EXPECT_EQ(manager.getPlayerCount(), 0);
 }
 
 } // namespace
