@@ -332,7 +332,14 @@ void MiniGame::onShown()
         return;
     }
     m_wardPause.take(minigame::currentCareLevel());
-    if (isTutorialDue())
+    // A copy a script opens without a station has no patient to show the steps on, and nobody
+    // would see its pages through: it plays without them, and the tutorial stays unseen.
+    const bool firstPlay = isTutorialDue();
+    if (firstPlay && !getStation())
+        Tovan2::logPrintf("MiniGame \"%s\": opened without a station; it plays without its first-play "
+                          "tutorial\n",
+                          m_minigameId.c_str());
+    if (firstPlay && getStation())
         beginTutorial();
     else if (getLevel() >= 1)
         showLevelHint();
@@ -502,6 +509,8 @@ void MiniGame::attachEndAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& 
 
 void MiniGame::onResidentClick(const std::string& button, const std::string& messageId)
 {
+    // Its button clicked, the page has done its work.
+    forgetTutorialPage(messageId);
     const Tovan2::LuaVar& table = getLuaTable();
     const auto scope = scriptCall("onResidentClick");
     if (table.isTable() && Tovan2::LuaVar(table["onResidentClick"]).isCallable())
