@@ -140,14 +140,42 @@ int countLines(const std::vector<std::string>& lines, const std::string& text)
     return count;
 }
 
-// How often the most repeated line was written.
-int mostRepeats(const std::vector<std::string>& lines)
+// The line written most often, with its count.
+std::pair<std::string, int> mostRepeated(const std::vector<std::string>& lines)
 {
     std::map<std::string, int> counts;
-    int most = 0;
+    std::pair<std::string, int> most;
     for (const std::string& line : lines)
-        most = std::max(most, ++counts[line]);
+        if (++counts[line] > most.second)
+            most = {line, counts[line]};
     return most;
+}
+
+// One move of the quick player of the minigame, whichever it is.
+void playMoveOf(MiniGame& game)
+{
+    if (auto* bandage = dynamic_cast<Bandaid*>(&game))
+        bandaidtest::playMove(*bandage);
+    else if (auto* pressure = dynamic_cast<BloodPressure*>(&game))
+        bloodpressuretest::playMove(*pressure);
+    else if (auto* chart = dynamic_cast<Chart*>(&game))
+        charttest::playMove(*chart);
+    else if (auto* germs = dynamic_cast<GermMatch*>(&game))
+        germmatchtest::playMove(*germs);
+    else if (auto* laser = dynamic_cast<Laser*>(&game))
+        lasertest::playMove(*laser);
+    else if (auto* hair = dynamic_cast<PlaceHair*>(&game))
+        placehairtest::playMove(*hair);
+    else if (auto* sound = dynamic_cast<UltraSound*>(&game))
+        ultrasoundtest::playMove(*sound);
+    else if (auto* yoga = dynamic_cast<Yoga*>(&game))
+        yogatest::playMove(*yoga);
+    else if (auto* removal = dynamic_cast<Removal*>(&game))
+        removaltest::playMove(*removal);
+    else if (auto* xray = dynamic_cast<XRay*>(&game))
+        xraytest::playMove(*xray);
+    else if (auto* spots = dynamic_cast<SoreSpot*>(&game))
+        sorespottest::playMove(*spots);
 }
 
 class WardTutorial : public WardDataMiniGameTest
@@ -163,8 +191,8 @@ protected:
             if (std::string(other.id) != row.id)
                 profile->getMgTutStat().insert(other.id);
         profile->setShiftIdAndFile(row.room, row.shift);
-        shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" + std::to_string(row.shift) +
-                           ".lua");
+        shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" +
+                           std::to_string(row.shift) + ".lua");
         if (!shift)
             return nullptr;
         endBeginCard(shift);
@@ -209,18 +237,25 @@ protected:
     }
 
     // A few frames nobody plays in: the minigame meets what the row did before any click.
-    void framesWithoutPlayer() { stepUntil([] { return false; }, 5 * kFrame); }
+    void framesWithoutPlayer()
+    {
+        stepUntil([] { return false; }, 5 * kFrame);
+    }
 
     // The player plays on until the row's minigame has ended and the ward's pause is given back;
-    // false when that does not come within the usual tail.
-    bool playedOut()
+    // false when that does not come within the usual tail. Told so, the player plays the row's
+    // minigame alone: nobody plays a copy.
+    bool playedOut(bool rowGameOnly = false)
     {
-        playsMiniGames = true;
+        playsMiniGames = !rowGameOnly;
         return stepUntil(
             [&]
             {
+                if (rowGameOnly && !game->isFinished())
+                    playMoveOf(*game);
                 WorkStation* at = stationAlive.peek();
-                return game->isFinished() && shift->getPausedForMinigame() == 0 && !(at && at->hasOpenMiniGame());
+                return game->isFinished() && shift->getPausedForMinigame() == 0 &&
+                       !(at && at->hasOpenMiniGame());
             },
             kUsualTail);
     }
@@ -240,7 +275,8 @@ protected:
 
 // ---- a page closed ----
 
-class WardTutorialPageClosed : public WardTutorial, public ::testing::WithParamInterface<std::tuple<Game, Close>>
+class WardTutorialPageClosed : public WardTutorial,
+                               public ::testing::WithParamInterface<std::tuple<Game, Close>>
 {
 };
 
@@ -258,13 +294,14 @@ TEST_P(WardTutorialPageClosed, EndsTheTutorialWithOneLineAndPlayGoesOn)
     const std::vector<std::string> logged = lines.takeLines();
     const std::string prefix = std::string("Error: MiniGame \"") + row.id + "\": its tutorial cannot go on: ";
     EXPECT_EQ(countLines(logged, prefix), 1) << row.id << ", page " << page << " " << close.what << "\n"
-                                            << takeLog();
+                                             << takeLog();
     EXPECT_EQ(countLines(logged, prefix + "its page \"" + page + "\" was closed"), 1) << takeLog();
     EXPECT_EQ(profile->getMgTutStat().count(row.id), 0u) << "the tutorial stays unseen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardTutorialPageClosed,
-                         ::testing::Combine(::testing::ValuesIn(tutorialGames()), ::testing::ValuesIn(kCloses)),
+                         ::testing::Combine(::testing::ValuesIn(tutorialGames()),
+                                            ::testing::ValuesIn(kCloses)),
                          [](const auto& info)
                          {
                              return testsupport::caseName(std::string(std::get<0>(info.param).id) + " " +
@@ -321,12 +358,16 @@ TEST_P(WardTutorialSecondCopy, PlaysWithoutTheTutorialAndGivesThePauseBack)
     }
 
     // The copy nobody plays runs to its time limit and closes: the pause is 0 only once both closed.
-    EXPECT_TRUE(playedOut()) << row.id << ": " << state();
+    EXPECT_TRUE(playedOut(true)) << row.id << ": " << state();
     const std::vector<std::string> logged = lines.takeLines();
     EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + row.id + "\": opened without a station"),
               firstPlay ? 1 : 0)
         << takeLog();
-    EXPECT_LE(mostRepeats(logged), 40) << row.id << ": a line floods the log\n" << takeLog();
+    // The station's first play runs its tutorial through; the copy runs none to end.
+    EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + row.id + "\": its tutorial cannot go on"), 0)
+        << takeLog();
+    const auto [line, times] = mostRepeated(logged);
+    EXPECT_LE(times, 40) << row.id << ": a line floods the log: " << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardTutorialSecondCopy, ::testing::ValuesIn(kGames),
@@ -340,8 +381,9 @@ TEST_F(WardTutorial, AValveThatNeverOpensEndsTheTutorialAfterTheTimeLimitWithOne
     const Game& row = kGames[6];
     ASSERT_STREQ(row.id, "BLOODPRESSURE");
     Tovan2::LogCapture lines;
-    ASSERT_TRUE(openFirstPlay(row, "for _, e in ipairs(BloodPressure.levels) do"
-                                   "  e.pumpAngleMin = 1 e.pumpAngleMax = 1 e.angleDecreasePerSecondUp = 3600 end"))
+    ASSERT_TRUE(
+        openFirstPlay(row, "for _, e in ipairs(BloodPressure.levels) do"
+                           "  e.pumpAngleMin = 1 e.pumpAngleMax = 1 e.angleDecreasePerSecondUp = 3600 end"))
         << takeLog();
     ASSERT_TRUE(untilTutorialShowsAPage()) << state();
 
