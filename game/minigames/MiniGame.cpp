@@ -334,13 +334,12 @@ void MiniGame::onShown()
     m_wardPause.take(minigame::currentCareLevel());
     // A copy a script opens without a station has no patient to show the steps on, and nobody
     // would see its pages through: it plays without them, and the tutorial stays unseen.
-    const bool firstPlay = isTutorialDue();
-    if (firstPlay && !getStation())
+    if (isTutorialDue() && getStation())
+        beginTutorial();
+    else if (isTutorialDue())
         Tovan2::logPrintf("MiniGame \"%s\": opened without a station; it plays without its first-play "
                           "tutorial\n",
                           m_minigameId.c_str());
-    if (firstPlay && getStation())
-        beginTutorial();
     else if (getLevel() >= 1)
         showLevelHint();
     if (auto* goal = childOf<Tovan2::Label>(*this, "GOAL"))

@@ -154,15 +154,6 @@ bool isStillBelow(const Tovan2::GameNode* node, const Tovan2::GameNode* root)
     return false;
 }
 
-// Whether the page still shows below the root: there, with no obsolete or hidden node on the way.
-bool isShownBelow(const Tovan2::GameNode* page, const Tovan2::GameNode* root)
-{
-    for (const Tovan2::GameNode* node = page; node && node != root; node = node->getParent())
-        if (!node->isVisible())
-            return false;
-    return isStillBelow(page, root);
-}
-
 } // namespace
 
 std::string MiniGame::tutorialCannotGoOn()
@@ -210,7 +201,7 @@ void MiniGame::forgetTutorialPage(const std::string& text)
 std::string MiniGame::closedTutorialPage() const
 {
     for (const TutorialPage& page : m_tutorialPages)
-        if (!isShownBelow(page.page.peek(), this))
+        if (!isStillBelow(page.page.peek(), this))
             return "its page \"" + page.text + "\" was closed before the tutorial was done with it";
     return std::string();
 }
