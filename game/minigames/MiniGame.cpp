@@ -83,7 +83,7 @@ void MiniGame::set(const Tovan2::LuaVar& description)
 bool MiniGame::refuse(const std::string& reason)
 {
     Tovan2::logFault("MiniGame \"%s\": %s; it closes as failed\n",
-                     m_minigameId.empty() ? getDescribedClass().c_str() : m_minigameId.c_str(),
+                     Tovan2::logName(m_minigameId.empty() ? getDescribedClass() : m_minigameId).c_str(),
                      reason.c_str());
     m_broken = true;
     return false;
@@ -333,8 +333,14 @@ void MiniGame::onShown()
         return;
     }
     m_wardPause.take(minigame::currentCareLevel());
-    if (isTutorialDue())
+    // A copy a script opens without a station has no patient to show the steps on, and nobody
+    // would see its pages through: it plays without them, and the tutorial stays unseen.
+    if (isTutorialDue() && getStation())
         beginTutorial();
+    else if (isTutorialDue())
+        Tovan2::logPrintf("MiniGame \"%s\": opened without a station; it plays without its first-play "
+                          "tutorial\n",
+                          Tovan2::logName(m_minigameId).c_str());
     else if (getLevel() >= 1)
         showLevelHint();
     if (auto* goal = childOf<Tovan2::Label>(*this, "GOAL"))
@@ -503,6 +509,8 @@ void MiniGame::attachEndAnimation(const std::shared_ptr<Tovan2::ModifierGroup>& 
 
 void MiniGame::onResidentClick(const std::string& button, const std::string& messageId)
 {
+    // Its button clicked, the page has done its work.
+    forgetTutorialPage(messageId);
     const Tovan2::LuaVar& table = getLuaTable();
     const auto scope = scriptCall("onResidentClick");
     if (table.isTable() && Tovan2::LuaVar(table["onResidentClick"]).isCallable())

@@ -227,8 +227,15 @@ protected:
         const ScriptCall scope(*this, name);
         return function.callFirst(args...);
     }
+    // What the running tutorial's step waits for the game itself to do (the valve to open, the
+    // needle to sink), named for a log line; empty while it waits on the player. A step that waits
+    // on the game longer than the time limit waits on something the game's numbers never bring.
+    virtual std::string tutorialWaitsOnGame() const;
     // The tutorial ends with a logged error and the play goes on without it; it stays unseen.
     void abandonTutorial(const std::string& reason);
+    // After the tutorial was given up: a subclass takes away what its steps left (arrows, a held
+    // needle, input held off), so that the play goes on.
+    virtual void onTutorialAbandoned();
     // The key's number within low … high into out; an absent key keeps out unless it is required.
     // Anything else (a string, even "12", NaN, a number out of range) refuses the minigame with the
     // key and the value named.
@@ -295,6 +302,22 @@ private:
     void closeHelpPage();
     // One line for the script errors whose tracebacks were not written since the last such line.
     void logWithheldErrors();
+    // The resident's pages the running tutorial shows: each waits for its button or for the step
+    // that takes it away, so one closed by anything else would leave the tutorial waiting for good.
+    struct TutorialPage
+    {
+        std::string text;
+        Tovan2::WeakRef<Tovan2::GameNode> page;
+    };
+    void watchTutorialPage(const std::string& text, Tovan2::GameNode* page);
+    void forgetTutorialPage(const std::string& text);
+    // Why a page of the tutorial can no longer be read or clicked; empty while all can.
+    std::string closedTutorialPage() const;
+    // Why the step's wait on the game has lasted too long; empty while it may go on.
+    std::string overlongGameWait();
+    std::vector<TutorialPage> m_tutorialPages;
+    std::string m_gameWait;
+    int m_gameWaitSince = 0;
     MiniGameWardPause m_wardPause;
     Tovan2::LuaErrorCount m_scriptErrors;
     int m_withheldLogged = 0;

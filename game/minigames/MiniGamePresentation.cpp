@@ -24,6 +24,7 @@
 #include "game/shell/hints/HintManager.h"
 #include "game/world/objects/Object.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -128,6 +129,8 @@ void MiniGame::endTutorial()
 void MiniGame::leaveTutorial()
 {
     m_tutorialMode = false;
+    m_tutorialPages.clear();
+    m_gameWait.clear();
     if (m_help)
         m_help->setEnabled(true);
     if (m_finishRun || isAbandoned())
@@ -164,10 +167,12 @@ std::string MiniGame::tutorialCannotGoOn()
     for (const TutorialNeed& need : tutorialNeeds())
         if (need.node && !isStillBelow(need.node, this))
             return "its " + need.name + " was removed";
+    if (std::string why = closedTutorialPage(); !why.empty())
+        return why;
     // What the script would have answered is missing, and the tutorial may wait on it for ever.
     if (m_scriptErrors.errors() > 0)
         return std::string("its script call \"") + m_scriptErrors.lastFailedCall() + "\" raised an error";
-    return std::string();
+    return overlongGameWait();
 }
 
 std::vector<MiniGame::TutorialNeed> MiniGame::tutorialNeeds() const
@@ -175,13 +180,66 @@ std::vector<MiniGame::TutorialNeed> MiniGame::tutorialNeeds() const
     return {};
 }
 
+std::string MiniGame::tutorialWaitsOnGame() const
+{
+    return std::string();
+}
+
+void MiniGame::watchTutorialPage(const std::string& text, Tovan2::GameNode* page)
+{
+    forgetTutorialPage(text);
+    if (m_tutorialMode && page)
+        m_tutorialPages.push_back({text, Tovan2::WeakRef<Tovan2::GameNode>(page)});
+}
+
+void MiniGame::forgetTutorialPage(const std::string& text)
+{
+    m_tutorialPages.erase(std::remove_if(m_tutorialPages.begin(), m_tutorialPages.end(),
+                                         [&text](const TutorialPage& page) { return page.text == text; }),
+                          m_tutorialPages.end());
+}
+
+std::string MiniGame::closedTutorialPage() const
+{
+    for (const TutorialPage& page : m_tutorialPages)
+        if (!isStillBelow(page.page.peek(), this))
+            return "its page \"" + page.text + "\" was closed before the tutorial was done with it";
+    return std::string();
+}
+
+std::string MiniGame::overlongGameWait()
+{
+    // Timed by the tutorial's own clock, which runs once a frame while the tutorial does.
+    const std::string waitsOn = tutorialWaitsOnGame();
+    if (waitsOn != m_gameWait)
+    {
+        m_gameWait = waitsOn;
+        m_gameWaitSince = m_tutorialTime;
+        return std::string();
+    }
+    const int waited = m_tutorialTime - m_gameWaitSince;
+    if (waitsOn.empty() || waited <= m_timeLimit)
+        return std::string();
+    return "it waited " + std::to_string(waited) + " ms for " + waitsOn + ", longer than the time limit of " +
+           std::to_string(m_timeLimit) + " ms";
+}
+
 void MiniGame::abandonTutorial(const std::string& reason)
 {
     Tovan2::logFault("MiniGame \"%s\": its tutorial cannot go on: %s; it ends and the play goes on\n",
                      Tovan2::logName(m_minigameId).c_str(), reason.c_str());
+    // Its pages still showing go with it: nothing would take them away.
+    const std::vector<TutorialPage> pages = std::move(m_tutorialPages);
+    m_tutorialPages.clear();
+    for (const TutorialPage& page : pages)
+        if (page.page.peek())
+            removeMessageDialog(page.text);
     // Left unseen: the next first play offers it again.
     leaveTutorial();
+    onTutorialAbandoned();
 }
+
+void MiniGame::onTutorialAbandoned() {}
 
 void MiniGame::resumePlay()
 {
@@ -341,7 +399,7 @@ void MiniGame::showResidentMessage(const std::string& text, int value, int x, in
     const Tovan2::LuaVar result = x == NO_POSITION && y == NO_POSITION
                                       ? method.callFirst(table, text, value)
                                       : method.callFirst(table, text, value, x, y);
-    placeResidentDialog(result);
+    watchTutorialPage(text, placeResidentDialog(result));
 }
 
 void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
@@ -360,7 +418,7 @@ void MiniGame::showResidentOk(const std::string& text, int value, int x, int y)
                                       : method.callFirst(table, text, value, x, y);
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     blinkResidentButtons(dialog, {"ok"});
-    placeResidentDialog(result);
+    watchTutorialPage(text, placeResidentDialog(result));
     logResidentButtons(dialog, text, {"ok"});
 }
 
@@ -379,7 +437,7 @@ void MiniGame::showResidentYesNo(const std::string& text)
     const Tovan2::LuaVar result = method.callFirst(table, text, 1, 640, 150);
     auto* dialog = dynamic_cast<Tovan2::GameNode*>(result.toInterface());
     blinkResidentButtons(dialog, {"yes", "no"});
-    placeResidentDialog(result);
+    watchTutorialPage(text, placeResidentDialog(result));
     logResidentButtons(dialog, text, {"yes", "no"});
 }
 
@@ -401,6 +459,8 @@ void MiniGame::logResidentButtons(Tovan2::GameNode* dialog, const std::string& t
 
 void MiniGame::removeMessageDialog(const std::string& text)
 {
+    // Taken away by the minigame's own step: the tutorial is done with it.
+    forgetTutorialPage(text);
     const auto scope = scriptCall("removeMessageDialog");
     if (m_resident)
         m_resident->getLuaTable().callMethodField("removeMessageDialog", text);

@@ -94,6 +94,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
     // A piece without a picture can never be taken by a click, and the tutorial waits for one.
     std::string tutorialCannotGoOn() override;
 

@@ -113,6 +113,12 @@ std::vector<MiniGame::TutorialNeed> Bandaid::tutorialNeeds() const
     return needs;
 }
 
+void Bandaid::onTutorialAbandoned()
+{
+    removeArrows(PILE_ARROW);
+    removeArrows(SCRATCH_ARROW);
+}
+
 std::string Bandaid::tutorialCannotGoOn()
 {
     const std::string why = MiniGame::tutorialCannotGoOn();

@@ -137,6 +137,8 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    std::string tutorialWaitsOnGame() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool findGaugeChildren();

@@ -159,3 +159,33 @@ std::vector<MiniGame::TutorialNeed> BloodPressure::tutorialNeeds() const
         needs.push_back({"box " + std::to_string(i + 1), m_checkboxes[i].get()});
     return needs;
 }
+
+std::string BloodPressure::tutorialWaitsOnGame() const
+{
+    switch (m_tutorialPhase)
+    {
+    case 0:
+        // Only while the player pumps: one who stops holds the page as a page waiting for a click.
+        return m_idleTimer > 0 ? "the valve to open" : "";
+    case 3:
+        return "the needle to twitch";
+    case 5:
+        return "the needle to sink back to rest";
+    default:
+        return std::string();
+    }
+}
+
+void BloodPressure::onTutorialAbandoned()
+{
+    removeTutorialArrows(true);
+    // The first twitch's endless shake ends, and the needle sinks on.
+    if (std::shared_ptr<Tovan2::Modifier> shake = m_endlessShake.lock())
+    {
+        shake->finish();
+        if (std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree())
+            tree->clientDestroyed(m_gauge.get());
+    }
+    m_tutorialPhase = NO_TUTORIAL;
+    resumeAfterTutorial();
+}

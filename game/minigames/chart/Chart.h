@@ -113,6 +113,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool readLists(const Tovan2::LuaVar& description);

@@ -109,3 +109,9 @@ std::vector<MiniGame::TutorialNeed> Chart::tutorialNeeds() const
         needs.push_back({"bucket " + std::to_string(i + 1), m_buckets[i].get()});
     return needs;
 }
+
+void Chart::onTutorialAbandoned()
+{
+    removeArrows(PEAK_ARROW);
+    removeArrows(BUCKET_ARROW);
+}

@@ -99,6 +99,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool findPanel();

@@ -143,3 +143,9 @@ std::vector<MiniGame::TutorialNeed> GermMatch::tutorialNeeds() const
             {"sprite \"COLOR\"", m_colorSprite.get()},
             {"sprite \"EDGE\"", m_edgeSprite.get()}};
 }
+
+void GermMatch::onTutorialAbandoned()
+{
+    for (int number = 1; number <= 4; ++number)
+        removeArrows(arrow(number), true);
+}

@@ -133,6 +133,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     // False (refused, logged) when the assignment cannot be played.

@@ -120,3 +120,9 @@ std::vector<MiniGame::TutorialNeed> Laser::tutorialNeeds() const
     // The stroke it points along.
     return {{"stroke", currentStroke()}};
 }
+
+void Laser::onTutorialAbandoned()
+{
+    removeArrows(START_ARROW);
+    removeArrows(END_ARROW);
+}

@@ -100,6 +100,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool readColorValues(const Tovan2::LuaVar& list);

@@ -96,3 +96,9 @@ std::vector<MiniGame::TutorialNeed> Removal::tutorialNeeds() const
     // The marble it points at and waits to see at the exit.
     return {{"marble", m_marble.get()}};
 }
+
+void Removal::onTutorialAbandoned()
+{
+    removeArrows(MARBLE_ARROW);
+    removeArrows(EXIT_ARROW);
+}

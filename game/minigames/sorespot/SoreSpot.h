@@ -144,6 +144,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool readNumbers(const Tovan2::LuaVar& description);

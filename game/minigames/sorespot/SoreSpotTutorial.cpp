@@ -89,3 +89,11 @@ std::vector<MiniGame::TutorialNeed> SoreSpot::tutorialNeeds() const
         needs.push_back({"spot " + std::to_string(i + 1), getSpot(i)});
     return needs;
 }
+
+void SoreSpot::onTutorialAbandoned()
+{
+    removeArrow(true);
+    // Its last page put the normal pointer back: spots still hidden need the lens again.
+    if (m_active && m_rewards < getGoal())
+        m_lensMode = true;
+}

@@ -124,6 +124,7 @@ protected:
     // The base's reasons, then a heartbeat that never pays: its duration is not above 0.
     std::string tutorialCannotGoOn() override;
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    std::string tutorialWaitsOnGame() const override;
 
 private:
     bool findScreen();

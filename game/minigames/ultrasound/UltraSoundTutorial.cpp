@@ -86,3 +86,11 @@ std::vector<MiniGame::TutorialNeed> UltraSound::tutorialNeeds() const
             {"sprite \"WORLD\"", m_world.get()},
             {"sprite \"VIEW\"", m_view.get()}};
 }
+
+std::string UltraSound::tutorialWaitsOnGame() const
+{
+    // Found, the probe held still: the heartbeat is the game's to sound.
+    if (m_tutorialStep == kFound)
+        return "a heartbeat heard for " + std::to_string(m_heartTimer.getDuration()) + " ms";
+    return std::string();
+}

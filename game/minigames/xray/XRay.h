@@ -130,6 +130,7 @@ protected:
     // such a piece can never be put in place.
     std::string tutorialCannotGoOn() override;
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool buildVersion(const Tovan2::LuaVar& version);

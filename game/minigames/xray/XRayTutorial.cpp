@@ -180,3 +180,9 @@ std::vector<MiniGame::TutorialNeed> XRay::tutorialNeeds() const
         needs.push_back({"piece " + std::to_string(pieceNumber(piece.get())), piece.get()});
     return needs;
 }
+
+void XRay::onTutorialAbandoned()
+{
+    removeArrows(PIECE_ARROW, true);
+    removeArrows(PLACE_ARROW, true);
+}

@@ -129,6 +129,7 @@ public:
 
 protected:
     std::vector<TutorialNeed> tutorialNeeds() const override;
+    void onTutorialAbandoned() override;
 
 private:
     bool findFigure();

@@ -141,3 +141,9 @@ std::vector<MiniGame::TutorialNeed> Yoga::tutorialNeeds() const
     }
     return needs;
 }
+
+void Yoga::onTutorialAbandoned()
+{
+    removeArrows(GUIDE_ARROW);
+    removeArrows(LIMB_ARROW);
+}

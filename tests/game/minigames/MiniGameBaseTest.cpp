@@ -77,7 +77,7 @@ TEST_F(MiniGameTest, PenaltyTimeCountsAsElapsed)
 
 TEST_F(MiniGameTest, TheFirstPlayTutorialStopsTheClockAndFreezesTheBar)
 {
-    ProbeMiniGame* game = openGame();
+    ProbeMiniGame* game = openGame("", 0, stationWithPatient());
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->isTutorialMode());
     EXPECT_FALSE(game->isActive());

@@ -73,7 +73,7 @@ TEST_F(MiniGameTest, TheLevelUpLabelShowsOnlyBelowTheTopLevel)
 // the tutorial is over it opens the page.
 TEST_F(MiniGameTest, HelpDoesNothingWhileTheFirstPlayTutorialRuns)
 {
-    ProbeMiniGame* game = openGame();
+    ProbeMiniGame* game = openGame("", 0, stationWithPatient());
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(game->isTutorialMode());
     auto* help = dynamic_cast<Tovan2::Button*>(game->findChild("HELP", true));

@@ -83,10 +83,10 @@ const Path kPaths[] = {
      "shown again after it ended"},
     {"a second copy opened by a script while it is open", kBandage, false, "",
      "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "", ""},
-    // The copy has no patient to draw: its pieces have no picture, and its tutorial waits for one taken.
+    // The copy has no station: it plays without the tutorial, which waits for pieces it cannot draw.
     {"a second copy opened by a script on a first play", kBandage, true, "",
      "copy = scene:createDialog(describe('Bandaid')) scene:openDialog(copy)", "",
-     "its tutorial cannot go on: its piece 1 has no picture to click"},
+     "opened without a station; it plays without its first-play tutorial"},
     {"its station removed during its tick", kBandage, false, "",
      "game.onTick = once(function() station:removeFromParent() end)", "", ""},
     {"its patient removed during its tick", kBandage, false, "",
