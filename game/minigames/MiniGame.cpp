@@ -332,6 +332,7 @@ void MiniGame::onShown()
         return;
     }
     m_wardPause.take(minigame::currentCareLevel());
+    m_guarded = attachGuard();
     if (isTutorialDue())
         beginTutorial();
     else if (getLevel() >= 1)
@@ -392,8 +393,15 @@ void MiniGame::start()
 void MiniGame::tick(int ms)
 {
     DialogCare::tick(ms);
+    if (!m_guarded)
+        guardFrame(ms);
+}
+
+void MiniGame::runChecksAndClock(int ms)
+{
     // Played on for nobody, it would pay a patient who has gone and keep the ward waiting for it.
-    if (!isFinished())
+    // Once ended (won or lost) it keeps its outcome, whoever goes during its end screen.
+    if (!m_finishRun && !isFinished())
         if (const std::string why = whyTreatmentCannotGoOn(); !why.empty())
         {
             closeAsAbandoned(why);
@@ -460,6 +468,13 @@ void MiniGame::onClosed()
 
 void MiniGame::abandon()
 {
+    // Let go by its station in the middle of play (the station destroyed): its close has its line.
+    // One taken out of the tree has the station's line instead.
+    if (!m_abandonLogged && !isAbandoned() && !m_finishRun && !isFinished() && !isObsolete() && getParent())
+        Tovan2::logPrintf("MiniGame \"%s\": its station let it go before it ended; it closes as abandoned "
+                          "and the ward goes on\n",
+                          m_minigameId.c_str());
+    m_abandonLogged = true;
     iMiniGameDialog::abandon();
     m_active = false;
     setPlayInput(false);
@@ -470,6 +485,7 @@ void MiniGame::closeAsAbandoned(const std::string& why)
 {
     Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as abandoned and the ward goes on\n",
                       m_minigameId.c_str(), why.c_str());
+    m_abandonLogged = true;
     abandon();
     closeWithoutEndScreen();
     // Let go by the station in the middle of its treatment, it would stand where it was put for
