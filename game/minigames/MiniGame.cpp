@@ -388,6 +388,7 @@ void MiniGame::start()
     m_timerActive = true;
     m_active = !m_tutorialMode;
     m_elapsed = 0;
+    m_clockFromNextFrame = m_guarded;
 }
 
 void MiniGame::tick(int ms)

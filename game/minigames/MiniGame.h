@@ -326,6 +326,9 @@ private:
     bool m_guarded = false;
     // The line of its abandon is written: the station's letting go adds none.
     bool m_abandonLogged = false;
+    // Started by the animations of this frame, after its tick: its guard's clock counts from the
+    // next frame, as the tick's did.
+    bool m_clockFromNextFrame = false;
     // Game time since the last line of withheld script errors.
     int m_errorReportMs = 0;
 };

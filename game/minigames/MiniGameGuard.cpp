@@ -104,5 +104,7 @@ void MiniGame::guardFrame(int ms)
         m_errorReportMs = 0;
         logWithheldErrors();
     }
-    runChecksAndClock(ms);
+    const int counted = m_clockFromNextFrame ? 0 : ms;
+    m_clockFromNextFrame = false;
+    runChecksAndClock(counted);
 }

@@ -246,6 +246,10 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         break;
     case Fault::LAYER_TAKEN_OUT:
         run("game:getParent():removeFromParent()");
+        // Given back at once, not only when the minigame ends out there.
+        EXPECT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 1000))
+            << row.id << ": the ward's pause is " << shift->getPausedForMinigame();
+        EXPECT_FALSE(game->isFinished()) << row.id;
         break;
     default:
         break;
