@@ -31,11 +31,16 @@ struct Game
 };
 
 const Game kGames[] = {
-    {"BANDAID", "Bandaid", 1, 5},          {"CHART", "Chart", 2, 2},
-    {"SORESPOT", "SoreSpot", 2, 1},        {"YOGA", "Yoga", 2, 1},
-    {"REMOVAL", "Removal", 3, 1},          {"XRAY", "XRay", 3, 1},
-    {"BLOODPRESSURE", "BloodPressure", 4, 1}, {"GERMMATCH", "GermMatch", 4, 1},
-    {"ULTRASOUND", "UltraSound", 4, 1},    {"LASER", "Laser", 5, 1},
+    {"BANDAID", "Bandaid", 1, 5},
+    {"CHART", "Chart", 2, 2},
+    {"SORESPOT", "SoreSpot", 2, 1},
+    {"YOGA", "Yoga", 2, 1},
+    {"REMOVAL", "Removal", 3, 1},
+    {"XRAY", "XRay", 3, 1},
+    {"BLOODPRESSURE", "BloodPressure", 4, 1},
+    {"GERMMATCH", "GermMatch", 4, 1},
+    {"ULTRASOUND", "UltraSound", 4, 1},
+    {"LASER", "Laser", 5, 1},
     {"PLACEHAIR", "PlaceHair", 5, 1},
 };
 
@@ -61,8 +66,9 @@ enum class Fault
 };
 
 const Fault kFaults[] = {
-    Fault::CLASS_TICK_SKIPPED,     Fault::CLASS_TICK_SKIPPED_PATIENT_GONE, Fault::CLASS_TICK_ERRS,
-    Fault::CHILD_TICK_ERRS,        Fault::REWARDED_AFTER_ABANDON,          Fault::PATIENT_GONE_AFTER_WIN,
+    Fault::CLASS_TICK_SKIPPED,     Fault::CLASS_TICK_SKIPPED_PATIENT_GONE,
+    Fault::CLASS_TICK_ERRS,        Fault::CHILD_TICK_ERRS,
+    Fault::REWARDED_AFTER_ABANDON, Fault::PATIENT_GONE_AFTER_WIN,
     Fault::STATION_DESTROYED,      Fault::LAYER_TAKEN_OUT,
 };
 
@@ -307,7 +313,8 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, WardGuard, ::testing::Combine(::testing::ValuesIn(kGames), ::testing::ValuesIn(kFaults)),
+INSTANTIATE_TEST_SUITE_P(Games, WardGuard,
+                         ::testing::Combine(::testing::ValuesIn(kGames), ::testing::ValuesIn(kFaults)),
                          [](const ::testing::TestParamInfo<Row>& info)
                          {
                              return testsupport::caseName(std::string(std::get<0>(info.param).id) + " " +
