@@ -388,7 +388,6 @@ void MiniGame::start()
     m_timerActive = true;
     m_active = !m_tutorialMode;
     m_elapsed = 0;
-    m_clockFromNextFrame = m_guarded;
 }
 
 void MiniGame::tick(int ms)
@@ -396,25 +395,41 @@ void MiniGame::tick(int ms)
     DialogCare::tick(ms);
     if (!m_guarded)
         guardFrame(ms);
+    else
+        runClockOnce(ms);
 }
 
-void MiniGame::runChecksAndClock(int ms)
+bool MiniGame::closeIfTreatmentCannotGoOn()
 {
     // Played on for nobody, it would pay a patient who has gone and keep the ward waiting for it.
     // Once ended (won or lost) it keeps its outcome, whoever goes during its end screen.
-    if (!m_finishRun && !isFinished())
-        if (const std::string why = whyTreatmentCannotGoOn(); !why.empty())
-        {
-            closeAsAbandoned(why);
-            return;
-        }
-    if (m_tutorialMode)
-    {
-        m_tutorialTime += ms;
-        if (m_started)
-            if (const std::string why = tutorialCannotGoOn(); !why.empty())
-                abandonTutorial(why);
-    }
+    if (m_finishRun || isFinished())
+        return false;
+    const std::string why = whyTreatmentCannotGoOn();
+    if (why.empty())
+        return false;
+    closeAsAbandoned(why);
+    return true;
+}
+
+void MiniGame::checkTutorial(int ms)
+{
+    if (!m_tutorialMode)
+        return;
+    m_tutorialTime += ms;
+    if (m_started)
+        if (const std::string why = tutorialCannotGoOn(); !why.empty())
+            abandonTutorial(why);
+}
+
+void MiniGame::runClockOnce(int ms)
+{
+    // Once a frame: in the tick, where it always ran, or in the guard when a script left the tick out.
+    if (m_clockRan)
+        return;
+    m_clockRan = true;
+    if (closeIfTreatmentCannotGoOn())
+        return;
     if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())
         return;
     if (m_timerActive && m_timeLimit >= 0)

@@ -72,13 +72,15 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The help page's buttons ("HELP", "tutorial_ok").
     void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
-    // The dialog's own per-frame work, which a script's "onTick" replaces. The clock and the checks
-    // run in guardFrame, from the minigame's guard; without a guard (no animation tree) here.
+    // The dialog's own per-frame work, which a script's "onTick" replaces, and the frame's clock,
+    // which its guard runs when the tick is left out. Without a guard (no animation tree) the tick
+    // runs the guard's frame itself.
     void tick(int ms) override;
     // Once a frame from the minigame's guard (MiniGameGuard.h), whatever the scripts do: the ward's
     // pause given back when the minigame is out of the ward or closed, the script errors reported
-    // once a minute, the abandon check, the tutorial check, the clock, the time bar and the
-    // time-out. Nothing while the game holds the minigame's level or scene (its pause menu, a hint).
+    // once a minute, the abandon check, the tutorial check, and the clock with its time bar and
+    // time-out unless the tick ran it this frame. Nothing while the game holds the minigame's
+    // level or scene (its pause menu, a hint).
     void guardFrame(int ms);
     // The per-frame callbacks of the minigame and of every node below it count their errors with
     // the minigame's script calls.
@@ -218,7 +220,8 @@ protected:
     // stay in the minigame while the tutorial runs. Null entries are skipped.
     virtual std::vector<TutorialNeed> tutorialNeeds() const;
     // Open around every call of the minigame into the scripts, under the call's name: the first
-    // error writes its traceback, later ones are counted (one line when the minigame closes), and
+    // error writes its traceback, later ones are counted (a line at least once a minute while they
+    // go on and when the minigame closes), and
     // an error ends a running tutorial. The minigame outlives the call, whatever the script drops.
     class ScriptCall
     {
@@ -283,8 +286,12 @@ private:
     // One line naming the title texts the string table lacks: the heading would show nothing.
     void logMissingTitles() const;
     void updateTimeBar(int ms, int total);
-    // The abandon check, the tutorial check and the clock of one frame.
-    void runChecksAndClock(int ms);
+    // Its treatment cannot go on (its station or its patient left): closed as abandoned, true.
+    bool closeIfTreatmentCannotGoOn();
+    // The first-play tutorial's time and its check.
+    void checkTutorial(int ms);
+    // The abandon check, then the clock, the time bar and the time-out, at most once a frame.
+    void runClockOnce(int ms);
     // Its guard joins the animation tree: false without one.
     bool attachGuard();
     // Whether the game holds the level or the scene the minigame stands in (suspended by the pause
@@ -326,9 +333,8 @@ private:
     bool m_guarded = false;
     // The line of its abandon is written: the station's letting go adds none.
     bool m_abandonLogged = false;
-    // Started by the animations of this frame, after its tick: its guard's clock counts from the
-    // next frame, as the tick's did.
-    bool m_clockFromNextFrame = false;
+    // The clock ran in this frame (the guard's frame ends it).
+    bool m_clockRan = false;
     // Game time since the last line of withheld script errors.
     int m_errorReportMs = 0;
 };

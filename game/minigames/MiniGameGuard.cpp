@@ -95,16 +95,20 @@ void MiniGame::giveBackUnheldPause()
 
 void MiniGame::guardFrame(int ms)
 {
-    if (isHeldByTheGame())
-        return;
-    giveBackUnheldPause();
-    m_errorReportMs += ms;
-    if (m_errorReportMs >= ERROR_REPORT_MS)
+    if (!isHeldByTheGame())
     {
-        m_errorReportMs = 0;
-        logWithheldErrors();
+        giveBackUnheldPause();
+        m_errorReportMs += ms;
+        if (m_errorReportMs >= ERROR_REPORT_MS)
+        {
+            m_errorReportMs = 0;
+            logWithheldErrors();
+        }
+        if (!closeIfTreatmentCannotGoOn())
+        {
+            checkTutorial(ms);
+            runClockOnce(ms);
+        }
     }
-    const int counted = m_clockFromNextFrame ? 0 : ms;
-    m_clockFromNextFrame = false;
-    runChecksAndClock(counted);
+    m_clockRan = false;
 }

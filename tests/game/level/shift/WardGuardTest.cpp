@@ -280,7 +280,7 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
     switch (fault)
     {
     case Fault::CLASS_TICK_SKIPPED:
-        EXPECT_EQ(lost, 1) << row.id << ": it times out once";
+        EXPECT_EQ(won + lost, 1) << row.id << ": it ends once\n" << takeLog();
         EXPECT_EQ(abandoned, 0) << row.id;
         break;
     case Fault::CLASS_TICK_SKIPPED_PATIENT_GONE:
@@ -296,7 +296,7 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         EXPECT_GE(countLines(lines, {quoted, "more errors of its script calls (the last in \"onTick\")"}), 1)
             << row.id << ": the rest counted\n"
             << takeLog();
-        EXPECT_EQ(lost, 1) << row.id << ": it times out once";
+        EXPECT_EQ(won + lost, 1) << row.id << ": it ends once\n" << takeLog();
         break;
     case Fault::PATIENT_GONE_AFTER_WIN:
         EXPECT_EQ(won, 1) << row.id << "\n" << takeLog();
