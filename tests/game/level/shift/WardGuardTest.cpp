@@ -55,7 +55,8 @@ enum class Fault
     CLASS_TICK_ERRS,
     // A child's "onTick" fails every frame.
     CHILD_TICK_ERRS,
-    // Its patient is removed, then every reward of its goal is counted.
+    // Its patient is removed; once it is abandoned, every reward of its goal is counted and its
+    // play ends.
     REWARDED_AFTER_ABANDON,
     // Won, then its patient is removed during the end screen.
     PATIENT_GONE_AFTER_WIN,
@@ -238,8 +239,11 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         run("game:getChild('RESIDENT').onTick = function(self, ms) error('no child frame') end");
         break;
     case Fault::REWARDED_AFTER_ABANDON:
+        // What a late callback of its play does once it is abandoned: rewards, then the end.
         run("patient:removeFromParent()");
+        ASSERT_TRUE(stepUntil([&] { return game->isAbandoned(); }, 1000)) << row.id << "\n" << takeLog();
         rewardGoal(*game);
+        game->finish();
         break;
     case Fault::PATIENT_GONE_AFTER_WIN:
         rewardGoal(*game);
