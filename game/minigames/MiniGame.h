@@ -221,8 +221,8 @@ protected:
     virtual std::vector<TutorialNeed> tutorialNeeds() const;
     // Open around every call of the minigame into the scripts, under the call's name: the first
     // error writes its traceback, later ones are counted (a line at least once a minute while they
-    // go on and when the minigame closes), and
-    // an error ends a running tutorial. The minigame outlives the call, whatever the script drops.
+    // go on, and when the minigame closes), and an error ends a running tutorial. The minigame
+    // outlives the call, whatever the script drops. The per-frame callbacks count with them.
     class ScriptCall
     {
     public:
