@@ -333,6 +333,7 @@ void MiniGame::onShown()
         return;
     }
     m_wardPause.take(minigame::currentCareLevel());
+    m_guarded = attachGuard();
     // A copy a script opens without a station has no patient to show the steps on, and nobody
     // would see its pages through: it plays without them, and the tutorial stays unseen.
     if (isTutorialDue() && getStation())
@@ -399,20 +400,43 @@ void MiniGame::start()
 void MiniGame::tick(int ms)
 {
     DialogCare::tick(ms);
+    if (!m_guarded)
+        guardFrame(ms);
+    else
+        runClockOnce(ms);
+}
+
+bool MiniGame::closeIfTreatmentCannotGoOn()
+{
     // Played on for nobody, it would pay a patient who has gone and keep the ward waiting for it.
-    if (!isFinished())
-        if (const std::string why = whyTreatmentCannotGoOn(); !why.empty())
-        {
-            closeAsAbandoned(why);
-            return;
-        }
-    if (m_tutorialMode)
-    {
-        m_tutorialTime += ms;
-        if (m_started)
-            if (const std::string why = tutorialCannotGoOn(); !why.empty())
-                abandonTutorial(why);
-    }
+    // Once ended (won or lost) it keeps its outcome, whoever goes during its end screen.
+    if (m_finishRun || isFinished())
+        return false;
+    const std::string why = whyTreatmentCannotGoOn();
+    if (why.empty())
+        return false;
+    closeAsAbandoned(why);
+    return true;
+}
+
+void MiniGame::checkTutorial(int ms)
+{
+    if (!m_tutorialMode)
+        return;
+    m_tutorialTime += ms;
+    if (m_started)
+        if (const std::string why = tutorialCannotGoOn(); !why.empty())
+            abandonTutorial(why);
+}
+
+void MiniGame::runClockOnce(int ms)
+{
+    // Once a frame: in the tick, where it always ran, or in the guard when a script left the tick out.
+    if (m_clockRan)
+        return;
+    m_clockRan = true;
+    if (closeIfTreatmentCannotGoOn())
+        return;
     if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())
         return;
     if (m_timerActive && m_timeLimit >= 0)
@@ -467,6 +491,13 @@ void MiniGame::onClosed()
 
 void MiniGame::abandon()
 {
+    // Let go by its station in the middle of play (the station destroyed): its close has its line.
+    // One taken out of the tree has the station's line instead.
+    if (!m_abandonLogged && !isAbandoned() && !m_finishRun && !isFinished() && !isObsolete() && getParent())
+        Tovan2::logPrintf("MiniGame \"%s\": its station let it go before it ended; it closes as abandoned "
+                          "and the ward goes on\n",
+                          Tovan2::logName(m_minigameId).c_str());
+    m_abandonLogged = true;
     iMiniGameDialog::abandon();
     m_active = false;
     setPlayInput(false);
@@ -477,6 +508,7 @@ void MiniGame::closeAsAbandoned(const std::string& why)
 {
     Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as abandoned and the ward goes on\n",
                       Tovan2::logName(m_minigameId).c_str(), why.c_str());
+    m_abandonLogged = true;
     abandon();
     closeWithoutEndScreen();
     // Let go by the station in the middle of its treatment, it would stand where it was put for

@@ -14,6 +14,7 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/TickErrorOwner.h"
 #include "game/care/characters/CharacterProfile.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
@@ -40,7 +41,7 @@ class HealthSprite;
 class Object;
 class Patient;
 
-class MiniGame : public DialogCare, public iMiniGameDialog
+class MiniGame : public DialogCare, public iMiniGameDialog, public Tovan2::iTickErrorOwner
 {
 public:
     static constexpr const char* LUA_CLASS = "MiniGame";
@@ -71,8 +72,19 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The help page's buttons ("HELP", "tutorial_ok").
     void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
-    // The clock, the time bar and the time-out.
+    // The dialog's own per-frame work, which a script's "onTick" replaces, and the frame's clock,
+    // which its guard runs when the tick is left out. Without a guard (no animation tree) the tick
+    // runs the guard's frame itself.
     void tick(int ms) override;
+    // Once a frame from the minigame's guard (MiniGameGuard.h), whatever the scripts do: the ward's
+    // pause given back when the minigame is out of the ward or closed, the script errors reported
+    // once a minute, the abandon check, the tutorial check, and the clock with its time bar and
+    // time-out unless the tick ran it this frame. Nothing while the game holds the minigame's
+    // level or scene (its pause menu, a hint).
+    void guardFrame(int ms);
+    // The per-frame callbacks of the minigame and of every node below it count their errors with
+    // the minigame's script calls.
+    Tovan2::LuaErrorCount& getTickErrorCount() override { return m_scriptErrors; }
     // Pauses the ward, chooses the tutorial or the level hint, fills the title, background and
     // patient card; then the game dialog's show. A minigame opened without its show animation (by a
     // script) gets it, and joins the ward's minigame layer. One closed inside this show takes no
@@ -208,8 +220,9 @@ protected:
     // stay in the minigame while the tutorial runs. Null entries are skipped.
     virtual std::vector<TutorialNeed> tutorialNeeds() const;
     // Open around every call of the minigame into the scripts, under the call's name: the first
-    // error writes its traceback, later ones are counted (one line when the minigame closes), and
-    // an error ends a running tutorial. The minigame outlives the call, whatever the script drops.
+    // error writes its traceback, later ones are counted (a line at least once a minute while they
+    // go on, and when the minigame closes), and an error ends a running tutorial. The minigame
+    // outlives the call, whatever the script drops. The per-frame callbacks count with them.
     class ScriptCall
     {
     public:
@@ -280,6 +293,19 @@ private:
     // One line naming the title texts the string table lacks: the heading would show nothing.
     void logMissingTitles() const;
     void updateTimeBar(int ms, int total);
+    // Its treatment cannot go on (its station or its patient left): closed as abandoned, true.
+    bool closeIfTreatmentCannotGoOn();
+    // The first-play tutorial's time and its check.
+    void checkTutorial(int ms);
+    // The abandon check, then the clock, the time bar and the time-out, at most once a frame.
+    void runClockOnce(int ms);
+    // Its guard joins the animation tree: false without one.
+    bool attachGuard();
+    // Whether the game holds the level or the scene the minigame stands in (suspended by the pause
+    // menu or a hint): its frame waits as its tick does.
+    bool isHeldByTheGame() const;
+    // The ward's pause, held while the minigame is out of the ward's tree or closed, given back.
+    void giveBackUnheldPause();
     void showLevelHint();
     // The end of a minigame whose station is gone or whose configuration was refused: no end
     // screen, the closing animation and then onClosed.
@@ -326,4 +352,12 @@ private:
     bool m_closed = false;
     bool m_broken = false;
     bool m_started = false;
+    // Its guard runs the clock and the checks: the tick leaves them out.
+    bool m_guarded = false;
+    // The line of its abandon is written: the station's letting go adds none.
+    bool m_abandonLogged = false;
+    // The clock ran in this frame (the guard's frame ends it).
+    bool m_clockRan = false;
+    // Game time since the last line of withheld script errors.
+    int m_errorReportMs = 0;
 };

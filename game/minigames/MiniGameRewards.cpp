@@ -116,9 +116,13 @@ void MiniGame::checkGoal(int count)
 
 void MiniGame::addReward(const Tovan2::Point_t<float>& screenPoint)
 {
+    // Abandoned or closed, it has no outcome left to earn.
+    if (isAbandoned() || m_closed)
+        return;
     if (!(m_tutorialMode && m_rewards >= getLevel()))
         markReward();
-    Patient* patient = stationPatient();
+    // No bonus heart for a patient who is gone or going.
+    Patient* patient = whyTreatmentCannotGoOn().empty() ? stationPatient() : nullptr;
     std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(END_GROUP);
     if (group)
         group->add(minigame::playSound("SND_MINIGAME_CORRECT:sound"));
@@ -203,7 +207,8 @@ void MiniGame::showWrongAction(const Tovan2::Point_t<float>& screenPoint, bool w
 
 void MiniGame::finish()
 {
-    if (m_finishRun)
+    // One outcome: one closed as abandoned or closed before its end records nothing.
+    if (m_finishRun || isAbandoned() || m_closed)
         return;
     m_finishRun = true;
     if (CarePlayer* player = minigame::currentPlayer())

@@ -29,6 +29,8 @@ public:
 
     bool isHeld() const { return m_state == State::HELD; }
     bool isSpent() const { return m_state == State::SPENT; }
+    // The level whose count is held; null when none is.
+    Tovan2::GameNode* heldLevel() const { return m_state == State::HELD ? m_level.peek() : nullptr; }
 
 private:
     enum class State

@@ -3,10 +3,12 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaDescriptionRead.h"
 #include "engine/core/lua/LuaEntryCount.h"
+#include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/node/NodeFieldReaders.h"
+#include "engine/core/node/TickErrorOwner.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
@@ -15,6 +17,8 @@
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
+
+#include <optional>
 
 namespace Tovan2
 {
@@ -182,6 +186,20 @@ void GameNode::callOnTick(int ms)
         tick(ms);
         return;
     }
+    // The errors go to the nearest owner's count; the owner outlives the call, whatever the
+    // callback drops.
+    SmartPtr<GameNode> owner;
+    LuaErrorCount* errors = nullptr;
+    for (GameNode* node = this; node && !errors; node = node->getParent())
+        if (auto* found = dynamic_cast<iTickErrorOwner*>(node))
+        {
+            errors = &found->getTickErrorCount();
+            if (node->refCount() > 0)
+                owner = node;
+        }
+    std::optional<LuaErrorCount::Scope> scope;
+    if (errors)
+        scope.emplace(m_luaTable.getHost(), *errors, "onTick");
     // Looked up and called with the table on the Lua stack, which keeps the table alive even when
     // the callback ends the node; nothing of the node is touched after the call.
     if (m_luaTable.callMethodField("onTick", ms) != LuaVar::FieldCall::Called)
