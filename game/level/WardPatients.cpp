@@ -108,8 +108,9 @@ bool WardPatients::isUsable(const WorkStation* station) const
 const char* WardPatients::whyStranded(Patient& patient, TaskSystem* tasks) const
 {
     const std::optional<PatientState> state = patient.getPatientState();
-    // A state of a script's own is the script's business.
-    if (!state)
+    // A state of a script's own, or a patient with no disease for the ward to treat, is the
+    // script's business.
+    if (!state || !patient.getDisease())
         return nullptr;
     auto* station = dynamic_cast<WorkStation*>(patient.getStation());
     const bool placed = station && station->isOccupant(&patient) && isUsable(station);
@@ -123,8 +124,9 @@ const char* WardPatients::whyStranded(Patient& patient, TaskSystem* tasks) const
     case PatientState::IDLE:
         if (patient.getStation())
             return placed ? nullptr : "resting at a station that no longer holds it";
+        // Treated to the end, it is sent to the check-out in the same frame.
         if (!patient.hasDiseaseStepsLeft())
-            return hasWalk(patient, tasks) ? nullptr : "idle with nothing left to treat";
+            return nullptr;
         return patient.getDisease()->getCurrentStepNode() ? nullptr
                                                           : "waiting for a treatment no station gives";
     case PatientState::WALKING_TO_QUEUE:

@@ -85,21 +85,24 @@ TEST_F(WardPatientsTest, ANurseWorkingAfterTheClockIsNotCutShort)
     EXPECT_EQ(countOf(written, "Ward: patient worked pays"), 1) << written;
 }
 
-// A player who sits in a minigame longer than the still while after the clock, making no move, is
-// not cut short: the game runs to its own time limit, is not abandoned, and the shift ends after.
+// A player who opens a minigame after the clock has run out and sits in it longer than the still
+// while, making no move, is not cut short: the game runs to its own time limit, is not abandoned,
+// and the shift ends after. (Its patient under treatment and the open minigame both count as play
+// going on.)
 TEST_F(WardPatientsTest, APlayerInAMinigameAfterTheClockIsNotCutShort)
 {
     CareLevel* shift = runShift(kNoTimeline, kHelpers);
     ASSERT_NE(shift, nullptr) << takeLog();
     run("for _, entry in ipairs(Bandaid.levels) do entry.duration = 60000 end");
     run("played = admitSent('played', 'bandaid', 'bandage')");
+    shift->clock().setLevelDuration(0);
     playsMiniGames = false;
     Bandaid* game = openBandageGame(*shift);
     ASSERT_NE(game, nullptr) << takeLog();
+    ASSERT_TRUE(shift->flow().isTimeUp());
     Tovan2::SmartPtr<Tovan2::Dialog> held(game);
     takeLog();
     const size_t logStart = log.size();
-    shift->clock().setLevelDuration(0);
     EXPECT_TRUE(stepUntil([&] { return game->isFinished(); }, 60000 + kUsualTail)) << takeLog();
     EXPECT_FALSE(game->isAbandoned());
     EXPECT_EQ(countOf(takeLog().substr(logStart), kStill), 0) << log.substr(logStart);
