@@ -127,6 +127,7 @@ void CareLevel::set(const Tovan2::LuaVar& description)
     // After the script's initialisation, which tells a menu's level from a played shift.
     if (isGamePlayLevel())
         checkShiftRules(description);
+    m_shiftEnd.checkCanBegin();
     m_record.recordShiftStart();
 }
 
@@ -219,6 +220,8 @@ void CareLevel::tick(int ms)
     m_hud.updateSkipButton();
     handleDroolingPatients();
     m_wardStations.update();
+    m_wardPatients.update();
+    m_shiftEnd.update(ms);
     if (m_preload)
         m_preload->tick();
     if (isMiniGameOpen())

@@ -15,8 +15,10 @@
 #include "game/level/CareLevelHud.h"
 #include "game/level/CareLevelScore.h"
 #include "game/level/Level.h"
+#include "game/level/ShiftEnd.h"
 #include "game/level/ShiftFlow.h"
 #include "game/level/ShiftRecord.h"
+#include "game/level/WardPatients.h"
 #include "game/level/WardSounds.h"
 #include "game/level/WardStations.h"
 #include "game/level/shift/ShiftScreens.h"
@@ -66,6 +68,8 @@ public:
     // The shift's course from the begin card to what follows the results (ShiftFlow.h).
     ShiftFlow& flow() { return m_flow; }
     const ShiftFlow& flow() const { return m_flow; }
+    // What ends a shift that waits on nothing or cannot begin (ShiftEnd.h).
+    const ShiftEnd& shiftEnd() const { return m_shiftEnd; }
     // The ambient loop, the dispatch announcements and the door (WardSounds.h).
     WardSounds& sounds() { return m_sounds; }
     const WardSounds& sounds() const { return m_sounds; }
@@ -232,6 +236,8 @@ private:
     ShiftFlow m_flow{*this};
     WardSounds m_sounds{*this};
     WardStations m_wardStations{*this};
+    WardPatients m_wardPatients{*this};
+    ShiftEnd m_shiftEnd{*this};
 
     ShiftRecord m_record{*this};
 };

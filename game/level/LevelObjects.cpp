@@ -116,7 +116,9 @@ int LevelObjects::collectStationsForTreatment(const std::string& treatment,
              child = child->getSibling())
         {
             auto* station = dynamic_cast<Station*>(child);
-            if (station && !station->isObsolete() && station->offersTreatment(treatment))
+            // A station a script suspended is never ticked: it gives nothing while it stands still.
+            if (station && !station->isObsolete() && !station->isSuspended() &&
+                station->offersTreatment(treatment))
                 stations.push_back(station);
         }
     }

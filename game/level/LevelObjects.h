@@ -38,8 +38,8 @@ public:
     // The first station offering the treatment in the game layer's subtree, a node before its
     // children; hidden stations count, obsolete ones do not. Null when none.
     Station* findStationForTreatment(const std::string& treatment) const;
-    // Appends the game layer's children that are stations offering the treatment (obsolete ones
-    // left out), in child order; the array's new length.
+    // Appends the game layer's children that are stations offering the treatment (obsolete and
+    // suspended ones left out), in child order; the array's new length.
     int collectStationsForTreatment(const std::string& treatment, std::vector<Station*>& stations) const;
     // A new list (on the host) of the Lua tables of the game layer's characters, in child order;
     // obsolete characters are left out.

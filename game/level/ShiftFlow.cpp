@@ -377,6 +377,17 @@ void ShiftFlow::exitLevel()
         shopLayer->addChild(m_shopLevel.get());
 }
 
+void ShiftFlow::endUnplayable()
+{
+    m_shiftState = CareLevel::FINISHED;
+    m_level.hud().setMenuButtonEnabled(false);
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
+    {
+        removeShiftCards(scene);
+        scene->onCommand("map", &m_level);
+    }
+}
+
 void ShiftFlow::update(int ms)
 {
     if (m_shiftState == CareLevel::RUNNING && !m_timeUp)

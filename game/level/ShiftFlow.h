@@ -58,6 +58,9 @@ public:
     void enterShop(Tovan2::GameNode* dialog, int room, int shift);
     // Leaves the ward for the shop, once.
     void exitLevel();
+    // A shift that cannot begin is over at once, with no results, and the game goes back to the
+    // room selection.
+    void endUnplayable();
 
     int getShiftState() const { return m_shiftState; }
     void setSpecialState();

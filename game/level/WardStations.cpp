@@ -45,7 +45,8 @@ void WardStations::update()
     std::vector<WorkStation*> inWard;
     Tovan2::GameNode* layer = m_level.layers().getGameLayer();
     for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child; child = child->getSibling())
-        if (auto* station = dynamic_cast<WorkStation*>(child); station && !station->isObsolete())
+        if (auto* station = dynamic_cast<WorkStation*>(child);
+            station && !station->isObsolete() && !station->isSuspended())
             inWard.push_back(station);
     for (WorkStation* station : inWard)
         station->forgetDeparted();
@@ -88,6 +89,10 @@ void WardStations::onStationLeft(const Seen& seen, std::set<std::string>& treatm
     treatments.insert(seen.treatments.begin(), seen.treatments.end());
     // Still held by a script, it keeps its lists: nobody works there or comes to it any more.
     Tovan2::SmartPtr<WorkStation> station = seen.station.lock();
+    // Suspended by a script, it still stands in the ward but is never ticked: its occupants would
+    // sit there for good.
+    const bool standsStill = station && isInWard(station.get());
+    const char* why = standsStill ? "stands still" : "left the ward";
     if (station)
         if (TaskSystem* system = m_level.tasks().getTaskSystem())
             system->cancelWorkAt(station.get());
@@ -101,24 +106,44 @@ void WardStations::onStationLeft(const Seen& seen, std::set<std::string>& treatm
                 incoming.push_back(character);
     for (const Tovan2::SmartPtr<Patient>& patient : holdPatients(incoming))
     {
+        // Placed there already (a station may list its occupant as incoming too): it goes below.
+        if (standsStill && station->isOccupant(patient.get()))
+            continue;
         if (station)
             station->forget(patient.get());
         if (!isInWard(patient.get()) || patient->getPatientState() != PatientState::WALKING_TO_STATION)
             continue;
-        const std::string treatment = patient->getCurStepValue();
-        if (m_level.collectStations(treatment).empty())
-        {
-            sendAway(*patient, treatment);
-            continue;
-        }
-        Tovan2::logPrintf(
-            "CareLevel: the station %s left the ward; patient %s, on its way there, goes back to "
-            "wait for \"%s\" at another station\n",
-            Tovan2::logName(seen.name).c_str(), Tovan2::logName(patient->getName()).c_str(),
-            Tovan2::logName(treatment).c_str());
-        cancelTasks(*patient);
-        patient->setState(PatientState::IDLE);
+        goBack(*patient, seen.name, why, "on its way there");
     }
+    if (!standsStill)
+        return;
+    for (const Tovan2::SmartPtr<Patient>& patient : holdPatients(station->getOccupants()))
+    {
+        station->leaveCharacter(patient.get());
+        station->forget(patient.get());
+        if (isInWard(patient.get()) && patient->getPatientState() != PatientState::LEAVING &&
+            patient->getPatientState() != PatientState::LEAVING_ON_ENTER &&
+            patient->getPatientState() != PatientState::DROOL)
+            goBack(*patient, seen.name, why, "placed there");
+    }
+}
+
+// Callers hold the patient.
+void WardStations::goBack(Patient& patient, const std::string& station, const char* why, const char* where)
+{
+    const std::string treatment = patient.getCurStepValue();
+    if (treatment.empty() || m_level.collectStations(treatment).empty())
+    {
+        sendAway(patient, treatment);
+        return;
+    }
+    Tovan2::logPrintf("CareLevel: the station %s %s; patient %s, %s, goes back to wait for \"%s\" at "
+                      "another station\n",
+                      Tovan2::logName(station).c_str(), why, Tovan2::logName(patient.getName()).c_str(),
+                      where, Tovan2::logName(treatment).c_str());
+    cancelTasks(patient);
+    patient.resetQueueSpot();
+    patient.setState(PatientState::IDLE);
 }
 
 void WardStations::sendAwayStranded(const std::set<std::string>& treatments)

@@ -11,6 +11,7 @@
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Step.h"
 #include "game/world/context/LevelServices.h"
+#include "game/world/stations/Station.h"
 
 #include <algorithm>
 
@@ -96,7 +97,15 @@ Step* Disease::currentStep() const
 Tovan2::GameNode* Disease::getCurrentStepNode() const
 {
     Step* step = currentStep();
-    return step && step->isStationStep() ? findLevelNode(step->getValue()) : nullptr;
+    if (!step || !step->isStationStep())
+        return nullptr;
+    // The station of the step's name, while it works; else any station that gives the treatment
+    // under another name, so that the patient still finds its waiting line.
+    Tovan2::GameNode* named = findLevelNode(step->getValue());
+    if (named && !named->isSuspended() && !named->isObsolete())
+        return named;
+    const std::vector<Station*> stations = Step::getStations(step);
+    return stations.empty() ? named : stations.front();
 }
 
 std::vector<Station*> Disease::getCurrentStepStations() const

@@ -43,7 +43,8 @@ public:
 
     // The level's step for the due id; null when none is due or the level does not know it.
     Step* currentStep() const;
-    // The level node named by the due step's value, for a step at a station; else null.
+    // The level node named by the due step's value, for a step at a station, while it is neither
+    // suspended nor obsolete; else the first station of the ward that gives the step's value.
     Tovan2::GameNode* getCurrentStepNode() const;
     // The stations that offer the due step; empty when none is due.
     std::vector<Station*> getCurrentStepStations() const;

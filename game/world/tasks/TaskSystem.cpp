@@ -323,6 +323,24 @@ void TaskSystem::cancelWorkAt(const Object* object)
         cancelTask(task.get(), this, task->getActor());
 }
 
+bool TaskSystem::hasWorkAt(const Object* object) const
+{
+    const auto isWorkThere = [object](const std::shared_ptr<Task>& task)
+    {
+        auto* work = dynamic_cast<WorkTask*>(task.get());
+        return work && work->getTargetObject() == object;
+    };
+    if (!object)
+        return false;
+    for (const auto& entry : m_pending)
+        if (isWorkThere(entry.second))
+            return true;
+    for (const auto& entry : m_running)
+        if (isWorkThere(entry.second))
+            return true;
+    return false;
+}
+
 void TaskSystem::cancelTasksOf(Actor* actor, bool onlyWalkTasks)
 {
     if (!actor)

@@ -68,6 +68,8 @@ public:
     // Cancels every work task, waiting or running, at the object: it left the ward, and nobody can
     // work there any more.
     void cancelWorkAt(const Object* object);
+    // Whether a work task, waiting or running, is at the object.
+    bool hasWorkAt(const Object* object) const;
     // Every waiting work task of the hero shows its place in the hero's queue on its object.
     void numberHeroTasks();
 
