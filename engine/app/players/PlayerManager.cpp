@@ -399,7 +399,7 @@ void PlayerManager::loadPlayerList()
         removeStaleTemporaryFiles(savedSubfolder(m_playersFolder));
     PropertyStore store(file);
     store.setMode(getFileMode());
-    if (!loadSavedFileOrKeepAside(store))
+    if (!loadSavedFileOrKeepAside(store, size_t(MAX_SAVED_PLAYERS) * MAX_SAVED_PROFILE_NODES))
         return;
     if (PropertyNodePtr players = store.getNode("players"))
     {

@@ -52,18 +52,18 @@ MoveResult moveWithoutReplacing(const std::string& from, const std::string& to)
 
 } // namespace
 
-SavedFileLoad loadSavedFile(PropertyStore& store)
+SavedFileLoad loadSavedFile(PropertyStore& store, size_t keptNodes)
 {
     const uint32_t mode = store.getEffectiveMode();
     if (!fileExists(scrambledFileName(store.getPath(), mode)))
         return SavedFileLoad::Missing;
-    store.limitChildren({}, size_t(MAX_SAVED_LIST_ENTRIES));
+    store.limitChildren({}, size_t(MAX_SAVED_LIST_ENTRIES), keptNodes);
     return store.loadFile(store.getPath(), mode) ? SavedFileLoad::Loaded : SavedFileLoad::Unreadable;
 }
 
-bool loadSavedFileOrKeepAside(PropertyStore& store)
+bool loadSavedFileOrKeepAside(PropertyStore& store, size_t keptNodes)
 {
-    switch (loadSavedFile(store))
+    switch (loadSavedFile(store, keptNodes))
     {
     case SavedFileLoad::Missing:
         return false;

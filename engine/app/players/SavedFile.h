@@ -31,6 +31,11 @@ static_assert(MAX_SAVED_PLAYERS <= MAX_SAVED_LIST_ENTRIES && MAX_SCORE_TABLES <=
                   MAX_SCORE_ENTRIES <= MAX_SAVED_LIST_ENTRIES,
               "a saved list's reader keeps what the read kept");
 
+// The nodes (elements, attributes, texts) one profile of the player list may hold as it is read:
+// a profile as the game writes it holds a few hundred. A player list at its cap of profiles may
+// build that many times MAX_SAVED_PLAYERS; other saved files keep the usual allowance of a read.
+constexpr size_t MAX_SAVED_PROFILE_NODES = 1024;
+
 // Refused entries of one file are logged one by one up to this many; the backup's log line counts
 // them all.
 constexpr int32_t MAX_LOGGED_REFUSALS = 16;
@@ -43,12 +48,13 @@ enum class SavedFileLoad
 };
 
 // Reads the store's path with the store's mode into the store, every list up to
-// MAX_SAVED_LIST_ENTRIES (each list says how many it left unread: getEntriesLeftUnread).
-SavedFileLoad loadSavedFile(PropertyStore& store);
+// MAX_SAVED_LIST_ENTRIES (each list says how many it left unread: getEntriesLeftUnread); what is
+// kept builds at most keptNodes nodes (0: the usual allowance).
+SavedFileLoad loadSavedFile(PropertyStore& store, size_t keptNodes = 0);
 
 // loadSavedFile; a file that is there but cannot be read is kept aside at once, since the next save
 // would replace it. True when the store holds the file.
-bool loadSavedFileOrKeepAside(PropertyStore& store);
+bool loadSavedFileOrKeepAside(PropertyStore& store, size_t keptNodes = 0);
 
 // Moves the file stored under the mode's on-disk name to the first free name of "<file>.bak",
 // "<file>.1.bak", "<file>.2.bak", ... and logs the reason with both names. An existing backup is

@@ -96,7 +96,7 @@ int PropertyStore::readAndParse(const std::string& name, uint32_t mode, detail::
     parsed = false;
     if (m_childLimited)
     {
-        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep);
+        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep, m_childLimitNodes);
         const DataFileResult read =
             readDataFileInPieces(name, mode, detail::MAX_XML_BYTES,
                                  [&cut](const unsigned char* data, size_t size)

@@ -81,8 +81,11 @@ public:
     // when the path is empty, loads read only the first keep element children. What follows them
     // up to the list's end is read for its nesting alone and dropped as it is read, so that an
     // overlong list costs no more than the part kept; a limited file is read from disk in pieces,
-    // never whole. Each list that lost children says how many (getEntriesLeftUnread).
-    void limitChildren(const std::vector<std::string>& path, size_t keep);
+    // never whole. Each list that lost children says how many (getEntriesLeftUnread). What is kept
+    // builds at most keptNodes nodes (elements, attributes, texts), 0 for the usual allowance of a
+    // saved file: a file whose own lists at their caps hold more (a player list of whole profiles)
+    // names its own.
+    void limitChildren(const std::vector<std::string>& path, size_t keep, size_t keptNodes = 0);
     // The children the last load left unread, in all.
     size_t getChildrenLeftUnread() const { return m_childrenLeftUnread; }
 
@@ -107,6 +110,7 @@ private:
     bool m_keepComments = false;
     std::vector<std::string> m_childLimitPath;
     size_t m_childLimitKeep = 0;
+    size_t m_childLimitNodes = 0;
     bool m_childLimited = false;
     size_t m_childrenLeftUnread = 0;
 };

@@ -61,8 +61,9 @@ bool PropertyStore::parseText(const char* data, size_t size)
     return parseInto(data, size, error);
 }
 
-void PropertyStore::limitChildren(const std::vector<std::string>& path, size_t keep)
+void PropertyStore::limitChildren(const std::vector<std::string>& path, size_t keep, size_t keptNodes)
 {
+    m_childLimitNodes = keptNodes;
     m_childLimitPath = path;
     m_childLimitKeep = keep;
     m_childLimited = true;
@@ -73,7 +74,7 @@ bool PropertyStore::parseInto(const char* data, size_t size, detail::XmlParseErr
     m_childrenLeftUnread = 0;
     if (m_childLimited)
     {
-        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep);
+        detail::XmlListCut cut(m_childLimitPath, m_childLimitKeep, m_childLimitNodes);
         cut.feed(data, size);
         return parseCut(cut, error);
     }

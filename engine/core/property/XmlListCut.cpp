@@ -37,7 +37,8 @@ bool isWhite(char c)
 
 } // namespace
 
-XmlListCut::XmlListCut(const std::vector<std::string>& path, size_t keep) : m_path(path), m_keep(keep)
+XmlListCut::XmlListCut(const std::vector<std::string>& path, size_t keep, size_t keptNodes)
+    : m_path(path), m_keep(keep), m_keptNodes(keptNodes)
 {
     m_open.push_back(Open{HASH_START, 0, DOCUMENT});
     m_open.back().onPath = true;

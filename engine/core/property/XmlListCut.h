@@ -18,8 +18,9 @@ class XmlListCut
 {
 public:
     // path: the tags below the document's top element that name the limited lists (as
-    // "Players", "Vector"); empty: every element and the document itself are limited.
-    XmlListCut(const std::vector<std::string>& path, size_t keep);
+    // "Players", "Vector"); empty: every element and the document itself are limited. keptNodes:
+    // the most nodes the parse of the kept text may build; 0 for the usual allowance.
+    XmlListCut(const std::vector<std::string>& path, size_t keep, size_t keptNodes = 0);
 
     // The next bytes of the text.
     void feed(const char* data, size_t size);
@@ -29,6 +30,7 @@ public:
     bool finish();
 
     std::string& keptText() { return m_kept; }
+    size_t keptNodes() const { return m_keptNodes; }
     // Bytes of the whole text after normalising, up to its first NUL.
     size_t wholeLength() const { return m_length; }
     bool isUtf8() const { return m_utf8Valid && m_utf8Need == 0; }
@@ -90,6 +92,7 @@ private:
 
     const std::vector<std::string> m_path;
     const size_t m_keep;
+    const size_t m_keptNodes;
 
     std::string m_kept;
     size_t m_length = 0;

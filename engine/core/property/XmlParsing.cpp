@@ -241,7 +241,8 @@ bool parseXmlDocument(TiXmlDocument& document, XmlListCut& cut, bool condenseWhi
         text.erase(0, 3);
     const size_t length = text.size();
     text.append(8, '\0');
-    return parsePrepared(document, text, length, MAX_KEPT_XML_NODES, utf8, condenseWhitespace, error);
+    const size_t maxNodes = cut.keptNodes() > 0 ? cut.keptNodes() : MAX_KEPT_XML_NODES;
+    return parsePrepared(document, text, length, maxNodes, utf8, condenseWhitespace, error);
 }
 
 } // namespace Tovan2::detail

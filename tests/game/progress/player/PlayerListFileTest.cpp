@@ -1,5 +1,6 @@
 // Profiles in the player list file on disk: a file edited by hand or damaged keeps the profiles
 // that can be used, logs what was lost and keeps the file aside before the next save replaces it.
+#include "engine/app/players/SavedFile.h"
 #include "engine/core/files/DataFile.h"
 #include "engine/core/files/FileSystem.h"
 #include "tests/game/progress/player/ProfileTest.h"
@@ -190,6 +191,54 @@ TEST_F(PlayerListHoldTest, ProfilesNotChosenAreHeldAsSavedAndWrittenBackUnchange
     manager.savePlayerList();
     EXPECT_EQ(readRaw(listFile), saved) << "chosen and left again, both are saved as they were";
     EXPECT_EQ(files(), std::vector<std::string>{"players.plrs.!"}) << "nothing is kept aside";
+}
+
+// A list at its cap of profiles, each as the game writes it (a few hundred nodes, far more in all
+// than the usual allowance of a read), is read whole: none is lost and nothing is kept aside.
+TEST_F(PlayerListHoldTest, AListAtItsCapOfProfilesIsReadWhole)
+{
+    std::string onDisk;
+    {
+        Tovan2::PlayerManager manager("1.0");
+        gametest::InstalledProfiles installed(&manager);
+        auto player = std::make_shared<CarePlayer>(Tovan2::UTF8String("p0"));
+        player->unlockNext(1, 1);
+        player->setMoney(25);
+        player->getShiftStats(1, 1).recordHeartScore(40);
+        player->getMgTutStat().insert("xray");
+        ASSERT_TRUE(manager.addPlayer(player));
+        manager.selectPlayer("p0");
+        manager.savePlayerList();
+        onDisk = manager.listFilePath() + ".!";
+    }
+    // The saved profile, written again under the cap's count of names.
+    const std::string xml = scrambled(readRaw(onDisk));
+    const size_t begin = xml.find("<CarePlayer name=\"p0\"");
+    const size_t end = xml.find("</CarePlayer>", begin);
+    ASSERT_NE(end, std::string::npos) << xml;
+    const std::string profile = xml.substr(begin, end + std::string("</CarePlayer>").size() - begin);
+    std::string profiles;
+    for (int32_t i = 0; i < Tovan2::MAX_SAVED_PLAYERS; ++i)
+        profiles += replaced(profile, "name=\"p0\"", "name=\"p" + std::to_string(i) + "\"") + "\n";
+    std::ofstream(onDisk, std::ios::binary)
+        << scrambled(xml.substr(0, begin) + profiles + xml.substr(end + std::string("</CarePlayer>").size()));
+
+    Tovan2::PlayerManager manager("1.0");
+    gametest::InstalledProfiles installed(&manager);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    manager.loadPlayerList();
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_EQ(manager.getPlayerCount(), Tovan2::MAX_SAVED_PLAYERS) << log;
+    EXPECT_EQ(manager.getPlayerName(Tovan2::MAX_SAVED_PLAYERS - 1).str(),
+              "p" + std::to_string(Tovan2::MAX_SAVED_PLAYERS - 1));
+    manager.selectPlayer("p999");
+    auto* last = dynamic_cast<CarePlayer*>(manager.getCurrentPlayer().get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getMoney(), 25);
+    EXPECT_EQ(last->getShiftStats(1, 1).highestHeartScore, 40);
+    for (const std::string& name : files())
+        EXPECT_EQ(name.find(".bak"), std::string::npos) << name << ": nothing is kept aside";
 }
 
 const std::string ANN = R"(<CarePlayer name="Ann")";
