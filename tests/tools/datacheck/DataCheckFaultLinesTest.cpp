@@ -7,6 +7,7 @@
 
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/datacheck/DataFolderCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -112,65 +113,9 @@ const std::vector<FaultRow>& faultRows()
     return rows;
 }
 
-class DataCheckFaultLinesTest : public testing::Test
+class DataCheckFaultLinesTest : public datachecktest::DataFolderCheckTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(luadoc::prepareHeadlessRun()); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.made()) << m_folder.error();
-        m_data = std::filesystem::path(m_folder.path()) / "data";
-        std::filesystem::copy(testsupport::sourcePath("data"), m_data,
-                              std::filesystem::copy_options::recursive);
-        m_previous = std::filesystem::current_path();
-    }
-
-    void TearDown() override { std::filesystem::current_path(m_previous); }
-
-    void append(const std::string& file, const std::string& text) const
-    {
-        std::ofstream out(m_data / file, std::ios::binary | std::ios::app);
-        out << "\n" << text << "\n";
-    }
-
-    void write(const std::string& file, const std::string& text) const
-    {
-        std::filesystem::create_directories((m_data / file).parent_path());
-        std::ofstream out(m_data / file, std::ios::binary);
-        out << text;
-    }
-
-    std::string read(const std::string& file) const
-    {
-        std::ifstream in(m_data / file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
-    // The check run on the data folder as the program runs it.
-    std::vector<std::string> check()
-    {
-        std::vector<std::string> faults;
-        {
-            luadoc::HeadlessGame game;
-            std::string error;
-            testing::internal::CaptureStderr();
-            std::vector<std::string> startLog;
-            bool started = false;
-            {
-                Tovan2::LogCapture capture;
-                started = game.start(m_data.string(), error);
-                startLog = capture.takeLines();
-            }
-            if (started)
-                faults = datacheck::DataCheck(game, startLog).run();
-            m_log = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(started) << error;
-        }
-        std::filesystem::current_path(m_previous);
-        return faults;
-    }
-
     // The lines that begin with the owner, then a space or a colon.
     static std::vector<std::string> linesOf(const std::vector<std::string>& faults, const std::string& owner)
     {
@@ -187,11 +132,6 @@ protected:
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     }
-
-    std::string m_log;
-    testsupport::TempFolder m_folder{"datacheck-fault-lines"};
-    std::filesystem::path m_data;
-    std::filesystem::path m_previous;
 };
 
 // One run of the check judges every row, so that the game starts once.

@@ -5,6 +5,7 @@
 
 #include "tests/support/SourceFiles.h"
 #include "tests/support/TempFolder.h"
+#include "tests/tools/datacheck/DataFolderCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -19,64 +20,10 @@
 namespace
 {
 
-// A copy of the real data folder, broken in one place by each test, then checked with the game
-// started headless on it.
-class DataCheckTest : public testing::Test
+// The real data folder, broken in one place by each test.
+class DataCheckTest : public datachecktest::DataFolderCheckTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(luadoc::prepareHeadlessRun()); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.made()) << m_folder.error();
-        m_data = std::filesystem::path(m_folder.path()) / "data";
-        std::filesystem::copy(testsupport::sourcePath("data"), m_data,
-                              std::filesystem::copy_options::recursive);
-        m_previous = std::filesystem::current_path();
-    }
-
-    void TearDown() override { std::filesystem::current_path(m_previous); }
-
-    void append(const std::string& file, const std::string& text) const
-    {
-        std::ofstream out(m_data / file, std::ios::binary | std::ios::app);
-        out << "\n" << text << "\n";
-    }
-
-    void write(const std::string& file, const std::string& text) const
-    {
-        std::filesystem::create_directories((m_data / file).parent_path());
-        std::ofstream out(m_data / file, std::ios::binary);
-        out << text;
-    }
-
-    std::vector<std::string> check()
-    {
-        std::vector<std::string> faults;
-        {
-            luadoc::HeadlessGame game;
-            std::string error;
-            testing::internal::CaptureStderr();
-            std::vector<std::string> startLog;
-            bool started = false;
-            {
-                Tovan2::LogCapture capture;
-                started = game.start(m_data.string(), error);
-                startLog = capture.takeLines();
-            }
-            if (started)
-            {
-                datacheck::DataCheck check(game, startLog);
-                faults = check.run();
-                m_played = check.played();
-            }
-            m_log = testing::internal::GetCapturedStderr();
-            EXPECT_TRUE(started) << error;
-        }
-        std::filesystem::current_path(m_previous);
-        return faults;
-    }
-
     // The one fault the broken place gives, which must name every part given.
     void expectOneFault(const std::vector<std::string>& parts)
     {
@@ -85,14 +32,6 @@ protected:
         for (const std::string& part : parts)
             EXPECT_NE(faults[0].find(part), std::string::npos) << faults[0] << " lacks " << part;
     }
-
-    // What the game and the check logged.
-    std::string m_log;
-    // The minigames the check showed.
-    std::vector<datacheck::DataCheck::PlayedMiniGame> m_played;
-    testsupport::TempFolder m_folder{"datacheck-test"};
-    std::filesystem::path m_data;
-    std::filesystem::path m_previous;
 };
 
 // The minigames the shipped treatment steps name.

@@ -218,48 +218,11 @@ constexpr const char* kHelpers = R"(
             second:setState('walking to queue')
         end
     end
-    -- The minigame's description at level 1, merged as its station merges it.
-    function describe(name)
-        local d = {}
-        for k, v in pairs(MiniGame) do
-            if not (type(v) == 'table' and type(k) == 'string' and _G[k] == v) then d[k] = v end
-        end
-        local function over(t)
-            if type(t) == 'table' then for k, v in pairs(t) do d[k] = v end end
-        end
-        over(_G[name])
-        over(MiniGame.layouts and MiniGame.layouts[1])
-        over(_G[name].layouts and _G[name].layouts[1])
-        over(_G[name].levels and _G[name].levels[1])
-        d.layouts = nil
-        d.levels = nil
-        return d
-    end
 )";
-
-// The work station below the node whose minigame of the id its work opened; null when none has.
-WorkStation* stationOpening(Tovan2::GameNode* node, const std::string& id)
-{
-    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
-    {
-        if (auto* station = dynamic_cast<WorkStation*>(child))
-            if (auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog()))
-                if (game->getMiniGameId() == id)
-                    return station;
-        if (WorkStation* below = stationOpening(child, id))
-            return below;
-    }
-    return nullptr;
-}
 
 class WardDataMiniGameEnds : public WardDataMiniGameTest, public ::testing::WithParamInterface<Path>
 {
 protected:
-    void setGlobal(const char* name, Tovan2::GameNode* node)
-    {
-        host->getGlobals()[name] = node ? node->getLuaTable() : Tovan2::LuaVar();
-    }
-
     bool luaTrue(const char* name) { return Tovan2::LuaVar(host->getGlobals()[name]).toBool(); }
 
     // Patients are sent on until a station opens the row's minigame, or until a station asked the
@@ -308,6 +271,7 @@ TEST_P(WardDataMiniGameEnds, ReleasesTheWardAndTheShiftGoesOn)
     CareLevel* shift = buildShift(path.ward.script);
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
+    run(kDescribeMiniGame);
     run(kHelpers);
     run(secondKind(path.second));
     run(path.before);

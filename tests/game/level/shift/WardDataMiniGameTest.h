@@ -11,10 +11,52 @@
 namespace gametest
 {
 
+// Defines the Lua function "describe(name)": the minigame's description at level 1, merged as its
+// station merges it.
+constexpr const char* kDescribeMiniGame = R"(
+    function describe(name)
+        local d = {}
+        for k, v in pairs(MiniGame) do
+            if not (type(v) == 'table' and type(k) == 'string' and _G[k] == v) then d[k] = v end
+        end
+        local function over(t)
+            if type(t) == 'table' then for k, v in pairs(t) do d[k] = v end end
+        end
+        over(_G[name])
+        over(MiniGame.layouts and MiniGame.layouts[1])
+        over(_G[name].layouts and _G[name].layouts[1])
+        over(_G[name].levels and _G[name].levels[1])
+        d.layouts = nil
+        d.levels = nil
+        return d
+    end
+)";
+
+// The work station below the node whose work opened the minigame of the id; null when none has.
+inline WorkStation* stationOpening(Tovan2::GameNode* node, const std::string& id)
+{
+    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
+    {
+        if (auto* station = dynamic_cast<WorkStation*>(child))
+            if (auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog()))
+                if (game->getMiniGameId() == id)
+                    return station;
+        if (WorkStation* below = stationOpening(child, id))
+            return below;
+    }
+    return nullptr;
+}
+
 class WardDataMiniGameTest : public WardDataTest
 {
 protected:
     using Mouse = testsupport::Mouse;
+
+    // The Lua global of the name: the node's table, or nil.
+    void setGlobal(const char* name, Tovan2::GameNode* node)
+    {
+        host->getGlobals()[name] = node ? node->getLuaTable() : Tovan2::LuaVar();
+    }
 
     // Defines the Lua function "sendOne": the first waiting patient whose next station can take it
     // is sent there.

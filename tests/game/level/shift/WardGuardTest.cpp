@@ -142,29 +142,9 @@ int countLines(const std::vector<std::string>& lines, std::initializer_list<std:
     return count;
 }
 
-// The work station below the node whose minigame of the id its work opened; null when none has.
-WorkStation* stationOpening(Tovan2::GameNode* node, const std::string& id)
-{
-    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
-    {
-        if (auto* station = dynamic_cast<WorkStation*>(child))
-            if (auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog()))
-                if (game->getMiniGameId() == id)
-                    return station;
-        if (WorkStation* below = stationOpening(child, id))
-            return below;
-    }
-    return nullptr;
-}
-
 class WardGuard : public WardDataMiniGameTest, public ::testing::WithParamInterface<Row>
 {
 protected:
-    void setGlobal(const char* name, Tovan2::GameNode* node)
-    {
-        host->getGlobals()[name] = node ? node->getLuaTable() : Tovan2::LuaVar();
-    }
-
     // Patients are sent on until a station opens the row's minigame; the room's other minigames
     // that come first are played by their quick players.
     WorkStation* openRowGame(CareLevel& shift, const Game& game)

@@ -89,24 +89,8 @@ const Close kCloses[] = {
     {"taken by the resident's removeMessageDialog", "game.resident:removeMessageDialog(id)"},
 };
 
-// The minigame's description at level 1, merged as its station merges it.
-constexpr const char* kDescribe = R"(
-    function describe(name)
-        local d = {}
-        for k, v in pairs(MiniGame) do
-            if not (type(v) == 'table' and type(k) == 'string' and _G[k] == v) then d[k] = v end
-        end
-        local function over(t)
-            if type(t) == 'table' then for k, v in pairs(t) do d[k] = v end end
-        end
-        over(_G[name])
-        over(MiniGame.layouts and MiniGame.layouts[1])
-        over(_G[name].layouts and _G[name].layouts[1])
-        over(_G[name].levels and _G[name].levels[1])
-        d.layouts = nil
-        d.levels = nil
-        return d
-    end
+// Defines the Lua function "shownPage".
+constexpr const char* kShownPage = R"(
     -- The text of a page the resident shows, and the page; nil when none shows.
     function shownPage()
         local resident = game.resident
@@ -115,21 +99,6 @@ constexpr const char* kDescribe = R"(
         end
     end
 )";
-
-// The work station below the node whose work opened the minigame of the id; null when none has.
-WorkStation* stationOpening(Tovan2::GameNode* node, const std::string& id)
-{
-    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
-    {
-        if (auto* station = dynamic_cast<WorkStation*>(child))
-            if (auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog()))
-                if (game->getMiniGameId() == id)
-                    return station;
-        if (WorkStation* below = stationOpening(child, id))
-            return below;
-    }
-    return nullptr;
-}
 
 // The captured lines that hold the text.
 int countLines(const std::vector<std::string>& lines, const std::string& text)
@@ -196,7 +165,8 @@ protected:
         if (!shift)
             return nullptr;
         endBeginCard(shift);
-        run(kDescribe);
+        run(kDescribeMiniGame);
+        run(kShownPage);
         run(before);
         defineSender();
         Tovan2::GameNode* layer = shift->layers().getLayer(Level::MINI_GAME_LAYER);
