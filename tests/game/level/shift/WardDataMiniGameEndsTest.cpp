@@ -166,17 +166,6 @@ int countTracebacks(const std::vector<std::string>& lines)
 
 // The Lua helpers of the rows.
 constexpr const char* kHelpers = R"(
-    -- An onTick that plays the frame, then does its deed once.
-    function once(deed)
-        local done = false
-        return function(self, ms)
-            self:tick(ms)
-            if not done then
-                done = true
-                deed(self)
-            end
-        end
-    end
     -- The deed runs when the level's script hears of the minigame's end, before the script's own work.
     function atEnd(deed)
         for _, name in ipairs({ 'incMiniGameLevel', 'resetMiniGameLevel' }) do

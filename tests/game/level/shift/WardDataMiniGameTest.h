@@ -11,9 +11,20 @@
 namespace gametest
 {
 
-// Defines the Lua function "describe(name)": the minigame's description at level 1, merged as its
-// station merges it.
+// Defines the Lua functions "describe(name)", the minigame's description at level 1 merged as its
+// station merges it, and "once(deed)", an onTick that plays the frame, then does its deed once.
 constexpr const char* kDescribeMiniGame = R"(
+    -- An onTick that plays the frame, then does its deed once.
+    function once(deed)
+        local done = false
+        return function(self, ms)
+            self:tick(ms)
+            if not done then
+                done = true
+                deed(self)
+            end
+        end
+    end
     function describe(name)
         local d = {}
         for k, v in pairs(MiniGame) do

@@ -218,10 +218,13 @@ protected:
     // The shift script's level, built as the game scene builds it: the script leaves "levelDesc",
     // the level is made from it and becomes the first child under the root. The heads-up display is
     // its own tests' business: the scene here has none.
-    CareLevel* buildShift(const std::string& script)
+    // The edit, when given, is Lua run on "levelDesc" before the level is made.
+    CareLevel* buildShift(const std::string& script, const std::string& edit = std::string())
     {
         run("levelDesc = nil; hudDesc = nil");
         host->doFile(script, 0);
+        if (!edit.empty())
+            run(edit);
         Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(run("return levelDesc"));
         auto* shift = dynamic_cast<CareLevel*>(made.get());
         if (!shift)

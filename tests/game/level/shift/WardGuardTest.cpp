@@ -113,21 +113,6 @@ void PrintTo(Fault fault, std::ostream* out)
 // ward's usual tail.
 constexpr int kUsualTail = 150000;
 
-// The Lua helpers of the rows.
-constexpr const char* kHelpers = R"(
-    -- An onTick that plays the frame, then does its deed once.
-    function once(deed)
-        local done = false
-        return function(self, ms)
-            self:tick(ms)
-            if not done then
-                done = true
-                deed(self)
-            end
-        end
-    end
-)";
-
 // The lines that hold every part.
 int countLines(const std::vector<std::string>& lines, std::initializer_list<std::string> parts)
 {
@@ -186,7 +171,7 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
                                   std::to_string(row.shift) + ".lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
-    run(kHelpers);
+    run(kDescribeMiniGame);
     if (fault == Fault::CLASS_TICK_SKIPPED || fault == Fault::CLASS_TICK_SKIPPED_PATIENT_GONE)
         run("getClass('" + cls + "').onTick = function(self, ms) end");
     if (fault == Fault::CLASS_TICK_ERRS)

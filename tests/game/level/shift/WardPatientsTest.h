@@ -37,18 +37,7 @@ protected:
     bool truthOf(const std::string& expression) { return run("return " + expression).toBool(); }
 
     // The shift 1_5 built from its script, the Lua edit run on its description first.
-    CareLevel* buildEdited(const std::string& edit)
-    {
-        run("levelDesc = nil; hudDesc = nil");
-        host->doFile("script/shifts/shift1_5.lua", 0);
-        run(edit);
-        Tovan2::SmartPtr<Tovan2::FactoryNode> made = factory->createFromLua(run("return levelDesc"));
-        auto* shift = dynamic_cast<CareLevel*>(made.get());
-        if (!shift)
-            return nullptr;
-        root->addChild(shift);
-        return shift;
-    }
+    CareLevel* buildEdited(const std::string& edit) { return buildShift("script/shifts/shift1_5.lua", edit); }
 
     // The shift 1_5 running, the Lua helpers given run; the player's "sendOne" is defined.
     CareLevel* runShift(const std::string& edit, const char* helpers)
