@@ -1,17 +1,22 @@
 // The one main() of every test program: tests run headless unless a test run asks for a display.
+#include "tests/support/GlDriverPin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    // Tests that need a real display (under Xvfb) set LARKSPUR_TEST_DISPLAY.
+    // Tests that need a real display (under Xvfb) set LARKSPUR_TEST_DISPLAY; they open GL contexts,
+    // so the system's GL driver is kept loaded for the leak check at exit.
     if (!std::getenv("LARKSPUR_TEST_DISPLAY"))
     {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("LARKSPUR_HEADLESS", "1", 0);
     }
+    else
+        testsupport::pinGlDriver();
     setenv("LARKSPUR_SOURCE_DIR", LARKSPUR_SOURCE_DIR, 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

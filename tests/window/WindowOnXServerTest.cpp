@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <link.h>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +86,22 @@ bool haveXdotool()
 bool xdotool(const std::string& arguments)
 {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The DRI drivers mapped in this process, by the name each was loaded under.
+std::set<std::string> loadedDriDrivers()
+{
+    std::set<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found)
+        {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos)
+                static_cast<std::set<std::string>*>(found)->insert(name);
+            return 0;
+        },
+        &drivers);
+    return drivers;
 }
 
 class WindowOnXServer : public testing::Test
@@ -257,6 +275,19 @@ TEST_F(WindowOnXServer, OnlyAnOpenGlRendererGetsAnOpenGlWindowAndItStillTakesInp
     ASSERT_TRUE(xdotool("click 1"));
     pumpUntil(2);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"down@7,8", "up@7,8"}));
+}
+
+TEST_F(WindowOnXServer, TheGlDriverOutlivesItsWindowForTheLeakCheck)
+{
+    // SDL lets the driver go with the window's display. What the driver keeps at exit can only be
+    // named, and so suppressed, while it is mapped: the test main keeps it to the end.
+    window->requireOpenGl();
+    pumpFor(50);
+    const std::set<std::string> drivers = loadedDriDrivers();
+    if (drivers.empty())
+        GTEST_SKIP() << "the GL window loaded no DRI driver";
+    window.reset();
+    EXPECT_EQ(loadedDriDrivers(), drivers);
 }
 
 TEST_F(WindowOnXServer, TheClipboardKeepsUtf8Text)

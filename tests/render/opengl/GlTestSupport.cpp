@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 
 #include "engine/render/image/Lockable.h"
 #include "platform/gl/Context.h"
@@ -13,21 +11,6 @@
 
 namespace gltest
 {
-
-namespace
-{
-
-// SDL unloads the OpenGL libraries with its last window, and Mesa's driver goes with them; the
-// leak checker would then take what they still hold for lost. Every library loaded while a
-// context lives is pinned to the end of the run.
-int pinLibrary(dl_phdr_info* info, size_t, void*)
-{
-    if (info->dlpi_name && info->dlpi_name[0])
-        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-} // namespace
 
 bool openGlAvailable(std::string* reason)
 {
@@ -42,8 +25,6 @@ bool openGlAvailable(std::string* reason)
         platform::gl::Context probe;
         const platform::gl::ContextError error = probe.create(0, 16, 16, platform::gl::PixelFormat());
         known = error == platform::gl::ContextError::None ? 1 : 0;
-        if (known)
-            dl_iterate_phdr(pinLibrary, nullptr);
         if (!known)
             why = std::string(platform::gl::contextErrorName(error)) + " (" + probe.errorText() + ")";
     }
