@@ -76,6 +76,7 @@ void BM_WardShift(benchmark::State& state)
         Tovan2::ScopedService<iCurrentLevel> asContext(&levels);
         Tovan2::ScopedService<iLevelServices> asLevel(&levels);
         Tovan2::ScopedService<iCareLevelServices> asCare(&levels);
+        Tovan2::ScopedService<ShiftReferee> asReferee(&levels.referee());
         factory.addFactory("GameNode", Tovan2::GameNode::createFactory());
         factory.addFactory("Sprite", Tovan2::Sprite::createFactory());
         registerGameClasses(factory);
@@ -103,6 +104,7 @@ void BM_WardShift(benchmark::State& state)
             }
             playFrame.call();
             Tovan2::TaskTickUpdate::tickTree(root.get(), kFrameMs);
+            levels.referee().refereeFrame(kFrameMs);
             tree->pass(kFrameMs);
             Tovan2::AnimTree::purge(tree);
             Tovan2::GameTree::purgeObsolete(root.get());

@@ -207,25 +207,72 @@ void CareLevel::createCharacters(const Tovan2::LuaVar& description)
 
 void CareLevel::tick(int ms)
 {
-    Level::tick(ms);
-    m_hud.updateScoreBar();
-    m_hud.updateClock();
-    m_hud.updateTargetArrows();
+    m_ownFrameRan = true;
+    tickOwnFrame(ms);
     m_sounds.updateDoorTimer(ms);
     if (isGamePlayLevel())
-    {
-        m_flow.update(ms);
         m_sounds.updateDispatch(ms);
-    }
     m_hud.updateSkipButton();
     handleDroolingPatients();
-    m_wardStations.update();
-    m_wardPatients.update();
-    m_shiftEnd.update(ms);
     if (m_preload)
         m_preload->tick();
     if (isMiniGameOpen())
         muteCharacters();
+}
+
+bool CareLevel::isRunByTheTree() const
+{
+    if (!getParent())
+        return false;
+    for (const Tovan2::GameNode* node = this; node; node = node->getParent())
+        if (node->isSuspended() || node->isObsolete())
+            return false;
+    return true;
+}
+
+void CareLevel::refereeFrame(int ms)
+{
+    if (isObsolete())
+        return;
+    // A hold is what suspends the level: its ledger runs whether the level runs or not.
+    m_holds.frame(ms);
+    const bool running = isRunByTheTree();
+    checkOwnFrame(ms, running);
+    if (!running)
+        return;
+    runClock(ms);
+    // The clock, the hearts and the target arrows show the frame's own clock and score, whatever the
+    // level's "onTick" does.
+    m_hud.updateScoreBar();
+    m_hud.updateClock();
+    m_hud.updateTargetArrows();
+    m_patients.update();
+    if (isGamePlayLevel())
+        m_flow.update(ms);
+    // A station gone from the ward sends its stranded patients away before the patients' pass.
+    m_wardStations.update();
+    m_wardPatients.update();
+    m_shiftEnd.update(ms);
+}
+
+void CareLevel::checkOwnFrame(int ms, bool running)
+{
+    const bool ran = m_ownFrameRan;
+    m_ownFrameRan = false;
+    if (ran || !running)
+    {
+        m_ownFrameSkippedMs = 0;
+        return;
+    }
+    m_ownFrameSkippedMs += ms;
+    if (m_ownFrameSkipLogged || m_ownFrameSkippedMs < OWN_FRAME_SKIP_MS)
+        return;
+    m_ownFrameSkipLogged = true;
+    Tovan2::logFault(
+        "CareLevel: the level's \"onTick\" has not called self:tick(ms) for %d ms: the ward's own "
+        "frame (its tasks and walks, its story display and sounds) stands still; the shift's clock, "
+        "arrivals, stations, patients and end go on\n",
+        m_ownFrameSkippedMs);
 }
 
 // ---- state queries and input ----

@@ -15,9 +15,11 @@
 #include "game/level/CareLevelHud.h"
 #include "game/level/CareLevelScore.h"
 #include "game/level/Level.h"
+#include "game/level/PatientRegistry.h"
 #include "game/level/ShiftEnd.h"
 #include "game/level/ShiftFlow.h"
 #include "game/level/ShiftRecord.h"
+#include "game/level/WardHolds.h"
 #include "game/level/WardPatients.h"
 #include "game/level/WardSounds.h"
 #include "game/level/WardStations.h"
@@ -68,6 +70,9 @@ public:
     // The shift's course from the begin card to what follows the results (ShiftFlow.h).
     ShiftFlow& flow() { return m_flow; }
     const ShiftFlow& flow() const { return m_flow; }
+    // Every patient the ward admitted, wherever it is in the tree (PatientRegistry.h).
+    PatientRegistry& patients() { return m_patients; }
+    const PatientRegistry& patients() const { return m_patients; }
     // What ends a shift that waits on nothing or cannot begin (ShiftEnd.h).
     const ShiftEnd& shiftEnd() const { return m_shiftEnd; }
     // The ambient loop, the dispatch announcements and the door (WardSounds.h).
@@ -77,7 +82,17 @@ public:
     virtual void showUnlockOrContinue();
     // The shift's own continue (ShiftFlow::levelEndContinue).
     void onLevelEndContinue() override;
+    // The level's own frame, which a level script's "onTick" replaces: its task system and walks,
+    // the display, the ward's sounds, the drooling patients, the stations and the preload.
     void tick(int ms) override;
+    // The shift's frame, from its referee after the node tree (ShiftReferee.h), whatever the level's
+    // script does: while the tree runs the level, its clock and timeline, its registry of patients,
+    // its course (ShiftFlow), the patients' pass (WardPatients) and the shift's end (ShiftEnd);
+    // before all, even while the level is suspended, the holds scripts took (WardHolds). A level
+    // whose "onTick" leaves its own frame out for a second gets one line naming what stands still.
+    void refereeFrame(int ms);
+    // Game time of the level's own frame left out before its line.
+    static constexpr int OWN_FRAME_SKIP_MS = 1000;
     bool isShiftActive() override;
     bool needsToAddLevelTime() override;
     // False without a hero, outside an active shift, with a minigame open, in story mode or while a
@@ -103,6 +118,8 @@ public:
     // batch above the flight limit show at once.
     static constexpr int kMaxHeartFlights = 100;
     void heartsToBar(int hearts, float x, float y, bool golden) override;
+    // The bar's maximum, or no bound without one.
+    int heartScoreRange() override;
     // One more patient helped; the fourth of the first shift earns the mentor's compliment.
     void incPatientsHelped();
     // The player's walked distance and its trophy.
@@ -148,6 +165,11 @@ public:
     void handleDroolingPatients();
     void incPausedForMinigame();
     void decPausedForMinigame();
+    // The holds scripts take on the ward, each given back when its call fails or when it stands
+    // unanswered (WardHolds.h).
+    WardHolds& holds() { return m_holds; }
+    void takeScriptHold(HoldKind kind) override { m_holds.take(kind); }
+    void giveBackScriptHold(HoldKind kind) override { m_holds.giveBack(kind); }
     int getPausedForMinigame() const { return m_pausedForMinigame; }
     void setWardLayersSuspended(bool suspended);
     virtual bool isMiniGameOpen();
@@ -206,6 +228,12 @@ private:
     // The display's "BAR_SCORE": the one the display found, else the one its tree holds.
     Tovan2::Sprite* findScoreBar() const;
 
+    // Whether the node tree's walk runs the level: in a tree, neither it nor an ancestor suspended
+    // or obsolete.
+    bool isRunByTheTree() const;
+    // The line of a level script's "onTick" that leaves the level's own frame out.
+    void checkOwnFrame(int ms, bool running);
+
     // The ward's helpers (CareLevelWard.cpp): drooling patients are fetched only while the shift
     // runs or empties outside a story.
     bool isDroolingHandled() const;
@@ -228,16 +256,22 @@ private:
     bool m_heartFlightsCapped = false;
 
     bool m_rightButtonDown = false;
+    // The level's own frame ran since the referee's last frame; how long it has been left out.
+    bool m_ownFrameRan = false;
+    int m_ownFrameSkippedMs = 0;
+    bool m_ownFrameSkipLogged = false;
     // What the shift will draw, loading in the background from its start.
     std::unique_ptr<ShiftPreload> m_preload;
 
     // The parts.
+    PatientRegistry m_patients;
     CareLevelHud m_hud{*this};
     ShiftFlow m_flow{*this};
     WardSounds m_sounds{*this};
     WardStations m_wardStations{*this};
     WardPatients m_wardPatients{*this};
     ShiftEnd m_shiftEnd{*this};
+    WardHolds m_holds{*this};
 
     ShiftRecord m_record{*this};
 };

@@ -93,8 +93,11 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "setSpecialState", [](CareLevel* self) { self->flow().setSpecialState(); });
     bindMethod(levelClass, "incPatientsHelped", [](CareLevel* self) { self->incPatientsHelped(); });
     bindMethod(levelClass, "addHeartScoreWithFloater",
-               [](CareLevel* self, int hearts, float x, float y, bool golden)
-               { self->addHeartsWithFloater(hearts, x, y, golden); });
+               [](CareLevel* self, double hearts, float x, float y, bool golden)
+               {
+                   if (self->acceptsHeartScore(hearts))
+                       self->addHeartsWithFloater(static_cast<int>(hearts), x, y, golden);
+               });
     bindMethod(levelClass, "handleDroolingPatients", [](CareLevel* self) { self->handleDroolingPatients(); });
     bindMethod(levelClass, "resetDroolingPatients", [](CareLevel* self) { self->resetDroolingPatients(); });
     bindMethod(levelClass, "isIntroduced",
@@ -111,8 +114,10 @@ void bindMethods(const LuaVar& levelClass)
                [](CareLevel* self) { self->record().activateNoClothesTimer(); });
     bindMethod(levelClass, "bm_onRestockBathrobes",
                [](CareLevel* self) { self->record().onRestockBathrobes(); });
-    bindMethod(levelClass, "incPausedForMinigame", [](CareLevel* self) { self->incPausedForMinigame(); });
-    bindMethod(levelClass, "decPausedForMinigame", [](CareLevel* self) { self->decPausedForMinigame(); });
+    bindMethod(levelClass, "incPausedForMinigame",
+               [](CareLevel* self) { self->takeScriptHold(Level::HoldKind::WARD_PAUSE); });
+    bindMethod(levelClass, "decPausedForMinigame",
+               [](CareLevel* self) { self->giveBackScriptHold(Level::HoldKind::WARD_PAUSE); });
     bindMethod(levelClass, "startGame",
                [](CareLevel* self, LuaVar description) { self->flow().startGame(description); });
     bindMethod(levelClass, "doFloater",

@@ -141,6 +141,12 @@ void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden
     ::showScoreFloater(count, x, y, scene);
 }
 
+int CareLevel::heartScoreRange()
+{
+    const int maximum = score().getScoreBarMaximum();
+    return maximum >= 1 ? maximum : Level::heartScoreRange();
+}
+
 void CareLevel::heartsToBar(int hearts, float x, float y, bool golden)
 {
     const int flights = std::min(hearts, kMaxHeartFlights);

@@ -91,9 +91,13 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The level paints nothing of its own; its layers do.
     void draw(Tovan2::Graphics& graphics) override;
-    // The highlight pulse, the level clock and the event while the shift runs, the hover update and
-    // the music choice (LevelClock.cpp).
+    // The level's own frame, then its clock (LevelTime.cpp). A shift's level leaves its clock to
+    // the shift's referee (CareLevel).
     void tick(int ms) override;
+    // The task system, the highlight pulse, the hover update and the music choice.
+    void tickOwnFrame(int ms);
+    // The level clock at the difficulty's speed and the event's timeline, while the level adds time.
+    void runClock(int ms);
     bool isInputListener() const override { return true; }
     bool isInside(float x, float y) override { return Sprite::isInside(x, y); }
     void saveToLua(Tovan2::LuaVar& table) override { Sprite::saveToLua(table); }
@@ -225,6 +229,20 @@ public:
     // Runs after every pause; nothing in the base.
     virtual void onPaused() {}
 
+    // What a script may hold the level in through the Lua class (incPausedForMinigame, incPaused,
+    // "suspended", startStory); the ward's minigame pause is a shift's.
+    enum class HoldKind
+    {
+        WARD_PAUSE,
+        LEVEL_PAUSE,
+        SUSPENDED,
+        STORY,
+    };
+    // A script takes or gives back a hold. The base applies it as the game's own callers do; a
+    // shift keeps a ledger of them (WardHolds.h).
+    virtual void takeScriptHold(HoldKind kind);
+    virtual void giveBackScriptHold(HoldKind kind);
+
     // The story scenes running and whether they may be skipped (LevelStory.h).
     LevelStory& story() { return m_story; }
     const LevelStory& story() const { return m_story; }
@@ -237,6 +255,11 @@ public:
 
     // The hearts earned, those in flight apart, and the timer each change restarts (LevelHeartScore.h).
     LevelHeartScore& heartScore() { return m_heartScore; }
+    // Whether a script's change of the heart score is counted: a finite amount no further from 0
+    // than heartScoreRange(). The first refused change of a level is logged.
+    bool acceptsHeartScore(double amount);
+    // How far one change of the heart score may reach; the bar's whole range in a shift.
+    virtual int heartScoreRange() { return INT_MAX; }
 
     // ---- music ----
 
@@ -290,6 +313,7 @@ private:
     bool m_longShiftLogged = false;
     LevelStory m_story;
     LevelHeartScore m_heartScore;
+    bool m_heartScoreRefusalLogged = false;
     bool m_isGamePlayLevel = true;
     // Section name → names of its resources, as the resource manager knew them at construction.
     std::map<std::string, std::set<std::string>> m_resourceIndex;

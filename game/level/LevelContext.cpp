@@ -242,6 +242,12 @@ std::vector<Patient*> LevelContext::collectPatients()
     return level ? level->collectPatients() : std::vector<Patient*>();
 }
 
+void LevelContext::admitPatient(Patient* patient)
+{
+    if (CareLevel* level = getCurrentCareLevel())
+        level->patients().admit(patient);
+}
+
 bool LevelContext::isIntroduced(const std::string& feature)
 {
     CareLevel* level = getCurrentCareLevel();

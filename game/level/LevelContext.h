@@ -2,11 +2,13 @@
 // The level layer's context: it holds the current level and answers, from it, what the ward's
 // world, the player's progress and the patients' care ask of the level. The game application owns
 // one and installs it under iCurrentLevel, iLevelServices, iProgressLevelServices and
-// iCareLevelServices (a test installs its own); nothing of it is process-wide. The care's
+// iCareLevelServices (a test installs its own), and its referee of the shift as the frame referee;
+// nothing of it is process-wide. The care's
 // questions have their neutral answers unless the level is a shift's.
 #include "engine/core/containers/SmartPtr.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/level/CurrentLevel.h"
+#include "game/level/ShiftReferee.h"
 #include "game/progress/context/ProgressLevelServices.h"
 #include "game/world/context/LevelServices.h"
 
@@ -68,6 +70,7 @@ public:
     std::vector<Station*> collectStations(const std::string& treatment) override;
     Station* findStation(const std::string& name) override;
     std::vector<Patient*> collectPatients() override;
+    void admitPatient(Patient* patient) override;
     bool isIntroduced(const std::string& feature) override;
     // The current player's room; 0 without a level or player.
     int getRoomNumber() override;
@@ -87,6 +90,10 @@ public:
     // iProgressLevelServices, from the current level.
     bool upgradeStartsAtZero(const std::string& objectId) override;
 
+    // The referee of the current shift and of the open minigames (ShiftReferee.h).
+    ShiftReferee& referee() { return m_referee; }
+
 private:
     Tovan2::SmartPtr<Level> m_current;
+    ShiftReferee m_referee{*this};
 };

@@ -19,3 +19,12 @@ void LevelHeartScore::restartChangeTimer()
     m_changeTimer.setDuration(SETTLE_MS);
     m_changeTimer.reset();
 }
+
+void LevelHeartScore::settle()
+{
+    m_score.reset(m_score.getTarget());
+    m_changeTimer.setDuration(SETTLE_MS);
+    m_changeTimer.setActive(true);
+    m_changeTimer.reset();
+    m_changeTimer.update(SETTLE_MS);
+}

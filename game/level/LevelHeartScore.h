@@ -17,6 +17,8 @@ public:
     void add(int amount, bool immediate);
     // Shows an amount added before (a flying heart arrived).
     void commit(int amount);
+    // The bar shows the score at once: nothing is in flight and the change timer has run out.
+    void settle();
     const PendingCounter& getScore() const { return m_score; }
     // Restarted at SETTLE_MS by every change.
     Timer& getChangeTimer() { return m_changeTimer; }

@@ -21,8 +21,19 @@ void bindClock(const LuaVar& levelClass)
                [](Level* self) { return self->needsToAddLevelTime(); });
     bindSetter(levelClass, "setTimerActive", "timerActive",
                [](Level* self, bool active) { self->clock().setTimerActive(active); });
-    bindMethod(levelClass, "incPaused", [](Level* self) { self->incPaused(); });
-    bindMethod(levelClass, "decPaused", [](Level* self) { self->decPaused(); });
+    // A script's pause and suspension are holds the shift keeps account of (WardHolds.h).
+    bindMethod(levelClass, "incPaused",
+               [](Level* self) { self->takeScriptHold(Level::HoldKind::LEVEL_PAUSE); });
+    bindMethod(levelClass, "decPaused",
+               [](Level* self) { self->giveBackScriptHold(Level::HoldKind::LEVEL_PAUSE); });
+    bindSetter(levelClass, "setSuspended", "suspended",
+               [](Level* self, bool suspended)
+               {
+                   if (suspended)
+                       self->takeScriptHold(Level::HoldKind::SUSPENDED);
+                   else
+                       self->giveBackScriptHold(Level::HoldKind::SUSPENDED);
+               });
     bindMethod(levelClass, "onLevelEndContinue", [](Level* self) { self->onLevelEndContinue(); });
 }
 
@@ -32,14 +43,18 @@ void bindStory(const LuaVar& levelClass)
                [](Level* self) { return self->story().isInStoryMode(); });
     bindSetter(levelClass, "setAllowSkipStory", "allowSkipStory",
                [](Level* self, bool allowed) { self->story().setAllowSkipStory(allowed); });
-    bindMethod(levelClass, "startStory", [](Level* self) { self->startStory(); });
-    bindMethod(levelClass, "endStory", [](Level* self) { self->endStory(); });
+    bindMethod(levelClass, "startStory", [](Level* self) { self->takeScriptHold(Level::HoldKind::STORY); });
+    bindMethod(levelClass, "endStory", [](Level* self) { self->giveBackScriptHold(Level::HoldKind::STORY); });
 }
 
 void bindHeartScore(const LuaVar& levelClass)
 {
     bindMethod(levelClass, "addHeartScore",
-               [](Level* self, int amount, bool immediate) { self->heartScore().add(amount, immediate); });
+               [](Level* self, double amount, bool immediate)
+               {
+                   if (self->acceptsHeartScore(amount))
+                       self->heartScore().add(static_cast<int>(amount), immediate);
+               });
 }
 
 void bindMusic(const LuaVar& levelClass)

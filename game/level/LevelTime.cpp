@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "game/level/Level.h"
 #include "game/progress/PlayerQueries.h"
@@ -28,24 +29,33 @@ iPlayerQueries* currentPlayer()
 
 void Level::tick(int ms)
 {
+    tickOwnFrame(ms);
+    runClock(ms);
+}
+
+void Level::tickOwnFrame(int ms)
+{
     // The task system first: task animations advance before the objects step their tasks.
     TaskSystem* taskSystem = m_tasks.getTaskSystem();
     if (taskSystem && !taskSystem->isSuspended())
         taskSystem->tick(ms);
     if (const std::shared_ptr<Tovan2::ModifierBlink>& pulse = m_presentation.getHighlightPulse())
         pulse->tick(ms);
-    if (needsToAddLevelTime())
-    {
-        if (m_clock.isTimerActive() && currentPlayer())
-        {
-            // A missing or non-numeric setting reads as 0: the clock stands still.
-            m_clock.advance(ms, static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber()));
-        }
-        if (const std::shared_ptr<Event>& event = m_presentation.getEvent())
-            event->onTick(ms);
-    }
     m_input.updateHoveredObject();
     m_music.updateMusic(getLuaTable().getHost());
+}
+
+void Level::runClock(int ms)
+{
+    if (!needsToAddLevelTime())
+        return;
+    if (m_clock.isTimerActive() && currentPlayer())
+    {
+        // A missing or non-numeric setting reads as 0: the clock stands still.
+        m_clock.advance(ms, static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber()));
+    }
+    if (const std::shared_ptr<Event>& event = m_presentation.getEvent())
+        event->onTick(ms);
 }
 
 void Level::updateCloseDelay()
@@ -104,6 +114,58 @@ void Level::decPaused()
 {
     m_clock.decPaused();
     setSuspended(m_clock.isPaused());
+}
+
+bool Level::acceptsHeartScore(double amount)
+{
+    const int range = heartScoreRange();
+    if (std::isfinite(amount) && std::fabs(amount) <= static_cast<double>(range))
+        return true;
+    if (!m_heartScoreRefusalLogged)
+    {
+        m_heartScoreRefusalLogged = true;
+        Tovan2::logFault(
+            "Level: a heart score of %g is no number within the bar's range of %d; it is refused, "
+            "as are later ones like it\n",
+            amount, range);
+    }
+    return false;
+}
+
+void Level::takeScriptHold(HoldKind kind)
+{
+    switch (kind)
+    {
+    case HoldKind::LEVEL_PAUSE:
+        incPaused();
+        break;
+    case HoldKind::SUSPENDED:
+        setSuspended(true);
+        break;
+    case HoldKind::STORY:
+        startStory();
+        break;
+    case HoldKind::WARD_PAUSE:
+        break;
+    }
+}
+
+void Level::giveBackScriptHold(HoldKind kind)
+{
+    switch (kind)
+    {
+    case HoldKind::LEVEL_PAUSE:
+        decPaused();
+        break;
+    case HoldKind::SUSPENDED:
+        setSuspended(false);
+        break;
+    case HoldKind::STORY:
+        endStory();
+        break;
+    case HoldKind::WARD_PAUSE:
+        break;
+    }
 }
 
 void Level::startStory()

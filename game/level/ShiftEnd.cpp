@@ -3,6 +3,8 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
+#include "engine/scene/context/SceneContext.h"
+#include "engine/scene/scenes/Scene.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
@@ -12,28 +14,20 @@
 #include "game/world/stations/Desk.h"
 #include "game/world/tasks/TaskSystem.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
 {
 
-// The characters of the ward: the game layer's, and those placed under its stations.
-template <class Visit> void forEachCharacter(Tovan2::GameNode* layer, const Visit& visit)
-{
-    for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        if (auto* character = dynamic_cast<Character*>(child))
-            visit(*character);
-        else if (dynamic_cast<Station*>(child))
-            for (Tovan2::GameNode* below = child->firstChild(); below; below = below->getSibling())
-                if (auto* placed = dynamic_cast<Character*>(below); placed && !placed->isObsolete())
-                    visit(*placed);
-    }
-}
+// The hint balloon waits for no answer; every other dialog does.
+constexpr const char* kHintDialog = "DIALOG_HINT";
 
 } // namespace
+
+ShiftEnd::ShiftEnd(CareLevel& level) : m_level(level) {}
+
+ShiftEnd::~ShiftEnd() = default;
 
 void ShiftEnd::checkCanBegin()
 {
@@ -67,7 +61,7 @@ void ShiftEnd::update(int ms)
     if (!tail)
     {
         m_stillMs = 0;
-        m_last.clear();
+        m_progress = m_level.patients().getProgress();
         return;
     }
     if (somethingGoesOn())
@@ -87,51 +81,58 @@ void ShiftEnd::update(int ms)
 
 bool ShiftEnd::somethingGoesOn()
 {
-    bool goesOn = m_level.story().isInStoryMode() || m_level.getPausedForMinigame() > 0;
-    m_now.clear();
-    forEachCharacter(m_level.layers().getGameLayer(),
-                     [&](Character& character)
-                     {
-                         m_now.push_back(character.getX());
-                         m_now.push_back(character.getY());
-                         auto* cared = dynamic_cast<CareCharacter*>(&character);
-                         const std::optional<PatientState> state =
-                             cared ? cared->getPatientState() : std::nullopt;
-                         m_now.push_back(state ? static_cast<float>(*state) : -1.0f);
-                         // The nurse works on it (the ward's own pass sees that its work is there).
-                         goesOn = goesOn || state == PatientState::WORKING_IN_STATION;
-                     });
+    // Admissions, steps done and departures since the last frame.
+    const uint64_t progress = m_level.patients().getProgress();
+    bool goesOn = progress != m_progress;
+    m_progress = progress;
+    if (goesOn || m_level.story().isInStoryMode() || isDialogWaiting())
+        return true;
+    // A held pause of the ward stops every nurse's work: only an open minigame goes on then.
+    const bool wardRuns = m_level.getPausedForMinigame() == 0;
+    if (wardRuns)
+    {
+        m_level.patients().collect(m_patients);
+        goesOn = std::any_of(m_patients.begin(), m_patients.end(),
+                             [](const Tovan2::SmartPtr<Patient>& patient)
+                             { return patient->getPatientState() == PatientState::WORKING_IN_STATION; });
+        m_patients.clear();
+    }
     for (Tovan2::GameNode* child =
              m_level.layers().getGameLayer() ? m_level.layers().getGameLayer()->firstChild() : nullptr;
          child && !goesOn; child = child->getSibling())
         if (auto* station = dynamic_cast<WorkStation*>(child); station && !station->isObsolete())
-            goesOn = station->isCuring() || station->hasOpenMiniGame();
-    goesOn = goesOn || m_now != m_last;
-    m_last.swap(m_now);
+            goesOn = station->hasOpenMiniGame() || (wardRuns && station->isCuring());
     return goesOn;
+}
+
+bool ShiftEnd::isDialogWaiting() const
+{
+    const Tovan2::Scene* scene = Tovan2::currentScene();
+    if (!scene)
+        return false;
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
+        if (dialog && !dialog->isObsolete() && dialog->getName() != kHintDialog)
+            return true;
+    return false;
 }
 
 void ShiftEnd::sendHome()
 {
     m_sentHome = true;
     std::vector<Tovan2::SmartPtr<Patient>> patients;
-    std::string held;
-    forEachCharacter(m_level.layers().getGameLayer(),
-                     [&](Character& character)
-                     {
-                         auto* patient = dynamic_cast<Patient*>(&character);
-                         if (!patient)
-                             return;
-                         patients.emplace_back(patient);
-                         held += (held.empty() ? "" : ", ") + Tovan2::logName(patient->getName()) + " (" +
-                                 Tovan2::logName(patient->getState());
-                         const std::string treatment = patient->getCurStepValue();
-                         if (!treatment.empty())
-                             held += " for \"" + Tovan2::logName(treatment) + "\"";
-                         held += ")";
-                     });
+    m_level.patients().collect(patients);
     if (patients.empty())
         return;
+    std::string held;
+    for (const Tovan2::SmartPtr<Patient>& patient : patients)
+    {
+        held += (held.empty() ? "" : ", ") + Tovan2::logName(patient->getName()) + " (" +
+                Tovan2::logName(patient->getState());
+        const std::string treatment = patient->getCurStepValue();
+        if (!treatment.empty())
+            held += " for \"" + Tovan2::logName(treatment) + "\"";
+        held += ")";
+    }
     Tovan2::logPrintf("CareLevel: the shift's time is up and nothing has gone on for %d s; the patients "
                       "still in the ward leave: %s\n",
                       kStillMs / 1000, held.c_str());
@@ -152,17 +153,15 @@ void ShiftEnd::sendHome()
 void ShiftEnd::takeOut()
 {
     std::vector<Tovan2::SmartPtr<Patient>> patients;
-    forEachCharacter(m_level.layers().getGameLayer(),
-                     [&](Character& character)
-                     {
-                         if (auto* patient = dynamic_cast<Patient*>(&character))
-                             patients.emplace_back(patient);
-                     });
+    m_level.patients().collect(patients);
     if (patients.empty())
         return;
-    Tovan2::logPrintf(
-        "CareLevel: %zu patients sent home could not walk out; they are taken out of the ward\n",
-        patients.size());
+    std::string names;
+    for (const Tovan2::SmartPtr<Patient>& patient : patients)
+        names += (names.empty() ? "" : ", ") + Tovan2::logName(patient->getName());
+    Tovan2::logPrintf("CareLevel: %zu patients sent home could not walk out; they are taken out of the "
+                      "ward: %s\n",
+                      patients.size(), names.c_str());
     for (const Tovan2::SmartPtr<Patient>& patient : patients)
     {
         if (Station* station = patient->getStation())

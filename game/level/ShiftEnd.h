@@ -1,16 +1,23 @@
 #pragma once
 // The shift always ends. Once its clock has run out it never waits on nothing: when for a while of
-// game time no patient or nurse has moved or changed state, no patient is being treated, no
-// minigame is open and no story plays, the patients still in the ward leave with one line naming
-// what held each of them, and the shift ends when they have gone (those who cannot even walk out
-// are taken out after another such while). A player in a minigame, or whose nurse is working, is
-// never cut short. A played shift (one whose timeline brings patients) whose description kept no
-// room for its patients or no hero cannot begin: it ends on its first frame with one line and the game goes
-// back to the room selection.
+// game time the ward made no progress (no patient admitted, treated, cured or gone, as the level's
+// registry of its patients counts them), no nurse works on a patient, no minigame is open, no story
+// plays and nothing a player can click waits on screen (a dialog other than the hint balloon), the
+// patients still in the ward leave with one line naming what held each of them, and the shift ends
+// when they have gone; those who cannot even walk out are taken out after another such while, with
+// one more line. Motion is no progress: a patient creeping on a walk it never ends, or a character a
+// script keeps moving, holds nothing; a pause of the ward held with no minigame open holds nothing
+// either. A player in a minigame, or whose nurse is working, is never cut short. A played shift (one
+// whose timeline brings patients) whose description kept no room for its patients or no hero cannot
+// begin: it ends on its first frame with one line and the game goes back to the room selection.
+#include "engine/core/containers/SmartPtr.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CareLevel;
+class Patient;
 
 class ShiftEnd
 {
@@ -18,7 +25,10 @@ public:
     // Game time with nothing going on after which the patients are sent home.
     static constexpr int kStillMs = 30000;
 
-    explicit ShiftEnd(CareLevel& level) : m_level(level) {}
+    explicit ShiftEnd(CareLevel& level);
+    ~ShiftEnd();
+    ShiftEnd(const ShiftEnd&) = delete;
+    ShiftEnd& operator=(const ShiftEnd&) = delete;
 
     // Once the ward is built: whether the shift can begin at all.
     void checkCanBegin();
@@ -28,8 +38,10 @@ public:
     int getStillMs() const { return m_stillMs; }
 
 private:
-    // Whether anything went on this frame: a move, a new state, a treatment, a minigame, a story.
+    // Whether anything went on this frame: progress, a nurse's work, a minigame, a story, a dialog.
     bool somethingGoesOn();
+    // A dialog the player has to answer is open in the current scene.
+    bool isDialogWaiting() const;
     void sendHome();
     void takeOut();
 
@@ -40,7 +52,8 @@ private:
     int m_stillMs = 0;
     // The patients have been sent home once.
     bool m_sentHome = false;
-    // Positions and states of the characters as of the last frame, reused.
-    std::vector<float> m_last;
-    std::vector<float> m_now;
+    // The registry's progress count as of the last frame.
+    uint64_t m_progress = 0;
+    // The ward's patients, reused from frame to frame.
+    std::vector<Tovan2::SmartPtr<Patient>> m_patients;
 };

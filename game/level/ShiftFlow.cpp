@@ -13,7 +13,6 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/scenes/Scene.h"
-#include "game/care/characters/Patient.h"
 #include "game/level/CareLevel.h"
 #include "game/level/WardSounds.h"
 #include "game/progress/PlayerQueries.h"
@@ -79,23 +78,6 @@ void showInScene(Tovan2::Scene* scene, Tovan2::Dialog* dialog)
     dialog->show();
 }
 
-// Whether a patient stands under the node (obsolete subtrees passed over); with specialOnly, one
-// whose "special" is set.
-bool hasPatientBelow(Tovan2::GameNode* node, bool specialOnly)
-{
-    if (!node)
-        return false;
-    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        auto* patient = dynamic_cast<Patient*>(child);
-        if ((patient && (!specialOnly || patient->isSpecial())) || hasPatientBelow(child, specialOnly))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ShiftFlow::ShiftFlow(CareLevel& level) : m_level(level), m_shiftState(CareLevel::NOT_STARTED) {}
@@ -104,6 +86,7 @@ ShiftFlow::~ShiftFlow() = default;
 
 void ShiftFlow::startGame(const Tovan2::LuaVar& shiftDescription)
 {
+    m_gameStarted = true;
     Tovan2::LuaVar& table = m_level.getLuaTable();
     Tovan2::LuaVar createAnimation = table["createPreShiftAnimation"];
     Tovan2::LuaVar made = createAnimation.isFunction() ? createAnimation.callFirst(table) : Tovan2::LuaVar();
@@ -212,9 +195,22 @@ void ShiftFlow::onShiftFinish()
     Tovan2::Dialog* card = scene ? scene->getDialog(kShiftEndDialog) : nullptr;
     m_level.writeResults(card);
     if (card)
+    {
         showInScene(scene, card);
-    else
-        Tovan2::logFault("CareLevel: no dialog \"%s\"; the results are not shown\n", kShiftEndDialog);
+        return;
+    }
+    // Nothing the player could click would follow: the results are saved, the game goes on.
+    Tovan2::logFault("CareLevel: no dialog \"%s\"; the results are saved but not shown, and the game goes "
+                     "back to the room selection\n",
+                     kShiftEndDialog);
+    m_shiftState = CareLevel::FINISHED;
+    leaveToSelection();
+}
+
+void ShiftFlow::leaveToSelection()
+{
+    if (Tovan2::Scene* scene = Tovan2::currentScene())
+        scene->onCommand("map", &m_level);
 }
 
 void ShiftFlow::onShiftFinishEnd()
@@ -381,15 +377,82 @@ void ShiftFlow::endUnplayable()
 {
     m_shiftState = CareLevel::FINISHED;
     m_level.hud().setMenuButtonEnabled(false);
-    if (Tovan2::Scene* scene = Tovan2::currentScene())
+    removeShiftCards(Tovan2::currentScene());
+    leaveToSelection();
+}
+
+bool ShiftFlow::passDeadlines(int ms)
+{
+    if (m_shiftState != m_waitedState)
     {
-        removeShiftCards(scene);
-        scene->onCommand("map", &m_level);
+        m_waitedState = m_shiftState;
+        m_waitedMs = 0;
     }
+    m_waitedMs += ms;
+    // A played shift only: its timeline brings patients. A ward left for its shop starts nothing.
+    const bool played = m_level.triggers().getTriggerSystem() != nullptr;
+    if (m_shiftState == CareLevel::NOT_STARTED && played && !m_gameStarted && !m_exiting &&
+        m_waitedMs >= FIRST_FRAMES_MS)
+    {
+        Tovan2::logFault(
+            "CareLevel: the level's \"onLevelInitialized\" has not started the game in %d s; the "
+            "shift cannot begin and the game goes back to the room selection\n",
+            m_waitedMs / 1000);
+        endUnplayable();
+        return true;
+    }
+    if (m_shiftState == CareLevel::STARTING && m_waitedMs >= STARTING_MS)
+    {
+        Tovan2::logFault("CareLevel: the shift has been starting for %d s (its start card or "
+                         "\"onShiftStartBegin\" never ended it); it runs now\n",
+                         m_waitedMs / 1000);
+        removeShiftCards(Tovan2::currentScene());
+        shiftStartEnd();
+        return true;
+    }
+    if (m_shiftState == CareLevel::FINISHING && !m_resultsWritten && m_waitedMs >= FINISHING_MS)
+    {
+        Tovan2::logFault(
+            "CareLevel: the shift has been finishing for %d s without its results (its post-shift "
+            "animation or \"onShiftFinish\" never brought them); the results card comes now\n",
+            m_waitedMs / 1000);
+        onShiftFinish();
+        return true;
+    }
+    return false;
+}
+
+bool ShiftFlow::heartBarSettled(int ms)
+{
+    if (m_barWaitOver)
+        return true;
+    LevelHeartScore& hearts = m_level.heartScore();
+    Timer& settle = hearts.getChangeTimer();
+    const bool landed = hearts.getScore().getShown() == hearts.getScore().getTarget();
+    if (landed && settle.isExpired())
+    {
+        m_barUnsettledMs = 0;
+        return true;
+    }
+    if (landed)
+        settle.update(ms);
+    m_barUnsettledMs += ms;
+    if (m_barUnsettledMs < HEART_SETTLE_MS)
+        return false;
+    // Hearts that never land, or a change every frame, would hold the shift for good.
+    Tovan2::logFault(
+        "CareLevel: the heart bar has not settled in %d s; it shows its score of %d and the shift "
+        "no longer waits on it\n",
+        m_barUnsettledMs / 1000, hearts.getScore().getTarget());
+    hearts.settle();
+    m_barWaitOver = true;
+    return true;
 }
 
 void ShiftFlow::update(int ms)
 {
+    if (passDeadlines(ms))
+        return;
     if (m_shiftState == CareLevel::RUNNING && !m_timeUp)
     {
         if (m_level.clock().hasRunOut())
@@ -399,17 +462,11 @@ void ShiftFlow::update(int ms)
     if (!(m_shiftState == CareLevel::RUNNING && m_timeUp) && m_shiftState != CareLevel::PENDING_FINISH)
         return;
     // Every heart in flight has landed, and the bar has stood still for its time.
-    if (m_level.heartScore().getScore().getShown() != m_level.heartScore().getScore().getTarget())
+    if (!heartBarSettled(ms))
         return;
-    Timer& settle = m_level.heartScore().getChangeTimer();
-    if (settle.getDuration() < 0 || settle.getTime() < settle.getDuration())
-    {
-        settle.update(ms);
-        return;
-    }
-    if (!hasPatientBelow(m_level.layers().getGameLayer(), false))
+    if (!m_level.patients().hasPatient(false))
         shiftFinish();
-    else if (m_shiftState == CareLevel::RUNNING && !hasPatientBelow(m_level.layers().getGameLayer(), true))
+    else if (m_shiftState == CareLevel::RUNNING && !m_level.patients().hasPatient(true))
         shiftPendingFinish();
 }
 

@@ -21,6 +21,18 @@ class TasksAnimation;
 class ShiftFlow
 {
 public:
+    // Frame time a state that waits on a script may take before the shift goes on without it, each
+    // well beyond what the shipped data needs. The first frames, in which "onLevelInitialized" starts
+    // the game (at once in the ward's rules): then a played shift cannot begin.
+    static constexpr int FIRST_FRAMES_MS = 10000;
+    // The start card (2.6 s) and "onShiftStartBegin": then the shift runs.
+    static constexpr int STARTING_MS = 30000;
+    // The post-shift animation (none shipped) and "onShiftFinish": then the results card comes.
+    static constexpr int FINISHING_MS = 30000;
+    // The heart bar's settling once the time is up (a full batch of hearts lands in 27 s): then the
+    // bar shows its score and the shift no longer waits on it.
+    static constexpr int HEART_SETTLE_MS = 40000;
+
     explicit ShiftFlow(CareLevel& level);
     ~ShiftFlow();
     ShiftFlow(const ShiftFlow&) = delete;
@@ -45,7 +57,8 @@ public:
     // The results card is over.
     void onShiftFinishEnd();
     // The frame's part of the game play: the time-up, then the finish once every heart has landed
-    // and the ward is empty (or only its special patients stay).
+    // and the ward is empty (or only its special patients stay); and the deadlines of the states
+    // that wait on a script, each passed with one line.
     void update(int ms);
 
     // The results card's continue: the unlock notice of the next shift's new feature once per
@@ -76,6 +89,12 @@ public:
     Tovan2::GameNode* getShopLevel() const { return m_shopLevel.get(); }
 
 private:
+    // A state that waits on a script past its deadline goes on without it; true when it did.
+    bool passDeadlines(int ms);
+    // Whether the heart bar has settled; past HEART_SETTLE_MS it is made to.
+    bool heartBarSettled(int ms);
+    // Back to the room selection from a shift with nowhere to go on.
+    void leaveToSelection();
     // The unlock notice for the introduction, shown in the current scene; false when none is made.
     bool showUnlockNotice(const Tovan2::LuaVar& introduction);
 
@@ -93,5 +112,13 @@ private:
     bool m_continueAsked = false;
     bool m_continued = false;
     std::shared_ptr<TasksAnimation> m_preShiftAnimation;
+    // The script started the game (startGame), or left the ward for its shop.
+    bool m_gameStarted = false;
+    // The state the flow has waited in, and for how long.
+    int m_waitedState = -1;
+    int m_waitedMs = 0;
+    // Frame time the bar has been unsettled since the time was up; past its bound it is not waited on.
+    int m_barUnsettledMs = 0;
+    bool m_barWaitOver = false;
     Tovan2::SmartPtr<Tovan2::GameNode> m_shopLevel;
 };

@@ -1,6 +1,7 @@
 #include "game/level/WardPatients.h"
 
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/node/ChildList.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogName.h"
 #include "game/care/characters/Patient.h"
@@ -16,9 +17,29 @@
 namespace
 {
 
+constexpr const char* kStationLeft = "at a station that left the ward";
+
 bool isLuaTrue(Tovan2::LuaVar& table, const char* key)
 {
     return table.isTable() && Tovan2::LuaVar(table[key]).toBool();
+}
+
+// Whether the node lies below the ancestor.
+bool isBelow(const Tovan2::GameNode* node, const Tovan2::GameNode* ancestor)
+{
+    for (const Tovan2::GameNode* parent = node->getParent(); parent; parent = parent->getParent())
+        if (parent == ancestor)
+            return true;
+    return false;
+}
+
+// Whether the station of the patient's due step stands in the ward (a script may have taken it
+// elsewhere in the level, where it is still found by its name).
+bool hasStationInWard(const Patient& patient)
+{
+    const std::shared_ptr<Disease>& disease = patient.getDisease();
+    const Tovan2::GameNode* node = disease ? disease->getCurrentStepNode() : nullptr;
+    return node && isInWard(node);
 }
 
 // A patient that the task system walks or will walk.
@@ -48,33 +69,27 @@ void WardPatients::update()
         if (auto* station = dynamic_cast<WorkStation*>(child);
             station && !station->isObsolete() && !station->isSuspended())
             m_stations.push_back(station);
+    // Patients let go after their step's minigame was won move on first: none is sent back for it.
+    for (WorkStation* station : m_stations)
+    {
+        Tovan2::SmartPtr<WorkStation> held(station);
+        station->settleWonStep();
+    }
     freeStations(tasks);
 
-    // Patients stand in the game layer, or under the station they are placed at.
+    // Every patient the ward admitted, wherever a script put it.
+    m_level.patients().collect(m_patients);
     m_stranded.clear();
     m_why.clear();
-    const auto judge = [&](Tovan2::GameNode* node)
-    {
-        auto* patient = dynamic_cast<Patient*>(node);
-        if (!patient || patient->isObsolete())
-            return;
+    for (const Tovan2::SmartPtr<Patient>& patient : m_patients)
         if (const char* why = whyStranded(*patient, tasks))
         {
-            m_stranded.emplace_back(patient);
+            m_stranded.push_back(patient);
             m_why.push_back(why);
         }
-    };
-    for (Tovan2::GameNode* child = layer->firstChild(); child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        judge(child);
-        if (dynamic_cast<WorkStation*>(child))
-            for (Tovan2::GameNode* below = child->firstChild(); below; below = below->getSibling())
-                judge(below);
-    }
+    m_patients.clear();
     for (size_t i = 0; i < m_stranded.size(); ++i)
-        if (isInWard(m_stranded[i].get()))
+        if (isInWard(m_stranded[i].get()) || m_why[i] == kStationLeft)
             sendBack(*m_stranded[i], m_why[i]);
     m_stranded.clear();
 }
@@ -109,11 +124,16 @@ bool WardPatients::isUsable(const WorkStation* station) const
 const char* WardPatients::whyStranded(Patient& patient, TaskSystem* tasks) const
 {
     const std::optional<PatientState> state = patient.getPatientState();
+    auto* station = dynamic_cast<WorkStation*>(patient.getStation());
+    // Seated at a station that a script removed or took out of the game layer, it would go with it,
+    // whatever its state.
+    if (station && isBelow(&patient, station) && !isInWard(station) && state != PatientState::LEAVING &&
+        state != PatientState::LEAVING_ON_ENTER)
+        return kStationLeft;
     // A state of a script's own, or a patient with no disease for the ward to treat, is the
     // script's business.
     if (!state || !patient.getDisease())
         return nullptr;
-    auto* station = dynamic_cast<WorkStation*>(patient.getStation());
     const bool placed = station && station->isOccupant(&patient) && isUsable(station);
     switch (*state)
     {
@@ -128,8 +148,7 @@ const char* WardPatients::whyStranded(Patient& patient, TaskSystem* tasks) const
         // Treated to the end, it is sent to the check-out in the same frame.
         if (!patient.hasDiseaseStepsLeft())
             return nullptr;
-        return patient.getDisease()->getCurrentStepNode() ? nullptr
-                                                          : "waiting for a treatment no station gives";
+        return hasStationInWard(patient) ? nullptr : "waiting for a treatment no station gives";
     case PatientState::WALKING_TO_QUEUE:
     case PatientState::WAITING_IN_QUEUE:
         if (patient.getStation())
@@ -165,6 +184,10 @@ void WardPatients::sendBack(Patient& patient, const char* why)
     if (Station* station = patient.getStation())
     {
         Tovan2::SmartPtr<Station> heldStation(station);
+        // Below a station that left the ward: it stands where it was seen, in the ward.
+        Tovan2::GameNode* layer = m_level.layers().getGameLayer();
+        if (layer && !isInWard(station) && isBelow(&patient, station))
+            Tovan2::ChildList::reparentKeepingPosition(&patient, layer);
         if (station->isOccupant(&patient))
         {
             station->leaveCharacter(&patient);
@@ -178,15 +201,31 @@ void WardPatients::sendBack(Patient& patient, const char* why)
         }
         if (!isInWard(&patient))
             return;
+        // Let go after its step's minigame was won there: the station moves it on.
+        const std::shared_ptr<Disease>& disease = patient.getDisease();
+        if (auto* work = dynamic_cast<WorkStation*>(station); work && disease && disease->isStepWon())
+        {
+            work->settleWonStep();
+            if (!disease->isStepWon() || !isInWard(&patient))
+                return;
+        }
     }
     for (WorkStation* station : m_stations)
         station->forget(&patient);
     if (TaskSystem* system = patient.getTaskSystem())
         system->cancelTasksOf(&patient, false);
     patient.resetQueueSpot();
-    const std::string treatment = patient.getCurStepValue();
     const std::shared_ptr<Disease>& disease = patient.getDisease();
-    if (patient.hasDiseaseStepsLeft() && disease && disease->getCurrentStepNode())
+    // Its step's minigame was won at a station that can no longer move it on: the step is done.
+    if (disease && disease->isStepWon())
+    {
+        Tovan2::logPrintf("CareLevel: patient %s won the minigame of \"%s\"; that step is done\n",
+                          Tovan2::logName(patient.getName()).c_str(),
+                          Tovan2::logName(patient.getCurStepValue()).c_str());
+        disease->advance();
+    }
+    const std::string treatment = patient.getCurStepValue();
+    if (patient.hasDiseaseStepsLeft() && hasStationInWard(patient))
     {
         Tovan2::logPrintf("CareLevel: patient %s is %s (\"%s\"); it goes back to wait for \"%s\"\n",
                           Tovan2::logName(patient.getName()).c_str(), why, Tovan2::logName(state).c_str(),

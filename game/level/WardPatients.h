@@ -6,8 +6,10 @@
 // there until its hearts run out, or for good, and hold the shift open. Such a patient goes back to
 // wait for its treatment where a station gives it, or leaves when none does, with one line. A
 // station whose nurse's work is ordered with no work there, or with nobody to work on, frees itself,
-// so that the next patient can be sent to it. One pass over the game layer's children and the
-// stations' own: cheap enough for every frame.
+// so that the next patient can be sent to it. A patient seated at a station that leaves the ward
+// (removed, or taken out of the game layer) is taken from it with its line, and goes back to wait or
+// leaves. One pass over the game layer's children (the stations) and the level's registry of its
+// patients: cheap enough for every frame.
 #include "engine/core/containers/SmartPtr.h"
 
 #include <vector>
@@ -42,6 +44,7 @@ private:
     CareLevel& m_level;
     // Reused from frame to frame.
     std::vector<WorkStation*> m_stations;
+    std::vector<Tovan2::SmartPtr<Patient>> m_patients;
     std::vector<Tovan2::SmartPtr<Patient>> m_stranded;
     std::vector<const char*> m_why;
 };

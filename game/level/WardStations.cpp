@@ -148,7 +148,9 @@ void WardStations::goBack(Patient& patient, const std::string& station, const ch
 
 void WardStations::sendAwayStranded(const std::set<std::string>& treatments)
 {
-    for (const Tovan2::SmartPtr<Patient>& patient : holdPatients(m_level.collectPatients(false)))
+    std::vector<Tovan2::SmartPtr<Patient>> patients;
+    m_level.patients().collect(patients);
+    for (const Tovan2::SmartPtr<Patient>& patient : patients)
     {
         if (!waitsForItsStation(*patient))
             continue;

@@ -24,6 +24,7 @@
 #include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/progress/player/CarePlayer.h"
+#include "game/shell/dialogs/DialogSupport.h"
 #include "game/world/objects/Object.h"
 #include "game/world/stations/InWard.h"
 
@@ -198,12 +199,12 @@ bool MiniGame::init(const Tovan2::LuaVar& description)
         }
     }
 
+    // The id is optional (the layout's own words stay without it): asked for, not read, so that its
+    // absence logs nothing.
     std::string itemsText;
-    if (Tovan2::iEngineContext* context = Tovan2::getEngineContext())
-        // A missing id reads as an empty text: the layout's own words then stay.
-        if (context->lookupText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText) && !itemsText.empty())
-            if (auto* items = childOf<Tovan2::Label>(*this, "ITEMS"))
-                items->setText(Tovan2::UTF8String(itemsText));
+    if (findOwnText("MINIGAME_" + m_minigameId + "_ITEMS", itemsText) && !itemsText.empty())
+        if (auto* items = childOf<Tovan2::Label>(*this, "ITEMS"))
+            items->setText(Tovan2::UTF8String(itemsText));
     logMissingTitles();
     return true;
 }
@@ -217,7 +218,8 @@ void MiniGame::logMissingTitles() const
     for (const std::string& id : {"MINIGAME_" + m_minigameId, "MINIGAME_" + m_minigameId + "_X"})
     {
         std::string text;
-        if (!context->lookupText(id, text) || text.empty())
+        // Asked for, not read, so that the one line below says what is missing.
+        if (!findOwnText(id, text) || text.empty())
             missing += (missing.empty() ? "\"" : ", \"") + id + "\"";
     }
     if (!missing.empty())
@@ -317,6 +319,10 @@ void MiniGame::onShown()
                               Tovan2::logName(m_minigameId).c_str());
             leaveScene();
         }
+        else
+        {
+            joinMiniGameLayer();
+        }
         return;
     }
     if (m_broken)
@@ -353,12 +359,17 @@ void MiniGame::onShown()
     DialogCare::onShown();
     // Opened by a script rather than by a station: without its show animation it would never
     // start, and outside the ward's minigame layer it would not run with the ward's frames.
+    joinMiniGameLayer();
+    if (!m_started && !getRunningAnimation() && !isHiding())
+        DialogCare::animateShow(this);
+}
+
+void MiniGame::joinMiniGameLayer()
+{
     if (CareLevel* level = minigame::currentCareLevel())
         if (Tovan2::GameNode* layer = level->layers().getLayer(Level::MINI_GAME_LAYER))
             if (getParent() != layer)
                 Tovan2::GameTree::appendChild(this, layer);
-    if (!m_started && !getRunningAnimation() && !isHiding())
-        DialogCare::animateShow(this);
 }
 
 void MiniGame::setObsolete(bool obsolete)
@@ -366,11 +377,18 @@ void MiniGame::setObsolete(bool obsolete)
     DialogCare::setObsolete(obsolete);
     if (!obsolete)
         return;
-    // Its closing animation takes it out of the scene right before its close: the close runs now,
-    // so the station sees it finished, never gone.
-    if (isHiding())
+    // Its closing animation takes it out of the scene right before its close, and one removed in
+    // its end screen has its outcome: the close runs now, so the station sees it finished, never
+    // gone.
+    if (isHiding() || m_finishRun)
     {
         onClosed();
+        return;
+    }
+    // Removed in the middle of its play: that is its end, even when a script puts it back.
+    if (m_shown && !m_closed && !isFinished())
+    {
+        closeAsAbandoned("it was removed before it ended");
         return;
     }
     m_active = false;
@@ -402,8 +420,6 @@ void MiniGame::tick(int ms)
     DialogCare::tick(ms);
     if (!m_guarded)
         guardFrame(ms);
-    else
-        runClockOnce(ms);
 }
 
 bool MiniGame::closeIfTreatmentCannotGoOn()
@@ -429,12 +445,8 @@ void MiniGame::checkTutorial(int ms)
             abandonTutorial(why);
 }
 
-void MiniGame::runClockOnce(int ms)
+void MiniGame::runClock(int ms)
 {
-    // Once a frame: in the tick, where it always ran, or in the guard when a script left the tick out.
-    if (m_clockRan)
-        return;
-    m_clockRan = true;
     if (closeIfTreatmentCannotGoOn())
         return;
     if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())

@@ -18,6 +18,7 @@
 #include "game/care/characters/CharacterProfile.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/level/ShiftReferee.h"
 #include "game/minigames/MiniGameWardPause.h"
 #include "game/shell/dialogs/DialogCare.h"
 
@@ -41,7 +42,7 @@ class HealthSprite;
 class Object;
 class Patient;
 
-class MiniGame : public DialogCare, public iMiniGameDialog, public Tovan2::iTickErrorOwner
+class MiniGame : public DialogCare, public iMiniGameDialog, public Tovan2::iTickErrorOwner, public iRefereed
 {
 public:
     static constexpr const char* LUA_CLASS = "MiniGame";
@@ -72,26 +73,31 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The help page's buttons ("HELP", "tutorial_ok").
     void onCommand(const std::string& command, Tovan2::GameNode* sender) override;
-    // The dialog's own per-frame work, which a script's "onTick" replaces, and the frame's clock,
-    // which its guard runs when the tick is left out. Without a guard (no animation tree) the tick
-    // runs the guard's frame itself.
+    // The dialog's own per-frame work, which a script's "onTick" replaces; never the clock, which is
+    // the referee's. Without a referee installed the tick runs the guarded frame itself.
     void tick(int ms) override;
-    // Once a frame from the minigame's guard (MiniGameGuard.h), whatever the scripts do: the ward's
-    // pause given back when the minigame is out of the ward or closed, the script errors reported
-    // once a minute, the abandon check, the tutorial check, and the clock with its time bar and
-    // time-out unless the tick ran it this frame. Nothing while the game holds the minigame's
-    // level or scene (its pause menu, a hint).
+    // Once a frame from the shift's referee (ShiftReferee.h), after the node tree, whatever the
+    // scripts do: the ward's pause given back when the minigame is out of the ward or closed, the
+    // script errors reported once a minute, a show or a hide that a script cancelled ended after
+    // its bound, the abandon check, the tutorial check, and the clock with its time bar and
+    // time-out, advanced by the frame's time. Nothing while the game holds the minigame's level or
+    // scene (its pause menu, a hint).
     void guardFrame(int ms);
+    // iRefereed: the guarded frame while the minigame is open or hiding; false once it is gone, or
+    // finished and not hiding.
+    bool refereeFrame(int ms) override;
     // The per-frame callbacks of the minigame and of every node below it count their errors with
     // the minigame's script calls.
     Tovan2::LuaErrorCount& getTickErrorCount() override { return m_scriptErrors; }
     // Pauses the ward, chooses the tutorial or the level hint, fills the title, background and
     // patient card; then the game dialog's show. A minigame opened without its show animation (by a
     // script) gets it, and joins the ward's minigame layer. One closed inside this show takes no
-    // pause; one shown again after it ended leaves at once.
+    // pause; one shown again after it ended leaves at once, one shown again while it plays goes
+    // back to the ward's minigame layer.
     void onShown() override;
-    // Made obsolete (removed, or its scene gone): play stops and the ward's pause is given back;
-    // in its closing, the close runs now.
+    // Made obsolete (removed, or its scene gone) in the middle of its play: it closes as abandoned,
+    // with its line, even when a script puts it back; in its end screen or its closing, the close
+    // runs now.
     void setObsolete(bool obsolete) override;
     // Input on again, then the heading and the start.
     void onShowHideFinished() override;
@@ -244,7 +250,8 @@ protected:
     // needle to sink), named for a log line; empty while it waits on the player. A step that waits
     // on the game longer than the time limit waits on something the game's numbers never bring.
     virtual std::string tutorialWaitsOnGame() const;
-    // The tutorial ends with a logged error and the play goes on without it; it stays unseen.
+    // The tutorial ends with a logged error and the play goes on without it; it counts as seen, so
+    // the next patient's play goes without it.
     void abandonTutorial(const std::string& reason);
     // After the tutorial was given up: a subclass takes away what its steps left (arrows, a held
     // needle, input held off), so that the play goes on.
@@ -297,15 +304,24 @@ private:
     bool closeIfTreatmentCannotGoOn();
     // The first-play tutorial's time and its check.
     void checkTutorial(int ms);
-    // The abandon check, then the clock, the time bar and the time-out, at most once a frame.
-    void runClockOnce(int ms);
-    // Its guard joins the animation tree: false without one.
+    // The abandon check, then the clock, the time bar and the time-out.
+    void runClock(int ms);
+    // The shift's referee watches it: false without one.
     bool attachGuard();
+    // Gone from play: finished or removed.
+    bool isOverForTheReferee() const;
     // Whether the game holds the level or the scene the minigame stands in (suspended by the pause
     // menu or a hint): its frame waits as its tick does.
     bool isHeldByTheGame() const;
     // The ward's pause, held while the minigame is out of the ward's tree or closed, given back.
     void giveBackUnheldPause();
+    // Its show cancelled or held by a script: after a bound it starts all the same, with a line.
+    void guardShow(int ms);
+    // Its hide (or the end screen before it) cancelled or held: after a bound it leaves its scene
+    // and closes, with a line.
+    void guardHide(int ms);
+    // Shown while it plays: it stays in the ward's minigame layer, where its station opened it.
+    void joinMiniGameLayer();
     void showLevelHint();
     // The end of a minigame whose station is gone or whose configuration was refused: no end
     // screen, the closing animation and then onClosed.
@@ -356,8 +372,9 @@ private:
     bool m_guarded = false;
     // The line of its abandon is written: the station's letting go adds none.
     bool m_abandonLogged = false;
-    // The clock ran in this frame (the guard's frame ends it).
-    bool m_clockRan = false;
     // Game time since the last line of withheld script errors.
     int m_errorReportMs = 0;
+    // Guarded game time while shown but not started, and while hiding.
+    int m_unstartedMs = 0;
+    int m_hidingMs = 0;
 };

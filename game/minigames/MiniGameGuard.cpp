@@ -1,64 +1,52 @@
-// The minigame's guard and the minigame's guarded frame: its pause of the ward, its script errors,
-// its checks and its clock, once a frame whatever its scripts do.
-#include "game/minigames/MiniGameGuard.h"
-
+// The minigame's guarded frame, run by the shift's referee: its pause of the ward, its script
+// errors, its show and its hide kept to their bounds, its checks and its clock, once a frame
+// whatever its scripts do to its tree, its tick or the animations.
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogName.h"
-#include "engine/scene/context/SceneContext.h"
-#include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
+#include "game/level/ShiftReferee.h"
 #include "game/minigames/MiniGame.h"
+
+#include <algorithm>
 
 namespace
 {
 
 // The withheld script errors are written at least this often while they go on.
 constexpr int ERROR_REPORT_MS = 60000;
+// The show fades in within a fraction of a second: one not ended after this was cancelled or held
+// by a script, and the minigame would never start.
+constexpr int SHOW_BOUND_MS = 5000;
+// The end screen and the hide take a few seconds: a close not come after this never comes.
+constexpr int HIDE_BOUND_MS = 20000;
 
 } // namespace
-
-MiniGameGuard::MiniGameGuard(MiniGame& game) : m_game(&game) {}
-
-bool MiniGameGuard::isOver() const
-{
-    auto* game = dynamic_cast<MiniGame*>(m_game.peek());
-    return !game || game->isFinished() || game->isObsolete();
-}
-
-int MiniGameGuard::tick(int ms)
-{
-    // Held for the frame: the checks may close it, the scripts they call may drop it.
-    const Tovan2::SmartPtr<Tovan2::GameNode> alive = m_game.lock();
-    if (auto* game = dynamic_cast<MiniGame*>(alive.get()); game && !isOver())
-        game->guardFrame(ms);
-    if (!isOver())
-        return -1;
-    Tovan2::Modifier::finish();
-    return ms;
-}
-
-void MiniGameGuard::finish()
-{
-    if (isOver())
-        Tovan2::Modifier::finish();
-}
-
-void MiniGameGuard::setRemoved(bool removed)
-{
-    if (!removed || isOver())
-        Tovan2::Modifier::setRemoved(removed);
-}
 
 // ---- the minigame's guarded frame ----
 
 bool MiniGame::attachGuard()
 {
-    const std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree();
-    if (!tree)
+    ShiftReferee* referee = ShiftReferee::find();
+    if (!referee)
         return false;
-    tree->add(std::make_shared<MiniGameGuard>(*this));
+    referee->watch(this);
     return true;
+}
+
+bool MiniGame::isOverForTheReferee() const
+{
+    // Finished in its hide, it is watched until the hide takes it away; once closed it is over,
+    // though it stays marked as hiding and something may still hold it.
+    return isObsolete() || m_closed || (isFinished() && !isHiding());
+}
+
+bool MiniGame::refereeFrame(int ms)
+{
+    if (isOverForTheReferee())
+        return false;
+    guardFrame(ms);
+    return !isOverForTheReferee();
 }
 
 bool MiniGame::isHeldByTheGame() const
@@ -70,23 +58,31 @@ bool MiniGame::isHeldByTheGame() const
     return false;
 }
 
+namespace
+{
+
+// Why the node is out of the level's tree: above it the walk meets no level, or an obsolete node;
+// null while it is in.
+const char* whyOutOfLevel(const Tovan2::GameNode* node, const Tovan2::GameNode* level)
+{
+    for (; node != level; node = node->getParent())
+    {
+        if (!node)
+            return "it is no longer in the ward";
+        if (node->isObsolete())
+            return "it was removed";
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void MiniGame::giveBackUnheldPause()
 {
     const Tovan2::GameNode* level = m_wardPause.heldLevel();
     if (!level)
         return;
-    const char* why = nullptr;
-    if (m_closed || isFinished())
-        why = "it has closed";
-    for (const Tovan2::GameNode* node = this; !why; node = node->getParent())
-    {
-        if (node == level)
-            break;
-        if (!node)
-            why = "it is no longer in the ward";
-        else if (node->isObsolete())
-            why = "it was removed";
-    }
+    const char* why = m_closed || isFinished() ? "it has closed" : whyOutOfLevel(this, level);
     if (!why)
         return;
     Tovan2::logPrintf("MiniGame \"%s\": %s while it held the ward's pause; the pause is given back\n",
@@ -94,22 +90,61 @@ void MiniGame::giveBackUnheldPause()
     m_wardPause.release();
 }
 
+void MiniGame::guardShow(int ms)
+{
+    // Each show has its own bound: a minigame shown again counts afresh.
+    if (m_started || !m_shown || m_broken || m_closed || isFinished())
+    {
+        m_unstartedMs = 0;
+        return;
+    }
+    m_unstartedMs += ms;
+    if (m_unstartedMs <= SHOW_BOUND_MS)
+        return;
+    Tovan2::logPrintf("MiniGame \"%s\": its show did not end within %d ms; it starts now\n",
+                      Tovan2::logName(m_minigameId).c_str(), SHOW_BOUND_MS);
+    setAlpha(1.0f);
+    onShowHideFinished();
+}
+
+void MiniGame::guardHide(int ms)
+{
+    m_hidingMs += ms;
+    if (m_hidingMs <= HIDE_BOUND_MS)
+        return;
+    Tovan2::logPrintf("MiniGame \"%s\": its hide did not end within %d ms; it closes now\n",
+                      Tovan2::logName(m_minigameId).c_str(), HIDE_BOUND_MS);
+    const Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
+    leaveScene();
+    // Outside every scene the dialog is let go by itself, and its close runs then.
+    if (!isObsolete())
+        setObsolete(true);
+    onClosed();
+}
+
 void MiniGame::guardFrame(int ms)
 {
-    if (!isHeldByTheGame())
+    if (isHeldByTheGame())
+        return;
+    ms = std::max(0, ms);
+    giveBackUnheldPause();
+    m_errorReportMs += ms;
+    if (m_errorReportMs >= ERROR_REPORT_MS)
     {
-        giveBackUnheldPause();
-        m_errorReportMs += ms;
-        if (m_errorReportMs >= ERROR_REPORT_MS)
-        {
-            m_errorReportMs = 0;
-            logWithheldErrors();
-        }
-        if (!closeIfTreatmentCannotGoOn())
-        {
-            checkTutorial(ms);
-            runClockOnce(ms);
-        }
+        m_errorReportMs = 0;
+        logWithheldErrors();
     }
-    m_clockRan = false;
+    if (isHiding())
+    {
+        guardHide(ms);
+        return;
+    }
+    // Each hide has its own bound: a minigame hidden and shown again counts afresh.
+    m_hidingMs = 0;
+    guardShow(ms);
+    if (!closeIfTreatmentCannotGoOn())
+    {
+        checkTutorial(ms);
+        runClock(ms);
+    }
 }

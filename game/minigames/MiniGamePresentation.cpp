@@ -234,7 +234,9 @@ void MiniGame::abandonTutorial(const std::string& reason)
     for (const TutorialPage& page : pages)
         if (page.page.peek())
             removeMessageDialog(page.text);
-    // Left unseen: the next first play offers it again.
+    // Counted as seen: offered again, it would stop the same way for every later patient.
+    if (CarePlayer* player = minigame::currentPlayer())
+        player->getMgTutStat().insert(m_minigameId);
     leaveTutorial();
     onTutorialAbandoned();
 }

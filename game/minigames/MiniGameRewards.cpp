@@ -116,8 +116,9 @@ void MiniGame::checkGoal(int count)
 
 void MiniGame::addReward(const Tovan2::Point_t<float>& screenPoint)
 {
-    // Abandoned or closed, it has no outcome left to earn.
-    if (isAbandoned() || m_closed)
+    // Abandoned or closed, it has no outcome left to earn. Its patient gone in this very frame, before
+    // the guard's check, it closes as abandoned here and the reward does not count.
+    if (isAbandoned() || m_closed || closeIfTreatmentCannotGoOn())
         return;
     if (!(m_tutorialMode && m_rewards >= getLevel()))
         markReward();
@@ -207,10 +208,16 @@ void MiniGame::showWrongAction(const Tovan2::Point_t<float>& screenPoint, bool w
 
 void MiniGame::finish()
 {
-    // One outcome: one closed as abandoned or closed before its end records nothing.
-    if (m_finishRun || isAbandoned() || m_closed)
+    // One outcome: one closed as abandoned or closed before its end records nothing, nor one whose
+    // patient went in this very frame, before the guard's check.
+    if (m_finishRun || isAbandoned() || m_closed || closeIfTreatmentCannotGoOn())
         return;
     m_finishRun = true;
+    // Won, its patient's step is done before anything the end screen, the level script or the
+    // station does next.
+    if (m_rewards >= getGoal())
+        if (WorkStation* station = getStation())
+            station->onMiniGameWon(getPlayedFor());
     if (CarePlayer* player = minigame::currentPlayer())
     {
         if (m_minigameIdx >= 0 && m_minigameIdx < MINIGAME_SLOTS)

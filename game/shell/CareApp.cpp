@@ -41,6 +41,8 @@ CareApp::CareApp()
     : Application(MANIFEST_PATH), m_levelContext(std::make_unique<LevelContext>()),
       m_levelAsCurrent(m_levelContext.get()), m_levelAsWorld(m_levelContext.get()),
       m_levelAsCare(m_levelContext.get()), m_levelAsProgress(m_levelContext.get()),
+      m_refereeInstalled(&m_levelContext->referee()), m_refereeAsFrameReferee(&m_levelContext->referee()),
+      m_refereeAsScriptErrorHook(&m_levelContext->referee()),
       m_shellEffects(std::make_unique<ShellEffects>()), m_shellEffectsInstalled(m_shellEffects.get()),
       m_quitConfirmation(makeQuitConfirmation()), m_quitInstalled(m_quitConfirmation.get()),
       m_playerProgress(std::make_unique<PlayerProgress>()), m_progressAsQueries(m_playerProgress.get()),

@@ -5,7 +5,9 @@
 // game start makes the scene "splash" the first scene. Exactly one exists per process; the
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
+#include "engine/app/tasks/FrameReferee.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/ScriptErrorHook.h"
 #include "game/shell/GameClasses.h"
 #include "game/shell/dialogs/SettingsHost.h"
 
@@ -20,6 +22,7 @@ class FirstFrameCall;
 class HintManager;
 class LevelContext;
 class ShellEffects;
+class ShiftReferee;
 class ShopBuilder;
 class QuitConfirmation;
 class PlayerProfiles;
@@ -125,6 +128,10 @@ private:
     Installed<iLevelServices> m_levelAsWorld;
     Installed<iCareLevelServices> m_levelAsCare;
     Installed<iProgressLevelServices> m_levelAsProgress;
+    // The shift's referee, run by the tick task after the node tree, where minigames find it.
+    Installed<ShiftReferee> m_refereeInstalled;
+    Installed<Tovan2::iFrameReferee> m_refereeAsFrameReferee;
+    Installed<Tovan2::iScriptErrorHook> m_refereeAsScriptErrorHook;
     std::unique_ptr<ShellEffects> m_shellEffects;
     Installed<iShellServices> m_shellEffectsInstalled;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;

@@ -138,6 +138,7 @@ std::vector<std::string> DataCheck::run()
     m_faults.clear();
     m_checkedMiniGames.clear();
     m_played.clear();
+    m_shows = 0;
     m_nativeClasses.clear();
     m_scriptClasses.clear();
     m_stopped = false;

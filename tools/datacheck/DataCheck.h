@@ -11,8 +11,9 @@
 // the patients' treatments, a clock that never runs out).
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
 // table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown, started
-// and played for its frames (MiniGameStage); one that closes as abandoned there, never starts or
-// closes before its frames is a fault, as is a step naming a minigame no script describes. Each
+// and played to its end, its tutorial answered (MiniGameStage); one that closes as abandoned there, never
+// starts, closes before its end or outlasts a bound is a fault, as is a step naming a minigame no script
+// describes. Each
 // shift's "getMiniGameLevel" is asked for every minigame its steps name, as a station asks it when
 // it opens one: an error or an answer that is no level is a fault. Every fault the game logs (a line logFault
 // wrote, or a script's error) while it starts, builds a scene, dialog or shift, or builds, shows and starts a
@@ -21,6 +22,7 @@
 #include "tools/datacheck/MiniGameStage.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +59,18 @@ public:
     // termination signal (the program's handler installed) ends it after the step under way.
     std::vector<std::string> run();
 
+    // Which minigame shows the check plays: of the shows it meets (each minigame at each level, in
+    // the order of the check), every `shares`-th from the `share`-th (0 …), and of those only the
+    // minigames named, when names are given. The others are neither built nor played; every
+    // minigame's description is looked through all the same.
+    struct Plays
+    {
+        int share = 0;
+        int shares = 1;
+        std::optional<std::set<std::string>> names;
+    };
+    void setPlays(Plays plays) { m_plays = std::move(plays); }
+
     // One show of a minigame at a level (1 … 5), as the stage saw it.
     struct PlayedMiniGame
     {
@@ -89,7 +103,7 @@ private:
     // The minigame's description names, then the minigame built at each level; once a name.
     void checkMiniGame(const std::string& name);
     void checkMiniGameLevel(const std::string& name, int level);
-    // What the stage saw of a show that did not reach its play, or closed before its frames.
+    // What the stage saw of a show that did not reach its play or its end.
     void checkShow(const std::string& where, const MiniGameStage::Played& played);
     // The shift's "getMiniGameLevel" for the minigame, asked as a station asks it.
     void askMiniGameLevel(const std::string& script, const std::string& name);
@@ -123,6 +137,9 @@ private:
     std::set<std::string> m_nativeClasses;
     std::set<std::string> m_scriptClasses;
     bool m_stopped = false;
+    Plays m_plays;
+    // The minigame shows met so far.
+    int m_shows = 0;
     // Made when the first minigame is shown.
     std::unique_ptr<MiniGameStage> m_stage;
 };

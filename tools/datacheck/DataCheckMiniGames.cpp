@@ -1,5 +1,6 @@
 // The minigames of the data check: each built from its description as its work station builds it,
 // at every level, with whatever the game logs meanwhile counted as a fault.
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -8,6 +9,7 @@
 #include "game/care/stations/MiniGameDescription.h"
 #include "game/care/stations/MiniGameDialog.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/level/CurrentLevel.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
 #include "tools/datacheck/DataCheck.h"
@@ -49,6 +51,10 @@ void DataCheck::checkRegisteredMiniGames()
     if (!found.isTable())
         return;
     checkDescription(found["shared"], "MiniGame");
+    // No shift opens these: they are played in no ward, with no level to tell their results to, not
+    // in the last shift built.
+    if (iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>())
+        levels->releaseCurrent();
     const Tovan2::LuaVar names = found["names"];
     for (int i = 1; names.isTable() && i <= names.length() && !stopped(); ++i)
         checkMiniGame(names.getAt(i).asStdString());
@@ -60,8 +66,10 @@ void DataCheck::checkMiniGame(const std::string& name)
         return;
     Tovan2::LuaState& lua = *m_game.getLuaState();
     checkDescription(lua.getGlobal(name.c_str()), "minigame \"" + name + "\"");
+    const bool named = !m_plays.names || m_plays.names->count(name) != 0;
     for (int level = kFirstLevel; level <= kLastLevel && !stopped(); ++level)
-        checkMiniGameLevel(name, level);
+        if (m_plays.shares > 0 && m_shows++ % m_plays.shares == m_plays.share && named)
+            checkMiniGameLevel(name, level);
 }
 
 void DataCheck::checkMiniGameLevel(const std::string& name, int level)
@@ -114,10 +122,9 @@ void DataCheck::checkMiniGameLevel(const std::string& name, int level)
 
 void DataCheck::checkShow(const std::string& where, const MiniGameStage::Played& played)
 {
-    if (!played.shown || played.ended)
+    if (!played.shown || played.ended || played.finished)
         return;
-    const std::string frames =
-        std::to_string(played.frames) + " of its " + std::to_string(MiniGameStage::FRAMES) + " frames";
+    const std::string frames = std::to_string(played.frames) + " frames";
     // The check's own stage failed it, or its data did: either way its play went unchecked.
     if (played.abandoned)
         fault(where,
@@ -125,7 +132,13 @@ void DataCheck::checkShow(const std::string& where, const MiniGameStage::Played&
     else if (played.startFrame == 0)
         fault(where, "the check's stage: its play never started in " + frames);
     else if (played.closedEarly)
-        fault(where, "the check's stage: it closed after " + frames);
+        fault(where, "the check's stage: it closed after " + frames + ", before its play came to its end");
+    else if (played.overBound)
+        fault(where,
+              "the check's stage: it had not ended after " + frames + " (" +
+                  std::to_string(played.frames * MiniGameStage::FRAME_MS / 1000) +
+                  " s, its time limit and the check's slack)" +
+                  (played.hadTutorial && !played.tutorialOver ? ", still in its first-play tutorial" : ""));
 }
 
 } // namespace datacheck

@@ -15,6 +15,7 @@
 #include "game/shell/CareApp.h"
 #include "game/world/context/ShellServices.h"
 #include "platform/os/Termination.h"
+#include "tools/datacheck/MiniGamePlayer.h"
 
 namespace datacheck
 {
@@ -128,8 +129,12 @@ MiniGameStage::Played MiniGameStage::play(Tovan2::Dialog& miniGame)
     if (iCareLevelServices* care = Tovan2::findService<iCareLevelServices>())
         if (Tovan2::GameNode* layer = care->getMiniGameLayer())
             Tovan2::GameTree::appendChild(dialog.get(), layer);
+    auto* game = dynamic_cast<MiniGame*>(dialog.get());
+    // Its time limit is read when it is configured, before the show.
+    played.boundFrames = ((game ? game->getTimeLimit() : 0) + SLACK_MS) / FRAME_MS;
+    MiniGamePlayer player;
     int clockAtStart = 0;
-    while (played.frames < FRAMES)
+    while (true)
     {
         if (platform::os::isTerminationRequested())
         {
@@ -138,13 +143,27 @@ MiniGameStage::Played MiniGameStage::play(Tovan2::Dialog& miniGame)
         }
         if (hasClosed(*dialog))
         {
-            played.closedEarly = true;
+            // Its end was reached, unless it closed without one (given up, refused, taken away).
+            played.finished = !game || game->hasFinishRun();
+            played.closedEarly = !played.finished;
             break;
+        }
+        if (played.frames >= played.boundFrames)
+        {
+            played.overBound = true;
+            break;
+        }
+        if (game)
+        {
+            player.turn(*game, *dialog, FRAME_MS);
+            played.hadTutorial = played.hadTutorial || game->isTutorialMode();
         }
         // The minigame may have moved into the ward's minigame layer, which is in no scene here: it
         // is ticked on its own, with the animations of the scene (its show's fade ends in them and
         // starts its play).
         Tovan2::TaskTickUpdate::tickTree(dialog.get(), FRAME_MS);
+        // The game's referee runs the minigame's guard after the tree, as in the game's frame.
+        Tovan2::TaskTickUpdate::runReferee(FRAME_MS);
         if (const std::shared_ptr<Tovan2::AnimTree>& animations = m_game.getAnimTree())
             animations->pass(FRAME_MS);
         // The frame ends as the game's does: obsolete nodes and finished animations leave their
@@ -161,6 +180,8 @@ MiniGameStage::Played MiniGameStage::play(Tovan2::Dialog& miniGame)
     }
     if (played.startFrame != 0)
         played.playedMs = clockOf(*dialog) - clockAtStart;
+    played.pagesAnswered = player.answered();
+    played.tutorialOver = played.hadTutorial && game && !game->isTutorialMode();
     played.abandoned = forStation && forStation->isAbandoned();
     // As the station lets it go.
     if (forStation && !forStation->isFinished())

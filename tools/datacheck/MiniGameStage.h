@@ -2,11 +2,11 @@
 // Where the data check shows each minigame it builds: a bare scene of its own made current in the
 // started game, in which a minigame is opened as its work station opens it (for a patient placed on
 // a station, with its show animation, in the ward's minigame layer when a level is current), started
-// when its show ends and played for its frames with nobody at the controls, then let go as the
-// station lets it go. So what the game does while it shows, starts and plays a minigame (a script
-// asked for its play field, the first-play tutorial or the level hint, the heading, sounds and
-// pictures, the first seconds of play) runs, and whatever it logs meanwhile can be listed. What the
-// stage saw of each show is told back, so that a show that did not reach the play is a fault too.
+// when its show ends and played to its end by the check's player (MiniGamePlayer: every page of the
+// resident answered, the first-play tutorial's moves made, then nothing done until its time runs
+// out), then let go as the station lets it go. So what the game does while it shows, starts, plays
+// and ends a minigame runs, and whatever it logs meanwhile can be listed. What the stage saw of
+// each show is told back, so that a show that did not reach its play or its end is a fault too.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/scene/scenes/Scene.h"
 
@@ -25,27 +25,38 @@ class CheckingStation;
 class MiniGameStage
 {
 public:
-    // Frames of this length, this many: the show's fade (about 200 ms), the heading (its level
-    // line rises until about 2.7 s in) and more than a second of play or tutorial after it.
     static constexpr int FRAME_MS = 16;
-    static constexpr int FRAMES = 240;
+    // Game time a show may take besides its time limit (the show's fade, the heading, the tutorial,
+    // the level hint, the end screen and the hide) before the check gives up on its end.
+    static constexpr int SLACK_MS = 180000;
 
     // What one show came to.
     struct Played
     {
         // False when there was no scene to show it in (the game has no scene manager).
         bool shown = false;
-        // Frames ticked: FRAMES, fewer when it closed or the check was ended first.
+        // Frames ticked, until it closed, the check's bound or a termination request.
         int frames = 0;
+        // The check's bound in frames: its time limit and the slack.
+        int boundFrames = 0;
         // The frame (from 1) in which its play started, its station told so; 0 when it never did.
         int startFrame = 0;
-        // How far its own clock ran from its start to its last frame: the play's time, or the
+        // How far its own clock ran from its start to its last frame: the play's time and the
         // first-play tutorial's.
         int playedMs = 0;
+        // The resident's pages the player answered.
+        int pagesAnswered = 0;
+        // It ran its first-play tutorial, and the tutorial was over by the end.
+        bool hadTutorial = false;
+        bool tutorialOver = false;
+        // Its play came to its end (won, lost or out of time) and it closed.
+        bool finished = false;
         // It closed as abandoned (its station or its patient seen to leave it) while it was played.
         bool abandoned = false;
-        // It closed, or was taken away, before its frames were played.
+        // It closed, or was taken away, before its play came to its end.
         bool closedEarly = false;
+        // It was still open at the check's bound.
+        bool overBound = false;
         // A termination request ended the frames.
         bool ended = false;
     };
@@ -55,8 +66,8 @@ public:
     MiniGameStage(const MiniGameStage&) = delete;
     MiniGameStage& operator=(const MiniGameStage&) = delete;
 
-    // Shows the minigame dialog, runs its frames, then lets it go; nothing is shown without a
-    // scene to show it in. A termination request ends the frames early.
+    // Shows the minigame dialog, plays it until it closes or the bound, then lets it go; nothing is
+    // shown without a scene to show it in. A termination request ends the frames early.
     Played play(Tovan2::Dialog& miniGame);
 
     // The patient's look: one the game's own pictures are drawn for.

@@ -1,5 +1,6 @@
-// datacheck DATA_FOLDER: starts the game headless on the data folder and lists every fault of its
-// scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when there is one.
+// datacheck DATA_FOLDER [--share K/N]: starts the game headless on the data folder and lists every
+// fault of its scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when
+// there is one.
 #include "engine/core/system/LogCapture.h"
 #include "platform/os/Termination.h"
 #include "tools/datacheck/DataCheck.h"
@@ -13,9 +14,22 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    // "--share K/N": of the minigame shows, only the K-th of every N is played, so that N runs
+    // share the play; everything else is checked in each.
+    datacheck::DataCheck::Plays plays;
+    int share = 0;
+    int shares = 0;
+    char end = 0;
+    if (argc == 4 && std::string(argv[2]) == "--share" &&
+        std::sscanf(argv[3], "%d/%d%c", &share, &shares, &end) == 2 && shares >= 1 && share >= 1 &&
+        share <= shares)
     {
-        std::fprintf(stderr, "usage: datacheck DATA_FOLDER\n");
+        plays.share = share - 1;
+        plays.shares = shares;
+    }
+    else if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: datacheck DATA_FOLDER [--share K/N]\n");
         return 2;
     }
     // Installed before the game starts its sound, whose library would otherwise take the signals
@@ -43,7 +57,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "datacheck: %s\n", error.c_str());
             return 1;
         }
-        faults = datacheck::DataCheck(game, std::move(startLog)).run();
+        datacheck::DataCheck check(game, std::move(startLog));
+        check.setPlays(plays);
+        faults = check.run();
     }
     for (const std::string& line : faults)
         std::fprintf(stderr, "datacheck: %s\n", line.c_str());

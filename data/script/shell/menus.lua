@@ -181,10 +181,16 @@ do
 end
 
 -- The player list: five rows (the dialog makes them from "nameButton" and "nameLabel", centred on
--- the panel) with a frame around the current player's row.
+-- the panel) with a frame around the current player's row. A list of more than five (the list file
+-- may be edited by hand) is turned a page of five at a time by the round buttons beside the rows,
+-- level with the middle row; the dialog switches them off on the first and last page.
 dialogs.DIALOG_PLAYERSELECT = panel("DialogPlayerSelect", "PLAYER_SELECT_PANEL", 540, 460, {
     heading("MENUS_PLAYERS_TITLE", 540),
     { class = "Sprite", name = "BORDER", image = "PLAYER_ROW_BORDER", section = SECTION, x = 270, y = -8,
+      anchor = "top" },
+    { class = "Button", name = "BUTTON_PREV", image = "BUTTON_PAGE_PREV", section = SECTION, x = 50, y = 177,
+      anchor = "top" },
+    { class = "Button", name = "BUTTON_NEXT", image = "BUTTON_PAGE_NEXT", section = SECTION, x = 490, y = 177,
       anchor = "top" },
     button("BUTTON_ADD", "DIALOG_BUTTON", "MENUS_PLAYERS_ADD", 96, 382, 160),
     button("BUTTON_REMOVE", "DIALOG_BUTTON", "MENUS_PLAYERS_REMOVE", 270, 382, 160),

@@ -23,9 +23,6 @@ for n = 1, TROPHY_COUNT do
         anchor = "bottom",
         x = FIRST_X + (index % 10) * SPACING,
         y = SHELF_TOPS[math.floor(index / 10) + 1] + 2,
-        -- The text itself: the object's description is copied into its Lua table, where "tooltip"
-        -- is the text to show, not an id to look up.
-        tooltip = shellText("TROPHY" .. n .. "_HINT"),
     })
 end
 
@@ -47,6 +44,14 @@ levelDesc = {
     onLevelInitialized = function(self)
         self.isGamePlayLevel = false
         self.music = "MENU"
+        -- Each trophy's hint as its tooltip, given as the text itself: a description's "tooltip"
+        -- would be read as a text id.
+        for n = 1, TROPHY_COUNT do
+            local object = self:getSpriteExt("TROPHY" .. n)
+            if object then
+                object.tooltip = shellText("TROPHY" .. n .. "_HINT")
+            end
+        end
         local who = shellPlayer()
         local trophies = who and who.getTrophyManager and who:getTrophyManager()
         if not trophies then

@@ -4,6 +4,8 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/text/TextFormat.h"
 
 #include <cstdio>
@@ -79,8 +81,15 @@ std::string BasicProperties::getString(const std::string& id)
     auto found = m_strings.find(id);
     if (found != m_strings.end())
         return found->second;
-    // Inserting the suffixed id remembers the miss, as callers of hasString may observe.
-    return m_strings[id + "_" + getPlatformSuffix()];
+    const std::string suffixed = id + "_" + getPlatformSuffix();
+    auto platformText = m_strings.find(suffixed);
+    if (platformText != m_strings.end())
+        return platformText->second;
+    // Entering the suffixed id remembers the miss, as callers of hasString may observe, and answers
+    // later reads of the id without a second line.
+    if (!id.empty())
+        logFault("the text id \"%s\" is not in the string table\n", logName(id).c_str());
+    return m_strings[suffixed];
 }
 
 bool BasicProperties::hasString(const std::string& id)

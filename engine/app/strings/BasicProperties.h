@@ -37,7 +37,9 @@ public:
     FactoryNode* createFromProperties(const std::shared_ptr<AbstractProperty>& entry) override;
 
     // The text of the id, else the text of the id with "_" and the platform suffix; when neither
-    // exists, empty, and the suffixed id is entered with an empty text.
+    // exists, empty, and the suffixed id is entered with an empty text. A non-empty id the table
+    // lacks under both names is logged as a fault at its first read only (the entered id answers
+    // the later ones), so a text a screen reads each frame does not fill the log.
     virtual std::string getString(const std::string& id);
     // Whether the id itself has a text (no suffix is tried).
     virtual bool hasString(const std::string& id);

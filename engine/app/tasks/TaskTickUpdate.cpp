@@ -1,5 +1,8 @@
 #include "engine/app/tasks/TaskTickUpdate.h"
 
+#include "engine/app/tasks/FrameReferee.h"
+#include "engine/core/context/Services.h"
+#include "engine/core/system/Log.h"
 #include "engine/scene/modifiers/AnimTree.h"
 
 #include <vector>
@@ -55,16 +58,33 @@ TaskTickUpdate::~TaskTickUpdate() = default;
 
 void TaskTickUpdate::update(int32_t ms)
 {
+    // A frame to the log too, which collapses a line repeated frame after frame.
+    logFrameBegins(ms);
     // Held locally: a callback may replace the application's trees, or even this task, mid-frame.
     const SmartPtr<GameTree> gameTree = m_gameTree;
     const std::shared_ptr<AnimTree> animTree = m_animTree;
     if (gameTree && !gameTree->isSuspended())
-        tickTree(gameTree.get(), ms);
+        walkTree(gameTree.get(), ms);
+    // After the tree, before the animations: what the rules start this frame (an arrival's walk, a
+    // card's fade) advances with the frame's animations, as it did when the level's tick ran them.
+    runReferee(ms);
     if (animTree && !animTree->isPaused())
         animTree->pass(ms);
 }
 
+void TaskTickUpdate::runReferee(int32_t ms)
+{
+    if (iFrameReferee* referee = findService<iFrameReferee>())
+        referee->refereeFrame(ms);
+}
+
 void TaskTickUpdate::tickTree(GameNode* root, int32_t ms)
+{
+    logFrameBegins(ms);
+    walkTree(root, ms);
+}
+
+void TaskTickUpdate::walkTree(GameNode* root, int32_t ms)
 {
     if (!root)
         return;

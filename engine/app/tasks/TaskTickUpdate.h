@@ -27,18 +27,23 @@ public:
     TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree);
     ~TaskTickUpdate() override;
 
-    // Ticks the game tree unless its root is suspended, then runs one pass of the animation tree
-    // unless it is paused.
+    // Ticks the game tree unless its root is suspended, runs the installed frame referee
+    // (FrameReferee.h) whatever the tree did, then one pass of the animation tree unless it is paused.
     void update(int32_t ms) override;
 
-    // The node walk of update on any subtree: the root's callOnTick, then its descendants as
-    // described above.
+    // The installed frame referee's frame; nothing when none is installed.
+    static void runReferee(int32_t ms);
+
+    // A frame of update on any subtree: the log's frame begins (logFrameBegins), then the walk:
+    // the root's callOnTick, then its descendants as described above.
     static void tickTree(GameNode* root, int32_t ms);
 
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
 
 private:
+    static void walkTree(GameNode* root, int32_t ms);
+
     SmartPtr<GameTree> m_gameTree;
     std::shared_ptr<AnimTree> m_animTree;
 };

@@ -1,5 +1,6 @@
 #include "engine/core/lua/LuaState.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
@@ -8,6 +9,7 @@
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/ScriptErrorHook.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
 #include "engine/core/lua/classes/LuaObject.h"
@@ -283,7 +285,7 @@ LuaVar LuaState::execute(const std::string& source, int sourceKind)
         return LuaVar(this);
     }
 
-    status = lua_pcall(state, 0, LUA_MULTRET, top + 1);
+    status = protectedCall(0, LUA_MULTRET, top + 1);
     if (status != 0)
     {
         reportUnhandled(state, status, -1);
@@ -502,7 +504,7 @@ void LuaState::getTable(int tableIndex)
     pushHelper(m_getTableRef);
     lua_pushvalue(state, table);
     lua_pushvalue(state, key);
-    int status = lua_pcall(state, 2, 1, key + 1);
+    int status = protectedCall(2, 1, key + 1);
     reportUnhandled(state, status, -1);
     if (status != 0)
     {
@@ -601,7 +603,7 @@ void LuaState::setTable(int tableIndex)
     lua_pushvalue(state, table);
     lua_pushvalue(state, key);
     lua_pushvalue(state, key + 1);
-    int status = lua_pcall(state, 3, 0, key + 2);
+    int status = protectedCall(3, 0, key + 2);
     reportUnhandled(state, status, -1);
     lua_settop(state, key - 1);
 }
@@ -633,7 +635,7 @@ bool LuaState::next(int tableIndex)
     pushHelper(m_nextRef);
     lua_pushvalue(state, table);
     lua_pushvalue(state, key);
-    int status = lua_pcall(state, 2, 2, key + 1);
+    int status = protectedCall(2, 2, key + 1);
     reportUnhandled(state, status, -1);
     if (status != 0 || lua_isnil(state, -2))
     {
@@ -701,10 +703,20 @@ int beginMethodFieldCall(LuaState& host, const LuaVar& value, const char* key)
 void finishMethodFieldCall(LuaState& host, int base, int argumentCount)
 {
     lua_State* state = host.m_state;
-    int status = lua_pcall(state, argumentCount, 0, base + 1);
+    int status = host.protectedCall(argumentCount, 0, base + 1);
     if (status != 0)
         reportUnhandled(state, status, -1);
     lua_settop(state, base);
+}
+
+int LuaState::protectedCall(int argumentCount, int resultCount, int handlerIndex)
+{
+    const uint64_t began = ++m_callStamp;
+    const int status = lua_pcall(m_state, argumentCount, resultCount, handlerIndex);
+    if (status != 0)
+        if (iScriptErrorHook* hook = findService<iScriptErrorHook>())
+            hook->onScriptCallFailed(began);
+    return status;
 }
 
 LuaVar LuaState::pcall(int argumentCount, bool firstOnly)
@@ -718,7 +730,7 @@ LuaVar LuaState::pcall(int argumentCount, bool firstOnly)
     int base = function - 1;
     pushErrorHandler();
     lua_insert(state, function);
-    int status = lua_pcall(state, argumentCount, firstOnly ? 1 : LUA_MULTRET, function);
+    int status = protectedCall(argumentCount, firstOnly ? 1 : LUA_MULTRET, function);
     if (status != 0)
     {
         reportUnhandled(state, status, -1);

@@ -7,6 +7,7 @@
 #include "engine/core/lua/classes/LuaNativePointers.h"
 #include "engine/core/lua/classes/LuaObjectHandles.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     // failed call, the value for one, a table {1 … k} of them for more. With firstOnly the result is
     // the first value alone (nil for none), as a callback's answer is read.
     LuaVar pcall(int argumentCount, bool firstOnly = false);
+    // lua_pcall under a stamp: the call takes the next stamp as it begins, and a failed call is told
+    // to the installed iScriptErrorHook (ScriptErrorHook.h). The arguments are lua_pcall's.
+    int protectedCall(int argumentCount, int resultCount, int handlerIndex);
+    // The stamp of the latest protected call begun on this host; 0 before the first.
+    uint64_t callStamp() const { return m_callStamp; }
     // [-0, +1] Pushes the string of a key that native code uses often, kept in the registry after
     // its first use: the text must stay valid and unchanged (a literal), since its address is
     // what is looked up.
@@ -218,6 +224,7 @@ private:
     int m_cppKeyRef = -2;
     std::vector<std::pair<const char*, int>> m_keys;
     int m_callDepth = 0;
+    uint64_t m_callStamp = 0;
     bool m_callFailed[kMaxTrackedCalls] = {};
     std::vector<DescriptionRead> m_descriptionReads;
     // How many open reads have ended; reads look for their table only while some have.

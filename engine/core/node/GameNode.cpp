@@ -1,6 +1,7 @@
 #include "engine/core/node/GameNode.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaTickErrors.h"
 #include "engine/core/node/ChildList.h"
 
 #include <cmath>
@@ -40,6 +41,7 @@ GameNode::GameNode(const GameNode& other)
 
 GameNode::~GameNode()
 {
+    reportTickErrors();
     ChildList::removeAll(this);
     // A node that dies in a list (one that was never counted) must not leave its parent pointing here.
     if (m_parent)
@@ -168,6 +170,9 @@ void GameNode::addChild(GameNode* child)
 void GameNode::setObsolete(bool obsolete)
 {
     m_obsolete = obsolete;
+    // Removed: its count of "onTick" errors is told now, under its own class's name.
+    if (obsolete)
+        reportTickErrors();
 }
 
 void GameNode::setVisible(bool visible)

@@ -30,6 +30,7 @@ class ChildList;
 class Graphics;
 class LuaDescriptionRead;
 class LuaState;
+class LuaTickErrors;
 class Modifier;
 class PropertyNode;
 template <typename P, typename R> class Fans_t;
@@ -141,7 +142,10 @@ public:
     // The same in the ancestor's space.
     static BoundingBox getSubtreeBoundsIn(GameNode* ancestor, GameNode* node, bool includeSelf);
 
-    // The tick task's per-frame entry: the Lua "onTick" when there is one, otherwise tick.
+    // The tick task's per-frame entry: the Lua "onTick" when there is one, otherwise tick. Its
+    // script errors are counted with the nearest iTickErrorOwner among the node and its ancestors,
+    // else with the node itself: the first traceback is written, then a count line at least once a
+    // minute of the frames' time while they go on, and one when the node is removed or destroyed.
     void callOnTick(int ms);
     // Stores (a value) or removes (nil) the Lua "onTick" and enables the lookup accordingly.
     void setOnTick(const LuaVar& function);
@@ -168,6 +172,8 @@ private:
     friend class ChildList;
 
     void makeLuaTable(LuaState* host);
+    // The count line of the "onTick" errors not yet reported, when the node counts its own.
+    void reportTickErrors();
 
     GameNode* m_parent = nullptr;
     // The child list is doubly linked with a tail, so appending and unlinking take constant time.
@@ -187,6 +193,8 @@ private:
     // The read of the description that the node's running set takes its values from; none
     // while no set runs.
     LuaDescriptionRead* m_runningSet = nullptr;
+    // The errors of the node's "onTick" when no owner above counts them; made at the first one.
+    std::unique_ptr<LuaTickErrors> m_tickErrors;
 };
 
 // The front-most node of the sibling chain starting at first, and of their subtrees, that the

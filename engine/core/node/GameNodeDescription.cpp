@@ -1,10 +1,12 @@
 // The node's descriptions: property nodes, Lua description tables, the Lua table it saves to, and
 // its Lua per-frame callback.
+#include "engine/core/containers/WeakRef.h"
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaDescriptionRead.h"
 #include "engine/core/lua/LuaEntryCount.h"
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaTickErrors.h"
 #include "engine/core/node/ChildList.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/node/NodeFieldReaders.h"
@@ -186,27 +188,67 @@ void GameNode::callOnTick(int ms)
         tick(ms);
         return;
     }
-    // The errors go to the nearest owner's count; the owner outlives the call, whatever the
-    // callback drops.
-    SmartPtr<GameNode> owner;
+    // The errors go to the nearest owner's count, else to the node's own; whoever counts outlives
+    // the call, whatever the callback drops.
+    SmartPtr<GameNode> holder;
     LuaErrorCount* errors = nullptr;
     for (GameNode* node = this; node && !errors; node = node->getParent())
         if (auto* found = dynamic_cast<iTickErrorOwner*>(node))
         {
             errors = &found->getTickErrorCount();
             if (node->refCount() > 0)
-                owner = node;
+                holder = node;
         }
-    std::optional<LuaErrorCount::Scope> scope;
-    if (errors)
-        scope.emplace(m_luaTable.getHost(), *errors, "onTick");
-    // Looked up and called with the table on the Lua stack, which keeps the table alive even when
-    // the callback ends the node; nothing of the node is touched after the call.
-    if (m_luaTable.callMethodField("onTick", ms) != LuaVar::FieldCall::Called)
+    // A node that never erred counts on the stack, so a frame without errors makes nothing. One
+    // that nothing holds yet belongs to its maker, which a hold would end: it counts on the stack
+    // too and is only watched, its count kept when it is still there after the call.
+    LuaErrorCount stackCount;
+    std::optional<WeakRef<GameNode>> unheld;
+    const bool ownCount = !errors;
+    if (ownCount)
+    {
+        if (m_tickErrors && m_tickErrors->reportDue(ms))
+            reportTickErrors();
+        if (refCount() > 0)
+            holder = this;
+        else
+            unheld.emplace(this);
+        if (m_tickErrors && !unheld)
+            errors = &m_tickErrors->count();
+        else
+        {
+            if (m_tickErrors)
+                stackCount = m_tickErrors->count();
+            errors = &stackCount;
+        }
+    }
+    LuaVar::FieldCall called;
+    {
+        LuaErrorCount::Scope scope(m_luaTable.getHost(), *errors, "onTick");
+        // Looked up and called with the table on the Lua stack, which keeps the table alive even
+        // when the callback ends the node.
+        called = m_luaTable.callMethodField("onTick", ms);
+    }
+    if (errors == &stackCount && stackCount.errors() > 0 && (!unheld || unheld->peek()))
+    {
+        if (!m_tickErrors)
+        {
+            m_tickErrors = std::make_unique<LuaTickErrors>();
+            m_tickErrors->setKind(getClassName());
+        }
+        m_tickErrors->count() = stackCount;
+    }
+    if (called != LuaVar::FieldCall::Called)
     {
         m_onTickEnabled = false;
         tick(ms);
     }
+}
+
+void GameNode::reportTickErrors()
+{
+    if (m_tickErrors)
+        m_tickErrors->report(m_tickErrors->kind() + " \"" + logName(m_name) + "\"");
 }
 
 } // namespace Tovan2

@@ -2,11 +2,15 @@
 
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogName.h"
+#include "engine/core/system/LogRepeats.h"
 
 #include "platform/os/Os.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace Tovan2
@@ -43,6 +47,27 @@ bool isShownRaw(unsigned char byte)
     return (byte >= 0x20 && byte != 0x7F) || byte == '\n' || byte == '\t';
 }
 
+// The run of repeated lines, changed and written under one lock so that a count stays next to
+// its line whatever the threads do.
+std::mutex g_repeatsMutex;
+LogRepeats g_repeats;
+std::atomic<uint64_t> g_frame{0};
+std::atomic<int64_t> g_frameTimeMs{0};
+
+// The repeats still untold at the program's end are told then.
+void flushAtExit()
+{
+    logFlush();
+}
+
+void writeOut(const std::string& text)
+{
+    if (text.empty())
+        return;
+    platform::os::debugOutput(text);
+    LogCapture::record(text);
+}
+
 // Every text the log writes goes out here: to the debug output and to a capture when one lives.
 // The line breaks and tabs a text is written with stay; any other control byte a text carries (a
 // carriage return or a terminal's escape inside a name or a script's message) is written visibly,
@@ -52,30 +77,46 @@ void writeLogText(const std::string& text)
     size_t raw = 0;
     while (raw < text.size() && isShownRaw(static_cast<unsigned char>(text[raw])))
         ++raw;
-    if (raw == text.size())
+    std::string shown;
+    if (raw < text.size())
     {
-        platform::os::debugOutput(text);
-        LogCapture::record(text);
-        return;
+        shown.assign(text, 0, raw);
+        for (size_t i = raw; i < text.size(); ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(text[i]);
+            if (isShownRaw(byte) || !appendControlEscape(shown, byte))
+                shown += static_cast<char>(byte);
+        }
     }
-    std::string shown(text, 0, raw);
-    for (size_t i = raw; i < text.size(); ++i)
-    {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (isShownRaw(byte) || !appendControlEscape(shown, byte))
-            shown += static_cast<char>(byte);
-    }
-    platform::os::debugOutput(shown);
-    LogCapture::record(shown);
+    static const bool registered = std::atexit(flushAtExit) == 0;
+    (void)registered;
+    std::lock_guard<std::mutex> lock(g_repeatsMutex);
+    writeOut(g_repeats.take(raw == text.size() ? text : shown, g_frameTimeMs.load(), g_frame.load()));
 }
 
 } // namespace
 
 void logString(const std::string& prefix, const std::string& text)
 {
+    // One text, so that a prefixed line repeated is seen as one line repeated.
+    std::string whole;
     if (!prefix.empty())
-        writeLogText(cutLogText(prefix.data(), prefix.size()) + "\n\t");
-    writeLogText(text.size() <= kMaxLogTextBytes ? text : cutLogText(text.data(), text.size()));
+        whole = cutLogText(prefix.data(), prefix.size()) + "\n\t";
+    whole += text.size() <= kMaxLogTextBytes ? text : cutLogText(text.data(), text.size());
+    writeLogText(whole);
+}
+
+void logFrameBegins(int ms)
+{
+    ++g_frame;
+    if (ms > 0)
+        g_frameTimeMs += ms;
+}
+
+void logFlush()
+{
+    std::lock_guard<std::mutex> lock(g_repeatsMutex);
+    writeOut(g_repeats.flush());
 }
 
 void logPrintf(const char* format, ...)

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's debug log: every diagnostic goes through these two functions to the
-// platform's debug output channel.
+// platform's debug output channel. A whole line written frame after frame with nothing between (a
+// fault met every frame) is written once; its repeats are counted, and one line tells their number
+// when a different text comes, after a minute of repeats, and at logFlush (LogRepeats.h).
 #include <cstddef>
 #include <string>
 
@@ -26,5 +28,15 @@ void logString(const std::string& prefix, const std::string& text);
 
 // printf-style formatting into the log with an empty prefix, cut as cutLogText says.
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A frame of the game begins, ms of game time after the last: a line written again after this is
+// a repeat frame after frame, one written again before it is written in full. The minute after
+// which repeats are told is counted in the frames' time.
+void logFrameBegins(int ms);
+
+// Writes the number of repeats of the last line still untold, and ends its run: the next line is
+// written even when it is the same. A log capture calls it when it begins and when its lines are
+// taken, and the program at its end.
+void logFlush();
 
 } // namespace Tovan2

@@ -1,5 +1,6 @@
 #include "engine/core/system/LogCapture.h"
 
+#include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 
 #include <cctype>
@@ -18,6 +19,9 @@ LogCapture* g_current = nullptr;
 
 LogCapture::LogCapture()
 {
+    // A run of repeats begun before belongs to the log before: told there, and a line the capture
+    // sees again is written in full.
+    logFlush();
     std::lock_guard<std::mutex> lock(g_currentMutex);
     m_outer = g_current;
     g_current = this;
@@ -25,6 +29,7 @@ LogCapture::LogCapture()
 
 LogCapture::~LogCapture()
 {
+    logFlush();
     std::lock_guard<std::mutex> lock(g_currentMutex);
     // Captures end in the reverse order of their start; one ended out of turn is simply unlinked.
     for (LogCapture** link = &g_current; *link; link = &(*link)->m_outer)
@@ -88,6 +93,8 @@ void LogCapture::append(const std::string& text)
 
 std::vector<std::string> LogCapture::takeLines()
 {
+    // The repeats of the last line are among the lines taken, and the next line is seen in full.
+    logFlush();
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> lines;
     lines.swap(m_lines);

@@ -3,7 +3,9 @@
 // output, and of the Lua host's error reports as fault lines. The data check builds each shift and
 // each minigame inside one: whatever the game logs then is a fault of the data, so a message added
 // to the game later is checked without the data check knowing it. Captures nest (the innermost one
-// alive takes the text); any thread may log meanwhile.
+// alive takes the text); any thread may log meanwhile. The capture sees the log's collapse of
+// repeated lines (Log.h) as the log writes it; its start and each take end a run of repeats, so
+// the repeats' count is among the lines taken and a line met again after it is taken in full.
 #include <mutex>
 #include <string>
 #include <vector>

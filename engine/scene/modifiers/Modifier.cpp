@@ -101,7 +101,7 @@ int Modifier::tick(int ms)
     const int handler = lua_gettop(state) - 1;
     lua_pushvalue(state, self);
     lua_pushnumber(state, ms);
-    if (lua_pcall(state, 2, 1, handler) != 0)
+    if (host->protectedCall(2, 1, handler) != 0)
         return ms;
     if (lua_isnumber(state, -1))
         return truncateToInt(lua_tonumber(state, -1));

@@ -101,7 +101,7 @@ void ModifierFraction::update()
                 lua_pushvalue(state, self);
                 lua_pushnumber(state, x);
                 // A failed call counts as a result of nil, which reads as 0.
-                const bool called = lua_pcall(state, 2, 1, handler) == 0;
+                const bool called = host->protectedCall(2, 1, handler) == 0;
                 m_fraction = called ? static_cast<float>(lua_tonumber(state, -1)) : 0.0f;
                 return;
             }

@@ -47,6 +47,9 @@ Patient::Patient()
     for (int health = 0; health <= GOLDEN_HEALTH; ++health)
         m_dropTimes[health] = 0;
     createHealthSprite(true);
+    // The ward knows each of its patients wherever a script puts it; a drop preview is none.
+    if (iCareLevelServices* level = careLevel())
+        level->admitPatient(this);
 }
 
 Patient::Patient(const Patient& other)

@@ -132,12 +132,14 @@ void Disease::insertStep(const std::string& id)
     // An index past either end cannot name a place in the list: the id goes to the nearer end.
     const int32_t index = std::clamp<int32_t>(m_step, 0, static_cast<int32_t>(m_steps.size()));
     m_steps.insert(m_steps.begin() + index, id);
+    m_wonStep = -1;
 }
 
 void Disease::removeCurrentStep()
 {
     if (hasStepsLeft())
         m_steps.erase(m_steps.begin() + m_step);
+    m_wonStep = -1;
 }
 
 Tovan2::LuaVar& Disease::getLuaTable()

@@ -57,12 +57,24 @@ public:
     void insertStep(const std::string& id);
     // Erases the due id, so that the next one becomes due; nothing when none is due.
     void removeCurrentStep();
-    // Moves on to the next step (a finished cure).
-    void advance() { ++m_step; }
+    // Moves on to the next step (a finished cure, or a won step whose patient was let go).
+    void advance()
+    {
+        ++m_step;
+        m_wonStep = -1;
+    }
+    // The due step's minigame was won: the step is done whatever happens before its cure, and the
+    // patient is never sent back for it. A change of the steps by a script forgets the mark.
+    void markStepWon() { m_wonStep = hasStepsLeft() ? m_step : -1; }
+    bool isStepWon() const { return hasStepsLeft() && m_wonStep == m_step; }
 
     const std::vector<std::string>& getSteps() const { return m_steps; }
     int32_t getStep() const { return m_step; }
-    void setStep(int32_t step) { m_step = step; }
+    void setStep(int32_t step)
+    {
+        m_step = step;
+        m_wonStep = -1;
+    }
 
     // The class "Disease" on "LuaObject" (registered first when missing) with "currentStep".
     // LuaObject: the table made at construction, or on the first request when no Lua state was
@@ -77,4 +89,6 @@ private:
     Tovan2::LuaVar m_luaTable;
     std::vector<std::string> m_steps;
     int32_t m_step = 0;
+    // The index of the step whose minigame was won; -1 when none.
+    int32_t m_wonStep = -1;
 };

@@ -15,6 +15,8 @@
 #include "game/progress/CareProgress.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/objects/ObjectController.h"
+#include "game/world/stations/InWard.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "game/world/tasks/WorkTask.h"
 #include "game/world/timer/Timer.h"
 
@@ -96,10 +98,11 @@ void WorkStation::readTreatments(const Tovan2::LuaVar& description)
 void WorkStation::tick(int ms)
 {
     Station::tick(ms);
-    if (!m_cureTimer->isActive())
+    Tovan2::WeakRef<WorkStation> alive(this);
+    settleWonStep();
+    if (!alive.peek() || !m_cureTimer->isActive())
         return;
     Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
-    Tovan2::WeakRef<WorkStation> alive(this);
     bool ends = !m_treatmentStep || m_cureTimer->isExpired();
     if (!ends)
     {
@@ -297,6 +300,8 @@ void WorkStation::endCure()
         return;
     Tovan2::SmartPtr<CareCharacter> held = holdWhileCalling(character);
     Tovan2::WeakRef<CareCharacter> characterAlive(character);
+    if (m_wonFor.peek() == character)
+        m_wonFor = nullptr;
     if (const std::shared_ptr<Disease>& disease = character->getDisease())
         disease->advance();
     character->setController(nullptr);
@@ -316,6 +321,57 @@ void WorkStation::rewardPatient(Patient* patient)
     if (!m_acceptsGender.empty() && m_acceptsGender != patient->getProfile().gender)
         return;
     patient->addHealth(m_heartsToReward);
+}
+
+void WorkStation::onMiniGameWon(Character* patient)
+{
+    auto* character = dynamic_cast<CareCharacter*>(patient);
+    if (!character || !isOccupant(character) || !m_treatmentStep)
+        return;
+    const std::shared_ptr<Disease>& disease = character->getDisease();
+    // A step a script changed meanwhile is not the one that was played.
+    if (!disease || disease->currentStep() != m_treatmentStep)
+        return;
+    disease->markStepWon();
+    m_wonFor = character;
+}
+
+void WorkStation::settleWonStep()
+{
+    auto* character = dynamic_cast<CareCharacter*>(m_wonFor.peek());
+    // Still here, it is cured here: the cure's end moves it on.
+    if (character && isOccupant(character))
+        return;
+    m_wonFor = nullptr;
+    const std::shared_ptr<Disease> disease = character ? character->getDisease() : nullptr;
+    if (!disease || !disease->isStepWon())
+        return;
+    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::SmartPtr<CareCharacter> held = holdWhileCalling(character);
+    Tovan2::WeakRef<WorkStation> alive(this);
+    Tovan2::WeakRef<CareCharacter> characterAlive(character);
+    const std::string done = character->getCurStepValue();
+    disease->advance();
+    const std::optional<PatientState> state = character->getPatientState();
+    // One on its way out, out of hearts or in the player's hand goes on as it is.
+    if (!isInWard(character) || state == PatientState::LEAVING || state == PatientState::LEAVING_ON_ENTER ||
+        state == PatientState::DROOL || state == PatientState::DRAG)
+        return;
+    Tovan2::logPrintf("WorkStation %s: patient %s was let go after its minigame was won; its step \"%s\" is "
+                      "done and it moves on\n",
+                      Tovan2::logName(getName()).c_str(), Tovan2::logName(character->getName()).c_str(),
+                      Tovan2::logName(done).c_str());
+    // Whatever line or walk it was given for the step it has done is dropped.
+    if (TaskSystem* system = character->getTaskSystem())
+        system->cancelTasksOf(character, false);
+    if (!characterAlive.peek())
+        return;
+    character->resetQueueSpot();
+    character->setState(PatientState::IDLE);
+    if (!alive.peek() || !characterAlive.peek())
+        return;
+    if (auto* patient = dynamic_cast<Patient*>(character))
+        callLuaCallback("rewardPatient", patient);
 }
 
 std::string WorkStation::getMiniGameName() const

@@ -86,6 +86,13 @@ public:
 
     virtual void onMiniGameStart() {}
     virtual void onMiniGameFinish() {}
+    // The minigame of the step was won for the patient: the patient's step is done. Cured here, the
+    // cure's end moves the patient on as usual; let go before that, settleWonStep does.
+    void onMiniGameWon(Character* patient);
+    // The patient whose minigame was won here and who no longer stands at the station: its step is
+    // done, so it moves on as at the end of a cure ("rewardPatient" included) and is never sent back
+    // for the step. Asked every frame by the station and by the ward's patients' pass.
+    void settleWonStep();
     // True ends the cure at once.
     virtual bool onCureStart() { return false; }
     // True ends the cure.
@@ -161,4 +168,6 @@ private:
     iMiniGameDialog* m_miniGame = nullptr;
     std::shared_ptr<Timer> m_cureTimer;
     std::string m_acceptsGender;
+    // The patient whose step's minigame was won here, until its step is done.
+    Tovan2::WeakRef<Character> m_wonFor;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/ModifierFactory.h"
 
 #include <lua.hpp>
@@ -53,6 +54,16 @@ LuaTask::LuaTask()
     setLuaClass("LuaTask");
 }
 
+LuaTask::~LuaTask()
+{
+    reportUpdateErrors();
+}
+
+void LuaTask::reportUpdateErrors()
+{
+    m_updateErrors.report("LuaTask \"" + Tovan2::logName(getName()) + "\"");
+}
+
 void LuaTask::loadFromLua(const LuaVar& description)
 {
     Task::loadFromLua(description);
@@ -88,11 +99,16 @@ bool LuaTask::step(int ms)
     const LuaVar function = self["update"];
     if (!function.toBool())
         return Task::update(ms);
+    if (m_updateErrors.reportDue(ms))
+        reportUpdateErrors();
+    // The task outlives the call: its tick holds it.
+    Tovan2::LuaErrorCount::Scope scope(self.getHost(), m_updateErrors.count(), "update");
     return function.callFirst(self, ms).toBool();
 }
 
 void LuaTask::onFinish()
 {
+    reportUpdateErrors();
     const LuaVar self = getLuaTable();
     // The task's own function only: through the class the lookup would find the modifier's
     // "finish", which would run the whole finish sequence again inside this one.

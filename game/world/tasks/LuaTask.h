@@ -1,12 +1,16 @@
 #pragma once
 // The task written in the scripts: its start, step, finish, click, skip and work target are Lua
-// functions in the task's own table, usually given in its description.
+// functions in the task's own table, usually given in its description. The errors of its "update",
+// called every frame, are counted (LuaTickErrors): one traceback, then a count line at least once a
+// minute while they go on, and one when the task finishes or goes.
+#include "engine/core/lua/LuaTickErrors.h"
 #include "game/world/tasks/Task.h"
 
 class LuaTask : public Task
 {
 public:
     LuaTask();
+    ~LuaTask() override;
 
     // The task's keys, then "start", "update", "finish", "cancel" and "click" read as functions
     // (a text is evaluated as the expression it holds) into the task's table.
@@ -20,4 +24,9 @@ public:
 
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::SharedFactory> createFactory();
+
+private:
+    void reportUpdateErrors();
+
+    Tovan2::LuaTickErrors m_updateErrors;
 };

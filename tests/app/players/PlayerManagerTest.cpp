@@ -735,6 +735,64 @@ TEST_F(PlayerManagerTest, NamesThatDifferOnlyInTheirSpacesAreOneProfile)
     EXPECT_FALSE(manager.hasPlayer("An  na")) << "two spaces are wider than one";
 }
 
+// A profile renamed while it is current is found by its new name only: while it stays current,
+// once another is chosen (it is held as its saved text again), and in the list read back.
+TEST_F(PlayerManagerTest, ARenamedProfileIsFoundByItsNewNameOnly)
+{
+    enum class After
+    {
+        StaysCurrent,
+        AnotherChosen,
+        ListReadAgain,
+    };
+    struct Case
+    {
+        const char* name;
+        After after;
+        const char* newName;
+    };
+    const Case cases[] = {
+        {"while it stays current", After::StaysCurrent, "Cleo"},
+        {"then another chosen", After::AnotherChosen, "Cleo"},
+        {"then the list read again", After::ListReadAgain, "Cleo"},
+        {"to a name with spaces, then another chosen", After::AnotherChosen, "Ann Marie"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(playersFolder(), ignored);
+        fs::create_directories(playersFolder());
+        auto manager = std::make_unique<PlayerManager>("1.0");
+        ASSERT_TRUE(manager->addPlayer(progressPlayer("Ann", 1)));
+        ASSERT_TRUE(manager->addPlayer(progressPlayer("Bob", 2)));
+        manager->selectPlayer("Ann");
+        ASSERT_EQ(manager->findPlayer(), 0);
+        manager->getCurrentPlayer()->setName(UTF8String(c.newName));
+        if (c.after == After::AnotherChosen)
+            manager->selectPlayer("Bob");
+        if (c.after == After::ListReadAgain)
+        {
+            manager->savePlayerList();
+            manager = std::make_unique<PlayerManager>("1.0");
+            manager->loadPlayerList();
+        }
+        EXPECT_EQ(names(*manager), (std::vector<std::string>{c.newName, "Bob"}));
+        EXPECT_EQ(manager->getPlayerName(0).str(), c.newName);
+        EXPECT_EQ(manager->findPlayer(c.newName), 0);
+        EXPECT_TRUE(manager->hasPlayer(c.newName));
+        EXPECT_EQ(manager->findPlayer("Ann"), -1);
+        EXPECT_FALSE(manager->hasPlayer("Ann"));
+        EXPECT_EQ(manager->findPlayer("Bob"), 1);
+        // Found by its new name, it can be chosen by it.
+        manager->selectPlayer(c.newName);
+        ASSERT_TRUE(manager->getCurrentPlayer());
+        EXPECT_EQ(manager->getCurrentPlayer()->getName().str(), c.newName);
+        EXPECT_EQ(manager->findPlayer(), 0);
+        EXPECT_EQ(luaPlayerName(), c.newName);
+    }
+}
+
 TEST_F(PlayerManagerTest, SelectingSavesTheOldOwnFileAndLoadsTheNewOne)
 {
     PlayerManager manager("1.0");

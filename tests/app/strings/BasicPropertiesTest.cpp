@@ -5,11 +5,13 @@
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -42,6 +44,51 @@ TEST(BasicProperties, ReadingAMissingTextEntersTheSuffixedId)
     EXPECT_FALSE(table.hasString("D"));
     // The entered text stays empty and answers later reads.
     EXPECT_EQ(table.getString("D"), "");
+}
+
+std::string missingLine(const std::string& shownId)
+{
+    return "Error: the text id \"" + shownId + "\" is not in the string table";
+}
+
+// A text id the table lacks under both names is a fault of the data: one line names it at its
+// first read, later reads of it add none, and what is read stays as it was. Asking whether an id
+// is there reads nothing. Entries: A has a text, B a platform text; "?" before an id asks.
+TEST(BasicProperties, AMissingTextIdIsLoggedOnceByName)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> reads;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"present ids", {"A", "A", "B", "B"}, {}},
+        {"one missing id read three times", {"D", "D", "D"}, {missingLine("D")}},
+        {"two missing ids read in turn", {"D", "E", "D", "A", "E"}, {missingLine("D"), missingLine("E")}},
+        {"the platform id a miss entered", {"D", "D_WIN"}, {missingLine("D")}},
+        {"a missing platform id read first", {"D_WIN", "D"}, {missingLine("D_WIN"), missingLine("D")}},
+        {"an id shown escaped", {"Q\"\n", "Q\"\n"}, {missingLine("Q\\\"\\n")}},
+        {"only asked for", {"?D", "?D_WIN"}, {}},
+        {"asked for, then read", {"?D", "D", "?D"}, {missingLine("D")}},
+        {"the empty id", {"", ""}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BasicProperties table;
+        put(table, "String", "A", "x");
+        put(table, "String", "B_WIN", "z");
+        LogCapture capture;
+        for (const std::string& read : c.reads)
+        {
+            if (!read.empty() && read[0] == '?')
+                table.hasString(read.substr(1));
+            else
+                EXPECT_EQ(table.getString(read), read == "A" ? "x" : read == "B" ? "z" : "") << read;
+        }
+        EXPECT_EQ(capture.takeLines(), c.lines);
+    }
 }
 
 TEST(BasicProperties, ValuesAreParsedByTheirTypeKeyword)

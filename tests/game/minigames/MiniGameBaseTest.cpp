@@ -97,6 +97,63 @@ TEST_F(MiniGameTest, TheFirstPlayTutorialStopsTheClockAndFreezesTheBar)
     EXPECT_EQ(game->finishCalls, 1);
 }
 
+// The game's pause menu or a hint suspends the level or the scene that holds the minigame: its
+// clock waits, whether a level holds it or a scene outside any level, and runs on when it resumes.
+TEST_F(MiniGameTest, ItsClockWaitsWhileTheGameSuspendsTheLevelOrTheSceneThatHoldsIt)
+{
+    tutorialSeen();
+    for (const bool outsideTheLevel : {false, true})
+    {
+        const char* row = outsideTheLevel ? "a scene outside any level" : "the ward's level";
+        ProbeMiniGame* game = openGame("duration = 60000");
+        ASSERT_NE(game, nullptr) << row;
+        ASSERT_TRUE(game->isActive()) << row;
+        Tovan2::GameNode* holder = ward;
+        if (outsideTheLevel)
+        {
+            Tovan2::GameTree::appendChild(game, scene.get());
+            holder = scene.get();
+        }
+        step(kFrame);
+        const int before = game->getElapsed();
+        ASSERT_GT(before, 0) << row;
+        holder->setSuspended(true);
+        step(20000);
+        EXPECT_EQ(game->getElapsed(), before) << row << ": the clock ran while the game held it";
+        holder->setSuspended(false);
+        step(kFrame);
+        EXPECT_EQ(game->getElapsed(), before + kFrame) << row;
+        EXPECT_EQ(game->finishCalls, 0) << row;
+        game->setObsolete(true);
+    }
+}
+
+// A tutorial that cannot go on ends with its line and counts as seen: the next play goes without it.
+TEST_F(MiniGameTest, ATutorialThatCannotGoOnCountsAsSeen)
+{
+    WorkStation* at = stationWithPatient();
+    ProbeMiniGame* first = openGame("", 0, at);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isTutorialMode());
+    first->getResident()->setObsolete(true);
+    testing::internal::CaptureStderr();
+    step(kFrame);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("MiniGame \"PUZZLE\": its tutorial cannot go on: its resident \"RESIDENT\" was "
+                       "removed"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(first->isTutorialMode());
+    EXPECT_TRUE(first->isActive());
+    EXPECT_EQ(profile->getMgTutStat().count("PUZZLE"), 1u);
+    first->setObsolete(true);
+
+    ProbeMiniGame* next = openGame("", 0, at);
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->isTutorialMode());
+    EXPECT_TRUE(next->isActive());
+}
+
 TEST_F(MiniGameTest, BonusHeartsFollowTheParityRule)
 {
     tutorialSeen();

@@ -5,6 +5,7 @@
 // frames; the minigame either plays on or logs why and closes as failed, and the ward goes on.
 #include "tests/game/minigames/MiniGameDataTest.h"
 
+#include "engine/core/system/Log.h"
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,8 @@ protected:
         run("name, lvl, key = '" + std::string(game.table) + "', " + std::to_string(kLevel) + ", '" + key +
             "'\nold = hostile.old(name, lvl, key)\nhostile.set(name, lvl, key, " + hostile.value + ")");
         const std::string what = std::string(game.table) + " with \"" + key + "\" " + hostile.what;
+        // Each case's log stands alone: the same refusal met by the key before is not a repeat.
+        Tovan2::logFlush();
         testing::internal::CaptureStderr();
         MiniGame* made = openFromData(game, kLevel);
         // Until a refused minigame has closed, or a few frames into play.
@@ -395,6 +398,8 @@ TEST_F(MiniGameDataTest, EveryMiniGameOpensFromTheGamesOwnTables)
 {
     for (const MiniGameName& game : kMiniGames)
     {
+        // Each case's log stands alone: the same refusal met by the key before is not a repeat.
+        Tovan2::logFlush();
         testing::internal::CaptureStderr();
         MiniGame* made = openFromData(game, kLevel);
         step(kFrame);

@@ -274,11 +274,12 @@ protected:
         return mask;
     }
 
-    // One frame as the game runs it: the tick of the node tree below the root, one pass of the
-    // animation tree, then the purge of what went obsolete.
+    // One frame as the game runs it: the tick of the node tree below the root, the frame referee
+    // when one is installed, one pass of the animation tree, then the purge of what went obsolete.
     void step(int ms)
     {
         Tovan2::TaskTickUpdate::tickTree(root.get(), ms);
+        Tovan2::TaskTickUpdate::runReferee(ms);
         tree->pass(ms);
         Tovan2::AnimTree::purge(tree);
         Tovan2::GameTree::purgeObsolete(root.get());

@@ -20,13 +20,17 @@
 namespace gametest
 {
 
-// The level context installed as the current level and as the world's and the care's level services.
+// The level context installed as the current level and as the world's and the care's level
+// services, and its referee as the game application installs it (GameTest::step runs it).
 struct InstalledLevelContext
 {
     LevelContext context;
     Tovan2::ScopedService<iCurrentLevel> asContext{&context};
     Tovan2::ScopedService<iLevelServices> asServices{&context};
     Tovan2::ScopedService<iCareLevelServices> asCareServices{&context};
+    Tovan2::ScopedService<ShiftReferee> asReferee{&context.referee()};
+    Tovan2::ScopedService<Tovan2::iFrameReferee> asFrameReferee{&context.referee()};
+    Tovan2::ScopedService<Tovan2::iScriptErrorHook> asScriptErrorHook{&context.referee()};
 };
 
 class LevelTest : public GameTest

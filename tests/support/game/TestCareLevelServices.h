@@ -47,6 +47,7 @@ public:
         return found == stations.end() ? nullptr : found->second;
     }
     std::vector<Patient*> collectPatients() override { return patients; }
+    void admitPatient(Patient* patient) override { admitted.push_back(patient); }
     bool isIntroduced(const std::string& feature) override { return introduced.count(feature) != 0; }
     int getRoomNumber() override { return roomNumber; }
     Tovan2::LuaVar getDifficultySetting(const std::string& name) override
@@ -77,6 +78,8 @@ public:
     std::map<std::string, Step*> treatments;
     std::function<std::vector<Station*>(const std::string&)> stationsFor;
     std::vector<Patient*> patients;
+    // Every patient made while installed, in order (never dereferenced by the stand-in).
+    std::vector<Patient*> admitted;
     // Stations by name (the test owns them).
     std::map<std::string, Station*> stations;
     std::set<std::string> introduced;

@@ -145,6 +145,8 @@ TEST_F(DataCheckFaultLinesTest, EveryLineOnFaultyDataTheGameWorksAroundIsAFault)
             write(path, text);
     }
     append("script/Scenes.lua", scenes);
+    for (const FaultRow& row : faultRows())
+        playOwners({row.owner});
     const std::vector<std::string> faults = check();
     std::vector<std::string> owned;
     for (const FaultRow& row : faultRows())

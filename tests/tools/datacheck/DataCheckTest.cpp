@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,17 @@ const char* const kShippedMiniGames[] = {
     "Removal", "SoreSpot",      "UltraSound", "XRay",      "Yoga",
 };
 
-// How far a minigame's own clock must run after its start: past the heading (its level line rises
-// for 2.45 s) and on into the play or the first-play tutorial.
-constexpr int kPlayAfterStartMs = 3000;
+// How far a minigame's own clock must run after its start when nobody plays it: past the heading
+// (its level line rises for 2.45 s) and on through its play to its time limit (the shortest shipped
+// is 8.5 s).
+constexpr int kPlayAfterStartMs = 8000;
 
 // Each shipped minigame is shown at every level on a station that holds its patient, starts when its
-// show ends and is played for all the check's frames, its clock running well past the heading.
-TEST_F(DataCheckTest, EveryMiniGameStartsAndPlaysItsFrames)
+// show ends and is played to its end: at level 1 its tutorial is gone through, its pages answered,
+// and at the higher levels the level hint; then its time runs out and it closes.
+TEST_F(DataCheckTest, EveryMiniGameIsPlayedToItsEnd)
 {
+    playAll();
     EXPECT_EQ(check(), std::vector<std::string>());
     for (const char* name : kShippedMiniGames)
         for (int level = 1; level <= 5; ++level)
@@ -59,14 +63,40 @@ TEST_F(DataCheckTest, EveryMiniGameStartsAndPlaysItsFrames)
             ASSERT_NE(shown, m_played.end());
             const datacheck::MiniGameStage::Played& played = shown->played;
             EXPECT_TRUE(played.shown);
+            EXPECT_TRUE(played.finished);
             EXPECT_FALSE(played.abandoned);
             EXPECT_FALSE(played.closedEarly);
-            EXPECT_EQ(played.frames, datacheck::MiniGameStage::FRAMES);
+            EXPECT_FALSE(played.overBound);
+            EXPECT_LT(played.frames, played.boundFrames);
             EXPECT_GT(played.startFrame, 0);
-            EXPECT_GE(played.playedMs, kPlayAfterStartMs);
+            // The hair planting game has no tutorial.
+            const bool tutorial = level == 1 && std::string(name) != "PlaceHair";
+            // The moves a tutorial asks for may win its game before the time runs out.
+            EXPECT_GE(played.playedMs, tutorial ? 1 : kPlayAfterStartMs);
+            EXPECT_EQ(played.hadTutorial, tutorial);
+            EXPECT_EQ(played.tutorialOver, tutorial);
+            if (tutorial)
+            {
+                EXPECT_GE(played.pagesAnswered, 1);
+            }
         }
     EXPECT_EQ(m_played.size(), std::size(kShippedMiniGames) * 5)
         << "a minigame shown twice or one not shipped";
+}
+
+// A share of the shows is every N-th from the K-th, in the check's order (each minigame at each of
+// its five levels): the third of five plays each minigame at level 3 alone; of those, only the
+// minigames named are played.
+TEST_F(DataCheckTest, AShareOfTheShowsIsPlayed)
+{
+    m_plays = {2, 5, std::set<std::string>{"Chart", "Yoga"}};
+    EXPECT_EQ(check(), std::vector<std::string>());
+    std::vector<std::string> shows;
+    for (const datacheck::DataCheck::PlayedMiniGame& each : m_played)
+        shows.push_back(each.name + " " + std::to_string(each.level) +
+                        (each.played.finished ? " ended" : ""));
+    std::sort(shows.begin(), shows.end());
+    EXPECT_EQ(shows, (std::vector<std::string>{"Chart 3 ended", "Yoga 3 ended"}));
 }
 
 // A yes/no dialog whose children are all there, to be broken by leaving one out.
@@ -372,6 +402,8 @@ struct BrokenCase
     const char* owner;       // the lines' beginning for a case there
     const char* place;       // where the fault is; empty: nothing is at fault
     std::vector<const char*> parts;
+    // When given, how many lines the case owns.
+    size_t lines = 0;
 };
 
 // The bandage game with one level's entry changed.
@@ -392,6 +424,48 @@ std::string laserWith(const std::string& name, const std::string& change)
            change + "\nMiniGame.describe('" + name + "', copy) end\n";
 }
 
+// The shared "showResidentOk" (which a minigame's own description cannot replace), wrapped for
+// the chart's second tutorial page of a game whose description gives "secondPage": "torn" raises
+// an error, "gone" has it closed.
+const char* const kSecondPageHook = R"(
+do local own = MiniGame.showResidentOk
+MiniGame.showResidentOk = function(self, id, ...)
+  local second = id == 'MINIGAME_CHART_TUT2'
+  if second and self.secondPage == 'torn' then error('the second page is torn') end
+  local page = own(self, id, ...)
+  if second and self.secondPage == 'gone' then self.closing = page end
+  return page end end
+)";
+
+// The chart game with its "secondPage" given; the page a "gone" closes is closed in the next frame,
+// once the game watches it.
+std::string chartWith(const std::string& name, const std::string& secondPage)
+{
+    return "do local copy = {} for k, v in pairs(Chart) do copy[k] = v end\ncopy.secondPage = '" +
+           secondPage +
+           "'\ncopy.onTick = function(self, ms) self:tick(ms)\n"
+           "  if self.closing then self.closing.obsolete = true self.closing = nil end end\n"
+           "MiniGame.describe('" +
+           name + "', copy) end\n";
+}
+
+// The bandage game lasting 30 s at every level, whose "onTick" plays the frame and then runs the
+// Lua `deed` (on "self", with "played", the ms this show has been active, and "before", as it was
+// a frame earlier).
+std::string bandaidTicking(const std::string& name, const std::string& deed)
+{
+    return "do local copy = {} for k, v in pairs(Bandaid) do copy[k] = v end\n"
+           "copy.levels = {} for i, v in ipairs(Bandaid.levels) do\n"
+           "  local l = {} for k, x in pairs(v) do l[k] = x end l.duration = 30000 copy.levels[i] = l end\n"
+           "local active = setmetatable({}, { __mode = 'k' })\n"
+           "copy.onTick = function(self, ms)\n"
+           "  self:tick(ms)\n"
+           "  local before = active[self] or 0\n"
+           "  local played = before + (self.active and ms or 0)\n"
+           "  active[self] = played\n" +
+           deed + "\nend\nMiniGame.describe('" + name + "', copy) end\n";
+}
+
 // Each laser case is refused only when the minigame is shown and asks its script for the strokes.
 const std::string kLaserErrs =
     laserWith("LaserErrs", "copy.getAssignment = function() error('the strokes are lost') end");
@@ -406,6 +480,28 @@ const std::string kLaserPlaceNoNumber = laserWith(
     "LaserPlaceNoNumber", "copy.getAnItemPosition = function() return { pos = { 0 / 0, 110 } } end");
 const std::string kLaserItself =
     laserWith("LaserItself", "copy.getAssignment = function() local a = {} a.strokes = { a } return a end");
+// Reads a text the string table lacks each time it deals its strokes.
+const std::string kLaserMissingText =
+    laserWith("LaserMissingText", "copy.getAssignment = function(self, ...)\n"
+                                  "tovan.getString('NO_SUCH_TEXT') return own(self, ...) end");
+
+const std::string kClosedEarly =
+    bandaidTicking("ClosedBandaid", "if before < 6000 and played >= 6000 then self.obsolete = true end");
+const std::string kFaultAt4s = bandaidTicking(
+    "FourSeconds",
+    "if before < 4000 and played >= 4000 then tovan.logFault('four seconds into the play') end");
+const std::string kFaultAt20s = bandaidTicking(
+    "TwentySeconds",
+    "if before < 20000 and played >= 20000 then tovan.logFault('twenty seconds into the play') end");
+const std::string kSecondPageErrs = chartWith("ChartTorn", "torn");
+const std::string kSecondPageGone = chartWith("ChartStuck", "gone");
+// A line for each show at level 3, counting the shows: a minigame checked twice would write two.
+const std::string kFaultPerShow =
+    "local threes = 0\n" +
+    bandaidTicking("TwiceBandaid",
+                   "if before == 0 and played > 0 and self.level == 3 then threes = threes + 1\n"
+                   "  tovan.logFault('level 3 shown the ' .. threes .. (threes == 1 and 'st' or "
+                   "'nd') .. ' time') end");
 
 const BrokenCase kBrokenCases[] = {
     {"ShiftAsItIs", "", nullptr, nullptr, "", {}},
@@ -466,13 +562,50 @@ const BrokenCase kBrokenCases[] = {
      "minigame \"BadBandaid\"",
      "minigame \"BadBandaid\" at level 3",
      {"MiniGame \"BANDAID\"", "numPieces", "31", "the check's stage: its play never started"}},
-    // Its time runs out and it closes before the check has played it through.
-    {"MiniGameOverBeforeItsFrames",
+    // Its time runs out at once: an end like any other, played through.
+    {"MiniGameOverInHalfASecond", nullptr, "", "minigame \"ShortBandaid\"", "", {}},
+    // Taken away by its own script 6 s into its play, before its end (which the game closes as
+    // abandoned).
+    {"MiniGameClosedBeforeItsEnd",
      nullptr,
-     "",
-     "minigame \"ShortBandaid\"",
-     "minigame \"ShortBandaid\" at level 2",
-     {"the check's stage: it closed after"}},
+     kClosedEarly.c_str(),
+     "minigame \"ClosedBandaid\"",
+     "minigame \"ClosedBandaid\" at level ",
+     {"the check's stage: it closed as abandoned after", "its play went unchecked"}},
+    {"MiniGameFaultFourSecondsIn",
+     nullptr,
+     kFaultAt4s.c_str(),
+     "minigame \"FourSeconds\"",
+     "minigame \"FourSeconds\" at level ",
+     {"four seconds into the play"}},
+    {"MiniGameFaultTwentySecondsIn",
+     nullptr,
+     kFaultAt20s.c_str(),
+     "minigame \"TwentySeconds\"",
+     "minigame \"TwentySeconds\" at level ",
+     {"twenty seconds into the play"}},
+    // Shown only once the first page is answered.
+    {"TutorialSecondPageErrs",
+     nullptr,
+     kSecondPageErrs.c_str(),
+     "minigame \"ChartTorn\"",
+     "minigame \"ChartTorn\" at level 1",
+     {"the second page is torn"}},
+    {"TutorialCannotGoOnAfterItsFirstPage",
+     nullptr,
+     kSecondPageGone.c_str(),
+     "minigame \"ChartStuck\"",
+     "minigame \"ChartStuck\" at level 1",
+     {"its tutorial cannot go on", "MINIGAME_CHART_TUT2"}},
+    // Named by two treatment steps of one shift: checked once, so its fault is one line.
+    {"MiniGameNamedByTwoSteps",
+     "d.treatments.twiceA = { class = 'Step', value = 'bandage', miniGame = 'TwiceBandaid' }\n"
+     "d.treatments.twiceB = { class = 'Step', value = 'bandage', miniGame = 'TwiceBandaid' }",
+     kFaultPerShow.c_str(),
+     "minigame \"TwiceBandaid\"",
+     "minigame \"TwiceBandaid\" at level 3",
+     {"level 3 shown the 1st time"},
+     1},
     {"MiniGameThatIsNoDialog",
      nullptr,
      "MiniGame.describe('NoGame', { class = 'Sprite' })",
@@ -509,6 +642,13 @@ const BrokenCase kBrokenCases[] = {
      "minigame \"LaserItself\"",
      "minigame \"LaserItself\" at level ",
      {"stroke 1 has no \"name\""}},
+    // Written once, however often it is read.
+    {"MiniGameReadsATextThereIsNot",
+     nullptr,
+     kLaserMissingText.c_str(),
+     "minigame \"LaserMissingText\"",
+     "minigame \"LaserMissingText\" at level ",
+     {"the text id \"NO_SUCH_TEXT\" is not in the string table"}},
     {"DescribedByNoTable",
      nullptr,
      "MiniGame.describe('NumberGame', 5)\nMiniGame.describe('TextGame', 'Bandaid')",
@@ -534,16 +674,17 @@ const BrokenCase kBrokenCases[] = {
 };
 
 // One run of the check judges every case, so that the game starts once. Each minigame is built,
-// shown, started and played for its frames, as its station opens it.
+// shown, started and played to its end, as its station opens it.
 TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault)
 {
     std::vector<std::string> owners;
-    std::string miniGames = bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
+    std::string miniGames = kSecondPageHook + bandaidWith("GoodBandaid", 3, "Bandaid.levels[3]") +
                             bandaidWith("BadBandaid", 3, "{ numPieces = 31, duration = 34000 }") +
                             bandaidWith("ShortBandaid", 2, "{ numPieces = 6, duration = 500 }");
     int shifts = 0;
     for (const BrokenCase& c : kBrokenCases)
     {
+        std::string owner = c.owner ? c.owner : "";
         if (c.shiftChange)
         {
             const std::string script = "script/shifts/shift" + std::to_string(1 + shifts / 5) + "_" +
@@ -551,15 +692,16 @@ TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault
             ++shifts;
             write(script, std::string("local d = ward.shiftDescription(ward.plannedShift(1, 2))\n") +
                               c.shiftChange + "\nlevelDesc = d\n");
-            owners.push_back(script);
+            // A shift that names a minigame of its case: the minigame's lines are the case's.
+            if (!c.owner)
+                owner = script;
         }
-        else
-        {
+        if (c.scenes)
             miniGames += std::string(c.scenes) + "\n";
-            owners.push_back(c.owner);
-        }
+        owners.push_back(owner);
     }
     append("script/Scenes.lua", miniGames);
+    playOwners(owners);
     const std::vector<std::string> faults = check();
     EXPECT_FALSE(faults.empty());
     size_t owned = 0;
@@ -581,6 +723,10 @@ TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault
             continue;
         }
         EXPECT_FALSE(own.empty()) << testing::PrintToString(faults);
+        if (c.lines != 0)
+        {
+            EXPECT_EQ(own.size(), c.lines) << testing::PrintToString(own);
+        }
         for (const std::string& line : own)
             EXPECT_EQ(line.rfind(place, 0), 0u) << line;
         for (const char* part : c.parts)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
             if (started)
             {
                 datacheck::DataCheck check(game, startLog);
+                check.setPlays(m_plays);
                 faults = check.run();
                 m_played = check.played();
             }
@@ -81,6 +83,19 @@ protected:
         }
         std::filesystem::current_path(m_previous);
         return faults;
+    }
+
+    // The minigame shows the check plays: by default those of no minigame, as each play to its end
+    // takes a while; a test of the minigames names its own, or plays all.
+    datacheck::DataCheck::Plays m_plays{0, 1, std::set<std::string>()};
+    void playAll() { m_plays.names.reset(); }
+    // The minigames of the given places ("minigame \"NAME\"…"); other places are left out.
+    void playOwners(const std::vector<std::string>& places)
+    {
+        const std::string mark = "minigame \"";
+        for (const std::string& place : places)
+            if (place.rfind(mark, 0) == 0)
+                m_plays.names->insert(place.substr(mark.size(), place.find('"', mark.size()) - mark.size()));
     }
 
     // What the game and the check logged.

@@ -167,6 +167,93 @@ TEST_F(WorkStationMiniGameTest, TheMiniGameOpensInItsLayerAndEndsTheWorkWhenFini
     EXPECT_EQ(ann->getHealth(), 1);
 }
 
+// A won minigame's step is done once, whenever the station lets its patient go: as the minigame
+// hides (before the work ends), during the cure, or by taking it off without a word. The patient
+// moves on as at a cure's end, "rewardPatient" included, and is never due for the step again.
+TEST_F(WorkStationMiniGameTest, AWonStepIsDoneOnceWhateverTheStationDoesAfter)
+{
+    enum class LetGo
+    {
+        NEVER,
+        AS_IT_HIDES,
+        DURING_THE_CURE,
+        WITHOUT_A_WORD,
+    };
+    const std::pair<const char*, LetGo> cases[] = {
+        {"kept to its cure", LetGo::NEVER},
+        {"let go as the minigame hides", LetGo::AS_IT_HIDES},
+        {"let go during the cure", LetGo::DURING_THE_CURE},
+        {"taken off without a word", LetGo::WITHOUT_A_WORD},
+    };
+    addTimedStep("plaster");
+    for (const auto& [what, letGo] : cases)
+    {
+        run("rewarded = 0");
+        WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle', "
+                                       "rewardPatient = function(self, p) rewarded = rewarded + 1 end");
+        Patient* ann = patient("ann", "{'puzzle', 'plaster'}");
+        at->enterCharacter(ann);
+        std::shared_ptr<WorkTask> task = heroWork(at);
+        ASSERT_TRUE(at->onWorkStart(task.get())) << what;
+        EXPECT_FALSE(workStep(at, *task, 16)) << what;
+        TestMiniGame* game = openedGame(at);
+        ASSERT_NE(game, nullptr) << what;
+
+        at->onMiniGameWon(ann);
+        if (letGo == LetGo::AS_IT_HIDES)
+            at->leaveCharacter(ann);
+        game->setFinished(true);
+        EXPECT_TRUE(workStep(at, *task, 16)) << what;
+        at->onWorkFinish(task.get());
+        if (letGo == LetGo::DURING_THE_CURE)
+            at->leaveCharacter(ann);
+        if (letGo == LetGo::WITHOUT_A_WORD)
+            at->removeOccupant(ann);
+        for (int i = 0; i < 3; ++i)
+            at->tick(1000);
+
+        EXPECT_EQ(ann->getDisease()->getStep(), 1) << what << ": the step is done once";
+        EXPECT_EQ(ann->getCurStepValue(), "plaster") << what;
+        EXPECT_EQ(ann->getPatientState(), PatientState::IDLE) << what;
+        EXPECT_EQ(number("rewarded"), 1) << what;
+        EXPECT_FALSE(at->isCuring()) << what;
+        // Ticks later, nothing moves it on again.
+        at->tick(1000);
+        EXPECT_EQ(ann->getDisease()->getStep(), 1) << what;
+    }
+}
+
+// A minigame lost, or won for a step a script changed meanwhile, leaves the step due when the
+// patient is let go before its cure.
+TEST_F(WorkStationMiniGameTest, ALostOrChangedStepStaysDueWhenThePatientIsLetGo)
+{
+    addTimedStep("plaster");
+    addTimedStep("xray");
+    for (const bool changed : {false, true})
+    {
+        WorkStation* at = readyStation("name = 'desk', treatment1 = 'puzzle'");
+        Patient* ann = patient("ann", "{'puzzle', 'plaster'}");
+        at->enterCharacter(ann);
+        std::shared_ptr<WorkTask> task = heroWork(at);
+        ASSERT_TRUE(at->onWorkStart(task.get()));
+        EXPECT_FALSE(workStep(at, *task, 16));
+        TestMiniGame* game = openedGame(at);
+        ASSERT_NE(game, nullptr);
+        if (changed)
+        {
+            at->onMiniGameWon(ann);
+            ann->insertStep("xray");
+        }
+        at->leaveCharacter(ann);
+        game->setFinished(true);
+        EXPECT_TRUE(workStep(at, *task, 16));
+        at->onWorkFinish(task.get());
+        at->tick(1000);
+        EXPECT_EQ(ann->getDisease()->getStep(), 0) << (changed ? "changed" : "lost");
+        EXPECT_EQ(ann->getCurStepValue(), changed ? "xray" : "puzzle");
+    }
+}
+
 TEST_F(WorkStationMiniGameTest, WhileTheLevelDragsSomethingTheMiniGameWaitsToOpen)
 {
     level.dragging = true;
@@ -289,7 +376,8 @@ TEST_F(WorkStationMiniGameTest, ARemovedStationAbandonsItsOpenMiniGame)
 
 // What the level script answers for the minigame's level: an answer that is no level is named in
 // one fault line (an error by its text, an error object's by its "__tostring") and the minigame plays at the
-// first level; one above the top plays at the top, also logged. A good answer logs nothing.
+// first level; one above the top plays at the top, also logged. A good answer, the top level
+// included, logs nothing.
 TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysAtALevelThatIs)
 {
     struct Case
@@ -303,6 +391,9 @@ TEST_F(WorkStationMiniGameTest, ALevelScriptAnswerThatIsNoLevelIsLoggedAndPlaysA
     const std::string prefix = "Error: WorkStation desk: \"getMiniGameLevel\" gave ";
     const Case cases[] = {
         {"return 3", "", 2, "third"},
+        // The top level itself, and a fraction above it that is the top level when truncated.
+        {"return 5", "", 4, "third"},
+        {"return 5.75", "", 4, "third"},
         {"return 0", "0 for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0, "first"},
         {"return -1", "-1 for the minigame \"Puzzle\", not a level of 1 … 5; it plays at level 1", 0,
          "first"},

@@ -112,11 +112,15 @@ TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileAS
         int ordinary;
         bool special;
         int stateAtTimeUp;
+        // The patients are moved under a plain node of the level, out of its game layer.
+        bool elsewhere = false;
     };
     const Case cases[] = {
         {"empty ward", 0, false, CareLevel::FINISHING},
         {"ordinary patients", 2, false, CareLevel::PENDING_FINISH},
         {"a special patient", 1, true, CareLevel::RUNNING},
+        {"ordinary patients out of the game layer", 2, false, CareLevel::PENDING_FINISH, true},
+        {"a special patient out of the game layer", 1, true, CareLevel::RUNNING, true},
     };
     for (const Case& c : cases)
     {
@@ -128,6 +132,13 @@ TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileAS
             patients.push_back(addPatient(level, "patient" + std::to_string(n)));
         if (c.special)
             patients.push_back(addPatient(level, "special", true));
+        if (c.elsewhere)
+        {
+            Tovan2::SmartPtr<Tovan2::GameNode> box(new Tovan2::GameNode("box"));
+            level->addChild(box.get());
+            for (Patient* patient : patients)
+                box->addChild(patient);
+        }
         // The clock runs out after 2000 ms; the score has stood still for its second by then.
         ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
         EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,35 @@ protected:
                 played.insert(id);
         return played;
     }
+
+    // The lines of the log in which the shift's referee stepped in: a deadline, a hold given back,
+    // a tail cut short, a minigame closed or started by its guard. Normal play writes none.
+    std::vector<std::string> refereeLines()
+    {
+        static const char* const kParts[] = {"has not called self:tick",
+                                             "has not started the game",
+                                             "has been starting for",
+                                             "has been finishing for",
+                                             "the heart bar has not settled",
+                                             "that a script took",
+                                             "in a call that failed; it is given back",
+                                             "nothing has gone on for",
+                                             "could not walk out",
+                                             "closes as abandoned",
+                                             "its show did not end within",
+                                             "its hide did not end within",
+                                             "while it held the ward's pause"};
+        std::vector<std::string> found;
+        std::istringstream in(takeLog());
+        for (std::string line; std::getline(in, line);)
+            for (const char* part : kParts)
+                if (line.find(part) != std::string::npos)
+                {
+                    found.push_back(line);
+                    break;
+                }
+        return found;
+    }
 };
 
 TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
@@ -292,6 +322,7 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
     for (const std::string& id : games)
         EXPECT_EQ(profile->getMgTutStat().count(id), 1u) << id;
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+    EXPECT_EQ(refereeLines(), std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, WardDataRoomTest, ::testing::Range(1, 6));

@@ -1,13 +1,15 @@
 // The ward's guard of every open minigame, in each of the eleven minigames on the game's own data:
 // a class "onTick" that never calls self:tick still times out and is abandoned with its one line
 // when its patient goes, an "onTick" that fails every frame (the class's or a child's) leaves one
-// traceback and a count, a minigame has one outcome (abandoned records nothing, won keeps its win
-// when its patient goes), a station destroyed mid-play closes its minigame with one line, and a
-// minigame taken out of the ward with its layer gives the ward's pause back.
-#include "tests/game/level/shift/WardDataMiniGameTest.h"
-#include "tests/game/level/shift/WardDataRoomGames.h"
+// traceback and a count, a minigame has one outcome (abandoned records nothing, even for rewards
+// counted in the frame its patient goes; won keeps its win when its patient goes, and its patient's
+// step is done when the station lets it go as the minigame hides), a station destroyed mid-play
+// closes its minigame with one line, and a minigame taken out of the ward with its layer gives the
+// ward's pause back.
+#include "tests/game/level/shift/WardRowGames.h"
 
 #include "engine/core/system/LogCapture.h"
+#include "game/care/disease/Disease.h"
 #include "game/care/stations/WorkStation.h"
 #include "tests/support/CaseName.h"
 
@@ -19,30 +21,6 @@ namespace gametest
 {
 namespace
 {
-
-// A minigame: its id, its Lua class (also the global that describes it) and the shift of the
-// room that brings it (WardDataRoomGames.h).
-struct Game
-{
-    const char* id;
-    const char* luaClass;
-    int room;
-    int shift;
-};
-
-const Game kGames[] = {
-    {"BANDAID", "Bandaid", 1, 5},
-    {"CHART", "Chart", 2, 2},
-    {"SORESPOT", "SoreSpot", 2, 1},
-    {"YOGA", "Yoga", 2, 1},
-    {"REMOVAL", "Removal", 3, 1},
-    {"XRAY", "XRay", 3, 1},
-    {"BLOODPRESSURE", "BloodPressure", 4, 1},
-    {"GERMMATCH", "GermMatch", 4, 1},
-    {"ULTRASOUND", "UltraSound", 4, 1},
-    {"LASER", "Laser", 5, 1},
-    {"PLACEHAIR", "PlaceHair", 5, 1},
-};
 
 // What a script does to the row's minigame.
 enum class Fault
@@ -58,8 +36,13 @@ enum class Fault
     // Its patient is removed; once it is abandoned, every reward of its goal is counted and its
     // play ends.
     REWARDED_AFTER_ABANDON,
+    // Its patient is removed and every reward of its goal is counted in the same frame, before the
+    // guard's check.
+    REWARDED_AS_PATIENT_GOES,
     // Won, then its patient is removed during the end screen.
     PATIENT_GONE_AFTER_WIN,
+    // Won, and its station lets its patient go in the minigame's "onHide".
+    LET_GO_AS_IT_HIDES_AFTER_WIN,
     // Its station is destroyed while it is played.
     STATION_DESTROYED,
     // The layer that holds it is taken out of the level.
@@ -67,10 +50,10 @@ enum class Fault
 };
 
 const Fault kFaults[] = {
-    Fault::CLASS_TICK_SKIPPED,     Fault::CLASS_TICK_SKIPPED_PATIENT_GONE,
-    Fault::CLASS_TICK_ERRS,        Fault::CHILD_TICK_ERRS,
-    Fault::REWARDED_AFTER_ABANDON, Fault::PATIENT_GONE_AFTER_WIN,
-    Fault::STATION_DESTROYED,      Fault::LAYER_TAKEN_OUT,
+    Fault::CLASS_TICK_SKIPPED,     Fault::CLASS_TICK_SKIPPED_PATIENT_GONE, Fault::CLASS_TICK_ERRS,
+    Fault::CHILD_TICK_ERRS,        Fault::REWARDED_AFTER_ABANDON,          Fault::REWARDED_AS_PATIENT_GOES,
+    Fault::PATIENT_GONE_AFTER_WIN, Fault::LET_GO_AS_IT_HIDES_AFTER_WIN,    Fault::STATION_DESTROYED,
+    Fault::LAYER_TAKEN_OUT,
 };
 
 const char* faultName(Fault fault)
@@ -87,8 +70,12 @@ const char* faultName(Fault fault)
         return "child onTick errs";
     case Fault::REWARDED_AFTER_ABANDON:
         return "rewarded after abandon";
+    case Fault::REWARDED_AS_PATIENT_GOES:
+        return "rewarded as its patient goes";
     case Fault::PATIENT_GONE_AFTER_WIN:
         return "patient gone after win";
+    case Fault::LET_GO_AS_IT_HIDES_AFTER_WIN:
+        return "let go as it hides after win";
     case Fault::STATION_DESTROYED:
         return "station destroyed";
     case Fault::LAYER_TAKEN_OUT:
@@ -97,12 +84,7 @@ const char* faultName(Fault fault)
     return "";
 }
 
-using Row = std::tuple<Game, Fault>;
-
-void PrintTo(const Game& game, std::ostream* out)
-{
-    *out << game.id;
-}
+using Row = std::tuple<RowGame, Fault>;
 
 void PrintTo(Fault fault, std::ostream* out)
 {
@@ -113,43 +95,9 @@ void PrintTo(Fault fault, std::ostream* out)
 // ward's usual tail.
 constexpr int kUsualTail = 150000;
 
-// The lines that hold every part.
-int countLines(const std::vector<std::string>& lines, std::initializer_list<std::string> parts)
-{
-    int count = 0;
-    for (const std::string& line : lines)
-    {
-        bool all = true;
-        for (const std::string& part : parts)
-            all = all && line.find(part) != std::string::npos;
-        count += all ? 1 : 0;
-    }
-    return count;
-}
-
-class WardGuard : public WardDataMiniGameTest, public ::testing::WithParamInterface<Row>
+class WardGuard : public WardRowGameTest, public ::testing::WithParamInterface<Row>
 {
 protected:
-    // Patients are sent on until a station opens the row's minigame; the room's other minigames
-    // that come first are played by their quick players.
-    WorkStation* openRowGame(CareLevel& shift, const Game& game)
-    {
-        defineSender();
-        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
-        WorkStation* station = nullptr;
-        stepUntil(
-            [&]
-            {
-                run("sendOne()");
-                station = stationOpening(shift.layers().getGameLayer(), game.id);
-                if (!station)
-                    playOpenMiniGames(layer);
-                return station != nullptr;
-            },
-            120000);
-        return station;
-    }
-
     // Every reward of the goal counted, at the middle of its play field.
     static void rewardGoal(MiniGame& game)
     {
@@ -160,18 +108,12 @@ protected:
 
 TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
 {
-    const Game& row = std::get<0>(GetParam());
+    const RowGame& row = std::get<0>(GetParam());
     const Fault fault = std::get<1>(GetParam());
     const std::string cls = row.luaClass;
     const std::string quoted = std::string("\"") + row.id + "\"";
-    playsMiniGames = false;
-    profile->getMgTutStat().insert(row.id);
-    profile->setShiftIdAndFile(row.room, row.shift);
-    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" +
-                                  std::to_string(row.shift) + ".lua");
+    CareLevel* shift = beginRowShift(row);
     ASSERT_NE(shift, nullptr) << takeLog();
-    endBeginCard(shift);
-    run(kDescribeMiniGame);
     if (fault == Fault::CLASS_TICK_SKIPPED || fault == Fault::CLASS_TICK_SKIPPED_PATIENT_GONE)
         run("getClass('" + cls + "').onTick = function(self, ms) end");
     if (fault == Fault::CLASS_TICK_ERRS)
@@ -190,6 +132,11 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
     const int idx = game->getMiniGameIdx();
     ASSERT_GE(idx, 0) << row.id;
     const int bestBefore = profile->getGameStats().maxMinigameLevel[static_cast<size_t>(idx)];
+    Tovan2::SmartPtr<Patient> treated(game->stationPatient());
+    ASSERT_NE(treated, nullptr) << row.id;
+    const int heartsBefore = treated->getHealth();
+    const int stepBefore = treated->getDisease()->getStep();
+    const std::string treatment = treated->getCurStepValue();
     Tovan2::LogCapture reports;
 
     // Its play begins (its show animation ends) before the row acts, unless the row's fault stops it.
@@ -210,10 +157,18 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         rewardGoal(*game);
         game->finish();
         break;
+    case Fault::REWARDED_AS_PATIENT_GOES:
+        run("patient:removeFromParent()");
+        rewardGoal(*game);
+        break;
     case Fault::PATIENT_GONE_AFTER_WIN:
         rewardGoal(*game);
         ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 10000)) << row.id << "\n" << takeLog();
         run("patient:removeFromParent()");
+        break;
+    case Fault::LET_GO_AS_IT_HIDES_AFTER_WIN:
+        run("game.onHide = function(self) station:leave(patient) end");
+        rewardGoal(*game);
         break;
     case Fault::STATION_DESTROYED:
         // Removed during its frame: the tree lets it go at the frame's end, after its minigame ran.
@@ -238,6 +193,9 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
             return game->isFinished() && shift->getPausedForMinigame() == 0 && !(at && at->hasOpenMiniGame());
         },
         kUsualTail);
+    // The ward goes on a while: a patient sent back would be on its way to the station again.
+    if (fault == Fault::LET_GO_AS_IT_HIDES_AFTER_WIN)
+        stepUntil([] { return false; }, 3000);
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_TRUE(released) << row.id << ": the ward's pause is " << shift->getPausedForMinigame()
                           << (game->isFinished() ? "" : ", the minigame still open") << "\n"
@@ -254,10 +212,16 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         break;
     case Fault::CLASS_TICK_SKIPPED_PATIENT_GONE:
     case Fault::REWARDED_AFTER_ABANDON:
+    case Fault::REWARDED_AS_PATIENT_GOES:
         EXPECT_EQ(abandoned, 1) << row.id << "\n" << takeLog();
         EXPECT_EQ(won + lost, 0) << row.id << ": abandoned, it has no other outcome\n" << takeLog();
         EXPECT_EQ(best, bestBefore) << row.id << ": the profile keeps no level of it";
         EXPECT_EQ(players->saves, savesBefore) << row.id << ": nothing of it is saved";
+        if (fault == Fault::REWARDED_AS_PATIENT_GOES)
+        {
+            EXPECT_EQ(game->getRewards(), 0) << row.id << ": a reward for a patient gone counts for nothing";
+            EXPECT_EQ(treated->getHealth(), heartsBefore) << row.id << ": no bonus heart for a patient gone";
+        }
         break;
     case Fault::CLASS_TICK_ERRS:
     case Fault::CHILD_TICK_ERRS:
@@ -271,6 +235,17 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
         EXPECT_EQ(won, 1) << row.id << "\n" << takeLog();
         EXPECT_EQ(abandoned, 0) << row.id << ": won, it keeps its win\n" << takeLog();
         break;
+    case Fault::LET_GO_AS_IT_HIDES_AFTER_WIN:
+        EXPECT_EQ(won, 1) << row.id << "\n" << takeLog();
+        EXPECT_EQ(won + lost + abandoned, 1) << row.id << ": one outcome\n" << takeLog();
+        EXPECT_EQ(treated->getDisease()->getStep(), stepBefore + 1) << row.id << ": its step is done\n"
+                                                                    << takeLog();
+        EXPECT_EQ(countLines(lines, {"patient " + treated->getName() + " ",
+                                     "goes back to wait for \"" + treatment + "\""}),
+                  0)
+            << row.id << ": sent back for the step it has done\n"
+            << takeLog();
+        break;
     case Fault::STATION_DESTROYED:
         EXPECT_EQ(stationAlive.peek(), nullptr) << row.id << ": the station outlived its removal";
         EXPECT_EQ(abandoned, 1) << row.id << ": one line for its close\n" << takeLog();
@@ -283,7 +258,7 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardGuard,
-                         ::testing::Combine(::testing::ValuesIn(kGames), ::testing::ValuesIn(kFaults)),
+                         ::testing::Combine(::testing::ValuesIn(kRowGames), ::testing::ValuesIn(kFaults)),
                          [](const ::testing::TestParamInfo<Row>& info)
                          {
                              return testsupport::caseName(std::string(std::get<0>(info.param).id) + " " +

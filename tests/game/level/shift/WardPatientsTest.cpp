@@ -1,6 +1,7 @@
 // Every patient of the game's own ward is somewhere, whatever a script does to its station: a
-// patient swapped away or taken from its station, a station suspended, a station that leaves while
-// a second one gives the same treatment under another name. Each row acts once a patient waits at a
+// patient swapped away or taken from its station, a station suspended, removed or taken out of the
+// game layer with its patient seated, a station that leaves while a second one gives the same
+// treatment under another name. Each row acts once a patient waits at a
 // station for the nurse, counts the one line the ward writes for what it did, sees the patient
 // treated (or leave) and the shift end within the ward's usual tail.
 #include "tests/game/level/shift/WardPatientsTest.h"
@@ -85,6 +86,16 @@ const Stranding kStrandings[] = {
      {"any more; patient %p leaves the ward", "any more; patient second leaves the ward"},
      Fate::LEAVES,
      Second::QUEUED},
+    // Seated at the station that goes, it would go with it.
+    {"its station removed by a script",
+     "station:removeFromParent()",
+     {"patient %p is at a station that left the ward (\"waiting in station\"); nothing is left for it here "
+      "and it leaves the ward"},
+     Fate::LEAVES},
+    {"its station taken out of the game layer by a script",
+     "station:becomeChildOf(level)",
+     {"patient %p is at a station that left the ward (\"waiting in station\")"},
+     Fate::LEAVES},
     {"its station suspended by a script with a second patient sent",
      "station.suspended = true",
      {"any more; patient %p leaves the ward", "any more; patient second leaves the ward"},

@@ -4,7 +4,9 @@
 // removeMessageDialog), a node the tutorial needs removed, a second copy opened by a script with no
 // station, and a step that waits on the game for what the game's numbers never bring. In each row
 // the tutorial ends with exactly one line, the play goes on, the minigame ends, and the ward's
-// pause is given back within the ward's usual tail.
+// pause is given back within the ward's usual tail; a tutorial that cannot go on counts as seen,
+// so the next patient plays without it (MiniGameBaseTest shows that next play). A slow player is
+// waited for without a line; a game that never answers is not.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
 #include "engine/core/system/LogCapture.h"
@@ -266,7 +268,7 @@ TEST_P(WardTutorialPageClosed, EndsTheTutorialWithOneLineAndPlayGoesOn)
     EXPECT_EQ(countLines(logged, prefix), 1) << row.id << ", page " << page << " " << close.what << "\n"
                                              << takeLog();
     EXPECT_EQ(countLines(logged, prefix + "its page \"" + page + "\" was closed"), 1) << takeLog();
-    EXPECT_EQ(profile->getMgTutStat().count(row.id), 0u) << "the tutorial stays unseen";
+    EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << "the tutorial counts as seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardTutorialPageClosed,
@@ -301,6 +303,7 @@ TEST_P(WardTutorialNeedRemoved, EndsTheTutorialWithOneLineAndPlayGoesOn)
     const std::string prefix = std::string("Error: MiniGame \"") + row.id + "\": its tutorial cannot go on: ";
     EXPECT_EQ(countLines(logged, prefix), 1) << row.id << "\n" << takeLog();
     EXPECT_EQ(countLines(logged, prefix + "its " + row.needName), 1) << takeLog();
+    EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << row.id << ": the tutorial counts as seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardTutorialNeedRemoved, ::testing::ValuesIn(tutorialGames()),
@@ -363,7 +366,89 @@ TEST_F(WardTutorial, AValveThatNeverOpensEndsTheTutorialAfterTheTimeLimitWithOne
     EXPECT_EQ(countLines(logged, prefix), 1) << takeLog();
     EXPECT_EQ(countLines(logged, prefix + "it waited "), 1) << takeLog();
     EXPECT_EQ(countLines(logged, "ms for the valve to open, longer than the time limit of"), 1) << takeLog();
+    // The next patient's play goes without it: the same numbers hold the ward only once.
+    EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << "the tutorial counts as seen";
 }
+
+// ---- a slow player, and a game that never answers ----
+
+// What keeps the tutorial's step waiting: the player, who is waited for however long, or the game,
+// which may not keep the ward past the time limit.
+struct Wait
+{
+    const char* what;
+    int game;
+    // Lua run once the minigame is open, with "game" set.
+    const char* during;
+    // The player moves while the row waits.
+    bool plays;
+    // The tail of the tutorial's line; empty when it has none.
+    const char* logged;
+};
+
+void PrintTo(const Wait& wait, std::ostream* out)
+{
+    *out << wait.what;
+}
+
+const Wait kWaits[] = {
+    {"a blood pressure player idle on the first page", 6, "", false, ""},
+    {"an ultrasound player who never finds the baby", 8, "", false, ""},
+    // Its frame runs with no time: held over the baby, the heartbeat's timer never fills.
+    {"an ultrasound heartbeat that never comes", 8, "game.onTick = function(self, ms) self:tick(0) end", true,
+     " ms for a heartbeat heard for "},
+};
+
+class WardTutorialWait : public WardTutorial, public ::testing::WithParamInterface<Wait>
+{
+};
+
+TEST_P(WardTutorialWait, OnlyAGameThatNeverAnswersEndsTheTutorialWithALine)
+{
+    const Wait& row = GetParam();
+    const Game& minigame = kGames[row.game];
+    Tovan2::LogCapture lines;
+    ASSERT_TRUE(openFirstPlay(minigame)) << row.what << "\n" << takeLog();
+    run(row.during);
+    ASSERT_TRUE(untilTutorialShowsAPage()) << row.what << ": " << state();
+    // Twice the time limit goes by.
+    const int limit = game->getTimeLimit();
+    stepUntil(
+        [&]
+        {
+            if (row.plays && game->isTutorialMode())
+                playMoveOf(*game);
+            return false;
+        },
+        2 * limit);
+    const std::string prefix =
+        std::string("Error: MiniGame \"") + minigame.id + "\": its tutorial cannot go on: ";
+    std::vector<std::string> logged = lines.takeLines();
+    if (!*row.logged)
+    {
+        EXPECT_EQ(countLines(logged, prefix), 0) << row.what << ": a slow player was given up\n" << takeLog();
+        EXPECT_TRUE(game->isTutorialMode()) << row.what << ": " << state();
+        EXPECT_FALSE(game->isFinished()) << row.what;
+        // Once the player plays, the play ends as it does for anyone.
+        EXPECT_TRUE(playedOut()) << row.what << ": " << state();
+        logged = lines.takeLines();
+        EXPECT_EQ(countLines(logged, prefix), 0) << row.what << "\n" << takeLog();
+        return;
+    }
+    // Nothing it waits for comes: it times out as lost and the ward goes on.
+    EXPECT_TRUE(playedOut(true)) << row.what << ": " << state();
+    for (const std::string& line : lines.takeLines())
+        logged.push_back(line);
+    EXPECT_EQ(countLines(logged, prefix), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(countLines(logged, prefix + "it waited "), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(countLines(logged, row.logged), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + minigame.id + "\": lost at level"), 1)
+        << row.what << "\n"
+        << takeLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, WardTutorialWait, ::testing::ValuesIn(kWaits),
+                         [](const auto& info) { return testsupport::caseName(info.param.what); });
 
 } // namespace
 } // namespace gametest

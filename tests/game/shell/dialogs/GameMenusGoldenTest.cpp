@@ -119,6 +119,20 @@ TEST_F(GameMenusGolden, ThePlayerListWithTheSecondCurrent)
     expectFrame("menus_player_list");
 }
 
+// Seven profiles on the list's second page, the sixth current: the page back is on, the page on
+// is off.
+TEST_F(GameMenusGolden, TheSecondPageOfALongPlayerList)
+{
+    for (const char* name : {"Ann", "Bo Lindqvist", "Cyril", "Dora", "Edwin", "Fatima", "Gus"})
+        players->addPlayer(std::make_shared<CarePlayer>(Tovan2::UTF8String(name)));
+    players->selectPlayer("Fatima");
+    auto* dialog = dynamic_cast<DialogPlayerSelect*>(openMenu(DialogPlayerSelect::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
+    ASSERT_EQ(dialog->getSelectedIndex(), 0);
+    expectFrame("menus_player_list_second_page");
+}
+
 // Eight seconds in: the lines have scrolled up over the first picture.
 TEST_F(GameMenusGolden, TheCreditsWhileTheyScroll)
 {

@@ -5,6 +5,8 @@
 #include "tests/game/shell/dialogs/GameMenusTest.h"
 
 #include "engine/scene/sprite/Sprite.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/game/InstalledProfiles.h"
 
 #include <functional>
 #include <string>
@@ -111,6 +113,8 @@ const std::vector<Menu>& menus()
          {{"BUTTON_ADD", Kind::Button},
           {"BUTTON_REMOVE", Kind::Button},
           {"BUTTON_OK", Kind::Button},
+          {"BUTTON_PREV", Kind::Button},
+          {"BUTTON_NEXT", Kind::Button},
           {"BORDER", Kind::Sprite}}},
         {"new_player",
          is<DialogNameInput>,
@@ -200,6 +204,118 @@ TEST_F(GameMenus, ThePlayerListHasItsFiveRowsCentredOnThePanel)
     EXPECT_LT(screenTop(*border), screenTop(*first));
     EXPECT_GT(screenTop(*border) + border->getHeight(), screenTop(*first) + first->getHeight());
 }
+
+// A list file of more than five profiles (the game adds no more than five, but the file may be
+// edited by hand): the page buttons beside the rows reach every profile, forward and back, and
+// each can be chosen from its row.
+class PagedPlayerList : public GameMenus, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.made()) << root.error();
+        GameMenus::SetUp();
+        context->gameId = "larkspur";
+    }
+
+    // The list file as a run of the game with those profiles leaves it, the first one current.
+    void writeListFile(const std::vector<std::string>& names)
+    {
+        Tovan2::PlayerManager writer("test");
+        gametest::InstalledProfiles installed(&writer);
+        for (const std::string& name : names)
+            ASSERT_TRUE(writer.addPlayer(std::make_shared<CarePlayer>(Tovan2::UTF8String(name))));
+        writer.selectPlayer(names.front());
+        writer.savePlayerList();
+        writer.waitForSaves();
+    }
+
+    std::vector<std::string> shownNames(DialogPlayerSelect& dialog) const
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < DialogPlayerSelect::ROWS; ++row)
+            names.push_back(dialog.getNameLabel(row)->getText().str());
+        return names;
+    }
+
+    // A click on a page button as a player can make it: only while it is enabled and shown.
+    void turn(Tovan2::Button* pageButton)
+    {
+        ASSERT_NE(pageButton, nullptr);
+        ASSERT_TRUE(pageButton->isEnabled());
+        ASSERT_TRUE(pageButton->isVisible());
+        click(pageButton);
+        frame(16);
+    }
+
+private:
+    testsupport::TempFolder root{"paged-player-list"};
+    testsupport::ScopedEnv dataHome{"LARKSPUR_DATA_HOME", root.path()};
+};
+
+TEST_P(PagedPlayerList, ThePageButtonsReachEveryProfileForwardAndBack)
+{
+    const int count = GetParam();
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i)
+        names.push_back("Player " + std::to_string(i));
+    writeListFile(names);
+    players->loadPlayerList();
+    ASSERT_EQ(players->getPlayerCount(), count);
+    auto* dialog = dynamic_cast<DialogPlayerSelect*>(openMenu(DialogPlayerSelect::DIALOG_NAME));
+    ASSERT_NE(dialog, nullptr);
+    Tovan2::Button* previous = button(dialog, "BUTTON_PREV");
+    Tovan2::Button* next = button(dialog, "BUTTON_NEXT");
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    // Beside the rows, on the panel, clear of every row.
+    for (Tovan2::Button* page : {previous, next})
+    {
+        EXPECT_GE(screenLeft(*page), dialog->getX());
+        EXPECT_LE(screenLeft(*page) + page->getWidth(), dialog->getX() + dialog->getWidth());
+        const Tovan2::Button* row = dialog->getNameButton(2);
+        const float rowLeft = screenLeft(*dialog->getNameButton(2));
+        EXPECT_TRUE(screenLeft(*page) + page->getWidth() <= rowLeft ||
+                    screenLeft(*page) >= rowLeft + row->getWidth());
+    }
+    const int pages = (count + DialogPlayerSelect::ROWS - 1) / DialogPlayerSelect::ROWS;
+    std::vector<std::string> reached;
+    for (int page = 0; page < pages; ++page)
+    {
+        SCOPED_TRACE(page);
+        if (page > 0)
+            turn(next);
+        EXPECT_EQ(previous->isEnabled(), page > 0);
+        EXPECT_EQ(next->isEnabled(), page + 1 < pages);
+        for (int row = 0; row < DialogPlayerSelect::ROWS; ++row)
+        {
+            const std::string shown = dialog->getNameLabel(row)->getText().str();
+            if (shown.empty())
+                continue;
+            click(dialog->getNameButton(row));
+            EXPECT_EQ(players->getCurrentPlayer()->getName().str(), shown);
+            EXPECT_EQ(dialog->getSelectedIndex(), row);
+            reached.push_back(shown);
+        }
+    }
+    EXPECT_EQ(reached, names);
+    // Back page by page to the first, each showing its five again.
+    for (int page = pages - 2; page >= 0; --page)
+    {
+        SCOPED_TRACE(page);
+        turn(previous);
+        const std::vector<std::string> expected(names.begin() + page * DialogPlayerSelect::ROWS,
+                                                names.begin() + (page + 1) * DialogPlayerSelect::ROWS);
+        EXPECT_EQ(shownNames(*dialog), expected);
+    }
+    EXPECT_FALSE(previous->isEnabled());
+    click(dialog->getNameButton(0));
+    EXPECT_EQ(players->getCurrentPlayer()->getName().str(), names.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, PagedPlayerList, testing::Values(7, 12),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return std::to_string(info.param) + "Profiles"; });
 
 // The settings and the help open over the pause menu: no edge of the menu may show beside them.
 TEST_F(GameMenus, TheDialogsTheMenuOpensCoverIt)

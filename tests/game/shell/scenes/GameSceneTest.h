@@ -191,10 +191,11 @@ protected:
         return dynamic_cast<T*>(made);
     }
 
-    // One frame of the scene's own step and of the animations.
+    // One frame of the scene's own step, of the animations and of the shift's referee.
     void frame(Tovan2::Scene* scene, int ms = 16)
     {
         scene->tick(ms);
+        Tovan2::TaskTickUpdate::runReferee(ms);
         tree->pass(ms);
         Tovan2::AnimTree::purge(tree);
     }

@@ -1,0 +1,44 @@
+#pragma once
+// The ward's patients, as the level admitted them: every patient made while the level is current
+// (the timeline's, a script's, through any path of the factory) joins once, wherever a script then
+// puts it in the tree. A patient destroyed or made obsolete leaves. The shift's course, the
+// patients' pass and the shift's end ask it instead of walking the tree. It also counts the ward's
+// progress: patients admitted, treatment steps done (a cure is the last one), patients gone.
+// Weak references only: the tree and the scripts own the patients.
+#include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
+
+#include <cstdint>
+#include <vector>
+
+class Patient;
+
+class PatientRegistry
+{
+public:
+    // The patient joins; nothing when it is there already or null.
+    void admit(Patient* patient);
+    // Once a frame: the patients destroyed or obsolete leave, and the steps done since the last
+    // frame are counted.
+    void update();
+
+    // The patients in the ward now (alive and not obsolete), held, in admission order; out is
+    // cleared first.
+    void collect(std::vector<Tovan2::SmartPtr<Patient>>& out) const;
+    // Whether a patient is in the ward (with specialOnly, one whose "special" is set).
+    bool hasPatient(bool specialOnly) const;
+    // How many progress events the ward has seen: admissions, steps done and departures.
+    uint64_t getProgress() const { return m_progress; }
+
+private:
+    struct Entry
+    {
+        Tovan2::WeakRef<Patient> patient;
+        // Treatment steps still due as of the last frame; -1 without a disease.
+        int stepsLeft = -1;
+    };
+    static int stepsLeftOf(const Patient& patient);
+
+    std::vector<Entry> m_entries;
+    uint64_t m_progress = 0;
+};
