@@ -7,8 +7,10 @@ endif()
 if(LARKSPUR_SANITIZE)
   # GCC's undefined set leaves out float-to-int overflow, which scripts and data can reach.
   # -O1 as the sanitizers' own guides advise: the tests play whole shifts frame by frame, which runs
-  # several times slower unoptimised, and the frame pointer keeps the reports' stacks whole.
-  add_compile_options(-O1 -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+  # several times slower unoptimised, and the frame pointer keeps the reports' stacks whole. GCC's
+  # maybe-uninitialized guesses are unreliable under the address sanitizer (false alarms inside
+  # std::variant); the sanitizers themselves check what is really read.
+  add_compile_options(-O1 -Wno-maybe-uninitialized -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined,float-cast-overflow)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
