@@ -85,9 +85,14 @@ protected:
         return faults;
     }
 
-    // The minigame shows the check plays: by default those of no minigame, as each play to its end
-    // takes a while; a test of the minigames names its own, or plays all.
-    datacheck::DataCheck::Plays m_plays{0, 1, std::set<std::string>()};
+    // The minigame shows and the game's plays the check plays: by default none, as each play to its
+    // end takes a while; a test names its own, or plays all minigames.
+    datacheck::DataCheck::Plays m_plays{0,
+                                        1,
+                                        std::set<std::string>(),
+                                        std::set<std::string>(),
+                                        std::set<std::string>(),
+                                        std::set<std::string>()};
     void playAll() { m_plays.names.reset(); }
     // The minigames of the given places ("minigame \"NAME\"…"); other places are left out.
     void playOwners(const std::vector<std::string>& places)
