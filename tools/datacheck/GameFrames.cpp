@@ -88,8 +88,8 @@ void GameFrames::mouse(int32_t id, float x, float y)
     if (!bus)
         return;
     const int32_t buttons = id == Tovan2::MessageId::MouseMove ? 0 : Tovan2::MouseMessageData::ButtonLeft;
-    bus->send(
-        Tovan2::Message(id, std::make_shared<Tovan2::MouseMessageData>(Tovan2::PointF(x, y), buttons, false)));
+    bus->send(Tovan2::Message(
+        id, std::make_shared<Tovan2::MouseMessageData>(Tovan2::PointF(x, y), buttons, false)));
 }
 
 Tovan2::Scene* GameFrames::settledScene() const

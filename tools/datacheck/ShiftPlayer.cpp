@@ -64,7 +64,8 @@ bool shows(Tovan2::GameNode* node)
 
 template <typename T> T* openDialog(const Tovan2::Scene* scene)
 {
-    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene ? scene->getDialogs() : std::vector<Tovan2::SmartPtr<Tovan2::Dialog>>())
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog :
+         scene ? scene->getDialogs() : std::vector<Tovan2::SmartPtr<Tovan2::Dialog>>())
         if (auto* found = dynamic_cast<T*>(dialog.get()); found && !dialog->isObsolete())
             return found;
     return nullptr;
@@ -144,6 +145,8 @@ bool ShiftPlayer::playToResults(Played& played)
     const Tovan2::LuaVar sendWaitingPatient = game.getLuaState()->doString(kRulesPlayer);
     Tovan2::WeakRef<MiniGame> open;
     std::unique_ptr<MiniGamePlayer> miniGamePlayer;
+    // Game time since the shift's results were written.
+    int sinceResults = 0;
     for (; played.shiftMs < SHIFT_MS; played.shiftMs += GameFrames::FRAME_MS)
     {
         CareLevel* shift = level.peek();
@@ -157,6 +160,12 @@ bool ShiftPlayer::playToResults(Played& played)
         {
             played.results = true;
             return true;
+        }
+        if (shift->flow().areResultsWritten() && (sinceResults += GameFrames::FRAME_MS) > CARDS_MS)
+        {
+            played.stall = "the shift's results were written, but no results card showed in " +
+                           seconds(CARDS_MS) + " (" + describe() + ")";
+            return false;
         }
         if (MiniGame* miniGame = openMiniGame(*shift))
         {
@@ -206,7 +215,8 @@ bool ShiftPlayer::leadOn(Played& played)
             Tovan2::Scene* scene = game.getSceneManager()->getCurrent();
             Tovan2::GameNode* button = nullptr;
             if (auto* card = openDialog<DialogShiftEnd>(scene))
-                button = shownChild(*card, {DialogShiftEnd::CONTINUE_BUTTON, DialogShiftEnd::SELECTION_BUTTON});
+                button =
+                    shownChild(*card, {DialogShiftEnd::CONTINUE_BUTTON, DialogShiftEnd::SELECTION_BUTTON});
             else if (auto* notice = openDialog<DialogUnlocked>(scene))
                 button = shownChild(*notice, {DialogUnlocked::OK_CHILD});
             if (button)

@@ -77,6 +77,7 @@ protected:
                 check.setPlays(m_plays);
                 faults = check.run();
                 m_played = check.played();
+                m_playedShifts = check.playedShifts();
             }
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
@@ -105,8 +106,9 @@ protected:
 
     // What the game and the check logged.
     std::string m_log;
-    // The minigames the check showed.
+    // The minigames the check showed, and the shifts it played.
     std::vector<datacheck::DataCheck::PlayedMiniGame> m_played;
+    std::vector<datacheck::DataCheck::PlayedShift> m_playedShifts;
     testsupport::TempFolder m_folder{"datacheck-test"};
     std::filesystem::path m_data;
     std::filesystem::path m_previous;

@@ -1,0 +1,165 @@
+// The data check plays the game: a fault the game logs or a script error raised while a shift is
+// played whole, a scene shows or a dialog is open is a fault of the check, named with the shift,
+// scene or dialog it came from. Each row breaks one script of a copy of the real data folder as a
+// script author's mistake would; one run of the check plays one shift, the room selection and one
+// dialog, and judges every row.
+#include "tools/datacheck/DataCheck.h"
+
+#include "tests/tools/datacheck/DataFolderCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The shift played: a room-2 shift, whose patients bring several minigames.
+const char* const kShift = "script/shifts/shift2_1.lua";
+const char* const kDialog = "DIALOG_CREDITS";
+
+struct PlayRow
+{
+    const char* name;
+    // The file of the data folder changed: the Lua appended to it, or (when `from` is given) the
+    // text `from` replaced by `to`.
+    const char* file;
+    std::string to;
+    std::string from;
+    // The place the line must be named with, and a part of the line.
+    const char* owner;
+    const char* part;
+};
+
+const std::vector<PlayRow>& playRows()
+{
+    static const std::vector<PlayRow> rows = {
+        // The script's own word on a fault while it describes the shift.
+        {"ShiftDescription", kShift, "tovan.logFault('Plan: the plan of the shift is torn')", "", kShift,
+         "Plan: the plan of the shift is torn"},
+        {"RoomShop", "script/shell/shop.lua",
+         "do local shop = addRoomShop\n"
+         "addRoomShop = function(desc, room) tovan.logFault('Shop: the shelves are bare') return shop(desc, "
+         "room) "
+         "end end",
+         "", kShift, "Shop: the shelves are bare"},
+        {"SceneOnTick", "script/shell/scenes.lua",
+         "scenes.selection.onTick = function(self, ms) error('the map runs in the rain') end", "",
+         "scene selection", "the map runs in the rain"},
+        {"DialogOnShow", "script/shell/menus.lua",
+         std::string("dialogs.") + kDialog + ".onShow = function(self) error('the credits roll away') end",
+         "", "dialog DIALOG_CREDITS", "the credits roll away"},
+        {"StartCardsEnd", kShift,
+         "levelDesc.onShiftStartEnd = function(level) error('the start card tears at its end') end", "",
+         "shift script/shifts/shift2_1.lua", "the start card tears at its end"},
+        {"PendingFinish", kShift,
+         "do local pending = levelDesc.onShiftPendingFinish\n"
+         "levelDesc.onShiftPendingFinish = function(level) pending(level) error('the ward will not empty') "
+         "end end",
+         "", "shift script/shifts/shift2_1.lua", "the ward will not empty"},
+        {"PostShiftAnimation", kShift,
+         "levelDesc.createPostShiftAnimation = function(level) error('the closing scene is lost') end", "",
+         "shift script/shifts/shift2_1.lua", "the closing scene is lost"},
+        {"OnShiftFinish", kShift,
+         "do local finish = levelDesc.onShiftFinish\n"
+         "levelDesc.onShiftFinish = function(level) finish(level) error('the results are smudged') end end",
+         "", "shift script/shifts/shift2_1.lua", "the results are smudged"},
+        {"TimelineTrigger", kShift,
+         "do local fire, torn = levelDesc.fireTrigger, false\n"
+         "levelDesc.fireTrigger = function(level, name, data) fire(level, name, data)\n"
+         "if not torn then torn = true error('the timeline snaps') end end end",
+         "", "shift script/shifts/shift2_1.lua", "the timeline snaps"},
+        {"LuaTask", "script/ward/patients.lua",
+         "finish = function(task) ward.pay(patient) error('the till jams') end",
+         "finish = function(task) ward.pay(patient) end", "shift script/shifts/shift2_1.lua",
+         "the till jams"},
+        {"CharacterOnTick", kShift,
+         "levelDesc.residentDesc.onTick = function(self, ms) error('the doctor trips') end", "",
+         "shift script/shifts/shift2_1.lua", "the doctor trips"},
+        {"MiniGameWon", kShift,
+         "do local up = levelDesc.incMiniGameLevel\n"
+         "levelDesc.incMiniGameLevel = function(level, name) up(level, name) error('the level goes up in "
+         "smoke') "
+         "end end",
+         "", "shift script/shifts/shift2_1.lua", "the level goes up in smoke"},
+        {"MiniGameLost", kShift,
+         "do local reset = levelDesc.resetMiniGameLevel\n"
+         "levelDesc.resetMiniGameLevel = function(level, name) reset(level, name) error('the level falls in "
+         "smoke') end end",
+         "", "shift script/shifts/shift2_1.lua", "the level falls in smoke"},
+    };
+    return rows;
+}
+
+class DataCheckPlayTest : public datachecktest::DataFolderCheckTest
+{
+protected:
+    void playOne()
+    {
+        m_plays.shifts = std::set<std::string>{kShift};
+        m_plays.scenes = std::set<std::string>{"selection"};
+        m_plays.dialogs = std::set<std::string>{kDialog};
+    }
+
+    void change(const PlayRow& row)
+    {
+        if (row.from.empty())
+        {
+            append(row.file, row.to);
+            return;
+        }
+        std::string text = read(row.file);
+        const size_t at = text.find(row.from);
+        ASSERT_NE(at, std::string::npos) << row.from << " is not in " << row.file;
+        text.replace(at, row.from.size(), row.to);
+        write(row.file, text);
+    }
+
+    // The lines that begin with the owner and a colon.
+    static std::vector<std::string> linesOf(const std::vector<std::string>& faults, const std::string& owner)
+    {
+        std::vector<std::string> own;
+        for (const std::string& line : faults)
+            if (line.rfind(owner + ":", 0) == 0)
+                own.push_back(line);
+        return own;
+    }
+};
+
+// One run of the check plays the shift, the scene and the dialog with every row's fault in.
+TEST_F(DataCheckPlayTest, EveryFaultOfAPlayedScriptIsAFaultNamedWithItsPlace)
+{
+    for (const PlayRow& row : playRows())
+        change(row);
+    playOne();
+    const std::vector<std::string> faults = check();
+    for (const PlayRow& row : playRows())
+    {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> own = linesOf(faults, row.owner);
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                                [&](const std::string& line)
+                                { return line.find(row.part) != std::string::npos; }))
+            << row.part << " in none of " << testing::PrintToString(faults);
+    }
+}
+
+// On the shipped data the shift is played whole without a fault: begun, its minigames played, its
+// results card shown and left for the shop.
+TEST_F(DataCheckPlayTest, TheShippedShiftIsPlayedToItsShop)
+{
+    playOne();
+    EXPECT_EQ(check(), std::vector<std::string>());
+    ASSERT_EQ(m_playedShifts.size(), 1u);
+    const datacheck::ShiftPlayer::Played& played = m_playedShifts[0].played;
+    EXPECT_TRUE(played.began);
+    EXPECT_TRUE(played.results);
+    EXPECT_TRUE(played.ledOn);
+    EXPECT_TRUE(played.shop);
+    EXPECT_GE(played.miniGames, 2);
+    EXPECT_EQ(played.stall, "");
+}
+
+} // namespace
