@@ -77,9 +77,14 @@ void GameFrames::click(Tovan2::GameNode& node)
     // A picture is drawn from its top-left corner.
     if (const auto* picture = dynamic_cast<const Tovan2::Sprite*>(&node))
         at = Tovan2::Point_t<float>(at.x + picture->getWidth() * 0.5f, at.y + picture->getHeight() * 0.5f);
-    mouse(Tovan2::MessageId::MouseMove, at.x, at.y);
-    mouse(Tovan2::MessageId::MouseLeftDown, at.x, at.y);
-    mouse(Tovan2::MessageId::MouseLeftUp, at.x, at.y);
+    clickAt(at.x, at.y);
+}
+
+void GameFrames::clickAt(float x, float y)
+{
+    mouse(Tovan2::MessageId::MouseMove, x, y);
+    mouse(Tovan2::MessageId::MouseLeftDown, x, y);
+    mouse(Tovan2::MessageId::MouseLeftUp, x, y);
 }
 
 void GameFrames::mouse(int32_t id, float x, float y)

@@ -40,8 +40,9 @@ public:
     // The frames run so far.
     int64_t frames() const { return m_frames; }
 
-    // A press and release of the left button at the node's middle.
+    // A press and release of the left button at the node's middle, or at a point of the view.
     void click(Tovan2::GameNode& node);
+    void clickAt(float x, float y);
 
     // The scene the game shows, when no transition runs; null otherwise.
     Tovan2::Scene* settledScene() const;

@@ -131,6 +131,8 @@ bool ShiftPlayer::enter(int room, int shift, Played& played)
             played.began = true;
             return true;
         }
+        if (scene.peek() && m_frames.settledScene() == scene.peek())
+            answerStory();
         if (!m_frames.step())
             return false;
     }
@@ -167,7 +169,8 @@ bool ShiftPlayer::playToResults(Played& played)
                            seconds(CARDS_MS) + " (" + describe() + ")";
             return false;
         }
-        if (MiniGame* miniGame = openMiniGame(*shift))
+        MiniGame* miniGame = answerStory() ? nullptr : openMiniGame(*shift);
+        if (miniGame)
         {
             if (miniGame != open.peek())
             {
@@ -178,7 +181,7 @@ bool ShiftPlayer::playToResults(Played& played)
             }
             miniGamePlayer->turn(*miniGame, *scene, GameFrames::FRAME_MS);
         }
-        else if (sendWaitingPatient.isCallable())
+        else if (!shift->story().isInStoryMode() && sendWaitingPatient.isCallable())
         {
             sendWaitingPatient.call();
         }
@@ -232,6 +235,23 @@ bool ShiftPlayer::leadOn(Played& played)
     return false;
 }
 
+bool ShiftPlayer::answerStory()
+{
+    CareLevel* level = m_frames.shift();
+    if (!level || !level->story().isInStoryMode())
+    {
+        m_sinceStoryClick = 0;
+        return false;
+    }
+    m_sinceStoryClick += GameFrames::FRAME_MS;
+    if (m_sinceStoryClick >= CLICK_EVERY_MS)
+    {
+        m_frames.clickAt(STORY_CLICK_X, STORY_CLICK_Y);
+        m_sinceStoryClick = 0;
+    }
+    return true;
+}
+
 std::string ShiftPlayer::describe() const
 {
     std::string text;
@@ -239,7 +259,8 @@ std::string ShiftPlayer::describe() const
     if (CareLevel* level = m_frames.shift())
         text = "shift state " + std::to_string(level->flow().getShiftState()) + ", " +
                std::to_string(level->collectPatients(false).size()) + " patients in the ward" +
-               (openMiniGame(*level) ? ", a minigame open" : "");
+               (openMiniGame(*level) ? ", a minigame open" : "") +
+               (level->story().isInStoryMode() ? ", a story playing" : "");
     else
         text = "no shift's level";
     Tovan2::Scene* scene = game.getSceneManager() ? game.getSceneManager()->getCurrent() : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // One shift played whole in the started game, as a player plays it: the player is set at the shift
 // and a new game scene made the next one; the scene runs the shift's script and builds its level,
-// the start card shows and goes, and the rules' own player sends each waiting patient to its
+// the start card shows and goes (after the room's welcome, whose lines are clicked on as they are
+// read, like every story of the ward), and the rules' own player sends each waiting patient to its
 // station (the Lua "sendWaitingPatient": a click on the patient, then one on the station), every
 // minigame a station opens played to its end by the check's minigame player, by turns won and
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
@@ -27,8 +28,12 @@ public:
     static constexpr int SHIFT_MS = 20 * 60 * 1000;
     static constexpr int CARDS_MS = 60000;
     static constexpr int SHOP_MS = 3000;
-    // How often a click is tried again while what it is meant for is still there.
+    // How often a click is tried again while what it is meant for is still there; a story's line
+    // is read for as long.
     static constexpr int CLICK_EVERY_MS = 1000;
+    // Where the ward is clicked to move a story on: a spot of its floor.
+    static constexpr float STORY_CLICK_X = 512.0f;
+    static constexpr float STORY_CLICK_Y = 300.0f;
 
     // What one shift came to.
     struct Played
@@ -60,10 +65,13 @@ private:
     bool enter(int room, int shift, Played& played);
     bool playToResults(Played& played);
     bool leadOn(Played& played);
+    // While the ward plays a story, its lines are read and clicked on; true while it plays.
+    bool answerStory();
     // The shift's state and what stands in it, for a stall's line.
     std::string describe() const;
 
     GameFrames& m_frames;
+    int m_sinceStoryClick = 0;
 };
 
 } // namespace datacheck
