@@ -46,7 +46,7 @@ public:
         bool ledOn = false;
         // The shop opened after it.
         bool shop = false;
-        // Minigames opened in the shift, and those of them played to their end.
+        // Minigames opened in the shift (each played to its end).
         int miniGames = 0;
         // Game time the shift took from its start to the results card.
         int64_t shiftMs = 0;

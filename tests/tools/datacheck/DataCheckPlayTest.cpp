@@ -1,7 +1,7 @@
 // The data check plays the game: a fault the game logs or a script error raised while a shift is
 // played whole, a scene shows or a dialog is open is a fault of the check, named with the shift,
 // scene or dialog it came from. Each row breaks one script of a copy of the real data folder as a
-// script author's mistake would; one run of the check plays one shift, the room selection and one
+// script author's mistake would; one run of the check plays two shifts, the room selection and one
 // dialog, and judges every row.
 #include "tools/datacheck/DataCheck.h"
 
@@ -16,8 +16,11 @@
 namespace
 {
 
-// The shift played: a room-2 shift, whose patients bring several minigames.
+// The shifts played: the first two of room 2, whose patients bring three minigames each. In the
+// first each is played for the first time, with its tutorial, and won; in the second the check's
+// player wins and loses them by turns.
 const char* const kShift = "script/shifts/shift2_1.lua";
+const char* const kNextShift = "script/shifts/shift2_2.lua";
 const char* const kDialog = "DIALOG_CREDITS";
 
 struct PlayRow
@@ -59,9 +62,11 @@ const std::vector<PlayRow>& playRows()
          "levelDesc.onShiftPendingFinish = function(level) pending(level) error('the ward will not empty') "
          "end end",
          "", "shift script/shifts/shift2_1.lua", "the ward will not empty"},
+        // Which leads to the results itself, as the animation's end would.
         {"PostShiftAnimation", kShift,
-         "levelDesc.createPostShiftAnimation = function(level) error('the closing scene is lost') end", "",
-         "shift script/shifts/shift2_1.lua", "the closing scene is lost"},
+         "levelDesc.createPostShiftAnimation = function(level) tovan.logFault('Ward: the closing scene is lost')\n"
+         "return level:onShiftFinish() end",
+         "", "shift script/shifts/shift2_1.lua", "Ward: the closing scene is lost"},
         {"OnShiftFinish", kShift,
          "do local finish = levelDesc.onShiftFinish\n"
          "levelDesc.onShiftFinish = function(level) finish(level) error('the results are smudged') end end",
@@ -84,11 +89,11 @@ const std::vector<PlayRow>& playRows()
          "smoke') "
          "end end",
          "", "shift script/shifts/shift2_1.lua", "the level goes up in smoke"},
-        {"MiniGameLost", kShift,
-         "do local reset = levelDesc.resetMiniGameLevel\n"
-         "levelDesc.resetMiniGameLevel = function(level, name) reset(level, name) error('the level falls in "
-         "smoke') end end",
-         "", "shift script/shifts/shift2_1.lua", "the level falls in smoke"},
+        {"MiniGameLost", "script/ward/minigames.lua",
+         "do local reset = ward.resetMiniGameLevel\n"
+         "ward.resetMiniGameLevel = function(level, name) reset(level, name) error('the level falls in smoke') "
+         "end end",
+         "", "shift script/shifts/shift2_2.lua", "the level falls in smoke"},
     };
     return rows;
 }
@@ -96,9 +101,9 @@ const std::vector<PlayRow>& playRows()
 class DataCheckPlayTest : public datachecktest::DataFolderCheckTest
 {
 protected:
-    void playOne()
+    void playSome()
     {
-        m_plays.shifts = std::set<std::string>{kShift};
+        m_plays.shifts = std::set<std::string>{kShift, kNextShift};
         m_plays.scenes = std::set<std::string>{"selection"};
         m_plays.dialogs = std::set<std::string>{kDialog};
     }
@@ -133,7 +138,7 @@ TEST_F(DataCheckPlayTest, EveryFaultOfAPlayedScriptIsAFaultNamedWithItsPlace)
 {
     for (const PlayRow& row : playRows())
         change(row);
-    playOne();
+    playSome();
     const std::vector<std::string> faults = check();
     for (const PlayRow& row : playRows())
     {
@@ -146,20 +151,23 @@ TEST_F(DataCheckPlayTest, EveryFaultOfAPlayedScriptIsAFaultNamedWithItsPlace)
     }
 }
 
-// On the shipped data the shift is played whole without a fault: begun, its minigames played, its
-// results card shown and left for the shop.
-TEST_F(DataCheckPlayTest, TheShippedShiftIsPlayedToItsShop)
+// On the shipped data the shifts are played whole without a fault: begun, their minigames played,
+// their results cards shown and left for the shop.
+TEST_F(DataCheckPlayTest, TheShippedShiftsArePlayedToTheirShop)
 {
-    playOne();
+    playSome();
     EXPECT_EQ(check(), std::vector<std::string>());
-    ASSERT_EQ(m_playedShifts.size(), 1u);
-    const datacheck::ShiftPlayer::Played& played = m_playedShifts[0].played;
-    EXPECT_TRUE(played.began);
-    EXPECT_TRUE(played.results);
-    EXPECT_TRUE(played.ledOn);
-    EXPECT_TRUE(played.shop);
-    EXPECT_GE(played.miniGames, 2);
-    EXPECT_EQ(played.stall, "");
+    ASSERT_EQ(m_playedShifts.size(), 2u);
+    for (const datacheck::DataCheck::PlayedShift& shift : m_playedShifts)
+    {
+        SCOPED_TRACE(shift.script);
+        EXPECT_TRUE(shift.played.began);
+        EXPECT_TRUE(shift.played.results);
+        EXPECT_TRUE(shift.played.ledOn);
+        EXPECT_TRUE(shift.played.shop);
+        EXPECT_EQ(shift.played.miniGames, 3);
+        EXPECT_EQ(shift.played.stall, "");
+    }
 }
 
 } // namespace
