@@ -64,7 +64,8 @@ const std::vector<PlayRow>& playRows()
          "", "shift script/shifts/shift2_1.lua", "the ward will not empty"},
         // Which leads to the results itself, as the animation's end would.
         {"PostShiftAnimation", kShift,
-         "levelDesc.createPostShiftAnimation = function(level) tovan.logFault('Ward: the closing scene is lost')\n"
+         "levelDesc.createPostShiftAnimation = function(level) tovan.logFault('Ward: the closing scene is "
+         "lost')\n"
          "return level:onShiftFinish() end",
          "", "shift script/shifts/shift2_1.lua", "Ward: the closing scene is lost"},
         {"OnShiftFinish", kShift,
@@ -91,7 +92,8 @@ const std::vector<PlayRow>& playRows()
          "", "shift script/shifts/shift2_1.lua", "the level goes up in smoke"},
         {"MiniGameLost", "script/ward/minigames.lua",
          "do local reset = ward.resetMiniGameLevel\n"
-         "ward.resetMiniGameLevel = function(level, name) reset(level, name) error('the level falls in smoke') "
+         "ward.resetMiniGameLevel = function(level, name) reset(level, name) error('the level falls in "
+         "smoke') "
          "end end",
          "", "shift script/shifts/shift2_2.lua", "the level falls in smoke"},
     };
@@ -168,6 +170,37 @@ TEST_F(DataCheckPlayTest, TheShippedShiftsArePlayedToTheirShop)
         EXPECT_EQ(shift.played.miniGames, 3);
         EXPECT_EQ(shift.played.stall, "");
     }
+}
+
+// Without a results dialog the game saves a shift's results, says so and goes back to the map: the
+// shift did not come to its end as a player sees it.
+TEST_F(DataCheckPlayTest, AShiftWhoseResultsShowNoCardIsAFault)
+{
+    append("script/shell/cards.lua", "dialogs.DIALOG_SHIFTEND = nil");
+    m_plays.shifts = std::set<std::string>{kShift};
+    const std::vector<std::string> faults = check();
+    const std::vector<std::string> own = linesOf(faults, std::string("shift ") + kShift);
+    for (const char* part : {"CareLevel: no dialog \"DIALOG_SHIFTEND\"",
+                             "the check's player: the shift's level went before its results card showed"})
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                                [&](const std::string& line)
+                                { return line.find(part) != std::string::npos; }))
+            << part << " in none of " << testing::PrintToString(faults);
+}
+
+// The shifts are shared as the minigame shows are: every N-th of them in the order of their
+// scripts, then the scenes and the dialogs; the thirteenth share of thirteen plays room 3's third
+// shift (and the room selection after the 25 shifts, left out here).
+TEST_F(DataCheckPlayTest, AShareOfTheShiftsIsPlayed)
+{
+    m_plays.share = 12;
+    m_plays.shares = 13;
+    m_plays.shifts.reset();
+    EXPECT_EQ(check(), std::vector<std::string>());
+    std::vector<std::string> scripts;
+    for (const datacheck::DataCheck::PlayedShift& shift : m_playedShifts)
+        scripts.push_back(shift.script);
+    EXPECT_EQ(scripts, std::vector<std::string>{"script/shifts/shift3_3.lua"});
 }
 
 } // namespace
