@@ -138,7 +138,9 @@ std::vector<std::string> DataCheck::run()
     m_faults.clear();
     m_checkedMiniGames.clear();
     m_played.clear();
+    m_playedShifts.clear();
     m_shows = 0;
+    m_gamePlays = 0;
     m_nativeClasses.clear();
     m_scriptClasses.clear();
     m_stopped = false;
@@ -159,6 +161,7 @@ std::vector<std::string> DataCheck::run()
     checkLuaTable("dialogs");
     checkShiftScripts();
     checkRegisteredMiniGames();
+    playGame();
     stopped();
     std::sort(m_faults.begin(), m_faults.end());
     m_faults.erase(std::unique(m_faults.begin(), m_faults.end()), m_faults.end());
@@ -413,7 +416,7 @@ void DataCheck::checkHud(const Tovan2::LuaVar& gui, const std::string& where)
         fault(where, "lacks the child " + child);
 }
 
-void DataCheck::checkShiftScripts()
+std::vector<std::string> DataCheck::shiftScripts()
 {
     std::vector<std::string> scripts;
     std::error_code failure;
@@ -422,6 +425,12 @@ void DataCheck::checkShiftScripts()
         if (it->path().extension() == ".lua")
             scripts.push_back(std::string(SHIFT_FOLDER) + "/" + it->path().filename().u8string());
     std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+void DataCheck::checkShiftScripts()
+{
+    const std::vector<std::string> scripts = shiftScripts();
 
     // A shift is built for a player, as in the game: its level reads what is recommended to buy
     // after the player's shift. The checker plays each shift script's own room and shift.
@@ -445,7 +454,14 @@ void DataCheck::checkShiftScripts()
         const std::string file = std::filesystem::path(script).filename().u8string();
         if (checker && std::sscanf(file.c_str(), "shift%d_%d.lua", &room, &shift) == 2)
             checker->setShiftIdAndFile(room, shift);
-        const Tovan2::LuaVar failed = runner.call(script);
+        // What the script logs while it describes the shift (the room's shop among it) is the
+        // shift's too.
+        Tovan2::LuaVar failed;
+        {
+            Tovan2::LogCapture capture;
+            failed = runner.call(script);
+            faults(script, capture.takeLines());
+        }
         if (failed.isString())
         {
             fault(script, "does not run: " + failed.asStdString());

@@ -18,8 +18,17 @@
 // it opens one: an error or an answer that is no level is a fault. Every fault the game logs (a line logFault
 // wrote, or a script's error) while it starts, builds a scene, dialog or shift, or builds, shows and starts a
 // minigame is listed as well, so a check the game gains is listed without a change here.
+// Then the game is played by its own frames (DataCheckPlay.cpp): every shift script's shift whole,
+// for a player at that shift, from the game scene through the start card, the shift (ShiftPlayer),
+// the results card and the shop; the room selection and the trophy room for a while; every dialog
+// of the Lua table "dialogs" and of the definitions shown in the room selection, ticked and closed.
+// So every script the game runs there runs (the scenes' and dialogs' hooks, the shift's hooks, its
+// timeline, the Lua tasks, the characters' "onTick", the level's answers to the minigames' results),
+// and what the game logs meanwhile is a fault of the shift, scene or dialog it came from; a shift
+// that does not reach its results card and lead on from it is a fault too.
 #include "engine/core/lua/LuaDescriptionGuard.h"
 #include "tools/datacheck/MiniGameStage.h"
+#include "tools/datacheck/ShiftPlayer.h"
 
 #include <memory>
 #include <optional>
@@ -63,11 +72,18 @@ public:
     // the order of the check), every `shares`-th from the `share`-th (0 …), and of those only the
     // minigames named, when names are given. The others are neither built nor played; every
     // minigame's description is looked through all the same.
+    // The game's plays are shared the same way: the shifts in the order of their scripts, then the
+    // room selection, the trophy room and the dialogs, each of them every `shares`-th from the
+    // `share`-th; and of those only the shift scripts ("script/shifts/shift1_1.lua"), scenes
+    // ("selection", "trophy") and dialogs named, when names are given.
     struct Plays
     {
         int share = 0;
         int shares = 1;
         std::optional<std::set<std::string>> names;
+        std::optional<std::set<std::string>> shifts;
+        std::optional<std::set<std::string>> scenes;
+        std::optional<std::set<std::string>> dialogs;
     };
     void setPlays(Plays plays) { m_plays = std::move(plays); }
 
@@ -81,6 +97,15 @@ public:
     // The shows of the last run, in the order they were played.
     const std::vector<PlayedMiniGame>& played() const { return m_played; }
 
+    // One shift played, as its player saw it.
+    struct PlayedShift
+    {
+        std::string script;
+        ShiftPlayer::Played played;
+    };
+    // The shifts of the last run, in the order they were played.
+    const std::vector<PlayedShift>& playedShifts() const { return m_playedShifts; }
+
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
     // Most tables of one description whose names are looked through: ten times as many entries as
@@ -89,11 +114,24 @@ public:
     // The player the shift scripts are built for.
     static constexpr const char* CHECKING_PLAYER = "datacheck";
 
+    // The scenes played after the shifts, in this order.
+    static constexpr const char* PLAYED_SCENES[] = {"selection", "trophy"};
+    // The scene the dialogs are shown in.
+    static constexpr const char* DIALOG_SCENE = "selection";
+    // Game time a scene plays once it shows, a dialog shows and a closed dialog is given to go.
+    static constexpr int SCENE_MS = 5000;
+    static constexpr int DIALOG_MS = 2000;
+    static constexpr int CLOSE_MS = 1000;
+    // Game time a scene may take to show once it is asked for.
+    static constexpr int SCENE_CHANGE_MS = 30000;
+
 private:
     void checkSectionFiles();
     void checkLuaTable(const char* tableName);
     // The scenes or dialogs ("scenes", "dialogs") of the definitions.
     void checkDefinitions(const Tovan2::PropertyNode& group, const std::string& table);
+    // The shift scripts below the data folder, sorted.
+    static std::vector<std::string> shiftScripts();
     void checkShiftScripts();
     // The level's own faults and the lines logged while it was built, then the minigames its
     // treatment steps name (built with the level current, as the ward opens them).
@@ -107,6 +145,17 @@ private:
     void checkShow(const std::string& where, const MiniGameStage::Played& played);
     // The shift's "getMiniGameLevel" for the minigame, asked as a station asks it.
     void askMiniGameLevel(const std::string& script, const std::string& name);
+
+    // The game played by its own frames (DataCheckPlay.cpp).
+    void playGame();
+    // Whether the next play in the order of the shares is this run's.
+    bool playsNext();
+    void playShift(GameFrames& frames, const std::string& script, int room, int shift);
+    // The scene made the next one and shown; false, with a fault, when it does not show.
+    bool showScene(GameFrames& frames, const std::string& name, const std::string& where);
+    void playScene(GameFrames& frames, const std::string& name);
+    void playDialogs(GameFrames& frames);
+    void playDialog(GameFrames& frames, const std::string& name);
 
     // The names a Lua description uses: classes, resources and text ids.
     void checkDescription(const Tovan2::LuaVar& description, const std::string& where);
@@ -133,13 +182,15 @@ private:
     std::vector<std::string> m_faults;
     std::set<std::string> m_checkedMiniGames;
     std::vector<PlayedMiniGame> m_played;
+    std::vector<PlayedShift> m_playedShifts;
     // The registry's native classes, and the script classes found to be built by one of them.
     std::set<std::string> m_nativeClasses;
     std::set<std::string> m_scriptClasses;
     bool m_stopped = false;
     Plays m_plays;
-    // The minigame shows met so far.
+    // The minigame shows met so far, and the game's plays.
     int m_shows = 0;
+    int m_gamePlays = 0;
     // Made when the first minigame is shown.
     std::unique_ptr<MiniGameStage> m_stage;
 };

@@ -304,7 +304,7 @@ void MiniGamePlayer::turn(MiniGame& game, Tovan2::GameNode& root, int ms)
         return;
     }
     m_readMs = 0;
-    if (game.isTutorialMode())
+    if (game.isTutorialMode() || m_playsToWin)
         tutorialMove(game);
 }
 

@@ -14,8 +14,9 @@
 
 int main(int argc, char** argv)
 {
-    // "--share K/N": of the minigame shows, only the K-th of every N is played, so that N runs
-    // share the play; everything else is checked in each.
+    // "--share K/N": of the minigame shows and of the game's plays (the shifts, the scenes, the
+    // dialogs), only the K-th of every N is played, so that N runs share the play; everything else
+    // is checked in each.
     datacheck::DataCheck::Plays plays;
     int share = 0;
     int shares = 0;

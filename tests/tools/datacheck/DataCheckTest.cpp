@@ -89,7 +89,9 @@ TEST_F(DataCheckTest, EveryMiniGameIsPlayedToItsEnd)
 // minigames named are played.
 TEST_F(DataCheckTest, AShareOfTheShowsIsPlayed)
 {
-    m_plays = {2, 5, std::set<std::string>{"Chart", "Yoga"}};
+    m_plays.share = 2;
+    m_plays.shares = 5;
+    m_plays.names = std::set<std::string>{"Chart", "Yoga"};
     EXPECT_EQ(check(), std::vector<std::string>());
     std::vector<std::string> shows;
     for (const datacheck::DataCheck::PlayedMiniGame& each : m_played)

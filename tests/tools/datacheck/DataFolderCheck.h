@@ -77,6 +77,7 @@ protected:
                 check.setPlays(m_plays);
                 faults = check.run();
                 m_played = check.played();
+                m_playedShifts = check.playedShifts();
             }
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
@@ -85,9 +86,14 @@ protected:
         return faults;
     }
 
-    // The minigame shows the check plays: by default those of no minigame, as each play to its end
-    // takes a while; a test of the minigames names its own, or plays all.
-    datacheck::DataCheck::Plays m_plays{0, 1, std::set<std::string>()};
+    // The minigame shows and the game's plays the check plays: by default none, as each play to its
+    // end takes a while; a test names its own, or plays all minigames.
+    datacheck::DataCheck::Plays m_plays{0,
+                                        1,
+                                        std::set<std::string>(),
+                                        std::set<std::string>(),
+                                        std::set<std::string>(),
+                                        std::set<std::string>()};
     void playAll() { m_plays.names.reset(); }
     // The minigames of the given places ("minigame \"NAME\"…"); other places are left out.
     void playOwners(const std::vector<std::string>& places)
@@ -100,8 +106,9 @@ protected:
 
     // What the game and the check logged.
     std::string m_log;
-    // The minigames the check showed.
+    // The minigames the check showed, and the shifts it played.
     std::vector<datacheck::DataCheck::PlayedMiniGame> m_played;
+    std::vector<datacheck::DataCheck::PlayedShift> m_playedShifts;
     testsupport::TempFolder m_folder{"datacheck-test"};
     std::filesystem::path m_data;
     std::filesystem::path m_previous;

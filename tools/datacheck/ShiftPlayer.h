@@ -1,0 +1,77 @@
+#pragma once
+// One shift played whole in the started game, as a player plays it: the player is set at the shift
+// and a new game scene made the next one; the scene runs the shift's script and builds its level,
+// the start card shows and goes (after the room's welcome, whose lines are clicked on as they are
+// read, like every story of the ward), and the rules' own player sends each waiting patient to its
+// station (the Lua "sendWaitingPatient": a click on the patient, then one on the station), every
+// minigame a station opens played to its end by the check's minigame player, by turns won and
+// lost, so that the level's script hears both answers. When the results card shows, its way on is
+// clicked (continue, or back to the map after a shift that was not passed), then the unlock
+// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. Every
+// stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
+// fault of the check.
+#include "tools/datacheck/GameFrames.h"
+
+#include <cstdint>
+#include <string>
+
+namespace datacheck
+{
+
+class ShiftPlayer
+{
+public:
+    // Game time each stage may take: the scene's change and the shift's start card; the shift from
+    // its start to the results card (its clock, the ward emptying after it and every minigame, for
+    // which the clock stands still); the results card and the unlock notice; the shop.
+    static constexpr int ENTER_MS = 30000;
+    static constexpr int SHIFT_MS = 20 * 60 * 1000;
+    static constexpr int CARDS_MS = 60000;
+    static constexpr int SHOP_MS = 3000;
+    // How often a click is tried again while what it is meant for is still there; a story's line
+    // is read for as long.
+    static constexpr int CLICK_EVERY_MS = 1000;
+    // Where the ward is clicked to move a story on: a spot of its floor.
+    static constexpr float STORY_CLICK_X = 512.0f;
+    static constexpr float STORY_CLICK_Y = 300.0f;
+
+    // What one shift came to.
+    struct Played
+    {
+        // The game scene showed the shift's level, started.
+        bool began = false;
+        // The results card showed.
+        bool results = false;
+        // The card's way on was taken and the game went on: to the shop, the next shift or the map.
+        bool ledOn = false;
+        // The shop opened after it.
+        bool shop = false;
+        // Minigames opened in the shift (each played to its end).
+        int miniGames = 0;
+        // Game time the shift took from its start to the results card.
+        int64_t shiftMs = 0;
+        // Where it stopped short: the stage and what the shift was doing; empty when it did not.
+        std::string stall;
+        // A termination request ended the frames.
+        bool ended = false;
+    };
+
+    explicit ShiftPlayer(GameFrames& frames) : m_frames(frames) {}
+
+    // Plays the room's shift (1 … 5 each) for the current player.
+    Played play(int room, int shift);
+
+private:
+    bool enter(int room, int shift, Played& played);
+    bool playToResults(Played& played);
+    bool leadOn(Played& played);
+    // While the ward plays a story, its lines are read and clicked on; true while it plays.
+    bool answerStory();
+    // The shift's state and what stands in it, for a stall's line.
+    std::string describe() const;
+
+    GameFrames& m_frames;
+    int m_sinceStoryClick = 0;
+};
+
+} // namespace datacheck
