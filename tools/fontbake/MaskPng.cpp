@@ -6,19 +6,12 @@
 namespace fontbake
 {
 
-bool writeGreyPng(const std::string& path, const GreyImage& image, std::string& error)
+namespace
 {
-    if (image.width < 1 || image.height < 1)
-    {
-        error = "empty picture";
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-    {
-        error = "cannot open " + path;
-        return false;
-    }
+
+// libpng reports errors by longjmp, so this function holds nothing that needs a destructor.
+bool writeRows(FILE* file, const GreyImage& image)
+{
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
@@ -35,6 +28,25 @@ bool writeGreyPng(const std::string& path, const GreyImage& image, std::string& 
         written = true;
     }
     png_destroy_write_struct(&png, &info);
+    return written;
+}
+
+} // namespace
+
+bool writeGreyPng(const std::string& path, const GreyImage& image, std::string& error)
+{
+    if (image.width < 1 || image.height < 1)
+    {
+        error = "empty picture";
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+    {
+        error = "cannot open " + path;
+        return false;
+    }
+    bool written = writeRows(file, image);
     if (std::fclose(file) != 0)
         written = false;
     if (!written)
