@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace gametest
@@ -268,17 +268,21 @@ const TrophyRow kRows[] = {
      nullptr},
     {21, "the walk-in clinic's guest looked after", 1, 4, "shortShift(guestOnly, 1)",
      [](WardDataTrophiesTest&) {}, nullptr},
-    {22, "room 2's guest looked after", 2, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {}, nullptr},
-    {23, "room 3's guest looked after", 3, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {}, nullptr},
-    {24, "room 4's guest looked after", 4, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {}, nullptr},
-    {25, "room 5's guest looked after", 5, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {}, nullptr},
+    {22, "room 2's guest looked after", 2, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {23, "room 3's guest looked after", 3, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {24, "room 4's guest looked after", 4, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {25, "room 5's guest looked after", 5, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
     {26, "every station of the room taken", 1, 1,
      // One patient for each station, the nearest first: the nurse is still at work there when the last
      // one sits down to wait.
      "shortShift(firstOf(3), 1); local order, k = { 'medicine', 'bandage', 'checkup' }, 0 "
      "for _, t in ipairs(levelDesc.trigger.triggers) do "
-     "if t.trigger == 'patient' then k = k + 1; t.steps = { order[k] } end end", [](WardDataTrophiesTest&) {},
-     nullptr},
+     "if t.trigger == 'patient' then k = k + 1; t.steps = { order[k] } end end",
+     [](WardDataTrophiesTest&) {}, nullptr},
     {29, "the twelfth guinea pig, then the shift's end", 1, 1, "shortShift(firstOf(1), 1)", nearCompletion,
      [](WardDataTrophiesTest& t, CareLevel* shift) { t.clickHidden(shift, "guineapig"); }},
     {30, "the last trophy but one, then the last", 1, 1, "shortShift(firstOf(1), 1)",
