@@ -25,6 +25,42 @@ function include(name)
     return result
 end
 
+-- One entry of a weighted table, drawn at random: each entry is a table whose "weight" (a
+-- positive number, 1 when missing) gives its share of the draws. The draws come from a small
+-- number sequence of the game's own, so that a played shift is the same every time. Nil when the
+-- table holds no entry to draw.
+local weightedSeed = 12345
+function randomFromWeightedTable(entries)
+    if type(entries) ~= "table" then
+        return nil
+    end
+    local total = 0
+    for _, entry in ipairs(entries) do
+        if type(entry) == "table" then
+            local weight = tonumber(entry.weight) or 1
+            total = total + (weight > 0 and weight or 0)
+        end
+    end
+    if total <= 0 then
+        return nil
+    end
+    weightedSeed = (weightedSeed * 16807) % 2147483647
+    local pick = (weightedSeed % 100000) / 100000 * total
+    local last = nil
+    for _, entry in ipairs(entries) do
+        local weight = type(entry) == "table" and (tonumber(entry.weight) or 1) or 0
+        if weight > 0 then
+            if pick < weight then
+                return entry
+            end
+            pick = pick - weight
+            last = entry
+        end
+    end
+    -- Only rounding leaves the draw past the end.
+    return last
+end
+
 -- How walkers slant and round their ways.
 include("script/walking.lua")
 

@@ -6,11 +6,13 @@
 -- (how to win it, shown in the trophy room). Trophies 1, 21 to 25 and 28 are given by the game's
 -- scripts with trophyManager:awardTrophy(n, 1): the first shift won (script/ward/shifts.lua), each
 -- room's special guest looked after until it pays (script/ward/patients.lua) and the first
--- upgrade bought (script/shell/shop.lua).
+-- upgrade bought (script/shell/shop.lua). The check-out (script/ward/patients.lua) counts the
+-- patients healed, the shift's golden patients and its run of check-outs and runs the checks of
+-- trophies 19, 10 and 20 with them.
 
 local goals = {
     [9] = { 3 },        -- treatment minigames above level 4 in one shift
-    [10] = { 10 },      -- golden patients cared for
+    [10] = { 3 },       -- golden patients in one shift
     [11] = { 5, 20 },   -- presents received: the trophy, then its finer look
     [13] = { 11 },      -- different minigames played: all eleven the game offers (of twelve slots)
     [16] = { 25 },      -- times ready at a station before the patient

@@ -33,6 +33,17 @@ function ward.awardTrophy(n)
     end
 end
 
+-- What a patient who leaves in top health hands over at the check-out, drawn by weight
+-- (randomFromWeightedTable); the profile counts each present by its id.
+ward.presents = {
+    { id = "flowers", icon = "PRESENT_FLOWERS:icons", weight = 3 },
+    { id = "chocolates", icon = "PRESENT_CHOCOLATES:icons", weight = 2 },
+    { id = "card", icon = "PRESENT_CARD:icons", weight = 4 },
+}
+
+-- The healths in which a patient leaves with a present.
+ward.presentHealth = { healthy = true, gold = true }
+
 -- Hearts a patient pays at the check-out for each health, from "seriouslysick" (0) to "gold" (5):
 -- the hearts its row shows.
 ward.healthValue = { seriouslysick = 0, sick = 1, feelingbetter = 2, cured = 3, healthy = 4, gold = 5 }
@@ -78,6 +89,7 @@ function ward.admit(arrival)
         diseaseDesc = { class = "Disease", steps = arrival.steps or { "bandage" } },
     })
     if patient then
+        patient.presents = ward.presents
         -- A guest keeps the shift open until it has gone (the level waits for special patients).
         if arrival.guest then
             patient.special = true
@@ -152,8 +164,12 @@ function Patient:onStateEnter(newState, previousState)
         ward.drooled = (ward.drooled or 0) + 1
         logLine("Ward: patient " .. self:getName() .. " ran out of hearts and leaves")
     end
-    if (newState == "leavingOnEnter" or newState == "drool") and newState ~= previousState and ward.events then
-        ward.events.lost(self)
+    if (newState == "leavingOnEnter" or newState == "drool") and newState ~= previousState then
+        -- A patient lost breaks the run of check-outs.
+        ward.checkoutRun = 0
+        if ward.events then
+            ward.events.lost(self)
+        end
     end
     if newState == "waiting in queue" and self.hasDiseaseStepsLeft then
         local x, y = ward.bubblePoint(self)
@@ -179,6 +195,7 @@ function ward.pay(patient)
     logLine(string.format("Ward: patient %s pays %d hearts", patient:getName(), hearts))
     level:incPatientsHelped()
     ward.treated = (ward.treated or 0) + 1
+    ward.countPaid(patient)
     if patient.special then
         ward.awardTrophy(ward.guestTrophyOfRoom[ward.currentRoom or 1] or 21)
     end
@@ -190,6 +207,30 @@ function ward.pay(patient)
         return
     end
     patient:setState("leaving")
+end
+
+-- A patient who paid counts towards the player's lifetime healed, the shift's golden patients
+-- and the run of check-outs with nobody lost between; one in top health hands over a present.
+function ward.countPaid(patient)
+    ward.checkoutRun = (ward.checkoutRun or 0) + 1
+    if patient.health == "gold" then
+        ward.goldenPatients = (ward.goldenPatients or 0) + 1
+    end
+    if ward.presentHealth[patient.health] then
+        patient:handPresent(0)
+    end
+    local trophies = player and player.trophyManager
+    if not trophies then
+        return
+    end
+    if player.gameStats then
+        player.gameStats:incPatientsHealed()
+        trophies:checkPatientHealedTrophy()
+    end
+    if patient.health == "gold" then
+        trophies:checkGoldenPatientTrophy(ward.goldenPatients)
+    end
+    trophies:checkComboCheckoutTrophy(ward.checkoutRun)
 end
 
 -- ---- the resident takes patients who ran out of hearts --------------------------------------

@@ -38,6 +38,9 @@ function ward.guestLook(room)
     return room % 2 == 0 and "GRANDMA" or "GRANDPA"
 end
 
+-- How long a patient placed on a station offers its double hearts, in ms.
+ward.DOUBLE_HEART_TIME = 5000
+
 -- Per difficulty (the player's 0, 1, 2): the clock's speed, the extra patience of every heart and
 -- the time, in ms, added to every minigame's limit.
 ward.difficultySettings = {
@@ -154,7 +157,9 @@ function ward.shiftDescription(plan)
         -- where the ten treasures hide (script/ward/hidden.lua)
         brindleObjects = ward.brindleObjects(),
         targetScore = plan.target, expertScore = plan.expert,
-        values = { closeDelay = plan.closeDelay or 30000 },
+        -- kelvoTreatmentDropDuration: how long, in ms, a patient placed on a station offers double
+        -- hearts once the shifts have introduced them (the little timer over its station).
+        values = { closeDelay = plan.closeDelay or 30000, kelvoTreatmentDropDuration = ward.DOUBLE_HEART_TIME },
         difficultySettings = plan.difficultySettings or ward.difficultySettings,
         introductions = ward.introductions(),
         treatments = ward.treatmentSteps(room.stations, plan.room or 1),
@@ -204,6 +209,9 @@ function ward.shiftDescription(plan)
     ward.treated = 0
     ward.turnedAway = 0
     ward.drooled = 0
+    -- The trophies' tallies of one shift: golden patients, and check-outs with nobody lost between.
+    ward.goldenPatients = 0
+    ward.checkoutRun = 0
     return desc
 end
 

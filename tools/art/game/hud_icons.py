@@ -262,6 +262,41 @@ def double_heart(ctx, size, frame):
     badge_text(ctx, c + 9, c - 9, "2", 7)
 
 
+
+# ---- presents a patient hands over at the check-out ----
+
+def present_flowers(ctx, size, frame):
+    """A small bunch: three round blooms over green stems in a paper cone."""
+    pen = Pen(ctx)
+    for x in (15, 20, 25):
+        pen.line([(20, 33), (x, 16)], rgb("#4f9a4a"), 2.0)
+    outlined(ctx, lambda c: polygon(c, [(11, 21), (29, 21), (22, 37), (18, 37)]), UI["paper"])
+    for x, y, colour in ((13, 14, UI["coral"]), (27, 14, UI["plum"]), (20, 10, UI["sun"])):
+        outlined(ctx, lambda c, x=x, y=y: c.arc(x, y, 5.0, 0, 2 * math.pi), colour, 1.8)
+        pen.dot(x, y, 1.6, lighter(colour, 0.6))
+
+
+def present_chocolates(ctx, size, frame):
+    """A heart-shaped box with a ribbon across it."""
+    c = size / 2.0
+    heart(ctx, c, c + 1, size * 0.78, rgb("#8a4b3a"), 2.0)
+    pen = Pen(ctx)
+    pen.line([(c, c - 9), (c, c + 12)], UI["coral"], 2.6)
+    pen.line([(c - 12, c - 2), (c + 12, c - 2)], UI["coral"], 2.6)
+    outlined(ctx, lambda k: k.arc(c, c - 9, 3.0, 0, 2 * math.pi), UI["coral"], 1.5)
+
+
+def present_card(ctx, size, frame):
+    """A folded thank-you card with a small heart on its front."""
+    outlined(ctx, lambda c: polygon(c, [(9, 12), (25, 9), (27, 33), (11, 35)]), UI["sky"])
+    outlined(ctx, lambda c: polygon(c, [(17, 10), (31, 12), (30, 35), (16, 33)]), UI["paper"])
+    heart(ctx, 23.5, 21, 10, HEART_RED, 1.4, gloss=False)
+    pen = Pen(ctx)
+    pen.line([(19.5, 28), (27.5, 28.5)], UI["grey"], 1.3)
+
+
+PRESENTS = (("FLOWERS", present_flowers), ("CHOCOLATES", present_chocolates), ("CARD", present_card))
+
 # ---- hearts ----
 
 def health_hearts(ctx, size, frame):

@@ -9,7 +9,7 @@ describes them for the game in data/properties/sections_hud.xml:
   green sector, hand and its sweep mask) that stands over a station while a treatment runs;
 - section "icons": the treatment icons (and their golden double-heart fill), the check-out icon,
   the treatment counter, the unlock notice's pictures of the counter and the double hearts, the
-  patients' health hearts, their break, the heart floaters and the
+  presents the patients hand over, the patients' health hearts, their break, the heart floaters and the
   bursts behind a health change, the check mark, the stock pips;
 - section "default": the speech balloon's nine pieces, its tip and thought bubble, the story skip
   button, the sparkle and the score fonts;
@@ -56,6 +56,8 @@ BALLOON_TILE = 16
 BALLOON_TIP = (32, 34)
 BALLOON_BUBBLE = (32, 38)
 COUNT_FRAMES = 6
+# A present rises from the patient at the check-out.
+PRESENT_SIZE = 40
 STOCK_FRAMES = 6
 
 
@@ -565,6 +567,10 @@ def pictures():
         Picture("icons", "HEALTH_BG_ADD", 112, 112, square(icons.burst(rgb("#ffe27a")))),
         Picture("icons", "HEALTH_BG_DEC", 112, 112, square(icons.burst(rgb("#9ab0d0")))),
         Picture("icons", "CHECK_MARK", 26, 26, square(icons.check_mark)),
+    ] + [
+        Picture("icons", "PRESENT_" + name, PRESENT_SIZE, PRESENT_SIZE, square(draw))
+        for name, draw in icons.PRESENTS
+    ] + [
         Picture("icons", "STOCK_PIPS", 56, 16, lambda ctx, w, h, f: icons.stock_pips(ctx, h, f, w),
                 frames=STOCK_FRAMES),
         Picture("minigames", "BONUS_HEART_FLOATER", 32, 32, square(icons.floater_heart(icons.HEART_RED))),

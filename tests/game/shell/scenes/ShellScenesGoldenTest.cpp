@@ -123,4 +123,18 @@ TEST_F(ShellScenesGolden, TheTrophyRoomWithSomeTrophiesWon)
     EXPECT_EQ(matches("trophy_room"), "");
 }
 
+// The trophies the check-out gives: the golden patients (10), the presents (11), the patients
+// healed (19) and the run of check-outs (20), on the first shelf's right and the second's.
+TEST_F(ShellScenesGolden, TheTrophyRoomWithTheCheckOutsTrophiesWon)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 1);
+    for (int won : {10, 11, 19, 20})
+        ann->getTrophyManager()->awardTrophy(won, 1);
+    ASSERT_TRUE(enter("trophy"));
+    run(4 * 3602 + 500);
+    ASSERT_TRUE(enter("trophy"));
+    run(800);
+    EXPECT_EQ(matches("trophy_room_checkout"), "");
+}
+
 } // namespace

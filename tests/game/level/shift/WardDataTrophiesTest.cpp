@@ -1,0 +1,383 @@
+// Every trophy the ward gives is won by play: a profile a step short of the trophy plays one of
+// the game's own shifts (cut down to the patients the trophy needs) with the rules' own clicks, and
+// the trophy comes from the game's own code on the way: the check-out, a found thing, a minigame's
+// end, the shift's end. No row awards or checks a trophy itself. The three trophies of the screens
+// are won in their screens' tests: the room's last upgrade bought (7,
+// ShopDialogs.BuyingTheRoomsLastUpgradeSavesItAsFullyDecorated), the credits watched to their end
+// (27, DialogCreditsTest.TheScrollEndsWithTheClosingLineCentredThenWinsTheTrophyOnce) and the first
+// purchase (28, ShopDataTest.OnlyAPurchaseGivesTheBigSpenderTrophy).
+#include "game/level/LevelContext.h"
+#include "game/progress/context/TrophyServices.h"
+#include "game/progress/trophies/CareTrophyManager.h"
+#include "tests/game/level/shift/WardDataTest.h"
+#include "tests/support/game/WardPlayerScript.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+namespace gametest
+{
+namespace
+{
+
+// Shortens the shift's description: only the arrivals the filter keeps (in their order, the first
+// one second after the start), the clock closing soon after the last, and the target given.
+const char* kShortShift = R"(
+function shortShift(keep, target)
+    local kept = {}
+    for index, trigger in ipairs(levelDesc.trigger.triggers) do
+        if trigger.trigger ~= "patient" or keep(index, trigger) then
+            kept[#kept + 1] = trigger
+        end
+    end
+    for _, trigger in ipairs(kept) do
+        trigger.delay = 1000
+    end
+    levelDesc.trigger.triggers = kept
+    levelDesc.patientsDue = #kept
+    levelDesc.values.closeDelay = 20000
+    levelDesc.targetScore = target or levelDesc.targetScore
+end
+function firstOf(count) return function(index) return index <= count end end
+function guestOnly(index, trigger) return trigger.guest == true end
+function stepped(name)
+    return function(index, trigger)
+        for _, step in ipairs(trigger.steps or {}) do
+            if step == name then return true end
+        end
+        return false
+    end
+end
+)";
+
+class WardDataTrophiesTest;
+
+// The game's answer to the trophies' question about the stations, as the application gives it: the
+// current shift's level. Popups are their own tests' business.
+class ShiftTrophyHost : public iTrophyServices
+{
+public:
+    explicit ShiftTrophyHost(LevelContext& levels) : m_levels(levels), m_installed(this) {}
+    Tovan2::GameNode* getPopupParent() override { return nullptr; }
+    bool areAllStationsFilled() override
+    {
+        CareLevel* level = m_levels.getCurrentCareLevel();
+        return level && level->areAllStationsFilled();
+    }
+
+private:
+    LevelContext& m_levels;
+    Tovan2::ScopedService<iTrophyServices> m_installed;
+};
+
+struct TrophyRow
+{
+    int trophy;
+    const char* path;
+    int room;
+    int shift;
+    // Lua run on the shift's "levelDesc" before its level is made.
+    const char* shiftEdit;
+    // The profile a step short of the trophy (the fixture's profile, before the shift is built).
+    void (*prepare)(WardDataTrophiesTest&);
+    // What the player does in a frame besides the rules' clicks; may be null.
+    void (*during)(WardDataTrophiesTest&, CareLevel*);
+};
+
+class WardDataTrophiesTest : public WardDataTest, public testing::WithParamInterface<TrophyRow>
+{
+public:
+    CarePlayer& current() { return *profile; }
+    void lua(const std::string& code) { run(code); }
+
+    bool awarded(int number) const
+    {
+        const CareTrophyManager* trophies = profile ? profile->getTrophyManager() : nullptr;
+        return trophies && trophies->isAwarded(number);
+    }
+
+    // A new current profile made after the Lua edit of "trophyDesc" (a lowered goal, say).
+    void newProfile(const std::string& trophyEdit)
+    {
+        run(trophyEdit);
+        profile = addProfile("tess", 1, 1);
+    }
+
+    // Every trophy but the named ones already on the shelf, as a long-played profile has them.
+    void wonAllBut(std::initializer_list<int> missing)
+    {
+        for (int n = 1; n <= 30; ++n)
+            if (std::find(missing.begin(), missing.end(), n) == missing.end())
+                profile->getTrophyManager()->getTrophy("TROPHY" + std::to_string(n))->awarded = true;
+    }
+
+    // A click by the mouse on the body of the shift's named hidden thing, once it is there.
+    void clickHidden(CareLevel* shift, const std::string& name)
+    {
+        const std::string object = "level:getObject('" + name + "')";
+        if (!truth(object + " ~= nil and not " + object + ".found"))
+            return;
+        const float x = static_cast<float>(number(object + ".worldX")) - 6.0f;
+        const float y = static_cast<float>(number(object + ".worldY")) - 16.0f;
+        moveTo(shift, x, y);
+        press(shift, x, y);
+        release(shift, x, y);
+    }
+
+protected:
+    void SetUp() override
+    {
+        WardDataTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Presents, hero waits and the stations' condition go to the real profile, as in the game.
+        care.reset();
+        realCare = std::make_unique<Tovan2::ScopedService<iCareProgress>>(&progressAnswers);
+        trophyHost = std::make_unique<ShiftTrophyHost>(levels->context);
+        run(kShortShift);
+        run(kWardPlayerScript);
+    }
+
+    void TearDown() override
+    {
+        trophyHost.reset();
+        realCare.reset();
+        WardDataTest::TearDown();
+    }
+
+    std::unique_ptr<Tovan2::ScopedService<iCareProgress>> realCare;
+    std::unique_ptr<ShiftTrophyHost> trophyHost;
+};
+
+// Every shift of every room.
+void allShiftRecords(WardDataTrophiesTest& test, void (*change)(ShiftStatistics&))
+{
+    for (int room = 1; room <= 5; ++room)
+        for (int shift = 1; shift <= 5; ++shift)
+            change(test.current().getShiftStats(room, shift));
+}
+
+void roomDoneButLast(WardDataTrophiesTest& test, int room)
+{
+    for (int shift = 1; shift <= 4; ++shift)
+        test.current().getShiftStats(room, shift).completedLevel = 1;
+}
+
+// Every minigame at the top level the ward plays it at, for the current profile.
+const char* kTopMiniGameLevels = "local levels = {} for name, _ in pairs(MiniGame) do levels[name] = 5 end "
+                                 "ward.miniGameLevels[player] = levels";
+
+// The completion trophy's profile: 11 guinea pigs (shift 1_1's is still hidden), two rooms fully
+// decorated, 12 shifts passed at expert and 5 treasures.
+void nearCompletion(WardDataTrophiesTest& test)
+{
+    int pigs = 0;
+    int expert = 0;
+    for (int room = 5; room >= 1; --room)
+        for (int shift = 5; shift >= 1; --shift)
+        {
+            ShiftStatistics& record = test.current().getShiftStats(room, shift);
+            if (pigs < 11 && !(room == 1 && shift == 1))
+            {
+                record.foundGuineaPig = true;
+                ++pigs;
+            }
+            if (expert < 12)
+            {
+                record.completedLevel = 2;
+                ++expert;
+            }
+        }
+    test.current().getGameStats().allUpgrades[0] = true;
+    test.current().getGameStats().allUpgrades[1] = true;
+    for (int treasure = 6; treasure <= 10; ++treasure)
+        test.current().foundBrindleObject(treasure);
+}
+
+const TrophyRow kRows[] = {
+    {1, "first shift won", 1, 1, "shortShift(firstOf(1), 1)", [](WardDataTrophiesTest&) {}, nullptr},
+    {2, "walk-in clinic's last shift passed", 1, 5, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { roomDoneButLast(t, 1); }, nullptr},
+    {3, "room 2's last shift passed", 2, 5, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { roomDoneButLast(t, 2); }, nullptr},
+    {4, "room 3's last shift passed", 3, 5, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { roomDoneButLast(t, 3); }, nullptr},
+    {5, "room 4's last shift passed", 4, 5, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { roomDoneButLast(t, 4); }, nullptr},
+    {6, "room 5's last shift passed", 5, 5, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { roomDoneButLast(t, 5); }, nullptr},
+    {8, "the nurse's last steps of a long way", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { t.current().getGameStats().pixelsTraveled = 540096.0f - 60.0f; }, nullptr},
+    {9, "a shift ended with its minigames at the top level", 2, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { t.lua(kTopMiniGameLevels); }, nullptr},
+    {10, "golden patients checked out in one shift", 1, 5, "shortShift(firstOf(5), 1)",
+     [](WardDataTrophiesTest&) {}, nullptr},
+    {11, "the fifth present", 1, 1, "shortShift(firstOf(2), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         for (int n = 0; n < 4; ++n)
+             t.current().addPresent("card");
+     },
+     nullptr},
+    {12, "a shift finished the sixth time", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { t.current().getShiftStats(1, 1).numTimedShiftFinished = 5; }, nullptr},
+    {13, "the eleventh different minigame played", 1, 5, "shortShift(stepped('bandaid'), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         for (int game = 1; game <= 10; ++game)
+             t.current().getGameStats().maxMinigameLevel[game] = 0;
+     },
+     nullptr},
+    {14, "the last treasure found", 1, 2, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         for (int treasure = 2; treasure <= 10; ++treasure)
+             t.current().foundBrindleObject(treasure);
+     },
+     [](WardDataTrophiesTest& t, CareLevel* shift) { t.clickHidden(shift, "treasure1"); }},
+    {15, "the last guinea pig found", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         allShiftRecords(t, [](ShiftStatistics& record) { record.foundGuineaPig = true; });
+         t.current().getShiftStats(1, 1).foundGuineaPig = false;
+     },
+     [](WardDataTrophiesTest& t, CareLevel* shift) { t.clickHidden(shift, "guineapig"); }},
+    {16, "the nurse at a station before its patient", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { t.current().getGameStats().firstAtWorkStation = 24; }, nullptr},
+    {17, "every shift finished without a minigame lost", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         allShiftRecords(t, [](ShiftStatistics& record) { record.minigameGrade = 0; });
+         t.current().getShiftStats(1, 1).minigameGrade = -1;
+     },
+     nullptr},
+    {18, "the tenth minigame played at its top level", 1, 5, "shortShift(stepped('bandaid'), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         for (int game = 1; game <= 9; ++game)
+             t.current().getGameStats().maxMinigameLevel[game] = 4;
+         t.lua(kTopMiniGameLevels);
+     },
+     nullptr},
+    {19, "the five hundredth patient healed", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t) { t.current().getGameStats().patientsHealed = 499; }, nullptr},
+    {20, "patients checked out in a row", 1, 1, "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {21, "the walk-in clinic's guest looked after", 1, 4, "shortShift(guestOnly, 1)",
+     [](WardDataTrophiesTest&) {}, nullptr},
+    {22, "room 2's guest looked after", 2, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {23, "room 3's guest looked after", 3, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {24, "room 4's guest looked after", 4, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {25, "room 5's guest looked after", 5, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
+     nullptr},
+    {26, "every station of the room taken", 1, 1,
+     // One patient for each station, the nearest first: the nurse is still at work there when the last
+     // one sits down to wait.
+     "shortShift(firstOf(3), 1); local order, k = { 'medicine', 'bandage', 'checkup' }, 0 "
+     "for _, t in ipairs(levelDesc.trigger.triggers) do "
+     "if t.trigger == 'patient' then k = k + 1; t.steps = { order[k] } end end",
+     [](WardDataTrophiesTest&) {}, nullptr},
+    {29, "the twelfth guinea pig, then the shift's end", 1, 1, "shortShift(firstOf(1), 1)", nearCompletion,
+     [](WardDataTrophiesTest& t, CareLevel* shift) { t.clickHidden(shift, "guineapig"); }},
+    {30, "the last trophy but one, then the last", 1, 1, "shortShift(firstOf(1), 1)",
+     [](WardDataTrophiesTest& t)
+     {
+         nearCompletion(t);
+         t.wonAllBut({29, 30});
+     },
+     [](WardDataTrophiesTest& t, CareLevel* shift) { t.clickHidden(shift, "guineapig"); }},
+};
+
+TEST_P(WardDataTrophiesTest, IsWonByPlay)
+{
+    const TrophyRow& row = GetParam();
+    const auto started = std::chrono::steady_clock::now();
+    newProfile("");
+    profile->setShiftIdAndFile(row.room, row.shift);
+    row.prepare(*this);
+    ASSERT_FALSE(awarded(row.trophy)) << "the profile already has it";
+    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" +
+                                      std::to_string(row.shift) + ".lua",
+                                  row.shiftEdit);
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    bool lastBeforeAll = true;
+    const bool won = stepUntil(
+        [&]
+        {
+            run("sendWaitingPatient()");
+            if (shift->story().isInStoryMode())
+                clickStory(shift);
+            if (row.during)
+                row.during(*this, shift);
+            lastBeforeAll = lastBeforeAll && (!awarded(30) || awarded(29));
+            return awarded(row.trophy) || openDialog<TestShiftEndCard>("DIALOG_SHIFTEND") != nullptr;
+        },
+        240000);
+    EXPECT_TRUE(won) << "the shift neither ended nor gave the trophy";
+    EXPECT_TRUE(awarded(row.trophy)) << "TROPHY" << row.trophy << " (" << row.path << ")\n" << takeLog();
+    EXPECT_TRUE(lastBeforeAll) << "the last trophy came before the one before it";
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+    std::printf("TROPHY%d: %.1f s\n", row.trophy,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trophies, WardDataTrophiesTest, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<TrophyRow>& info)
+                         { return "TROPHY" + std::to_string(info.param.trophy); });
+
+// The game's weighted draw (the presents' pick): every entry with a positive weight comes, about
+// as often as its share of the weights; a weight of 0 or less, and values that are not tables,
+// never; a missing weight counts 1; nothing to draw gives nil.
+class WardDataWeightedDrawTest : public WardDataTest
+{
+};
+
+TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
+{
+    run(R"(
+        entries = { { id = 'a' }, 'not a table', { id = 'b', weight = 3 }, { id = 'c', weight = 0 },
+                    { id = 'd', weight = -2 }, { id = 'e', weight = 2 } }
+        drawn = { a = 0, b = 0, c = 0, d = 0, e = 0 }
+        for n = 1, 1200 do
+            local entry = randomFromWeightedTable(entries)
+            drawn[entry.id] = drawn[entry.id] + 1
+        end
+    )");
+    const struct
+    {
+        const char* id;
+        double share;
+    } cases[] = {{"a", 1.0 / 6.0}, {"b", 3.0 / 6.0}, {"c", 0.0}, {"d", 0.0}, {"e", 2.0 / 6.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_NEAR(number(std::string("drawn.") + c.id) / 1200.0, c.share, 0.05);
+    }
+    for (const char* nothing : {"nil", "{}", "{ 'x', { weight = 0 } }", "7"})
+    {
+        SCOPED_TRACE(nothing);
+        EXPECT_TRUE(truth(std::string("randomFromWeightedTable(") + nothing + ") == nil"));
+    }
+}
+
+// The table and the screens' own tests together cover the thirty trophies once each.
+TEST(WardDataTrophiesTable, CoversEveryTrophyButTheScreensOnce)
+{
+    std::vector<int> seen(31, 0);
+    for (const TrophyRow& row : kRows)
+        ++seen.at(row.trophy);
+    for (int n : {7, 27, 28})
+        ++seen.at(n);
+    for (int n = 1; n <= 30; ++n)
+        EXPECT_EQ(seen[n], 1) << "TROPHY" << n;
+}
+
+} // namespace
+} // namespace gametest
