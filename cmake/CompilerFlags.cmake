@@ -1,5 +1,17 @@
+# LLVM's linker, where there is one, links the large sanitizer programs several times faster than
+# the system's default linker.
+find_program(LARKSPUR_LLD ld.lld)
+if(LARKSPUR_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Warnings always on; -Werror and sanitizers are opt-in for users and compulsory in CI.
 set(LARKSPUR_WARNINGS -Wall -Wextra)
+# In a batch the files after the first count as headers, so a class of one file with a member of a
+# type of that file's own anonymous namespace would be warned of as if a header declared it.
+if(LARKSPUR_UNITY)
+  list(APPEND LARKSPUR_WARNINGS -Wno-subobject-linkage)
+endif()
 if(LARKSPUR_WERROR)
   list(APPEND LARKSPUR_WARNINGS -Werror)
 endif()
@@ -17,7 +29,9 @@ endif()
 
 if(LARKSPUR_FUZZ)
   # Every library is instrumented for coverage so the fuzzer can steer into it.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Line tables are all a finding's stack needs (as fuzzing builds usually have them): the full
+  # debug information would double what the tree compiles and links.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -gline-tables-only)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -67,3 +67,15 @@ function(larkspur_test name folder)
     endif()
   endforeach()
 endfunction()
+
+# larkspur_unity_by_folder(target): the target's batches are its folders, one batch each, for a
+# target whose folders are families that each keep helpers of the same names to themselves.
+function(larkspur_unity_by_folder target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(folder ${source} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${folder}" group)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()

@@ -123,4 +123,12 @@ std::string printableEntryName(const std::string& name)
     return text;
 }
 
+std::string joinEntryName(const std::vector<std::string>& parts, std::size_t count)
+{
+    std::string path;
+    for (std::size_t i = 0; i < count; ++i)
+        path += (i ? "/" : "") + parts[i];
+    return path;
+}
+
 } // namespace patcher

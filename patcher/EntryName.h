@@ -18,6 +18,9 @@ constexpr std::size_t kMaxEntryNameParts = 64;
 // is allowed.
 bool splitEntryName(const std::string& name, std::vector<std::string>& parts, std::string& reason);
 
+// The first count parts joined by "/".
+std::string joinEntryName(const std::vector<std::string>& parts, std::size_t count);
+
 // The name as a message may show it whole: NUL and the other control characters, and bytes that
 // are no UTF-8, as "\xNN", a "\" doubled; the rest as it is.
 std::string printableEntryName(const std::string& name);

@@ -38,14 +38,6 @@ std::vector<std::string> markerParts()
     return parts;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::size_t count)
-{
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i)
-        path += (i ? "/" : "") + parts[i];
-    return path;
-}
-
 UniqueFd openFolder(const std::string& path)
 {
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -128,7 +120,7 @@ std::set<std::string> PatchInstaller::recordedFolders(int rootFd) const
     std::set<std::string> recorded;
     for (std::size_t depth = 1; depth < parts.size(); ++depth)
     {
-        const std::string folder = joined(parts, depth);
+        const std::string folder = joinEntryName(parts, depth);
         if (("\n" + text).find("\n" + folder + "\n") != std::string::npos)
             recorded.insert(folder);
     }
@@ -145,11 +137,11 @@ std::vector<unsigned char> PatchInstaller::markerRecord() const
     FolderTree folders(root.get());
     for (std::size_t depth = 1; depth < parts.size(); ++depth)
         if (folders.open(parts, depth, false) < 0 && errno == ENOENT)
-            made.insert(joined(parts, depth));
+            made.insert(joinEntryName(parts, depth));
     std::string text;
     for (std::size_t depth = 1; depth < parts.size(); ++depth)
-        if (made.count(joined(parts, depth)))
-            text += joined(parts, depth) + "\n";
+        if (made.count(joinEntryName(parts, depth)))
+            text += joinEntryName(parts, depth) + "\n";
     return {text.begin(), text.end()};
 }
 
@@ -224,7 +216,7 @@ PatchStatus PatchInstaller::removeMarker() const
     // The folders the install made for the marker go too, when nothing else is in them.
     for (std::size_t depth = parts.size() - 1; depth > 0; --depth)
     {
-        const std::string folder = joined(parts, depth);
+        const std::string folder = joinEntryName(parts, depth);
         if (!made.count(folder))
             continue;
         const int parentFd = folders.open(parts, depth - 1, false);

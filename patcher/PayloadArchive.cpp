@@ -106,7 +106,7 @@ bool isEndRecordAt(ByteView bytes, std::uint64_t offset)
             std::memcmp(bytes.data + offset, "PK\x06\x06", 4) == 0);
 }
 
-std::uint64_t readLittle32(const unsigned char* bytes)
+std::uint64_t readZipLittle32(const unsigned char* bytes)
 {
     return std::uint64_t(bytes[0]) | std::uint64_t(bytes[1]) << 8 | std::uint64_t(bytes[2]) << 16 |
            std::uint64_t(bytes[3]) << 24;
@@ -126,8 +126,8 @@ std::uint64_t leadingBytes(ByteView bytes)
     {
         if (std::memcmp(bytes.data + at, "PK\x05\x06", 4) != 0)
             continue;
-        const std::uint64_t centralSize = readLittle32(bytes.data + at + 12);
-        const std::uint64_t centralOffset = readLittle32(bytes.data + at + 16);
+        const std::uint64_t centralSize = readZipLittle32(bytes.data + at + 12);
+        const std::uint64_t centralOffset = readZipLittle32(bytes.data + at + 16);
         return at >= centralOffset + centralSize ? at - centralOffset - centralSize : 0;
     }
     return 0;

@@ -36,17 +36,9 @@ struct StagedFile
     bool superseded = false; // a later entry of the same path took over; the temporary is gone
 };
 
-std::string joined(const std::vector<std::string>& parts, std::size_t count)
-{
-    std::string path;
-    for (std::size_t i = 0; i < count; ++i)
-        path += (i ? "/" : "") + parts[i];
-    return path;
-}
-
 std::string pathOf(const StagedFile& staged, const std::string& name)
 {
-    return staged.folder.empty() ? name : joined(staged.folder, staged.folder.size()) + "/" + name;
+    return staged.folder.empty() ? name : joinEntryName(staged.folder, staged.folder.size()) + "/" + name;
 }
 
 bool startsWith(const std::string& text, const std::string& start)
@@ -91,13 +83,13 @@ PatchStatus checkEntries(const std::vector<ArchiveEntry>& entries, std::vector<C
                 return unsafe(entry.name, "a name of the installer's own temporary files");
         const std::size_t folderDepth = entry.isFolder ? parts.size() : parts.size() - 1;
         if (folderDepth > 0)
-            folders.insert(joined(parts, folderDepth));
+            folders.insert(joinEntryName(parts, folderDepth));
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
     {
         if (checked[i].isFolder)
             continue;
-        const std::string path = joined(checked[i].parts, checked[i].parts.size());
+        const std::string path = joinEntryName(checked[i].parts, checked[i].parts.size());
         const auto below = folders.lower_bound(path + "/");
         if (folders.count(path) || (below != folders.end() && startsWith(*below, path + "/")))
             return unsafe(entries[i].name, "a file and a folder at once");

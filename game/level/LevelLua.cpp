@@ -54,7 +54,7 @@ using Tovan2::bindMethod;
 using Tovan2::bindSetter;
 using Tovan2::LuaVar;
 
-void bindProperties(const LuaVar& levelClass)
+void bindLevelProperties(const LuaVar& levelClass)
 {
     bindGetter(levelClass, "getGameLayer", "gameLayer",
                [](Level* self) { return self->layers().getGameLayer(); });
@@ -165,7 +165,7 @@ void Level::registerLuaClass(Tovan2::LuaState& host)
     LuaVar levelClass = Tovan2::createCppClass(host, "Level", "Sprite");
     if (!levelClass.isTable())
         return;
-    bindProperties(levelClass);
+    bindLevelProperties(levelClass);
     bindHooks(levelClass);
     bindObjects(levelClass);
     bindValues(levelClass);

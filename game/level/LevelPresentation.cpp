@@ -59,7 +59,7 @@ std::shared_ptr<Tovan2::Image> readImage(const Tovan2::LuaVar& description, cons
     return image;
 }
 
-bool isFinite(const Tovan2::Rectangle_t<float>& rect)
+bool isFinitePoint(const Tovan2::Rectangle_t<float>& rect)
 {
     return std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
            std::isfinite(rect.height);
@@ -89,7 +89,7 @@ void LevelPresentation::checkView()
     if (!m_view)
         return;
     const Tovan2::Rectangle_t<float>& viewport = m_view->getViewport();
-    if (!isFinite(viewport) || !(viewport.width > 0.0f && viewport.height > 0.0f))
+    if (!isFinitePoint(viewport) || !(viewport.width > 0.0f && viewport.height > 0.0f))
         m_faults.report("the view's \"viewport\" {%g, %g, %g, %g} is no finite rectangle with a size: "
                         "the ward would be moved out of sight",
                         static_cast<double>(viewport.x), static_cast<double>(viewport.y),

@@ -21,7 +21,7 @@ namespace
 {
 
 // The hint balloon waits for no answer; every other dialog does.
-constexpr const char* kHintDialog = "DIALOG_HINT";
+constexpr const char* kEndHintDialog = "DIALOG_HINT";
 
 } // namespace
 
@@ -111,7 +111,7 @@ bool ShiftEnd::isDialogWaiting() const
     if (!scene)
         return false;
     for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-        if (dialog && !dialog->isObsolete() && dialog->getName() != kHintDialog)
+        if (dialog && !dialog->isObsolete() && dialog->getName() != kEndHintDialog)
             return true;
     return false;
 }

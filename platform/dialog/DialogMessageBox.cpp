@@ -14,7 +14,7 @@ const DialogColor Panel{246, 244, 238};
 const DialogColor Border{70, 70, 80};
 const DialogColor CaptionBar{52, 84, 150};
 const DialogColor CaptionInk{255, 255, 255};
-const DialogColor Ink{24, 24, 24};
+const DialogColor MessageInk{24, 24, 24};
 const DialogColor ErrorSign{200, 40, 40};
 const DialogColor InformationSign{40, 90, 190};
 
@@ -96,7 +96,7 @@ void DialogMessageBox::draw(DialogWindow& window) const
     int y = top;
     for (const std::string& line : m_lines)
     {
-        window.drawText(sign.x + SignSize + Margin, y, line, Ink);
+        window.drawText(sign.x + SignSize + Margin, y, line, MessageInk);
         y += m_lineHeight;
     }
     for (const DialogButton& button : m_buttons)

@@ -21,7 +21,7 @@ namespace Tovan2::test
 namespace
 {
 
-const char* const kManifestPath = "properties/application.xml";
+const char* const kApplicationRunManifestPath = "properties/application.xml";
 
 class ApplicationRunTest : public ApplicationFolderTest
 {
@@ -29,7 +29,7 @@ protected:
     // A data folder with a manifest and engine scripts that count their runs.
     void writeDataFolder(const std::string& folder, const std::string& commands = std::string())
     {
-        writeFile(folder + "/" + kManifestPath, manifestWith(commands));
+        writeFile(folder + "/" + kApplicationRunManifestPath, manifestWith(commands));
         writeFile(folder + "/engine/core.lua",
                   testsupport::coreLuaScript() + "\ncoreRuns = (coreRuns or 0) + 1\n");
         writeFile(folder + "/engine/sprites.lua", "spritesRuns = (spritesRuns or 0) + 1\n");
@@ -47,7 +47,7 @@ TEST_F(ApplicationRunTest, ManifestOnlyInParentDataFolderMakesThatFolderCurrentF
     enter("game/work");
     const std::filesystem::path dataFolder = m_root / "game/data";
 
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     setApplication(&app);
     ActionTask quitter(3, [&app] { app.getLuaState()->doString("tovan.exitApp()"); });
     WeakRef<GameTree> tree;
@@ -115,12 +115,12 @@ TEST_P(DataFolderSearchTest, FindsTheFirstCandidateWithAWellFormedManifest)
     for (const std::string& folder : c.goodManifests)
         writeDataFolder(folder);
     for (const std::string& folder : c.brokenManifests)
-        writeFile(folder + "/" + kManifestPath, "<root><Vector id=\"commands\"></root>");
+        writeFile(folder + "/" + kApplicationRunManifestPath, "<root><Vector id=\"commands\"></root>");
     for (const std::string& folder : c.emptyFolders)
         makeFolder(folder);
     enter("a/b/start");
 
-    Application app(kManifestPath);
+    Application app(kApplicationRunManifestPath);
     testing::internal::CaptureStderr();
     const bool found = app.loadManifest();
     const std::string output = testing::internal::GetCapturedStderr();
@@ -159,10 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ApplicationRunTest, WithoutManifestRunReportsItAndOnlyTearsDown)
 {
     // A script beside the broken manifest must not run: nothing has shown the folder to be data.
-    writeFile("w/data/" + std::string(kManifestPath), "<root>");
+    writeFile("w/data/" + std::string(kApplicationRunManifestPath), "<root>");
     writeFile("w/data/engine/core.lua", "error('must not run')\n");
     enter("w");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     setApplication(&app);
 
     testing::internal::CaptureStderr();
@@ -199,7 +199,7 @@ TEST_P(StartupStopTest, SkipsTheRestButTearsDown)
     writeDataFolder("data", c.commands);
     writeFile("data/engine/core.lua", c.coreScript);
     enter(".");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     setApplication(&app);
     app.stopAfter = c.stopAfter;
     EventLog teardown;
@@ -254,7 +254,7 @@ TEST_F(ApplicationRunTest, WithoutTaskManagerTheMainLoopReturnsAndTheRunSaves)
 {
     writeDataFolder("data");
     enter(".");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     testing::internal::CaptureStderr();
     app.run();
     const std::string output = testing::internal::GetCapturedStderr();
@@ -267,7 +267,7 @@ TEST_F(ApplicationRunTest, ATerminationSignalDuringTheStartUpEndsItAndSaves)
 {
     writeDataFolder("data");
     enter(".");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     platform::os::requestTermination(SIGTERM);
     testing::internal::CaptureStderr();
     app.run();
@@ -283,7 +283,7 @@ TEST_F(ApplicationRunTest, ResourceLoaderLosesItsSectionsBeforeTheTeardown)
 {
     writeDataFolder("data");
     enter(".");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     app.stopAfter = "runEngineScripts";
     EventLog events;
     app.startHook = nullptr;
@@ -318,7 +318,7 @@ TEST_F(ApplicationRunTest, MessagesComeFirstAndAMinimisedWindowRunsNoFrames)
 {
     writeDataFolder("data");
     enter(".");
-    StepApplication app(m_log, kManifestPath);
+    StepApplication app(m_log, kApplicationRunManifestPath);
     EventLog events;
     auto* window = new RestoringWindow(events);
     window->setMinimizedForTest(true);
@@ -341,7 +341,7 @@ TEST_F(ApplicationRunTest, MessagesComeFirstAndAMinimisedWindowRunsNoFrames)
 TEST_F(ApplicationRunTest, SavedDataFunctionsNameTheGamesFolders)
 {
     enter(".");
-    Application app(kManifestPath);
+    Application app(kApplicationRunManifestPath);
     setApplication(&app);
     app.setGameId("Lark Test");
     app.createLuaState();
@@ -363,7 +363,7 @@ TEST_F(ApplicationRunTest, SavedDataFunctionsNameTheGamesFolders)
 TEST_F(ApplicationRunTest, LuaStateIsCreatedOnce)
 {
     enter(".");
-    Application app(kManifestPath);
+    Application app(kApplicationRunManifestPath);
     app.createLuaState();
     LuaState* first = app.getLuaState();
     app.createObjectFactory();
@@ -378,7 +378,7 @@ TEST_F(ApplicationRunTest, EveryEngineModifierClassIsKnownToLuaAfterTheFactories
 {
     writeDataFolder("data");
     enter("data");
-    Application app(kManifestPath);
+    Application app(kApplicationRunManifestPath);
     app.createObjectFactory();
     LuaState* lua = app.getLuaState();
     ASSERT_NE(lua, nullptr);
@@ -394,7 +394,7 @@ TEST_F(ApplicationRunTest, EveryEngineModifierClassIsKnownToLuaAfterTheFactories
 
 TEST_F(ApplicationRunTest, LuaGlobalWithoutLuaStateIsNil)
 {
-    Application app(kManifestPath);
+    Application app(kApplicationRunManifestPath);
     testing::internal::CaptureStderr();
     LuaVar value = app.getLuaGlobal("anything");
     const std::string output = testing::internal::GetCapturedStderr();
@@ -404,7 +404,7 @@ TEST_F(ApplicationRunTest, LuaGlobalWithoutLuaStateIsNil)
 
 TEST_F(ApplicationRunTest, DestroyingTheApplicationClearsTheProcessPointer)
 {
-    auto* app = new Application(kManifestPath);
+    auto* app = new Application(kApplicationRunManifestPath);
     setApplication(app);
     EXPECT_EQ(getApplication(), app);
     delete app;

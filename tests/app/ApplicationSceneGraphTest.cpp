@@ -25,7 +25,7 @@ namespace Tovan2::test
 namespace
 {
 
-const char* const kManifestPath = "properties/application.xml";
+const char* const kApplicationSceneGraphManifestPath = "properties/application.xml";
 
 // A script class of nodes that the native "GameNode" makes; "init" counts its runs.
 const char* const kSpritesScript = R"(
@@ -222,7 +222,7 @@ class SceneGraphApplication : public Application
 {
 public:
     explicit SceneGraphApplication(std::string& closingVerdict)
-        : Application(kManifestPath), m_closingVerdict(closingVerdict)
+        : Application(kApplicationSceneGraphManifestPath), m_closingVerdict(closingVerdict)
     {
     }
 
@@ -284,7 +284,8 @@ TEST_F(ApplicationSceneGraphTest, ScriptsWorkTheTreeAndTeardownReleasesEveryNode
 {
     const std::string core = testsupport::coreLuaScript();
     ASSERT_FALSE(core.empty());
-    writeFile(std::string("game/data/") + kManifestPath, manifestWith(command("gametree")));
+    writeFile(std::string("game/data/") + kApplicationSceneGraphManifestPath,
+              manifestWith(command("gametree")));
     writeFile("game/data/engine/core.lua", core);
     writeFile("game/data/engine/sprites.lua", kSpritesScript);
     writeFile("game/data/engine/modifiers.lua", kModifiersScript);

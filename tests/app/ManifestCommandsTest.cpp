@@ -18,7 +18,7 @@ namespace Tovan2::test
 namespace
 {
 
-const char* const kManifestPath = "properties/application.xml";
+const char* const kManifestCommandsManifestPath = "properties/application.xml";
 
 class ManifestCommandsTest : public ApplicationFolderTest
 {
@@ -39,9 +39,9 @@ protected:
     // debug output.
     std::string run(const std::string& commands)
     {
-        writeFile(kManifestPath, manifestWith(commands));
+        writeFile(kManifestCommandsManifestPath, manifestWith(commands));
         setApplication(nullptr);
-        m_app = std::make_unique<Application>(kManifestPath);
+        m_app = std::make_unique<Application>(kManifestCommandsManifestPath);
         setApplication(m_app.get());
         testing::internal::CaptureStderr();
         // As in a run: the Lua state and the object factory exist before the manifest runs.
@@ -144,7 +144,7 @@ TEST_F(ManifestCommandsTest, RandomIsSeededFromTheEnabledSeedOnly)
 
 TEST_F(ManifestCommandsTest, SecondCopyOfTheSameGameStopsAtCheckInstance)
 {
-    Application first(kManifestPath);
+    Application first(kManifestCommandsManifestPath);
     first.setGameId("locked-game");
     ASSERT_FALSE(first.checkInstance());
 
@@ -161,11 +161,11 @@ TEST_F(ManifestCommandsTest, SecondCopyOfTheSameGameStopsAtCheckInstance)
 TEST_F(ManifestCommandsTest, InstanceLockGoesWithTheApplication)
 {
     {
-        Application first(kManifestPath);
+        Application first(kManifestCommandsManifestPath);
         first.setGameId("short-lived");
         ASSERT_FALSE(first.checkInstance());
     }
-    Application second(kManifestPath);
+    Application second(kManifestCommandsManifestPath);
     second.setGameId("short-lived");
     EXPECT_FALSE(second.checkInstance());
 }
@@ -177,7 +177,7 @@ TEST_F(ManifestCommandsTest, AnUnwritableSavedDataFolderLocksOutsideItAndSaysSo)
     makeFolder("runtime");
     testsupport::ScopedEnv dataHome("LARKSPUR_DATA_HOME", (m_root / "blocked").string());
     testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (m_root / "runtime").string());
-    Application first(kManifestPath);
+    Application first(kManifestCommandsManifestPath);
     first.setGameId("read only/game");
     testing::internal::CaptureStderr();
     ASSERT_FALSE(first.checkInstance());
@@ -185,7 +185,7 @@ TEST_F(ManifestCommandsTest, AnUnwritableSavedDataFolderLocksOutsideItAndSaysSo)
     EXPECT_NE(log.find("cannot be taken; using " + (m_root / "runtime").string() + "/larkspur-"),
               std::string::npos)
         << log;
-    Application second(kManifestPath);
+    Application second(kManifestCommandsManifestPath);
     second.setGameId("read only/game");
     EXPECT_TRUE(second.checkInstance()) << "a second copy must not run over the same saves";
 }

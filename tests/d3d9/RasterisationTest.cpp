@@ -7,8 +7,8 @@ using namespace d3d9test;
 namespace
 {
 
-constexpr uint32_t Black = 0xFF000000;
-constexpr uint32_t White = 0xFFFFFFFF;
+constexpr uint32_t RasterisationBlack = 0xFF000000;
+constexpr uint32_t RasterisationWhite = 0xFFFFFFFF;
 
 using testsupport::operator<<;
 
@@ -21,7 +21,7 @@ struct TriangleCase
 
 Vertex at(float x, float y)
 {
-    return Vertex{x, y, 0, White, 0, 0};
+    return Vertex{x, y, 0, RasterisationWhite, 0, 0};
 }
 
 // The vertex positions are screen positions: the projection maps them 1:1 and pixel centres sit
@@ -61,9 +61,9 @@ TEST_P(TriangleCoverage, FollowsTopLeftRule)
     Rig rig(6, 6);
     rig.untextured();
     rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleList, {c.a, c.b, c.c}));
-    EXPECT_EQ(c.expected, rig.mask(Black)) << c.name;
+    EXPECT_EQ(c.expected, rig.mask(RasterisationBlack)) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TriangleCoverage, ::testing::ValuesIn(Triangles), testsupport::NameField());
@@ -73,16 +73,16 @@ TEST(Rasterisation, SharedEdgesOfAQuadAreBlendedOnce)
     // Half-transparent white over black: a pixel blended twice would come out brighter.
     Rig rig(8, 8);
     rig.untextured();
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     ASSERT_EQ(Result::Ok, rig.quad(0, 0, 6, 6, 0x80FFFFFF));
     const std::vector<uint32_t> pixels = rig.pixels();
     const uint32_t once = pixels[0];
-    EXPECT_NE(Black, once);
+    EXPECT_NE(RasterisationBlack, once);
     for (int y = 0; y < 8; ++y)
     {
         for (int x = 0; x < 8; ++x)
         {
-            EXPECT_EQ(x < 6 && y < 6 ? once : Black, pixels[size_t(y) * 8 + x]) << x << "," << y;
+            EXPECT_EQ(x < 6 && y < 6 ? once : RasterisationBlack, pixels[size_t(y) * 8 + x]) << x << "," << y;
         }
     }
 }
@@ -91,7 +91,7 @@ TEST(Rasterisation, FansAndStripsShareEdgesWithoutGapsOrOverlap)
 {
     Rig rig(8, 8);
     rig.untextured();
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     const uint32_t c = 0x80FFFFFF;
     // A hexagon-ish fan and a strip beside it, all clockwise on the screen.
     ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleFan, {{3, 3, 0, c, 0, 0},
@@ -105,10 +105,11 @@ TEST(Rasterisation, FansAndStripsShareEdgesWithoutGapsOrOverlap)
     {
         for (int x = 0; x < 8; ++x)
         {
-            EXPECT_EQ(x < 6 && y < 6 ? pixels[0] : Black, pixels[size_t(y) * 8 + x]) << x << "," << y;
+            EXPECT_EQ(x < 6 && y < 6 ? pixels[0] : RasterisationBlack, pixels[size_t(y) * 8 + x])
+                << x << "," << y;
         }
     }
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleStrip, {{0, 0, 0, c, 0, 0},
                                                                   {6, 0, 0, c, 0, 0},
                                                                   {0, 3, 0, c, 0, 0},
@@ -140,12 +141,12 @@ TEST(Rasterisation, CullingFollowsTheCullMode)
         {
             rig.device->setRenderState(RenderState::CullMode, c.mode);
         }
-        rig.clear(Black);
+        rig.clear(RasterisationBlack);
         rig.draw(PrimitiveType::TriangleList, {at(0, 0), at(5, 0), at(0, 5)});
-        EXPECT_EQ(c.clockwiseDrawn, rig.at(1, 1) != Black) << c.mode;
-        rig.clear(Black);
+        EXPECT_EQ(c.clockwiseDrawn, rig.at(1, 1) != RasterisationBlack) << c.mode;
+        rig.clear(RasterisationBlack);
         rig.draw(PrimitiveType::TriangleList, {at(0, 0), at(0, 5), at(5, 0)});
-        EXPECT_EQ(c.counterClockwiseDrawn, rig.at(1, 1) != Black) << c.mode;
+        EXPECT_EQ(c.counterClockwiseDrawn, rig.at(1, 1) != RasterisationBlack) << c.mode;
     }
 }
 
@@ -155,7 +156,7 @@ TEST(Rasterisation, OutlineOfTenByTenCoversItsBorderPixelsOnce)
     // the strip at the first corner, without a half-pixel shift.
     Rig rig(12, 12);
     rig.untextured();
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     const uint32_t c = 0x80FFFFFF;
     ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::LineStrip, {{0, 0, 0, c, 0, 0},
                                                               {9, 0, 0, c, 0, 0},
@@ -164,13 +165,13 @@ TEST(Rasterisation, OutlineOfTenByTenCoversItsBorderPixelsOnce)
                                                               {0, 0, 0, c, 0, 0}}));
     const std::vector<uint32_t> pixels = rig.pixels();
     const uint32_t once = pixels[0];
-    EXPECT_NE(Black, once);
+    EXPECT_NE(RasterisationBlack, once);
     for (int y = 0; y < 12; ++y)
     {
         for (int x = 0; x < 12; ++x)
         {
             const bool border = x <= 9 && y <= 9 && (x == 0 || x == 9 || y == 0 || y == 9);
-            EXPECT_EQ(border ? once : Black, pixels[size_t(y) * 12 + x]) << x << "," << y;
+            EXPECT_EQ(border ? once : RasterisationBlack, pixels[size_t(y) * 12 + x]) << x << "," << y;
         }
     }
 }
@@ -193,9 +194,10 @@ TEST(Rasterisation, LinesLeaveOutTheirLastPixel)
     {
         Rig rig(6, 4);
         rig.untextured();
-        rig.clear(Black);
+        rig.clear(RasterisationBlack);
         ASSERT_EQ(Result::Ok, rig.draw(PrimitiveType::LineList, {c.a, c.b}));
-        EXPECT_EQ(c.expected, rig.mask(Black)) << c.a.x << "," << c.a.y << " → " << c.b.x << "," << c.b.y;
+        EXPECT_EQ(c.expected, rig.mask(RasterisationBlack))
+            << c.a.x << "," << c.a.y << " → " << c.b.x << "," << c.b.y;
     }
 }
 
@@ -203,7 +205,7 @@ TEST(Rasterisation, ClearAndDrawStayInsideTheViewport)
 {
     Rig rig(8, 8);
     rig.untextured();
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     Viewport viewport;
     viewport.x = 2;
     viewport.y = 3;
@@ -213,17 +215,17 @@ TEST(Rasterisation, ClearAndDrawStayInsideTheViewport)
     ASSERT_EQ(Result::Ok, rig.device->clear(0, nullptr, clear::Target, 0xFFFF0000, 1, 0));
     const std::vector<std::string> expected = {"........", "........", "........", "..####..",
                                                "..####..", "........", "........", "........"};
-    EXPECT_EQ(expected, rig.mask(Black));
+    EXPECT_EQ(expected, rig.mask(RasterisationBlack));
 
     // A clear rectangle is cut to the viewport too.
     rig.device->setViewport(Viewport{0, 0, 8, 8, 0, 1});
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     rig.device->setViewport(viewport);
     const Rect rect{0, 0, 3, 8};
     ASSERT_EQ(Result::Ok, rig.device->clear(1, &rect, clear::Target, 0xFFFF0000, 1, 0));
     EXPECT_EQ((std::vector<std::string>{"........", "........", "........", "..#.....", "..#.....",
                                         "........", "........", "........"}),
-              rig.mask(Black));
+              rig.mask(RasterisationBlack));
 
     // A viewport outside the target is refused.
     EXPECT_EQ(Result::InvalidCall, rig.device->setViewport(Viewport{6, 0, 4, 4, 0, 1}));
@@ -270,7 +272,8 @@ TEST(Rasterisation, DepthBufferHidesFartherDrawsAndClearsWithTheDepthFlag)
     Rig rig(4, 4, Format::A8R8G8B8, true);
     rig.untextured();
     rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
-    ASSERT_EQ(Result::Ok, rig.device->clear(0, nullptr, clear::Target | clear::ZBuffer, Black, 1, 0));
+    ASSERT_EQ(Result::Ok,
+              rig.device->clear(0, nullptr, clear::Target | clear::ZBuffer, RasterisationBlack, 1, 0));
     const auto square = [&](float z, uint32_t colour)
     {
         return rig.draw(PrimitiveType::TriangleList, {{0, 0, z, colour, 0, 0},
@@ -302,15 +305,15 @@ TEST(Rasterisation, PretransformedVerticesDrawnFromCallerMemory)
     };
     Rig rig(4, 4);
     rig.untextured();
-    rig.clear(Black);
+    rig.clear(RasterisationBlack);
     ASSERT_EQ(Result::Ok, rig.device->setFVF(fvf::XyzRhw | fvf::Diffuse | fvf::Tex1));
-    const ScreenVertex strip[] = {{-0.5f, -0.5f, 0, 1, White, 0, 0},
-                                  {1.5f, -0.5f, 0, 1, White, 1, 0},
-                                  {-0.5f, 1.5f, 0, 1, White, 0, 1},
-                                  {1.5f, 1.5f, 0, 1, White, 1, 1}};
+    const ScreenVertex strip[] = {{-0.5f, -0.5f, 0, 1, RasterisationWhite, 0, 0},
+                                  {1.5f, -0.5f, 0, 1, RasterisationWhite, 1, 0},
+                                  {-0.5f, 1.5f, 0, 1, RasterisationWhite, 0, 1},
+                                  {1.5f, 1.5f, 0, 1, RasterisationWhite, 1, 1}};
     rig.device->beginScene();
     ASSERT_EQ(Result::Ok,
               rig.device->drawPrimitiveUP(PrimitiveType::TriangleStrip, 2, strip, sizeof(ScreenVertex)));
     rig.device->endScene();
-    EXPECT_EQ((std::vector<std::string>{"##..", "##..", "....", "...."}), rig.mask(Black));
+    EXPECT_EQ((std::vector<std::string>{"##..", "##..", "....", "...."}), rig.mask(RasterisationBlack));
 }

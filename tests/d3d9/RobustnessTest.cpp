@@ -9,8 +9,8 @@ using namespace d3d9test;
 namespace
 {
 
-constexpr uint32_t Black = 0xFF000000;
-constexpr uint32_t White = 0xFFFFFFFF;
+constexpr uint32_t RobustnessBlack = 0xFF000000;
+constexpr uint32_t RobustnessWhite = 0xFFFFFFFF;
 
 } // namespace
 
@@ -18,10 +18,10 @@ TEST(Robustness, QuadsPartlyOffTheTargetAreCut)
 {
     Rig rig(6, 4);
     rig.untextured();
-    rig.clear(Black);
-    ASSERT_EQ(Result::Ok, rig.quad(-10, -10, 2, 2, White));
-    ASSERT_EQ(Result::Ok, rig.quad(5, 3, 50, 40, White));
-    EXPECT_EQ((std::vector<std::string>{"##....", "##....", "......", ".....#"}), rig.mask(Black));
+    rig.clear(RobustnessBlack);
+    ASSERT_EQ(Result::Ok, rig.quad(-10, -10, 2, 2, RobustnessWhite));
+    ASSERT_EQ(Result::Ok, rig.quad(5, 3, 50, 40, RobustnessWhite));
+    EXPECT_EQ((std::vector<std::string>{"##....", "##....", "......", ".....#"}), rig.mask(RobustnessBlack));
 }
 
 TEST(Robustness, WildCoordinatesDrawNothingOrStayInside)
@@ -34,20 +34,26 @@ TEST(Robustness, WildCoordinatesDrawNothingOrStayInside)
         Vertex a, b, c;
     };
     const Case cases[] = {
-        {"not a number", {nan, 0, 0, White, 0, 0}, {4, 0, 0, White, 0, 0}, {4, 4, 0, White, 0, 0}},
-        {"infinite", {0, 0, 0, White, 0, 0}, {inf, 0, 0, White, 0, 0}, {4, 4, 0, White, 0, 0}},
+        {"not a number",
+         {nan, 0, 0, RobustnessWhite, 0, 0},
+         {4, 0, 0, RobustnessWhite, 0, 0},
+         {4, 4, 0, RobustnessWhite, 0, 0}},
+        {"infinite",
+         {0, 0, 0, RobustnessWhite, 0, 0},
+         {inf, 0, 0, RobustnessWhite, 0, 0},
+         {4, 4, 0, RobustnessWhite, 0, 0}},
         {"far beyond the target",
-         {-1e30f, -1e30f, 0, White, 0, 0},
-         {1e30f, -1e30f, 0, White, 0, 0},
-         {1e30f, 1e30f, 0, White, 0, 0}},
+         {-1e30f, -1e30f, 0, RobustnessWhite, 0, 0},
+         {1e30f, -1e30f, 0, RobustnessWhite, 0, 0},
+         {1e30f, 1e30f, 0, RobustnessWhite, 0, 0}},
         {"huge but drawable",
-         {-1e6f, -1e6f, 0, White, 0, 0},
-         {1e6f, -1e6f, 0, White, 0, 0},
-         {1e6f, 1e6f, 0, White, 0, 0}},
+         {-1e6f, -1e6f, 0, RobustnessWhite, 0, 0},
+         {1e6f, -1e6f, 0, RobustnessWhite, 0, 0},
+         {1e6f, 1e6f, 0, RobustnessWhite, 0, 0}},
         {"enormous texture coordinates",
-         {0, 0, 0, White, 1e30f, -1e30f},
-         {4, 0, 0, White, -1e30f, 1e30f},
-         {4, 4, 0, White, nan, 3e38f}},
+         {0, 0, 0, RobustnessWhite, 1e30f, -1e30f},
+         {4, 0, 0, RobustnessWhite, -1e30f, 1e30f},
+         {4, 4, 0, RobustnessWhite, nan, 3e38f}},
         {"sliver with steep colours",
          {0, 0, 0, 0xFFFF0000, 0, 0},
          {4, 0.001f, 0, 0xFF00FF00, 1, 0},
@@ -56,9 +62,10 @@ TEST(Robustness, WildCoordinatesDrawNothingOrStayInside)
     for (const Case& c : cases)
     {
         Rig rig(4, 4);
-        rig.device->setTexture(0, rig.texture(2, 2, {White, Black, Black, White}));
+        rig.device->setTexture(
+            0, rig.texture(2, 2, {RobustnessWhite, RobustnessBlack, RobustnessBlack, RobustnessWhite}));
         rig.device->setRenderState(RenderState::CullMode, cull::None);
-        rig.clear(Black);
+        rig.clear(RobustnessBlack);
         EXPECT_EQ(Result::Ok, rig.draw(PrimitiveType::TriangleList, {c.a, c.b, c.c})) << c.name;
         EXPECT_EQ(Result::Ok, rig.draw(PrimitiveType::LineList, {c.a, c.b})) << c.name;
         EXPECT_EQ(Result::Ok, rig.draw(PrimitiveType::PointList, {c.c})) << c.name;
@@ -71,12 +78,14 @@ TEST(Robustness, DegenerateTrianglesDrawNothing)
     Rig rig(4, 4);
     rig.untextured();
     rig.device->setRenderState(RenderState::CullMode, cull::None);
-    rig.clear(Black);
-    rig.draw(PrimitiveType::TriangleList,
-             {{0, 0, 0, White, 0, 0}, {4, 4, 0, White, 0, 0}, {2, 2, 0, White, 0, 0}});
-    rig.draw(PrimitiveType::TriangleList,
-             {{1, 1, 0, White, 0, 0}, {1, 1, 0, White, 0, 0}, {1, 1, 0, White, 0, 0}});
-    EXPECT_EQ(std::vector<uint32_t>(16, Black), rig.pixels());
+    rig.clear(RobustnessBlack);
+    rig.draw(PrimitiveType::TriangleList, {{0, 0, 0, RobustnessWhite, 0, 0},
+                                           {4, 4, 0, RobustnessWhite, 0, 0},
+                                           {2, 2, 0, RobustnessWhite, 0, 0}});
+    rig.draw(PrimitiveType::TriangleList, {{1, 1, 0, RobustnessWhite, 0, 0},
+                                           {1, 1, 0, RobustnessWhite, 0, 0},
+                                           {1, 1, 0, RobustnessWhite, 0, 0}});
+    EXPECT_EQ(std::vector<uint32_t>(16, RobustnessBlack), rig.pixels());
 }
 
 TEST(Robustness, PrimitiveCountsBeyondTheBufferAreRefused)

@@ -6,8 +6,8 @@ using namespace d3d9test;
 namespace
 {
 
-constexpr uint32_t Black = 0xFF000000;
-constexpr uint32_t White = 0xFFFFFFFF;
+constexpr uint32_t TexturingBlack = 0xFF000000;
+constexpr uint32_t TexturingWhite = 0xFFFFFFFF;
 
 std::vector<uint32_t> distinctTexels(uint32_t w, uint32_t h)
 {
@@ -35,15 +35,15 @@ TEST(Texturing, QuadShiftedByHalfAPixelMapsTexelsOneToOne)
         rig.textured(rig.texture(4, 3, texels));
         rig.device->setSamplerState(0, SamplerState::MagFilter, filterMode);
         rig.device->setSamplerState(0, SamplerState::MinFilter, filterMode);
-        rig.clear(Black);
-        ASSERT_EQ(Result::Ok, rig.quad(2 - 0.5f, 1 - 0.5f, 6 - 0.5f, 4 - 0.5f, White));
+        rig.clear(TexturingBlack);
+        ASSERT_EQ(Result::Ok, rig.quad(2 - 0.5f, 1 - 0.5f, 6 - 0.5f, 4 - 0.5f, TexturingWhite));
         const std::vector<uint32_t> pixels = rig.pixels();
         for (int y = 0; y < 8; ++y)
         {
             for (int x = 0; x < 8; ++x)
             {
                 const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
-                const uint32_t expected = inside ? texels[size_t(y - 1) * 4 + size_t(x - 2)] : Black;
+                const uint32_t expected = inside ? texels[size_t(y - 1) * 4 + size_t(x - 2)] : TexturingBlack;
                 EXPECT_EQ(expected, pixels[size_t(y) * 8 + x]) << x << "," << y << " filter " << filterMode;
             }
         }
@@ -56,9 +56,9 @@ TEST(Texturing, WrapAddressingRepeatsTheTexture)
     const std::vector<uint32_t> texels = distinctTexels(4, 2);
     rig.textured(rig.texture(4, 2, texels));
     rig.device->setSamplerState(0, SamplerState::MagFilter, filter::Point);
-    rig.clear(Black);
+    rig.clear(TexturingBlack);
     // u from -1 to 1 and v from 0 to 2 over 8 × 4 pixels: two copies each way.
-    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 7.5f, 3.5f, White, -1, 0, 1, 2));
+    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 7.5f, 3.5f, TexturingWhite, -1, 0, 1, 2));
     const std::vector<uint32_t> pixels = rig.pixels();
     for (int y = 0; y < 4; ++y)
     {
@@ -89,7 +89,7 @@ TEST(Texturing, BilinearFilteringBlendsAcrossTheWrappedEdge)
         rig.device->setSamplerState(0, SamplerState::AddressV, c.mode);
         rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
         // One pixel whose centre gets u = 0: texel coordinate 0 lies between texels -1 and 0.
-        ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 0.5f, 0.5f, White, -0.25f, 0.5f, 0.25f, 0.5f));
+        ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 0.5f, 0.5f, TexturingWhite, -0.25f, 0.5f, 0.25f, 0.5f));
         const uint32_t got = rig.at(0, 0);
         EXPECT_NEAR(int(c.expected >> 16 & 0xFF), int(got >> 16 & 0xFF), 1) << c.mode;
         EXPECT_NEAR(int(c.expected & 0xFF), int(got & 0xFF), 1) << c.mode;
@@ -138,8 +138,8 @@ TEST(Texturing, TexturesWithoutAlphaSampleOpaque)
 {
     Rig rig(2, 2);
     rig.textured(rig.texture(1, 1, {0x00336699}, Format::X8R8G8B8));
-    rig.clear(Black);
-    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 1.5f, 1.5f, White));
+    rig.clear(TexturingBlack);
+    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 1.5f, 1.5f, TexturingWhite));
     EXPECT_EQ(0xFF336699u, rig.at(0, 0));
 }
 
@@ -152,10 +152,10 @@ TEST(Texturing, MinificationUsesTheMinFilter)
     rig.device->setRenderState(RenderState::AlphaBlendEnable, 0);
     rig.device->setSamplerState(0, SamplerState::MagFilter, filter::Point);
     rig.device->setSamplerState(0, SamplerState::MinFilter, filter::Linear);
-    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 1.5f, 0.5f, White));
+    ASSERT_EQ(Result::Ok, rig.quad(-0.5f, -0.5f, 1.5f, 0.5f, TexturingWhite));
     const uint32_t grey = rig.at(0, 0) & 0xFF;
     EXPECT_NEAR(127, int(grey), 1);
     rig.device->setSamplerState(0, SamplerState::MinFilter, filter::Point);
-    rig.quad(-0.5f, -0.5f, 1.5f, 0.5f, White);
+    rig.quad(-0.5f, -0.5f, 1.5f, 0.5f, TexturingWhite);
     EXPECT_EQ(0xFFFFFFFFu, rig.at(0, 0));
 }

@@ -51,8 +51,8 @@ std::string seconds(int64_t ms)
     return std::to_string(ms / 1000) + " s";
 }
 
-// Whether the node shows: it and its parents visible and live, and a button enabled.
-bool shows(Tovan2::GameNode* node)
+// Whether the node shiftShows: it and its parents visible and live, and a button enabled.
+bool shiftShows(Tovan2::GameNode* node)
 {
     if (auto* button = dynamic_cast<Tovan2::Button*>(node); button && !button->isEnabled())
         return false;
@@ -71,11 +71,11 @@ template <typename T> T* openDialog(const Tovan2::Scene* scene)
     return nullptr;
 }
 
-// The first of the named children that shows; null when none does.
+// The first of the named children that shiftShows; null when none does.
 Tovan2::GameNode* shownChild(Tovan2::GameNode& parent, const std::vector<const char*>& names)
 {
     for (const char* name : names)
-        if (Tovan2::GameNode* child = parent.findChild(name, true); child && shows(child))
+        if (Tovan2::GameNode* child = parent.findChild(name, true); child && shiftShows(child))
             return child;
     return nullptr;
 }

@@ -6,17 +6,6 @@
 namespace Tovan2
 {
 
-namespace
-{
-
-LuaState* luaHost()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getLuaState() : nullptr;
-}
-
-} // namespace
-
 AbstractPlayer::AbstractPlayer(const UTF8String& name) : m_name(name)
 {
     createLuaTable();
@@ -30,7 +19,7 @@ AbstractPlayer::~AbstractPlayer()
 
 void AbstractPlayer::createLuaTable()
 {
-    m_luaTable = makeLuaTable(luaHost());
+    m_luaTable = makeLuaTable(engineLuaState());
 }
 
 void AbstractPlayer::loadFromProperties(const PropertyNode& node)

@@ -76,4 +76,17 @@ iEngineContext* getEngineContext();
 // The caller keeps ownership and installs null before the context dies.
 void setEngineContext(iEngineContext* context);
 
+// The installed context's Lua state and object factory; null without a context.
+inline LuaState* engineLuaState()
+{
+    iEngineContext* context = getEngineContext();
+    return context ? context->getLuaState() : nullptr;
+}
+
+inline ObjectFactory* engineObjectFactory()
+{
+    iEngineContext* context = getEngineContext();
+    return context ? context->getObjectFactory() : nullptr;
+}
+
 } // namespace Tovan2

@@ -14,7 +14,7 @@ namespace Tovan2
 namespace
 {
 
-int absoluteIndex(lua_State* state, int index)
+int absoluteStackIndex(lua_State* state, int index)
 {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(state) + 1 + index;
 }
@@ -96,7 +96,7 @@ void LuaVar::pushFieldByNames(LuaState& host, int tableIndex, const char* names)
         lua_pushnil(state);
         return;
     }
-    int table = absoluteIndex(state, tableIndex);
+    int table = absoluteStackIndex(state, tableIndex);
     lua_checkstack(state, 8);
     lua_pushstring(state, names);
     host.getTable(table);

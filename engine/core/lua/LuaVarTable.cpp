@@ -33,7 +33,7 @@ void rawSet(const LuaVar& table, const LuaVar& key, const LuaVar& value)
 }
 
 // A table's identity, for telling tables apart without holding them on the stack.
-const void* tableIdentity(const LuaVar& table)
+const void* pointerOfTable(const LuaVar& table)
 {
     LuaStackGuard guard(table.getHost());
     table.push();
@@ -53,7 +53,7 @@ void copyValue(LuaVar& target, const LuaVar& source, int depth, size_t level, Co
         target = LuaVar(source);
         return;
     }
-    const std::pair<const void*, int> key{tableIdentity(source), depth};
+    const std::pair<const void*, int> key{pointerOfTable(source), depth};
     if (auto found = copies.find(key); found != copies.end())
     {
         target = found->second;

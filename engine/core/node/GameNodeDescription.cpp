@@ -28,12 +28,6 @@ namespace Tovan2
 namespace
 {
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 // Adds a node the factory made; one that is no node is let go again.
 void adoptChild(GameNode& parent, const SmartPtr<FactoryNode>& created)
 {
@@ -62,7 +56,7 @@ void GameNode::loadFromProperties(const PropertyNode* node)
     if (PropertyVectorPtr children = node->getVector("children"))
     {
         ChildList::removeAll(this);
-        ObjectFactory* factory = contextFactory();
+        ObjectFactory* factory = engineObjectFactory();
         for (const PropertyPtr& element : children->getElements())
         {
             // Only nodes describe children; other entries are passed over.
@@ -95,7 +89,7 @@ void GameNode::set(const LuaVar& description)
     // Counted first: children that share their tables are made once for every reference.
     if (children.isTable() && checkLuaEntryLimit(description, "children", children, "none of them is made"))
     {
-        if (ObjectFactory* factory = contextFactory())
+        if (ObjectFactory* factory = engineObjectFactory())
         {
             for (auto it = children.begin(); it != children.end(); ++it)
             {

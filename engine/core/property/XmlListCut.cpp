@@ -18,7 +18,7 @@ uint64_t hashStep(uint64_t hash, char c)
 }
 
 // As TinyXML tells them: a byte from 127 up is a letter, below it the C library decides.
-bool isNameStart(char c)
+bool isXmlNameStart(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return u >= 127 || std::isalpha(u) || c == '_';
@@ -257,7 +257,7 @@ void XmlListCut::take(char c)
             emit(c);
         return;
     case State::Less:
-        if (isNameStart(c))
+        if (isXmlNameStart(c))
         {
             startElement(c);
             return;

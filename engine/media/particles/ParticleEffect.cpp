@@ -82,6 +82,13 @@ std::shared_ptr<ParticleLibrary> ParticleEffect::findLibrary(const std::string& 
     return resources ? resources->getContentAs<ParticleLibrary>(name, section) : nullptr;
 }
 
+std::shared_ptr<ParticleLibrary> ParticleEffect::findLibrary(const std::string& name)
+{
+    iEngineContext* context = getEngineContext();
+    ResourceManagerBase* resources = context ? context->getResources() : nullptr;
+    return resources ? resources->getContentAs<ParticleLibrary>(name) : nullptr;
+}
+
 void ParticleEffect::loadFromProperties(const PropertyNode* node)
 {
     Sprite::loadFromProperties(node);

@@ -92,6 +92,10 @@ public:
 
     static std::shared_ptr<Factory> createFactory();
 
+    // The library resource of that name in any section (the last in table order that has it),
+    // through the engine's resources; null when there is none.
+    static std::shared_ptr<ParticleLibrary> findLibrary(const std::string& name);
+
 private:
     // The library resource of that name in that section, through the engine's resources.
     static std::shared_ptr<ParticleLibrary> findLibrary(const std::string& name, const std::string& section);

@@ -19,16 +19,10 @@ namespace Tovan2
 namespace
 {
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 // A painter made by the object factory from a property description; empty when it makes none.
 std::shared_ptr<AbstractPainter> painterFromProperties(const std::shared_ptr<AbstractProperty>& description)
 {
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     if (!factory || !description)
         return nullptr;
     return std::dynamic_pointer_cast<AbstractPainter>(factory->createObject(description));
@@ -54,7 +48,7 @@ void Dialog::readPainter(const LuaVar& value)
     }
     else if (value.isTable())
     {
-        if (ObjectFactory* factory = contextFactory())
+        if (ObjectFactory* factory = engineObjectFactory())
             painter = std::dynamic_pointer_cast<AbstractPainter>(factory->createObjectFromLua(value));
     }
     else if (value.tryGetString(definition))
@@ -73,7 +67,7 @@ void Dialog::set(const LuaVar& description)
         return;
 
     const LuaVar components = description["components"];
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     // Counted first: components that share their tables are made once for every reference.
     if (components.isTable() && factory &&
         checkLuaEntryLimit(description, "components", components, "none of them is made"))
@@ -142,7 +136,7 @@ void Dialog::loadFromProperties(const PropertyNode* node)
     if (const PropertyVectorPtr components = node->getVector("components"))
     {
         GameTree::removeAllChildren(m_container.get());
-        if (ObjectFactory* factory = contextFactory())
+        if (ObjectFactory* factory = engineObjectFactory())
         {
             for (const PropertyPtr& entry : components->getElements())
             {

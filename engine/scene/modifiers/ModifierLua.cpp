@@ -94,7 +94,7 @@ void registerProperties(const LuaVar& modifierClass)
                [](Modifier* self, LuaVar function) { self->setOnTick(function); });
 }
 
-void registerMethods(const LuaVar& modifierClass)
+void registerModifierMethods(const LuaVar& modifierClass)
 {
     bindFunction(modifierClass, "__tostring", &objectText);
     bindMethod(modifierClass, "setStatus", [](Modifier* self, uint32_t bits) { self->setStatus(bits); });
@@ -122,7 +122,7 @@ void Modifier::registerLuaClass(LuaState& host)
     if (modifierClass.isTable())
     {
         registerProperties(modifierClass);
-        registerMethods(modifierClass);
+        registerModifierMethods(modifierClass);
     }
     createCppClass(host, "ModifierRoot", "Modifier");
 }

@@ -47,7 +47,7 @@ std::shared_ptr<Modifier> callOnce(Sprite& sprite, std::function<void(Sprite&)> 
 }
 
 // One description being turned into the sprite's modifiers.
-struct Parse
+struct SpriteParse
 {
     Sprite& sprite;
     std::shared_ptr<Modifier>& out;
@@ -79,14 +79,14 @@ struct Parse
     void blink();
 };
 
-void Parse::alpha()
+void SpriteParse::alpha()
 {
     float alpha = 0.0f;
     if (description.readNumber("alpha", alpha))
         attachEased(std::make_shared<ModifierAlpha>(duration, alpha));
 }
 
-void Parse::color()
+void SpriteParse::color()
 {
     const LuaVar value = description["color"];
     if (!value.isNumber() && !value.isTable() && !value.isString())
@@ -114,7 +114,7 @@ void Parse::color()
     attachEased(std::make_shared<ModifierColor>(duration, color, withAlpha));
 }
 
-void Parse::rotation()
+void SpriteParse::rotation()
 {
     const LuaVar value = description["rotation"];
     std::string direction;
@@ -132,7 +132,7 @@ void Parse::rotation()
     }
 }
 
-void Parse::relativeRotation()
+void SpriteParse::relativeRotation()
 {
     float degrees = 0.0f;
     if (!description.readNumber("dRotation|drotation", degrees))
@@ -150,7 +150,7 @@ void Parse::relativeRotation()
     }
 }
 
-void Parse::scale()
+void SpriteParse::scale()
 {
     float x = sprite.getScaleX();
     float y = sprite.getScaleY();
@@ -174,7 +174,7 @@ void Parse::scale()
     attach(modifier);
 }
 
-void Parse::relativeScale()
+void SpriteParse::relativeScale()
 {
     float x = 1.0f;
     float y = 1.0f;
@@ -198,7 +198,7 @@ void Parse::relativeScale()
     attach(modifier);
 }
 
-void Parse::skew()
+void SpriteParse::skew()
 {
     float x = sprite.getSkewX();
     float y = sprite.getSkewY();
@@ -222,7 +222,7 @@ void Parse::skew()
     attach(modifier);
 }
 
-void Parse::frame()
+void SpriteParse::frame()
 {
     const LuaVar value = description["frame"];
     if (!value.isNumber())
@@ -231,7 +231,7 @@ void Parse::frame()
     attach(callOnce(sprite, [frame](Sprite& target) { target.setFrame(frame); }));
 }
 
-void Parse::frameRange()
+void SpriteParse::frameRange()
 {
     int start = 0;
     if (!description.readInt("startFrame|startframe", start))
@@ -264,7 +264,7 @@ bool readNamedOrAt(const LuaVar& table, const char* names, int index, int& out)
     return table.readInt(names, out) || table.readIntAt(index, out);
 }
 
-void Parse::blink()
+void SpriteParse::blink()
 {
     const LuaVar table = description["blink"];
     if (!table.isTable())
@@ -303,7 +303,8 @@ void Sprite::parseAnimation(std::shared_ptr<Modifier>& out, AnimTree* tree, cons
     GameNode::parseAnimation(out, tree, description, durationMs);
     if (!tree || !description.isTable())
         return;
-    Parse parse{*this, out, *tree, description, durationMs, getEasingFunctions(parseEaseStyle(description))};
+    SpriteParse parse{*this,       out,        *tree,
+                      description, durationMs, getEasingFunctions(parseEaseStyle(description))};
     parse.alpha();
     parse.color();
     parse.rotation();

@@ -23,9 +23,9 @@ namespace Tovan2
 namespace
 {
 
-constexpr double kRadiansPerDegree = 0.017453292;
+constexpr double kDegreesToRadians = 0.017453292;
 // Positions of argumentError: the sprite is 1, its first argument 2.
-constexpr int kFirstArgument = 2;
+constexpr int kSpriteFirstArgument = 2;
 
 LuaState* hostOf(Sprite* sprite)
 {
@@ -87,12 +87,12 @@ LuaVar getSkew(Sprite* self)
 
 void setRotation(Sprite* self, float degrees)
 {
-    self->setRotation(static_cast<float>(degrees * kRadiansPerDegree));
+    self->setRotation(static_cast<float>(degrees * kDegreesToRadians));
 }
 
 float getRotation(Sprite* self)
 {
-    return static_cast<float>(self->getRotation() / kRadiansPerDegree);
+    return static_cast<float>(self->getRotation() / kDegreesToRadians);
 }
 
 LuaVar writeAnchor(Sprite* self, const AnchorPoint& point)
@@ -117,7 +117,7 @@ bool readAnchor(const LuaVar& value, AnchorPoint& point)
 {
     if (value.isNil())
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return false;
     }
     point = AnchorPoint::read(value);
@@ -193,13 +193,13 @@ void setImage(Sprite* self, LuaVar value)
     }
     if (!value.isNil() && !value.isLightUserdata())
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return;
     }
     std::shared_ptr<Image> image;
     if (LuaImagePointers::findImage(value, image) == LuaImagePointers::Unknown)
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return;
     }
     self->setImage(image);
@@ -214,13 +214,13 @@ void setImageFrame(Sprite* self, LuaVar value)
 {
     if (!value.isNil() && !value.isLightUserdata())
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return;
     }
     std::shared_ptr<ImageFrame> frame;
     if (LuaImagePointers::findImageFrame(value, frame) == LuaImagePointers::Unknown)
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return;
     }
     self->setImageFrame(frame);
@@ -230,7 +230,7 @@ void setClipRect(Sprite* self, LuaVar value)
 {
     if (!value.isTable())
     {
-        LuaWrapperBase::argumentError(kFirstArgument);
+        LuaWrapperBase::argumentError(kSpriteFirstArgument);
         return;
     }
     Rectangle_t<float> rect;
@@ -329,7 +329,7 @@ void registerGetters(const LuaVar& spriteClass)
     bindGetter(spriteClass, "getTooltip", "tooltip", &getTooltip);
 }
 
-void registerMethods(const LuaVar& spriteClass)
+void registerSpriteMethods(const LuaVar& spriteClass)
 {
     bindMethod(spriteClass, "showFirstFrame", &showFirstFrame);
     bindMethod(spriteClass, "showLastFrame", &showLastFrame);
@@ -350,7 +350,7 @@ void Sprite::registerLuaClass(LuaState& host)
         return;
     registerSetters(spriteClass);
     registerGetters(spriteClass);
-    registerMethods(spriteClass);
+    registerSpriteMethods(spriteClass);
 }
 
 std::shared_ptr<Factory> Sprite::createFactory()

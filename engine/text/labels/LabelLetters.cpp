@@ -10,6 +10,7 @@
 #include "engine/render/images/Image.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/text/fonts/BitmapFont.h"
+#include "engine/text/fonts/FontCharacters.h"
 #include "engine/text/fonts/FontLayer.h"
 #include "engine/text/fonts/TextLayout.h"
 
@@ -23,12 +24,6 @@ namespace
 
 // The renderer's blend mode that keeps the larger alpha.
 constexpr int kBlendKeepMaxAlpha = 6;
-
-bool isBreakSpace(uint32_t c)
-{
-    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
 } // namespace
 

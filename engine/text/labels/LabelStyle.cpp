@@ -1,4 +1,5 @@
 #include "engine/text/labels/LabelStyle.h"
+#include "engine/text/fonts/FontCharacters.h"
 #include "engine/text/labels/LabelTextLimit.h"
 
 #include "engine/core/system/Log.h"
@@ -31,14 +32,8 @@ bool isLineBreak(uint32_t c)
     return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029;
 }
 
-bool isBreakSpace(uint32_t c)
-{
-    return c == 0x20 || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
 // The run's characters; a backslash right before a "[" is the bracket's escape and no text.
-UTF8String textOf(const std::vector<uint32_t>& text, size_t start, size_t end)
+UTF8String markupText(const std::vector<uint32_t>& text, size_t start, size_t end)
 {
     UTF8String out;
     end = std::min(end, text.size());
@@ -325,7 +320,7 @@ void LabelStyle::finishRun()
             open.layerColors[top.layer].takeRGB(top.color);
         }
     }
-    setRunText(open, textOf(m_scan, m_runStart, m_scanIndex));
+    setRunText(open, markupText(m_scan, m_runStart, m_scanIndex));
     open.run.height = open.font ? open.font->getLineHeight() : -1.0f;
     wrapRun(open);
     if (!open.text.empty())

@@ -34,12 +34,6 @@ void readRGBLua(const LuaVar& description, const char* key, Color& stateColor)
     stateColor.takeRGB(color);
 }
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 } // namespace
 
 ButtonText::ButtonText() : Button(0.0f, 0.0f, nullptr, nullptr, nullptr)
@@ -64,7 +58,7 @@ void ButtonText::loadFromProperties(const PropertyNode* node)
         m_drawBox = propertyIsTrue(*value);
     if (PropertyNodePtr label = node->getNode("label"))
     {
-        if (ObjectFactory* factory = contextFactory())
+        if (ObjectFactory* factory = engineObjectFactory())
             placeCaption(factory->createNode(label));
     }
 }
@@ -82,7 +76,7 @@ void ButtonText::set(const LuaVar& description)
     const LuaVar label = description["label"];
     if (label.isTable())
     {
-        if (ObjectFactory* factory = contextFactory())
+        if (ObjectFactory* factory = engineObjectFactory())
             placeCaption(factory->createFromLua(label));
     }
 }

@@ -17,12 +17,6 @@ namespace Tovan2
 namespace
 {
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 const char* const kScrollbarKinds[] = {"horizontal", "vertical"};
 
 } // namespace
@@ -162,7 +156,7 @@ void ScrollPanel::set(const LuaVar& description)
             setWidth(size);
         if (description.readNumber("height", size))
             setHeight(size);
-        ObjectFactory* factory = contextFactory();
+        ObjectFactory* factory = engineObjectFactory();
         const LuaVar components = description["components"];
         if (components.isTable() && factory)
         {
@@ -198,7 +192,7 @@ void ScrollPanel::loadFromProperties(const PropertyNode* node)
         setWidth(value->toFloat());
     if (const PropertyValuePtr value = node->getValue("height"))
         setHeight(value->toFloat());
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     if (factory)
     {
         if (const PropertyVectorPtr components = node->getVector("components"))

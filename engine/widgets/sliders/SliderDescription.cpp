@@ -14,17 +14,11 @@ namespace Tovan2
 namespace
 {
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 // A button made by the object factory from a property node; null when it makes none or another
 // kind of node.
 SmartPtr<Button> buttonFromProperties(const PropertyNodePtr& node)
 {
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     if (!factory || !node)
         return nullptr;
     SmartPtr<FactoryNode> created = factory->createNode(node);
@@ -109,7 +103,7 @@ void Slider::set(const LuaVar& description)
         }
         else if (thumb.isTable())
         {
-            ObjectFactory* factory = contextFactory();
+            ObjectFactory* factory = engineObjectFactory();
             SmartPtr<FactoryNode> created = factory ? factory->createFromLua(thumb) : nullptr;
             replaceThumb(dynamic_cast<Button*>(created.get()));
         }

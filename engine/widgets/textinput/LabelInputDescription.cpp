@@ -18,19 +18,13 @@ namespace Tovan2
 namespace
 {
 
-ObjectFactory* contextFactory()
-{
-    iEngineContext* context = getEngineContext();
-    return context ? context->getObjectFactory() : nullptr;
-}
-
 // A label given in a description: a native label, or a table the factory builds a node from
 // (kept only when it is a label). Empty otherwise.
 SmartPtr<Label> labelFromLua(const LuaVar& value)
 {
     if (auto* label = dynamic_cast<Label*>(value.toInterface()))
         return SmartPtr<Label>(label);
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     if (!factory)
         return nullptr;
     SmartPtr<FactoryNode> node = factory->createFromLua(value);
@@ -39,7 +33,7 @@ SmartPtr<Label> labelFromLua(const LuaVar& value)
 
 SmartPtr<Label> labelFromProperties(const PropertyNodePtr& node)
 {
-    ObjectFactory* factory = contextFactory();
+    ObjectFactory* factory = engineObjectFactory();
     if (!node || !factory)
         return nullptr;
     SmartPtr<FactoryNode> made = factory->createNode(node);

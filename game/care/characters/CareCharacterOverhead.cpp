@@ -3,6 +3,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/media/particles/ModifierParticles.h"
+#include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/render/images/Image.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -28,13 +29,6 @@ constexpr int kBonusParticleDelayMs = 400;
 constexpr int kBonusPopDelayMs = 820;
 constexpr float kDoubleHeartIconX = -59.0f;
 constexpr float kDoubleHeartIconY = -82.0f;
-
-std::shared_ptr<Tovan2::ParticleLibrary> findParticleLibrary(const std::string& name)
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
-    return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name) : nullptr;
-}
 
 } // namespace
 
@@ -135,7 +129,8 @@ void CareCharacter::playDoubleHeartBonus()
         group->add(blink);
         group->add(Tovan2::newModifierAlpha(icon.get(), 1.0f, 0));
         group->add(Tovan2::makeDelayModifier(icon.get(), kBonusParticleDelayMs));
-        std::shared_ptr<Tovan2::ParticleLibrary> library = findParticleLibrary(DOUBLE_HEART_PARTICLES);
+        std::shared_ptr<Tovan2::ParticleLibrary> library =
+            Tovan2::ParticleEffect::findLibrary(DOUBLE_HEART_PARTICLES);
         if (library && topLayer)
         {
             for (int i = 0; i < 2; ++i)

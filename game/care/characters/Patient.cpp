@@ -32,11 +32,6 @@ namespace
 constexpr const char* kDressingRoom = "DRESSING_ROOM";
 constexpr float kHeartSpacing = 15.0f;
 
-iCareLevelServices* careLevel()
-{
-    return Tovan2::findService<iCareLevelServices>();
-}
-
 } // namespace
 
 Patient::Patient()
@@ -48,7 +43,7 @@ Patient::Patient()
         m_dropTimes[health] = 0;
     createHealthSprite(true);
     // The ward knows each of its patients wherever a script puts it; a drop preview is none.
-    if (iCareLevelServices* level = careLevel())
+    if (iCareLevelServices* level = findCareLevel())
         level->admitPatient(this);
 }
 
@@ -76,7 +71,7 @@ Patient::~Patient()
 void Patient::createHealthSprite(bool inGameLayer)
 {
     m_healthSprite = Tovan2::SmartPtr<HealthSprite>(new HealthSprite(kHeartSpacing));
-    iCareLevelServices* level = inGameLayer ? careLevel() : nullptr;
+    iCareLevelServices* level = inGameLayer ? findCareLevel() : nullptr;
     if (level)
         level->addToGameLayer(m_healthSprite.get());
     m_healthSprite->setVisible(false);
@@ -136,7 +131,7 @@ void Patient::tick(int ms)
         dropHealthTick(ms);
     if (!alive.peek() || !m_healthSprite)
         return;
-    iCareLevelServices* level = careLevel();
+    iCareLevelServices* level = findCareLevel();
     m_healthSprite->setAlpha(level ? level->getHealthDisplayAlpha() : 1.0f);
 }
 
@@ -467,7 +462,7 @@ void Patient::handPresent(int index)
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();
-    if (iCareLevelServices* level = careLevel())
+    if (iCareLevelServices* level = findCareLevel())
         level->showScoreFloater("", icon, point.x, point.y - PRESENT_RISE * static_cast<float>(index),
                                 Tovan2::Color::WHITE, PRESENT_DELAY * index);
     if (iCareProgress* progress = Tovan2::findService<iCareProgress>())

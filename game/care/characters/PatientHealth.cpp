@@ -71,11 +71,6 @@ const Entertainment kEntertainments[] = {
 };
 constexpr int kRoomCount = 5;
 
-iCareLevelServices* careLevel()
-{
-    return Tovan2::findService<iCareLevelServices>();
-}
-
 // A number of a description or a script, kept within the 32-bit range (not a number gives 0).
 int toInt(double value)
 {
@@ -126,7 +121,7 @@ int Patient::getDropTime(int health) const
 
 int Patient::getTopHealth() const
 {
-    iCareLevelServices* level = careLevel();
+    iCareLevelServices* level = findCareLevel();
     return level && level->isIntroduced("goldenHearts") ? GOLDEN_HEALTH : TOP_HEALTH;
 }
 
@@ -215,7 +210,7 @@ int Patient::addHealth(int hearts)
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();
     if (change < 0)
     {
-        if (iCareLevelServices* level = careLevel())
+        if (iCareLevelServices* level = findCareLevel())
             level->showScoreFloater(std::to_string(change), "HEALTH_DEC_FLOATER:icons", point.x, point.y,
                                     Tovan2::Color::RED, 0);
         commitHealth(change);
@@ -278,7 +273,7 @@ void Patient::onHealthChanged(int oldHealth, int newHealth)
 
 void Patient::showEntertainmentHint()
 {
-    const Entertainment* entertainment = introducedEntertainment(careLevel());
+    const Entertainment* entertainment = introducedEntertainment(findCareLevel());
     iHintServices* hints = Tovan2::findService<iHintServices>();
     if (!entertainment || !hints)
         return;
@@ -299,7 +294,7 @@ void Patient::showEntertainmentHint()
 
 void Patient::showEntertainmentArrow()
 {
-    const Entertainment* entertainment = introducedEntertainment(careLevel());
+    const Entertainment* entertainment = introducedEntertainment(findCareLevel());
     iCareProgress* progress = Tovan2::findService<iCareProgress>();
     if (!entertainment || !progress)
         return;
@@ -349,7 +344,7 @@ bool Patient::healthDropping()
         return false;
     if (state == PatientState::WAITING_AT_CHECKOUT && m_health.getTarget() <= 0)
         return false;
-    iCareLevelServices* level = careLevel();
+    iCareLevelServices* level = findCareLevel();
     return !level || (level->getStoryCounter() <= 0 && !level->isInSpecialState());
 }
 
@@ -394,7 +389,7 @@ void Patient::dropHealthTick(int ms)
 void Patient::resetHealthDropTimer()
 {
     double base = 0.0;
-    if (iCareLevelServices* level = careLevel())
+    if (iCareLevelServices* level = findCareLevel())
     {
         const Tovan2::LuaVar setting = level->getDifficultySetting("heartDropTime");
         if (setting.isNumber())

@@ -5,6 +5,7 @@
 // it declares this interface and the level layer installs the implementation
 // (findService<iCareLevelServices>()); without one installed, there is no shift and every answer
 // is the neutral one.
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaVar.h"
 
 #include <string>
@@ -64,3 +65,9 @@ public:
     virtual void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                                   const Tovan2::Color& colour, int delayMs) = 0;
 };
+
+// The installed care services (they answer as between levels when no level is current).
+inline iCareLevelServices* findCareLevel()
+{
+    return Tovan2::findService<iCareLevelServices>();
+}

@@ -5,6 +5,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/media/particles/ModifierParticles.h"
+#include "engine/media/particles/ParticleEffect.h"
 #include "engine/media/particles/ParticleLibrary.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
@@ -37,14 +38,6 @@ constexpr float kBackgroundTurn = 5000.0f;
 std::shared_ptr<Tovan2::AnimTree> animTree()
 {
     return Tovan2::getSceneContext().getAnimTree();
-}
-
-// A particle library by its bare name, from whichever section holds it.
-std::shared_ptr<Tovan2::ParticleLibrary> findParticleLibrary(const std::string& name)
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
-    return resources ? resources->getContentAs<Tovan2::ParticleLibrary>(name) : nullptr;
 }
 
 } // namespace
@@ -237,7 +230,7 @@ Tovan2::SmartPtr<SpriteExt> HealthSprite::animateHearts(const std::string& backg
         display->setObsolete(true);
         return display;
     }
-    if (std::shared_ptr<Tovan2::ParticleLibrary> library = findParticleLibrary(particles))
+    if (std::shared_ptr<Tovan2::ParticleLibrary> library = Tovan2::ParticleEffect::findLibrary(particles))
     {
         auto burst = std::make_shared<Tovan2::ModifierParticles>(1, 0, getX(), getY(), library);
         burst->setClient(display.get());

@@ -25,15 +25,9 @@
 namespace
 {
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
 bool levelIsDragging()
 {
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     return level && level->isDragging();
 }
 
@@ -220,7 +214,7 @@ void WorkStation::startTreatment(WorkTask* task)
     int duration = 0;
     if (m_treatmentStep)
     {
-        iLevelServices* level = currentLevel();
+        iLevelServices* level = currentLevelServices();
         m_treatmentStep->applyWork(m_workDirection, level ? level->getLevelHero() : nullptr);
         duration = m_treatmentStep->getDuration();
     }
@@ -239,7 +233,7 @@ void WorkStation::onWorkFinish(WorkTask* task)
     Station::onWorkFinish(task);
     removeClock();
     if (m_treatmentStep && !m_treatmentStep->getAnimation().empty())
-        if (iLevelServices* level = currentLevel())
+        if (iLevelServices* level = currentLevelServices())
             playDefaultAnimation(level->getLevelHero());
     if (isLuaTrue(getLuaTable(), "defaultAnimationOnFinish"))
         for (Character* occupant : getOccupants())

@@ -21,13 +21,7 @@
 namespace
 {
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
-template <class T> Tovan2::SmartPtr<T> holdWhileCalling(T* object)
+template <class T> Tovan2::SmartPtr<T> holdPlacementWhileCalling(T* object)
 {
     return Tovan2::WeakRef<T>(object).lock();
 }
@@ -76,8 +70,8 @@ bool WorkStation::acceptsDrop(Object* object)
 bool WorkStation::onObjectDrop(Object* object)
 {
     // Held: "canPlace" and the placing callbacks may end the character or this station.
-    Tovan2::SmartPtr<Character> character = holdWhileCalling(dynamic_cast<Character*>(object));
-    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::SmartPtr<Character> character = holdPlacementWhileCalling(dynamic_cast<Character*>(object));
+    Tovan2::SmartPtr<WorkStation> self = holdPlacementWhileCalling(this);
     Tovan2::WeakRef<WorkStation> alive(this);
     Tovan2::WeakRef<Character> characterAlive(dynamic_cast<Character*>(object));
     if (!characterAlive.peek() || !acceptsDrop(characterAlive.peek()) || !characterAlive.peek() ||
@@ -96,7 +90,7 @@ bool WorkStation::onObjectDrop(Object* object)
 void WorkStation::onMouseEnter(Object* dragged)
 {
     auto* patient = dynamic_cast<Patient*>(dragged);
-    Tovan2::SmartPtr<Patient> held = holdWhileCalling(patient);
+    Tovan2::SmartPtr<Patient> held = holdPlacementWhileCalling(patient);
     Tovan2::WeakRef<Patient> alive(patient);
     if (!patient || !callLuaCallback("canPlace", patient) || !alive.peek())
         return;
@@ -128,7 +122,7 @@ void WorkStation::onPlaceCharacter(Character* character)
     Station::onPlaceCharacter(character);
     const Tovan2::Point_t<float> position = getCharacterPos();
     character->setLocation(position.x, position.y);
-    if (iLevelServices* level = currentLevel())
+    if (iLevelServices* level = currentLevelServices())
         level->addToWorld(character);
     if (isCharacterPosRelative())
         Tovan2::GameTree::reparentKeepingPosition(character, this);
@@ -139,8 +133,8 @@ void WorkStation::onPlace(Character* character)
 {
     if (!character)
         return;
-    Tovan2::SmartPtr<Character> held = holdWhileCalling(character);
-    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::SmartPtr<Character> held = holdPlacementWhileCalling(character);
+    Tovan2::SmartPtr<WorkStation> self = holdPlacementWhileCalling(this);
     Tovan2::WeakRef<Character> alive(character);
     if (auto* patient = dynamic_cast<Patient*>(character))
         patient->resetHealthDropTimer();
@@ -197,7 +191,7 @@ void WorkStation::refreshWaitingOverheads(Character* except)
     std::vector<Tovan2::SmartPtr<Patient>> patients;
     for (Patient* patient : care->collectPatients())
         if (patient && patient != except)
-            patients.push_back(holdWhileCalling(patient));
+            patients.push_back(holdPlacementWhileCalling(patient));
     for (const Tovan2::SmartPtr<Patient>& patient : patients)
     {
         if (!patient)
@@ -213,9 +207,9 @@ bool WorkStation::onClick()
     if (isWorkDone())
         if (auto* character = dynamic_cast<CareCharacter*>(getOccupant(0)))
             return character->getController()->onClick();
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     Tovan2::WeakRef<Patient> selected(level ? dynamic_cast<Patient*>(level->getSelectedObject()) : nullptr);
-    Tovan2::SmartPtr<WorkStation> self = holdWhileCalling(this);
+    Tovan2::SmartPtr<WorkStation> self = holdPlacementWhileCalling(this);
     Tovan2::WeakRef<WorkStation> alive(this);
     if (!Station::onClick())
         return false;

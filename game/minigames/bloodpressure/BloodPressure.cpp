@@ -31,8 +31,8 @@ namespace
 
 constexpr int kCentreAnchor = 4;
 // Degrees to radians, and degrees a second to radians a millisecond.
-constexpr float kRadiansPerDegree = BloodPressureGauge::PI / 180.0f;
-constexpr float kPerSecondToPerMs = kRadiansPerDegree / 1000.0f;
+constexpr float kGaugeRadiansPerDegree = BloodPressureGauge::PI / 180.0f;
+constexpr float kPerSecondToPerMs = kGaugeRadiansPerDegree / 1000.0f;
 // A press lifts the needle by less than a turn of the dial.
 constexpr double FULL_TURN_DEGREES = 360.0;
 // Ten turns a second: a needle faster than that is gone before it is seen.
@@ -129,8 +129,8 @@ bool BloodPressure::init(const Tovan2::LuaVar& description)
         return false;
     m_angleDecreaseUp = upPerSecond * kPerSecondToPerMs;
     m_angleDecreaseDown = downPerSecond * kPerSecondToPerMs;
-    m_pumpAngleMin = pumpMin * kRadiansPerDegree;
-    m_pumpAngleMax = pumpMax * kRadiansPerDegree;
+    m_pumpAngleMin = pumpMin * kGaugeRadiansPerDegree;
+    m_pumpAngleMax = pumpMax * kGaugeRadiansPerDegree;
     if (!findGaugeChildren())
         return false;
     m_scale.endAngle = rotationMax + BloodPressureGauge::END_ANGLE_BASE;

@@ -21,11 +21,6 @@ namespace
 
 constexpr const char* TROPHY_DESCRIPTION_GLOBAL = "trophyDesc";
 
-bool inRange(int32_t number, int32_t count)
-{
-    return number >= 1 && number <= count;
-}
-
 // A collectible's key as a number: a number, or a text that reads wholly as one ("3", " 0x3 ").
 // Any other key names no collectible (-1).
 int32_t collectibleIndexOf(const Tovan2::LuaVar& key)

@@ -33,11 +33,6 @@ bool contains(const Tovan2::ROVodiru<int32_t>& list, int32_t id)
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
-bool inRange(int32_t number, int32_t count)
-{
-    return number >= 1 && number <= count;
-}
-
 } // namespace
 
 Player::Player(const Tovan2::UTF8String& name) : AbstractPlayer(name)

@@ -100,6 +100,10 @@ public:
     // Entries the last load left out or corrected.
     int32_t m_loadDamage = 0;
 
+protected:
+    // A room, shift or object number counts from 1 to count.
+    static bool inRange(int32_t number, int32_t count) { return number >= 1 && number <= count; }
+
 private:
     void loadUpgrades(const Tovan2::PropertyNode& node);
     void loadPlayerKeys(const Tovan2::PropertyNode& node);

@@ -16,12 +16,6 @@
 namespace
 {
 
-Tovan2::LuaState* luaHost()
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context ? context->getLuaState() : nullptr;
-}
-
 // The value under the key; a key of another kind is damage.
 Tovan2::PropertyValuePtr valueUnder(const Tovan2::PropertyNode& node, const std::string& key, int32_t& damage)
 {
@@ -96,7 +90,7 @@ GameStatistics& GameStatistics::operator=(const GameStatistics& other)
 
 void GameStatistics::createLuaTable()
 {
-    m_luaTable = makeLuaTable(luaHost());
+    m_luaTable = makeLuaTable(Tovan2::engineLuaState());
 }
 
 void GameStatistics::save(Tovan2::PropertyNode& node) const

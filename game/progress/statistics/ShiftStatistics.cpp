@@ -13,12 +13,6 @@
 namespace
 {
 
-Tovan2::LuaState* luaHost()
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context ? context->getLuaState() : nullptr;
-}
-
 // The key's value, reported when the node lacks it.
 Tovan2::PropertyValuePtr requiredValue(const Tovan2::PropertyNode& node, const char* key)
 {
@@ -61,7 +55,7 @@ ShiftStatistics& ShiftStatistics::operator=(const ShiftStatistics& other)
 
 void ShiftStatistics::createLuaTable()
 {
-    m_luaTable = makeLuaTable(luaHost());
+    m_luaTable = makeLuaTable(Tovan2::engineLuaState());
 }
 
 void ShiftStatistics::save(Tovan2::PropertyNode& node) const

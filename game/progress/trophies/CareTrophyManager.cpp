@@ -15,12 +15,6 @@
 namespace
 {
 
-Tovan2::LuaState* luaHost()
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context ? context->getLuaState() : nullptr;
-}
-
 std::string trophyId(int number)
 {
     return "TROPHY" + std::to_string(number);
@@ -41,7 +35,7 @@ CareTrophyManager::~CareTrophyManager()
 
 void CareTrophyManager::createLuaTable()
 {
-    m_luaTable = makeLuaTable(luaHost());
+    m_luaTable = makeLuaTable(Tovan2::engineLuaState());
 }
 
 void CareTrophyManager::loadFromLua(const Tovan2::LuaVar& description)

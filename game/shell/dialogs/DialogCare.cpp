@@ -28,7 +28,6 @@
 namespace
 {
 
-constexpr const char* SOUND_SECTION = "default";
 constexpr const char* DARKEN_KEY = "dodarkenbackground";
 constexpr const char* SOUND_KEY = "playshowhidesound";
 
@@ -73,7 +72,7 @@ void playHideSound()
     if (!resources)
         return;
     if (std::shared_ptr<Tovan2::Sound> sound =
-            resources->getContentAs<Tovan2::Sound>(DialogCare::HIDE_SOUND, SOUND_SECTION))
+            resources->getContentAs<Tovan2::Sound>(DialogCare::HIDE_SOUND, DialogCare::SOUND_SECTION))
         sound->play(1.0f, 0.0f, 1.0f, false);
 }
 

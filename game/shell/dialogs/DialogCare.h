@@ -22,6 +22,11 @@ class SceneManager;
 class DialogCare : public Tovan2::Dialog
 {
 public:
+    // The sound section the dialogs' clicks and fades play from.
+    static constexpr const char* SOUND_SECTION = "default";
+    // A label's anchor: top edge, horizontal centre.
+    static constexpr int ANCHOR_TOP_CENTRE = 1;
+
     static constexpr const char* LUA_CLASS = "DialogCare";
     static constexpr const char* SHOW_GROUP_NAME = "DialogCare.Show";
     static constexpr const char* HIDE_GROUP_NAME = "DialogCare.Hide";

@@ -34,8 +34,7 @@
 namespace
 {
 
-// Top centre for the headings and names, centre for the closing line.
-constexpr int ANCHOR_TOP_CENTRE = 1;
+// The closing line's anchor: the centre (the headings and names take the top centre).
 constexpr int ANCHOR_CENTRE = 4;
 // The trophy's popup of the usual look.
 constexpr int TROPHY_POPUP = 1;

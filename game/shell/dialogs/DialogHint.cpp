@@ -39,12 +39,6 @@ template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const c
     return found;
 }
 
-Level* currentLevel()
-{
-    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
-    return levels ? levels->getCurrent() : nullptr;
-}
-
 void callClosed(const Tovan2::LuaVar& table, int hintId)
 {
     if (table.isTable() && Tovan2::LuaVar(table[CLOSED_CALLBACK]).isCallable())
@@ -114,7 +108,7 @@ void DialogHint::set(const Tovan2::LuaVar& description)
 void DialogHint::onShown()
 {
     // The hint manager paused this level for the hint; a shown hint belongs to it alone.
-    m_level = currentLevel();
+    m_level = Level::getCurrent();
     DialogCare::onShown();
     animateShow(this);
 }
@@ -123,7 +117,7 @@ Level* DialogHint::ownLevel() const
 {
     Tovan2::SmartPtr<Tovan2::GameNode> alive = m_level.lock();
     auto* level = dynamic_cast<Level*>(alive.get());
-    return level && level == currentLevel() ? level : nullptr;
+    return level && level == Level::getCurrent() ? level : nullptr;
 }
 
 void DialogHint::onHidden()

@@ -30,10 +30,6 @@
 namespace
 {
 
-constexpr const char* SOUND_SECTION = "default";
-// Top edge, horizontal centre.
-constexpr int ANCHOR_TOP_CENTRE = 1;
-
 // Runs the action on the dialog while it lives; a widget's callback may outlive it.
 std::function<void()> onDialog(DialogNameInput* dialog, void (DialogNameInput::*action)())
 {
@@ -62,13 +58,14 @@ void playTick()
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
     Tovan2::ResourceManagerBase* resources = context ? context->getResources() : nullptr;
     std::shared_ptr<Tovan2::Sound> sound =
-        resources ? resources->getContentAs<Tovan2::Sound>(DialogNameInput::TICK_SOUND, SOUND_SECTION)
-                  : nullptr;
+        resources
+            ? resources->getContentAs<Tovan2::Sound>(DialogNameInput::TICK_SOUND, DialogCare::SOUND_SECTION)
+            : nullptr;
     if (sound)
         sound->play(1.0f, 0.0f, 1.0f, false);
     else
         Tovan2::logFault("No sound \"%s\" in the section \"%s\"\n", DialogNameInput::TICK_SOUND,
-                         SOUND_SECTION);
+                         DialogCare::SOUND_SECTION);
 }
 
 Tovan2::Button* buttonOf(Tovan2::GameNode& dialog, const char* name)

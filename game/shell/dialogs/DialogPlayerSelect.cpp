@@ -42,7 +42,8 @@ void enable(Tovan2::Button* button, bool enabled)
         button->setEnabled(enabled);
 }
 
-template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const char* name, const char* kind)
+template <class T>
+Tovan2::SmartPtr<T> playerChildOf(Tovan2::GameNode& dialog, const char* name, const char* kind)
 {
     Tovan2::SmartPtr<T> found(dynamic_cast<T*>(dialog.findChild(name, true)));
     if (!found && kind)
@@ -107,16 +108,16 @@ void DialogPlayerSelect::set(const Tovan2::LuaVar& description)
     if (!description.isTable())
         return;
     buildRows(description);
-    m_addButton = childOf<Tovan2::Button>(*this, ADD_CHILD, "button");
-    m_removeButton = childOf<Tovan2::Button>(*this, REMOVE_CHILD, "button");
+    m_addButton = playerChildOf<Tovan2::Button>(*this, ADD_CHILD, "button");
+    m_removeButton = playerChildOf<Tovan2::Button>(*this, REMOVE_CHILD, "button");
     bindClick(m_addButton.get(), onDialog(this, &DialogPlayerSelect::addPlayer));
     bindClick(m_removeButton.get(), onDialog(this, &DialogPlayerSelect::requestRemove));
     if (!bindButton(OK_CHILD, onDialog(this, &DialogPlayerSelect::done)))
         Tovan2::logFault("The player selection \"%s\" has no button \"%s\"\n",
                          Tovan2::logName(getName()).c_str(), OK_CHILD);
     // Page buttons matter only with more than five profiles; the description may leave them out.
-    m_previousButton = childOf<Tovan2::Button>(*this, PREVIOUS_CHILD, nullptr);
-    m_nextButton = childOf<Tovan2::Button>(*this, NEXT_CHILD, nullptr);
+    m_previousButton = playerChildOf<Tovan2::Button>(*this, PREVIOUS_CHILD, nullptr);
+    m_nextButton = playerChildOf<Tovan2::Button>(*this, NEXT_CHILD, nullptr);
     Tovan2::WeakRef<Tovan2::GameNode> weak(this);
     for (int direction : {-1, 1})
     {
@@ -128,7 +129,7 @@ void DialogPlayerSelect::set(const Tovan2::LuaVar& description)
                           self->turnPage(direction);
                   });
     }
-    m_border = childOf<Tovan2::Sprite>(*this, BORDER_CHILD, "sprite");
+    m_border = playerChildOf<Tovan2::Sprite>(*this, BORDER_CHILD, "sprite");
     if (m_border)
     {
         // Again as a component, so that it is drawn above the rows.

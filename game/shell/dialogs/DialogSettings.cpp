@@ -30,9 +30,7 @@
 namespace
 {
 
-constexpr const char* SOUND_SECTION = "default";
-
-uint32_t platformClock()
+uint32_t settingsClock()
 {
     return static_cast<uint32_t>(platform::os::timeMs());
 }
@@ -106,7 +104,7 @@ void attachLabel(Tovan2::GameNode& dialog, Tovan2::Switch* owner, const std::str
 } // namespace
 
 DialogSettings::DialogSettings(Tovan2::SceneManager* sceneManager)
-    : DialogCare(sceneManager), m_clock(platformClock)
+    : DialogCare(sceneManager), m_clock(settingsClock)
 {
 }
 
@@ -116,7 +114,7 @@ void DialogSettings::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
 void DialogSettings::setClock(Clock clock)
 {
-    m_clock = clock ? std::move(clock) : Clock(platformClock);
+    m_clock = clock ? std::move(clock) : Clock(settingsClock);
 }
 
 Tovan2::Switch* DialogSettings::getDifficultySwitch(int difficulty) const

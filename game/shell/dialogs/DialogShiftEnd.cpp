@@ -135,12 +135,6 @@ void makeTransparent(Tovan2::Sprite* sprite)
         sprite->setAlpha(0.0f);
 }
 
-Level* currentLevel()
-{
-    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
-    return levels ? levels->getCurrent() : nullptr;
-}
-
 } // namespace
 
 const char* DialogShiftEnd::childName(Child child)
@@ -156,7 +150,7 @@ const char* DialogShiftEnd::extraName(Extra extra)
 DialogShiftEnd::DialogShiftEnd(Tovan2::SceneManager* sceneManager) : DialogCare(sceneManager)
 {
     // The native object keeps the Lua class name "DialogCare" that the base gave it.
-    m_level = currentLevel();
+    m_level = Level::getCurrent();
 }
 
 DialogShiftEnd::~DialogShiftEnd()
@@ -320,7 +314,7 @@ void DialogShiftEnd::onShown()
         return;
     m_presented = true;
     if (!m_level.lock())
-        m_level = currentLevel();
+        m_level = Level::getCurrent();
     const Outcome outcome = decideOutcome();
     Extras extras{};
     findChildren(extras);
@@ -431,7 +425,7 @@ Level* DialogShiftEnd::ownLevel() const
 {
     Tovan2::SmartPtr<Tovan2::GameNode> alive = m_level.lock();
     auto* level = dynamic_cast<Level*>(alive.get());
-    return level && level == currentLevel() ? level : nullptr;
+    return level && level == Level::getCurrent() ? level : nullptr;
 }
 
 CareLevel* DialogShiftEnd::ownCareLevel() const

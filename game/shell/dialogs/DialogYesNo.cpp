@@ -18,10 +18,8 @@ namespace
 
 constexpr const char* OK_IMAGE_SECTION = "default";
 constexpr const char* CLICK_FIELD = "onClick";
-// Top edge, horizontal centre.
-constexpr int ANCHOR_TOP_CENTRE = 1;
 
-template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& dialog, const char* name)
+template <class T> Tovan2::SmartPtr<T> questionChildOf(Tovan2::GameNode& dialog, const char* name)
 {
     return Tovan2::SmartPtr<T>(dynamic_cast<T*>(dialog.findChild(name, true)));
 }
@@ -99,10 +97,10 @@ void DialogYesNo::onShown()
 
 bool DialogYesNo::setup(const std::string& text, const std::string& header)
 {
-    m_message = childOf<Tovan2::Label>(*this, MESSAGE_CHILD);
-    m_header = childOf<Tovan2::Label>(*this, HEADER_CHILD);
-    m_yesButton = childOf<Tovan2::Button>(*this, YES_CHILD);
-    m_noButton = childOf<Tovan2::Button>(*this, NO_CHILD);
+    m_message = questionChildOf<Tovan2::Label>(*this, MESSAGE_CHILD);
+    m_header = questionChildOf<Tovan2::Label>(*this, HEADER_CHILD);
+    m_yesButton = questionChildOf<Tovan2::Button>(*this, YES_CHILD);
+    m_noButton = questionChildOf<Tovan2::Button>(*this, NO_CHILD);
     if (!m_message || !m_header || !m_yesButton || !m_noButton)
     {
         Tovan2::logFault(

@@ -8,6 +8,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
 #include "game/level/CurrentLevel.h"
+#include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/CareGameSettings.h"
@@ -27,12 +28,6 @@ const char* const HintManager::arrowNames[] = {"up", "down", "left", "right", nu
 
 namespace
 {
-
-Level* currentLevel()
-{
-    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
-    return levels ? levels->getCurrent() : nullptr;
-}
 
 CareLevel* currentCareLevel()
 {
@@ -151,7 +146,7 @@ DialogHint* HintManager::openHint(const HintRequest& request)
         ok->setVisible(request.showOkButton || !request.target.peek());
     SpriteExt* target = request.target.peek();
     hint->setTarget(target);
-    Level* level = currentLevel();
+    Level* level = Level::getCurrent();
     if (level && target && level->selection().getSelectedObject() &&
         level->selection().getSelectedObject() == dynamic_cast<Object*>(target))
         level->selection().cancelSelectedObject();

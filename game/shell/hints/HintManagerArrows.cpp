@@ -37,18 +37,12 @@ const ArrowLook ARROW_LOOKS[] = {
     {HintManager::HORIZONTAL_ARROW, Tovan2::AnchorPoint::Right, false, false, false},
 };
 
-Level* currentLevel()
-{
-    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
-    return levels ? levels->getCurrent() : nullptr;
-}
-
 } // namespace
 
 SpriteExt* HintManager::placeArrow(int kind, const std::string& name, Tovan2::GameNode* parent, float x,
                                    float y)
 {
-    Tovan2::GameNode* holder = parent ? parent : currentLevel();
+    Tovan2::GameNode* holder = parent ? parent : Level::getCurrent();
     if (!holder)
     {
         Tovan2::logPrintf("HintManager: no parent and no level for the arrow \"%s\"; it is not placed\n",

@@ -65,18 +65,6 @@ public:
     }
 };
 
-Tovan2::LuaState* luaHost()
-{
-    Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    return context ? context->getLuaState() : nullptr;
-}
-
-Level* currentLevel()
-{
-    iCurrentLevel* levels = Tovan2::findService<iCurrentLevel>();
-    return levels ? levels->getCurrent() : nullptr;
-}
-
 // The world sprite behind a value (its table's "__cpp", or the object itself); null for anything else.
 SpriteExt* spriteOf(const Tovan2::LuaVar& value)
 {
@@ -132,7 +120,7 @@ Tovan2::LuaVar& HintManager::getLuaTable()
 
 void HintManager::createLuaTable()
 {
-    m_luaTable = makeLuaTable(luaHost());
+    m_luaTable = makeLuaTable(Tovan2::engineLuaState());
 }
 
 void HintManager::handle(const Tovan2::LuaVar& event)
@@ -170,7 +158,7 @@ void HintManager::handle(const Tovan2::LuaVar& event)
             continue;
         if (id == FIXED_NOTHING)
         {
-            Level* level = currentLevel();
+            Level* level = Level::getCurrent();
             if (!level || !level->objects().findSpriteExt(DISORDERED_PAPERS))
                 return;
         }
@@ -198,7 +186,7 @@ Tovan2::LuaVar HintManager::placeArrowFromLua(const Tovan2::LuaVar& arguments)
     }
     SpriteExt* arrow = placeArrow(type, name, parent, x, y);
     if (!arrow)
-        return Tovan2::LuaVar(luaHost());
+        return Tovan2::LuaVar(Tovan2::engineLuaState());
     return arrow->getLuaTable();
 }
 

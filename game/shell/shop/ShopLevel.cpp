@@ -86,7 +86,8 @@ bool hasStageForEveryLevel(const std::vector<Tovan2::LuaVar>& stages)
     return false;
 }
 
-template <class T> Tovan2::SmartPtr<T> childOf(Tovan2::GameNode& parent, const char* name, const char* kind)
+template <class T>
+Tovan2::SmartPtr<T> shopChildOf(Tovan2::GameNode& parent, const char* name, const char* kind)
 {
     T* found = dynamic_cast<T*>(parent.findChild(name, true));
     if (!found)
@@ -333,10 +334,10 @@ void ShopLevel::createPanel()
     }
     else
     {
-        m_moneyLabel = childOf<Tovan2::Label>(*panel, "LABEL_MONEY", "label");
-        m_moneyValueLabel = childOf<Tovan2::Label>(*panel, "LABEL_MONEY_VALUE", "label");
-        m_menuButton = childOf<Tovan2::Button>(*panel, "BUTTON_MENU", "button");
-        m_doneButton = childOf<Tovan2::Button>(*panel, "BUTTON_DONE", "button");
+        m_moneyLabel = shopChildOf<Tovan2::Label>(*panel, "LABEL_MONEY", "label");
+        m_moneyValueLabel = shopChildOf<Tovan2::Label>(*panel, "LABEL_MONEY_VALUE", "label");
+        m_menuButton = shopChildOf<Tovan2::Button>(*panel, "BUTTON_MENU", "button");
+        m_doneButton = shopChildOf<Tovan2::Button>(*panel, "BUTTON_DONE", "button");
         addChild(panel);
     }
     m_trophiesButton =

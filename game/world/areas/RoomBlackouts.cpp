@@ -6,19 +6,19 @@
 namespace
 {
 
-using Rect = Tovan2::Rectangle_t<float>;
-using RectList = Tovan2::ROVodiru<Rect>;
+using BlackoutRect = Tovan2::Rectangle_t<float>;
+using RectList = Tovan2::ROVodiru<BlackoutRect>;
 
 // A level loads a handful of rectangles per room; far more changes than this means input the
 // cutting can never settle (it would otherwise loop for ever).
 constexpr int MAX_CHANGES = 10000;
 
-bool isEmpty(const Rect& r)
+bool isEmpty(const BlackoutRect& r)
 {
     return r.width <= 0.0f || r.height <= 0.0f;
 }
 
-bool contains(const Rect& r, const Rect& s)
+bool contains(const BlackoutRect& r, const BlackoutRect& s)
 {
     if (r.width <= 0.0f || r.height <= 0.0f || s.width < 0.0f || s.height < 0.0f)
         return false;
@@ -28,7 +28,7 @@ bool contains(const Rect& r, const Rect& s)
 }
 
 // Touching edges do not overlap.
-bool overlaps(const Rect& r, const Rect& s)
+bool overlaps(const BlackoutRect& r, const BlackoutRect& s)
 {
     if (r.width <= 0.0f || r.height <= 0.0f || s.width < 0.0f || s.height < 0.0f)
         return false;
@@ -45,36 +45,36 @@ void removeAt(RectList& list, int32_t index)
 // Cuts I and J apart; the piece cut off goes to the end of the list. False when no cut applies.
 bool split(RectList& list, int32_t i, int32_t j)
 {
-    Rect a = list[i];
-    Rect b = list[j];
-    Rect piece;
+    BlackoutRect a = list[i];
+    BlackoutRect b = list[j];
+    BlackoutRect piece;
     if (b.x > a.x)
     {
         const float u = a.x + a.width - b.x;
         a.width -= u;
-        piece = Rect(b.x, a.y, u, a.height);
+        piece = BlackoutRect(b.x, a.y, u, a.height);
     }
     else if (b.y > a.y)
     {
         const float u = a.y + a.height - b.y;
         a.height -= u;
-        piece = Rect(a.x, b.y, a.width, u);
+        piece = BlackoutRect(a.x, b.y, a.width, u);
     }
     else if (a.x > b.x)
     {
         const float u = b.x + b.width - a.x;
         b.width -= u;
-        piece = Rect(a.x, b.y, u, b.height);
+        piece = BlackoutRect(a.x, b.y, u, b.height);
     }
     else if (a.y > b.y)
     {
         const float u = b.y + b.height - a.y;
         b.height -= u;
-        piece = Rect(b.x, a.y, b.width, u);
+        piece = BlackoutRect(b.x, a.y, b.width, u);
     }
     else if (b.width > a.width)
     {
-        piece = Rect(a.x, b.y, a.width, b.height);
+        piece = BlackoutRect(a.x, b.y, a.width, b.height);
         a.y += b.height;
         a.height -= b.height;
         b.x += a.width;
@@ -82,7 +82,7 @@ bool split(RectList& list, int32_t i, int32_t j)
     }
     else if (a.width > b.width)
     {
-        piece = Rect(b.x, a.y, b.width, a.height);
+        piece = BlackoutRect(b.x, a.y, b.width, a.height);
         a.x += b.width;
         a.width -= b.width;
         b.y += a.height;
@@ -129,8 +129,8 @@ bool joinOnce(RectList& list)
     {
         for (int32_t j = i + 1; j < list.size(); ++j)
         {
-            Rect& a = list[i];
-            Rect& b = list[j];
+            BlackoutRect& a = list[i];
+            BlackoutRect& b = list[j];
             if (a.x == b.x && a.width == b.width)
             {
                 if (b.y == a.y + a.height)
@@ -186,9 +186,9 @@ RectList Room::computeBlackouts(const RectList& floor, float roomHeight, float c
 {
     RectList list;
     list.reserve(floor.size());
-    for (const Rect& source : floor)
+    for (const BlackoutRect& source : floor)
     {
-        Rect r = source;
+        BlackoutRect r = source;
         r.y -= roomHeight;
         r.height += roomHeight;
         // A rectangle with a negative size spans the other way; its margin does too.

@@ -26,7 +26,7 @@ namespace
 
 constexpr const char* kDirectionSuffixes[Character::DIRECTION_COUNT] = {"#UP", "#DOWN", "#LEFT", "#RIGHT"};
 
-iLevelServices* currentLevel()
+iLevelServices* anyLevelServices()
 {
     return Tovan2::findService<iLevelServices>();
 }
@@ -178,7 +178,7 @@ float Character::calcValue(const std::string& name, float defaultValue)
     {
         if (SpriteExt* sprite = placeSprite(*position))
             value = applyValueModifiers(sprite, name, value);
-        iLevelServices* level = currentLevel();
+        iLevelServices* level = anyLevelServices();
         if (Object* desk = level ? level->findDeskForQueue(position->getQueue()) : nullptr)
             value = applyValueModifiers(desk, name, value);
     }
@@ -255,7 +255,7 @@ Target Character::getWorkTarget()
         return station->getWorkTarget();
     if (Station* station = queuedStation())
         return Target::atPoint(station->getWorkPos());
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = anyLevelServices();
     Grid* grid = level ? level->getLevelGrid() : nullptr;
     const Tovan2::Point_t<float> position = getPosition();
     return Target::ofGridNode(grid ? grid->nodeAt(position.x, position.y) : nullptr);

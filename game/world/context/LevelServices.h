@@ -4,6 +4,8 @@
 // sits below the level, so it declares this interface and the level layer installs the
 // implementation (findService<iLevelServices>());
 // without one installed, world objects behave as they do between levels.
+#include "engine/core/context/Services.h"
+
 #include <memory>
 #include <string>
 
@@ -98,3 +100,17 @@ public:
     // The selection's group is deselected, made clickable again and forgotten; nothing without a level.
     virtual void cancelSelectedObject() = 0;
 };
+
+// The installed level services while a level is current; null between levels.
+inline iLevelServices* currentLevelServices()
+{
+    iLevelServices* level = Tovan2::findService<iLevelServices>();
+    return level && level->hasCurrentLevel() ? level : nullptr;
+}
+
+// The current level's task system; null without level services or a task system.
+inline TaskSystem* currentTaskSystem()
+{
+    iLevelServices* level = Tovan2::findService<iLevelServices>();
+    return level ? level->getTaskSystem() : nullptr;
+}

@@ -22,7 +22,7 @@ Grid* currentGrid()
 // The grid cell of a level position: trunc(position ÷ cell size + offset) on each axis, in 64 bits.
 // False for a grid without cells and for positions that give no cell index at all (not a number,
 // or far beyond any grid), so that offsets from it are never added to a meaningless cell.
-bool cellOf(const Grid& grid, float x, float y, int64_t& column, int64_t& row)
+bool gridCellOf(const Grid& grid, float x, float y, int64_t& column, int64_t& row)
 {
     if (grid.getCellWidth() <= 0 || grid.getCellHeight() <= 0)
         return false;
@@ -71,7 +71,7 @@ void Object::updateGridLocks()
     Grid* grid = currentGrid();
     int64_t column0 = 0;
     int64_t row0 = 0;
-    if (!grid || !cellOf(*grid, getWorldX(), getWorldY(), column0, row0))
+    if (!grid || !gridCellOf(*grid, getWorldX(), getWorldY(), column0, row0))
         return;
     m_locks.reserve(m_obstructs.size());
     for (const Tovan2::Point_t<int>& offset : m_obstructs)

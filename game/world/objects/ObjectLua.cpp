@@ -104,7 +104,7 @@ void cancelTasks(Object* self)
 
 // Bound with one value so that the data may be left out: the binding hands a lone name over as
 // it is, and several values as the list {name, data}.
-void handleTriggerFromLua(Object* self, LuaVar arguments)
+void objectTriggerFromLua(Object* self, LuaVar arguments)
 {
     if (!arguments.isTable())
         self->handleTrigger(arguments.asStdString(), LuaVar(arguments.getHost()));
@@ -112,7 +112,7 @@ void handleTriggerFromLua(Object* self, LuaVar arguments)
         self->handleTrigger(arguments.getAt(1).asStdString(), arguments.getAt(2));
 }
 
-void registerProperties(const LuaVar& objectClass)
+void registerObjectProperties(const LuaVar& objectClass)
 {
     bindGetter(objectClass, "isDragging", "dragging", &Object::isDragging);
     bindGetter(objectClass, "getWorkPos", "workPos",
@@ -162,7 +162,7 @@ void registerCallbacks(const LuaVar& objectClass)
     bindMethod(objectClass, "onDragStart", &Object::onDragStart);
     bindMethod(objectClass, "onDragUpdate", &Object::onDragUpdate);
     bindMethod(objectClass, "onDragEnd", &Object::onDragEnd);
-    bindMethod(objectClass, "handleTrigger", &handleTriggerFromLua);
+    bindMethod(objectClass, "handleTrigger", &objectTriggerFromLua);
 }
 
 void registerWorkCallbacks(const LuaVar& objectClass)
@@ -200,7 +200,7 @@ void Object::registerLuaClass(Tovan2::LuaState& host)
     LuaVar objectClass = Tovan2::createCppClass(host, "Object", "SpriteExt");
     if (!objectClass.isTable())
         return;
-    registerProperties(objectClass);
+    registerObjectProperties(objectClass);
     registerCallbacks(objectClass);
     registerWorkCallbacks(objectClass);
     registerActorCallbacks(objectClass);

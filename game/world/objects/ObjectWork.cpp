@@ -21,12 +21,6 @@ namespace
 // A removed clock fades out over this time before it goes.
 constexpr int kClockFadeMs = 300;
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
 } // namespace
 
 bool Object::showCheckBox(int n)
@@ -64,7 +58,7 @@ void Object::showClock(const std::shared_ptr<Timer>& timer)
     if (m_clockInLevel)
     {
         m_clock->updatePosition(this);
-        if (iLevelServices* level = currentLevel())
+        if (iLevelServices* level = currentLevelServices())
             level->addToWorld(m_clock.get());
     }
     else

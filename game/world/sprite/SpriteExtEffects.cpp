@@ -24,12 +24,6 @@ Tovan2::ResourceManagerBase* resourceManager()
     return context ? context->getResources() : nullptr;
 }
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
 // A sound's volume, pan and pitch from the table's names or positions, each kept when absent.
 struct SampleSettings
 {
@@ -208,7 +202,7 @@ void SpriteExt::stopLoopSample(const Tovan2::LuaVar& value)
 
 void SpriteExt::heartsToBar(int count, bool gold)
 {
-    if (iLevelServices* level = currentLevel())
+    if (iLevelServices* level = currentLevelServices())
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
         level->heartsToBar(count, point.x, point.y, gold);
@@ -217,7 +211,7 @@ void SpriteExt::heartsToBar(int count, bool gold)
 
 void SpriteExt::addHeartsWithFloater(int count, bool gold)
 {
-    if (iLevelServices* level = currentLevel())
+    if (iLevelServices* level = currentLevelServices())
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
         level->addHeartsWithFloater(count, point.x, point.y, gold);
@@ -226,7 +220,7 @@ void SpriteExt::addHeartsWithFloater(int count, bool gold)
 
 float SpriteExt::calcValue(const std::string& name, float defaultValue)
 {
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     return level ? level->calcValue(name, defaultValue, this) : defaultValue;
 }
 

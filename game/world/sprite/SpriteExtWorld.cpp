@@ -10,15 +10,9 @@
 namespace
 {
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
 bool isFloorSorted(const Tovan2::GameNode* node)
 {
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     return node && level && level->isFloorSortedLayer(node);
 }
 
@@ -35,7 +29,7 @@ SpriteExt* worldParentOf(Tovan2::GameNode* node)
     SpriteExt* parent = dynamic_cast<SpriteExt*>(node->getParent());
     if (!parent)
         return nullptr;
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     return level && level->isGameLayer(parent) ? nullptr : parent;
 }
 

@@ -10,7 +10,7 @@ namespace
 
 const char* const kDropCopySuffix = "_dropCopy";
 
-template <class T> Tovan2::SmartPtr<T> holdWhileCalling(T* object)
+template <class T> Tovan2::SmartPtr<T> holdDeskWhileCalling(T* object)
 {
     return Tovan2::WeakRef<T>(object).lock();
 }
@@ -71,7 +71,7 @@ bool CheckOutDesk::onObjectDrop(Object* object)
     // Held: "canPlace" may end the dropped character or this desk.
     Tovan2::SmartPtr<Character> character =
         Tovan2::WeakRef<Character>(dynamic_cast<Character*>(object)).lock();
-    Tovan2::SmartPtr<CheckOutDesk> self = holdWhileCalling(this);
+    Tovan2::SmartPtr<CheckOutDesk> self = holdDeskWhileCalling(this);
     if (!character || !acceptsDrop(character.get()))
         return false;
     Tovan2::WeakRef<CheckOutDesk> alive(this);

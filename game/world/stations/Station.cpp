@@ -17,12 +17,6 @@ namespace
 // The counter sprite stands centred on its point.
 constexpr int kAnchorCenter = 4;
 
-iLevelServices* currentLevel()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
 // A strong hold for the length of a callback sequence, so that a script that drops the object
 // meanwhile cannot free it under us; null for an object nothing holds yet (it must not be freed
 // by our release either).
@@ -117,7 +111,7 @@ void Station::readStock(const Tovan2::LuaVar& description)
     // A description applied again replaces the counter instead of stacking a second one.
     if (m_stockSprite)
         m_stockSprite->setObsolete(true);
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     m_stockSprite = Tovan2::SmartPtr<Tovan2::Sprite>(
         new Tovan2::Sprite(point.x, point.y, level ? level->getStockImage() : nullptr));
     m_stockSprite->setAnchor(kAnchorCenter);
@@ -156,7 +150,7 @@ bool Station::onClick()
     if (!callLuaCallback("addToStationTask"))
         return false;
     playSoundPanned(this, CLICK_SOUND, 1.0f, 1.0f);
-    if (iLevelServices* level = currentLevel())
+    if (iLevelServices* level = currentLevelServices())
         level->resetSelectedObject();
     return true;
 }
@@ -242,7 +236,7 @@ bool Station::leaveCharacter(Character* character)
     if (m_exitPos.x > 0.0f && m_exitPos.y > 0.0f)
         character->setLocation(m_exitPos.x, m_exitPos.y);
     if (m_characterPosRelative)
-        if (iLevelServices* level = currentLevel())
+        if (iLevelServices* level = currentLevelServices())
             level->addToWorld(character);
     removeOccupant(character);
     callLuaCallback("onLeave", character);
@@ -373,7 +367,7 @@ int Station::getNumIncoming() const
 
 void Station::callLevelAndEvent(const char* name, Character* character)
 {
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     if (!level)
         return;
     Tovan2::WeakRef<Station> alive(this);
@@ -382,7 +376,7 @@ void Station::callLevelAndEvent(const char* name, Character* character)
     if (!alive.peek() || !aliveCharacter.peek())
         return;
     // The level's callback may have ended the level.
-    if ((level = currentLevel()))
+    if ((level = currentLevelServices()))
         callWhenSet(level->getEventLuaTable(), name, this, character);
 }
 

@@ -12,7 +12,7 @@ namespace
 
 using Tovan2::LuaVar;
 
-LuaVar pointTable(Station* self, const Tovan2::Point_t<float>& point)
+LuaVar stationPointTable(Station* self, const Tovan2::Point_t<float>& point)
 {
     LuaVar table = LuaVar::newTable(self->getLuaTable().getHost());
     table.writePoint(point);
@@ -20,7 +20,8 @@ LuaVar pointTable(Station* self, const Tovan2::Point_t<float>& point)
 }
 
 // A point from "x" else [1], "y" else [2]; other values change nothing.
-template <class Set> void setPoint(Station* self, const LuaVar& value, Tovan2::Point_t<float> point, Set set)
+template <class Set>
+void setStationPoint(Station* self, const LuaVar& value, Tovan2::Point_t<float> point, Set set)
 {
     if (!value.isTable())
     {
@@ -31,21 +32,21 @@ template <class Set> void setPoint(Station* self, const LuaVar& value, Tovan2::P
     (self->*set)(point);
 }
 
-void registerProperties(const LuaVar& stationClass)
+void registerStationProperties(const LuaVar& stationClass)
 {
     using Tovan2::bindGetter;
     using Tovan2::bindSetter;
     bindGetter(stationClass, "", "isCharacterPosRelative", &Station::isCharacterPosRelative);
     bindGetter(stationClass, "", "characterPos",
-               [](Station* self) { return pointTable(self, self->getCharacterPos()); });
+               [](Station* self) { return stationPointTable(self, self->getCharacterPos()); });
     bindSetter(stationClass, "", "characterPos",
                [](Station* self, LuaVar value)
-               { setPoint(self, value, self->getCharacterPos(), &Station::setCharacterPos); });
+               { setStationPoint(self, value, self->getCharacterPos(), &Station::setCharacterPos); });
     bindGetter(stationClass, "", "exitPos",
-               [](Station* self) { return pointTable(self, self->getExitPos()); });
+               [](Station* self) { return stationPointTable(self, self->getExitPos()); });
     bindSetter(stationClass, "", "exitPos",
                [](Station* self, LuaVar value)
-               { setPoint(self, value, self->getExitPos(), &Station::setExitPos); });
+               { setStationPoint(self, value, self->getExitPos(), &Station::setExitPos); });
     bindGetter(stationClass, "", "workDone", &Station::isWorkDone);
     bindGetter(stationClass, "", "occupied", &Station::isOccupied);
     bindGetter(stationClass, "", "maxOccupants", &Station::getMaxOccupants);
@@ -58,7 +59,7 @@ void registerProperties(const LuaVar& stationClass)
     bindGetter(stationClass, "", "maxStock", [](Station* self) { return self->getStock().getMax(); });
 }
 
-void registerMethods(const LuaVar& stationClass)
+void registerStationMethods(const LuaVar& stationClass)
 {
     using Tovan2::bindMethod;
     bindMethod(stationClass, "canPlace",
@@ -108,6 +109,6 @@ void Station::registerLuaClass(Tovan2::LuaState& host)
     if (!stationClass.isTable())
         return;
     stationClass["isStation"] = true;
-    registerProperties(stationClass);
-    registerMethods(stationClass);
+    registerStationProperties(stationClass);
+    registerStationMethods(stationClass);
 }

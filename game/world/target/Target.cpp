@@ -17,27 +17,21 @@
 namespace
 {
 
-iLevelServices* currentLevel()
+Grid* targetLevelGrid()
 {
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level && level->hasCurrentLevel() ? level : nullptr;
-}
-
-Grid* currentLevelGrid()
-{
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     return level ? level->getLevelGrid() : nullptr;
 }
 
-GridNode* cellOf(const Tovan2::Point_t<float>& position)
+GridNode* targetCellOf(const Tovan2::Point_t<float>& position)
 {
-    const Grid* grid = currentLevelGrid();
+    const Grid* grid = targetLevelGrid();
     return grid ? grid->nodeAt(position.x, position.y) : nullptr;
 }
 
 Area* areaOfNode(const GridNode* node)
 {
-    iLevelServices* level = currentLevel();
+    iLevelServices* level = currentLevelServices();
     if (!node || !level || node->getAreaId() == -1)
         return nullptr;
     return level->getAreaById(node->getAreaId());
@@ -146,7 +140,7 @@ Target& Target::fromLua(const Tovan2::LuaVar& value)
     *this = Target();
     if (value.isString())
     {
-        iLevelServices* level = currentLevel();
+        iLevelServices* level = currentLevelServices();
         SpriteExt* sprite = level ? level->findSpriteExt(value.toString()) : nullptr;
         if (auto* object = dynamic_cast<Object*>(sprite))
             *this = ofObject(object);
@@ -256,7 +250,7 @@ Tovan2::Point_t<float> Target::getPosition() const
             return Tovan2::Point_t<float>();
         // The centre moves by the grid offset here but not in getGridNode: both as the game has them.
         Tovan2::Point_t<float> center = area->getCenter();
-        if (const Grid* grid = currentLevelGrid())
+        if (const Grid* grid = targetLevelGrid())
         {
             center.x -= static_cast<float>(grid->getOffsetX()) * static_cast<float>(grid->getCellWidth());
             center.y -= static_cast<float>(grid->getOffsetY()) * static_cast<float>(grid->getCellHeight());
@@ -273,15 +267,15 @@ GridNode* Target::getGridNode() const
     switch (getKind())
     {
     case SPRITE:
-        return asSprite() ? cellOf(getPosition()) : nullptr;
+        return asSprite() ? targetCellOf(getPosition()) : nullptr;
     case POINT:
-        return cellOf(getPosition());
+        return targetCellOf(getPosition());
     case OBJECT:
     {
         if (!asObject())
             return nullptr;
         FollowGuard guard;
-        return guard.tooDeep() ? nullptr : cellOf(followed(*this).getPosition());
+        return guard.tooDeep() ? nullptr : targetCellOf(followed(*this).getPosition());
     }
     case QUEUE_SPOT:
     {
@@ -293,7 +287,7 @@ GridNode* Target::getGridNode() const
     case AREA:
     {
         const Area* area = asArea();
-        return area ? cellOf(area->getCenter()) : nullptr;
+        return area ? targetCellOf(area->getCenter()) : nullptr;
     }
     default:
         return nullptr;
@@ -317,10 +311,10 @@ Area* Target::getArea() const
     case AREA:
         return asArea();
     case SPRITE:
-        return asSprite() ? areaOfNode(cellOf(getPosition())) : nullptr;
+        return asSprite() ? areaOfNode(targetCellOf(getPosition())) : nullptr;
     case NONE:
     case POINT:
-        return areaOfNode(cellOf(getPosition()));
+        return areaOfNode(targetCellOf(getPosition()));
     default:
         return nullptr;
     }

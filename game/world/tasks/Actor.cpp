@@ -8,17 +8,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-TaskSystem* currentTaskSystem()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level ? level->getTaskSystem() : nullptr;
-}
-
-} // namespace
-
 Actor::Actor() : m_taskSystem(currentTaskSystem()) {}
 
 Actor::Actor(const Actor&) : m_taskSystem(currentTaskSystem()) {}

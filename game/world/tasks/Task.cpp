@@ -9,12 +9,6 @@
 namespace
 {
 
-TaskSystem* currentTaskSystem()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level ? level->getTaskSystem() : nullptr;
-}
-
 // The name scripts know the task's class by: a "class" text of its own, else the class table's
 // "classname".
 std::string luaClassName(const Tovan2::LuaVar& table)

@@ -49,7 +49,7 @@ bool hasAnyTaskForFromLua(TaskSystem* self, LuaVar actor)
     return self->hasAnyTaskFor(Actor::fromLua(actor));
 }
 
-bool handleTriggerFromLua(TaskSystem* self, std::string name, LuaVar value)
+bool taskTriggerFromLua(TaskSystem* self, std::string name, LuaVar value)
 {
     return self->handleTrigger(name, value);
 }
@@ -80,7 +80,7 @@ void TaskSystem::registerLuaClass(Tovan2::LuaState& host)
     bindMethod(systemClass, "hasTaskFor", &hasTaskForFromLua);
     bindMethod(systemClass, "hasAnimationFor", &hasAnimationForFromLua);
     bindMethod(systemClass, "hasAnyTaskFor", &hasAnyTaskForFromLua);
-    bindMethod(systemClass, "handleTrigger", &handleTriggerFromLua);
+    bindMethod(systemClass, "handleTrigger", &taskTriggerFromLua);
     bindMethod(systemClass, "cancelAllTasksFor", &cancelAllTasksForFromLua);
     bindMethod(systemClass, "getScriptedAnimation", &getScriptedAnimationFromLua);
 }

@@ -19,12 +19,6 @@ constexpr int kLockMode = 1;
 // A pass number no member carries: members are stamped -1 or with a tree's pass count.
 constexpr int32_t kOutsideTreePass = INT32_MIN;
 
-TaskSystem* currentTaskSystem()
-{
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    return level ? level->getTaskSystem() : nullptr;
-}
-
 bool isUnskippableTask(Tovan2::Modifier& modifier)
 {
     auto* task = dynamic_cast<Task*>(&modifier);

@@ -14,7 +14,7 @@ using filestest::ZipEntry;
 using testsupport::TempFolder;
 using Buffer = Tovan2::MemoryBuffer_t<unsigned char>;
 
-std::string contentOf(const Buffer& buffer)
+std::string fileArchiveContentOf(const Buffer& buffer)
 {
     return buffer.size() > 0 ? std::string(reinterpret_cast<const char*>(buffer.data()), buffer.size())
                              : std::string();
@@ -33,7 +33,7 @@ protected:
         Tovan2::setRegisteredArchive(&archive);
         Buffer buffer;
         bool ok = Tovan2::readFileToBuffer(entry, buffer, 2);
-        content = contentOf(buffer);
+        content = fileArchiveContentOf(buffer);
         Tovan2::setRegisteredArchive(nullptr);
         return ok;
     }
@@ -154,7 +154,7 @@ TEST_F(FileArchiveTest, AFailedEntryClosesTheArchiveWhichReopens)
     EXPECT_FALSE(archive.isOpen());
     EXPECT_EQ(buffer.size(), 0);
     ASSERT_TRUE(Tovan2::readFileToBuffer("good", buffer, 2));
-    EXPECT_EQ(contentOf(buffer), content);
+    EXPECT_EQ(fileArchiveContentOf(buffer), content);
 }
 
 // A cut into the entries or their directory fails; what reads at all reads whole.
@@ -289,14 +289,14 @@ TEST_F(FileArchiveTest, TheIndexOutlivesAFailedEntryOfTheSameFile)
         EXPECT_FALSE(Tovan2::readFileToBuffer("bad", buffer, 2));
         EXPECT_FALSE(archive.isOpen());
         ASSERT_TRUE(Tovan2::readFileToBuffer("good", buffer, 2));
-        EXPECT_EQ(contentOf(buffer), content);
+        EXPECT_EQ(fileArchiveContentOf(buffer), content);
     }
     EXPECT_FALSE(Tovan2::readFileToBuffer("bad", buffer, 2));
     ASSERT_TRUE(filestest::writeZip(
         "pack.zip", {{"bad", content, 0, true, content.size(), 0}, {"other", "other content", Z_DEFLATED}}));
     EXPECT_FALSE(Tovan2::readFileToBuffer("good", buffer, 2));
     ASSERT_TRUE(Tovan2::readFileToBuffer("other", buffer, 2));
-    EXPECT_EQ(contentOf(buffer), "other content");
+    EXPECT_EQ(fileArchiveContentOf(buffer), "other content");
     testing::internal::GetCapturedStderr();
 }
 

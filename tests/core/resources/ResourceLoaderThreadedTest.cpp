@@ -2,6 +2,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 
 #include "tests/core/resources/ResourceTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,6 @@ using resourcetest::addCounting;
 using resourcetest::CountingResource;
 using resourcetest::makeSection;
 using Tovan2::ResourceManagerBase;
-
-template <class Condition> bool eventually(Condition condition)
-{
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-}
 
 TEST(ThreadedResourceLoader, LoadsQueuedSectionsWhileTheCallerGoesOn)
 {
@@ -68,7 +62,7 @@ TEST(ThreadedResourceLoader, LoadedResourcesAreCompletedAFewAFrameAndLoadingEnds
         resources.push_back(addCounting(*section, "r" + std::to_string(i)));
     manager.addSection(section);
     ASSERT_TRUE(manager.loadSection("art", true));
-    ASSERT_TRUE(eventually([&] { return resources.back()->loads == 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return resources.back()->loads == 1; }));
 
     // With no budget, each call completes exactly one, oldest first, and loading is done only with
     // the last of them.
@@ -175,7 +169,7 @@ TEST(ThreadedResourceLoader, AReleasedSectionLeavesNothingToComplete)
     auto resource = addCounting(*section, "r0");
     manager.addSection(section);
     ASSERT_TRUE(manager.loadSection("art", true));
-    ASSERT_TRUE(eventually([&] { return resource->loads == 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return resource->loads == 1; }));
     manager.unloadSection("art");
     EXPECT_TRUE(manager.isLoadingDone());
     EXPECT_EQ(resource->completions, 0);
@@ -190,13 +184,13 @@ TEST(ThreadedResourceLoader, AFrameNeitherWaitsForTheResourceInHandNorLeavesTheL
     manager.addSection(section);
     ASSERT_TRUE(manager.loadSection("art", true));
     // Loaded in the order stored: "quick" first, then the loader sits in "slow".
-    ASSERT_TRUE(eventually([&] { return slow->starts.load() == 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return slow->starts.load() == 1; }));
 
     EXPECT_FALSE(manager.isLoadingDone());
     EXPECT_EQ(slow->loads, 0) << "the call waited for the resource the loader had in hand";
     EXPECT_EQ(quick->completions, 1);
 
-    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    ASSERT_TRUE(testsupport::eventually([&] { return manager.isLoadingDone(); }));
     EXPECT_EQ(slow->completions, 1);
 }
 
@@ -209,12 +203,12 @@ TEST(ThreadedResourceLoader, ALookupAheadOfTheLoaderLoadsOnTheCallingThread)
         resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 3));
     manager.addSection(section);
     manager.loadSection("big", true);
-    ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return resources[0]->loads.load() == 1; }));
 
     EXPECT_EQ(manager.findResource("r39"), resources[39]);
     EXPECT_EQ(resources[39]->loads, 1);
     EXPECT_EQ(resources[39]->completions, 1);
-    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    ASSERT_TRUE(testsupport::eventually([&] { return manager.isLoadingDone(); }));
     EXPECT_EQ(resources[39]->loads, 1);
 }
 
@@ -228,7 +222,7 @@ TEST(ThreadedResourceLoader, StoppingFinishesTheResourceInHandAndTakesNoOther)
         ResourceManagerBase manager(nullptr, nullptr);
         manager.addSection(section);
         manager.loadSection("slow", true);
-        ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+        ASSERT_TRUE(testsupport::eventually([&] { return resources[0]->loads.load() == 1; }));
         manager.requestStop();
         manager.wake();
         EXPECT_TRUE(manager.waitFor(-1));
@@ -251,7 +245,7 @@ TEST(ThreadedResourceLoader, ClearingProgressStopsTheLoaderAfterTheCurrentResour
         resources.push_back(addCounting(*section, "r" + std::to_string(i), -1, 5));
     manager.addSection(section);
     manager.loadSection("slow", true);
-    ASSERT_TRUE(eventually([&] { return resources[0]->loads.load() == 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return resources[0]->loads.load() == 1; }));
     manager.clearLoadProgress();
     EXPECT_TRUE(manager.isLoadingDone());
     // The clear does not wait for the resource the loader has in hand; a pass here does, and finds

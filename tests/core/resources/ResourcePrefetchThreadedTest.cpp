@@ -3,6 +3,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 
 #include "tests/core/resources/ResourceTestSupport.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,6 @@ using resourcetest::CountingResource;
 using resourcetest::makeSection;
 using Tovan2::ResourceManagerBase;
 using Resources = std::vector<std::shared_ptr<CountingResource>>;
-
-template <class Condition> bool eventually(Condition condition)
-{
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-}
 
 Resources addSection(ResourceManagerBase& manager, const std::string& name, int count, int loadMs)
 {
@@ -57,7 +51,7 @@ TEST(PrefetchedSection, LoadsInTheBackgroundWithoutHoldingAnyoneWhoWaitsForLoadi
     // Asked for nothing: done at once, whatever the loader is doing, and no progress to show.
     EXPECT_TRUE(manager.isLoadingDone());
     EXPECT_EQ(manager.getQueuedWeight(), 0);
-    ASSERT_TRUE(eventually([&] { return sum(pictures, &CountingResource::loads) == 6; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return sum(pictures, &CountingResource::loads) == 6; }));
 
     // Decoded but not completed: still nothing to wait for, even one completion a call.
     manager.setCompletionBudgetUs(0);
@@ -79,7 +73,7 @@ TEST(PrefetchedSection, ACompletionCallHandsOverNoMoreThanItsBytesButOneResource
     for (size_t i = 0; i < pictures.size(); ++i)
         pictures[i]->bytes = bytes[i];
     ASSERT_TRUE(manager.prefetchSection("looks"));
-    ASSERT_TRUE(eventually([&] { return sum(pictures, &CountingResource::loads) == 5; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return sum(pictures, &CountingResource::loads) == 5; }));
     manager.setCompletionBudgetUs(-1);
     manager.setCompletionBudgetBytes(1024 * kilobyte);
     // 600 + 300 fit; the next 300 would not. 300 alone; the big one waits. The big one alone, over
@@ -97,16 +91,16 @@ TEST(PrefetchedSection, ASectionAskedForLoadsBeforeTheRestOfAPrefetchedOne)
     const Resources background = addSection(manager, "looks", 40, 5);
     const Resources asked = addSection(manager, "menu", 2, 0);
     ASSERT_TRUE(manager.prefetchSection("looks"));
-    ASSERT_TRUE(eventually([&] { return sum(background, &CountingResource::loads) >= 1; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return sum(background, &CountingResource::loads) >= 1; }));
     ASSERT_TRUE(manager.loadSection("menu", true));
     EXPECT_EQ(manager.getQueuedWeight(), 2);
 
-    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    ASSERT_TRUE(testsupport::eventually([&] { return manager.isLoadingDone(); }));
     EXPECT_EQ(sum(asked, &CountingResource::loads), 2);
     EXPECT_EQ(sum(asked, &CountingResource::completions), 2);
     // The wait was the menu's two and the picture in hand, not the prefetched section's rest.
     EXPECT_LT(sum(background, &CountingResource::loads), 20);
-    ASSERT_TRUE(eventually([&] { return sum(background, &CountingResource::loads) == 40; }));
+    ASSERT_TRUE(testsupport::eventually([&] { return sum(background, &CountingResource::loads) == 40; }));
 }
 
 TEST(PrefetchedSection, AskingForAPrefetchedSectionWaitsForAllOfIt)
@@ -118,7 +112,7 @@ TEST(PrefetchedSection, AskingForAPrefetchedSectionWaitsForAllOfIt)
     EXPECT_EQ(manager.getPrefetchCount(), 0);
     EXPECT_EQ(manager.getQueuedWeight(), 5);
     EXPECT_FALSE(manager.isLoadingDone());
-    ASSERT_TRUE(eventually([&] { return manager.isLoadingDone(); }));
+    ASSERT_TRUE(testsupport::eventually([&] { return manager.isLoadingDone(); }));
     EXPECT_EQ(sum(pictures, &CountingResource::loads), 5);
     EXPECT_EQ(sum(pictures, &CountingResource::completions), 5);
 }
@@ -130,7 +124,7 @@ TEST(PrefetchedSection, CancellingOrReleasingStopsItAfterTheResourceInHand)
         ResourceManagerBase manager(nullptr, nullptr);
         const Resources pictures = addSection(manager, "looks", 50, 5);
         ASSERT_TRUE(manager.prefetchSection("looks"));
-        ASSERT_TRUE(eventually([&] { return sum(pictures, &CountingResource::loads) >= 1; }));
+        ASSERT_TRUE(testsupport::eventually([&] { return sum(pictures, &CountingResource::loads) >= 1; }));
         if (release)
             manager.releaseSection("looks");
         else

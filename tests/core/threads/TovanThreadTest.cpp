@@ -1,4 +1,5 @@
 #include "engine/core/threads/TovanThread.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,6 @@ protected:
     }
 };
 
-template <class Condition> bool eventually(Condition condition)
-{
-    for (int i = 0; i < 2000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return condition();
-}
-
 TEST(TovanThread, WaitForAThreadThatNeverRanReturnsAtOnce)
 {
     CountingThread thread;
@@ -60,7 +54,7 @@ TEST(TovanThread, RunsUntilAskedToStopAndCanStartAgain)
     CountingThread thread;
     thread.sleepAfterPass = 0;
     ASSERT_TRUE(thread.start());
-    EXPECT_TRUE(eventually([&] { return thread.passes.load() > 2; }));
+    EXPECT_TRUE(testsupport::eventually([&] { return thread.passes.load() > 2; }, 2000));
     EXPECT_TRUE(thread.isRunning());
     EXPECT_FALSE(thread.isCurrentThread());
     thread.stopAndJoin();
@@ -68,7 +62,7 @@ TEST(TovanThread, RunsUntilAskedToStopAndCanStartAgain)
 
     const int before = thread.passes.load();
     ASSERT_TRUE(thread.start());
-    EXPECT_TRUE(eventually([&] { return thread.passes.load() > before; }));
+    EXPECT_TRUE(testsupport::eventually([&] { return thread.passes.load() > before; }, 2000));
     thread.stopAndJoin();
 }
 
@@ -81,7 +75,7 @@ TEST(TovanThread, ATimedOutWaitLeavesTheThreadRunning)
     EXPECT_FALSE(thread.waitFor(0));
     EXPECT_TRUE(thread.isRunning());
     const int before = thread.passes.load();
-    EXPECT_TRUE(eventually([&] { return thread.passes.load() > before + 2; }));
+    EXPECT_TRUE(testsupport::eventually([&] { return thread.passes.load() > before + 2; }, 2000));
     thread.requestStop();
     EXPECT_TRUE(thread.waitFor(-1));
     EXPECT_FALSE(thread.isRunning());
@@ -92,10 +86,11 @@ TEST(TovanThread, WakeEndsALongIdle)
     CountingThread thread;
     thread.sleepAfterPass = 60000;
     ASSERT_TRUE(thread.start());
-    ASSERT_TRUE(eventually([&] { return thread.passes.load() == 1 && thread.getSleepTime() > 0; }));
+    ASSERT_TRUE(testsupport::eventually(
+        [&] { return thread.passes.load() == 1 && thread.getSleepTime() > 0; }, 2000));
     thread.sleepAfterPass = 0;
     thread.wake();
-    EXPECT_TRUE(eventually([&] { return thread.passes.load() > 1; }));
+    EXPECT_TRUE(testsupport::eventually([&] { return thread.passes.load() > 1; }, 2000));
     thread.stopAndJoin();
 }
 
@@ -107,7 +102,7 @@ TEST(TovanThread, DestroyingARunningThreadJoinsIt)
         thread.sleepAfterPass = 0;
         ASSERT_TRUE(thread.start());
         passes = &thread.passes;
-        EXPECT_TRUE(eventually([&] { return passes->load() > 0; }));
+        EXPECT_TRUE(testsupport::eventually([&] { return passes->load() > 0; }, 2000));
     }
     SUCCEED();
 }

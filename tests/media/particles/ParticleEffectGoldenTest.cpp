@@ -27,7 +27,7 @@ using namespace Tovan2;
 namespace pk = platform::particles;
 
 constexpr int SIDE = 128;
-constexpr int STEP_MS = 20;
+constexpr int PARTICLE_EFFECT_GOLDEN_STEP_MS = 20;
 
 std::string trailFile()
 {
@@ -104,10 +104,10 @@ TEST_F(ParticleEffectGolden, FollowsAMovingNodeAtFixedTimesAndEnds)
     {
         while (ms < frameAt)
         {
-            ms += STEP_MS;
+            ms += PARTICLE_EFFECT_GOLDEN_STEP_MS;
             // The node moves right; the effect's point stays where the effect is.
             mover->setX(24.0f + 0.15f * static_cast<float>(ms));
-            effect->tick(STEP_MS);
+            effect->tick(PARTICLE_EFFECT_GOLDEN_STEP_MS);
         }
         drawFrame();
         EXPECT_EQ(renderscenes::checkGolden("particle_effect_follow_" + std::to_string(frameAt) + "ms",
@@ -117,8 +117,8 @@ TEST_F(ParticleEffectGolden, FollowsAMovingNodeAtFixedTimesAndEnds)
 
     while (!effect->isObsolete() && ms < 3000)
     {
-        ms += STEP_MS;
-        effect->tick(STEP_MS);
+        ms += PARTICLE_EFFECT_GOLDEN_STEP_MS;
+        effect->tick(PARTICLE_EFFECT_GOLDEN_STEP_MS);
     }
     EXPECT_TRUE(effect->isObsolete());
     // Emission stops at 0.4 s, the last particle dies by 0.8 s, and the end waits 0.1 s more.

@@ -40,7 +40,7 @@ protected:
     testsupport::DiskAudio disk;
 };
 
-class EndCounter : public iMessageListener
+class TheoraVideoThreadedEndCounter : public iMessageListener
 {
 public:
     void onMessage(const Message& message) override { ended += message.getId() == MessageId::VideoEnded; }
@@ -61,7 +61,7 @@ TEST_F(VideoDisk, PicturesFollowTheSoundToTheEnd)
         const int64_t outputBefore = disk.frames();
         ASSERT_TRUE(video->open(writeFile("disk.ogv", encode(spec))));
         ASSERT_TRUE(video->getData()->hasAudio());
-        EndCounter counter;
+        TheoraVideoThreadedEndCounter counter;
         video->addListener(&counter);
         video->play();
 

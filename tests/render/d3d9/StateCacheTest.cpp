@@ -18,7 +18,7 @@ using namespace d3dtest;
 using renderscenes::SceneSprite;
 using Tovan2::Renderer;
 
-uint32_t opaqueWhite(int, int)
+uint32_t stateCacheOpaqueWhite(int, int)
 {
     return 0xFFFFFFFFu;
 }
@@ -31,7 +31,7 @@ enum eSpriteKind
     OTHER_TEXTURE,
 };
 
-struct Step
+struct CacheStep
 {
     int blendMode;
     eSpriteKind kind;
@@ -42,7 +42,7 @@ using testsupport::operator<<;
 struct CacheCase
 {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<CacheStep> steps;
     uint64_t renderStates;
     uint64_t stageStates;
     uint64_t textures;
@@ -54,20 +54,20 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(setup.init(), Renderer::ERROR_NONE);
-        texture = renderscenes::makeTexture(*setup.renderer, "white", 8, 8, &opaqueWhite);
-        other = renderscenes::makeTexture(*setup.renderer, "other", 8, 8, &opaqueWhite);
-        mask = renderscenes::makeTexture(*setup.renderer, "mask", 8, 8, &opaqueWhite);
+        texture = renderscenes::makeTexture(*setup.renderer, "white", 8, 8, &stateCacheOpaqueWhite);
+        other = renderscenes::makeTexture(*setup.renderer, "other", 8, 8, &stateCacheOpaqueWhite);
+        mask = renderscenes::makeTexture(*setup.renderer, "mask", 8, 8, &stateCacheOpaqueWhite);
         ASSERT_TRUE(texture && other && mask);
         mask->getImageData()->setAlphaMask(true);
     }
 
     // One frame with a sprite per step, each on its own spot.
-    void drawFrame(const std::vector<Step>& steps)
+    void drawFrame(const std::vector<CacheStep>& steps)
     {
         Tovan2::Graphics& g = *setup.renderer->getMainContext();
         ASSERT_TRUE(g.beginFrame());
         float x = 0.0f;
-        for (const Step& step : steps)
+        for (const CacheStep& step : steps)
         {
             SceneSprite sprite(x, 0.0f, 8.0f, 8.0f);
             x += 8.0f;

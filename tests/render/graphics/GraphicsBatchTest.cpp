@@ -19,7 +19,7 @@ using Tovan2::RecordedCall;
 using Tovan2::Renderer;
 
 // One thing drawn in a frame.
-enum Step
+enum BatchStep
 {
     SPRITE_A,           // texture A, with alpha: blended
     SPRITE_A_ADDITIVE,  // texture A, blend mode "additive"
@@ -39,7 +39,7 @@ using testsupport::operator<<;
 struct MergeCase
 {
     std::string name;
-    std::vector<Step> steps;
+    std::vector<BatchStep> steps;
     // The device calls of the frame, clears included.
     int calls;
 };
@@ -47,7 +47,7 @@ struct MergeCase
 class BatchFixture : public ::testing::Test
 {
 protected:
-    void drawStep(Step step, float x)
+    void drawStep(BatchStep step, float x)
     {
         Tovan2::Graphics& g = setup.main();
         TestSprite sprite(x, 10.0f, 32.0f, 32.0f);
@@ -107,7 +107,7 @@ TEST_P(BatchMerging, DrawsEqualNeighboursAsOneCall)
     Tovan2::Graphics& g = setup.main();
     ASSERT_TRUE(g.beginFrame());
     float x = 0.0f;
-    for (Step step : c.steps)
+    for (BatchStep step : c.steps)
         drawStep(step, x += 40.0f);
     EXPECT_TRUE(g.endFrame());
     EXPECT_EQ(int(setup.renderer.getCalls().size()), c.calls);
@@ -116,7 +116,7 @@ TEST_P(BatchMerging, DrawsEqualNeighboursAsOneCall)
 INSTANTIATE_TEST_SUITE_P(
     Frames, BatchMerging,
     ::testing::Values(MergeCase{"TwoSpritesOfOneTexture", {SPRITE_A, SPRITE_A}, 1},
-                      MergeCase{"ManySpritesOfOneTexture", std::vector<Step>(100, SPRITE_A), 1},
+                      MergeCase{"ManySpritesOfOneTexture", std::vector<BatchStep>(100, SPRITE_A), 1},
                       MergeCase{"AnOutlineSplitsTheRun", {SPRITE_A, OUTLINE, SPRITE_A}, 3},
                       MergeCase{"ALineSplitsTheRun", {SPRITE_A, LINE, SPRITE_A}, 3},
                       MergeCase{"TexturesSplit", {SPRITE_A, SPRITE_B, SPRITE_A}, 3},

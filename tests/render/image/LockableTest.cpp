@@ -39,7 +39,7 @@ enum
 };
 
 // One step of a sequence: lock with flags (or unlock when flags is -1) and the expected result.
-struct Step
+struct LockStep
 {
     int flags;
     bool result;
@@ -50,7 +50,7 @@ TEST(Lockable, SequencesTable)
     const struct
     {
         const char* name;
-        std::vector<Step> steps;
+        std::vector<LockStep> steps;
         int count;
         std::vector<std::string> calls;
     } cases[] = {
@@ -72,7 +72,7 @@ TEST(Lockable, SequencesTable)
         Probe probe;
         for (size_t i = 0; i < c.steps.size(); ++i)
         {
-            const Step& step = c.steps[i];
+            const LockStep& step = c.steps[i];
             const bool result = step.flags < 0 ? probe.unlock() : probe.lock(step.flags);
             EXPECT_EQ(result, step.result) << c.name << ", step " << i;
         }

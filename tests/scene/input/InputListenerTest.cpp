@@ -14,7 +14,7 @@ namespace Tovan2
 namespace
 {
 
-class CountingListener : public iInputListener
+class InputListenerCountingListener : public iInputListener
 {
 public:
     void onInputLost() override { ++lost; }
@@ -53,7 +53,7 @@ void setFlags(iInputListener& listener, const Flags& flags)
 
 TEST(InputListener, FreshListenerHasDefaultsAndDeclinesEverything)
 {
-    CountingListener listener;
+    InputListenerCountingListener listener;
     EXPECT_TRUE(listener.isSelfInputActive());
     EXPECT_TRUE(listener.isChildrenInputActive());
     EXPECT_FALSE(listener.isModal());
@@ -95,7 +95,7 @@ class InputSettingsLoad : public ::testing::TestWithParam<LoadCase>
 TEST_P(InputSettingsLoad, SetsFlagsInKeyOrderAndSavesOnlyWhatDiffers)
 {
     const LoadCase& c = GetParam();
-    CountingListener listener;
+    InputListenerCountingListener listener;
     setFlags(listener, c.before);
     listener.lost = 0;
     listener.loadInputSettings(c.table);
@@ -140,9 +140,9 @@ TEST(InputListener, EveryCombinationSurvivesSaveAndLoad)
     {
         const Flags flags{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
         SCOPED_TRACE(bits);
-        CountingListener original;
+        InputListenerCountingListener original;
         setFlags(original, flags);
-        CountingListener restored;
+        InputListenerCountingListener restored;
         restored.loadInputSettings(original.saveInputSettings());
         EXPECT_EQ(restored.isSelfInputActive(), flags.self);
         EXPECT_EQ(restored.isChildrenInputActive(), flags.children);
@@ -168,7 +168,7 @@ TEST(InputListener, SettersTellOnInputLostOnlyWhenOwnInputTurnsOff)
         {&iInputListener::setInputActive, true, 2},
         {&iInputListener::setModal, true, 2},
     };
-    CountingListener listener;
+    InputListenerCountingListener listener;
     for (const Step& step : steps)
     {
         (listener.*step.set)(step.value);
@@ -178,7 +178,7 @@ TEST(InputListener, SettersTellOnInputLostOnlyWhenOwnInputTurnsOff)
 
 TEST(InputListener, ResetRestoresDefaults)
 {
-    CountingListener listener;
+    InputListenerCountingListener listener;
     setFlags(listener, {false, false, true});
     EXPECT_TRUE(listener.resetInputSettings());
     EXPECT_TRUE(listener.isSelfInputActive());
@@ -189,11 +189,11 @@ TEST(InputListener, ResetRestoresDefaults)
 TEST(InputListener, CopyTakesFlagsButNoListMembership)
 {
     InputListenerList list;
-    CountingListener original;
+    InputListenerCountingListener original;
     setFlags(original, {false, true, true});
     list.append(&original);
     {
-        CountingListener copy(original);
+        InputListenerCountingListener copy(original);
         EXPECT_FALSE(copy.isSelfInputActive());
         EXPECT_TRUE(copy.isModal());
         EXPECT_FALSE(list.contains(&copy));

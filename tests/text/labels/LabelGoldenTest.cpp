@@ -38,7 +38,7 @@ namespace
 using namespace Tovan2;
 
 constexpr int CELL_W = 6, CELL_H = 8;
-constexpr uint32_t BACKGROUND = 0xFF303030u;
+constexpr uint32_t LABEL_GOLDEN_BACKGROUND = 0xFF303030u;
 constexpr const char* kGoldenFolder = "tests/text/labels/golden";
 
 // The characters of the test font, in cell order; the last is U+4E2D, a Chinese character.
@@ -150,7 +150,7 @@ protected:
         Graphics& g = *setup.renderer->getMainContext();
         EXPECT_TRUE(g.beginFrame());
         g.reset();
-        g.setColorWithAlpha(Color::fromColor32(BACKGROUND));
+        g.setColorWithAlpha(Color::fromColor32(LABEL_GOLDEN_BACKGROUND));
         g.clear();
         for (const SmartPtr<GameNode>& node : nodes)
             renderscenes::drawNodeTree(*node, g);

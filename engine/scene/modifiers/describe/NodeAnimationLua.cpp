@@ -20,7 +20,7 @@ namespace
 constexpr int kFirstArgument = 2;
 constexpr int kSecondArgument = 3;
 
-AnimTree* applicationTree()
+AnimTree* currentAnimTree()
 {
     return getSceneContext().getAnimTree().get();
 }
@@ -32,7 +32,7 @@ GameNode* nodeOf(const LuaVar& value)
 
 void beginAnimation(LuaVar self, LuaVar argument)
 {
-    AnimTree* tree = applicationTree();
+    AnimTree* tree = currentAnimTree();
     iAnimationGroupHost* scene = getSceneContext().getCurrentScene();
     if (!tree || !scene)
         return;
@@ -48,7 +48,7 @@ void beginAnimation(LuaVar self, LuaVar argument)
 
 void addSequentialAnimation(LuaVar self, LuaVar /*index*/, LuaVar description)
 {
-    AnimTree* tree = applicationTree();
+    AnimTree* tree = currentAnimTree();
     if (!tree)
         return;
     if (!description.isTable())
@@ -76,19 +76,19 @@ void addSequentialAnimation(LuaVar self, LuaVar /*index*/, LuaVar description)
 
 void beginSimultaneousAnimation(LuaVar /*self*/)
 {
-    if (AnimTree* tree = applicationTree())
+    if (AnimTree* tree = currentAnimTree())
         tree->beginSimultaneousAnimation();
 }
 
 void endSimultaneousAnimation(LuaVar self)
 {
-    if (AnimTree* tree = applicationTree())
+    if (AnimTree* tree = currentAnimTree())
         tree->endSimultaneousAnimation(nodeOf(self));
 }
 
 void cancelAnimations(LuaVar self, LuaVar keyword)
 {
-    AnimTree* tree = applicationTree();
+    AnimTree* tree = currentAnimTree();
     if (!tree)
         return;
     GameNode* node = nodeOf(self);

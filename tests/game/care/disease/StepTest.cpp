@@ -17,10 +17,10 @@ namespace
 {
 
 // A station that offers the treatments it lists.
-class OfferingStation : public Station
+class StepOfferingStation : public Station
 {
 public:
-    OfferingStation(const std::string& name, std::vector<std::string> offers) : offers(std::move(offers))
+    StepOfferingStation(const std::string& name, std::vector<std::string> offers) : offers(std::move(offers))
     {
         setName(name);
     }
@@ -140,9 +140,9 @@ TEST_F(StepTest, ScriptsReadButCannotWriteTheProperties)
 
 TEST_F(StepTest, StationsOfferingTheStepInTreeOrder)
 {
-    auto* bed = keep(new OfferingStation("bed", {"REST", "XRAY"}));
-    auto* xray = keep(new OfferingStation("xray", {"XRAY"}));
-    auto* desk = keep(new OfferingStation("desk", {"PAY"}));
+    auto* bed = keep(new StepOfferingStation("bed", {"REST", "XRAY"}));
+    auto* xray = keep(new StepOfferingStation("xray", {"XRAY"}));
+    auto* desk = keep(new StepOfferingStation("desk", {"PAY"}));
     gameLayer->addChild(bed);
     gameLayer->addChild(desk);
     gameLayer->addChild(xray);

@@ -38,8 +38,8 @@ namespace gametest
 namespace
 {
 
-constexpr int kWidth = 400;
-constexpr int kHeight = 300;
+constexpr int kHudGoldenWidth = 400;
+constexpr int kHudGoldenHeight = 300;
 constexpr float kPi = 3.14159265f;
 
 // The palette: navy panels with a pale rim, warm pinks for hearts, gold for what is reached.
@@ -247,8 +247,8 @@ protected:
         ShiftTest::SetUp();
         ASSERT_EQ(setup.init(), Tovan2::Renderer::ERROR_NONE);
         context->sceneRenderer = setup.renderer.get();
-        context->viewWidth = kWidth;
-        context->viewHeight = kHeight;
+        context->viewWidth = kHudGoldenWidth;
+        context->viewHeight = kHudGoldenHeight;
         context->textLookup = [this](const std::string& id, std::string& out)
         {
             auto found = texts.find(id);
@@ -308,7 +308,7 @@ protected:
 
     void drawPictures()
     {
-        picture("hud", "HUD_PANEL", kWidth, 50, 1, panel(kWidth, 50));
+        picture("hud", "HUD_PANEL", kHudGoldenWidth, 50, 1, panel(kHudGoldenWidth, 50));
         picture("hud", "BAR_BACK", 220, 12, 1, bar(220, 12, 0xFF3A3040u, 0xFF4A4050u));
         picture("hud", "BAR_FILL", 220, 12, 1, bar(220, 12, PINK, PINK_LIGHT));
         picture("hud", "ARROW", 9, 9, 2, &arrowPixel);
@@ -324,7 +324,7 @@ protected:
         picture("hud", "FLOWER", 16, 16, 1, &flowerPixel);
         picture("hud", "MENU", 36, 21, 1, menuButton(36, 21));
         picture("hud", "CHECK", 14, 14, 1, &checkPixel);
-        picture("ward", "FLOOR", kWidth, kHeight - 50, 1,
+        picture("ward", "FLOOR", kHudGoldenWidth, kHudGoldenHeight - 50, 1,
                 [](int x, int y) { return ((x / 25 + y / 25) % 2) ? 0xFFE8DCC0u : 0xFFDCCEB0u; });
         picture("ward", "BED", 40, 16, 1, &bedPixel);
         picture("characters", "GRANNY", 16, 40, 1, patientFigure(0xFFD06080u));
@@ -416,7 +416,7 @@ protected:
         {"GAME_SHIFT_FORMAT", "%s, shift %d"},
         {"SEL_ROOM2_NAME", "Children's ward"},
     };
-    d3dtest::D3DSetup setup{kWidth, kHeight};
+    d3dtest::D3DSetup setup{kHudGoldenWidth, kHudGoldenHeight};
 };
 
 TEST_F(HudGolden, TheDisplayOfARunningShift)

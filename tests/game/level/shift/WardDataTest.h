@@ -28,6 +28,7 @@
 #include "game/world/sprite/SpriteExt.h"
 #include "game/world/tasks/TaskSystem.h"
 #include "tests/game/level/shift/ShiftTest.h"
+#include "tests/game/level/shift/WardPictures.h"
 #include "tests/game/minigames/bandaid/BandaidPlayer.h"
 #include "tests/game/minigames/bloodpressure/BloodPressurePlayer.h"
 #include "tests/game/minigames/chart/ChartPlayer.h"
@@ -180,7 +181,8 @@ protected:
     virtual Tovan2::Renderer* pictureRenderer() { return &drawing.renderer; }
 
     // Every section of the ward's pictures, loaded and listed in the fixture's resources (the
-    // level indexes what they hold when it is made).
+    // level indexes what they hold when it is made). On the fixture's own null renderer they are
+    // the program's shared pictures, loaded once; a renderer of a test's own gets its own.
     void loadPictures(Tovan2::Renderer* renderer)
     {
         // Masks too: the laser game traces its marks along their order maps, the hair planting game
@@ -190,7 +192,16 @@ protected:
         art = std::make_unique<DataSections>(host.get(), factory.get());
         art->read({"properties/characters.xml", "properties/sections_ward.xml", "properties/sections_hud.xml",
                    "properties/sections_minigames.xml"});
-        for (const char* name : {"characters", "objects", "ward", "icons", "minigames"})
+        if (renderer == &drawing.renderer)
+        {
+            std::string error;
+            const WardPictures* shared = WardPictures::shared(error);
+            ASSERT_NE(shared, nullptr) << error;
+            for (const char* name : WardPictures::SECTIONS)
+                DataSections::handOn(shared->section(name), resources, level);
+            return;
+        }
+        for (const char* name : WardPictures::SECTIONS)
         {
             Tovan2::ResourceSectionPtr section = art->section(name);
             if (!section)

@@ -55,7 +55,7 @@ enum class Start
 };
 
 // The lines of the capture that hold the part.
-int countLines(const std::vector<std::string>& lines, const std::string& part)
+int wardHoldsCountLines(const std::vector<std::string>& lines, const std::string& part)
 {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(),
                                           [&](const std::string& line)
@@ -66,8 +66,8 @@ int countLines(const std::vector<std::string>& lines, const std::string& part)
 // ward's quiet loop is no decision of the shift).
 int shiftFaultLines(const std::vector<std::string>& lines)
 {
-    return countLines(lines, "Error: CareLevel:") + countLines(lines, "Error: Level:") -
-           countLines(lines, "Error: CareLevel: no ambient sound");
+    return wardHoldsCountLines(lines, "Error: CareLevel:") + wardHoldsCountLines(lines, "Error: Level:") -
+           wardHoldsCountLines(lines, "Error: CareLevel: no ambient sound");
 }
 
 class WardHoldsTest : public WardPatientsTest
@@ -225,12 +225,12 @@ TEST_P(WardHooks, TheShiftEndsWithItsOneLine)
     const int expected = *row.line ? 1 : 0;
     if (*row.line)
     {
-        EXPECT_EQ(countLines(lines, row.line), 1) << row.name << "\n" << takeLog();
+        EXPECT_EQ(wardHoldsCountLines(lines, row.line), 1) << row.name << "\n" << takeLog();
     }
     EXPECT_EQ(shiftFaultLines(lines), expected) << row.name << ": the shift's lines\n" << takeLog();
     if (row.luaErrors >= 0)
     {
-        EXPECT_EQ(countLines(lines, "a Lua error:"), row.luaErrors) << row.name << "\n" << takeLog();
+        EXPECT_EQ(wardHoldsCountLines(lines, "a Lua error:"), row.luaErrors) << row.name << "\n" << takeLog();
     }
     if (end == End::SELECTION)
     {
@@ -303,9 +303,9 @@ TEST_P(WardScriptHolds, GivenBackWithOneLine)
                                  << takeLog();
     const std::string line = row.errs ? "in a call that failed; it is given back"
                                       : "that a script took has held for 60 s with nothing on screen";
-    EXPECT_EQ(countLines(lines, line), 1) << takeLog();
+    EXPECT_EQ(wardHoldsCountLines(lines, line), 1) << takeLog();
     EXPECT_EQ(shiftFaultLines(lines), 1) << takeLog();
-    EXPECT_EQ(countLines(lines, "a Lua error:"), row.errs ? 1 : 0) << takeLog();
+    EXPECT_EQ(wardHoldsCountLines(lines, "a Lua error:"), row.errs ? 1 : 0) << takeLog();
     EXPECT_EQ(shift->holds().count(row.kind), 0);
     EXPECT_EQ(shift->getPausedForMinigame(), 0);
     EXPECT_FALSE(shift->clock().isPaused());
@@ -381,7 +381,7 @@ TEST_P(WardPlayerHolds, NeverCutShort)
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_EQ(end, End::RESULTS) << endName(end) << "\n" << takeLog();
     EXPECT_EQ(shiftFaultLines(lines), 0) << takeLog();
-    EXPECT_EQ(countLines(lines, "a Lua error:"), 0) << takeLog();
+    EXPECT_EQ(wardHoldsCountLines(lines, "a Lua error:"), 0) << takeLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, WardPlayerHolds, ::testing::ValuesIn(kPlayerHolds),

@@ -83,7 +83,7 @@ const char* deedName(Deed deed)
     return "";
 }
 
-using Row = std::tuple<RowGame, Deed>;
+using WardMiniGameTreeRow = std::tuple<RowGame, Deed>;
 
 void PrintTo(Deed deed, std::ostream* out)
 {
@@ -92,7 +92,7 @@ void PrintTo(Deed deed, std::ostream* out)
 
 // Game time the row's minigame may take to close: its time limit and end screen, well inside the
 // ward's usual tail.
-constexpr int kUsualTail = 150000;
+constexpr int kWardMiniGameTreeUsualTail = 150000;
 
 // The names of the animations below the modifier, scene roots left out.
 void collectNames(const Tovan2::Modifier& modifier, std::set<std::string>& names)
@@ -108,7 +108,7 @@ void collectNames(const Tovan2::Modifier& modifier, std::set<std::string>& names
                 collectNames(*content, names);
 }
 
-class WardMiniGameTree : public WardRowGameTest, public ::testing::WithParamInterface<Row>
+class WardMiniGameTree : public WardRowGameTest, public ::testing::WithParamInterface<WardMiniGameTreeRow>
 {
 protected:
     // Every named animation of the tree cancelled by name, as a script does.
@@ -161,7 +161,7 @@ TEST_P(WardMiniGameTree, OneOutcomeThePauseBackAndThePlayedTime)
     int played = 0;
     bool done = false;
     bool moved = false;
-    for (int elapsed = 0; elapsed <= kUsualTail && !done; elapsed += kFrame)
+    for (int elapsed = 0; elapsed <= kWardMiniGameTreeUsualTail && !done; elapsed += kFrame)
     {
         if (deed == Deed::CANCEL_NAMED_EACH_FRAME && !game->isFinished())
             cancelNamedAnimations();
@@ -230,7 +230,7 @@ TEST_P(WardMiniGameTree, OneOutcomeThePauseBackAndThePlayedTime)
 
 INSTANTIATE_TEST_SUITE_P(Games, WardMiniGameTree,
                          ::testing::Combine(::testing::ValuesIn(kRowGames), ::testing::ValuesIn(kDeeds)),
-                         [](const ::testing::TestParamInfo<Row>& info)
+                         [](const ::testing::TestParamInfo<WardMiniGameTreeRow>& info)
                          {
                              return testsupport::caseName(std::string(std::get<0>(info.param).id) + " " +
                                                           deedName(std::get<1>(info.param)));

@@ -17,7 +17,7 @@ namespace gametest
 namespace
 {
 
-constexpr const char* kHelpers = R"(
+constexpr const char* kWardShiftEndHelpers = R"(
     -- A patient for the treatment waiting in the line, with a patience that outlasts any wait of
     -- the test.
     function admitWaiting(name, step)
@@ -48,7 +48,7 @@ const char* const kStill = "nothing has gone on for 30 s; the patients still in 
 // they waited for, and the shift ends.
 TEST_F(WardPatientsTest, PatientsHeldByNothingAfterTheClockLeaveWithOneLine)
 {
-    CareLevel* shift = runShift("", kHelpers);
+    CareLevel* shift = runShift("", kWardShiftEndHelpers);
     ASSERT_NE(shift, nullptr) << takeLog();
     run("admitWaiting('held1', 'checkup') admitWaiting('held2', 'medicine')");
     ASSERT_TRUE(
@@ -73,7 +73,7 @@ TEST_F(WardPatientsTest, PatientsHeldByNothingAfterTheClockLeaveWithOneLine)
 TEST_F(WardPatientsTest, ANurseWorkingAfterTheClockIsNotCutShort)
 {
     run("ward.treatments.checkup.duration = 60000");
-    CareLevel* shift = runShift(kNoTimeline, kHelpers);
+    CareLevel* shift = runShift(kNoTimeline, kWardShiftEndHelpers);
     run("ward.treatments.checkup.duration = 4000");
     ASSERT_NE(shift, nullptr) << takeLog();
     run("worked = admitSent('worked', 'checkup', 'checkup')");
@@ -93,7 +93,7 @@ TEST_F(WardPatientsTest, ANurseWorkingAfterTheClockIsNotCutShort)
 // going on.)
 TEST_F(WardPatientsTest, APlayerInAMinigameAfterTheClockIsNotCutShort)
 {
-    CareLevel* shift = runShift(kNoTimeline, kHelpers);
+    CareLevel* shift = runShift(kNoTimeline, kWardShiftEndHelpers);
     ASSERT_NE(shift, nullptr) << takeLog();
     run("for _, entry in ipairs(Bandaid.levels) do entry.duration = 60000 end");
     run("played = admitSent('played', 'bandaid', 'bandage')");
@@ -165,7 +165,7 @@ class WardShiftEndHeld : public WardPatientsTest, public ::testing::WithParamInt
 TEST_P(WardShiftEndHeld, TheShiftEndsAndNamesThePatient)
 {
     const Holding& row = GetParam();
-    CareLevel* shift = runShift(kNoTimeline, kHelpers);
+    CareLevel* shift = runShift(kNoTimeline, kWardShiftEndHelpers);
     ASSERT_NE(shift, nullptr) << takeLog();
     run("held = admitWaiting('held', 'checkup')");
     if (row.atTheDoor)
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WardShiftEndHeld, ::testing::ValuesIn(kHoldings),
 // home, and the shift ends once the ward is empty.
 TEST_F(WardPatientsTest, PatientsSentAndTreatedLongAfterTheClockAreNotSentHome)
 {
-    CareLevel* shift = runShift(kNoTimeline, kHelpers);
+    CareLevel* shift = runShift(kNoTimeline, kWardShiftEndHelpers);
     ASSERT_NE(shift, nullptr) << takeLog();
     const char* const steps[] = {"checkup", "medicine", "checkup", "medicine"};
     const int count = static_cast<int>(std::size(steps));

@@ -36,7 +36,7 @@ void PrintTo(const FaultRow& row, std::ostream* out)
 const char* const kStateLine = "Error: CareCharacter \"ann\": no state \"sleeping\"; it stays \"idle\"";
 
 // A level's "onTick" that fails before "self:tick" also stops the ward's own frame, said once.
-const char* const kOwnFrameLine =
+const char* const kWardTickErrorsOwnFrameLine =
     "Error: CareLevel: the level's \"onTick\" has not called self:tick(ms) for 1008 ms: the ward's own "
     "frame (its tasks and walks, its story display and sounds) stands still; the shift's clock, "
     "arrivals, stations, patients and end go on";
@@ -54,7 +54,7 @@ const FaultRow kFaultRows[] = {
     {"TheLevelsOnTickFails",
      "level",
      "function() error('boom') end",
-     {"traceback", kOwnFrameLine,
+     {"traceback", kWardTickErrorsOwnFrameLine,
       "Error: CareLevel \"ward\": 3749 more errors of its \"onTick\", their tracebacks not written",
       "Error: CareLevel \"ward\": 3750 more errors of its \"onTick\", their tracebacks not written",
       "Error: CareLevel \"ward\": 3750 more errors of its \"onTick\", their tracebacks not written"},

@@ -24,7 +24,7 @@ namespace
 {
 
 // Game time a row may take from its deed to the ward going on: the ward's usual tail.
-constexpr int kUsualTail = 150000;
+constexpr int kWardTutorialUsualTail = 150000;
 // Game time until the row's station opens its minigame, the games met first played on the way.
 constexpr int kOpenWithin = 120000;
 
@@ -103,7 +103,7 @@ constexpr const char* kShownPage = R"(
 )";
 
 // The captured lines that hold the text.
-int countLines(const std::vector<std::string>& lines, const std::string& text)
+int wardTutorialCountLines(const std::vector<std::string>& lines, const std::string& text)
 {
     int count = 0;
     for (const std::string& line : lines)
@@ -229,7 +229,7 @@ protected:
                 return game->isFinished() && shift->getPausedForMinigame() == 0 &&
                        !(at && at->hasOpenMiniGame());
             },
-            kUsualTail);
+            kWardTutorialUsualTail);
     }
 
     std::string state()
@@ -265,9 +265,11 @@ TEST_P(WardTutorialPageClosed, EndsTheTutorialWithOneLineAndPlayGoesOn)
     EXPECT_TRUE(playedOut()) << row.id << ", page " << page << " " << close.what << ": " << state();
     const std::vector<std::string> logged = lines.takeLines();
     const std::string prefix = std::string("Error: MiniGame \"") + row.id + "\": its tutorial cannot go on: ";
-    EXPECT_EQ(countLines(logged, prefix), 1) << row.id << ", page " << page << " " << close.what << "\n"
-                                             << takeLog();
-    EXPECT_EQ(countLines(logged, prefix + "its page \"" + page + "\" was closed"), 1) << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix), 1)
+        << row.id << ", page " << page << " " << close.what << "\n"
+        << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix + "its page \"" + page + "\" was closed"), 1)
+        << takeLog();
     EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << "the tutorial counts as seen";
 }
 
@@ -301,8 +303,8 @@ TEST_P(WardTutorialNeedRemoved, EndsTheTutorialWithOneLineAndPlayGoesOn)
     EXPECT_TRUE(playedOut()) << row.id << ", its " << row.needName << " removed: " << state();
     const std::vector<std::string> logged = lines.takeLines();
     const std::string prefix = std::string("Error: MiniGame \"") + row.id + "\": its tutorial cannot go on: ";
-    EXPECT_EQ(countLines(logged, prefix), 1) << row.id << "\n" << takeLog();
-    EXPECT_EQ(countLines(logged, prefix + "its " + row.needName), 1) << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix), 1) << row.id << "\n" << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix + "its " + row.needName), 1) << takeLog();
     EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << row.id << ": the tutorial counts as seen";
 }
 
@@ -333,11 +335,14 @@ TEST_P(WardTutorialSecondCopy, PlaysWithoutTheTutorialAndGivesThePauseBack)
     // The copy nobody plays runs to its time limit and closes: the pause is 0 only once both closed.
     EXPECT_TRUE(playedOut(true)) << row.id << ": " << state();
     const std::vector<std::string> logged = lines.takeLines();
-    EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + row.id + "\": opened without a station"),
-              firstPlay ? 1 : 0)
+    EXPECT_EQ(
+        wardTutorialCountLines(logged, std::string("MiniGame \"") + row.id + "\": opened without a station"),
+        firstPlay ? 1 : 0)
         << takeLog();
     // The station's first play runs its tutorial through; the copy runs none to end.
-    EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + row.id + "\": its tutorial cannot go on"), 0)
+    EXPECT_EQ(
+        wardTutorialCountLines(logged, std::string("MiniGame \"") + row.id + "\": its tutorial cannot go on"),
+        0)
         << takeLog();
     const auto [line, times] = mostRepeated(logged);
     EXPECT_LE(times, 40) << row.id << ": a line floods the log: " << line;
@@ -363,9 +368,10 @@ TEST_F(WardTutorial, AValveThatNeverOpensEndsTheTutorialAfterTheTimeLimitWithOne
     EXPECT_TRUE(playedOut()) << state();
     const std::vector<std::string> logged = lines.takeLines();
     const std::string prefix = "Error: MiniGame \"BLOODPRESSURE\": its tutorial cannot go on: ";
-    EXPECT_EQ(countLines(logged, prefix), 1) << takeLog();
-    EXPECT_EQ(countLines(logged, prefix + "it waited "), 1) << takeLog();
-    EXPECT_EQ(countLines(logged, "ms for the valve to open, longer than the time limit of"), 1) << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix), 1) << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix + "it waited "), 1) << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, "ms for the valve to open, longer than the time limit of"), 1)
+        << takeLog();
     // The next patient's play goes without it: the same numbers hold the ward only once.
     EXPECT_EQ(profile->getMgTutStat().count(row.id), 1u) << "the tutorial counts as seen";
 }
@@ -426,23 +432,25 @@ TEST_P(WardTutorialWait, OnlyAGameThatNeverAnswersEndsTheTutorialWithALine)
     std::vector<std::string> logged = lines.takeLines();
     if (!*row.logged)
     {
-        EXPECT_EQ(countLines(logged, prefix), 0) << row.what << ": a slow player was given up\n" << takeLog();
+        EXPECT_EQ(wardTutorialCountLines(logged, prefix), 0) << row.what << ": a slow player was given up\n"
+                                                             << takeLog();
         EXPECT_TRUE(game->isTutorialMode()) << row.what << ": " << state();
         EXPECT_FALSE(game->isFinished()) << row.what;
         // Once the player plays, the play ends as it does for anyone.
         EXPECT_TRUE(playedOut()) << row.what << ": " << state();
         logged = lines.takeLines();
-        EXPECT_EQ(countLines(logged, prefix), 0) << row.what << "\n" << takeLog();
+        EXPECT_EQ(wardTutorialCountLines(logged, prefix), 0) << row.what << "\n" << takeLog();
         return;
     }
     // Nothing it waits for comes: it times out as lost and the ward goes on.
     EXPECT_TRUE(playedOut(true)) << row.what << ": " << state();
     for (const std::string& line : lines.takeLines())
         logged.push_back(line);
-    EXPECT_EQ(countLines(logged, prefix), 1) << row.what << "\n" << takeLog();
-    EXPECT_EQ(countLines(logged, prefix + "it waited "), 1) << row.what << "\n" << takeLog();
-    EXPECT_EQ(countLines(logged, row.logged), 1) << row.what << "\n" << takeLog();
-    EXPECT_EQ(countLines(logged, std::string("MiniGame \"") + minigame.id + "\": lost at level"), 1)
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, prefix + "it waited "), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, row.logged), 1) << row.what << "\n" << takeLog();
+    EXPECT_EQ(wardTutorialCountLines(logged, std::string("MiniGame \"") + minigame.id + "\": lost at level"),
+              1)
         << row.what << "\n"
         << takeLog();
 }

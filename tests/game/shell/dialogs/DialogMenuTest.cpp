@@ -15,10 +15,10 @@ namespace
 using namespace shelltest;
 
 // A game scene that records the commands sent to it.
-class RecordingScene : public SceneCare
+class MenuRecordingScene : public SceneCare
 {
 public:
-    explicit RecordingScene(Tovan2::SceneManager* manager) : SceneCare(manager) {}
+    explicit MenuRecordingScene(Tovan2::SceneManager* manager) : SceneCare(manager) {}
     void onCommand(const std::string& command, Tovan2::GameNode* /*sender*/) override
     {
         commands.push_back(command);
@@ -133,7 +133,7 @@ TEST_F(DialogMenuTest, RestartAsksOnceAndYesGoesThroughTheTransitionToANewGameSc
 
 TEST_F(DialogMenuTest, StopAsksAndYesSendsTheSceneBackToTheRoomSelection)
 {
-    Tovan2::SmartPtr<RecordingScene> game(new RecordingScene(manager.get()));
+    Tovan2::SmartPtr<MenuRecordingScene> game(new MenuRecordingScene(manager.get()));
     manager->registerScene(game.get(), "game");
     manager->gotoScene("game");
     frame(16);
@@ -151,7 +151,7 @@ TEST_F(DialogMenuTest, StopAsksAndYesSendsTheSceneBackToTheRoomSelection)
 
 TEST_F(DialogMenuTest, YesStillActsAfterTheSceneDroppedTheMenu)
 {
-    Tovan2::SmartPtr<RecordingScene> game(new RecordingScene(manager.get()));
+    Tovan2::SmartPtr<MenuRecordingScene> game(new MenuRecordingScene(manager.get()));
     manager->registerScene(game.get(), "game");
     manager->gotoScene("game");
     frame(16);

@@ -17,8 +17,8 @@ namespace
 
 using namespace playerdialogs;
 
-constexpr uint32_t INK = 0xFF30343Cu;
-constexpr uint32_t PAPER = 0xFFF6F0DCu;
+constexpr uint32_t PLAYER_SELECT_GOLDEN_INK = 0xFF30343Cu;
+constexpr uint32_t PLAYER_SELECT_GOLDEN_PAPER = 0xFFF6F0DCu;
 
 // A card with a two-pixel border; a border of alpha 0 leaves a frame with an open middle.
 dialogtest::PixelFunction card(int width, int height, uint32_t border, uint32_t fill)
@@ -60,12 +60,12 @@ protected:
 
 TEST_F(PlayerSelectGolden, FivePlayersWithTheThirdCurrent)
 {
-    picture("SELECT_CARD", 220, 220, card(220, 220, INK, PAPER));
-    picture("ROW", 160, 26, card(160, 26, INK, 0xFFDCE6F0u));
+    picture("SELECT_CARD", 220, 220, card(220, 220, PLAYER_SELECT_GOLDEN_INK, PLAYER_SELECT_GOLDEN_PAPER));
+    picture("ROW", 160, 26, card(160, 26, PLAYER_SELECT_GOLDEN_INK, 0xFFDCE6F0u));
     picture("ROW_BORDER", 168, 34, card(168, 34, 0xFFD05040u, 0x00000000u));
-    picture("BUTTON_GREEN", 50, 22, card(50, 22, INK, 0xFF40B060u));
-    picture("BUTTON_RED", 50, 22, card(50, 22, INK, 0xFFD05040u));
-    picture("BUTTON_BLUE", 50, 22, card(50, 22, INK, 0xFF6A9AD0u));
+    picture("BUTTON_GREEN", 50, 22, card(50, 22, PLAYER_SELECT_GOLDEN_INK, 0xFF40B060u));
+    picture("BUTTON_RED", 50, 22, card(50, 22, PLAYER_SELECT_GOLDEN_INK, 0xFFD05040u));
+    picture("BUTTON_BLUE", 50, 22, card(50, 22, PLAYER_SELECT_GOLDEN_INK, 0xFF6A9AD0u));
     run(R"(
         dialogs.DIALOG_PLAYERSELECT = { class = 'DialogPlayerSelect', x = 50, y = 10, width = 220, height = 220,
           image = 'SELECT_CARD:default', playShowHideSound = false,

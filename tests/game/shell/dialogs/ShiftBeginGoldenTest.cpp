@@ -23,7 +23,7 @@ using namespace shelltest;
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 240;
-constexpr uint32_t INK = 0xFF2A3040u;
+constexpr uint32_t SHIFT_BEGIN_GOLDEN_INK = 0xFF2A3040u;
 constexpr uint32_t FLOOR = 0xFFE8DCC0u;
 constexpr uint32_t WALL = 0xFF6A7C9Au;
 constexpr uint32_t BED = 0xFF9AC8E0u;
@@ -35,7 +35,7 @@ uint32_t roomMap(int x, int y)
     constexpr int W = 160;
     constexpr int H = 110;
     if (x < 2 || y < 2 || x >= W - 2 || y >= H - 2)
-        return INK;
+        return SHIFT_BEGIN_GOLDEN_INK;
     if (x < 8 || y < 8 || x >= W - 8 || y >= H - 8)
         return WALL;
     const bool bed1 = x >= 20 && x < 50 && y >= 20 && y < 40;

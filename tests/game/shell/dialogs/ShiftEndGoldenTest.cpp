@@ -20,8 +20,8 @@ namespace
 
 using namespace shiftendtest;
 
-constexpr uint32_t CLEAR = 0x00000000u;
-constexpr uint32_t PAPER = 0xFFF8F2E4u;
+constexpr uint32_t SHIFT_END_GOLDEN_CLEAR = 0x00000000u;
+constexpr uint32_t SHIFT_END_GOLDEN_PAPER = 0xFFF8F2E4u;
 constexpr uint32_t PAPER_DARK = 0xFFEFE4CCu;
 constexpr uint32_t NAVY = 0xFF2B3A5Cu;
 constexpr uint32_t PINK = 0xFFE05A7Au;
@@ -32,7 +32,7 @@ constexpr uint32_t GREEN = 0xFF3FAE5Au;
 constexpr uint32_t RED = 0xFFD9534Fu;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
 constexpr uint32_t SKIN = 0xFFF4CFA8u;
-constexpr uint32_t INK = 0xFF30343Cu;
+constexpr uint32_t SHIFT_END_GOLDEN_INK = 0xFF30343Cu;
 
 float distance(float x, float y, float cx, float cy)
 {
@@ -54,7 +54,7 @@ dialogtest::PixelFunction panel(int width, int height, float radius, int rim, ui
     return [=](int x, int y)
     {
         if (!inRounded(x, y, width, height, radius))
-            return CLEAR;
+            return SHIFT_END_GOLDEN_CLEAR;
         const bool inner = x >= rim && y >= rim && x < width - rim && y < height - rim &&
                            inRounded(x - rim, y - rim, width - 2 * rim, height - 2 * rim, radius - rim);
         if (!inner)
@@ -66,11 +66,12 @@ dialogtest::PixelFunction panel(int width, int height, float radius, int rim, ui
 // The card: paper inside a navy rim, with thin rules under the titles and over the closing line.
 dialogtest::PixelFunction card(int width, int height)
 {
-    const dialogtest::PixelFunction base = panel(width, height, 14.0f, 3, NAVY, PAPER, PAPER);
+    const dialogtest::PixelFunction base =
+        panel(width, height, 14.0f, 3, NAVY, SHIFT_END_GOLDEN_PAPER, SHIFT_END_GOLDEN_PAPER);
     return [=](int x, int y)
     {
         const uint32_t pixel = base(x, y);
-        if (pixel == PAPER && (y == 102 || y == 268) && x > 16 && x < width - 16)
+        if (pixel == SHIFT_END_GOLDEN_PAPER && (y == 102 || y == 268) && x > 16 && x < width - 16)
             return PAPER_DARK - 0x00181818u;
         return pixel;
     };
@@ -83,7 +84,7 @@ uint32_t ribbon(int x, int y)
     constexpr int H = 44;
     const int notch = 12 - std::abs(y - H / 2) * 12 / (H / 2);
     if (x < notch || x >= W - notch)
-        return CLEAR;
+        return SHIFT_END_GOLDEN_CLEAR;
     if (y < 2 || y >= H - 2)
         return 0xFFB83A5Au;
     return y < H / 2 ? PINK_LIGHT : PINK;
@@ -95,7 +96,7 @@ uint32_t mapPixel(int x, int y)
     constexpr int W = 52;
     constexpr int H = 38;
     if (!inRounded(x, y, W, H, 4.0f))
-        return CLEAR;
+        return SHIFT_END_GOLDEN_CLEAR;
     if (x < 2 || y < 2 || x >= W - 2 || y >= H - 2 || x == 26 || (y == 19 && x < 26))
         return NAVY;
     const bool cross =
@@ -122,13 +123,13 @@ uint32_t nursePixel(int x, int y)
         return cross ? RED : WHITE;
     }
     if (face > 27.0f)
-        return face <= 29.0f && y > 20 ? 0xFF8A5A3Au : CLEAR;
+        return face <= 29.0f && y > 20 ? 0xFF8A5A3Au : SHIFT_END_GOLDEN_CLEAR;
     // Hair at the top of the face.
     if (fy < 30.0f)
         return 0xFF8A5A3Au;
     // Eyes.
     if (distance(fx, fy, 31.0f, 42.0f) < 2.6f || distance(fx, fy, 49.0f, 42.0f) < 2.6f)
-        return INK;
+        return SHIFT_END_GOLDEN_INK;
     // Cheeks glow when beaming.
     if (frame == 3 && (distance(fx, fy, 27.0f, 52.0f) < 4.0f || distance(fx, fy, 53.0f, 52.0f) < 4.0f))
         return 0xFFF0A0A0u;
@@ -148,7 +149,7 @@ dialogtest::PixelFunction mark(bool tick)
     {
         const float d = distance(x + 0.5f, y + 0.5f, 9.0f, 9.0f);
         if (d > 9.0f)
-            return CLEAR;
+            return SHIFT_END_GOLDEN_CLEAR;
         bool stroke;
         if (tick)
             stroke = (x >= 4 && x <= 8 && std::abs((y - 9) - (x - 4)) <= 1) ||
@@ -168,7 +169,7 @@ uint32_t badgePixel(int x, int y)
     const float angle = std::atan2(fy, fx);
     const float edge = 16.0f + 1.5f * std::cos(12.0f * angle);
     if (r > edge)
-        return CLEAR;
+        return SHIFT_END_GOLDEN_CLEAR;
     const float star = 9.0f * (0.55f + 0.45f * std::cos(5.0f * (angle + 1.5708f)));
     if (r < star)
         return WHITE;
@@ -179,7 +180,7 @@ uint32_t badgePixel(int x, int y)
 uint32_t glowPixel(int x, int y)
 {
     const float r = distance(x + 0.5f, y + 0.5f, 18.0f, 18.0f);
-    return r <= 18.0f ? 0x80FFF0A0u : CLEAR;
+    return r <= 18.0f ? 0x80FFF0A0u : SHIFT_END_GOLDEN_CLEAR;
 }
 
 class ShiftEndGolden : public ShiftEndTest

@@ -18,11 +18,11 @@ namespace
 
 using namespace unlocktest;
 
-constexpr uint32_t INK = 0xFF30343Cu;
-constexpr uint32_t PAPER = 0xFFF6F0DCu;
-constexpr uint32_t CLEAR = 0x00000000u;
+constexpr uint32_t UNLOCKED_GOLDEN_INK = 0xFF30343Cu;
+constexpr uint32_t UNLOCKED_GOLDEN_PAPER = 0xFFF6F0DCu;
+constexpr uint32_t UNLOCKED_GOLDEN_CLEAR = 0x00000000u;
 
-dialogtest::PixelFunction card(int width, int height, uint32_t border, uint32_t fill)
+dialogtest::PixelFunction unlockedGoldenCard(int width, int height, uint32_t border, uint32_t fill)
 {
     return [=](int x, int y) { return x < 2 || y < 2 || x >= width - 2 || y >= height - 2 ? border : fill; };
 }
@@ -43,7 +43,7 @@ dialogtest::PixelFunction star(int size)
         within = std::fabs(within - 0.5f) * 2.0f;
         const float edge = cx * (0.45f + 0.55f * within * within);
         if (radius > edge)
-            return CLEAR;
+            return UNLOCKED_GOLDEN_CLEAR;
         return radius > edge - 2.0f ? 0xFFC08020u : 0xFFFFD040u;
     };
 }
@@ -54,7 +54,7 @@ dialogtest::PixelFunction cup(int width, int height)
     return [=](int x, int y)
     {
         if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2)
-            return INK;
+            return UNLOCKED_GOLDEN_INK;
         const bool saucer = y >= 50 && y < 54 && x >= 12 && x < 58;
         const bool body = y >= 22 && y < 50 && x >= 18 && x < 46;
         const float hx = x - 46.0f;
@@ -104,10 +104,11 @@ protected:
 
 TEST_F(UnlockedGolden, TheCoffeeMachineIsIntroduced)
 {
-    picture("UNLOCK_CARD", 280, 200, card(280, 200, INK, PAPER));
+    picture("UNLOCK_CARD", 280, 200,
+            unlockedGoldenCard(280, 200, UNLOCKED_GOLDEN_INK, UNLOCKED_GOLDEN_PAPER));
     picture("COFFEE", 70, 62, cup(70, 62));
     picture("STAR_BIG", 40, 40, star(40));
-    picture("BUTTON_GREEN", 60, 24, card(60, 24, INK, 0xFF40B060u));
+    picture("BUTTON_GREEN", 60, 24, unlockedGoldenCard(60, 24, UNLOCKED_GOLDEN_INK, 0xFF40B060u));
     run(R"(
         dialogs = dialogs or {}
         dialogs.DIALOG_UNLOCKED = { class = 'DialogUnlocked', x = 20, y = 20, width = 280, height = 200,
