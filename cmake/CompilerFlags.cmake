@@ -9,7 +9,7 @@ endif()
 set(LARKSPUR_WARNINGS -Wall -Wextra)
 # In a batch the files after the first count as headers, so a class of one file with a member of a
 # type of that file's own anonymous namespace would be warned of as if a header declared it.
-if(LARKSPUR_UNITY)
+if(LARKSPUR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND LARKSPUR_WARNINGS -Wno-subobject-linkage)
 endif()
 if(LARKSPUR_WERROR)

@@ -16,7 +16,8 @@ ImageDataMemory::ImageDataMemory(const std::string& name, int width, int height)
     {
         // Written here, on the loader thread: memory first written on the main thread would cost
         // a frame its page faults.
-        m_pixels.assign(count, TRANSPARENT_WHITE);
+        m_pixels.resize(count);
+        fillPixels(m_pixels.data(), count, TRANSPARENT_WHITE);
     }
     catch (const std::bad_alloc&)
     {

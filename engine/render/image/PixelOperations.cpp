@@ -39,6 +39,19 @@ bool clearTransparent(ImageData& imageData)
     return true;
 }
 
+void fillPixels(uint32_t* pixels, size_t count, uint32_t value)
+{
+    if (count == 0)
+        return;
+    pixels[0] = value;
+    for (size_t done = 1; done < count;)
+    {
+        const size_t block = std::min(done, count - done);
+        std::memcpy(pixels + done, pixels, block * sizeof(uint32_t));
+        done += block;
+    }
+}
+
 uint32_t* getPixelAddress(ImageData& imageData, int x, int y)
 {
     if (!imageData.pixels() || x < 0 || y < 0 || x >= imageData.getTextureWidth() ||

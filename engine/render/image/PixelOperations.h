@@ -2,6 +2,7 @@
 // Pixel operations on whole image data. Each locks the data itself and unlocks it again, and
 // refuses (false) when the lock fails or the block does not lie inside the texture.
 // Blocks are given as (row y, column x, width, height), in that order.
+#include <cstddef>
 #include <cstdint>
 
 namespace Tovan2
@@ -12,6 +13,10 @@ class ImageData;
 // Transparent white: what a fresh texture is cleared to, so that filtering at the edges of a
 // picture blends towards its own colours' brightness instead of black.
 constexpr uint32_t TRANSPARENT_WHITE = 0x00FFFFFFu;
+
+// Sets count pixels from the address to the value: one pixel written, then copied in doubling
+// blocks, each block one bulk copy.
+void fillPixels(uint32_t* pixels, size_t count, uint32_t value);
 
 // Sets the image's pixels to transparent white, plus one column and one row beyond the image
 // when the texture has them (the texels a filter reads next to the picture's edge).

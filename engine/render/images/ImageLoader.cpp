@@ -90,7 +90,9 @@ bool ImageLoader::decode()
     const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
     try
     {
-        m_pixels.assign(count, 0);
+        // Cleared in one sweep (rows a damaged picture leaves unwritten stay transparent black).
+        m_pixels.resize(count);
+        std::memset(m_pixels.data(), 0, count * sizeof(uint32_t));
     }
     catch (const std::bad_alloc&)
     {
@@ -115,7 +117,7 @@ bool ImageLoader::close()
 {
     m_decoded = false;
     m_opened = false;
-    std::vector<uint32_t>().swap(m_pixels);
+    Pixels().swap(m_pixels);
     if (m_ownsData)
     {
         m_fileData.resize(0);

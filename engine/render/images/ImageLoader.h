@@ -10,6 +10,7 @@
 // ends in a false result, never in a crash or an exit.
 #include "engine/core/containers/MemoryBuffer.h"
 #include "engine/core/resources/Loader.h"
+#include "platform/d3d9/Surface.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -106,7 +107,9 @@ private:
     bool m_hasAlphaChannel = false;
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    // Grown without being filled element by element: decode clears it in one sweep.
+    using Pixels = std::vector<uint32_t, platform::d3d9::UnfilledAllocator<uint32_t>>;
+    Pixels m_pixels;
 };
 
 } // namespace Tovan2

@@ -111,6 +111,21 @@ TEST(ImageData, UnregistersFromItsImageManagerWhenDestroyed)
     EXPECT_EQ(registry.unregistered, std::vector<ImageData*>{address});
 }
 
+// Every count sets exactly its pixels, whatever the doubling blocks leave for the last copy.
+TEST(PixelOperations, FillPixelsSetsExactlyTheCountGiven)
+{
+    for (const size_t count :
+         {size_t(0), size_t(1), size_t(2), size_t(3), size_t(7), size_t(64), size_t(1000)})
+    {
+        std::vector<uint32_t> pixels(count + 2, 0xDEADBEEFu);
+        Tovan2::fillPixels(pixels.data() + 1, count, Tovan2::TRANSPARENT_WHITE);
+        EXPECT_EQ(pixels.front(), 0xDEADBEEFu) << count;
+        EXPECT_EQ(pixels.back(), 0xDEADBEEFu) << count;
+        for (size_t i = 1; i <= count; ++i)
+            ASSERT_EQ(pixels[i], Tovan2::TRANSPARENT_WHITE) << count << " at " << i;
+    }
+}
+
 TEST(PixelOperations, ClearTransparentCoversTheImageAndOneTexelBeyond)
 {
     const struct
