@@ -28,13 +28,13 @@ using resourcetest::CountingResource;
 using resourcetest::makeSection;
 using Tovan2::ResourceManagerBase;
 
-using Gate = testsupport::TestGate;
+using InHandGate = testsupport::TestGate;
 
 // A resource whose load waits at the gate.
 class GatedResource : public CountingResource
 {
 public:
-    explicit GatedResource(Gate& gate) : m_gate(gate) {}
+    explicit GatedResource(InHandGate& gate) : m_gate(gate) {}
     void prepare(ResourceManagerBase* /*manager*/) override { ++prepares; }
     void load(ResourceManagerBase* manager) override
     {
@@ -45,7 +45,7 @@ public:
     std::atomic<int> prepares{0};
 
 private:
-    Gate& m_gate;
+    InHandGate& m_gate;
 };
 
 // Opens the gate if the test has not finished long after it should have, so that a caller that
@@ -53,7 +53,7 @@ private:
 class Watchdog
 {
 public:
-    explicit Watchdog(Gate& gate)
+    explicit Watchdog(InHandGate& gate)
         : m_gate(gate),
           m_thread(
               [this, &gate]
@@ -84,7 +84,7 @@ public:
     }
 
 private:
-    Gate& m_gate;
+    InHandGate& m_gate;
     std::mutex m_mutex;
     std::condition_variable m_signal;
     bool m_done = false;
@@ -94,7 +94,7 @@ private:
 
 // Opens the gate once a caller holds the manager's member mutex: with the loader inside the gated
 // load (outside the mutex), that caller is the test thread, inside the call that must wait for it.
-std::thread openWhenACallerWaits(ResourceManagerBase& manager, Gate& gate)
+std::thread openWhenACallerWaits(ResourceManagerBase& manager, InHandGate& gate)
 {
     return std::thread(
         [&manager, &gate]
@@ -110,7 +110,7 @@ std::thread openWhenACallerWaits(ResourceManagerBase& manager, Gate& gate)
 
 struct Fixture
 {
-    Gate gate;
+    InHandGate gate;
     Watchdog watchdog{gate};
     ResourceManagerBase manager{nullptr, nullptr};
     std::shared_ptr<CountingResource> ready;
@@ -304,7 +304,7 @@ private:
 class SheetPicture : public CountingResource
 {
 public:
-    explicit SheetPicture(Gate* gate) : m_gate(gate) {}
+    explicit SheetPicture(InHandGate* gate) : m_gate(gate) {}
     void prepare(ResourceManagerBase* manager) override { share(manager); }
     void load(ResourceManagerBase* manager) override
     {
@@ -330,14 +330,14 @@ private:
         decoder = std::dynamic_pointer_cast<SheetDecoder>(manager->shareLoader(decoder));
     }
 
-    Gate* m_gate;
+    InHandGate* m_gate;
 };
 
 // A picture sharing its decoder with the one in hand is loaded on demand while that load holds the
 // decoder: the caller waits for the decoder only, and the sheet is decoded once for both.
 TEST(ResourceInHand, AnOnDemandLoadSharingItsDecoderGetsTheOneDecode)
 {
-    Gate gate;
+    InHandGate gate;
     Watchdog watchdog(gate);
     ResourceManagerBase manager(nullptr, nullptr);
     auto section = makeSection("sheet");
@@ -429,7 +429,7 @@ TEST(ResourceInHand, ASectionSharingItIsNotLoadedBeforeIt)
 // and nothing is touched after the manager is gone.
 TEST(ResourceInHand, DestroyingTheManagerLetsTheLoadEnd)
 {
-    Gate gate;
+    InHandGate gate;
     Watchdog watchdog(gate);
     auto gated = std::make_shared<GatedResource>(gate);
     auto section = makeSection("art");
