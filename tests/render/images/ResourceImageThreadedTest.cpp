@@ -76,13 +76,13 @@ TEST(ThreadedImageLoading, ASectionOfImagesLoadsInTheBackgroundAndTexturesComeAt
     }
 }
 
-using Gate = testsupport::TestGate;
+using ResourceImageThreadedGate = testsupport::TestGate;
 
 // The picture's decoder, held at the gate inside its decode.
 class GatedImageLoader : public Tovan2::ImageLoader
 {
 public:
-    GatedImageLoader(const std::string& file, uint32_t mode, Gate& gate)
+    GatedImageLoader(const std::string& file, uint32_t mode, ResourceImageThreadedGate& gate)
         : ImageLoader(file, mode), m_gate(gate)
     {
     }
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    Gate& m_gate;
+    ResourceImageThreadedGate& m_gate;
 };
 
 // A picture asked for on demand while the loader is inside the decode of another picture of its
@@ -115,7 +115,7 @@ TEST(ThreadedImageLoading, APictureSharingTheDecoderInUseLoadsOnDemandAfterTheDe
     auto whole = std::make_shared<ResourceImage>(&setup.renderer, "sheet.png", "", 1, 0);
     twins->store("whole", whole);
 
-    Gate gate;
+    ResourceImageThreadedGate gate;
     ResourceManagerBase manager(nullptr, nullptr);
     // Listed first, so that both pictures of the file share it.
     auto decoder = std::make_shared<GatedImageLoader>(halves->getLoadName(), halves->getFileMode(), gate);
