@@ -25,6 +25,15 @@ function(larkspur_library name folder)
   target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
 endfunction()
 
+# larkspur_test_code(target): under the sanitizers a test program's own code compiles unoptimised.
+# Its time goes into the engine and the game it drives, which keep their optimisation, while its
+# assertion-heavy bodies compile several times faster so; the sanitizers check it all the same.
+function(larkspur_test_code target)
+  if(LARKSPUR_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # larkspur_test(name folder libs...): one GoogleTest program for every .cpp below a tests folder,
 # run by ctest as LARKSPUR_TEST_SHARDS_<name> shards (default 2) side by side, each a share of its
 # cases in one process. Cases that play in real time (LARKSPUR_TEST_SERIAL_<name>, a GoogleTest
@@ -41,6 +50,7 @@ function(larkspur_test name folder)
   target_compile_options(${name} PRIVATE ${LARKSPUR_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARGN} larkspur_test_main GTest::gtest GTest::gmock)
+  larkspur_test_code(${name})
   # Linked at a fixed address: a position-independent program has every pointer of its data (the
   # sanitizers' check records run to millions) relocated when it starts, seconds for each shard.
   target_link_options(${name} PRIVATE -no-pie)
