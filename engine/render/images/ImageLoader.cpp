@@ -117,7 +117,7 @@ bool ImageLoader::close()
 {
     m_decoded = false;
     m_opened = false;
-    Pixels().swap(m_pixels);
+    platform::d3d9::PixelVector().swap(m_pixels);
     if (m_ownsData)
     {
         m_fileData.resize(0);

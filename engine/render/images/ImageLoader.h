@@ -108,8 +108,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     // Grown without being filled element by element: decode clears it in one sweep.
-    using Pixels = std::vector<uint32_t, platform::d3d9::UnfilledAllocator<uint32_t>>;
-    Pixels m_pixels;
+    platform::d3d9::PixelVector m_pixels;
 };
 
 } // namespace Tovan2
