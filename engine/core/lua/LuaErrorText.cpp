@@ -22,8 +22,15 @@ void pushLuaErrorText(lua_State* state, int index)
     if (lua_checkstack(state, 3) && luaL_getmetafield(state, index, "__tostring"))
     {
         lua_pushvalue(state, index);
-        // No handler: a failing "__tostring" only leaves its own error, which is dropped.
-        if (lua_pcall(state, 1, 1, 0) == 0 && lua_type(state, -1) == LUA_TSTRING)
+        // No handler: a failing "__tostring" only leaves its own error, which is dropped. Under
+        // the call budget, as any call into the scripts.
+        LuaState* host = LuaState::fromInterpreter(state);
+        if (host)
+            host->callBudget().enter(state, lua_gettop(state) - 1);
+        const int status = lua_pcall(state, 1, 1, 0);
+        if (host)
+            host->callBudget().leave(state);
+        if (status == 0 && lua_type(state, -1) == LUA_TSTRING)
             return;
         lua_pop(state, 1);
     }

@@ -175,9 +175,10 @@ bool LuaState::setup()
 {
     if (m_state)
         return true;
-    m_state = luaL_newstate();
+    m_state = lua_newstate(&LuaState::allocate, this);
     if (!m_state)
         return false;
+    LuaCallBudget::install(m_state);
     m_link->setInterpreter(m_state);
     lua_State* state = m_state;
 
@@ -223,6 +224,19 @@ bool LuaState::setup()
                                              [](std::string text) { logFault("%s\n", text.c_str()); }))
         bound->addParameter("text");
     return true;
+}
+
+void* LuaState::allocate(void* host, void* block, size_t oldSize, size_t newSize)
+{
+    return static_cast<LuaState*>(host)->m_heap.reallocate(block, oldSize, newSize);
+}
+
+LuaState* LuaState::fromInterpreter(lua_State* state)
+{
+    void* host = nullptr;
+    if (!state || lua_getallocf(state, &host) != &LuaState::allocate)
+        return nullptr;
+    return static_cast<LuaState*>(host);
 }
 
 LuaVar LuaState::doFile(const std::string& name, int remember)
@@ -396,6 +410,10 @@ void LuaState::traceback(lua_State* state, const char* message)
 
 int LuaState::errorHandler(lua_State* state)
 {
+    // A stopped call raises its stop again wherever it goes on; it is reported once.
+    if (LuaState* host = fromInterpreter(state))
+        if (host->m_callBudget.isRepeatedStop(state, 1))
+            return 0;
     pushHandlerMessage(state, 1);
     traceback(state, lua_tostring(state, -1));
     return 0;
@@ -712,7 +730,9 @@ void finishMethodFieldCall(LuaState& host, int base, int argumentCount)
 int LuaState::protectedCall(int argumentCount, int resultCount, int handlerIndex)
 {
     const uint64_t began = ++m_callStamp;
+    m_callBudget.enter(m_state, lua_gettop(m_state) - argumentCount);
     const int status = lua_pcall(m_state, argumentCount, resultCount, handlerIndex);
+    m_callBudget.leave(m_state);
     if (status != 0)
         if (iScriptErrorHook* hook = findService<iScriptErrorHook>())
             hook->onScriptCallFailed(began);

@@ -3,6 +3,8 @@
 // main thread. Lua errors never reach native code: every call into Lua runs in protected mode
 // under the host's error handler, and a failed call yields nil while the caller goes on.
 #include "engine/core/containers/ROVodiru.h"
+#include "engine/core/lua/LuaCallBudget.h"
+#include "engine/core/lua/LuaHeap.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaNativePointers.h"
 #include "engine/core/lua/classes/LuaObjectHandles.h"
@@ -55,6 +57,14 @@ public:
 
     // The interpreter, or null when creation failed.
     lua_State* getInterpreter() const { return m_state; }
+    // The host of an interpreter (or of one of its coroutines) that a host made; null otherwise.
+    static LuaState* fromInterpreter(lua_State* state);
+
+    // The time budget of every call into the scripts, and the scripts' memory with its cap.
+    LuaCallBudget& callBudget() { return m_callBudget; }
+    const LuaCallBudget& callBudget() const { return m_callBudget; }
+    LuaHeap& heap() { return m_heap; }
+    const LuaHeap& heap() const { return m_heap; }
     // The link that handles of this host share; cleared when the host closes.
     LuaHostLink* getLink() const { return m_link; }
 
@@ -144,8 +154,9 @@ public:
     // failed call, the value for one, a table {1 … k} of them for more. With firstOnly the result is
     // the first value alone (nil for none), as a callback's answer is read.
     LuaVar pcall(int argumentCount, bool firstOnly = false);
-    // lua_pcall under a stamp: the call takes the next stamp as it begins, and a failed call is told
-    // to the installed iScriptErrorHook (ScriptErrorHook.h). The arguments are lua_pcall's.
+    // lua_pcall under a stamp and the call budget: the call takes the next stamp as it begins, and a
+    // failed call is told to the installed iScriptErrorHook (ScriptErrorHook.h). The arguments are
+    // lua_pcall's.
     int protectedCall(int argumentCount, int resultCount, int handlerIndex);
     // The stamp of the latest protected call begun on this host; 0 before the first.
     uint64_t callStamp() const { return m_callStamp; }
@@ -210,7 +221,11 @@ private:
     friend void finishMethodFieldCall(LuaState& host, int base, int argumentCount);
 
     void pushHelper(int ref);
+    // The interpreter's allocation function; the user datum is the host.
+    static void* allocate(void* host, void* block, size_t oldSize, size_t newSize);
 
+    LuaHeap m_heap;
+    LuaCallBudget m_callBudget{m_heap};
     lua_State* m_state = nullptr;
     LuaHostLink* m_link;
     LuaObjectHandles m_objects;

@@ -1,6 +1,7 @@
 #include "engine/core/system/AssertDialog.h"
 
 #include "engine/core/system/Log.h"
+#include "engine/core/system/ModalWait.h"
 #include "engine/core/system/PlatformHelpers.h"
 #include "engine/core/system/PlatformWindow.h"
 #include "platform/os/Os.h"
@@ -94,7 +95,11 @@ int assertDialog(const std::string& text, const std::string& expression, const s
     const std::string message = assertionDialogText(record);
     while (true)
     {
-        int pressed = platform::os::showChoiceBox(message, "Assertion Failed", buttons, ButtonIgnore);
+        int pressed = 0;
+        {
+            ModalWait wait;
+            pressed = platform::os::showChoiceBox(message, "Assertion Failed", buttons, ButtonIgnore);
+        }
         switch (pressed)
         {
         case ButtonIgnore:

@@ -3,6 +3,7 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/KeyCodes.h"
+#include "engine/core/system/ModalWait.h"
 #include "engine/core/system/PlatformWindow.h"
 #include "engine/core/system/TextConversion.h"
 #include "platform/os/Desktop.h"
@@ -84,6 +85,7 @@ void setClipboardText(const std::string& utf8)
 
 int showMessageBox(const std::string& text, const std::string& caption)
 {
+    ModalWait wait;
     switch (platform::os::showMessageBox(text, caption, platform::os::MessageBoxButtons::Ok))
     {
     case platform::os::MessageBoxResult::Ok:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace Tovan2
 {
@@ -98,6 +99,14 @@ int callGuarded(LuaWrapperBase* wrapper, lua_State* state, int base)
     try
     {
         results = wrapper->call(state, base);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The native side ran out of memory for the script's call: a script error like the
+        // interpreter's own, never the program's end.
+        results = 0;
+        if (host->failCall())
+            host->traceback("not enough memory (in a native function the script called)");
     }
     catch (...)
     {

@@ -1,0 +1,148 @@
+#include "engine/core/lua/LuaCallBudget.h"
+
+#include "engine/core/lua/LuaHeap.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/system/ModalWait.h"
+#include "engine/core/tasks/iTaskClock.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+
+namespace Tovan2
+{
+
+void LuaCallBudget::install(lua_State* state)
+{
+    lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
+}
+
+void LuaCallBudget::countHook(lua_State* state, lua_Debug* record)
+{
+    if (LuaState* host = LuaState::fromInterpreter(state))
+        host->callBudget().onHook(state, record);
+}
+
+uint64_t LuaCallBudget::now() const
+{
+    return m_clock ? m_clock->timeMs() : iTaskClock::system().timeMs();
+}
+
+void LuaCallBudget::enter(lua_State* state, int functionIndex)
+{
+    if (m_depth++ > 0)
+        return;
+    m_timing = false;
+    m_stopped = false;
+    m_stopReported = false;
+    if (!m_measuring)
+        return;
+    m_measureWhere.clear();
+    lua_Debug record;
+    lua_pushvalue(state, functionIndex);
+    if (lua_getinfo(state, ">S", &record))
+        m_measureWhere = std::string(record.short_src) + ":" + std::to_string(record.linedefined);
+    m_measureStartMs = now();
+}
+
+void LuaCallBudget::leave(lua_State* state)
+{
+    if (--m_depth > 0)
+        return;
+    if (m_stopped)
+    {
+        m_stopped = false;
+        lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
+    }
+    if (!m_measuring)
+        return;
+    const uint64_t took = now() - m_measureStartMs;
+    if (took > m_longestMs || m_longestWhere.empty())
+    {
+        m_longestMs = took;
+        m_longestWhere = m_measureWhere;
+    }
+}
+
+bool LuaCallBudget::isRepeatedStop(lua_State* state, int index)
+{
+    if (m_depth == 0 || m_stopMessage.empty() || lua_type(state, index) != LUA_TSTRING)
+        return false;
+    size_t length = 0;
+    const char* text = lua_tolstring(state, index, &length);
+    if (length != m_stopMessage.size() || std::memcmp(text, m_stopMessage.data(), length) != 0)
+        return false;
+    const bool repeated = m_stopReported;
+    m_stopReported = true;
+    return repeated;
+}
+
+void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
+{
+    m_stopped = true;
+    const std::string what = "this call into the scripts ran longer than its budget of " +
+                             std::to_string(m_budgetMs) + " ms and was stopped";
+    // In a hook the record is that of the running function.
+    if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
+        m_stopMessage =
+            std::string(record->short_src) + ":" + std::to_string(record->currentline) + ": " + what;
+    else
+        m_stopMessage = what;
+}
+
+// Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.
+void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
+{
+    // A coroutine stopped in an earlier call still runs its hook at every instruction.
+    if (!m_stopped && lua_gethookcount(state) != kHookInstructions)
+        lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
+    if (m_depth == 0)
+        return;
+    if (m_stopped)
+    {
+        lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+        lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
+        lua_error(state);
+        return;
+    }
+    const uint64_t time = now();
+    const uint64_t modalWaits = ModalWait::endedCount();
+    if (!m_timing)
+    {
+        m_timing = true;
+        m_startMs = time;
+        m_modalWaitsSeen = modalWaits;
+    }
+    else if (modalWaits != m_modalWaitsSeen)
+    {
+        // The player's time in front of the engine's message box is not the script's.
+        m_modalWaitsSeen = modalWaits;
+        m_startMs += time - m_lastHookMs;
+    }
+    m_lastHookMs = time;
+
+    if (m_heap.isPastCap())
+    {
+        lua_gc(state, LUA_GCCOLLECT, 0);
+        if (m_heap.isPastCap())
+        {
+            const int capMb = static_cast<int>(m_heap.capBytes() >> 20);
+            if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
+                lua_pushfstring(state, "%s:%d: ", record->short_src, record->currentline);
+            else
+                lua_pushliteral(state, "");
+            lua_pushfstring(state, "not enough memory: the scripts' memory is past its cap of %d MB", capMb);
+            lua_concat(state, 2);
+            lua_error(state);
+        }
+    }
+
+    if (time - m_startMs <= static_cast<uint64_t>(m_budgetMs))
+        return;
+    noteStop(state, record);
+    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
+    lua_error(state);
+}
+
+} // namespace Tovan2

@@ -1,0 +1,167 @@
+// Every call into the scripts runs under a time budget and the scripts' memory under a cap: an
+// endless loop, however a script wraps it, is stopped with one report naming its script and line,
+// a table grown without end meets "not enough memory", and the host goes on with its next call.
+#include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/system/LogCapture.h"
+#include "engine/core/system/ModalWait.h"
+#include "engine/core/tasks/iTaskClock.h"
+#include "tests/core/lua/LuaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A clock that moves on by a millisecond each time it is read, so a loop meets its budget after a
+// number of hooks and no test spins for real time.
+class CallBudgetTickingClock : public Tovan2::iTaskClock
+{
+public:
+    uint64_t timeMs() override { return now++; }
+    void sleepMs(uint32_t ms) override { now += ms; }
+    uint64_t now = 1000;
+};
+
+class CallBudgetTest : public LuaTesting::LuaTest
+{
+protected:
+    void SetUp() override
+    {
+        LuaTest::SetUp();
+        host.callBudget().setClock(&clock);
+        host.callBudget().setBudgetMs(50);
+    }
+    void TearDown() override
+    {
+        host.callBudget().setClock(nullptr);
+        LuaTest::TearDown();
+    }
+
+    // Runs the chunk named "=<name>" (so its reports say "<name>:<line>") and gives its first
+    // result; the Lua error reports it caused go to reports.
+    Tovan2::LuaVar runChunk(const std::string& name, const std::string& code)
+    {
+        Tovan2::LogCapture capture;
+        testing::internal::CaptureStdout();
+        luaL_loadbuffer(L, code.data(), code.size(), ("=" + name).c_str());
+        Tovan2::LuaVar result = host.pcall(0, true);
+        testing::internal::GetCapturedStdout();
+        reports.clear();
+        for (const std::string& line : capture.takeLines())
+            if (line.rfind("Error: a Lua error:", 0) == 0)
+                reports.push_back(line);
+        return result;
+    }
+
+    CallBudgetTickingClock clock;
+    std::vector<std::string> reports;
+};
+
+struct EndlessRow
+{
+    const char* name;
+    const char* code;
+    // Where the report says the call was stopped.
+    const char* stoppedAt;
+};
+
+const EndlessRow kEndlessRows[] = {
+    {"APlainLoop", "local n = 0\nwhile true do n = n + 1 end", "loop:2:"},
+    {"ALoopInAFunction", "local function spin()\n  while true do end\nend\nspin()", "loop:2:"},
+    // The script's own pcall catches the stop, but it is raised again at once outside it.
+    {"ALoopUnderTheScriptsPcall", "while true do\n  pcall(function() while true do end end)\nend", "loop:2:"},
+    {"ALoopInACoroutine",
+     "local co = coroutine.create(function()\n  while true do end\nend)\nwhile true do coroutine.resume(co) "
+     "end",
+     "loop:2:"},
+    {"ALoopInAMetamethod",
+     "local t = setmetatable({}, {__index = function()\n  while true do end\nend})\nreturn t.x", "loop:2:"},
+};
+
+class CallBudgetEndless : public CallBudgetTest, public testing::WithParamInterface<EndlessRow>
+{
+};
+
+TEST_P(CallBudgetEndless, IsStoppedWithOneReportNamingItsLineAndTheNextCallRuns)
+{
+    const EndlessRow& row = GetParam();
+    EXPECT_TRUE(runChunk("loop", row.code).isNil());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(std::string(row.stoppedAt) +
+                              " this call into the scripts ran longer than its budget of 50 ms"),
+              std::string::npos)
+        << reports[0];
+    // The next call is timed from its own start: a long one that ends in time is not stopped.
+    host.callBudget().setBudgetMs(100000);
+    EXPECT_EQ(runChunk("next", "local n = 0\nfor i = 1, 200000 do n = n + 1 end\nreturn n").toNumber(),
+              200000);
+    EXPECT_TRUE(reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetEndless, testing::ValuesIn(kEndlessRows),
+                         [](const testing::TestParamInfo<EndlessRow>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(CallBudgetTest, TheTimeOfTheEnginesModalWaitIsNotTheScripts)
+{
+    // The message box holds the program for 10 s; the script's own work is short.
+    Tovan2::bindFunction(host.getEngineTable(), "waitForPlayer",
+                         [this]()
+                         {
+                             Tovan2::ModalWait wait;
+                             clock.now += 10000;
+                         });
+    EXPECT_EQ(runChunk("modal", "local n = 0\nfor i = 1, 3 do\n  for j = 1, 5000 do n = n + 1 end\n  "
+                                "tovan.waitForPlayer()\nend\nreturn n")
+                  .toNumber(),
+              15000);
+    EXPECT_TRUE(reports.empty());
+    // The same wait made by a script's own function counts.
+    Tovan2::bindFunction(host.getEngineTable(), "sleepLong", [this]() { clock.now += 10000; });
+    EXPECT_TRUE(runChunk("slept", "local n = 0\nfor i = 1, 3 do\n  for j = 1, 5000 do n = n + 1 end\n  "
+                                  "tovan.sleepLong()\nend\nreturn n")
+                    .isNil());
+    ASSERT_EQ(reports.size(), 1u);
+}
+
+TEST_F(CallBudgetTest, ATableGrownWithoutEndMeetsTheCapAndTheHeapComesBack)
+{
+    host.callBudget().setBudgetMs(1000000);
+    host.heap().setCapBytes(size_t(8) << 20);
+    EXPECT_TRUE(runChunk("grow", "local t = {}\nwhile true do t[#t + 1] = {} end").isNil());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("grow:2: not enough memory: the scripts' memory is past its cap of 8 MB"),
+              std::string::npos)
+        << reports[0];
+    host.collectGarbage();
+    EXPECT_LT(host.heap().usedBytes(), size_t(2) << 20);
+    EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
+    EXPECT_EQ(runChunk("after", "local t = {}\nfor i = 1, 1000 do t[i] = {} end\nreturn #t").toNumber(),
+              1000);
+}
+
+TEST_F(CallBudgetTest, OneHugeAllocationIsRefusedAtTheHardLimit)
+{
+    host.heap().setCapBytes(size_t(8) << 20);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(host.doString("return #string.rep('x', 64 * 1024 * 1024)").isNil());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("not enough memory"), std::string::npos);
+    EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
+    EXPECT_EQ(host.doString("return 1 + 1").toNumber(), 2);
+}
+
+TEST_F(CallBudgetTest, ANativeFunctionOutOfMemoryIsTheScriptsErrorNotTheProgramsEnd)
+{
+    Tovan2::bindFunction(host.getEngineTable(), "exhaust", []() -> int { throw std::bad_alloc(); });
+    EXPECT_EQ(runChunk("native", "local r = tovan.exhaust()\nreturn r == nil and 'went on'").asStdString(),
+              "went on");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("not enough memory"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("native:1"), std::string::npos) << reports[0];
+}
+
+} // namespace
