@@ -26,6 +26,8 @@ constexpr const char* KEY_ROOT = "Software\\Brindle\\Games\\";
 constexpr const char* VOLATILE = "volatile";
 constexpr const char* SOUND_VOLUME = "soundvolume";
 constexpr const char* MUSIC_VOLUME = "musicvolume";
+constexpr const char* SCRIPT_CALL_BUDGET = "scriptcallbudgetms";
+constexpr const char* SCRIPT_MEMORY_CAP = "scriptmemorycapmb";
 const std::string BOOLEAN_PREFIX = "boolean:";
 const std::string NUMBER_PREFIX = "number:";
 const std::string STRING_PREFIX = "string:";
@@ -66,6 +68,12 @@ GameSettings::GameSettings(LuaState* luaState, const std::string& gameId)
     setDefaultBool("showpromos", false);
     setDefaultString("moregamesurl", "");
     setDefaultBool("shutdowncorrect", true);
+    // The scripts' limits come from the settings files alone: volatile, so a script that writes
+    // them changes nothing that is saved, and taken once as the settings are read.
+    setDefaultNumber(SCRIPT_CALL_BUDGET, LuaCallBudget::kDefaultBudgetMs);
+    m_settings[VOLATILE][SCRIPT_CALL_BUDGET] = true;
+    setDefaultNumber(SCRIPT_MEMORY_CAP, static_cast<double>(LuaHeap::kDefaultCapBytes >> 20));
+    m_settings[VOLATILE][SCRIPT_MEMORY_CAP] = true;
 }
 
 GameSettings::~GameSettings() = default;
@@ -108,6 +116,7 @@ void GameSettings::load()
     readSettings(Scope::Machine);
     readSettings(Scope::User);
     const bool repaired = repairVolumes();
+    applyScriptLimits();
     if (isShutdownCorrect())
     {
         setShutdownCorrect(false);
@@ -148,6 +157,30 @@ bool GameSettings::repairVolumes()
         repaired = true;
     }
     return repaired;
+}
+
+double GameSettings::positiveSetting(const char* name, double highest)
+{
+    const double fallback = m_numberDefaults[name];
+    const LuaVar value = m_settings[name];
+    const double number = value.isNumber() ? value.toNumber() : -1.0;
+    if (number >= 1.0 && number <= highest)
+        return number;
+    logPrintf("GameSettings: \"%s\" is %s, not a number of 1 … %s; it is %s\n", name,
+              value.isNumber() ? shownNumber(number).c_str() : "not a number", shownNumber(highest).c_str(),
+              shownNumber(fallback).c_str());
+    m_settings[name] = fallback;
+    return fallback;
+}
+
+void GameSettings::applyScriptLimits()
+{
+    LuaState* host = m_settings.getHost();
+    if (!host || !m_settings.isTable())
+        return;
+    // A day, and a terabyte: anything larger is a mistake.
+    host->callBudget().setBudgetMs(static_cast<int>(positiveSetting(SCRIPT_CALL_BUDGET, 86400000.0)));
+    host->heap().setCapBytes(static_cast<size_t>(positiveSetting(SCRIPT_MEMORY_CAP, 1048576.0)) << 20);
 }
 
 void GameSettings::readSettings(Scope scope)

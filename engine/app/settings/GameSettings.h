@@ -39,9 +39,11 @@ public:
 
     // Removes the temporary files of settings saves cut short, then reads the machine-wide settings
     // and the user's over them. A volume outside 0 … 1 (a number or a text) is held there, logged
-    // and saved so at once. A run that ended cleanly left "shutdowncorrect" true: it becomes false
-    // and is saved at once, so a run that is killed leaves false behind. After such a run
-    // "fullscreen" is turned off.
+    // and saved so at once. The scripts' limits, "scriptcallbudgetms" (the time budget of a call
+    // into the scripts) and "scriptmemorycapmb" (the cap of their memory), are given to the Lua
+    // state; a value that is no number of 1 or more takes its default, with a log line. A run that ended
+    // cleanly left "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
+    // leaves false behind. After such a run "fullscreen" is turned off.
     void load();
     // Writes every setting that is not volatile to the user's key; other values there are kept.
     virtual void save();
@@ -77,6 +79,9 @@ private:
     // Each volume that is a number outside 0 … 1, or a text that reads as one, is held there as a
     // number (not a number takes its default) with a log line; true when one changed.
     bool repairVolumes();
+    void applyScriptLimits();
+    // The setting's number when it is one of 1 … highest; else its default, logged and kept.
+    double positiveSetting(const char* name, double highest);
     bool isVolatile(const std::string& name) const;
 
     LuaVar m_settings;

@@ -161,6 +161,7 @@ LuaState::LuaState() : m_link(LuaHostLink::create(this, nullptr))
 
 LuaState::~LuaState()
 {
+    m_reports.flush();
     // Finalizers run while the interpreter closes and may still use handles; after it, every
     // handle still held elsewhere goes inert.
     if (m_state)
@@ -401,9 +402,15 @@ void LuaState::traceback(const std::string& message)
 
 void LuaState::traceback(lua_State* state, const char* message)
 {
-    // A caller counting its scripts' errors gets the first traceback and a number for the rest.
+    // A caller counting its scripts' errors gets the first traceback and a number for the rest, and
+    // the scripts' reports of one place are counted after their first (LuaReportBudget).
     if (!LuaErrorCount::writesTraceback(state))
         return;
+    if (LuaState* host = fromInterpreter(state))
+        if (!host->m_reports.admit(
+                LuaReportBudget::placeOf(state, message),
+                logTextKeptBytes(message ? message : "", message ? std::strlen(message) : 0) + 512))
+            return;
     if (lua_cpcall(state, tracebackHelper, const_cast<char*>(message)) != 0)
         lua_pop(state, 1);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/lua/LuaCallBudget.h"
 #include "engine/core/lua/LuaHeap.h"
+#include "engine/core/lua/LuaReportBudget.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaNativePointers.h"
 #include "engine/core/lua/classes/LuaObjectHandles.h"
@@ -65,6 +66,10 @@ public:
     const LuaCallBudget& callBudget() const { return m_callBudget; }
     LuaHeap& heap() { return m_heap; }
     const LuaHeap& heap() const { return m_heap; }
+    // The budget of the reports the scripts of this host cause.
+    LuaReportBudget& reports() { return m_reports; }
+    // Whether a bound function called by a script runs now.
+    bool isInBoundCall() const { return m_callDepth > 0; }
     // The link that handles of this host share; cleared when the host closes.
     LuaHostLink* getLink() const { return m_link; }
 
@@ -227,6 +232,7 @@ private:
     LuaHeap m_heap;
     LuaCallBudget m_callBudget{m_heap};
     lua_State* m_state = nullptr;
+    LuaReportBudget m_reports{*this};
     LuaHostLink* m_link;
     LuaObjectHandles m_objects;
     LuaNativePointers m_pointers;

@@ -1,5 +1,6 @@
 #include "engine/core/lua/LuaTickErrors.h"
 
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogFault.h"
 
 namespace Tovan2
@@ -15,13 +16,25 @@ bool LuaTickErrors::reportDue(int ms)
     return true;
 }
 
-void LuaTickErrors::report(const std::string& who)
+void LuaTickErrors::report(const std::string& who, LuaState* host)
 {
     const int withheld = m_count.withheld();
     if (withheld <= m_reported)
         return;
-    logFault("%s: %d more error%s of its \"%s\", their tracebacks not written\n", who.c_str(),
-             withheld - m_reported, withheld - m_reported == 1 ? "" : "s", m_count.lastFailedCall());
+    const int count = withheld - m_reported;
+    const std::string line = who + ": " + std::to_string(count) +
+                             (count == 1 ? " more error" : " more errors") + " of its \"" +
+                             m_count.lastFailedCall() + "\", their tracebacks not written\n";
+    // Within the scripts' reports a minute; a count that does not fit is told later.
+    if (host)
+    {
+        if (!host->reports().writeCountLine(line))
+            return;
+    }
+    else
+    {
+        logFault("%s", line.c_str());
+    }
     m_reported = withheld;
 }
 

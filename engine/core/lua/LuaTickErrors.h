@@ -10,6 +10,8 @@
 namespace Tovan2
 {
 
+class LuaState;
+
 class LuaTickErrors
 {
 public:
@@ -26,8 +28,9 @@ public:
     // Adds a frame's time; true once REPORT_MS have passed since the last time it was true.
     bool reportDue(int ms);
     // The fault line "<who>: N more errors of its "<call>", their tracebacks not written" for the
-    // errors not reported yet; nothing when there are none.
-    void report(const std::string& who);
+    // errors not reported yet; nothing when there are none. Through the host's budget of the
+    // scripts' reports when there is a host: a line past the minute's bytes waits.
+    void report(const std::string& who, LuaState* host);
 
 private:
     LuaErrorCount m_count;

@@ -242,7 +242,7 @@ void GameNode::callOnTick(int ms)
 void GameNode::reportTickErrors()
 {
     if (m_tickErrors)
-        m_tickErrors->report(m_tickErrors->kind() + " \"" + logName(m_name) + "\"");
+        m_tickErrors->report(m_tickErrors->kind() + " \"" + logName(m_name) + "\"", m_luaTable.getHost());
 }
 
 } // namespace Tovan2

@@ -113,6 +113,11 @@ void logFrameBegins(int ms)
         g_frameTimeMs += ms;
 }
 
+int64_t logFrameTimeMs()
+{
+    return g_frameTimeMs.load();
+}
+
 void logFlush()
 {
     std::lock_guard<std::mutex> lock(g_repeatsMutex);

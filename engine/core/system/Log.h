@@ -4,6 +4,7 @@
 // fault met every frame) is written once; its repeats are counted, and one line tells their number
 // when a different text comes, after a minute of repeats, and at logFlush (LogRepeats.h).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Tovan2
@@ -33,6 +34,8 @@ void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // a repeat frame after frame, one written again before it is written in full. The minute after
 // which repeats are told is counted in the frames' time.
 void logFrameBegins(int ms);
+// The frames' time so far: the sum of the ms given to logFrameBegins.
+int64_t logFrameTimeMs();
 
 // Writes the number of repeats of the last line still untold, and ends its run: the next line is
 // written even when it is the same. A log capture calls it when it begins and when its lines are

@@ -1,5 +1,6 @@
 #include "engine/core/system/LogFault.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 
 #include <cstdarg>
@@ -25,6 +26,9 @@ void logFault(const char* format, ...)
     std::vector<char> text(static_cast<size_t>(needed) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
+    if (iFaultReportGate* gate = findService<iFaultReportGate>())
+        if (!gate->admitFault(static_cast<size_t>(needed)))
+            return;
     logString(std::string(), kLogFaultMark + std::string(text.data(), static_cast<size_t>(needed)));
 }
 

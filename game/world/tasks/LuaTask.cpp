@@ -61,7 +61,7 @@ LuaTask::~LuaTask()
 
 void LuaTask::reportUpdateErrors()
 {
-    m_updateErrors.report("LuaTask \"" + Tovan2::logName(getName()) + "\"");
+    m_updateErrors.report("LuaTask \"" + Tovan2::logName(getName()) + "\"", getLuaTable().getHost());
 }
 
 void LuaTask::loadFromLua(const LuaVar& description)

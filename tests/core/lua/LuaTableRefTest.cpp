@@ -106,7 +106,7 @@ TEST_F(LuaTest, MetamethodsApplyToReadsAndWrites)
 TEST_F(LuaTest, FailingMetamethodsGiveNilAndATraceback)
 {
     host.doString("bad = setmetatable({}, {"
-                  "__index = function() error('read failed') end,"
+                  "__index = function() error('read failed') end,\n"
                   "__newindex = function() error('write failed') end})");
     LuaVar bad = host.getGlobal("bad");
     lua_pushinteger(L, 1); // a caller's value below must survive

@@ -1,0 +1,160 @@
+#include "engine/core/lua/LuaReportBudget.h"
+
+#include "engine/core/lua/LuaState.h"
+#include "engine/core/system/Log.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <functional>
+
+namespace Tovan2
+{
+
+namespace
+{
+// How deep the stack is searched for a script's line.
+constexpr int kPlaceSearchLevels = 200;
+} // namespace
+
+LuaReportBudget::LuaReportBudget(LuaState& host)
+    : m_host(host), m_thread(std::this_thread::get_id()), m_minuteBeganMs(logFrameTimeMs()), m_installed(this)
+{
+}
+
+LuaReportBudget::~LuaReportBudget()
+{
+    flush();
+}
+
+std::string LuaReportBudget::placeOf(lua_State* state, const char* message)
+{
+    // The innermost Lua line, and the outermost one: the same failing line reached from two
+    // different chunks is two places, the same line reached by every object a script makes is one.
+    std::string inner;
+    std::string outer;
+    lua_Debug record;
+    for (int level = 0; state && level < kPlaceSearchLevels && lua_getstack(state, level, &record); ++level)
+    {
+        if (!lua_getinfo(state, "Sl", &record) || record.currentline <= 0)
+            continue;
+        // Told apart by the whole source (a chunk's text, whose short name is cut), named by the
+        // short one.
+        std::string line = std::string(record.short_src) + ":" + std::to_string(record.currentline);
+        if (record.source && std::strlen(record.source) >= sizeof(record.short_src))
+            line += " #" + std::to_string(std::hash<std::string>()(record.source) % 100000);
+        if (inner.empty())
+            inner = line;
+        else
+            outer = line;
+    }
+    if (!inner.empty())
+        return outer.empty() || outer == inner ? inner : inner + " (called from " + outer + ")";
+    // Native code working on a script's values: the engine's site, told by its message.
+    std::string place = "(no script line)";
+    while (message && (*message == '\r' || *message == '\n' || *message == ' '))
+        ++message;
+    if (message && *message)
+    {
+        const char* end = message;
+        while (*end && *end != '\r' && *end != '\n' && end - message < 80)
+            ++end;
+        place.append(" ").append(message, end);
+    }
+    return place;
+}
+
+int64_t LuaReportBudget::now() const
+{
+    return logFrameTimeMs();
+}
+
+bool LuaReportBudget::admit(const std::string& place, size_t bytes)
+{
+    turnMinute();
+    auto found = m_places.find(place);
+    if (found != m_places.end())
+    {
+        ++found->second.withheld;
+        return false;
+    }
+    if (m_minuteBytes + bytes > BYTES_PER_MINUTE || m_places.size() >= MAX_PLACES)
+    {
+        ++m_overflowReports;
+        return false;
+    }
+    m_places.emplace(place, Place());
+    m_minuteBytes += bytes;
+    return true;
+}
+
+bool LuaReportBudget::writeCountLine(const std::string& line)
+{
+    turnMinute();
+    if (m_minuteBytes + line.size() > BYTES_PER_MINUTE)
+        return false;
+    m_minuteBytes += line.size();
+    m_writing = true;
+    logFault("%s", line.c_str());
+    m_writing = false;
+    return true;
+}
+
+bool LuaReportBudget::admitFault(size_t bytes)
+{
+    if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
+        return true;
+    return admit(placeOf(m_host.getInterpreter()), bytes);
+}
+
+void LuaReportBudget::turnMinute()
+{
+    const int64_t time = now();
+    if (time - m_minuteBeganMs < REPORT_MS)
+        return;
+    m_minuteBeganMs = time;
+    m_minuteBytes = 0;
+    writeCounts();
+}
+
+void LuaReportBudget::flush()
+{
+    writeCounts();
+}
+
+void LuaReportBudget::writeCounts()
+{
+    int untold = 0;
+    for (auto& [place, counts] : m_places)
+    {
+        if (counts.withheld == 0)
+            continue;
+        const std::string line = place + ": " + std::to_string(counts.withheld) +
+                                 (counts.withheld == 1 ? " more report" : " more reports") +
+                                 " of a script from here, not written\n";
+        if (m_minuteBytes + line.size() > BYTES_PER_MINUTE)
+        {
+            // Told in a later minute.
+            untold += counts.withheld;
+            continue;
+        }
+        m_minuteBytes += line.size();
+        m_writing = true;
+        logFault("%s", line.c_str());
+        m_writing = false;
+        counts.withheld = 0;
+    }
+    if (m_overflowReports == 0 && untold == 0)
+        return;
+    m_writing = true;
+    if (m_overflowReports > 0)
+        logFault("scripts: %d more report%s not written: past the %zu KB of scripts' reports a minute\n",
+                 m_overflowReports, m_overflowReports == 1 ? "" : "s", BYTES_PER_MINUTE / 1024);
+    if (untold > 0)
+        logFault("scripts: %d more report%s counted, their counts told later\n", untold,
+                 untold == 1 ? "" : "s");
+    m_writing = false;
+    m_overflowReports = 0;
+}
+
+} // namespace Tovan2

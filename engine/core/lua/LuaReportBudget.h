@@ -1,0 +1,78 @@
+#pragma once
+// One budget for every report a script causes: its errors' tracebacks, its own tovan.logFault
+// lines, the engine's fault lines met inside a call a script made into the engine, and the counts
+// the per-callback error counts write (LuaTickErrors). Reports are counted by where they come from,
+// the script's file and line (the innermost Lua line when the report is made), not by their text
+// or their object: the first report of a place is written in full, later ones are counted and a
+// count line per place is written at least once a minute while they go on, and when the host
+// closes. However many places a script makes, the reports written in a minute stay within
+// BYTES_PER_MINUTE; what does not fit is counted in one line. The game's own lines are not
+// scripts' reports: a fault the engine logs outside a script's call passes untouched. The minute
+// is the frames' time (logFrameTimeMs).
+#include "engine/core/context/Services.h"
+#include "engine/core/system/LogFault.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <thread>
+
+struct lua_State;
+
+namespace Tovan2
+{
+
+class LuaState;
+
+class LuaReportBudget : public iFaultReportGate
+{
+public:
+    static constexpr int64_t REPORT_MS = 60000;
+    static constexpr size_t BYTES_PER_MINUTE = 64 * 1024;
+    // Places told apart; more are counted together with the reports past the minute's bytes.
+    static constexpr size_t MAX_PLACES = 4096;
+
+    explicit LuaReportBudget(LuaState& host);
+    ~LuaReportBudget() override;
+    LuaReportBudget(const LuaReportBudget&) = delete;
+    LuaReportBudget& operator=(const LuaReportBudget&) = delete;
+
+    // The place of the running script: "<file>:<line>" of the innermost Lua function with a line on
+    // the interpreter's stack; when there is none, "(no script line)" and the report's message
+    // (its first line, cut), which is all that tells such sites apart.
+    static std::string placeOf(lua_State* state, const char* message = nullptr);
+
+    // Whether a report of about `bytes` from the place is written; else it is counted.
+    bool admit(const std::string& place, size_t bytes);
+    // Writes a count line of a caller's own (a fault line with its newline) when it fits the
+    // minute; false when it does not: the caller keeps its count for later.
+    bool writeCountLine(const std::string& line);
+    // Writes every count not yet told.
+    void flush();
+
+    // iFaultReportGate: a fault line met inside a script's call into the engine is that script's
+    // report, from its line; any other passes.
+    bool admitFault(size_t bytes) override;
+
+private:
+    struct Place
+    {
+        int withheld = 0;
+    };
+
+    // Starts a new minute when one has passed, writing the counts due.
+    void turnMinute();
+    void writeCounts();
+    int64_t now() const;
+
+    LuaState& m_host;
+    std::thread::id m_thread;
+    std::map<std::string, Place> m_places;
+    int m_overflowReports = 0;
+    int64_t m_minuteBeganMs = 0;
+    size_t m_minuteBytes = 0;
+    bool m_writing = false;
+    ScopedService<iFaultReportGate> m_installed;
+};
+
+} // namespace Tovan2
