@@ -1,6 +1,7 @@
 // datacheck DATA_FOLDER [--share K/N]: starts the game headless on the data folder and lists every
 // fault of its scenes, dialogs, shift scripts and minigames (see DataCheck.h). Exit status 1 when
 // there is one.
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogCapture.h"
 #include "platform/os/Termination.h"
 #include "tools/datacheck/DataCheck.h"
@@ -58,9 +59,21 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "datacheck: %s\n", error.c_str());
             return 1;
         }
+        // The longest call into the scripts and their memory's peak are measured on the way, and
+        // told beside the limits the game sets them.
+        Tovan2::LuaState* lua = game.getLuaState();
+        if (lua)
+            lua->callBudget().setMeasuring(true);
         datacheck::DataCheck check(game, std::move(startLog));
         check.setPlays(plays);
         faults = check.run();
+        if (lua)
+            std::fprintf(stderr,
+                         "datacheck: the scripts' longest call took %llu ms (%s), budget %d ms; their memory "
+                         "peaked at %zu KB, cap %zu MB\n",
+                         static_cast<unsigned long long>(lua->callBudget().longestCallMs()),
+                         lua->callBudget().longestCallWhere().c_str(), lua->callBudget().budgetMs(),
+                         lua->heap().peakBytes() >> 10, lua->heap().capBytes() >> 20);
     }
     for (const std::string& line : faults)
         std::fprintf(stderr, "datacheck: %s\n", line.c_str());

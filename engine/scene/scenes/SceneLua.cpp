@@ -4,6 +4,8 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/scenes/Scene.h"
 #include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
@@ -34,9 +36,15 @@ void Scene::registerLuaClass(LuaState& host)
     bindMethod(sceneClass, "createDialog",
                [](Scene* self, LuaVar nameOrDescription) -> Dialog*
                {
-                   if (nameOrDescription.isString())
-                       return self->getDialog(nameOrDescription.toString());
-                   return self->createDialog(nameOrDescription);
+                   if (!nameOrDescription.isString())
+                       return self->createDialog(nameOrDescription);
+                   const std::string name = nameOrDescription.toString();
+                   Dialog* dialog = self->getDialog(name);
+                   if (!dialog)
+                       logFault("Scene: createDialog(\"%s\"): no dialog definition and no Lua description "
+                                "\"dialogs.%s\" makes a dialog of that name; nil\n",
+                                logName(name).c_str(), logName(name).c_str());
+                   return dialog;
                });
     // The kept dialog of that name, or nil: lets a script open a dialog at most once.
     bindMethod(sceneClass, "findDialog",
