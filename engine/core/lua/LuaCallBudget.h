@@ -25,8 +25,8 @@ class LuaHeap;
 class LuaCallBudget
 {
 public:
-    // Far above the longest call of the shipped scripts (about 160 ms: a shift's description in the
-    // test build under sanitizers) and far below what a player takes for a hung program.
+    // Far above the longest call of the shipped scripts (the data check tells it) and far below
+    // what a player takes for a hung program.
     static constexpr int kDefaultBudgetMs = 2000;
     static constexpr int kHookInstructions = 1000;
 

@@ -13,7 +13,7 @@ namespace Tovan2
 class LuaHeap
 {
 public:
-    // Far above the shipped game's peak (some 12 MB over a whole play of every shift).
+    // Far above what the shipped game's scripts hold (the data check tells their peak).
     static constexpr size_t kDefaultCapBytes = size_t(256) << 20;
     // The least room above the cap that the error reports themselves may use.
     static constexpr size_t kHardMarginBytes = size_t(4) << 20;

@@ -100,11 +100,12 @@ bool LuaReportBudget::writeCountLine(const std::string& line)
     return true;
 }
 
-bool LuaReportBudget::admitFault(size_t bytes)
+bool LuaReportBudget::admitFault(const std::string& line)
 {
-    if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
+    if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall() ||
+        logRepeatsLastLine(line))
         return true;
-    return admit(placeOf(m_host.getInterpreter()), bytes);
+    return admit(placeOf(m_host.getInterpreter()), line.size());
 }
 
 void LuaReportBudget::turnMinute()

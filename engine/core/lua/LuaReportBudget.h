@@ -3,7 +3,8 @@
 // lines, the engine's fault lines met inside a call a script made into the engine, and the counts
 // the per-callback error counts write (LuaTickErrors). Reports are counted by where they come from,
 // the script's file and line (the innermost Lua line when the report is made), not by their text
-// or their object: the first report of a place is written in full, later ones are counted and a
+// or their object (with the outermost Lua line of the call, so that one line reached from two
+// chunks is two places): the first report of a place is written in full, later ones are counted and a
 // count line per place is written at least once a minute while they go on, and when the host
 // closes. However many places a script makes, the reports written in a minute stay within
 // BYTES_PER_MINUTE; what does not fit is counted in one line. The game's own lines are not
@@ -52,7 +53,8 @@ public:
 
     // iFaultReportGate: a fault line met inside a script's call into the engine is that script's
     // report, from its line; any other passes.
-    bool admitFault(size_t bytes) override;
+    // The same line as the log's last passes too: the log counts it (LogRepeats).
+    bool admitFault(const std::string& line) override;
 
 private:
     struct Place

@@ -26,10 +26,11 @@ void logFault(const char* format, ...)
     std::vector<char> text(static_cast<size_t>(needed) + 1);
     std::vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
+    std::string line = kLogFaultMark + std::string(text.data(), static_cast<size_t>(needed));
     if (iFaultReportGate* gate = findService<iFaultReportGate>())
-        if (!gate->admitFault(static_cast<size_t>(needed)))
+        if (!gate->admitFault(line))
             return;
-    logString(std::string(), kLogFaultMark + std::string(text.data(), static_cast<size_t>(needed)));
+    logString(std::string(), line);
 }
 
 bool isLoggedFault(const std::string& line)

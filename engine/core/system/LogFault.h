@@ -23,8 +23,8 @@ class iFaultReportGate
 {
 public:
     virtual ~iFaultReportGate() = default;
-    // Whether a fault line of that many bytes is written.
-    virtual bool admitFault(size_t bytes) = 0;
+    // Whether the fault line (its whole text, mark and newline included) is written.
+    virtual bool admitFault(const std::string& line) = 0;
 };
 
 } // namespace Tovan2

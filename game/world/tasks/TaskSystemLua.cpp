@@ -25,8 +25,9 @@ LuaVar addTaskFromLua(TaskSystem* self, LuaVar value)
     // Nobody would ever start it, and every actor's look for work would pass over it each frame.
     if (!task->getAddressee())
     {
-        Tovan2::logFault("TaskSystem: addTask: the task \"%s\" has no actor: it would never start; not queued\n",
-                         Tovan2::logName(task->getName()).c_str());
+        Tovan2::logFault(
+            "TaskSystem: addTask: the task \"%s\" has no actor: it would never start; not queued\n",
+            Tovan2::logName(task->getName()).c_str());
         return LuaVar(value.getHost());
     }
     self->addTask(task);
