@@ -210,7 +210,8 @@ function ward.pay(patient)
 end
 
 -- A patient who paid counts towards the player's lifetime healed, the shift's golden patients
--- and the run of check-outs with nobody lost between; one in top health hands over a present.
+-- and the run of check-outs in one shift with no patient lost in between; one in top health hands
+-- over a present.
 function ward.countPaid(patient)
     ward.checkoutRun = (ward.checkoutRun or 0) + 1
     if patient.health == "gold" then

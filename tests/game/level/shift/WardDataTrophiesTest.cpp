@@ -264,7 +264,7 @@ const TrophyRow kRows[] = {
      nullptr},
     {19, "the five hundredth patient healed", 1, 1, "shortShift(firstOf(1), 1)",
      [](WardDataTrophiesTest& t) { t.current().getGameStats().patientsHealed = 499; }, nullptr},
-    {20, "patients checked out in a row", 1, 1, "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {},
+    {20, "patients checked out in one shift with no patient lost in between", 1, 1, "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {},
      nullptr},
     {21, "the walk-in clinic's guest looked after", 1, 4, "shortShift(guestOnly, 1)",
      [](WardDataTrophiesTest&) {}, nullptr},
