@@ -1,5 +1,5 @@
-#include "platform/os/InstanceLock.h"
 #include "platform/os/Os.h"
+#include "platform/os/InstanceLock.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -76,7 +76,8 @@ TEST(InstanceLockFile, TheLockHoldsOutASecondCopyAndItsFileGoesWithARelease)
     EXPECT_EQ(second.acquire(path), platform::os::InstanceLock::Result::Acquired);
     {
         platform::os::InstanceLock ending;
-        EXPECT_EQ(ending.acquire(folder.path() + "/other.lock"), platform::os::InstanceLock::Result::Acquired);
+        EXPECT_EQ(ending.acquire(folder.path() + "/other.lock"),
+                  platform::os::InstanceLock::Result::Acquired);
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/other.lock")) << "nor does its end by scope";
 }

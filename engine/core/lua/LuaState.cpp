@@ -225,7 +225,8 @@ bool LuaState::setup()
         bound->addParameter("text");
     // A number in [0, 1) from the engine's own generator, the one the game draws from: it goes on
     // from draw to draw for the whole run and is seeded anew by each start of the program.
-    bindFunction(getEngineTable(), "random", []() { return static_cast<double>(getRandom()->nextFloat(0.0f, 1.0f)); });
+    bindFunction(getEngineTable(), "random",
+                 []() { return static_cast<double>(getRandom()->nextFloat(0.0f, 1.0f)); });
     return true;
 }
 

@@ -266,9 +266,10 @@ void SceneManager::gotoScene(const std::string& name)
     if (!scene)
     {
         // A change of scene already asked for still happens.
-        logFault("gotoScene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\"; the scene "
-                 "does not change\n",
-                 logName(name).c_str());
+        logFault(
+            "gotoScene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\"; the scene "
+            "does not change\n",
+            logName(name).c_str());
         return;
     }
     setNextScene(scene);

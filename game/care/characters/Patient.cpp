@@ -462,8 +462,8 @@ bool Patient::countPaid()
     {
         // A script in a loop must not fill the log: one line per patient.
         if (!m_countRefusalSaid)
-            Tovan2::logFault("Patient \"%s\" %s; it is not counted as healed\n", Tovan2::logName(getName()).c_str(),
-                             refusal);
+            Tovan2::logFault("Patient \"%s\" %s; it is not counted as healed\n",
+                             Tovan2::logName(getName()).c_str(), refusal);
         m_countRefusalSaid = true;
         return false;
     }
@@ -478,8 +478,9 @@ void Patient::handPresent(int index)
 {
     if (!m_countedPaid || index < 0 || index > MAX_PRESENT_INDEX)
     {
-        Tovan2::logFault("Patient \"%s\": no present as number %d of a patient %s\n", Tovan2::logName(getName()).c_str(),
-                         index, m_countedPaid ? "(0 to 9 are handed)" : "who has not paid");
+        Tovan2::logFault("Patient \"%s\": no present as number %d of a patient %s\n",
+                         Tovan2::logName(getName()).c_str(), index,
+                         m_countedPaid ? "(0 to 9 are handed)" : "who has not paid");
         return;
     }
     const Tovan2::LuaVar& table = getLuaTable();
@@ -500,7 +501,8 @@ void Patient::handPresent(int index)
     if (!Tovan2::findImageByName(icon))
     {
         Tovan2::logFault("Patient \"%s\": the present \"%s\" has no picture \"%s\"; it is not handed\n",
-                         Tovan2::logName(getName()).c_str(), Tovan2::logName(id).c_str(), Tovan2::logName(icon).c_str());
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(id).c_str(),
+                         Tovan2::logName(icon).c_str());
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();

@@ -5,7 +5,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
-#include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
 #include <cmath>
@@ -38,8 +38,8 @@ bool trophyLuaWhole(const char* method, const char* what, const Tovan2::LuaVar& 
         out = static_cast<int>(number);
         return true;
     }
-    Tovan2::logFault("CareTrophyManager:%s: the %s %s is no whole number in %d..%d; nothing is granted\n", method,
-                     what, trophyLuaShown(value).c_str(), low, high);
+    Tovan2::logFault("CareTrophyManager:%s: the %s %s is no whole number in %d..%d; nothing is granted\n",
+                     method, what, trophyLuaShown(value).c_str(), low, high);
     return false;
 }
 

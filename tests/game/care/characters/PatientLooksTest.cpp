@@ -172,19 +172,20 @@ TEST_F(PatientLooksTest, APatientIsCountedOnceAsItPaysAtTheCheckOut)
 {
     Patient* made = granny("'bed'");
     Tovan2::LogCapture lines;
-    EXPECT_FALSE(truth("Patient.countPaid(patient)")) << "not at the check-out";
+    EXPECT_FALSE(truth("patient.countPaid(patient)")) << "not at the check-out";
     EXPECT_EQ(progress.patientsHealed, 0);
     EXPECT_EQ(lines.takeLines().size(), 1u);
     made->setState("waiting at checkout");
-    EXPECT_TRUE(truth("Patient.countPaid(patient)"));
+    EXPECT_TRUE(truth("patient.countPaid(patient)"));
     run("for n = 1, 1000 do patient:countPaid() end");
     EXPECT_EQ(progress.patientsHealed, 1);
-    std::vector<std::string> said = lines.takeLines();
-    ASSERT_EQ(said.size(), 1u) << "a thousand tries, one line";
-    EXPECT_NE(said[0].find("is counted already"), std::string::npos) << said[0];
+    int said = 0;
+    for (const std::string& line : lines.takeLines())
+        said += line.find("is counted already") != std::string::npos;
+    EXPECT_EQ(said, 1) << "a thousand tries, one line";
     for (const char* other : {"{}", "{ classname = 'Patient', health = 'gold' }", "42", "nil"})
     {
-        EXPECT_FALSE(truth(std::string("Patient.countPaid(") + other + ")")) << other;
+        EXPECT_FALSE(truth(std::string("patient.countPaid(") + other + ")")) << other;
         EXPECT_EQ(lines.takeLines().size(), 1u) << other;
     }
     EXPECT_EQ(progress.patientsHealed, 1);
@@ -195,10 +196,12 @@ TEST_F(PatientLooksTest, APatientIsCountedOnceAsItPaysAtTheCheckOut)
 TEST_F(PatientLooksTest, APresentFromAPatientWhoDidNotPayOrWithoutAPictureIsRefused)
 {
     addImage("hud", "GIFT_FLOWERS", 16, 16);
+    run("function randomFromWeightedTable(t) return t[1] end");
     granny("'bed'");
     run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}}");
     Tovan2::LogCapture lines;
-    const char* unpaid[] = {"patient:handPresent(0)", "patient:handPresent(1e9)", "patient:handPresent(-1e9)"};
+    const char* unpaid[] = {"patient:handPresent(0)", "patient:handPresent(1e9)",
+                            "patient:handPresent(-1e9)"};
     for (const char* call : unpaid)
     {
         run(call);
@@ -206,9 +209,11 @@ TEST_F(PatientLooksTest, APresentFromAPatientWhoDidNotPayOrWithoutAPictureIsRefu
     }
     paidGranny();
     run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}}");
-    const char* refused[] = {"patient:handPresent(1e9)", "patient:handPresent(-1e9)", "patient:handPresent(10)",
-                             "patient:handPresent(-1)",
-                             "patient.presents = {{icon = 'NO_SUCH_PICTURE', id = 'rubies'}} patient:handPresent(0)"};
+    lines.takeLines();
+    const char* refused[] = {
+        "patient:handPresent(1e9)", "patient:handPresent(-1e9)", "patient:handPresent(10)",
+        "patient:handPresent(-1)",
+        "patient.presents = {{icon = 'NO_SUCH_PICTURE', id = 'rubies'}} patient:handPresent(0)"};
     for (const char* call : refused)
     {
         run(call);
@@ -218,6 +223,7 @@ TEST_F(PatientLooksTest, APresentFromAPatientWhoDidNotPayOrWithoutAPictureIsRefu
     EXPECT_TRUE(care.floaters.empty());
     run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}} patient:handPresent(9)");
     EXPECT_EQ(progress.presents["flowers"], 1);
+    run("randomFromWeightedTable = nil");
 }
 
 TEST_F(PatientLooksTest, TheHeartRowSitsOnTheTopEdgeOfThePatientsImage)

@@ -264,8 +264,8 @@ const TrophyRow kRows[] = {
      nullptr},
     {19, "the five hundredth patient healed", 1, 1, "shortShift(firstOf(1), 1)",
      [](WardDataTrophiesTest& t) { t.current().getGameStats().patientsHealed = 499; }, nullptr},
-    {20, "patients checked out in one shift with no patient lost in between", 1, 1, "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {},
-     nullptr},
+    {20, "patients checked out in one shift with no patient lost in between", 1, 1,
+     "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {}, nullptr},
     {21, "the walk-in clinic's guest looked after", 1, 4, "shortShift(guestOnly, 1)",
      [](WardDataTrophiesTest&) {}, nullptr},
     {22, "room 2's guest looked after", 2, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
@@ -380,9 +380,10 @@ TEST_F(WardDataWeightedDrawTest, PresentsGoOnAcrossShiftsAndDifferBetweenRuns)
         for (int shift = 0; shift < 25; ++shift)
         {
             host->doFile("script/Main.lua", 0);
-            shifts.push_back(run("local ids = '' for n = 1, 10 do "
-                                 "ids = ids .. randomFromWeightedTable(ward.presents).id .. ' ' end return ids")
-                                 .toString());
+            shifts.push_back(
+                run("local ids = '' for n = 1, 10 do "
+                    "ids = ids .. randomFromWeightedTable(ward.presents).id .. ' ' end return ids")
+                    .toString());
         }
         return shifts;
     };
