@@ -1,4 +1,5 @@
-# Thin wrapper over CMake. See README.md.
+# Thin wrapper over CMake. See README.md and docs/development.md.
+# JOBS: how many compilations run side by side.
 JOBS        ?= $(shell nproc)
 BUILD       ?= build
 TEST_BUILD  ?= build-test
@@ -14,7 +15,7 @@ FUZZ_RSS_MB ?= 512
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= true
 
-.PHONY: setup run test tsan build fuzz fuzz-smoke bench clean format
+.PHONY: setup run installer test tsan build fuzz fuzz-smoke bench clean format
 
 setup:
 	@bash scripts/setup
@@ -28,6 +29,13 @@ run: build
 	@if [ ! -x $(BUILD)/app/larkspur ]; then \
 	  echo "make run: the game program larkspur does not exist yet; see README.md"; exit 1; fi
 	cd data && ../$(BUILD)/app/larkspur
+
+# The patch installer alone, its window opened on the data folder (it installs the Chinese patch
+# there); `build/app/larkpatch --install DIR` works on the command line.
+installer: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target larkpatch
+	cd data && ../$(BUILD)/app/larkpatch
 
 # Formats every tracked C++ source with the committed .clang-format (`make test` checks the files a
 # change touches).

@@ -26,10 +26,10 @@ function include(name)
 end
 
 -- One entry of a weighted table, drawn at random: each entry is a table whose "weight" (a
--- positive number, 1 when missing) gives its share of the draws. The draws come from a small
--- number sequence of the game's own, so that a played shift is the same every time. Nil when the
--- table holds no entry to draw.
-local weightedSeed = 12345
+-- positive number, 1 when missing) gives its share of the draws. The draws come from the engine's
+-- own generator (tovan.random), which goes on from shift to shift (this script runs again before
+-- each one) and differs from one start of the game to the next. Nil when the table holds no entry
+-- to draw.
 function randomFromWeightedTable(entries)
     if type(entries) ~= "table" then
         return nil
@@ -44,8 +44,7 @@ function randomFromWeightedTable(entries)
     if total <= 0 then
         return nil
     end
-    weightedSeed = (weightedSeed * 16807) % 2147483647
-    local pick = (weightedSeed % 100000) / 100000 * total
+    local pick = tovan.random() * total
     local last = nil
     for _, entry in ipairs(entries) do
         local weight = type(entry) == "table" and (tonumber(entry.weight) or 1) or 0

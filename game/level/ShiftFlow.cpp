@@ -316,6 +316,13 @@ void ShiftFlow::levelEndContinue()
 
 void ShiftFlow::enterShop(Tovan2::GameNode* dialog, int room, int shift)
 {
+    // An open minigame holds the ward's pause until it ends: the shop would open with the ward
+    // still held, and the minigame would end in a scene that is gone.
+    if (m_level.isMiniGameOpen())
+    {
+        Tovan2::logFault("CareLevel: enterShop while a minigame is open; the shop waits for its end\n");
+        return;
+    }
     if (CarePlayer* player = CarePlayer::getCurrent())
         player->setShiftIdAndFile(room, shift);
     if (Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager())

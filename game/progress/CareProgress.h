@@ -16,6 +16,8 @@ public:
     virtual void setNeverShowHint(int hintId) = 0;
     // One more present of the id; then the presents trophy is checked with the new total.
     virtual void addPresent(const std::string& presentId) = 0;
+    // One more patient healed in the current player's lifetime record; then its trophy is checked.
+    virtual void addPatientHealed() = 0;
     // One more wait of the hero at an empty treatment station; then its trophy is checked.
     virtual void addHeroWait() = 0;
     // The trophy of the level's condition, awarded when the condition holds.

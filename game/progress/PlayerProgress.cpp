@@ -69,6 +69,17 @@ void PlayerProgress::addPresent(const std::string& presentId)
         trophies->checkPresentsTrophy(player->getPresentsCount());
 }
 
+void PlayerProgress::addPatientHealed()
+{
+    CarePlayer* player = CarePlayer::getCurrent();
+    if (!player)
+        return;
+    int32_t& healed = player->getGameStats().patientsHealed;
+    healed = countedOnce(healed);
+    if (CareTrophyManager* trophies = player->getTrophyManager())
+        trophies->checkPatientHealedTrophy();
+}
+
 void PlayerProgress::addHeroWait()
 {
     CarePlayer* player = CarePlayer::getCurrent();

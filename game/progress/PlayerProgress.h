@@ -22,5 +22,6 @@ public:
     void setNeverShowHint(int hintId) override;
     void addPresent(const std::string& presentId) override;
     void addHeroWait() override;
+    void addPatientHealed() override;
     void checkLevelConditionTrophy() override;
 };

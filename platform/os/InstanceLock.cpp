@@ -19,17 +19,31 @@ InstanceLock::~InstanceLock()
 InstanceLock::Result InstanceLock::acquire(const std::string& path)
 {
     release();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Result::Unavailable;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    // A copy that ends removes the file while it holds the lock; one that opened the old file just
+    // before locks a file that is gone, and opens the path again.
+    for (int attempt = 0; attempt < 8; ++attempt)
     {
-        const bool heldElsewhere = errno == EWOULDBLOCK;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Result::Unavailable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        {
+            const bool heldElsewhere = errno == EWOULDBLOCK;
+            ::close(fd);
+            return heldElsewhere ? Result::HeldElsewhere : Result::Unavailable;
+        }
+        struct stat held;
+        struct stat named;
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino)
+        {
+            m_fd = fd;
+            m_path = path;
+            return Result::Acquired;
+        }
         ::close(fd);
-        return heldElsewhere ? Result::HeldElsewhere : Result::Unavailable;
     }
-    m_fd = fd;
-    return Result::Acquired;
+    return Result::Unavailable;
 }
 
 std::string InstanceLock::fallbackPath(const std::string& name)
@@ -49,6 +63,7 @@ void InstanceLock::release()
 {
     if (m_fd < 0)
         return;
+    ::unlink(m_path.c_str());
     ::flock(m_fd, LOCK_UN);
     ::close(m_fd);
     m_fd = -1;

@@ -1,6 +1,9 @@
 #include "platform/os/Os.h"
+#include "platform/os/InstanceLock.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace
@@ -49,6 +52,34 @@ TEST(Os, HeadlessChoiceBoxFailsWithoutShowing)
     EXPECT_FALSE(platform::os::canShowDialogs());
     EXPECT_EQ(platform::os::showChoiceBox("text", "caption", {"One", "Two"}, 0),
               platform::os::ChoiceBoxFailed);
+}
+
+} // namespace
+
+namespace
+{
+
+// One copy holds the lock; a copy that ends as it should takes its file away, and the next start
+// takes the lock anew.
+TEST(InstanceLockFile, TheLockHoldsOutASecondCopyAndItsFileGoesWithARelease)
+{
+    testsupport::TempFolder folder("instance-lock");
+    ASSERT_TRUE(folder.made()) << folder.error();
+    const std::string path = folder.path() + "/instance.lock";
+    platform::os::InstanceLock first;
+    ASSERT_EQ(first.acquire(path), platform::os::InstanceLock::Result::Acquired);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    platform::os::InstanceLock second;
+    EXPECT_EQ(second.acquire(path), platform::os::InstanceLock::Result::HeldElsewhere);
+    first.release();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a clean end leaves no lock file behind";
+    EXPECT_EQ(second.acquire(path), platform::os::InstanceLock::Result::Acquired);
+    {
+        platform::os::InstanceLock ending;
+        EXPECT_EQ(ending.acquire(folder.path() + "/other.lock"),
+                  platform::os::InstanceLock::Result::Acquired);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/other.lock")) << "nor does its end by scope";
 }
 
 } // namespace

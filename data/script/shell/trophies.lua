@@ -7,8 +7,8 @@
 -- scripts with trophyManager:awardTrophy(n, 1): the first shift won (script/ward/shifts.lua), each
 -- room's special guest looked after until it pays (script/ward/patients.lua) and the first
 -- upgrade bought (script/shell/shop.lua). The check-out (script/ward/patients.lua) counts the
--- patients healed, the shift's golden patients and its run of check-outs and runs the checks of
--- trophies 19, 10 and 20 with them.
+-- patients healed, the shift's golden patients and its run of check-outs (with no patient lost in
+-- between) and runs the checks of trophies 19, 10 and 20 with them.
 
 local goals = {
     [9] = { 3 },        -- treatment minigames above level 4 in one shift
@@ -17,7 +17,7 @@ local goals = {
     [13] = { 11 },      -- different minigames played: all eleven the game offers (of twelve slots)
     [16] = { 25 },      -- times ready at a station before the patient
     [19] = { 500 },     -- patients healed
-    [20] = { 4 },       -- patients checked out in one go
+    [20] = { 4 },       -- patients checked out in one shift with no patient lost in between
 }
 
 trophyDesc = { class = "CareTrophyManager", trophies = {} }

@@ -210,8 +210,14 @@ function ward.pay(patient)
 end
 
 -- A patient who paid counts towards the player's lifetime healed, the shift's golden patients
--- and the run of check-outs with nobody lost between; one in top health hands over a present.
+-- and the run of check-outs in one shift with no patient lost in between; one in top health hands
+-- over a present.
+-- The game counts a patient once, as it pays at the check-out (Patient.countPaid says no, with a
+-- line, to anything else), and only then do the shift's tallies move.
 function ward.countPaid(patient)
+    if not Patient.countPaid(patient) then
+        return
+    end
     ward.checkoutRun = (ward.checkoutRun or 0) + 1
     if patient.health == "gold" then
         ward.goldenPatients = (ward.goldenPatients or 0) + 1
@@ -222,10 +228,6 @@ function ward.countPaid(patient)
     local trophies = player and player.trophyManager
     if not trophies then
         return
-    end
-    if player.gameStats then
-        player.gameStats:incPatientsHealed()
-        trophies:checkPatientHealedTrophy()
     end
     if patient.health == "gold" then
         trophies:checkGoldenPatientTrophy(ward.goldenPatients)

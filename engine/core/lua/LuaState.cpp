@@ -1,5 +1,6 @@
 #include "engine/core/lua/LuaState.h"
 
+#include "engine/core/containers/Random.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
@@ -224,6 +225,10 @@ bool LuaState::setup()
     if (LuaWrapperBase* bound = bindFunction(getEngineTable(), "logFault",
                                              [](std::string text) { logFault("%s\n", text.c_str()); }))
         bound->addParameter("text");
+    // A number in [0, 1) from the engine's own generator, the one the game draws from: it goes on
+    // from draw to draw for the whole run and is seeded anew by each start of the program.
+    bindFunction(getEngineTable(), "random",
+                 []() { return static_cast<double>(getRandom()->nextFloat(0.0f, 1.0f)); });
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierRoot.h"
@@ -258,7 +260,19 @@ void SceneManager::attachRoot(const std::shared_ptr<ModifierRoot>& root)
 
 void SceneManager::gotoScene(const std::string& name)
 {
-    setNextScene(getScene(name));
+    Scene* scene = getScene(name);
+    if (!scene)
+        scene = createScene(name, std::string());
+    if (!scene)
+    {
+        // A change of scene already asked for still happens.
+        logFault(
+            "gotoScene: there is no scene \"%s\" in the definitions or the Lua table \"scenes\"; the scene "
+            "does not change\n",
+            logName(name).c_str());
+        return;
+    }
+    setNextScene(scene);
 }
 
 void SceneManager::setNextScene(Scene* scene)

@@ -63,8 +63,9 @@ public:
     // As createScene, for a transition, which is installed instead of registered.
     SceneTransition* setTransition(const std::string& name);
     void installTransition(SceneTransition* transition);
-    // Names the registered scene as the next one; an unknown name clears the next scene. While a
-    // transition runs, the scene waits for it.
+    // Names the scene as the next one, made first (createScene) when none is registered under the
+    // name. A name that makes no scene is said in a line and leaves the next scene as it was. While
+    // a transition runs, the scene waits for it.
     void gotoScene(const std::string& name);
     void setNextScene(Scene* scene);
     // The running transition is done: its scene is the next one.

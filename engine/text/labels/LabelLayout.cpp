@@ -22,6 +22,91 @@ bool isBreakCharacter(uint32_t c)
            c == 0x2029 || c == 0x205F || c == 0x3000;
 }
 
+// Closing punctuation, which Chinese typesetting never puts at the start of a line: the
+// ideographic comma and full stop, the full-width marks and closing brackets and quotes, and their
+// plain forms.
+bool isNoLineStart(uint32_t c)
+{
+    switch (c)
+    {
+    case '!':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case ']':
+    case '}':
+    case '%':
+    case 0x00BB: // »
+    case 0x2019:
+    case 0x201D: // ’ ”
+    case 0x2026: // …
+    case 0x3001:
+    case 0x3002: // 、 。
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3015:
+    case 0x3017: // 〉》」』】〕〗
+    case 0x30FC: // ー
+    case 0xFF01:
+    case 0xFF09:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF1F: // ！）、．：；？
+    case 0xFF3D:
+    case 0xFF5D:
+    case 0xFF60: // ］ ｝ ｠
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Opening brackets and quotes, which never end a line.
+bool isNoLineEnd(uint32_t c)
+{
+    switch (c)
+    {
+    case '(':
+    case '[':
+    case '{':
+    case 0x00AB: // «
+    case 0x2018:
+    case 0x201C: // ‘ “
+    case 0x3008:
+    case 0x300A:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0x3014:
+    case 0x3016: // 〈《「『【〔〖
+    case 0xFF08:
+    case 0xFF3B:
+    case 0xFF5B: // （ ［ ｛
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A cut inside a word moved back so that the next line does not begin with closing punctuation
+// and this one does not end with an opening bracket; the cut stays where it was when no earlier
+// place in the line allows it.
+int keptTogether(const uint32_t* rest, int breakAt)
+{
+    int cut = breakAt;
+    while (cut > 1 && (isNoLineStart(rest[cut]) || isNoLineEnd(rest[cut - 1])))
+        --cut;
+    return cut > 1 || !(isNoLineStart(rest[cut]) || isNoLineEnd(rest[cut - 1])) ? cut : breakAt;
+}
+
 // Spaces a truncated line never ends in.
 bool isTruncationSpace(uint32_t c)
 {
@@ -224,6 +309,7 @@ void Label::wrapParagraph(const EncodedParagraph& encoded)
                 breakAt = i;
                 while (breakAt > 1 && widths[size_t(breakAt)] > m_maxWidth)
                     --breakAt;
+                breakAt = keptTogether(rest, breakAt);
             }
             break;
         }

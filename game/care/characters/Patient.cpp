@@ -10,6 +10,8 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
+#include "engine/render/images/Image.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Disease.h"
 #include "game/care/hearts/HealthSprite.h"
@@ -44,7 +46,10 @@ Patient::Patient()
     createHealthSprite(true);
     // The ward knows each of its patients wherever a script puts it; a drop preview is none.
     if (iCareLevelServices* level = findCareLevel())
+    {
         level->admitPatient(this);
+        m_admitted = true;
+    }
 }
 
 Patient::Patient(const Patient& other)
@@ -444,8 +449,40 @@ void Patient::setSelected(bool selected)
     }
 }
 
+bool Patient::countPaid()
+{
+    const char* refusal = nullptr;
+    if (m_countedPaid)
+        refusal = "is counted already";
+    else if (!m_admitted)
+        refusal = "was never admitted by the ward";
+    else if (getPatientState() != PatientState::WAITING_AT_CHECKOUT)
+        refusal = "is not paying at the check-out";
+    if (refusal)
+    {
+        // A script in a loop must not fill the log: one line per patient.
+        if (!m_countRefusalSaid)
+            Tovan2::logFault("Patient \"%s\" %s; it is not counted as healed\n",
+                             Tovan2::logName(getName()).c_str(), refusal);
+        m_countRefusalSaid = true;
+        return false;
+    }
+    m_countedPaid = true;
+    m_countRefusalSaid = false;
+    if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
+        progress->addPatientHealed();
+    return true;
+}
+
 void Patient::handPresent(int index)
 {
+    if (!m_countedPaid || index < 0 || index > MAX_PRESENT_INDEX)
+    {
+        Tovan2::logFault("Patient \"%s\": no present as number %d of a patient %s\n",
+                         Tovan2::logName(getName()).c_str(), index,
+                         m_countedPaid ? "(0 to 9 are handed)" : "who has not paid");
+        return;
+    }
     const Tovan2::LuaVar& table = getLuaTable();
     Tovan2::LuaState* host = table.getHost();
     if (!host || !table.isTable())
@@ -459,6 +496,13 @@ void Patient::handPresent(int index)
     {
         Tovan2::logFault("Patient \"%s\": no present with \"icon\" and \"id\" to hand out\n",
                          Tovan2::logName(getName()).c_str());
+        return;
+    }
+    if (!Tovan2::findImageByName(icon))
+    {
+        Tovan2::logFault("Patient \"%s\": the present \"%s\" has no picture \"%s\"; it is not handed\n",
+                         Tovan2::logName(getName()).c_str(), Tovan2::logName(id).c_str(),
+                         Tovan2::logName(icon).c_str());
         return;
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();

@@ -135,8 +135,18 @@ public:
     void setSelectSound(const std::string& sound) { m_selectSound = sound; }
     bool doesDrool() const { return m_doesDrool; }
     void setDoesDrool(bool drool) { m_doesDrool = drool; }
-    // A present drawn from the patient's "presents" table rises above it, the index-th of a batch.
+    // A present drawn from the patient's "presents" table rises above it, the index-th of a batch
+    // (0 to MAX_PRESENT_INDEX), and is counted in the profile. Only a patient counted as paid hands
+    // presents, and only one with a picture; anything else is refused with a line.
     void handPresent(int index);
+    static constexpr int MAX_PRESENT_INDEX = 9;
+
+    // ---- the check-out's count ----
+    // Counts the patient as healed in the current profile, once: a patient the ward admitted,
+    // standing at the check-out as it pays. Anything else (a drop copy, a patient elsewhere, one
+    // counted already) counts nothing and is said in a line, once per patient. True when counted.
+    bool countPaid();
+    bool isCountedPaid() const { return m_countedPaid; }
 
     // ---- the check-out's view ----
     bool hasTreatmentStepsLeft() const override;
@@ -177,4 +187,8 @@ private:
     float m_healthDropMultiplier = 1.0f;
     std::string m_selectSound;
     bool m_doesDrool = true;
+    // Made while a level was current: the ward admitted it.
+    bool m_admitted = false;
+    bool m_countedPaid = false;
+    bool m_countRefusalSaid = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/system/LogFault.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/hearts/HealthSprite.h"
 
@@ -84,6 +85,20 @@ void registerMethods(const LuaVar& patientClass)
                    if (scriptInt(index, value))
                        self->handPresent(value);
                });
+    // A function of the class rather than a method, so that what is no patient (a plain table, a
+    // number) is refused with a line of its own instead of a script error.
+    Tovan2::bindFunction(patientClass, "countPaid",
+                         [](LuaVar value)
+                         {
+                             auto* patient = dynamic_cast<Patient*>(value.toInterface());
+                             if (!patient)
+                             {
+                                 Tovan2::logFault("Patient.countPaid: %s is no patient; nothing is counted\n",
+                                                  value.typeName());
+                                 return false;
+                             }
+                             return patient->countPaid();
+                         });
     bindMethod(patientClass, "resetHealthDropTimer", [](Patient* self) { self->resetHealthDropTimer(); });
 }
 

@@ -113,10 +113,11 @@ void GameStatistics::save(Tovan2::PropertyNode& node) const
 int32_t GameStatistics::load(const Tovan2::PropertyNode& node)
 {
     int32_t damage = 0;
-    // Counts: a negative one is taken as 0, text that is no number leaves the count as it was.
-    profile::readCheckedInt(node, "goldenpatients", 0, INT32_MAX, goldenPatients, damage);
-    profile::readCheckedInt(node, "patientshealed", 0, INT32_MAX, patientsHealed, damage);
-    profile::readCheckedInt(node, "firstatworkstation", 0, INT32_MAX, firstAtWorkStation, damage);
+    // Counts: one out of range or no whole number leaves the count as it was, so that a damaged
+    // file earns no trophy that play did not.
+    profile::readIntInRange(node, "goldenpatients", 0, INT32_MAX, goldenPatients, damage);
+    profile::readIntInRange(node, "patientshealed", 0, INT32_MAX, patientsHealed, damage);
+    profile::readIntInRange(node, "firstatworkstation", 0, INT32_MAX, firstAtWorkStation, damage);
     if (Tovan2::PropertyValuePtr value = valueUnder(node, "pixelstraveled", damage))
     {
         float walked = 0.0f;
@@ -124,6 +125,14 @@ int32_t GameStatistics::load(const Tovan2::PropertyNode& node)
             profile::logDamage("\"pixelstraveled\" of \"" + profile::shownValue(value->getText()) +
                                    "\" is no distance, 0 is taken",
                                damage);
+        // The file holds whole pixels up to the int range; a walk beyond it was never saved by play.
+        else if (walked > static_cast<float>(INT32_MAX))
+        {
+            profile::logDamage("\"pixelstraveled\" of \"" + profile::shownValue(value->getText()) +
+                                   "\" is out of range 0.." + std::to_string(INT32_MAX) + ", 0 is taken",
+                               damage);
+            walked = 0.0f;
+        }
         pixelsTraveled = std::isfinite(walked) ? std::max(walked, 0.0f) : 0.0f;
     }
     if (Tovan2::PropertyValuePtr value = valueUnder(node, "seenCredits", damage))

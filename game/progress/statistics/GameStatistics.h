@@ -37,9 +37,10 @@ public:
     void save(Tovan2::PropertyNode& node) const;
     // Reads each key the node has; a missing key keeps the value. Stored lists longer than the
     // record are cut to it. Returns the number of damaged entries (each logged): keys of another
-    // kind, list elements that are no value, lists too long, a walk that is no distance, a count or
-    // best level that is no whole number (the value is kept) or outside its range (the nearest is
-    // taken: counts from 0, best levels -1 to 4).
+    // kind, list elements that are no value, lists too long, a walk that is no distance or beyond
+    // the int range (0 is taken), a count that is no whole number in 0..INT32_MAX (the count is
+    // kept), a best level that is no whole number (the value is kept) or outside -1 to 4 (the
+    // nearest is taken).
     int32_t load(const Tovan2::PropertyNode& node);
 
     // pixelsTraveled / TRAVEL_GOAL, in single precision.

@@ -1,5 +1,6 @@
 // The scene manager: the registry, the deferred switch, transitions, the Lua globals and the close
 // request.
+#include "engine/core/system/LogCapture.h"
 #include "tests/core/resources/ResourceTestSupport.h"
 #include "tests/scene/scenes/SceneFixture.h"
 #include "tests/support/CaseName.h"
@@ -45,10 +46,19 @@ TEST_F(SceneManagerTest, TheSwitchWaitsForTheUpdateAndTakesTheLastNamedScene)
     EXPECT_EQ(manager->getCurrent(), first);
     EXPECT_EQ(second->getState(), Scene::STATE_SHOWN);
 
-    // An unknown name clears the next scene.
+    // A name that makes no scene is said in a line and drops no change already asked for.
     manager->gotoScene("second");
+    Tovan2::LogCapture lines;
     manager->gotoScene("nowhere");
-    EXPECT_EQ(manager->getNext(), nullptr);
+    EXPECT_EQ(manager->getNext(), second);
+    const std::vector<std::string> said = lines.takeLines();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("nowhere"), std::string::npos) << said[0];
+    // A scene the Lua table "scenes" describes but nobody made yet is made and goes next.
+    run("scenes = scenes or {} scenes.later = { class = 'Scene' }");
+    manager->gotoScene("later");
+    ASSERT_NE(manager->getNext(), nullptr);
+    EXPECT_EQ(manager->getNext(), manager->getScene("later"));
 }
 
 TEST_F(SceneManagerTest, GoingToTheCurrentSceneChangesNothing)

@@ -27,12 +27,14 @@ public:
     void setNeverShowHint(int hintId) override { neverShow.insert(hintId); }
     void addPresent(const std::string& presentId) override { ++presents[presentId]; }
     void addHeroWait() override { ++heroWaits; }
+    void addPatientHealed() override { ++patientsHealed; }
     void checkLevelConditionTrophy() override { ++levelConditionChecks; }
 
     std::set<int> neverShow;
     std::set<int> dontShow;
     std::map<std::string, int> presents;
     int heroWaits = 0;
+    int patientsHealed = 0;
     int levelConditionChecks = 0;
 
 private:

@@ -121,6 +121,67 @@ TEST(LabelLayout, KerningOfAMissingEllipsisLeavesTheThreeFullStops)
     EXPECT_EQ(lineTexts(*label), Lines{"Hello..."});
 }
 
+// Chinese typesetting: a line never begins with closing punctuation nor ends with an opening
+// bracket; the cut inside the run moves back by as many characters as that takes.
+TEST(LabelLayout, ALineNeverBeginsWithClosingPunctuationNorEndsWithAnOpeningOne)
+{
+    struct Mark
+    {
+        const char* mark;
+        bool closing;
+    };
+    const Mark marks[] = {
+        {"\xE3\x80\x81", true},
+        {"\xE3\x80\x82", true},
+        {"\xEF\xBC\x8C", true},
+        {"\xEF\xBC\x81", true},
+        {"\xEF\xBC\x9F", true},
+        {"\xEF\xBC\x89", true},
+        {"\xE3\x80\x8D", true},
+        {"\xE3\x80\x8F", true},
+        {"\xE3\x80\x8B", true},
+        {"\xE3\x80\x91", true},
+        {"\xEF\xBC\x9A", true},
+        {"\xEF\xBC\x9B", true},
+        {"\xE2\x80\x9D", true},
+        {"\xE2\x80\xA6", true},
+        {".", true},
+        {",", true},
+        {"!", true},
+        {"?", true},
+        {")", true},
+        {"\xEF\xBC\x88", false},
+        {"\xE3\x80\x8C", false},
+        {"\xE3\x80\x8A", false},
+        {"\xE3\x80\x90", false},
+        {"\xE2\x80\x9C", false},
+        {"(", false},
+    };
+    std::string glyphs;
+    for (char c : std::string("abcdefg"))
+        glyphs += fonttest::glyph(std::string(1, c), 10, 10, 20);
+    for (const Mark& m : marks)
+        glyphs += fonttest::glyph(m.mark, 10, 10, 20);
+    auto font = fonttest::parseFont(fonttest::fontFile("spacewidth=\"10\"", glyphs));
+    ASSERT_NE(font, nullptr);
+    for (const Mark& m : marks)
+    {
+        // Three characters fit a line: cut after "abc", the mark would begin or end a line.
+        SmartPtr<Label> label = makeLabel(Label::WrapWordWrap, 30, font);
+        const std::string mark = m.mark;
+        label->setText(m.closing ? "abc" + mark + "de" : "ab" + mark + "cde");
+        const Lines expected = m.closing ? Lines{"ab", "c" + mark + "d", "e"} : Lines{"ab", mark + "cd", "e"};
+        EXPECT_EQ(lineTexts(*label), expected) << mark;
+    }
+    // Two marks in a row move the cut back past both; a line of nothing but marks is still cut.
+    const std::string stop = "\xE3\x80\x82";
+    SmartPtr<Label> label = makeLabel(Label::WrapWordWrap, 30, font);
+    label->setText("ab" + stop + stop + "c");
+    EXPECT_EQ(lineTexts(*label), (Lines{"a", "b" + stop + stop, "c"}));
+    label->setText(stop + stop + stop + stop);
+    EXPECT_EQ(lineTexts(*label), (Lines{stop + stop + stop, stop}));
+}
+
 TEST(LabelLayout, ANegativeOrZeroWidthShowsNothing)
 {
     SmartPtr<Label> label = makeLabel(Label::WrapWordWrap, -5);

@@ -1,6 +1,7 @@
 // How a patient looks and sounds: its clothes, its image names when sick or selected, the sound of
 // its selection, its presents, its heart row's place, its drop copy and its Lua members.
 #include "engine/core/geometry/Color.h"
+#include "engine/core/system/LogCapture.h"
 #include "game/care/disease/Disease.h"
 #include "tests/game/care/characters/PatientTest.h"
 
@@ -14,6 +15,17 @@ namespace
 class PatientLooksTest : public PatientTest
 {
 protected:
+    // A patient counted as it pays at the check-out, the only one that hands presents; the
+    // presents' picture is there.
+    Patient* paidGranny()
+    {
+        addImage("hud", "GIFT_FLOWERS", 16, 16);
+        Patient* made = granny("'bed'");
+        made->setState("waiting at checkout");
+        EXPECT_TRUE(made->countPaid());
+        return made;
+    }
+
     Patient* granny(const std::string& steps, const std::string& more = "")
     {
         Patient* made = patient("{class = 'Patient', baseAnimation = 'GRANNY', " + more +
@@ -119,7 +131,7 @@ TEST_F(PatientLooksTest, SelectingPlaysTheSelectSoundOnce)
 
 TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
 {
-    Patient* made = granny("'bed'");
+    Patient* made = paidGranny();
     run("function randomFromWeightedTable(t) return t[1] end\n"
         "patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers', weight = 1}}");
     const Tovan2::Point_t<float> point = made->getFloaterWorldPosition();
@@ -140,7 +152,7 @@ TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
 
 TEST_F(PatientLooksTest, APresentThatCannotBeDrawnIsNotHanded)
 {
-    granny("'bed'");
+    paidGranny();
     const char* picks[] = {"nil", "{icon = 'GIFT'}", "{id = 'flowers'}", "42"};
     for (const char* pick : picks)
     {
@@ -152,6 +164,66 @@ TEST_F(PatientLooksTest, APresentThatCannotBeDrawnIsNotHanded)
     EXPECT_TRUE(care.floaters.empty());
     EXPECT_TRUE(progress.presents.empty());
     EXPECT_EQ(soundsPlayed("SND_HAND_PRESENT:sound"), 0);
+}
+
+// A patient counts once, as it pays at the check-out; whatever else a script hands the count is
+// refused with a line (one per patient however often it is tried) and counts nothing.
+TEST_F(PatientLooksTest, APatientIsCountedOnceAsItPaysAtTheCheckOut)
+{
+    Patient* made = granny("'bed'");
+    Tovan2::LogCapture lines;
+    EXPECT_FALSE(truth("patient.countPaid(patient)")) << "not at the check-out";
+    EXPECT_EQ(progress.patientsHealed, 0);
+    EXPECT_EQ(lines.takeLines().size(), 1u);
+    made->setState("waiting at checkout");
+    EXPECT_TRUE(truth("patient.countPaid(patient)"));
+    run("for n = 1, 1000 do patient:countPaid() end");
+    EXPECT_EQ(progress.patientsHealed, 1);
+    int said = 0;
+    for (const std::string& line : lines.takeLines())
+        said += line.find("is counted already") != std::string::npos;
+    EXPECT_EQ(said, 1) << "a thousand tries, one line";
+    for (const char* other : {"{}", "{ classname = 'Patient', health = 'gold' }", "42", "nil"})
+    {
+        EXPECT_FALSE(truth(std::string("patient.countPaid(") + other + ")")) << other;
+        EXPECT_EQ(lines.takeLines().size(), 1u) << other;
+    }
+    EXPECT_EQ(progress.patientsHealed, 1);
+}
+
+// A present comes only from a patient counted as paid, at a place in the batch (0 to 9), with a
+// picture: each other call says so in a line and hands and counts nothing.
+TEST_F(PatientLooksTest, APresentFromAPatientWhoDidNotPayOrWithoutAPictureIsRefused)
+{
+    addImage("hud", "GIFT_FLOWERS", 16, 16);
+    run("function randomFromWeightedTable(t) return t[1] end");
+    granny("'bed'");
+    run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}}");
+    Tovan2::LogCapture lines;
+    const char* unpaid[] = {"patient:handPresent(0)", "patient:handPresent(1e9)",
+                            "patient:handPresent(-1e9)"};
+    for (const char* call : unpaid)
+    {
+        run(call);
+        EXPECT_EQ(lines.takeLines().size(), 1u) << call;
+    }
+    paidGranny();
+    run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}}");
+    lines.takeLines();
+    const char* refused[] = {
+        "patient:handPresent(1e9)", "patient:handPresent(-1e9)", "patient:handPresent(10)",
+        "patient:handPresent(-1)",
+        "patient.presents = {{icon = 'NO_SUCH_PICTURE', id = 'rubies'}} patient:handPresent(0)"};
+    for (const char* call : refused)
+    {
+        run(call);
+        EXPECT_EQ(lines.takeLines().size(), 1u) << call;
+    }
+    EXPECT_TRUE(progress.presents.empty());
+    EXPECT_TRUE(care.floaters.empty());
+    run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}} patient:handPresent(9)");
+    EXPECT_EQ(progress.presents["flowers"], 1);
+    run("randomFromWeightedTable = nil");
 }
 
 TEST_F(PatientLooksTest, TheHeartRowSitsOnTheTopEdgeOfThePatientsImage)

@@ -264,8 +264,8 @@ const TrophyRow kRows[] = {
      nullptr},
     {19, "the five hundredth patient healed", 1, 1, "shortShift(firstOf(1), 1)",
      [](WardDataTrophiesTest& t) { t.current().getGameStats().patientsHealed = 499; }, nullptr},
-    {20, "patients checked out in a row", 1, 1, "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {},
-     nullptr},
+    {20, "patients checked out in one shift with no patient lost in between", 1, 1,
+     "shortShift(firstOf(5), 1)", [](WardDataTrophiesTest&) {}, nullptr},
     {21, "the walk-in clinic's guest looked after", 1, 4, "shortShift(guestOnly, 1)",
      [](WardDataTrophiesTest&) {}, nullptr},
     {22, "room 2's guest looked after", 2, 4, "shortShift(guestOnly, 1)", [](WardDataTrophiesTest&) {},
@@ -364,6 +364,45 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
     {
         SCOPED_TRACE(nothing);
         EXPECT_TRUE(truth(std::string("randomFromWeightedTable(") + nothing + ") == nil"));
+    }
+}
+
+// The presents over 25 shifts of one run, as a player meets them: the game scene runs the first
+// script again before each shift, and the draw goes on from the engine's generator across them.
+// Over 250 presents each kind comes within 0.08 of its share of the weights (2.5 standard
+// deviations); another start of the game (another seed) hands them out in another order.
+TEST_F(WardDataWeightedDrawTest, PresentsGoOnAcrossShiftsAndDifferBetweenRuns)
+{
+    auto playRun = [this](uint64_t seed)
+    {
+        context->random = std::make_shared<Tovan2::Random>(seed);
+        std::vector<std::string> shifts;
+        for (int shift = 0; shift < 25; ++shift)
+        {
+            host->doFile("script/Main.lua", 0);
+            shifts.push_back(
+                run("local ids = '' for n = 1, 10 do "
+                    "ids = ids .. randomFromWeightedTable(ward.presents).id .. ' ' end return ids")
+                    .toString());
+        }
+        return shifts;
+    };
+    const std::vector<std::string> first = playRun(RANDOM_SEED);
+    const std::vector<std::string> second = playRun(RANDOM_SEED + 1);
+    EXPECT_NE(first, second) << "two runs hand out the same presents";
+    EXPECT_NE(first[0], first[1]) << "a shift starts the draw over";
+    const struct
+    {
+        const char* id;
+        double share;
+    } kinds[] = {{"flowers ", 3.0 / 9.0}, {"chocolates ", 2.0 / 9.0}, {"card ", 4.0 / 9.0}};
+    for (const auto& kind : kinds)
+    {
+        int count = 0;
+        for (const std::string& shift : first)
+            for (size_t at = shift.find(kind.id); at != std::string::npos; at = shift.find(kind.id, at + 1))
+                count += at == 0 || shift[at - 1] == ' ';
+        EXPECT_NEAR(count / 250.0, kind.share, 0.08) << kind.id;
     }
 }
 

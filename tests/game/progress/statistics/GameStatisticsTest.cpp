@@ -143,8 +143,10 @@ TEST_F(GameStatisticsTest, DistancesThatAreNoDistanceLoadAsNothingAndSaveSafely)
         int32_t damage;
     };
     const Stored cases[] = {
-        {"1e40", 0.0f, "0", 1},   {"nan", 0.0f, "0", 1},    {"-25", 0.0f, "0", 1},
-        {"77.5", 77.5f, "77", 0}, {"walked", 0.0f, "0", 1}, {"3e9", 3e9f, "2147483647", 0},
+        {"1e40", 0.0f, "0", 1},   {"nan", 0.0f, "0", 1},
+        {"-25", 0.0f, "0", 1},    {"77.5", 77.5f, "77", 0},
+        {"walked", 0.0f, "0", 1}, {"3e9", 0.0f, "0", 1},
+        {"1e30", 0.0f, "0", 1},   {"2147483520", 2147483520.0f, "2147483520", 0},
     };
     for (const Stored& stored : cases)
     {

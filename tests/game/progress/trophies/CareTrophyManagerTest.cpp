@@ -2,6 +2,7 @@
 // task, and the Lua face.
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/LogCapture.h"
 #include "tests/game/progress/trophies/TrophyTest.h"
 
 namespace
@@ -205,7 +206,7 @@ TEST_F(TrophyLuaTest, ScriptsAwardAndAskByNumber)
     EXPECT_FALSE(truth("trophies:isAwarded(12)"));
     run("trophies:awardTrophy(12.9, 1) trophies:awardTrophy(12, 1)");
     EXPECT_TRUE(truth("trophies:isAwarded(12)"));
-    EXPECT_EQ(manager->popups, (std::vector<Popup>{{"TROPHY12", 1}})) << "truncated to 12, shown once";
+    EXPECT_EQ(manager->popups, (std::vector<Popup>{{"TROPHY12", 1}})) << "12.9 refused, 12 shown once";
     EXPECT_EQ(number("trophies:getGoal('TROPHY11', 1)"), 10);
     EXPECT_EQ(number("trophies:getGoal('NOPE', 0)"), 0);
 }
@@ -232,6 +233,50 @@ TEST_F(TrophyLuaTest, ScriptChecksWithTheirOwnCounts)
     profile.gameStats.patientsHealed = 7;
     run("trophies:checkPatientHealedTrophy()");
     EXPECT_TRUE(manager->isAwarded(19));
+}
+
+// A count or a number that is no finite whole number in range grants nothing and says so in one
+// line; the same call with a fair value still grants.
+TEST_F(TrophyLuaTest, CountsAndNumbersThatAreNoWholeNumbersInRangeAreRefusedWithALine)
+{
+    struct Refused
+    {
+        const char* call;
+        int trophy;
+    };
+    const Refused rows[] = {
+        {"trophies:checkGoldenPatientTrophy(math.huge)", 10},
+        {"trophies:checkComboCheckoutTrophy(math.huge)", 20},
+        {"trophies:checkGoldenPatientTrophy(0/0)", 10},
+        {"trophies:checkComboCheckoutTrophy(-(0/0))", 20},
+        {"trophies:checkGoldenPatientTrophy(-4)", 10},
+        {"trophies:checkComboCheckoutTrophy(-6)", 20},
+        {"trophies:checkComboCheckoutTrophy(2^40)", 20},
+        {"trophies:checkGoldenPatientTrophy('4')", 10},
+        {"trophies:awardTrophy(1, 0/0)", 1},
+        {"trophies:awardTrophy(1, 2)", 1},
+        {"trophies:awardTrophy(1, math.huge)", 1},
+
+        {"trophies:awardTrophy(0/0, 1)", 0},
+        {"trophies:awardTrophy(-5, 1)", 0},
+        {"trophies:awardTrophy(1e9, 1)", 0},
+        {"trophies:awardTrophy(31, 1)", 0},
+        {"trophies:awardTrophy(0, 1)", 0},
+        {"trophies:awardTrophy(math.huge, 1)", 0},
+    };
+    for (const Refused& row : rows)
+    {
+        Tovan2::LogCapture lines;
+        run(row.call);
+        const std::vector<std::string> said = lines.takeLines();
+        ASSERT_EQ(said.size(), 1u) << row.call;
+        EXPECT_NE(said[0].find("nothing is granted"), std::string::npos) << said[0];
+        EXPECT_TRUE(row.trophy == 0 || !manager->isAwarded(row.trophy)) << row.call;
+    }
+    EXPECT_TRUE(manager->popups.empty());
+    run("trophies:checkGoldenPatientTrophy(4) trophies:checkComboCheckoutTrophy(6) trophies:awardTrophy(1, "
+        "1)");
+    EXPECT_TRUE(manager->isAwarded(10) && manager->isAwarded(20) && manager->isAwarded(1));
 }
 
 TEST_F(TrophyLuaTest, ClassHasNoBaseAndTheTableNamesTheManager)

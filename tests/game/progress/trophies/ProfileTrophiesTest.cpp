@@ -1,5 +1,9 @@
 // The trophies of a real profile: the checks read the records of the profile that owns them, or of
 // the current profile for a manager that belongs to none, and the flags travel with the profile.
+#include "engine/core/property/PropertyNode.h"
+#include "engine/core/property/PropertyValue.h"
+#include "engine/core/system/LogCapture.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/statistics/ShiftStatistics.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -57,6 +61,41 @@ TEST_F(ProfileTrophiesTest, WonUnseenTrophyTravelsWithTheSavedProfile)
     EXPECT_TRUE(loaded.getTrophyManager()->isAwarded(3));
     EXPECT_FALSE(loaded.getTrophyManager()->isAwarded(4));
     EXPECT_TRUE(loaded.getTrophyManager()->hasUnshownTrophy());
+}
+
+// A saved statistic out of range is said and refused: the walk, the waits and the healed of a
+// damaged file earn no trophy; what play then counts starts from nothing.
+TEST_F(ProfileTrophiesTest, StatisticsOutOfRangeInASavedProfileEarnNothing)
+{
+    CarePlayer saved{Tovan2::UTF8String("ada")};
+    Tovan2::PropertyNode node;
+    saved.saveToProperties(node);
+    const std::pair<const char*, const char*> damaged[] = {{"pixelstraveled", "1e30"},
+                                                           {"firstatworkstation", "99999999999"},
+                                                           {"patientshealed", "99999999999"},
+                                                           {"goldenpatients", "-99999999999"}};
+    for (const auto& [key, text] : damaged)
+        node.add(new Tovan2::PropertyValue(key, std::string(), text));
+    std::shared_ptr<CarePlayer> current = addCurrent("ada");
+    Tovan2::LogCapture lines;
+    current->loadFromProperties(node);
+    int said = 0;
+    for (const std::string& line : lines.takeLines())
+        said += line.find("A saved player profile is damaged") != std::string::npos;
+    EXPECT_EQ(said, 4);
+    const GameStatistics& stats = current->getGameStats();
+    EXPECT_EQ(stats.firstAtWorkStation, 0);
+    EXPECT_EQ(stats.patientsHealed, 0);
+    EXPECT_EQ(stats.goldenPatients, 0);
+    EXPECT_LT(stats.getTravelProgress(), 1.0f);
+    PlayerProgress progress;
+    progress.addHeroWait();
+    progress.addPatientHealed();
+    CareTrophyManager& trophies = *current->getTrophyManager();
+    for (int number : {8, 16, 19})
+        EXPECT_FALSE(trophies.isAwarded(number)) << number;
+    EXPECT_EQ(stats.firstAtWorkStation, 1);
+    EXPECT_EQ(stats.patientsHealed, 1);
 }
 
 } // namespace
