@@ -8,9 +8,16 @@
 #include <lua.hpp>
 
 #include <cstring>
+#include <functional>
 
 namespace Tovan2
 {
+
+namespace
+{
+// The registry's key of the table that keeps stopped functions alive.
+char g_stoppedFunctionsKey;
+} // namespace
 
 void LuaCallBudget::install(lua_State* state)
 {
@@ -30,8 +37,12 @@ uint64_t LuaCallBudget::now() const
 
 void LuaCallBudget::enter(lua_State* state, int functionIndex)
 {
+    m_calledFunctions.push_back(lua_topointer(state, functionIndex));
+    m_leftStopped = false;
     if (m_depth++ > 0)
         return;
+    m_callState = state;
+    m_stoppedDepth = 0;
     m_timing = false;
     m_stopped = false;
     m_stopReported = false;
@@ -47,6 +58,9 @@ void LuaCallBudget::enter(lua_State* state, int functionIndex)
 
 void LuaCallBudget::leave(lua_State* state)
 {
+    if (!m_calledFunctions.empty())
+        m_calledFunctions.pop_back();
+    m_leftStopped = m_stopped && m_depth == m_stoppedDepth;
     if (--m_depth > 0)
         return;
     if (m_stopped)
@@ -62,6 +76,82 @@ void LuaCallBudget::leave(lua_State* state)
         m_longestMs = took;
         m_longestWhere = m_measureWhere;
     }
+}
+
+size_t LuaCallBudget::DefinitionHash::operator()(const Definition& where) const
+{
+    return std::hash<const void*>()(where.source) ^ (static_cast<size_t>(where.line) * 1000003u) ^
+           static_cast<size_t>(where.lastLine);
+}
+
+bool LuaCallBudget::popDefinition(lua_State* state, Definition& where)
+{
+    lua_Debug record;
+    if (!lua_getinfo(state, ">S", &record) || !record.source || record.linedefined <= 0)
+        return false;
+    where = Definition{record.source, record.linedefined, record.lastlinedefined};
+    return true;
+}
+
+const std::string* LuaCallBudget::stoppedBefore(lua_State* state, int functionIndex) const
+{
+    if (m_stoppedFunctions.empty() || !lua_isfunction(state, functionIndex) ||
+        lua_iscfunction(state, functionIndex) || !lua_checkstack(state, 1))
+        return nullptr;
+    lua_pushvalue(state, functionIndex);
+    Definition where{};
+    if (!popDefinition(state, where))
+        return nullptr;
+    auto found = m_stoppedFunctions.find(where);
+    return found == m_stoppedFunctions.end() ? nullptr : &found->second;
+}
+
+void LuaCallBudget::rememberStoppedFunction(lua_State* state)
+{
+    // The function of the innermost call the engine made: the loop is its script's (an onTick
+    // run inside another's self:tick is to blame, not the outer one). It is found on the stack of
+    // the interpreter the calls were made on (a coroutine's hook reaches it there).
+    lua_State* caller = m_callState;
+    if (!caller || m_calledFunctions.empty() || !lua_checkstack(state, 4) || !lua_checkstack(caller, 2))
+        return;
+    const void* innermost = m_calledFunctions.back();
+    lua_Debug level;
+    bool found = false;
+    for (int at = 0; !found && lua_getstack(caller, at, &level); ++at)
+    {
+        if (!lua_getinfo(caller, "f", &level))
+            continue;
+        found = lua_topointer(caller, -1) == innermost;
+        if (!found)
+            lua_pop(caller, 1);
+    }
+    if (!found)
+        return;
+    m_stoppedDepth = m_depth;
+    if (caller != state)
+        lua_xmove(caller, state, 1);
+    if (!lua_isfunction(state, -1) || lua_iscfunction(state, -1))
+    {
+        lua_pop(state, 1);
+        return;
+    }
+    lua_pushlightuserdata(state, &g_stoppedFunctionsKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+    if (!lua_istable(state, -1))
+    {
+        lua_pop(state, 1);
+        lua_newtable(state);
+        lua_pushlightuserdata(state, &g_stoppedFunctionsKey);
+        lua_pushvalue(state, -2);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(state, -2);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+    lua_pop(state, 1);
+    Definition where{};
+    if (popDefinition(state, where))
+        m_stoppedFunctions[where] = m_stopMessage;
 }
 
 bool LuaCallBudget::isRepeatedStop(lua_State* state, int index)
@@ -88,6 +178,7 @@ void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
             std::string(record->short_src) + ":" + std::to_string(record->currentline) + ": " + what;
     else
         m_stopMessage = what;
+    rememberStoppedFunction(state);
 }
 
 // Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.

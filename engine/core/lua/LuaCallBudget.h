@@ -10,8 +10,17 @@
 // again, so that a script's own pcall cannot swallow it, until the outermost call has returned; its
 // report is written once (isRepeatedStop). Time from the call's first hook on counts; the time
 // around a modal wait that the engine makes for the player (ModalWait) does not.
+//
+// The function of the innermost call the engine had made when the stop came is not called by the
+// engine again, nor any other
+// closure of the same script function (stoppedBefore): a loop met in a callback that runs every
+// frame, or in one made anew for every patient, would otherwise hold frame after frame for the
+// whole budget. Functions are told apart by where the script defines them; the stopped one is kept
+// alive in the interpreter's registry, so that its script's text, by which it is known, stays.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct lua_State;
 struct lua_Debug;
@@ -46,10 +55,18 @@ public:
     void enter(lua_State* state, int functionIndex);
     void leave(lua_State* state);
     bool isInCall() const { return m_depth > 0; }
+    // How many calls into the scripts are open, nested.
+    int depth() const { return m_depth; }
+    // Whether the call that left last was the one stopped (its function is not called again).
+    bool leftStopped() const { return m_leftStopped; }
 
     // True for the error value at the index when it is the stop of the running call, and that stop
     // was met before: its report is not written again. Marks the stop as met.
     bool isRepeatedStop(lua_State* state, int index);
+
+    // The stop's message when the function at functionIndex was stopped in an earlier outermost
+    // call; null otherwise, and always inside a call (a nested call is the running call's business).
+    const std::string* stoppedBefore(lua_State* state, int functionIndex) const;
 
     // While measuring, every outermost call is timed from its start and the longest one kept,
     // with the function it called ("script.lua:12" where it was defined).
@@ -63,11 +80,19 @@ private:
     uint64_t now() const;
     // The call is stopped: its message "<script>:<line>: ..." names where it was.
     void noteStop(lua_State* state, lua_Debug* record);
+    // Keeps the innermost call's function alive and remembers it as stopped.
+    void rememberStoppedFunction(lua_State* state);
 
     LuaHeap& m_heap;
     iTaskClock* m_clock = nullptr;
     int m_budgetMs = kDefaultBudgetMs;
     int m_depth = 0;
+    // The interpreter the outermost call was made on, the functions of the open calls (innermost
+    // last) and the depth of the call whose function was stopped (0 for none).
+    lua_State* m_callState = nullptr;
+    std::vector<const void*> m_calledFunctions;
+    int m_stoppedDepth = 0;
+    bool m_leftStopped = false;
     // The outermost call's time is taken from its first hook, so a short call reads no clock.
     bool m_timing = false;
     uint64_t m_startMs = 0;
@@ -76,6 +101,25 @@ private:
     bool m_stopped = false;
     bool m_stopReported = false;
     std::string m_stopMessage;
+    // Where a stopped function is defined: its chunk's source text (interned by the interpreter and
+    // kept alive by the pinned function) and its first and last lines.
+    struct Definition
+    {
+        const char* source;
+        int line;
+        int lastLine;
+        bool operator==(const Definition& other) const
+        {
+            return source == other.source && line == other.line && lastLine == other.lastLine;
+        }
+    };
+    struct DefinitionHash
+    {
+        size_t operator()(const Definition& where) const;
+    };
+    // The definition of the function on top of the stack, popping it; false for a native one.
+    static bool popDefinition(lua_State* state, Definition& where);
+    std::unordered_map<Definition, std::string, DefinitionHash> m_stoppedFunctions;
 
     bool m_measuring = false;
     uint64_t m_measureStartMs = 0;

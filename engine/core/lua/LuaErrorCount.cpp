@@ -34,7 +34,8 @@ void setOpenScope(lua_State* state, LuaErrorCount::Scope* scope)
 } // namespace
 
 LuaErrorCount::Scope::Scope(LuaState* host, LuaErrorCount& count, const char* call)
-    : m_state(host && call ? host->getInterpreter() : nullptr), m_count(count), m_call(call), m_outer(nullptr)
+    : m_state(host && call ? host->getInterpreter() : nullptr), m_count(count), m_call(call),
+      m_outer(nullptr), m_depth(host ? host->callBudget().depth() : 0)
 {
     if (!m_state)
         return;
@@ -52,6 +53,10 @@ bool LuaErrorCount::writesTraceback(lua_State* state)
 {
     Scope* scope = state ? openScope(state) : nullptr;
     if (!scope)
+        return true;
+    // An error of a call nested in the scope's own (a callback its script set off) is that call's.
+    if (LuaState* host = LuaState::fromInterpreter(state);
+        host && host->callBudget().depth() > scope->m_depth + 1)
         return true;
     LuaErrorCount& count = scope->m_count;
     count.m_lastFailedCall = scope->m_call;

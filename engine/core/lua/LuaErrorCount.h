@@ -20,7 +20,8 @@ public:
     // The name of the call in which the last error was raised; "" before the first.
     const char* lastFailedCall() const { return m_lastFailedCall; }
 
-    // Open from construction to destruction; scopes nest, the innermost counts. A null host (or
+    // Open from construction to destruction; scopes nest, the innermost counts the errors of the
+    // call made while it is open (not those of calls that call makes in turn). A null host (or
     // one without an interpreter) or a null name counts nothing. The name must outlive the count.
     class Scope
     {
@@ -38,6 +39,9 @@ public:
         LuaErrorCount& m_count;
         const char* m_call;
         Scope* m_outer;
+        // The host's depth of calls into the scripts as the scope opened: the scope's own call runs
+        // one deeper, and the errors of calls nested in it are theirs, not its own.
+        int m_depth;
     };
 
     // The host's question for each error report: counted in the open scope, if any; whether its

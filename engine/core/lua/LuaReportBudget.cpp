@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaReportBudget.h"
 
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/system/Log.h"
 
 #include <lua.hpp>
@@ -102,6 +103,14 @@ bool LuaReportBudget::writeCountLine(const std::string& line)
 
 bool LuaReportBudget::admitFault(const std::string& line)
 {
+    // Every host installs its budget as the gate; the line belongs to the host whose script made
+    // the call into the engine, whichever budget the log found.
+    // Inside a node's own frame that a script runs (self:tick), the engine's faults are its own.
+    if (LuaWrapperBase::inEnginesOwnWork())
+        return true;
+    LuaState* caller = LuaWrapperBase::activeHost();
+    if (caller && caller != &m_host)
+        return caller->reports().admitFault(line);
     if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall() ||
         logRepeatsLastLine(line))
         return true;

@@ -742,9 +742,23 @@ void finishMethodFieldCall(LuaState& host, int base, int argumentCount)
 int LuaState::protectedCall(int argumentCount, int resultCount, int handlerIndex)
 {
     const uint64_t began = ++m_callStamp;
-    m_callBudget.enter(m_state, lua_gettop(m_state) - argumentCount);
+    const int function = lua_gettop(m_state) - argumentCount;
+    if (const std::string* stop = m_callBudget.stoppedBefore(m_state, function))
+    {
+        // Fails as the stopped call did, at once: reported (and counted) as any failed call.
+        lua_settop(m_state, function - 1);
+        const std::string message = *stop + "; the function is not called again";
+        traceback(m_state, message.c_str());
+        lua_pushlstring(m_state, message.data(), message.size());
+        m_lastCallStopped = true;
+        if (iScriptErrorHook* hook = findService<iScriptErrorHook>())
+            hook->onScriptCallFailed(began);
+        return LUA_ERRRUN;
+    }
+    m_callBudget.enter(m_state, function);
     const int status = lua_pcall(m_state, argumentCount, resultCount, handlerIndex);
     m_callBudget.leave(m_state);
+    m_lastCallStopped = status != 0 && m_callBudget.leftStopped();
     if (status != 0)
         if (iScriptErrorHook* hook = findService<iScriptErrorHook>())
             hook->onScriptCallFailed(began);

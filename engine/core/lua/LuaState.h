@@ -163,6 +163,9 @@ public:
     // failed call is told to the installed iScriptErrorHook (ScriptErrorHook.h). The arguments are
     // lua_pcall's.
     int protectedCall(int argumentCount, int resultCount, int handlerIndex);
+    // Whether the latest protected call to end failed because its function ran past the call budget,
+    // now or before (it is not called again): its caller may go on as if the script had none.
+    bool lastCallWasStopped() const { return m_lastCallStopped; }
     // The stamp of the latest protected call begun on this host; 0 before the first.
     uint64_t callStamp() const { return m_callStamp; }
     // [-0, +1] Pushes the string of a key that native code uses often, kept in the registry after
@@ -231,6 +234,7 @@ private:
 
     LuaHeap m_heap;
     LuaCallBudget m_callBudget{m_heap};
+    bool m_lastCallStopped = false;
     lua_State* m_state = nullptr;
     LuaReportBudget m_reports{*this};
     LuaHostLink* m_link;

@@ -232,7 +232,10 @@ void GameNode::callOnTick(int ms)
         }
         m_tickErrors->count() = stackCount;
     }
-    if (called != LuaVar::FieldCall::Called)
+    // Without an "onTick", or with one that ran past the scripts' call budget (it is not called
+    // again), the node does its own frame.
+    LuaState* host = m_luaTable.getHost();
+    if (called != LuaVar::FieldCall::Called || (host && host->lastCallWasStopped()))
     {
         m_onTickEnabled = false;
         tick(ms);

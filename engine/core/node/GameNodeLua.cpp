@@ -195,7 +195,9 @@ void registerMethods(const LuaVar& nodeClass)
     bindFunction(nodeClass, "__tostring", &objectText);
     bindMethod(nodeClass, "reset", &GameNode::reset);
     bindMethod(nodeClass, "set", &setFromDescription);
-    bindMethod(nodeClass, "tick", &GameNode::tick);
+    // The node's own frame: the faults the engine meets in it are its own, not the calling script's.
+    if (LuaWrapperBase* tick = bindMethod(nodeClass, "tick", &GameNode::tick))
+        tick->setEnginesOwnWork(true);
     bindMethod(nodeClass, "removeFromParent", &removeFromParent);
     bindMethod(nodeClass, "newChild", &newChild);
     bindMethod(nodeClass, "addChild", &GameNode::addChild);

@@ -103,7 +103,15 @@ bool LuaTask::step(int ms)
         reportUpdateErrors();
     // The task outlives the call: its tick holds it.
     Tovan2::LuaErrorCount::Scope scope(self.getHost(), m_updateErrors.count(), "update");
-    return function.callFirst(self, ms).toBool();
+    const LuaVar done = function.callFirst(self, ms);
+    // An update that ran past the scripts' call budget is not called again: the task goes on as
+    // one without an update of its own, on its timer.
+    if (self.getHost() && self.getHost()->lastCallWasStopped())
+    {
+        self.rawSetField("update", LuaVar());
+        return Task::update(ms);
+    }
+    return done.toBool();
 }
 
 void LuaTask::onFinish()

@@ -2,6 +2,7 @@
 
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/classes/LuaObject.h"
+#include "engine/core/system/LogFault.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/objects/Object.h"
 #include "game/world/tasks/Actor.h"
@@ -48,7 +49,10 @@ TaskSystem::TaskSystem() : Tovan2::GameNode("TASKSYSTEM")
     setLuaClass("TaskSystem");
 }
 
-TaskSystem::~TaskSystem() = default;
+TaskSystem::~TaskSystem()
+{
+    tellDrops(true);
+}
 
 // ---- the waiting list ----
 
@@ -61,6 +65,8 @@ void TaskSystem::addTask(const std::shared_ptr<Task>& task)
     task->setTaskSystem(this);
     m_pending.emplace(number, task);
     m_pendingByActor[task->getAddressee()].emplace(number, task.get());
+    if (!task->getAddressee())
+        m_nobodySince.emplace_back(number, m_clockMs);
     if (dynamic_cast<WorkTask*>(task.get()))
         ++m_pendingWork;
 }
@@ -135,13 +141,19 @@ std::shared_ptr<Task> TaskSystem::findTaskFor(Actor* actor, const std::vector<co
         return nullptr;
     // The actor's own tasks and those addressed to nobody, merged in arrival order. Each step
     // looks the lists up again: "acceptsTask" may add or cancel tasks.
+    // The native "acceptsTask" takes no task addressed to nobody: only an actor whose scripts
+    // replace it is offered those, so an actor's look for work costs only its own tasks.
+    const Tovan2::LuaVar actorTable = actor->getLuaTable();
+    const Tovan2::LuaVar ownAccepts =
+        actorTable.isTable() ? Tovan2::LuaVar(actorTable["acceptsTask"]) : Tovan2::LuaVar();
+    const bool offeredNobodys = ownAccepts.isFunction() && !ownAccepts.isCFunction();
     uint64_t after = 0;
     for (;;)
     {
         uint64_t mineNumber = 0;
         uint64_t nobodyNumber = 0;
         Task* mine = nextPendingOf(actor, after, mineNumber);
-        Task* nobody = nextPendingOf(nullptr, after, nobodyNumber);
+        Task* nobody = offeredNobodys ? nextPendingOf(nullptr, after, nobodyNumber) : nullptr;
         if (!mine && !nobody)
             return nullptr;
         const bool takeMine = mine && (!nobody || mineNumber < nobodyNumber);
@@ -457,9 +469,46 @@ void TaskSystem::endOrphanedTasks()
 
 // ---- tick and animations ----
 
+void TaskSystem::dropUntakenTasks()
+{
+    int dropped = 0;
+    while (!m_nobodySince.empty() && m_clockMs - m_nobodySince.front().second >= NOBODY_WAIT_MS)
+    {
+        const uint64_t number = m_nobodySince.front().first;
+        m_nobodySince.pop_front();
+        auto waiting = m_pending.find(number);
+        // Taken, cancelled or addressed to an actor since.
+        if (waiting == m_pending.end() || waiting->second->getAddressee())
+            continue;
+        const std::shared_ptr<Task> task = waiting->second;
+        cancelTask(task.get(), this, nullptr);
+        removePending(task.get());
+        ++dropped;
+    }
+    m_dropsUntold += dropped;
+    tellDrops(false);
+}
+
+void TaskSystem::tellDrops(bool now)
+{
+    if (m_dropsUntold == 0 || (!now && m_dropsTold && m_clockMs - m_dropsToldMs < NOBODY_WAIT_MS))
+        return;
+    Tovan2::logFault(
+        "TaskSystem: %s%d task%s addressed to nobody waited %lld s and no actor's \"acceptsTask\" "
+        "took %s; dropped\n",
+        m_dropsTold ? "since the last line, " : "", m_dropsUntold, m_dropsUntold == 1 ? "" : "s",
+        static_cast<long long>(NOBODY_WAIT_MS / 1000), m_dropsUntold == 1 ? "it" : "them");
+    m_dropsTold = true;
+    m_dropsToldMs = m_clockMs;
+    m_dropsUntold = 0;
+}
+
 void TaskSystem::tick(int ms)
 {
+    if (ms > 0)
+        m_clockMs += ms;
     endOrphanedTasks();
+    dropUntakenTasks();
     iLevelServices* level = levelServices();
     if (!level || !level->isLevelSuspended())
     {

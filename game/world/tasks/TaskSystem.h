@@ -12,6 +12,7 @@
 #include "engine/core/node/GameNode.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ public:
     static bool startTask(Actor* actor, TaskSystem* system, const std::shared_ptr<Task>& task);
     static void finishTask(Task* task, TaskSystem* system, Actor* actor);
     static void cancelTask(Task* task, TaskSystem* system, Actor* actor);
+
+    // How long a task addressed to nobody waits for an actor whose scripts take it.
+    static constexpr int64_t NOBODY_WAIT_MS = 60000;
 
     // Queues the task at the end of the waiting list; a task already waiting stays where it is.
     void addTask(const std::shared_ptr<Task>& task);
@@ -118,10 +122,24 @@ private:
     void unindexPending(const Actor* key, uint64_t number);
     // Tasks whose actor is gone: waiting ones are cancelled and erased, started ones cancelled.
     void endOrphanedTasks();
+    // Tasks addressed to nobody that no actor took within NOBODY_WAIT_MS are cancelled and erased,
+    // with a line: only an actor whose scripts accept them ever takes them, and without one they
+    // would pile up for good.
+    void dropUntakenTasks();
+    // The drop line: the first drop at once, later ones counted into a line at most once a minute
+    // of the system's clock, and the rest when the system goes.
+    void tellDrops(bool now);
     // The start loop of an idle actor; each waiting task is tried at most once per call.
     void startWaitingTasks(Actor* actor);
 
     std::vector<std::shared_ptr<TasksAnimation>> m_animations;
+    // The system's own clock (the sum of its ticks) and, in order, when each task addressed to
+    // nobody began to wait.
+    int64_t m_clockMs = 0;
+    std::deque<std::pair<uint64_t, int64_t>> m_nobodySince;
+    int m_dropsUntold = 0;
+    bool m_dropsTold = false;
+    int64_t m_dropsToldMs = 0;
     // The waiting list: arrival number → task, and per addressed actor (null: nobody) the
     // arrival numbers of its waiting tasks.
     std::map<uint64_t, std::shared_ptr<Task>> m_pending;

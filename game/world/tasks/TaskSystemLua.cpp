@@ -5,8 +5,6 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
-#include "engine/core/system/LogFault.h"
-#include "engine/core/system/LogName.h"
 #include "game/world/tasks/Actor.h"
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/TaskSystem.h"
@@ -22,14 +20,6 @@ LuaVar addTaskFromLua(TaskSystem* self, LuaVar value)
     std::shared_ptr<Task> task = std::dynamic_pointer_cast<Task>(Tovan2::Modifier::fromLuaValue(value));
     if (!task)
         return LuaVar(value.getHost());
-    // Nobody would ever start it, and every actor's look for work would pass over it each frame.
-    if (!task->getAddressee())
-    {
-        Tovan2::logFault(
-            "TaskSystem: addTask: the task \"%s\" has no actor: it would never start; not queued\n",
-            Tovan2::logName(task->getName()).c_str());
-        return LuaVar(value.getHost());
-    }
     self->addTask(task);
     return task->getLuaTable();
 }

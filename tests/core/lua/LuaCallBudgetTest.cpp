@@ -106,6 +106,38 @@ INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetEndless, testing::ValuesIn(kEndlessRows
                          [](const testing::TestParamInfo<EndlessRow>& info)
                          { return std::string(info.param.name); });
 
+// A callback that loops every time it runs (a level's "onTick", or one made anew for every patient)
+// would hold every frame for the whole budget: once stopped, the engine calls no closure of that
+// script function again, and each later call fails at once.
+TEST_F(CallBudgetTest, AFunctionStoppedOnceIsNotCalledAgain)
+{
+    runChunk("define", "calls = 0\nfunction makeSpinner()\n  return function()\n    calls = calls + 1\n"
+                       "    while true do end\n  end\nend\nfunction fine() return 'fine' end");
+    Tovan2::LogCapture capture;
+    testing::internal::CaptureStdout();
+    std::vector<Tovan2::LuaVar> spinners;
+    for (int i = 0; i < 3; ++i)
+        spinners.push_back(host.getGlobal("makeSpinner").callFirst());
+    for (const Tovan2::LuaVar& spinner : spinners)
+        EXPECT_TRUE(spinner.call().isNil());
+    const uint64_t clockAfterStop = clock.now;
+    for (int call = 0; call < 1000; ++call)
+        spinners[call % 3].call();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.getGlobal("calls").toNumber(), 1);
+    // No later call ran a single hook.
+    EXPECT_EQ(clock.now, clockAfterStop);
+    std::vector<std::string> stops;
+    for (const std::string& line : capture.takeLines())
+        if (line.rfind("Error: a Lua error:", 0) == 0 &&
+            line.find("define:5: this call into the scripts ran longer than its budget") != std::string::npos)
+            stops.push_back(line);
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].find("not called again"), std::string::npos) << stops[0];
+    EXPECT_NE(stops[1].find("the function is not called again"), std::string::npos) << stops[1];
+    EXPECT_EQ(host.getGlobal("fine").callFirst().asStdString(), "fine");
+}
+
 TEST_F(CallBudgetTest, TheTimeOfTheEnginesModalWaitIsNotTheScripts)
 {
     // The message box holds the program for 10 s; the script's own work is short.

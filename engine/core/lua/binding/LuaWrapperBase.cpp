@@ -60,6 +60,8 @@ constexpr int kCallSlots = LuaWrapperBase::kMaxValues * 2 + 24;
 // The host whose bound call runs innermost on this thread, so that argumentError, which is given
 // no interpreter, reaches that call. Set only while a call runs; the host keeps the calls themselves.
 thread_local LuaState* t_activeHost = nullptr;
+// Whether that call is one of the engine's own work.
+thread_local bool t_enginesOwnWork = false;
 
 void pushMetatable(lua_State* state)
 {
@@ -93,7 +95,9 @@ int callGuarded(LuaWrapperBase* wrapper, lua_State* state, int base)
 {
     LuaState* host = wrapper->getHost();
     LuaState* outer = t_activeHost;
+    const bool outerOwnWork = t_enginesOwnWork;
     t_activeHost = host;
+    t_enginesOwnWork = wrapper->isEnginesOwnWork();
     int depth = host->enterCall();
     int results = 0;
     try
@@ -115,6 +119,7 @@ int callGuarded(LuaWrapperBase* wrapper, lua_State* state, int base)
     }
     bool failed = host->leaveCall(depth);
     t_activeHost = outer;
+    t_enginesOwnWork = outerOwnWork;
     return failed ? 0 : results;
 }
 
@@ -146,6 +151,16 @@ int dispatchOnHost(lua_State* state, lua_State* hostState)
 }
 
 } // namespace
+
+LuaState* LuaWrapperBase::activeHost()
+{
+    return t_activeHost;
+}
+
+bool LuaWrapperBase::inEnginesOwnWork()
+{
+    return t_enginesOwnWork;
+}
 
 LuaWrapperBase& LuaWrapperBase::addParameter(const std::string& names, const LuaVar& defaultValue)
 {

@@ -58,6 +58,12 @@ public:
     // The name scripts call it by, for reports ("Sprite.setScale"); empty until it is stored.
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
+    // Whether a call of it runs the engine's own work (a node's "tick"): the fault lines met inside
+    // are the engine's, not a report of the script that called it (LuaReportBudget).
+    void setEnginesOwnWork(bool own) { m_enginesOwnWork = own; }
+    bool isEnginesOwnWork() const { return m_enginesOwnWork; }
+    // True while the innermost bound call on this thread is one of the engine's own work.
+    static bool inEnginesOwnWork();
 
     // The native entry of every bound closure: takes the binding object from upvalue 1 (the
     // payload of a live binding userdata) and returns the result of its call; any other upvalue,
@@ -82,6 +88,8 @@ public:
     // whatever its target returns. Nothing is shown or kept. Raises nothing. Outside of any bound
     // call there is no host to report to, and nothing happens.
     static void argumentError(int code);
+    // The host whose bound call runs innermost on this thread; null outside every bound call.
+    static LuaState* activeHost();
     // For a host that closes: a call of it that a Lua error left unfinished is no longer reachable.
     static void forgetHost(LuaState* host);
 
@@ -151,6 +159,7 @@ private:
     std::unordered_map<int, ParameterDeclaration> m_parameters;
     LuaState* m_host;
     std::string m_name;
+    bool m_enginesOwnWork = false;
 };
 
 template <class Wrapper, class... Args> Wrapper* LuaWrapperBase::push(LuaState& host, Args&&... args)

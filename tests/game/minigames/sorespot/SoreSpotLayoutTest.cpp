@@ -14,9 +14,9 @@
 namespace
 {
 
-using Point = Tovan2::Point_t<int>;
+using SoreSpotPixel = Tovan2::Point_t<int>;
 
-double apart(const Point& a, const Point& b)
+double apart(const SoreSpotPixel& a, const SoreSpotPixel& b)
 {
     return std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
 }
@@ -26,13 +26,13 @@ TEST(SoreSpotLayoutTest, SpotsLieOnTheBodyAndApartWhileItLeavesRoom)
     Tovan2::Rand random(7);
     // A body of two separate bands, far wider than the distance asked for.
     const SoreSpotLayout::BodyTest onBody = [](int x, int y) { return (x < 100 || x >= 200) && y >= 20; };
-    std::vector<Point> placed;
+    std::vector<SoreSpotPixel> placed;
     for (int i = 0; i < 5; ++i)
     {
-        Point at;
+        SoreSpotPixel at;
         ASSERT_TRUE(SoreSpotLayout::placeSpot(random, onBody, 300, 300, placed, at));
         EXPECT_TRUE(onBody(at.x, at.y)) << at.x << "," << at.y;
-        for (const Point& earlier : placed)
+        for (const SoreSpotPixel& earlier : placed)
             EXPECT_GE(apart(at, earlier), SoreSpotLayout::MIN_DISTANCE) << i;
         placed.push_back(at);
     }
@@ -45,10 +45,10 @@ TEST(SoreSpotLayoutTest, ASmallBodyBringsTheSpotsCloser)
     Tovan2::Rand random(11);
     const SoreSpotLayout::BodyTest onBody = [](int x, int y)
     { return x >= 40 && x < 60 && y >= 40 && y < 60; };
-    std::vector<Point> placed;
+    std::vector<SoreSpotPixel> placed;
     for (int i = 0; i < 3; ++i)
     {
-        Point at;
+        SoreSpotPixel at;
         ASSERT_TRUE(SoreSpotLayout::placeSpot(random, onBody, 100, 100, placed, at));
         EXPECT_TRUE(onBody(at.x, at.y));
         placed.push_back(at);
@@ -59,7 +59,7 @@ TEST(SoreSpotLayoutTest, ASmallBodyBringsTheSpotsCloser)
 struct RareBody
 {
     const char* what;
-    std::vector<Point> pixels;
+    std::vector<SoreSpotPixel> pixels;
     bool found;
 };
 
@@ -74,12 +74,12 @@ TEST(SoreSpotLayoutTest, TheSearchEndsOnABodyOfAFewPixelsOrNone)
         Tovan2::Rand random(3);
         const SoreSpotLayout::BodyTest onBody = [&](int x, int y)
         {
-            for (const Point& p : body.pixels)
+            for (const SoreSpotPixel& p : body.pixels)
                 if (p.x == x && p.y == y)
                     return true;
             return false;
         };
-        Point at(-1, -1);
+        SoreSpotPixel at(-1, -1);
         EXPECT_EQ(SoreSpotLayout::placeSpot(random, onBody, 2000, 2000, {{1234, 987}}, at), body.found)
             << body.what;
         if (body.found)
@@ -92,7 +92,7 @@ TEST(SoreSpotLayoutTest, TheSearchEndsOnABodyOfAFewPixelsOrNone)
 TEST(SoreSpotLayoutTest, AnEmptyPictureHoldsNoSpot)
 {
     Tovan2::Rand random(5);
-    Point at;
+    SoreSpotPixel at;
     EXPECT_FALSE(SoreSpotLayout::placeSpot(
         random, [](int, int) { return true; }, 0, 10, {}, at));
     EXPECT_FALSE(SoreSpotLayout::placeSpot(

@@ -1,6 +1,7 @@
 // The task system: which idle actor takes which waiting task, the walk it sends an actor on first,
 // and the exact order of the callbacks of a task's start, finish and cancel.
 #include "game/world/tasks/TaskSystem.h"
+#include "engine/core/system/LogCapture.h"
 #include "game/world/marks/CheckSprite.h"
 #include "game/world/tasks/LuaTask.h"
 #include "game/world/tasks/Task.h"
@@ -252,6 +253,36 @@ TEST_F(TaskSystemTest, ATaskForNobodyGoesOnlyWhereAScriptAcceptsIt)
     frame();
     EXPECT_FALSE(first->hasTasks());
     EXPECT_EQ(second->getCurrentTask(), loose);
+}
+
+// A script that hands in tasks for nobody when no actor's scripts take them: the waiting list does
+// not grow for good, actors without a script "acceptsTask" are never offered them, and the drops are
+// one line (its repeats counted by the log).
+TEST_F(TaskSystemTest, TasksForNobodyNoActorTakesAreDroppedAfterAMinuteWithALine)
+{
+    Object* nurse = actor("nurse", 0, 0);
+    Object* picky = actor("picky", 0, 0);
+    run("offers = 0\n"
+        "picky.acceptsTask = function(self, task) offers = offers + 1 return false end");
+    Tovan2::LogCapture capture;
+    for (int second = 0; second < 90; ++second)
+    {
+        run("for i = 1, 10 do taskSystem:addTask({class = 'LuaTask'}) end");
+        frame(1000);
+    }
+    // Those of the last minute wait; the older ones were dropped.
+    EXPECT_LE(system->getPendingCount(), 610u);
+    EXPECT_GE(system->getPendingCount(), 590u);
+    EXPECT_FALSE(nurse->hasTasks());
+    EXPECT_FALSE(picky->hasTasks());
+    // The script's actor was asked about the waiting ones, frame after frame.
+    EXPECT_GT(number("offers"), 1000);
+    int dropLines = 0;
+    for (const std::string& line : capture.takeLines())
+        if (line.find("addressed to nobody waited 60 s and no actor's \"acceptsTask\" took") !=
+            std::string::npos)
+            ++dropLines;
+    EXPECT_EQ(dropLines, 1);
 }
 
 TEST_F(TaskSystemTest, TheWaitingTaskOfAnActorReaddressedByScriptFollowsItsNewActor)

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# A script that never returns, and one that hoards memory without end, in the real program:
+#   run_script_limits.sh <larkspur> <e2e_profile> <source folder>
+# Each run starts the program on a copy of data/ whose splash scene's "onTick" does the fault, with
+# a saved player, SDL's dummy video and sound drivers. The program must write the fault's one report
+# naming the script and its line, keep answering (a close asked for ends it cleanly), and leave the
+# saved player and the settings as a clean run does.
+set -u
+game=$(realpath "$1")
+make_profile=$(realpath "$2")
+source=$(realpath "$3")
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+. "$here/wait.sh"
+
+work=$(mktemp -d)
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+    [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+give_up() {
+    echo "FAIL [$run]: $*"
+    echo "--- log (standard error)"; tail -n 40 "$work/$run.err" 2>/dev/null
+    echo "--- standard output"; tail -n 40 "$work/$run.out" 2>/dev/null
+    exit 1
+}
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LARKSPUR_HEADLESS=1
+# SDL keeps its D-Bus connection until the process ends: leaks are the unit tests' business.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+# limits_run <name> <settings line or ""> <Lua for the splash scene's onTick body> <the report's text>
+limits_run() {
+    run=$1
+    local setting=$2 body=$3 report=$4
+    export LARKSPUR_DATA_HOME=$work/$run/home LARKSPUR_CONFIG_HOME=$work/$run/config
+    mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
+    cp -r "$source/data" "$work/$run/data"
+    "$make_profile" "$work/$run/data" Ann 2 >"$work/$run.profile" 2>&1 || give_up "no saved player"
+    printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n%s' \
+        "$setting" >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
+    local saved_before
+    saved_before=$(cd "$LARKSPUR_DATA_HOME" && grep -rl "Ann" . | sort)
+    [ -n "$saved_before" ] || give_up "the saved player is nowhere"
+    local scenes=$work/$run/data/script/shell/scenes.lua
+    printf '\nscenes.splash.onTick = function(self, ms)\n    self:tick(ms)\n    %s -- the fault\nend\n' \
+        "$body" >>"$scenes"
+    local line
+    line=$(grep -n -- '-- the fault$' "$scenes" | cut -d: -f1)
+
+    (cd "$work/$run/data" && exec "$game") >"$work/$run.out" 2>"$work/$run.err" &
+    game_pid=$!
+    reported() { grep -q -- "$report" "$work/$run.out" "$work/$run.err"; }
+    wait_until $((start_limit + step_limit)) reported || give_up "no report \"$report\""
+    # Frames still go on after it: the program answers a close at once.
+    sleep 1
+    kill -TERM "$game_pid"
+    local status=0
+    local tenths=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        [ $tenths -lt $((step_limit * 10)) ] || give_up "the program does not answer a close"
+        tenths=$((tenths + 1))
+        sleep 0.1
+    done
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || give_up "exit status $status"
+    local reports
+    # The log's lines (a traceback's stack goes to the standard output); later calls of a stopped
+    # function are reported apart, as not called again.
+    reports=$(grep -- "script/shell/scenes.lua:$line: $report" "$work/$run.err" | grep -vc "not called again")
+    [ "$reports" -eq 1 ] || give_up "$reports reports naming script/shell/scenes.lua:$line, not one"
+    local saved_after
+    saved_after=$(cd "$LARKSPUR_DATA_HOME" && grep -rl "Ann" . | sort)
+    [ "$saved_after" = "$saved_before" ] || give_up "the saved player's files changed: $saved_after"
+    grep -q '"shutdowncorrect"="boolean:true"' "$LARKSPUR_CONFIG_HOME/larkspur/user.settings" ||
+        give_up "the settings were not saved as after a clean run"
+    echo "$run: one report naming script/shell/scenes.lua:$line, the program went on and ended cleanly"
+}
+
+limits_run endless "" "while true do end" \
+    "this call into the scripts ran longer than its budget of 2000 ms and was stopped"
+limits_run hoard '"scriptmemorycapmb"="number:48"' \
+    "hoard = hoard or {} for i = 1, 20000 do hoard[#hoard + 1] = { i } end" \
+    "not enough memory: the scripts' memory is past its cap of 48 MB"
