@@ -297,6 +297,7 @@ void CareLevel::writeResults(Tovan2::GameNode* shiftEndDialog)
     if (CareCharacter* resident = getResident())
         result.residentKind = resident->getProfile().kind;
     result.minigameGrade = m_score.getMiniGameGrade();
+    result.miniGamePlayed = m_score.getMiniGamesPlayed() > 0;
 
     CarePlayer* player = CarePlayer::getCurrent();
     const int room = player ? player->getRoomId() : 0;

@@ -20,6 +20,10 @@ public:
     int getPatientsHelped() const { return m_patientsHelped; }
     // Called when a minigame runs out of time.
     void incMiniGameGrade();
+    // Called when a minigame comes to its end, won or lost: only a shift that had one has a grade
+    // to show.
+    void countMiniGamePlayed() { ++m_miniGamesPlayed; }
+    int getMiniGamesPlayed() const { return m_miniGamesPlayed; }
     // Within 0 .. MAX_MINI_GAME_GRADE.
     int getMiniGameGrade() const;
     void incSpecialStationCount() { ++m_specialStationCount; }
@@ -37,6 +41,7 @@ private:
     int m_scoreBarMaximum = 0;
     int m_patientsHelped = 0;
     int m_miniGameGrade = 0;
+    int m_miniGamesPlayed = 0;
     int m_specialStationCount = 0;
     int m_numGoldPatients = 0;
     int m_numPatientsLostOnEnter = 0;

@@ -251,8 +251,11 @@ void MiniGame::finish()
         closeWithoutEndScreen();
     }
     if (CareLevel* level = minigame::currentCareLevel())
+    {
+        level->score().countMiniGamePlayed();
         if (m_rewards < getGoal())
             level->score().incMiniGameGrade();
+    }
 }
 
 void MiniGame::callLevelScript(const char* method, const std::string& name)

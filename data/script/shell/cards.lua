@@ -48,15 +48,16 @@ local function label(name, x, y, width, extra)
 end
 
 ---------------------------------------------------------------------------------------------------
--- The start card: the room's map and a ribbon with the shift's number zoom in, pop and leave; under
--- the map, the hearts the shift asks for.
+-- The start card: the room's map and a ribbon with the shift's number zoom in, pop and leave; over
+-- the ribbon, on the ward's wall below the display's top bar, the hearts the shift asks for (under
+-- the map they would stand on the nurse's head, where she waits at the start of every room).
 
 dialogs.DIALOG_SHIFTBEGIN = {
     class = "DialogShiftBegin", name = "DIALOG_SHIFTBEGIN",
     x = 0, y = 0, width = 1024, height = 768, playShowHideSound = false,
     components = {
         { class = "Sprite", name = "MAP", image = "CARD_MAP_1:cards", x = 312, y = 250, pivot = "center",
-          children = { { class = "Label", name = "GOAL", font = "title", section = CARDS, x = 200, y = 288,
+          children = { { class = "Label", name = "GOAL", font = "title", section = CARDS, x = 200, y = -114,
                          width = 400, align = "center", anchor = "top", text = "" } } },
         { class = "Sprite", name = "HEAD", image = "CARD_RIBBON:cards", x = 272, y = 178, pivot = "center",
           children = { caption("CARD_SHIFTBEGIN_HEAD", 64, 20, 352) } },

@@ -1,7 +1,7 @@
 -- script/shifts/shift1_3.lua: the walk-in clinic's third shift. Patients treated quickly after they
 -- sit down earn a second heart.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 3, target = 22, expert = 35, patience = 10000, closeDelay = 33500,
+    room = 1, shift = 3, target = 22, expert = 37, patience = 10000, closeDelay = 33500,
     arrivals = {
         { at = 2000, look = "MAN", steps = { "bandage", "checkup" } },
         { at = 8000, look = "GIRL", steps = { "medicine" } },

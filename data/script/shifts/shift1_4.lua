@@ -1,7 +1,7 @@
 -- script/shifts/shift1_4.lua: the walk-in clinic's fourth shift: a busier day, and the first
 -- patients who need all three treatments, and a special guest.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 4, target = 26, expert = 42, patience = 14000, closeDelay = 62500,
+    room = 1, shift = 4, target = 26, expert = 43, patience = 14000, closeDelay = 62500,
     arrivals = {
         { at = 2000, look = "WOMAN", steps = { "medicine", "checkup" } },
         { at = 7000, look = "BOY", steps = { "bandaid" } },

@@ -1,7 +1,7 @@
 -- script/shifts/shift1_5.lua: the walk-in clinic's last shift. Patients treated with care can
 -- now leave with a golden heart.
 levelDesc = ward.shiftDescription({
-    room = 1, shift = 5, target = 40, expert = 66, patience = 13000, closeDelay = 62500,
+    room = 1, shift = 5, target = 40, expert = 75, patience = 13000, closeDelay = 62500,
     arrivals = {
         { at = 2000, look = "MAN", steps = { "checkup", "medicine" } },
         { at = 6000, look = "GIRL", steps = { "bandaid" } },

@@ -240,7 +240,11 @@ end
 -- closeDelay), when the shift's script gives it, replaces what the plan makes, and its closerBy
 -- (ms) brings every arrival after the first that much sooner: a shift's script holds the numbers
 -- measured for it (a quick player's hearts and the moment it is done, and a pace at which a slow
--- player's hesitation costs hearts).
+-- player's hesitation costs hearts). The experts ask for care: the quick player that follows the
+-- rules' clicks at once reaches about half of them (five, three, two, two and one of the rooms'
+-- shifts), a few hearts below what it earns; the others lie between its hearts and the most the
+-- shift's patients can pay (five each, six once golden hearts come), where only a better order of
+-- care, or the shop's upgrades, reaches.
 function ward.plannedShift(room, shift, tuning)
     local stations = {}
     for _, place in ipairs(ward.roomStations[room] or ward.roomStations[1]) do

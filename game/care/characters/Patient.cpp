@@ -507,7 +507,8 @@ void Patient::handPresent(int index)
     }
     const Tovan2::Point_t<float> point = getFloaterWorldPosition();
     if (iCareLevelServices* level = findCareLevel())
-        level->showScoreFloater("", icon, point.x, point.y - PRESENT_RISE * static_cast<float>(index),
+        level->showScoreFloater("", icon, point.x,
+                                point.y - PRESENT_CLEARANCE - PRESENT_RISE * static_cast<float>(index),
                                 Tovan2::Color::WHITE, PRESENT_DELAY * index);
     if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
         progress->addPresent(id);

@@ -29,7 +29,11 @@ public:
     static constexpr int FILL_DELAY = 2000;
     // The drool pick-up mark among the world sprite's flags.
     static constexpr int DROOL_FLAG = 0x100;
-    // Presents handed in one go rise this far above, and start this much later than, the one before.
+    // The first present floats this far above the patient's floater point, where the hearts it paid
+    // float at the same moment: clear of their 32-pixel heart (its 40-pixel icon's middle 36 pixels
+    // away, and a little more). Presents handed in one go rise this far above, and start this much
+    // later than, the one before.
+    static constexpr float PRESENT_CLEARANCE = 44.0f;
     static constexpr float PRESENT_RISE = 35.0f;
     static constexpr int PRESENT_DELAY = 200;
 

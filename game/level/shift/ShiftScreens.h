@@ -19,6 +19,8 @@ struct ShiftResult
     std::string residentKind;
     // 0 (best) to 6.
     int minigameGrade = 0;
+    // Whether a minigame came to its end in the shift: the grade is shown only then.
+    bool miniGamePlayed = false;
 };
 
 // The shift's results card ("DIALOG_SHIFTEND").

@@ -118,9 +118,9 @@ void TrophyPopup::show(const std::string& id, int variant, Tovan2::GameNode* par
     Tovan2::GameNode* bar = m_bar.get();
     std::shared_ptr<Tovan2::Modifier> step = group->add(revealModifier(icon.get()));
     step = step->add(revealModifier(text.get()));
-    step = step->add(std::make_shared<PopupSlide>(bar, hiddenX, 0.0f, SHOWN_X, 0.0f, SLIDE_MS));
+    step = step->add(std::make_shared<PopupSlide>(bar, hiddenX, SHOWN_Y, SHOWN_X, SHOWN_Y, SLIDE_MS));
     step = step->add(Tovan2::makeDelayModifier(bar, STAY_MS));
-    step = step->add(std::make_shared<PopupSlide>(bar, SHOWN_X, 0.0f, hiddenX, 0.0f, SLIDE_MS));
+    step = step->add(std::make_shared<PopupSlide>(bar, SHOWN_X, SHOWN_Y, hiddenX, SHOWN_Y, SLIDE_MS));
     step = step->add(Tovan2::makeObsoleteModifier(icon.get()));
     step->add(Tovan2::makeObsoleteModifier(text.get()));
     m_groups.push_back(group);

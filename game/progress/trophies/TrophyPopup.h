@@ -1,5 +1,5 @@
 #pragma once
-// The bar that slides in at the top of the screen when a trophy is won, with the trophy's icon and
+// The bar that slides in below the top bar of the screen when a trophy is won, with the trophy's icon and
 // a line of text. Popups that come while others still run wait for them: each popup's animation
 // group is attached to the end of the newest running one.
 #include "engine/core/containers/SmartPtr.h"
@@ -24,6 +24,9 @@ public:
     static constexpr float BAR_X = 1024.0f;
     static constexpr float BAR_Y = 100.0f;
     static constexpr float SHOWN_X = 50.0f;
+    // Below the ward's top bar (82 pixels with its shade), whose hearts, score bar and clock the
+    // player keeps watching while the popup stays.
+    static constexpr float SHOWN_Y = 86.0f;
 
     // Makes the bar ("POPUP_BAR" of the section "trophy"); it is attached to no node yet.
     TrophyPopup();

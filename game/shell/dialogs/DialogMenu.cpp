@@ -9,12 +9,17 @@
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/scene/sprite/ImageByName.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/shell/QuitQuestion.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/shell/dialogs/DialogYesNo.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -47,11 +52,46 @@ void DialogMenu::onShown()
     bindButton(RESTART_BUTTON, menuAction(this, &DialogMenu::askRestart));
     bindButton(RESUME_BUTTON, menuAction(this, &DialogMenu::resume));
     bindButton(HELP_BUTTON, menuAction(this, &DialogMenu::openHelp));
-    if (!mayStop(currentGamePlayer()))
+    if (!mayStop(currentGamePlayer()) || !m_shiftActions)
     {
         if (auto* stopButton = dynamic_cast<Tovan2::Button*>(findChild(STOP_BUTTON, true)))
             stopButton->setEnabled(false);
     }
+    if (!m_shiftActions)
+        if (auto* restartButton = dynamic_cast<Tovan2::Button*>(findChild(RESTART_BUTTON, true)))
+            restartButton->setEnabled(false);
+}
+
+void DialogMenu::leaveOutShiftActions()
+{
+    m_shiftActions = false;
+    // The buttons top to bottom: those that stay take the rows from the top.
+    const char* const rows[] = {RESUME_BUTTON,   RESTART_BUTTON, STOP_BUTTON,
+                                SETTINGS_BUTTON, HELP_BUTTON,    QUIT_BUTTON};
+    std::vector<float> places;
+    std::vector<Tovan2::GameNode*> staying;
+    for (const char* name : rows)
+    {
+        Tovan2::GameNode* button = findChild(name, true);
+        if (!button)
+            continue;
+        places.push_back(button->getY());
+        if (name == RESTART_BUTTON || name == STOP_BUTTON)
+        {
+            button->setVisible(false);
+            if (auto* widget = dynamic_cast<Tovan2::Button*>(button))
+                widget->setEnabled(false);
+        }
+        else
+        {
+            staying.push_back(button);
+        }
+    }
+    std::sort(places.begin(), places.end());
+    for (size_t row = 0; row < staying.size(); ++row)
+        staying[row]->setY(places[row]);
+    if (std::shared_ptr<Tovan2::Image> shorter = Tovan2::findImageByName(SHORT_PANEL))
+        setImage(shorter);
 }
 
 bool DialogMenu::mayStop(const Tovan2::AbstractPlayer* player)

@@ -1,7 +1,8 @@
 #pragma once
 // The pause menu of a running shift: resume, restart, stop and return to the room selection, open
-// the settings or the help, or quit. Restart and stop ask first. The look comes from the Lua
-// description; the menu binds its behaviour to the buttons by name.
+// the settings or the help, or quit. Restart and stop ask first. Where no shift runs (the shop)
+// the menu leaves restart and stop out. The look comes from the Lua description; the menu binds
+// its behaviour to the buttons by name.
 #include "game/shell/dialogs/DialogCare.h"
 
 #include <memory>
@@ -26,6 +27,8 @@ public:
     static constexpr const char* QUIT_BUTTON = "BUTTON_QUIT";
     static constexpr const char* SETTINGS_DIALOG = "DIALOG_SETTINGS";
     static constexpr const char* HELP_DIALOG = "DIALOG_HELP";
+    // The panel of the menu without restart and stop, two rows shorter, where the data has one.
+    static constexpr const char* SHORT_PANEL = "MENU_PANEL_SHORT";
     // The restart question's name and text id, and its header id; the same for stop.
     static constexpr const char* RESTART_QUESTION = "TEXT_MENU_RESTART";
     static constexpr const char* RESTART_HEADER = "TEXT_MENU_RESTART_HEADER";
@@ -43,6 +46,11 @@ public:
     // The game's show hook and fade-in, the buttons bound, and stop allowed only to a player past
     // the first shift.
     void onShown() override;
+
+    // Before the show, where no shift runs: restart and stop hidden and disabled, the buttons below
+    // them moved up into their rows, and the shorter panel.
+    void leaveOutShiftActions();
+    bool offersShiftActions() const { return m_shiftActions; }
 
     // A player may stop a shift once past the first shift of the first room; nobody when null.
     static bool mayStop(const Tovan2::AbstractPlayer* player);
@@ -72,4 +80,6 @@ private:
     // The question in the current scene, its yes running the action with the question as sender;
     // the menu stays open under it.
     void ask(const char* name, const char* header, ConfirmedAction action);
+
+    bool m_shiftActions = true;
 };

@@ -25,6 +25,7 @@
 #include "game/shell/dialogs/DialogSupport.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
@@ -226,6 +227,7 @@ DialogShiftEnd::Outcome DialogShiftEnd::decideOutcome() const
     outcome.passed = m_results.score >= m_results.targetScore;
     outcome.expert = m_results.score >= m_results.expertScore;
     outcome.frame = outcome.expert ? FRAME_EXPERT : outcome.passed ? FRAME_PASSED : FRAME_FAILED;
+    outcome.miniGame = m_results.miniGamePlayed;
     outcome.hasCollectible = isShiftNumber(outcome.room) && isShiftNumber(outcome.shift) &&
                              CarePlayer::getBrindleObjectIndex(outcome.room, outcome.shift) >= 0;
     return outcome;
@@ -266,7 +268,10 @@ void DialogShiftEnd::setUpLines(const Outcome& outcome)
     }
     const int grade = std::clamp(m_results.minigameGrade, 0, WORST_GRADE);
     makeTransparent(getChild(LABEL_MINIGAMEVALUE));
-    writeText(getChild(LABEL_MINIGAMEVALUE), textOf("SEL_ROOM_GRADE" + std::to_string(7 - grade)));
+    if (outcome.miniGame)
+        writeText(getChild(LABEL_MINIGAMEVALUE), textOf("SEL_ROOM_GRADE" + std::to_string(7 - grade)));
+    else
+        leaveOutMiniGameLine();
 
     // Only a real room and shift has a record to say whether its guinea pig was found.
     CarePlayer* player = CarePlayer::getCurrent();
@@ -305,6 +310,25 @@ void DialogShiftEnd::setUpLines(const Outcome& outcome)
         check->setImage(Tovan2::findImageByName(expertCheck));
     writeText(getChild(LABEL_SHIFT),
               textOf(outcome.passed ? "TEXT_SHIFTEND_NEXTSHIFT" : "TEXT_SHIFTEND_RETRYSHIFT"));
+}
+
+void DialogShiftEnd::leaveOutMiniGameLine()
+{
+    if (Tovan2::Sprite* caption = getChild(LABEL_MINIGAME))
+        if (Tovan2::GameNode* icon = caption->findChild(LINE_ICON, false))
+            icon->setVisible(false);
+    const std::array<std::array<Child, 2>, 3> lines{{{LABEL_MINIGAME, LABEL_MINIGAMEVALUE},
+                                                     {LABEL_GUINEAPIG, LABEL_GUINEAPIGVALUE},
+                                                     {LABEL_SPECIAL, LABEL_SPECIALVALUE}}};
+    std::array<std::array<float, 2>, 3> rows{};
+    for (size_t line = 0; line < lines.size(); ++line)
+        for (size_t part = 0; part < 2; ++part)
+            if (Tovan2::Sprite* sprite = getChild(lines[line][part]))
+                rows[line][part] = sprite->getY();
+    for (size_t line = 1; line < lines.size(); ++line)
+        for (size_t part = 0; part < 2; ++part)
+            if (Tovan2::Sprite* sprite = getChild(lines[line][part]))
+                sprite->setY(rows[line - 1][part]);
 }
 
 void DialogShiftEnd::onShown()

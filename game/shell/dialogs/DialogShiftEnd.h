@@ -151,6 +151,8 @@ private:
         bool passed = false;
         bool expert = false;
         bool hasCollectible = false;
+        // A minigame came to its end in the shift: its grade has a line.
+        bool miniGame = false;
         int frame = FRAME_FAILED;
     };
 
@@ -159,6 +161,9 @@ private:
     void findChildren(Extras& extras);
     void setUpTitles(Tovan2::Sprite* room, Tovan2::Sprite* shift, const Outcome& outcome);
     void setUpLines(const Outcome& outcome);
+    // Without a minigame its line is left out: the lines below it (the guinea pig, the collectible)
+    // each take the place of the one above.
+    void leaveOutMiniGameLine();
     Outcome decideOutcome() const;
 
     // DialogShiftEndPresentation.cpp: the tally's steps in a new group of the current scene.

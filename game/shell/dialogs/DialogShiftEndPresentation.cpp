@@ -272,9 +272,10 @@ ModifierPtr DialogShiftEnd::buildTargets(const ModifierPtr& after, const Outcome
 
 void DialogShiftEnd::buildClosing(const ModifierPtr& after, const Outcome& outcome)
 {
-    // The minigame grade, the guinea pig and, where one hides, the collectible.
-    ModifierPtr last = tally::lineAfter(after->atEnd(tally::sound(tally::POINTS_SOUND)),
-                                        getChild(LABEL_MINIGAME), getChild(LABEL_MINIGAMEVALUE));
+    // The minigame grade where one was played, the guinea pig and, where one hides, the collectible.
+    ModifierPtr last = after->atEnd(tally::sound(tally::POINTS_SOUND));
+    if (outcome.miniGame)
+        last = tally::lineAfter(last, getChild(LABEL_MINIGAME), getChild(LABEL_MINIGAMEVALUE));
     last = tally::lineAfter(last, getChild(LABEL_GUINEAPIG), getChild(LABEL_GUINEAPIGVALUE));
     if (outcome.hasCollectible)
         last = tally::lineAfter(last, getChild(LABEL_SPECIAL), getChild(LABEL_SPECIALVALUE));

@@ -23,6 +23,7 @@
 #include "game/progress/player/Player.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/scenes/SceneSelection.h"
 
 namespace
@@ -300,6 +301,9 @@ void SceneGame::openMenu()
         m_menuMissingLogged = true;
         return;
     }
+    // In the shop the shift is over: there is nothing to restart or to leave.
+    if (auto* pause = dynamic_cast<DialogMenu*>(menu); pause && (!m_level || m_level->flow().getShopLevel()))
+        pause->leaveOutShiftActions();
     addChild(menu);
     menu->show();
 }

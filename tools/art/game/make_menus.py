@@ -30,6 +30,8 @@ SECTION = "default"
 # lay their widgets out on these sizes.
 PANELS = {
     "MENU_PANEL": (380, 470, 56),
+    # The pause menu where no shift runs (the shop): two rows fewer.
+    "MENU_PANEL_SHORT": (380, 346, 56),
     "SETTINGS_PANEL": (560, 480, 56),
     "HELP_PANEL": (800, 520, 56),
     "QUESTION_PANEL": (480, 196, 56),

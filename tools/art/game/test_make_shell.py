@@ -93,6 +93,25 @@ class ShellPicturesTest(unittest.TestCase):
             self.assertIn("POPUP_TROPHY%d_2" % n, trophy)
         self.assertIn("POPUP_BAR", trophy)
 
+    def test_each_trophy_wears_an_emblem_of_its_own_deed(self):
+        # A room's sign belongs to the trophies of that room alone (its star and its guest); every
+        # other trophy has an emblem no other trophy wears, the five guests share the spectacles.
+        import shell_trophies
+        from shell_shapes import ROOM_LOOKS
+        room_signs = [look[1] for look in ROOM_LOOKS]
+        worn = {}
+        for n in range(1, make_shell.TROPHY_COUNT + 1):
+            worn.setdefault(shell_trophies.emblem_of(n), []).append(n)
+        for room, sign in enumerate(room_signs, start=1):
+            with self.subTest(room=room):
+                self.assertEqual(worn.get(sign), [room + 1])
+        self.assertEqual(worn["glasses"], [21, 22, 23, 24, 25])
+        for emblem, trophies in worn.items():
+            if emblem != "glasses":
+                with self.subTest(emblem=emblem):
+                    self.assertEqual(len(trophies), 1, trophies)
+        self.assertEqual(shell_trophies.emblem_of(11), "gift")
+
 
 if __name__ == "__main__":
     unittest.main()

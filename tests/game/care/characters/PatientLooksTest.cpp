@@ -143,6 +143,10 @@ TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
     EXPECT_TRUE(care.floaters[0].colour == Tovan2::Color::WHITE);
     EXPECT_FLOAT_EQ(care.floaters[0].x, point.x);
     EXPECT_FLOAT_EQ(care.floaters[1].x, point.x);
+    // The hearts the patient paid float at its floater point at the same moment: their 32-pixel
+    // heart and the first present's 40-pixel icon, both centred, must not meet.
+    EXPECT_GT(point.y - care.floaters[0].y, (32.0f + 40.0f) / 2.0f);
+    EXPECT_EQ(care.floaters[0].delayMs, 0);
     EXPECT_FLOAT_EQ(care.floaters[0].y - care.floaters[1].y, 70.0f);
     EXPECT_EQ(care.floaters[1].delayMs - care.floaters[0].delayMs, 400);
     EXPECT_EQ(progress.presents["flowers"], 2);

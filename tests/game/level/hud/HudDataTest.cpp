@@ -11,6 +11,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/care/hearts/HealthSprite.h"
 #include "game/level/hud/EventBar.h"
+#include "game/progress/trophies/TrophyPopup.h"
 #include "game/shell/dialogs/BalloonDialog.h"
 #include "game/world/marks/CheckSprite.h"
 #include "game/world/marks/ClockSprite.h"
@@ -30,6 +31,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gametest
 {
@@ -317,6 +320,64 @@ TEST_F(HudData, StoryModeCoversTheDisplayWithItsBarsAndPrompt)
     EXPECT_FALSE(shift->hud().getMenuButton()->isEnabled());
     EXPECT_FLOAT_EQ(shift->hud().getClickToContinueLabel()->getAlpha(), 1.0f);
     expectFrame(*shift, "hud_data_story");
+}
+
+// The width and height of a PNG file of the data folder, read from its header; 0 x 0 when it is
+// no PNG.
+std::pair<int, int> hudPngSize(const std::string& relative)
+{
+    const std::string bytes = testsupport::readSourceFile(relative);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto word = [&bytes](size_t at)
+    {
+        int value = 0;
+        for (size_t i = at; i < at + 4; ++i)
+            value = value * 256 + static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// A won trophy's popup stays two seconds on the screen while the shift runs on: where it rests
+// (its bar, the data folder's picture) it covers none of the display's counters, pictures or
+// controls (the hearts, the score bar and its marks, the room and shift, the clock, the menu, the
+// event bar).
+TEST_F(HudData, ATrophyPopupRestsClearOfEveryPartOfTheDisplay)
+{
+    CareLevel* shift = shiftWithDisplay();
+    ASSERT_NE(shift, nullptr);
+    step(kFrame);
+    const auto [barWidth, barHeight] = hudPngSize("data/images/shell/popup_bar.png");
+    ASSERT_GT(barWidth, 0);
+    const float left = TrophyPopup::SHOWN_X;
+    const float top = TrophyPopup::SHOWN_Y;
+    const float right = left + static_cast<float>(barWidth);
+    const float bottom = top + static_cast<float>(barHeight);
+    ASSERT_LE(bottom, static_cast<float>(kHeight));
+    Tovan2::GameNode* hud = shift->findChild("HUD", true);
+    ASSERT_NE(hud, nullptr);
+    std::vector<Tovan2::GameNode*> parts{hud};
+    for (size_t at = 0; at < parts.size(); ++at)
+        for (Tovan2::GameNode* child = parts[at]->firstChild(); child; child = child->getSibling())
+            parts.push_back(child);
+    if (Tovan2::GameNode* indicator = scene->findChild("SHIFT_INDICATOR", true))
+        parts.push_back(indicator);
+    int checked = 0;
+    for (Tovan2::GameNode* node : parts)
+    {
+        auto* part = dynamic_cast<Tovan2::Sprite*>(node);
+        if (!part || part == hud || part->getWidth() <= 0.0f || part->getHeight() <= 0.0f)
+            continue;
+        ++checked;
+        const float partLeft = part->getScreenX() - part->getAnchor().x;
+        const float partTop = part->getScreenY() - part->getAnchor().y;
+        const bool apart = partLeft + part->getWidth() <= left || partLeft >= right ||
+                           partTop + part->getHeight() <= top || partTop >= bottom;
+        EXPECT_TRUE(apart) << part->getName() << " at " << partLeft << "," << partTop << " size "
+                           << part->getWidth() << "x" << part->getHeight();
+    }
+    EXPECT_GT(checked, 15);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(ShiftResultsTest, TheCardIsHandedTheShiftsResults)
     EXPECT_EQ(result.expertScore, 20);
     EXPECT_EQ(result.residentKind, "nurse");
     EXPECT_EQ(result.minigameGrade, 0);
+    EXPECT_FALSE(result.miniGamePlayed) << "no minigame came to its end";
     EXPECT_TRUE(lastLevel->flow().hasShiftFinished());
     run("level:onShiftFinishEnd()");
     EXPECT_EQ(lastLevel->flow().getShiftState(), CareLevel::FINISHED);

@@ -87,11 +87,26 @@ TEST_F(WardDataRemovalGolden, TheTutorialMarbleIsGrabbedAgainAfterAWallTouch)
     mouse(Mouse::Move, at);
     mouse(Mouse::LeftDown, at);
     ASSERT_TRUE(game->isDragging());
-    // Straight up out of the channel: a wall.
-    for (int dy = 1; dy <= 60 && game->isDragging(); ++dy)
+    // Straight out of the channel, across it: a wall. The maze is the ward's draw, so the way
+    // across is looked for: up, down, left, right, back to the start after each way along it.
+    const Tovan2::Point_t<float> ways[] = {{0.0f, -1.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {1.0f, 0.0f}};
+    for (const Tovan2::Point_t<float>& way : ways)
     {
-        mouse(Mouse::Move, {at.x, at.y - dy});
-        step(kFrame);
+        int moved = 0;
+        for (; moved < 60 && game->isDragging(); ++moved)
+        {
+            mouse(Mouse::Move, {at.x + way.x * static_cast<float>(moved + 1),
+                                at.y + way.y * static_cast<float>(moved + 1)});
+            step(kFrame);
+        }
+        if (!game->isDragging())
+            break;
+        for (; moved > 0 && game->isDragging(); --moved)
+        {
+            mouse(Mouse::Move, {at.x + way.x * static_cast<float>(moved - 1),
+                                at.y + way.y * static_cast<float>(moved - 1)});
+            step(kFrame);
+        }
     }
     EXPECT_FALSE(game->isDragging());
     EXPECT_EQ(game->getTutorialStep(), 3);

@@ -305,11 +305,18 @@ TEST_P(WardDataRoomTest, EveryShiftOfTheRoomIsWonByAPlayerWhoTreatsEveryPatient)
         // The shift's quick-care grade counts its lost minigames; the results card and the
         // profile's record of the shift show it.
         const int grade = std::min(lostMiniGamesSince(logBefore), 6);
+        // A grade is shown only for a shift where a minigame came to its end (room 1's first has
+        // none).
+        const std::string played = takeLog().substr(logBefore);
+        const bool miniGameEnded = played.find("\": won at level") != std::string::npos ||
+                                   played.find("\": lost at level") != std::string::npos;
+        EXPECT_EQ(miniGameEnded, !(room == 1 && n == 1));
         EXPECT_EQ(shift->score().getMiniGameGrade(), grade);
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);
         ASSERT_FALSE(card->results.empty());
         EXPECT_EQ(card->results.back().minigameGrade, grade);
+        EXPECT_EQ(card->results.back().miniGamePlayed, miniGameEnded);
         EXPECT_EQ(profile->getShiftStats(room, n).minigameGrade, grade);
         // The next shift is built in place of this one, as the game scene does.
         levels->context.releaseCurrent();

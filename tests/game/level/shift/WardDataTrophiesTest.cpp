@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gametest
 {
@@ -404,6 +406,139 @@ TEST_F(WardDataWeightedDrawTest, PresentsGoOnAcrossShiftsAndDifferBetweenRuns)
                 count += at == 0 || shift[at - 1] == ' ';
         EXPECT_NEAR(count / 250.0, kind.share, 0.08) << kind.id;
     }
+}
+
+// The trophies' counts of one shift, in plays of the shipped ward that the table's rows do not make.
+class WardDataShiftCountsTest : public WardDataTrophiesTest
+{
+protected:
+    // Plays the shift to its results card (or the frame limit), the player sending every waiting
+    // patient but the one named; the shift's "ward.*" tallies are read before the next is built.
+    bool playToResults(CareLevel* shift, const std::string& skipped)
+    {
+        run("skippedPatient = '" + skipped + "'");
+        return stepUntil(
+            [&]
+            {
+                run("sendWaitingPatientBut(skippedPatient)");
+                if (shift->story().isInStoryMode())
+                    clickStory(shift);
+                return openDialog<TestShiftEndCard>("DIALOG_SHIFTEND") != nullptr;
+            },
+            240000);
+    }
+
+    // The ward's log lines since the mark, those of the shift just played.
+    std::vector<std::string> wardLinesSince(size_t mark)
+    {
+        std::vector<std::string> lines;
+        const std::string text = takeLog().substr(mark);
+        for (size_t at = text.find("Ward: patient "); at != std::string::npos;
+             at = text.find("Ward: patient ", at + 1))
+            lines.push_back(text.substr(at, text.find('\n', at) - at));
+        return lines;
+    }
+
+    void SetUp() override
+    {
+        WardDataTrophiesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run(R"(
+            function sendWaitingPatientBut(name)
+                if not level or not level.patients or not ward or not ward.canPick then
+                    return
+                end
+                for _, patient in ipairs(level.patients) do
+                    if patient:getName() ~= name and ward.canPick(patient) then
+                        local station = level:getObject(patient.curStepValue)
+                        if station and not station.workOrdered and
+                           (patient.station == station or station:canPlace(patient)) then
+                            if level:onClick(patient) and level:getSelectedObject() == patient then
+                                station:onClick()
+                            end
+                            return
+                        end
+                    end
+                end
+            end
+        )");
+    }
+};
+
+// Five patients of the first shift, the third left waiting until it runs out of hearts (its hearts
+// drop every 5 s) while the others are seen to: it is lost after the first check-outs and before
+// the last, the run starts again from it, and four check-outs in the shift make no Combo Star.
+TEST_F(WardDataShiftCountsTest, APatientLostInTheMiddleBreaksTheRunOfCheckOuts)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift =
+        buildShift("script/shifts/shift1_1.lua",
+                   "shortShift(firstOf(5), 1); local k = 0 "
+                   "for _, t in ipairs(levelDesc.trigger.triggers) do "
+                   "if t.trigger == 'patient' then k = k + 1; if k == 3 then t.patience = 5000 end end end");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    const size_t mark = takeLog().size();
+    endBeginCard(shift);
+    ASSERT_TRUE(playToResults(shift, "patient3")) << takeLog();
+    int paidBefore = 0;
+    int paidAfter = 0;
+    bool lost = false;
+    const std::vector<std::string> lines = wardLinesSince(mark);
+    SCOPED_TRACE(testing::PrintToString(lines));
+    for (const std::string& line : lines)
+    {
+        if (line.find("patient3 ran out of hearts") != std::string::npos)
+            lost = true;
+        else if (line.find(" pays ") != std::string::npos)
+            ++(lost ? paidAfter : paidBefore);
+    }
+    ASSERT_TRUE(lost) << takeLog();
+    EXPECT_GE(paidBefore, 1) << "the loss came before any check-out";
+    EXPECT_GE(paidAfter, 1) << "the loss came after the last check-out";
+    EXPECT_EQ(paidBefore + paidAfter, 4);
+    EXPECT_EQ(number("ward.checkoutRun"), paidAfter) << "the run counts from the loss";
+    EXPECT_FALSE(awarded(20)) << "four check-outs with a patient lost among them";
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// Room 1's last shift (the first with golden hearts) played twice in the same run of the game, as
+// the results card's replay does (the scripts' state goes on), each time with two patients of two
+// treatments seen to at once so that they leave golden: each shift counts its own golden patients,
+// and the golden trophy (three in one shift) is not won by the two shifts' sum.
+TEST_F(WardDataShiftCountsTest, EachShiftCountsItsOwnGoldenPatients)
+{
+    newProfile("");
+    int sum = 0;
+    for (int play = 1; play <= 2; ++play)
+    {
+        SCOPED_TRACE(play);
+        profile->setShiftIdAndFile(1, 5);
+        CareLevel* shift =
+            buildShift("script/shifts/shift1_5.lua",
+                       "shortShift(firstOf(2), 1) "
+                       "for _, t in ipairs(levelDesc.trigger.triggers) do "
+                       "if t.trigger == 'patient' then t.steps = { 'checkup', 'medicine' } end end");
+        ASSERT_NE(shift, nullptr) << takeLog();
+        const size_t mark = takeLog().size();
+        endBeginCard(shift);
+        ASSERT_TRUE(playToResults(shift, "")) << takeLog();
+        int golden = 0;
+        const std::vector<std::string> lines = wardLinesSince(mark);
+        for (const std::string& line : lines)
+            golden += line.find(" pays 6 hearts") != std::string::npos;
+        EXPECT_EQ(number("ward.goldenPatients"), golden) << "this shift's golden patients alone";
+        EXPECT_LT(golden, 3) << testing::PrintToString(lines);
+        sum += golden;
+        std::printf("golden patients of play %d: %d\n", play, golden);
+        levels->context.releaseCurrent();
+        step(0);
+        scene->removeAllDialogs();
+    }
+    ASSERT_GE(sum, 3) << "the two shifts together sent fewer than three golden patients home";
+    EXPECT_FALSE(awarded(10)) << "the golden trophy from two shifts' sum";
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
 // The table and the screens' own tests together cover the thirty trophies once each.

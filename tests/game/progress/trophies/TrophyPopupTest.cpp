@@ -1,4 +1,4 @@
-// The popup of a won trophy: it slides in at the top, stays, slides out and takes its icon and text
+// The popup of a won trophy: it slides in below the top bar, stays, slides out and takes its icon and text
 // with it; popups granted while one runs wait for it.
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/sprite/Sprite.h"
@@ -95,7 +95,7 @@ TEST_F(TrophyPopupTest, SlidesInStaysAndSlidesOutTakingItsIconAndText)
     EXPECT_FLOAT_EQ(shown->getAlpha(), 1.0f);
     EXPECT_GT(bar()->getX(), -BAR_WIDTH);
     EXPECT_LT(bar()->getX(), 50.0f);
-    EXPECT_FLOAT_EQ(bar()->getY(), 0.0f);
+    EXPECT_FLOAT_EQ(bar()->getY(), TrophyPopup::SHOWN_Y) << "below the top bar of the display";
 
     runUntil(1500);
     EXPECT_FLOAT_EQ(bar()->getX(), 50.0f);

@@ -7,6 +7,7 @@
 #include "engine/render/graphics/Graphics.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "engine/text/labels/Label.h"
 #include "tests/game/shell/dialogs/CardsDataTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
@@ -85,10 +86,20 @@ TEST_F(CardsGolden, TheStartCardAtRest)
 {
     // The shift's goal is the current level's target.
     run("level = { targetScore = 24 }");
-    ASSERT_NE(showDialog<DialogShiftBegin>(DialogShiftBegin::DIALOG_NAME), nullptr);
+    auto* card = showDialog<DialogShiftBegin>(DialogShiftBegin::DIALOG_NAME);
+    ASSERT_NE(card, nullptr);
     // Map and heading have arrived (650 ms) and do not leave before 2150 ms.
     advance(1200);
     expectFrame("cards_shift_begin");
+    // The goal stands on the ward's wall, between the display's top bar (82 pixels) and the ribbon:
+    // under the map it stood on the head of the nurse, who starts every shift on the floor below.
+    auto* goal = dynamic_cast<Tovan2::Label*>(card->findChild("GOAL", true));
+    auto* ribbon = dynamic_cast<Tovan2::Sprite*>(card->findChild("HEAD", true));
+    ASSERT_TRUE(goal && ribbon);
+    EXPECT_EQ(goal->getText().str(), "Goal: 24 hearts");
+    const float goalTop = goal->getScreenY() - goal->getAnchor().y;
+    EXPECT_GE(goalTop, 82.0f);
+    EXPECT_LE(goalTop + goal->getHeight(), ribbon->getScreenY() - ribbon->getAnchor().y);
 }
 
 TEST_F(CardsGolden, TheResultsCardOfAPassedShiftWithANewBestScore)

@@ -408,6 +408,34 @@ TEST_F(DialogShiftEndTest, TheGradeLineGoesFromBestToWorst)
     }
 }
 
+// A shift without a minigame has no grade to show: its line stays out of the tally (caption, value
+// and icon never shown), and the guinea pig's and the collectible's lines take the places above.
+TEST_F(DialogShiftEndTest, AShiftWithoutAMiniGameShowsNoGradeLine)
+{
+    startLevel();
+    ShiftResult made = results(1500, 1200, 1800);
+    made.miniGamePlayed = false;
+    made.minigameGrade = 0;
+    DialogShiftEnd* card = openCard(made);
+    ASSERT_NE(card, nullptr);
+    Tovan2::Sprite* caption = card->getChild(DialogShiftEnd::LABEL_MINIGAME);
+    Tovan2::Sprite* pig = card->getChild(DialogShiftEnd::LABEL_GUINEAPIG);
+    Tovan2::Sprite* pigValue = card->getChild(DialogShiftEnd::LABEL_GUINEAPIGVALUE);
+    Tovan2::Sprite* special = card->getChild(DialogShiftEnd::LABEL_SPECIAL);
+    ASSERT_TRUE(caption && pig && pigValue && special);
+    // The description's rows: the grade's at 160, the guinea pig's at 185, the collectible's at 210.
+    EXPECT_FLOAT_EQ(pig->getY(), 160.0f);
+    EXPECT_FLOAT_EQ(pigValue->getY(), 160.0f);
+    EXPECT_FLOAT_EQ(special->getY(), 185.0f);
+    EXPECT_FLOAT_EQ(card->getChild(DialogShiftEnd::LABEL_SPECIALVALUE)->getY(), 185.0f);
+    EXPECT_EQ(textOf(card->getChild(DialogShiftEnd::LABEL_MINIGAMEVALUE)), "");
+    advance(9000);
+    EXPECT_FLOAT_EQ(caption->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(card->getChild(DialogShiftEnd::LABEL_MINIGAMEVALUE)->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(pigValue->getAlpha(), 1.0f);
+    EXPECT_TRUE(card->getButton(DialogShiftEnd::BUTTON_CONTINUE)->isEnabled());
+}
+
 TEST_F(DialogShiftEndTest, RoomsAndShiftsDecideThePictureTheClosingLineAndTheRecordLines)
 {
     struct Case
@@ -480,7 +508,8 @@ TEST_F(DialogShiftEndTest, ACardWithoutResultsShowsItsDescriptionsNumbers)
     EXPECT_EQ(card->getResults().targetScore, 800);
     EXPECT_EQ(card->getResults().expertScore, 0);
     EXPECT_EQ(card->getChild(DialogShiftEnd::PIC)->getImage(), Tovan2::findImageByName("RESIDENT_:shift"));
-    EXPECT_EQ(textOf(card->getChild(DialogShiftEnd::LABEL_MINIGAMEVALUE)), "grade 7");
+    // Nothing says a minigame was played: no grade.
+    EXPECT_EQ(textOf(card->getChild(DialogShiftEnd::LABEL_MINIGAMEVALUE)), "");
     advance(2700);
     release(card);
     EXPECT_EQ(textOf(card->getChild(DialogShiftEnd::LABEL_SCOREVALUE)), "900");

@@ -4,6 +4,8 @@
 // instead; look at a changed picture before committing it).
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/render/graphics/Graphics.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/shell/dialogs/DialogMenu.h"
 #include "tests/game/shell/dialogs/GameMenusTest.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/GoldenImage.h"
@@ -73,6 +75,36 @@ TEST_F(GameMenusGolden, ThePauseMenu)
     ASSERT_NE(dialog, nullptr);
     ASSERT_FLOAT_EQ(dialog->getAlpha(), 1.0f);
     expectFrame("menus_pause_menu");
+}
+
+// Where no shift runs (the shop), the menu leaves out restart and stop: the other four buttons take
+// the top rows of the shorter panel, centred as the full one is.
+TEST_F(GameMenusGolden, ThePauseMenuWhereNoShiftRuns)
+{
+    addPlayer("Ann", 3);
+    auto* menu = dynamic_cast<DialogMenu*>(scene->getDialog(DialogMenu::DIALOG_NAME));
+    ASSERT_NE(menu, nullptr);
+    menu->leaveOutShiftActions();
+    ASSERT_NE(showMade(menu), nullptr);
+    ASSERT_FLOAT_EQ(menu->getAlpha(), 1.0f);
+    for (const char* name : {DialogMenu::RESTART_BUTTON, DialogMenu::STOP_BUTTON})
+    {
+        auto* button = dynamic_cast<Tovan2::Button*>(menu->findChild(name, true));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isVisible() || button->isEnabled()) << name;
+    }
+    float below = 0.0f;
+    for (const char* name : {DialogMenu::RESUME_BUTTON, DialogMenu::SETTINGS_BUTTON, DialogMenu::HELP_BUTTON,
+                             DialogMenu::QUIT_BUTTON})
+    {
+        auto* button = dynamic_cast<Tovan2::Button*>(menu->findChild(name, true));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible() && button->isEnabled()) << name;
+        EXPECT_GT(button->getY(), below) << name << " keeps its order";
+        below = button->getY();
+        EXPECT_LE(button->getY() + button->getHeight(), menu->getHeight()) << name << " inside the panel";
+    }
+    expectFrame("menus_pause_menu_no_shift");
 }
 
 TEST_F(GameMenusGolden, TheSettings)

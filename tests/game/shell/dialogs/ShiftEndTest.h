@@ -167,6 +167,7 @@ protected:
         made.expertScore = expert;
         made.residentKind = "nurse";
         made.minigameGrade = 2;
+        made.miniGamePlayed = true;
         return made;
     }
 

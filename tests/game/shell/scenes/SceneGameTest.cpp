@@ -3,6 +3,7 @@
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogHint.h"
+#include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneTrophy.h"
 #include "tests/game/shell/scenes/GameSceneTest.h"
@@ -458,6 +459,41 @@ TEST_F(SceneGameTest, EnteringStraightToTheShopLeavesTheNewLevelForItsShopAtOnce
     EXPECT_EQ(shops.builds, 1);
     EXPECT_EQ(level->music().getMusic(), "");
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::NOT_STARTED);
+}
+
+// The pause menu offers restart and stop only while a shift is there to restart or leave: in the
+// shop (where the scene went straight) it leaves them out, in a running shift it offers them.
+TEST_F(SceneGameTest, TheMenuInTheShopOffersNoRestartNorStop)
+{
+    run("dialogs.DIALOG_MENU = { class = 'DialogMenu', components = {"
+        "{ class = 'Button', name = 'BUTTON_RESUME', y = 10, width = 10, height = 10 },"
+        "{ class = 'Button', name = 'BUTTON_RESTART', y = 30, width = 10, height = 10 },"
+        "{ class = 'Button', name = 'BUTTON_STOP', y = 50, width = 10, height = 10 },"
+        "{ class = 'Button', name = 'BUTTON_QUIT', y = 70, width = 10, height = 10 } } }");
+    for (const bool shop : {true, false})
+    {
+        SCOPED_TRACE(shop ? "the shop" : "a running shift");
+        Tovan2::Scene* made = manager->createScene("game", "");
+        ASSERT_NE(made, nullptr);
+        made->getLuaTable()["directlyToShop"] = shop;
+        manager->setNextScene(made);
+        manager->update(0);
+        auto* scene = dynamic_cast<SceneGame*>(made);
+        ASSERT_NE(scene, nullptr);
+        ASSERT_NE(scene->getLevel(), nullptr);
+        ASSERT_EQ(scene->getLevel()->flow().getShopLevel() != nullptr, shop);
+        scene->onCommand("menu", nullptr);
+        frame(scene);
+        auto* menu = dynamic_cast<DialogMenu*>(scene->findDialog(SceneGame::MENU_DIALOG));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->offersShiftActions(), !shop);
+        for (const char* name : {DialogMenu::RESTART_BUTTON, DialogMenu::STOP_BUTTON})
+            EXPECT_EQ(menu->findChild(name, true)->isVisible(), !shop) << name;
+        // The quit button takes the row below resume.
+        EXPECT_FLOAT_EQ(menu->findChild(DialogMenu::QUIT_BUTTON, true)->getY(), shop ? 30.0f : 70.0f);
+        closeMenu(scene);
+        frame(scene);
+    }
 }
 
 TEST_F(SceneGameTest, DeactivationReleasesTheGameSectionsOnly)
