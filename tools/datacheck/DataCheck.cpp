@@ -105,14 +105,14 @@ const char* const kSortedKeys = R"(return function(t)
     return keys
 end)";
 
-// Runs a shift script with a fresh "levelDesc"; nil, or the reason it did not run.
-const char* const kShiftRunner = R"(return function(path)
+// Loads a shift script with a fresh "levelDesc": its chunk, or the reason it does not load. The
+// check calls the chunk itself, as the game does: a call past the scripts' budget is then the
+// script's, not this loader's.
+const char* const kShiftLoader = R"(return function(path)
     levelDesc = nil
     local chunk, message = loadfile(path)
     if not chunk then return tostring(message) end
-    local ok, failure = pcall(chunk)
-    if not ok then return tostring(failure) end
-    return nil
+    return chunk
 end)";
 
 const std::map<std::string, std::string> kXmlResourceKeys = {
@@ -444,7 +444,7 @@ void DataCheck::checkShiftScripts()
             checker = nullptr;
     }
     Tovan2::LuaState& lua = *m_game.getLuaState();
-    const Tovan2::LuaVar runner = lua.doString(kShiftRunner);
+    const Tovan2::LuaVar loader = lua.doString(kShiftLoader);
     for (const std::string& script : scripts)
     {
         if (stopped())
@@ -459,7 +459,11 @@ void DataCheck::checkShiftScripts()
         Tovan2::LuaVar failed;
         {
             Tovan2::LogCapture capture;
-            failed = runner.call(script);
+            const Tovan2::LuaVar chunk = loader.call(script);
+            if (chunk.isFunction())
+                chunk.call();
+            else
+                failed = chunk;
             faults(script, capture.takeLines());
         }
         if (failed.isString())

@@ -2,7 +2,7 @@
 // level's "onTick", a minigame's "onTick", a timeline trigger, a task's update, a minigame's
 // description and a shift's description each loop for ever in one copy of the real data folder.
 // One run of the check plays the shifts they are in: each loop is one fault line naming its script
-// and line, its function is not run again, and the shifts that can be built reach their results.
+// and line, its function is not run again, and every shift reaches its results.
 #include "tools/datacheck/DataCheck.h"
 
 #include "tests/tools/datacheck/DataFolderCheck.h"
@@ -18,8 +18,8 @@ namespace
 
 const char* const kEndlessShift = "script/shifts/shift2_1.lua";
 const char* const kEndlessNextShift = "script/shifts/shift2_2.lua";
-// Its description never ends: it has no level to play.
-const char* const kEndlessUnbuiltShift = "script/shifts/shift2_3.lua";
+// Its description never ends once it has set its level.
+const char* const kEndlessDescribedShift = "script/shifts/shift2_3.lua";
 
 struct EndlessRow
 {
@@ -29,8 +29,9 @@ struct EndlessRow
     const char* file;
     std::string to;
     std::string from;
-    // The shift whose play meets the loop.
-    const char* shift;
+    // The place the check names the loop's line with: the shift whose play meets it, or the shift
+    // script described.
+    const char* owner;
 };
 
 const std::vector<EndlessRow>& endlessRows()
@@ -38,17 +39,18 @@ const std::vector<EndlessRow>& endlessRows()
     static const std::vector<EndlessRow> rows = {
         {"MiniGameDescription", "script/minigames/chart.lua",
          "MiniGame.onShow(self)\n        while true do end -- endless MiniGameDescription",
-         "MiniGame.onShow(self)", kEndlessShift},
+         "MiniGame.onShow(self)", "shift script/shifts/shift2_1.lua"},
         {"MiniGameOnTick", "script/minigames/yoga.lua",
          "MiniGame.Yoga.onTick = function(self, ms)\n"
          "    self:tick(ms)\n"
          "    while true do end -- endless MiniGameOnTick\n"
          "end",
-         "", kEndlessShift},
+         "", "shift script/shifts/shift2_1.lua"},
         {"TaskUpdate", "script/ward/patients.lua",
          "start = function(task) return ward.arriveAtStation(patient, station) end,\n"
          "        update = function(task, ms) while true do end end, -- endless TaskUpdate",
-         "start = function(task) return ward.arriveAtStation(patient, station) end,", kEndlessShift},
+         "start = function(task) return ward.arriveAtStation(patient, station) end,",
+         "shift script/shifts/shift2_1.lua"},
         {"LevelOnTick", kEndlessNextShift,
          "do local frames = 0\n"
          "levelDesc.onTick = function(self, ms)\n"
@@ -58,7 +60,7 @@ const std::vector<EndlessRow>& endlessRows()
          "        while true do end -- endless LevelOnTick\n"
          "    end\n"
          "end end",
-         "", kEndlessNextShift},
+         "", "shift script/shifts/shift2_2.lua"},
         {"TimelineTrigger", kEndlessNextShift,
          "do local fire, fired = levelDesc.fireTrigger, 0\n"
          "levelDesc.fireTrigger = function(level, name, data)\n"
@@ -68,9 +70,9 @@ const std::vector<EndlessRow>& endlessRows()
          "        while true do end -- endless TimelineTrigger\n"
          "    end\n"
          "end end",
-         "", kEndlessNextShift},
-        {"ShiftDescription", kEndlessUnbuiltShift, "while true do end -- endless ShiftDescription", "",
-         kEndlessUnbuiltShift},
+         "", "shift script/shifts/shift2_2.lua"},
+        {"ShiftDescription", kEndlessDescribedShift, "while true do end -- endless ShiftDescription", "",
+         "script/shifts/shift2_3.lua"},
     };
     return rows;
 }
@@ -106,14 +108,14 @@ TEST_F(DataCheckEndlessCallTest, EachLoopIsStoppedOnceNamedWithItsLineAndTheShif
 {
     for (const EndlessRow& row : endlessRows())
         change(row);
-    m_plays.shifts = std::set<std::string>{kEndlessShift, kEndlessNextShift, kEndlessUnbuiltShift};
+    m_plays.shifts = std::set<std::string>{kEndlessShift, kEndlessNextShift, kEndlessDescribedShift};
     const std::vector<std::string> faults = check();
     for (const EndlessRow& row : endlessRows())
     {
         SCOPED_TRACE(row.name);
         const std::string stop =
             loopPlace(row) + ": this call into the scripts ran longer than its budget of 2000 ms";
-        const std::string owner = std::string("shift ") + row.shift + ":";
+        const std::string owner = std::string(row.owner) + ":";
         int stops = 0;
         for (const std::string& line : faults)
             if (line.find(stop) != std::string::npos && line.find("not called again") == std::string::npos)
@@ -127,7 +129,8 @@ TEST_F(DataCheckEndlessCallTest, EachLoopIsStoppedOnceNamedWithItsLineAndTheShif
     for (const datacheck::DataCheck::PlayedShift& shift : m_playedShifts)
         if (shift.played.results)
             resultsShown.push_back(shift.script);
-    EXPECT_EQ(resultsShown, (std::vector<std::string>{kEndlessShift, kEndlessNextShift}))
+    EXPECT_EQ(resultsShown,
+              (std::vector<std::string>{kEndlessShift, kEndlessNextShift, kEndlessDescribedShift}))
         << testing::PrintToString(faults);
 }
 
