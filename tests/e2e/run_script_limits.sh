@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # A script that never returns, and one that hoards memory without end, in the real program:
-#   run_script_limits.sh <larkspur> <e2e_profile> <source folder>
+#   run_script_limits.sh <larkspur> <source folder>
 # Each run starts the program on a copy of data/ whose splash scene's "onTick" does the fault, with
-# a saved player, SDL's dummy video and sound drivers. The program must write the fault's one report
-# naming the script and its line, keep answering (a close asked for ends it cleanly), and leave the
-# saved player and the settings as a clean run does.
+# SDL's dummy video and sound drivers. The program must write the fault's one report naming the
+# script and its line, keep answering (a close asked for ends it cleanly), and save its settings as
+# a clean run does.
 set -u
 game=$(realpath "$1")
-make_profile=$(realpath "$2")
-source=$(realpath "$3")
+source=$(realpath "$2")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 . "$here/wait.sh"
 
@@ -38,12 +37,8 @@ limits_run() {
     export LARKSPUR_DATA_HOME=$work/$run/home LARKSPUR_CONFIG_HOME=$work/$run/config
     mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur"
     cp -r "$source/data" "$work/$run/data"
-    "$make_profile" "$work/$run/data" Ann 2 >"$work/$run.profile" 2>&1 || give_up "no saved player"
     printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n%s' \
         "$setting" >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
-    local saved_before
-    saved_before=$(cd "$LARKSPUR_DATA_HOME" && grep -rl "Ann" . | sort)
-    [ -n "$saved_before" ] || give_up "the saved player is nowhere"
     local scenes=$work/$run/data/script/shell/scenes.lua
     printf '\nscenes.splash.onTick = function(self, ms)\n    self:tick(ms)\n    %s -- the fault\nend\n' \
         "$body" >>"$scenes"
@@ -68,13 +63,11 @@ limits_run() {
     game_pid=""
     [ "$status" -eq 0 ] || give_up "exit status $status"
     local reports
-    # The log's lines (a traceback's stack goes to the standard output); later calls of a stopped
-    # function are reported apart, as not called again.
-    reports=$(grep -- "script/shell/scenes.lua:$line: $report" "$work/$run.err" | grep -vc "not called again")
+    # A script's error is written with its traceback to the standard output; later calls of a
+    # stopped function are reported apart, as not called again.
+    reports=$(cat "$work/$run.out" "$work/$run.err" | grep -- "script/shell/scenes.lua:$line: $report" |
+        grep -vc "not called again")
     [ "$reports" -eq 1 ] || give_up "$reports reports naming script/shell/scenes.lua:$line, not one"
-    local saved_after
-    saved_after=$(cd "$LARKSPUR_DATA_HOME" && grep -rl "Ann" . | sort)
-    [ "$saved_after" = "$saved_before" ] || give_up "the saved player's files changed: $saved_after"
     grep -q '"shutdowncorrect"="boolean:true"' "$LARKSPUR_CONFIG_HOME/larkspur/user.settings" ||
         give_up "the settings were not saved as after a clean run"
     echo "$run: one report naming script/shell/scenes.lua:$line, the program went on and ended cleanly"

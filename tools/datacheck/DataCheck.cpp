@@ -27,6 +27,8 @@
 #include "tools/datacheck/MiniGameStage.h"
 #include "tools/datacheck/RequiredChildren.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -461,9 +463,20 @@ void DataCheck::checkShiftScripts()
             Tovan2::LogCapture capture;
             const Tovan2::LuaVar chunk = loader.call(script);
             if (chunk.isFunction())
-                chunk.call();
+            {
+                // Without a handler: the reason, a stop past the scripts' budget among them, is
+                // the fault's own text.
+                lua_State* state = lua.getInterpreter();
+                const int top = lua_gettop(state);
+                chunk.push();
+                if (lua.protectedCall(0, 0, 0) != 0)
+                    failed = Tovan2::LuaVar::fromStack(&lua, -1);
+                lua_settop(state, top);
+            }
             else
+            {
                 failed = chunk;
+            }
             faults(script, capture.takeLines());
         }
         if (failed.isString())

@@ -1,8 +1,10 @@
 #include "engine/core/lua/LuaReportBudget.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 
 #include <lua.hpp>
 
@@ -16,11 +18,32 @@ namespace
 {
 // How deep the stack is searched for a script's line.
 constexpr int kPlaceSearchLevels = 200;
+
+// The log's one gate for every host: a fault line met inside a bound call is put to the budget of
+// the host whose script made the call. It holds nothing, so it lives as long as the program and
+// never dangles however hosts come and go.
+class ScriptReportGate : public iFaultReportGate
+{
+public:
+    bool admitFault(const std::string& line) override
+    {
+        LuaState* caller = LuaWrapperBase::activeHost();
+        return !caller || caller->reports().admitFault(line);
+    }
+};
+
+void installScriptReportGate()
+{
+    static ScriptReportGate gate;
+    static const bool installed = (installService<iFaultReportGate>(&gate), true);
+    (void)installed;
+}
 } // namespace
 
 LuaReportBudget::LuaReportBudget(LuaState& host)
-    : m_host(host), m_thread(std::this_thread::get_id()), m_minuteBeganMs(logFrameTimeMs()), m_installed(this)
+    : m_host(host), m_thread(std::this_thread::get_id()), m_minuteBeganMs(logFrameTimeMs())
 {
+    installScriptReportGate();
 }
 
 LuaReportBudget::~LuaReportBudget()
@@ -108,9 +131,6 @@ bool LuaReportBudget::admitFault(const std::string& line)
     // Inside a node's own frame that a script runs (self:tick), the engine's faults are its own.
     if (LuaWrapperBase::inEnginesOwnWork())
         return true;
-    LuaState* caller = LuaWrapperBase::activeHost();
-    if (caller && caller != &m_host)
-        return caller->reports().admitFault(line);
     if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall() ||
         logRepeatsLastLine(line))
         return true;

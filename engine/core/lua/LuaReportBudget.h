@@ -10,8 +10,6 @@
 // BYTES_PER_MINUTE; what does not fit is counted in one line. The game's own lines are not
 // scripts' reports: a fault the engine logs outside a script's call passes untouched. The minute
 // is the frames' time (logFrameTimeMs).
-#include "engine/core/context/Services.h"
-#include "engine/core/system/LogFault.h"
 
 #include <cstdint>
 #include <map>
@@ -25,7 +23,7 @@ namespace Tovan2
 
 class LuaState;
 
-class LuaReportBudget : public iFaultReportGate
+class LuaReportBudget
 {
 public:
     static constexpr int64_t REPORT_MS = 60000;
@@ -34,7 +32,7 @@ public:
     static constexpr size_t MAX_PLACES = 4096;
 
     explicit LuaReportBudget(LuaState& host);
-    ~LuaReportBudget() override;
+    ~LuaReportBudget();
     LuaReportBudget(const LuaReportBudget&) = delete;
     LuaReportBudget& operator=(const LuaReportBudget&) = delete;
 
@@ -51,10 +49,11 @@ public:
     // Writes every count not yet told.
     void flush();
 
-    // iFaultReportGate: a fault line met inside a script's call into the engine is that script's
-    // report, from its line; any other passes.
+    // A fault line met inside a script's call into this host's engine is that script's report, from
+    // its line; any other passes. The log reaches it through one gate for every host (installed
+    // with the first), which asks the host whose script is calling.
     // The same line as the log's last passes too: the log counts it (LogRepeats).
-    bool admitFault(const std::string& line) override;
+    bool admitFault(const std::string& line);
 
 private:
     struct Place
@@ -74,7 +73,6 @@ private:
     int64_t m_minuteBeganMs = 0;
     size_t m_minuteBytes = 0;
     bool m_writing = false;
-    ScopedService<iFaultReportGate> m_installed;
 };
 
 } // namespace Tovan2

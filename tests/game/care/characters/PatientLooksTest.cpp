@@ -214,8 +214,9 @@ TEST_F(PatientLooksTest, APresentFromAPatientWhoDidNotPayOrWithoutAPictureIsRefu
     paidGranny();
     run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers'}}");
     lines.takeLines();
+    // Each call its own chunk text: the scripts' reports of one place are written once.
     const char* refused[] = {
-        "patient:handPresent(1e9)", "patient:handPresent(-1e9)", "patient:handPresent(10)",
+        "patient:handPresent(1e9) -- paid", "patient:handPresent(-1e9) -- paid", "patient:handPresent(10)",
         "patient:handPresent(-1)",
         "patient.presents = {{icon = 'NO_SUCH_PICTURE', id = 'rubies'}} patient:handPresent(0)"};
     for (const char* call : refused)

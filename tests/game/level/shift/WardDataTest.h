@@ -326,8 +326,11 @@ protected:
             if (end == std::string::npos)
                 end = text.size();
             const std::string line = text.substr(start, end - start);
-            const bool ours = line.find("script/ward/") != std::string::npos ||
-                              line.find("script/shifts/") != std::string::npos;
+            // A count of reports from a place follows a first report of its own, written whole: the
+            // count says nothing more (the fixture's missing fonts are met inside the scripts' calls).
+            const bool counted = line.find("of a script from here, not written") != std::string::npos;
+            const bool ours = !counted && (line.find("script/ward/") != std::string::npos ||
+                                           line.find("script/shifts/") != std::string::npos);
             if (ours)
                 found.push_back(line);
             start = end + 1;
