@@ -2,7 +2,8 @@
 // level's "onTick", a minigame's "onTick", a timeline trigger, a task's update, a minigame's
 // description and a shift's description each loop for ever in one copy of the real data folder.
 // One run of the check plays the shifts they are in: each loop is one fault line naming its script
-// and line, its function is not run again, and the shifts that can be built reach their results.
+// and line (once for each time the script is run), its function is not run again, and every shift
+// reaches its results.
 #include "tools/datacheck/DataCheck.h"
 
 #include "tests/tools/datacheck/DataFolderCheck.h"
@@ -18,7 +19,8 @@ namespace
 
 const char* const kEndlessShift = "script/shifts/shift2_1.lua";
 const char* const kEndlessNextShift = "script/shifts/shift2_2.lua";
-// Its description never ends: it has no level to play.
+// Its description never ends once it has set its level: the check's reading of the script and the
+// game's start of the shift are each stopped, and the shift is played.
 const char* const kEndlessDescribedShift = "script/shifts/shift2_3.lua";
 
 struct EndlessRow
@@ -30,8 +32,9 @@ struct EndlessRow
     std::string to;
     std::string from;
     // The place the check names the loop's line with: the shift whose play meets it, or the shift
-    // script described.
+    // script read; a second for a script run twice (read by the check, then started by the game).
     const char* owner;
+    const char* secondOwner = nullptr;
 };
 
 const std::vector<EndlessRow>& endlessRows()
@@ -72,7 +75,7 @@ const std::vector<EndlessRow>& endlessRows()
          "end end",
          "", "shift script/shifts/shift2_2.lua"},
         {"ShiftDescription", kEndlessDescribedShift, "while true do end -- endless ShiftDescription", "",
-         "script/shifts/shift2_3.lua"},
+         "script/shifts/shift2_3.lua", "shift script/shifts/shift2_3.lua"},
     };
     return rows;
 }
@@ -115,21 +118,21 @@ TEST_F(DataCheckEndlessCallTest, EachLoopIsStoppedOnceNamedWithItsLineAndTheShif
         SCOPED_TRACE(row.name);
         const std::string stop =
             loopPlace(row) + ": this call into the scripts ran longer than its budget of 2000 ms";
-        const std::string owner = std::string(row.owner) + ":";
-        int stops = 0;
+        std::vector<std::string> owners;
         for (const std::string& line : faults)
             if (line.find(stop) != std::string::npos && line.find("not called again") == std::string::npos)
-            {
-                ++stops;
-                EXPECT_EQ(line.rfind(owner, 0), 0u) << line;
-            }
-        EXPECT_EQ(stops, 1) << stop << " in " << testing::PrintToString(faults);
+                owners.push_back(line.substr(0, line.find(": ")));
+        std::vector<std::string> expected{row.owner};
+        if (row.secondOwner)
+            expected.push_back(row.secondOwner);
+        EXPECT_EQ(owners, expected) << stop << " in " << testing::PrintToString(faults);
     }
     std::vector<std::string> resultsShown;
     for (const datacheck::DataCheck::PlayedShift& shift : m_playedShifts)
         if (shift.played.results)
             resultsShown.push_back(shift.script);
-    EXPECT_EQ(resultsShown, (std::vector<std::string>{kEndlessShift, kEndlessNextShift}))
+    EXPECT_EQ(resultsShown,
+              (std::vector<std::string>{kEndlessShift, kEndlessNextShift, kEndlessDescribedShift}))
         << testing::PrintToString(faults);
 }
 
