@@ -2,11 +2,13 @@
 
 #include "engine/core/lua/LuaHeap.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/LuaWatchdog.h"
 #include "engine/core/system/ModalWait.h"
 #include "engine/core/tasks/iTaskClock.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -19,9 +21,97 @@ namespace
 char g_stoppedFunctionsKey;
 } // namespace
 
-void LuaCallBudget::install(lua_State* state)
+void LuaCallBudget::attach(lua_State* state)
 {
-    lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
+    detach();
+    m_mainState = state;
+    m_alwaysHooked.store(m_clock || !LuaWatchdog::isAvailable());
+    restMainHook();
+    if (LuaWatchdog::isAvailable())
+    {
+        m_watched = true;
+        LuaWatchdog::instance().watch(this);
+    }
+}
+
+void LuaCallBudget::detach()
+{
+    if (m_watched)
+        LuaWatchdog::instance().letGo(this);
+    m_watched = false;
+    m_mainState = nullptr;
+}
+
+void LuaCallBudget::setClock(iTaskClock* clock)
+{
+    m_clock = clock;
+    m_alwaysHooked.store(m_clock || !LuaWatchdog::isAvailable());
+    if (m_mainState && m_depth == 0)
+        restMainHook();
+}
+
+void LuaCallBudget::restMainHook()
+{
+    if (!m_mainState)
+        return;
+    if (m_alwaysHooked.load())
+        lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, kHookInstructions);
+    else
+        lua_sethook(m_mainState, nullptr, 0, 0);
+}
+
+void LuaCallBudget::armFromWatch(uint32_t generation, uint64_t seenMs)
+{
+    if (m_alwaysHooked.load() || !m_mainState)
+        return;
+    m_armedSeenMs.store(seenMs, std::memory_order_relaxed);
+    m_armedGeneration.store(generation, std::memory_order_release);
+    lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, kHookInstructions);
+}
+
+void LuaCallBudget::armForHeap()
+{
+    // From the allocator, on the running thread: the next instruction of the main interpreter runs
+    // the hook (a coroutine's own runs within kHookInstructions).
+    if (m_mainState && m_depth > 0 && !m_stopped)
+        lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, 1);
+}
+
+// coroutine.create and coroutine.wrap as the library has them (upvalue 1), with the new coroutine
+// given the count hook: the watch sets it only on the main interpreter.
+int LuaCallBudget::createHookedCoroutine(lua_State* state)
+{
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    lua_State* coroutine = lua_tothread(state, -1);
+    // A wrapped coroutine is the wrapping function's first upvalue.
+    if (!coroutine && lua_iscfunction(state, -1) && lua_getupvalue(state, -1, 1))
+    {
+        coroutine = lua_tothread(state, -1);
+        lua_pop(state, 1);
+    }
+    if (coroutine)
+        lua_sethook(coroutine, countHook, LUA_MASKCOUNT, kHookInstructions);
+    return 1;
+}
+
+void LuaCallBudget::hookNewCoroutines(lua_State* state)
+{
+    lua_getfield(state, LUA_GLOBALSINDEX, "coroutine");
+    if (lua_istable(state, -1))
+        for (const char* name : {"create", "wrap"})
+        {
+            lua_getfield(state, -1, name);
+            if (lua_iscfunction(state, -1))
+            {
+                lua_pushcclosure(state, createHookedCoroutine, 1);
+                lua_setfield(state, -2, name);
+            }
+            else
+                lua_pop(state, 1);
+        }
+    lua_pop(state, 1);
 }
 
 void LuaCallBudget::countHook(lua_State* state, lua_Debug* record)
@@ -41,6 +131,8 @@ void LuaCallBudget::enter(lua_State* state, int functionIndex)
     m_leftStopped = false;
     if (m_depth++ > 0)
         return;
+    m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    m_modalWaitsAtEnter = ModalWait::endedCount();
     m_callState = state;
     m_stoppedDepth = 0;
     m_timing = false;
@@ -63,11 +155,14 @@ void LuaCallBudget::leave(lua_State* state)
     m_leftStopped = m_stopped && m_depth == m_stoppedDepth;
     if (--m_depth > 0)
         return;
-    if (m_stopped)
-    {
-        m_stopped = false;
+    m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // The watch or the heap set the hook for this call, or the stop left it at every instruction.
+    if (m_stopped ||
+        (!m_alwaysHooked.load(std::memory_order_relaxed) && m_mainState && lua_gethookmask(m_mainState) != 0))
+        restMainHook();
+    if (m_stopped && state != m_mainState)
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
-    }
+    m_stopped = false;
     if (!m_measuring)
         return;
     const uint64_t took = now() - m_measureStartMs;
@@ -188,7 +283,12 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
     if (!m_stopped && lua_gethookcount(state) != kHookInstructions)
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
     if (m_depth == 0)
+    {
+        // Set by the watch for a call that has just ended.
+        if (state == m_mainState)
+            restMainHook();
         return;
+    }
     if (m_stopped)
     {
         lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
@@ -202,6 +302,11 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
     {
         m_timing = true;
         m_startMs = time;
+        // Set by the watch: the call has run since it was first seen, unless the engine waited
+        // for the player since it began (that time is not the script's).
+        if (modalWaits == m_modalWaitsAtEnter &&
+            m_armedGeneration.load(std::memory_order_acquire) == m_generation.load(std::memory_order_relaxed))
+            m_startMs = std::min(time, m_armedSeenMs.load(std::memory_order_relaxed));
         m_modalWaitsSeen = modalWaits;
     }
     else if (modalWaits != m_modalWaitsSeen)

@@ -1,15 +1,20 @@
 #pragma once
 // The time budget of every call the engine makes into the scripts. A count hook runs every
-// kHookInstructions Lua instructions (never per line, so a call costs next to nothing more) and
-// reads the clock: an outermost call that has run past its budget is stopped by a Lua error whose
-// message names the script and line it was at, and the caller's error path takes over as for any
-// failed call. The same hook raises "not enough memory" once the heap is past its cap and a full
-// collection did not bring it back (LuaHeap).
+// kHookInstructions Lua instructions (never per line) and reads the clock: an outermost call that
+// has run past its budget is stopped by a Lua error whose message names the script and line it was
+// at, and the caller's error path takes over as for any failed call. The same hook raises "not
+// enough memory" once the heap is past its cap and a full collection did not bring it back
+// (LuaHeap).
+//
+// The main interpreter carries the hook only once a call has run a while (the watch sets it:
+// LuaWatchdog) or the heap is past its cap, so short calls run at full speed; coroutines carry it
+// from their creation.
 //
 // A stopped call stays stopped: the hook then runs at every instruction and raises the same error
 // again, so that a script's own pcall cannot swallow it, until the outermost call has returned; its
-// report is written once (isRepeatedStop). Time from the call's first hook on counts; the time
-// around a modal wait that the engine makes for the player (ModalWait) does not.
+// report is written once (isRepeatedStop). Time from when the watch first saw the call open counts
+// (from the call's first hook under a clock of the budget's own); the time around a modal wait
+// that the engine makes for the player (ModalWait) does not.
 //
 // The function of the innermost call the engine had made when the stop came is not called by the
 // engine again, nor any other
@@ -17,6 +22,7 @@
 // frame, or in one made anew for every patient, would otherwise hold frame after frame for the
 // whole budget. Functions are told apart by where the script defines them; the stopped one is kept
 // alive in the interpreter's registry, so that its script's text, by which it is known, stays.
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -40,15 +46,23 @@ public:
     static constexpr int kHookInstructions = 1000;
 
     explicit LuaCallBudget(LuaHeap& heap) : m_heap(heap) {}
+    ~LuaCallBudget() { detach(); }
+    LuaCallBudget(const LuaCallBudget&) = delete;
+    LuaCallBudget& operator=(const LuaCallBudget&) = delete;
 
-    // Sets the count hook on the interpreter; coroutines it makes later inherit it.
-    static void install(lua_State* state);
+    // The budget times the calls made on the interpreter from now on; detach before it closes.
+    void attach(lua_State* state);
+    void detach();
+    // Coroutines the scripts create from now on carry the count hook from their start (the
+    // coroutine library must be open).
+    static void hookNewCoroutines(lua_State* state);
 
     // 0 or less takes the default.
     void setBudgetMs(int ms) { m_budgetMs = ms > 0 ? ms : kDefaultBudgetMs; }
     int budgetMs() const { return m_budgetMs; }
-    // The clock the budget reads; null for the system's monotonic clock. Not owned.
-    void setClock(iTaskClock* clock) { m_clock = clock; }
+    // The clock the budget reads; null for the system's monotonic clock. Not owned. The watch
+    // reads the system's clock, so under a clock of its own the hook stays set.
+    void setClock(iTaskClock* clock);
 
     // A call into the scripts begins and ends; calls nest and only the outermost one is timed. The
     // function called is at functionIndex, named in the measures.
@@ -74,8 +88,20 @@ public:
     uint64_t longestCallMs() const { return m_longestMs; }
     const std::string& longestCallWhere() const { return m_longestWhere; }
 
+    // For the watch, from its thread: odd while an outermost call is open, one more at each of its
+    // ends.
+    uint32_t callGeneration() const { return m_generation.load(std::memory_order_acquire); }
+    // For the watch, from its thread: the call of the generation, first seen open at seenMs, has
+    // run a while; the hook goes on the main interpreter.
+    void armFromWatch(uint32_t generation, uint64_t seenMs);
+    // The heap went past its cap: the hook goes on, to raise it in the running call.
+    void armForHeap();
+
 private:
     static void countHook(lua_State* state, lua_Debug* record);
+    static int createHookedCoroutine(lua_State* state);
+    // The main interpreter's hook between long calls: none when the watch sets it.
+    void restMainHook();
     void onHook(lua_State* state, lua_Debug* record);
     uint64_t now() const;
     // The call is stopped: its message "<script>:<line>: ..." names where it was.
@@ -85,6 +111,13 @@ private:
 
     LuaHeap& m_heap;
     iTaskClock* m_clock = nullptr;
+    lua_State* m_mainState = nullptr;
+    bool m_watched = false;
+    // Read by the watch's thread too.
+    std::atomic<bool> m_alwaysHooked{true};
+    std::atomic<uint32_t> m_generation{0};
+    std::atomic<uint32_t> m_armedGeneration{0};
+    std::atomic<uint64_t> m_armedSeenMs{0};
     int m_budgetMs = kDefaultBudgetMs;
     int m_depth = 0;
     // The interpreter the outermost call was made on, the functions of the open calls (innermost
@@ -98,6 +131,7 @@ private:
     uint64_t m_startMs = 0;
     uint64_t m_lastHookMs = 0;
     uint64_t m_modalWaitsSeen = 0;
+    uint64_t m_modalWaitsAtEnter = 0;
     bool m_stopped = false;
     bool m_stopReported = false;
     std::string m_stopMessage;

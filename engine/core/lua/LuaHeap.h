@@ -1,10 +1,10 @@
 #pragma once
 // The memory of one Lua interpreter, counted by its allocator, with a cap. A script that grows a
-// table without end meets the cap as a Lua "not enough memory" error in the call that asked (the
-// call's count hook raises it once the heap is past the cap and a full collection did not bring
-// it back: LuaCallBudget), and never takes the program's memory: past the cap by an eighth
-// (kHardMarginBytes at least) the allocator refuses to grow, which the interpreter also reports as
-// "not enough memory". Shrinking never fails, as the interpreter requires.
+// table without end meets the cap as a Lua "not enough memory" error in the call that asked: past
+// the cap the allocator sets the call's count hook, which raises the error when a full collection
+// did not bring the heap back (LuaCallBudget). It never takes the program's memory: past the cap by
+// an eighth (kHardMarginBytes at least) the allocator refuses to grow, which the interpreter also
+// reports as "not enough memory". Shrinking never fails, as the interpreter requires.
 #include <cstddef>
 
 namespace Tovan2

@@ -163,6 +163,7 @@ LuaState::LuaState() : m_link(LuaHostLink::create(this, nullptr))
 LuaState::~LuaState()
 {
     m_reports.flush();
+    m_callBudget.detach();
     // Finalizers run while the interpreter closes and may still use handles; after it, every
     // handle still held elsewhere goes inert.
     if (m_state)
@@ -180,7 +181,7 @@ bool LuaState::setup()
     m_state = lua_newstate(&LuaState::allocate, this);
     if (!m_state)
         return false;
-    LuaCallBudget::install(m_state);
+    m_callBudget.attach(m_state);
     m_link->setInterpreter(m_state);
     lua_State* state = m_state;
 
@@ -188,6 +189,7 @@ bool LuaState::setup()
     lua_setfield(state, LUA_GLOBALSINDEX, "_ALERT");
     lua_atpanic(state, panicHandler);
     luaL_openlibs(state);
+    LuaCallBudget::hookNewCoroutines(state);
     lua_pushcfunction(state, print);
     lua_setfield(state, LUA_GLOBALSINDEX, "print");
     lua_pushlightuserdata(state, nullptr);
@@ -234,7 +236,11 @@ bool LuaState::setup()
 
 void* LuaState::allocate(void* host, void* block, size_t oldSize, size_t newSize)
 {
-    return static_cast<LuaState*>(host)->m_heap.reallocate(block, oldSize, newSize);
+    LuaState* self = static_cast<LuaState*>(host);
+    void* moved = self->m_heap.reallocate(block, oldSize, newSize);
+    if (newSize > oldSize && self->m_heap.isPastCap())
+        self->m_callBudget.armForHeap();
+    return moved;
 }
 
 LuaState* LuaState::fromInterpreter(lua_State* state)

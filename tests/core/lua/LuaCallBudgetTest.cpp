@@ -1,6 +1,7 @@
 // Every call into the scripts runs under a time budget and the scripts' memory under a cap: an
 // endless loop, however a script wraps it, is stopped with one report naming its script and line,
 // a table grown without end meets "not enough memory", and the host goes on with its next call.
+#include "engine/core/lua/LuaWatchdog.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/ModalWait.h"
@@ -78,6 +79,8 @@ const EndlessRow kEndlessRows[] = {
      "local co = coroutine.create(function()\n  while true do end\nend)\nwhile true do coroutine.resume(co) "
      "end",
      "loop:2:"},
+    {"ALoopInAWrappedCoroutine", "local step = coroutine.wrap(function()\n  while true do end\nend)\nstep()",
+     "loop:2:"},
     {"ALoopInAMetamethod",
      "local t = setmetatable({}, {__index = function()\n  while true do end\nend})\nreturn t.x", "loop:2:"},
 };
@@ -105,6 +108,77 @@ TEST_P(CallBudgetEndless, IsStoppedWithOneReportNamingItsLineAndTheNextCallRuns)
 INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetEndless, testing::ValuesIn(kEndlessRows),
                          [](const testing::TestParamInfo<EndlessRow>& info)
                          { return std::string(info.param.name); });
+
+// As the game runs: on the system's clock, where the main interpreter carries no hook until the
+// watch sees a call run long.
+class CallBudgetOnTheSystemClock : public CallBudgetTest, public testing::WithParamInterface<EndlessRow>
+{
+protected:
+    void SetUp() override
+    {
+        CallBudgetTest::SetUp();
+        host.callBudget().setClock(nullptr);
+        host.callBudget().setBudgetMs(100);
+    }
+    bool mainHooked() { return lua_gethookmask(L) != 0; }
+};
+
+TEST_P(CallBudgetOnTheSystemClock, IsStoppedWithOneReportAndTheHookRestsAfter)
+{
+    const EndlessRow& row = GetParam();
+    const bool watched = Tovan2::LuaWatchdog::isAvailable();
+    EXPECT_EQ(runChunk("short", "return 1 + 1").toNumber(), 2);
+    EXPECT_NE(mainHooked(), watched);
+    EXPECT_TRUE(runChunk("loop", row.code).isNil());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(std::string(row.stoppedAt) +
+                              " this call into the scripts ran longer than its budget of 100 ms"),
+              std::string::npos)
+        << reports[0];
+    EXPECT_NE(mainHooked(), watched);
+    // A call the watch sees run a while but that ends within its budget is not stopped.
+    host.callBudget().setBudgetMs(100000);
+    EXPECT_EQ(runChunk("long", "local t = os.clock() + 0.06\nwhile os.clock() < t do end\nreturn 'done'")
+                  .asStdString(),
+              "done");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_NE(mainHooked(), watched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetOnTheSystemClock, testing::ValuesIn(kEndlessRows),
+                         [](const testing::TestParamInfo<EndlessRow>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(CallBudgetTest, OnTheSystemClockTheEnginesModalWaitIsNotTheScripts)
+{
+    host.callBudget().setClock(nullptr);
+    host.callBudget().setBudgetMs(100);
+    // The player takes longer than the budget over the engine's message box, twice.
+    Tovan2::bindFunction(host.getEngineTable(), "waitForPlayer",
+                         []()
+                         {
+                             Tovan2::ModalWait wait;
+                             Tovan2::iTaskClock::system().sleepMs(150);
+                         });
+    EXPECT_EQ(runChunk("modal", "local n = 0\nfor i = 1, 2 do\n  tovan.waitForPlayer()\n  for j = 1, 5000 do "
+                                "n = n + 1 end\nend\nreturn n")
+                  .toNumber(),
+              10000);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(CallBudgetTest, OnTheSystemClockATableGrownWithoutEndMeetsTheCap)
+{
+    host.callBudget().setClock(nullptr);
+    host.callBudget().setBudgetMs(1000000);
+    host.heap().setCapBytes(size_t(8) << 20);
+    EXPECT_TRUE(runChunk("grow", "local t = {}\nwhile true do t[#t + 1] = {} end").isNil());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("grow:2: not enough memory: the scripts' memory is past its cap of 8 MB"),
+              std::string::npos)
+        << reports[0];
+    EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
+}
 
 // A callback that loops every time it runs (a level's "onTick", or one made anew for every patient)
 // would hold every frame for the whole budget: once stopped, the engine calls no closure of that
