@@ -11,6 +11,10 @@ namespace platform::os
 // Milliseconds from a monotonic clock; never goes backwards.
 uint64_t timeMs();
 
+// Milliseconds of processor time the calling thread has used: what a busy loop spends, whatever
+// else the machine runs meanwhile.
+uint64_t threadCpuTimeMs();
+
 void sleepMs(uint32_t ms);
 
 // The debug output channel (stderr). Writes the text as it is, adding nothing.

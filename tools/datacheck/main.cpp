@@ -69,7 +69,8 @@ int main(int argc, char** argv)
         faults = check.run();
         if (lua)
             std::fprintf(stderr,
-                         "datacheck: the scripts' longest call took %llu ms (%s), budget %d ms; their memory "
+                         "datacheck: the scripts' longest call took %llu ms of processor time (%s), budget "
+                         "%d ms; their memory "
                          "peaked at %zu KB, cap %zu MB\n",
                          static_cast<unsigned long long>(lua->callBudget().longestCallMs()),
                          lua->callBudget().longestCallWhere().c_str(), lua->callBudget().budgetMs(),

@@ -5,10 +5,10 @@
 #include "engine/core/lua/LuaWatchdog.h"
 #include "engine/core/system/ModalWait.h"
 #include "engine/core/tasks/iTaskClock.h"
+#include "platform/os/Os.h"
 
 #include <lua.hpp>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -60,12 +60,10 @@ void LuaCallBudget::restMainHook()
         lua_sethook(m_mainState, nullptr, 0, 0);
 }
 
-void LuaCallBudget::armFromWatch(uint32_t generation, uint64_t seenMs)
+void LuaCallBudget::armFromWatch()
 {
     if (m_alwaysHooked.load() || !m_mainState)
         return;
-    m_armedSeenMs.store(seenMs, std::memory_order_relaxed);
-    m_armedGeneration.store(generation, std::memory_order_release);
     lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, kHookInstructions);
 }
 
@@ -122,7 +120,7 @@ void LuaCallBudget::countHook(lua_State* state, lua_Debug* record)
 
 uint64_t LuaCallBudget::now() const
 {
-    return m_clock ? m_clock->timeMs() : iTaskClock::system().timeMs();
+    return m_clock ? m_clock->timeMs() : platform::os::threadCpuTimeMs();
 }
 
 void LuaCallBudget::enter(lua_State* state, int functionIndex)
@@ -132,7 +130,6 @@ void LuaCallBudget::enter(lua_State* state, int functionIndex)
     if (m_depth++ > 0)
         return;
     m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    m_modalWaitsAtEnter = ModalWait::endedCount();
     m_callState = state;
     m_stoppedDepth = 0;
     m_timing = false;
@@ -302,11 +299,6 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
     {
         m_timing = true;
         m_startMs = time;
-        // Set by the watch: the call has run since it was first seen, unless the engine waited
-        // for the player since it began (that time is not the script's).
-        if (modalWaits == m_modalWaitsAtEnter &&
-            m_armedGeneration.load(std::memory_order_acquire) == m_generation.load(std::memory_order_relaxed))
-            m_startMs = std::min(time, m_armedSeenMs.load(std::memory_order_relaxed));
         m_modalWaitsSeen = modalWaits;
     }
     else if (modalWaits != m_modalWaitsSeen)

@@ -12,9 +12,13 @@
 //
 // A stopped call stays stopped: the hook then runs at every instruction and raises the same error
 // again, so that a script's own pcall cannot swallow it, until the outermost call has returned; its
-// report is written once (isRepeatedStop). Time from when the watch first saw the call open counts
-// (from the call's first hook under a clock of the budget's own); the time around a modal wait
-// that the engine makes for the player (ModalWait) does not.
+// report is written once (isRepeatedStop).
+//
+// A call's time is the processor time of the thread that runs it, from the call's first hook on
+// (about one look of the watch after it began): what an endless loop spends, which a loaded
+// machine does not stretch as it stretches the wall clock. The time around a modal wait that the
+// engine makes for the player (ModalWait) does not count. A clock given to the budget (tests)
+// replaces the thread's.
 //
 // The function of the innermost call the engine had made when the stop came is not called by the
 // engine again, nor any other
@@ -60,8 +64,8 @@ public:
     // 0 or less takes the default.
     void setBudgetMs(int ms) { m_budgetMs = ms > 0 ? ms : kDefaultBudgetMs; }
     int budgetMs() const { return m_budgetMs; }
-    // The clock the budget reads; null for the system's monotonic clock. Not owned. The watch
-    // reads the system's clock, so under a clock of its own the hook stays set.
+    // The clock the budget reads; null for the thread's processor time. Not owned. The watch reads
+    // the system's clock, so under a clock of the budget's own the hook stays set.
     void setClock(iTaskClock* clock);
 
     // A call into the scripts begins and ends; calls nest and only the outermost one is timed. The
@@ -91,9 +95,9 @@ public:
     // For the watch, from its thread: odd while an outermost call is open, one more at each of its
     // ends.
     uint32_t callGeneration() const { return m_generation.load(std::memory_order_acquire); }
-    // For the watch, from its thread: the call of the generation, first seen open at seenMs, has
-    // run a while; the hook goes on the main interpreter.
-    void armFromWatch(uint32_t generation, uint64_t seenMs);
+    // For the watch, from its thread: the open call has run a while; the hook goes on the main
+    // interpreter.
+    void armFromWatch();
     // The heap went past its cap: the hook goes on, to raise it in the running call.
     void armForHeap();
 
@@ -116,8 +120,6 @@ private:
     // Read by the watch's thread too.
     std::atomic<bool> m_alwaysHooked{true};
     std::atomic<uint32_t> m_generation{0};
-    std::atomic<uint32_t> m_armedGeneration{0};
-    std::atomic<uint64_t> m_armedSeenMs{0};
     int m_budgetMs = kDefaultBudgetMs;
     int m_depth = 0;
     // The interpreter the outermost call was made on, the functions of the open calls (innermost
@@ -131,7 +133,6 @@ private:
     uint64_t m_startMs = 0;
     uint64_t m_lastHookMs = 0;
     uint64_t m_modalWaitsSeen = 0;
-    uint64_t m_modalWaitsAtEnter = 0;
     bool m_stopped = false;
     bool m_stopReported = false;
     std::string m_stopMessage;

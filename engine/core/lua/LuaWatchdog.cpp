@@ -86,7 +86,7 @@ void LuaWatchdog::look()
         if (open && !watched.armed && now - watched.seenMs >= static_cast<uint64_t>(kArmAfterMs))
         {
             watched.armed = true;
-            watched.budget->armFromWatch(generation, watched.seenMs);
+            watched.budget->armFromWatch();
         }
     }
 }
