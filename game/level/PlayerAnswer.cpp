@@ -15,13 +15,14 @@
 namespace
 {
 
-// Shown, not suspended and of some opacity along the whole chain up to the top of its tree.
-bool answerPathShown(Tovan2::GameNode* node)
+// Shown, not suspended and of some opacity along the whole chain up to the top of its tree; the
+// held node's own suspension is the wait's, not the owner's.
+bool answerPathShown(Tovan2::GameNode* node, const Tovan2::GameNode* held)
 {
     float alpha = 1.0f;
     for (Tovan2::GameNode* at = node; at; at = at->getParent())
     {
-        if (at->isObsolete() || !at->isVisible() || at->isSuspended())
+        if (at->isObsolete() || !at->isVisible() || (at->isSuspended() && at != held))
             return false;
         if (auto* graphics = dynamic_cast<Tovan2::GraphicsSettings*>(at))
             alpha *= graphics->getAlpha();
@@ -60,7 +61,8 @@ void answerCountButtons(Tovan2::GameNode* node, int& shown, int& enabled)
 
 // A wait's owner under the level: a listener of its own (a balloon, the shop) or a dialog (a
 // minigame); the display's layer and bare buttons are no owners.
-Tovan2::GameNode* answerableBelow(Tovan2::GameNode* node, const Tovan2::GameNode* display)
+Tovan2::GameNode* answerableBelow(Tovan2::GameNode* node, const Tovan2::GameNode* display,
+                                  const CareLevel& level)
 {
     Tovan2::GameNode* found = nullptr;
     for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
@@ -72,11 +74,11 @@ Tovan2::GameNode* answerableBelow(Tovan2::GameNode* node, const Tovan2::GameNode
             (dynamic_cast<Tovan2::iInputListener*>(child) && !dynamic_cast<Tovan2::Button*>(child));
         if (owner)
         {
-            if (playeranswer::canPlayerAnswer(child))
+            if (playeranswer::canPlayerAnswer(child, &level))
                 found = child;
             continue;
         }
-        if (Tovan2::GameNode* below = answerableBelow(child, display))
+        if (Tovan2::GameNode* below = answerableBelow(child, display, level))
             found = below;
     }
     return found;
@@ -87,9 +89,9 @@ Tovan2::GameNode* answerableBelow(Tovan2::GameNode* node, const Tovan2::GameNode
 namespace playeranswer
 {
 
-bool canPlayerAnswer(Tovan2::GameNode* node)
+bool canPlayerAnswer(Tovan2::GameNode* node, const Tovan2::GameNode* held)
 {
-    if (!node || !node->getParent() || !answerPathShown(node) || !answerOnScreen(node))
+    if (!node || !node->getParent() || !answerPathShown(node, held) || !answerOnScreen(node))
         return false;
     if (auto* button = dynamic_cast<Tovan2::Button*>(node))
         return button->isEnabled();
@@ -109,7 +111,7 @@ Tovan2::GameNode* findAnswerableOwner(CareLevel& level, const char* passedOver)
             if (*it && !(passedOver && (*it)->getName() == passedOver) && canPlayerAnswer(it->get()))
                 return it->get();
     }
-    return answerableBelow(&level, level.layers().getGuiLayer());
+    return answerableBelow(&level, level.layers().getGuiLayer(), level);
 }
 
 } // namespace playeranswer

@@ -19,7 +19,8 @@ constexpr float kSeenAlpha = 0.05f;
 // Smallest width and height, in screen pixels, a node can be clicked at.
 constexpr float kClickableSize = 2.0f;
 
-bool canPlayerAnswer(Tovan2::GameNode* node);
+// The held node (a level its own pause suspends) may be suspended: that is the wait, not its owner.
+bool canPlayerAnswer(Tovan2::GameNode* node, const Tovan2::GameNode* held = nullptr);
 // The newest owner a player can answer: a dialog of the current scene (the named one passed
 // over), else a balloon, shop or minigame under the level; null when none is.
 Tovan2::GameNode* findAnswerableOwner(CareLevel& level, const char* passedOver = nullptr);

@@ -350,6 +350,8 @@ const PlayerHold kPlayerHolds[] = {
      "level:decPaused(); scene:removeDialog(shown)"},
     {"a tutorial page",
      "shown = level:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow(); "
+     // The fixture draws no balloon frames: the page takes the size a player sees it at.
+     "shown.width = 300; shown.height = 120; "
      "level:incPaused()",
      "level:decPaused(); shown:removeFromParent()"},
 };

@@ -5,7 +5,9 @@
 // may hold its end, and the players who are never cut short.
 #include "tests/game/level/shift/WardPatientsTest.h"
 
+#include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/system/LogCapture.h"
+#include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/ShiftFlow.h"
 #include "game/level/ShiftProgress.h"
@@ -561,6 +563,26 @@ TEST_F(WardRefereeTest, AScriptsSuspensionGivenBackUnderThePauseMenuKeepsTheWard
     EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed);
     shift->decPaused();
     EXPECT_FALSE(shift->isSuspended());
+}
+
+// The application's own frame task runs the referee whatever its tree does: with its tree suspended,
+// a script's bare hold still goes after its bound, with its line.
+TEST_F(WardRefereeTest, TheApplicationsTickTaskRunsTheReferee)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    Tovan2::SmartPtr<Tovan2::GameTree> gameTree(new Tovan2::GameTree(host.get()));
+    gameTree->setSuspended(true);
+    Tovan2::TaskTickUpdate task(nullptr, gameTree);
+    Tovan2::LogCapture reports;
+    run("shift:incPaused()");
+    for (int ms = 0; ms <= WardHolds::UNANSWERED_MS; ms += kFrame)
+        task.update(kFrame);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(refereeCount(lines, kBareLine), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(shift->holds().count(Level::HoldKind::LEVEL_PAUSE), 0);
+    EXPECT_FALSE(shift->clock().isPaused());
 }
 
 } // namespace
