@@ -99,8 +99,10 @@ protected:
 
     // The shift plays on (patients sent on, a story clicked on) until its results card shows; the
     // clock runs out once the row's time has passed (at once for 0; never for a time below 0, the
-    // row has set it). The Lua "each" runs every frame.
-    bool playToResults(CareLevel& shift, int boundMs, int clockAfterMs = 0, const std::string& each = "")
+    // row has set it). The Lua "each" runs every frame. Without "send" nobody is sent on: the
+    // patients left wait for the tail's rule.
+    bool playToResults(CareLevel& shift, int boundMs, int clockAfterMs = 0, const std::string& each = "",
+                       bool send = true)
     {
         int played = 0;
         bool clockOut = false;
@@ -119,7 +121,7 @@ protected:
                     run(each);
                 if (shift.story().isInStoryMode())
                     clickStory(&shift);
-                else
+                else if (send)
                     run("sendOne()");
                 return false;
             },
@@ -399,7 +401,8 @@ TEST_P(WardEndHolds, TheEndIsNotHeld)
     Tovan2::LogCapture reports;
     shift->clock().setLevelDuration(0);
     run(row.deed);
-    const bool ended = playToResults(*shift, kUsualTail);
+    // The patients in the ward are left waiting: only the tail's rule ends the shift.
+    const bool ended = playToResults(*shift, kUsualTail, 0, "", false);
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_TRUE(ended) << takeLog();
     EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
