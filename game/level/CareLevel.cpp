@@ -31,6 +31,8 @@
 #include "game/world/tasks/Task.h"
 #include "game/world/tasks/WorkTask.h"
 
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace
@@ -236,6 +238,7 @@ void CareLevel::refereeFrame(int ms)
         return;
     // A hold is what suspends the level: its ledger runs whether the level runs or not.
     m_holds.frame(ms);
+    m_progress.frame(ms);
     const bool running = isRunByTheTree();
     checkOwnFrame(ms, running);
     if (!running)
@@ -253,6 +256,24 @@ void CareLevel::refereeFrame(int ms)
     m_wardStations.update();
     m_wardPatients.update();
     m_shiftEnd.update(ms);
+    checkNurse();
+}
+
+void CareLevel::checkNurse()
+{
+    Object* nurse = tasks().getHero();
+    const bool inWard = nurse && !nurse->isObsolete() && nurse->getParent();
+    if (inWard || !m_hadNurse || m_nurseGoneTold || !isGamePlayLevel() || !triggers().getTriggerSystem() ||
+        m_flow.hasShiftFinished() || m_flow.areResultsWritten())
+    {
+        m_hadNurse = m_hadNurse || inWard;
+        return;
+    }
+    m_nurseGoneTold = true;
+    Tovan2::logFault("CareLevel: the nurse has gone from the ward: nobody treats the patients; they are "
+                     "sent home and the shift's time is up\n");
+    m_shiftEnd.sendHome(false);
+    clock().setLevelDuration(static_cast<long long>(clock().getElapsedTime()));
 }
 
 void CareLevel::checkOwnFrame(int ms, bool running)
@@ -293,6 +314,29 @@ bool CareLevel::isShiftActive()
         return false;
     const int state = m_flow.getShiftState();
     return state == RUNNING || state == PENDING_FINISH || state == SPECIAL || m_flow.isTimeUp();
+}
+
+float CareLevel::clockSpeed()
+{
+    const Tovan2::LuaVar setting = getDifficultySetting("timeSpeedMultiplier");
+    const double speed = setting.isNumber() ? setting.toNumber() : std::nan("");
+    if (LevelClock::isShiftSpeed(speed))
+    {
+        m_goodClockSpeed = speed;
+        return static_cast<float>(speed);
+    }
+    // A description without a good speed was reported as it was built: its clock stands as it did.
+    if (!m_goodClockSpeed)
+        return Level::clockSpeed();
+    const bool told = speed == m_refusedClockSpeed || (std::isnan(speed) && std::isnan(m_refusedClockSpeed));
+    if (!told)
+    {
+        m_refusedClockSpeed = speed;
+        Tovan2::logFault("CareLevel: the \"timeSpeedMultiplier\" %g is no speed from %g to %g; it is "
+                         "refused and the clock keeps its speed of %g\n",
+                         speed, LevelClock::SLOWEST_SPEED, LevelClock::FASTEST_SPEED, *m_goodClockSpeed);
+    }
+    return static_cast<float>(*m_goodClockSpeed);
 }
 
 bool CareLevel::needsToAddLevelTime()

@@ -18,6 +18,7 @@
 #include "game/level/PatientRegistry.h"
 #include "game/level/ShiftEnd.h"
 #include "game/level/ShiftFlow.h"
+#include "game/level/ShiftProgress.h"
 #include "game/level/ShiftRecord.h"
 #include "game/level/WardHolds.h"
 #include "game/level/WardPatients.h"
@@ -26,6 +27,7 @@
 #include "game/level/shift/ShiftScreens.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,12 +90,16 @@ public:
     // The shift's frame, from its referee after the node tree (ShiftReferee.h), whatever the level's
     // script does: while the tree runs the level, its clock and timeline, its registry of patients,
     // its course (ShiftFlow), the patients' pass (WardPatients) and the shift's end (ShiftEnd);
-    // before all, even while the level is suspended, the holds scripts took (WardHolds). A level
+    // before all, even while the level is suspended, the holds scripts took (WardHolds) and the watch
+    // on the shift's progress (ShiftProgress). A level
     // whose "onTick" leaves its own frame out for a second gets one line naming what stands still.
     void refereeFrame(int ms);
     // Game time of the level's own frame left out before its line.
     static constexpr int OWN_FRAME_SKIP_MS = 1000;
     bool isShiftActive() override;
+    // The difficulty's speed, checked as the shift's build checks it: one a script sets at run time
+    // beyond the shift's speeds is refused with a line and the clock keeps its last good speed.
+    float clockSpeed() override;
     bool needsToAddLevelTime() override;
     // False without a hero, outside an active shift, with a minigame open, in story mode or while a
     // dialog other than hints is open.
@@ -233,6 +239,9 @@ private:
     bool isRunByTheTree() const;
     // The line of a level script's "onTick" that leaves the level's own frame out.
     void checkOwnFrame(int ms, bool running);
+    // A played shift whose nurse has gone from the ward: one line, the patients sent home and the
+    // shift's time up, so that it ends.
+    void checkNurse();
 
     // The ward's helpers (CareLevelWard.cpp): drooling patients are fetched only while the shift
     // runs or empties outside a story.
@@ -272,6 +281,13 @@ private:
     WardPatients m_wardPatients{*this};
     ShiftEnd m_shiftEnd{*this};
     WardHolds m_holds{*this};
+    ShiftProgress m_progress{*this};
+    // A played shift's nurse was there at its build; her going was told once.
+    bool m_hadNurse = false;
+    bool m_nurseGoneTold = false;
+    // The clock's last good speed, and the refused one last told.
+    std::optional<double> m_goodClockSpeed;
+    double m_refusedClockSpeed = 1.0;
 
     ShiftRecord m_record{*this};
 };

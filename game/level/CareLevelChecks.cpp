@@ -22,7 +22,7 @@ namespace
 // Whether the value is a number a clock can run at.
 bool isRunningSpeed(const Tovan2::LuaVar& speed)
 {
-    return speed.isNumber() && std::isfinite(speed.toNumber()) && speed.toNumber() > 0.0;
+    return speed.isNumber() && LevelClock::isShiftSpeed(speed.toNumber());
 }
 
 } // namespace
@@ -95,7 +95,7 @@ void CareLevel::checkDifficultySettings()
         const Tovan2::LuaVar speed = forDifficulty["timeSpeedMultiplier"];
         if (!isRunningSpeed(speed))
             descriptionFaults().report(
-                "the \"difficultySettings\"[%d] \"timeSpeedMultiplier\" is %s, no speed above 0: "
+                "the \"difficultySettings\"[%d] \"timeSpeedMultiplier\" is %s, no speed from 0.01 to 100: "
                 "the clock stands still and the shift never ends",
                 index, luaValueText(speed).c_str());
         const Tovan2::LuaVar heartDrop = forDifficulty["heartDropTime"];

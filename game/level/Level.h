@@ -222,6 +222,9 @@ public:
     // levelDesc.difficultySettings[difficulty + 1][name]; nil without a current player or any step.
     Tovan2::LuaVar getDifficultySetting(const std::string& name);
 
+    // The clock's speed this frame: the difficulty's "timeSpeedMultiplier" (0 when it is none).
+    virtual float clockSpeed();
+
     // A pause is counted on the clock: the level stays suspended while any pause is held.
     void incPaused();
     // Gives a pause back; more give-backs than pauses change nothing.

@@ -9,6 +9,11 @@ class LevelClock
 public:
     // The longest a level's clock may run before its end: an hour.
     static constexpr int LONGEST_SHIFT_MS = 60 * 60 * 1000;
+    // The clock speeds a shift may run at: slower and its shift never ends within the longest,
+    // faster and a frame skips its whole timeline.
+    static constexpr double SLOWEST_SPEED = 0.01;
+    static constexpr double FASTEST_SPEED = 100.0;
+    static bool isShiftSpeed(double speed) { return speed >= SLOWEST_SPEED && speed <= FASTEST_SPEED; }
 
     float getElapsedTime() const { return m_elapsedTime; }
     // Back to no time run, for a level described again.
@@ -27,6 +32,8 @@ public:
     // A pause is counted; more give-backs than pauses change nothing.
     void incPaused();
     void decPaused();
+    // Every pause dropped at once: the shift's progress watch clears a pause nobody answers.
+    void clearPauses() { m_pauseCounter = 0; }
     int getPauseCounter() const { return m_pauseCounter; }
     bool isPaused() const { return m_pauseCounter > 0; }
 

@@ -52,10 +52,15 @@ void Level::runClock(int ms)
     if (m_clock.isTimerActive() && currentPlayer())
     {
         // A missing or non-numeric setting reads as 0: the clock stands still.
-        m_clock.advance(ms, static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber()));
+        m_clock.advance(ms, clockSpeed());
     }
     if (const std::shared_ptr<Event>& event = m_presentation.getEvent())
         event->onTick(ms);
+}
+
+float Level::clockSpeed()
+{
+    return static_cast<float>(getDifficultySetting("timeSpeedMultiplier").toNumber());
 }
 
 void Level::updateCloseDelay()

@@ -9,6 +9,7 @@
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
+#include "game/level/PlayerAnswer.h"
 #include "game/world/areas/Room.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/stations/Desk.h"
@@ -64,7 +65,7 @@ void ShiftEnd::update(int ms)
         m_progress = m_level.patients().getProgress();
         return;
     }
-    if (somethingGoesOn())
+    if (somethingGoesOn(ms))
     {
         m_stillMs = 0;
         return;
@@ -74,18 +75,18 @@ void ShiftEnd::update(int ms)
         return;
     m_stillMs = 0;
     if (!m_sentHome)
-        sendHome();
+        sendHome(true);
     else
         takeOut();
 }
 
-bool ShiftEnd::somethingGoesOn()
+bool ShiftEnd::somethingGoesOn(int ms)
 {
     // Admissions, steps done and departures since the last frame.
     const uint64_t progress = m_level.patients().getProgress();
     bool goesOn = progress != m_progress;
     m_progress = progress;
-    if (goesOn || m_level.story().isInStoryMode() || isDialogWaiting())
+    if (goesOn || m_level.story().isInStoryMode() || isDialogWaiting(ms))
         return true;
     // A held pause of the ward stops every nurse's work: only an open minigame goes on then.
     const bool wardRuns = m_level.getPausedForMinigame() == 0;
@@ -105,19 +106,24 @@ bool ShiftEnd::somethingGoesOn()
     return goesOn;
 }
 
-bool ShiftEnd::isDialogWaiting() const
+bool ShiftEnd::isDialogWaiting(int ms)
 {
     const Tovan2::Scene* scene = Tovan2::currentScene();
     if (!scene)
         return false;
+    bool waiting = false;
     for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-        if (dialog && !dialog->isObsolete() && dialog->getName() != kEndHintDialog)
-            return true;
-    return false;
+        if (dialog && dialog->getName() != kEndHintDialog && playeranswer::canPlayerAnswer(dialog.get()))
+            waiting = true;
+    // A dialog nobody answers holds the end for a while, not for good.
+    m_dialogWaitMs = waiting ? m_dialogWaitMs + ms : 0;
+    return waiting && m_dialogWaitMs < kDialogWaitMs;
 }
 
-void ShiftEnd::sendHome()
+void ShiftEnd::sendHome(bool tell)
 {
+    if (m_sentHome)
+        return;
     m_sentHome = true;
     std::vector<Tovan2::SmartPtr<Patient>> patients;
     m_level.patients().collect(patients);
@@ -133,9 +139,10 @@ void ShiftEnd::sendHome()
             held += " for \"" + Tovan2::logName(treatment) + "\"";
         held += ")";
     }
-    Tovan2::logPrintf("CareLevel: the shift's time is up and nothing has gone on for %d s; the patients "
-                      "still in the ward leave: %s\n",
-                      kStillMs / 1000, held.c_str());
+    if (tell)
+        Tovan2::logPrintf("CareLevel: the shift's time is up and nothing has gone on for %d s; the patients "
+                          "still in the ward leave: %s\n",
+                          kStillMs / 1000, held.c_str());
     for (const Tovan2::SmartPtr<Patient>& patient : patients)
     {
         const std::optional<PatientState> state = patient->getPatientState();

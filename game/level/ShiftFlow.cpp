@@ -118,6 +118,12 @@ void ShiftFlow::shiftStart()
 {
     if (m_shiftState == CareLevel::STARTING)
         return;
+    // The course goes one way: a shift that finishes never starts again.
+    if (hasShiftFinished() || m_resultsWritten)
+    {
+        Tovan2::logFault("CareLevel: shiftStart while the shift finishes or has finished; refused\n");
+        return;
+    }
     m_level.hud().setMenuButtonEnabled(true);
     m_shiftState = CareLevel::STARTING;
     m_timeUp = false;
@@ -140,6 +146,11 @@ void ShiftFlow::onShiftStartBegin()
 
 void ShiftFlow::shiftStartEnd()
 {
+    if (hasShiftFinished() || m_resultsWritten)
+    {
+        Tovan2::logFault("CareLevel: shiftStartEnd while the shift finishes or has finished; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::RUNNING;
     m_level.getLuaTable().callMethodField("onShiftStartEnd");
     if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
@@ -157,6 +168,11 @@ void ShiftFlow::shiftPendingFinish()
 
 void ShiftFlow::shiftFinish()
 {
+    if (hasShiftFinished() || m_resultsWritten)
+    {
+        Tovan2::logFault("CareLevel: a finish of a shift that finishes or has finished already; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::FINISHING;
     Tovan2::LuaVar& table = m_level.getLuaTable();
     // The script's post-shift animation leads to the results; a level without one goes there now,
@@ -215,7 +231,18 @@ void ShiftFlow::leaveToSelection()
 
 void ShiftFlow::onShiftFinishEnd()
 {
+    if (!hasShiftFinished())
+    {
+        Tovan2::logFault("CareLevel: onShiftFinishEnd before the shift finishes; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::FINISHED;
+}
+
+void ShiftFlow::finishStalled()
+{
+    m_shiftState = CareLevel::FINISHING;
+    onShiftFinish();
 }
 
 void ShiftFlow::showUnlockOrContinue()

@@ -41,7 +41,8 @@ public:
     // The shift script's start once the ward is built: the pre-shift animation, upgrades, the
     // shift's start (at once or when the animation ends) and the ward's sounds.
     void startGame(const Tovan2::LuaVar& shiftDescription);
-    // Nothing while starting; otherwise the menu button on, state STARTING and "onShiftStartBegin".
+    // Nothing while starting; refused with a line once the shift finishes (the course goes one way);
+    // otherwise the menu button on, state STARTING and "onShiftStartBegin".
     void shiftStart();
     // The default of "onShiftStartBegin": the begin card replaces any card open, then new furniture
     // is introduced.
@@ -50,12 +51,15 @@ public:
     void shiftStartEnd();
     // No new work: the ward empties.
     void shiftPendingFinish();
-    // The shift is over; the script's post-shift animation leads to "onShiftFinish".
+    // The shift is over; the script's post-shift animation leads to "onShiftFinish". A finish of a
+    // shift finishing or finished already is refused with a line.
     void shiftFinish();
     // The default of "onShiftFinish": cards removed, the loop faded, results and the results card.
     void onShiftFinish();
-    // The results card is over.
+    // The results card is over; before the shift finishes it is refused with a line.
     void onShiftFinishEnd();
+    // A shift that stands still whatever is cleared finishes now: its results and their card.
+    void finishStalled();
     // The frame's part of the game play: the time-up, then the finish once every heart has landed
     // and the ward is empty (or only its special patients stay); and the deadlines of the states
     // that wait on a script, each passed with one line.

@@ -3,11 +3,8 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/LogFault.h"
-#include "engine/scene/context/SceneContext.h"
-#include "engine/scene/dialog/Dialog.h"
-#include "engine/scene/input/iInputListener.h"
-#include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
+#include "game/level/PlayerAnswer.h"
 
 #include <algorithm>
 
@@ -30,21 +27,6 @@ const char* holdName(Level::HoldKind kind)
     return "a hold";
 }
 
-// A shown node a player can click under the node (a balloon, the shop), hidden and obsolete
-// subtrees passed over.
-bool hasClickableBelow(Tovan2::GameNode* node)
-{
-    for (Tovan2::GameNode* child = node ? node->firstChild() : nullptr; child; child = child->getSibling())
-    {
-        if (child->isObsolete() || !child->isVisible())
-            continue;
-        if (dynamic_cast<Tovan2::iInputListener*>(child) || dynamic_cast<Tovan2::Dialog*>(child) ||
-            hasClickableBelow(child))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 uint64_t WardHolds::currentStamp() const
@@ -60,8 +42,20 @@ void WardHolds::take(Level::HoldKind kind)
         std::any_of(m_holds.begin(), m_holds.end(),
                     [](const Hold& hold) { return hold.kind == Level::HoldKind::SUSPENDED; });
     apply(kind);
-    if (!suspendedAlready)
-        m_holds.push_back(Hold{kind, currentStamp(), false, 0});
+    if (suspendedAlready)
+        return;
+    // Given back and taken again within the bound, a bare hold counts from its first take.
+    int64_t firstTake = m_nowMs;
+    bool told = false;
+    for (auto it = m_givenBack.begin(); it != m_givenBack.end(); ++it)
+        if (it->kind == kind)
+        {
+            firstTake = it->firstTakeMs;
+            told = it->told;
+            m_givenBack.erase(it);
+            break;
+        }
+    m_holds.push_back(Hold{kind, currentStamp(), false, firstTake, m_nowMs, false, 0, told});
 }
 
 void WardHolds::giveBack(Level::HoldKind kind)
@@ -69,6 +63,8 @@ void WardHolds::giveBack(Level::HoldKind kind)
     for (auto it = m_holds.rbegin(); it != m_holds.rend(); ++it)
         if (it->kind == kind)
         {
+            if (!it->owned)
+                m_givenBack.push_back(GivenBack{kind, it->firstTakeMs, m_nowMs, it->told});
             m_holds.erase(std::next(it).base());
             break;
         }
@@ -88,24 +84,50 @@ int WardHolds::count(Level::HoldKind kind) const
                                           [kind](const Hold& hold) { return hold.kind == kind; }));
 }
 
+bool WardHolds::isOwnedHoldAnswered() const
+{
+    return m_ownedAnswered;
+}
+
 void WardHolds::frame(int ms)
 {
+    m_nowMs += ms;
+    m_givenBack.erase(std::remove_if(m_givenBack.begin(), m_givenBack.end(),
+                                     [this](const GivenBack& back)
+                                     { return m_nowMs - back.givenBackMs >= UNANSWERED_MS; }),
+                      m_givenBack.end());
+    m_ownedAnswered = false;
     if (m_holds.empty())
         return;
-    const bool answered = somethingAnswersAClick();
+    const bool answered = playeranswer::findAnswerableOwner(m_level) != nullptr;
     // A copy to walk: a release runs the level's story end, which may reach the scripts.
     std::vector<Hold> ended;
     for (auto it = m_holds.begin(); it != m_holds.end();)
     {
-        it->unansweredMs = answered ? 0 : it->unansweredMs + ms;
+        if (!it->owned && answered && m_nowMs - it->takenMs <= OWNER_FOUND_MS)
+            it->owned = true;
+        if (it->owned)
+        {
+            it->ownerGoneMs = answered ? 0 : it->ownerGoneMs + ms;
+            m_ownedAnswered = m_ownedAnswered || answered;
+        }
+        const int64_t age = m_nowMs - it->firstTakeMs;
         if (it->failed)
             Tovan2::logFault("CareLevel: a script took %s in a call that failed; it is given back\n",
                              holdName(it->kind));
-        else if (it->unansweredMs >= UNANSWERED_MS)
-            Tovan2::logFault(
-                "CareLevel: %s that a script took has held for %d s with nothing on screen for a "
-                "player to click; it is given back\n",
-                holdName(it->kind), it->unansweredMs / 1000);
+        else if (it->owned && it->ownerGoneMs >= OWNER_GONE_MS)
+            Tovan2::logFault("CareLevel: %s that a script took waited on what a player can no longer "
+                             "answer (gone, hidden, off screen, transparent, disabled or suspended); it "
+                             "is given back\n",
+                             holdName(it->kind));
+        else if (!it->owned && age >= UNANSWERED_MS)
+        {
+            if (!it->told)
+                Tovan2::logFault("CareLevel: %s that a script took has held for %d s with nothing a "
+                                 "player can answer; it is given back\n",
+                                 holdName(it->kind), static_cast<int>(age / 1000));
+            m_givenBack.push_back(GivenBack{it->kind, it->firstTakeMs, m_nowMs, true});
+        }
         else
         {
             ++it;
@@ -118,15 +140,17 @@ void WardHolds::frame(int ms)
         release(hold.kind);
 }
 
-bool WardHolds::somethingAnswersAClick()
+std::string WardHolds::releaseAll()
 {
-    if (m_level.isMiniGameOpen())
-        return true;
-    if (Tovan2::Scene* scene = Tovan2::currentScene())
-        for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-            if (dialog && !dialog->isObsolete() && dialog->getParent() && dialog->isVisible())
-                return true;
-    return hasClickableBelow(&m_level);
+    std::string names;
+    const std::vector<Hold> held = std::move(m_holds);
+    m_holds.clear();
+    for (const Hold& hold : held)
+    {
+        names += (names.empty() ? "" : ", ") + std::string(holdName(hold.kind));
+        release(hold.kind);
+    }
+    return names;
 }
 
 void WardHolds::apply(Level::HoldKind kind)

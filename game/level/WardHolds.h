@@ -3,13 +3,18 @@
 // pause, a suspended level and story mode. The game's own holds have owners that give them back (a
 // minigame its ward pause, the pause menu and a hint the level's pause, the shop the ward it left);
 // a script's hold is kept here with the stamp of the script call it was taken in and crossed off by
-// the script's own give-back. The shift's referee runs it once a frame, suspended or not, and gives
-// back, with one line each, a hold whose call failed (iScriptErrorHook) and a hold kept for
-// UNANSWERED_MS of frame time while nothing on screen answers a player's click (no dialog, balloon
-// or minigame shown): a player reading a card, a hint or a tutorial page is never cut short.
+// the script's own give-back. Each belongs to what it waits for: the dialog, balloon, shop or
+// minigame a player could answer in its first moment (PlayerAnswer.h), else the bare call. The
+// shift's referee runs the ledger once a frame, suspended or not, and gives back with one line each
+// a hold whose call failed (iScriptErrorHook), a hold whose owner has gone, been hidden or stopped
+// answering, and a bare hold once UNANSWERED_MS of frame time have passed since its first take,
+// whatever else is on screen. A bare hold given back and taken again within UNANSWERED_MS keeps its
+// first take (and, once told, goes again without a second line). A
+// player reading a card, a hint or a tutorial page is never cut short: those own their holds.
 #include "game/level/Level.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CareLevel;
@@ -17,8 +22,12 @@ class CareLevel;
 class WardHolds
 {
 public:
-    // Frame time a script's hold may stand with nothing on screen to click.
+    // Frame time a script's hold with no owner may stand, from its first take.
     static constexpr int UNANSWERED_MS = 60000;
+    // Frame time after its take in which a hold finds its owner (a balloon fading in).
+    static constexpr int OWNER_FOUND_MS = 1000;
+    // Frame time an owned hold outlives what it waited for (a card making way for the next).
+    static constexpr int OWNER_GONE_MS = 1000;
 
     explicit WardHolds(CareLevel& level) : m_level(level) {}
     WardHolds(const WardHolds&) = delete;
@@ -34,8 +43,13 @@ public:
     void onScriptCallFailed(uint64_t callBegan);
     // Once a frame from the referee.
     void frame(int ms);
+    // Every hold kept is released at once, with no line of its own; the names of those released,
+    // comma separated (empty for none).
+    std::string releaseAll();
     // The script holds kept, of the kind.
     int count(Level::HoldKind kind) const;
+    // Whether a kept hold is owned by something a player can answer now.
+    bool isOwnedHoldAnswered() const;
 
 private:
     struct Hold
@@ -43,16 +57,34 @@ private:
         Level::HoldKind kind;
         uint64_t stamp;
         bool failed;
-        // Frame time it has stood with nothing on screen to click.
-        int unansweredMs;
+        // Ledger time of its first take.
+        int64_t firstTakeMs;
+        // Ledger time it was taken at (this time).
+        int64_t takenMs;
+        bool owned;
+        // Frame time its owner has not answered.
+        int ownerGoneMs;
+        // Its age's line was written for an earlier take.
+        bool told;
+    };
+    // A bare hold given back, by the script or for its age: its first take is kept for a while, and
+    // whether its line was written.
+    struct GivenBack
+    {
+        Level::HoldKind kind;
+        int64_t firstTakeMs;
+        int64_t givenBackMs;
+        bool told;
     };
 
     uint64_t currentStamp() const;
     void apply(Level::HoldKind kind);
     void release(Level::HoldKind kind);
-    // A shown dialog of the current scene, a shown balloon or shop under the level, or an open minigame.
-    bool somethingAnswersAClick();
 
     CareLevel& m_level;
     std::vector<Hold> m_holds;
+    std::vector<GivenBack> m_givenBack;
+    // Frame time the ledger has run.
+    int64_t m_nowMs = 0;
+    bool m_ownedAnswered = false;
 };

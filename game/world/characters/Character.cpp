@@ -6,6 +6,8 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/media/sound/SoundServices.h"
@@ -145,6 +147,16 @@ void Character::set(const Tovan2::LuaVar& description)
             setDirection(directionByName(direction));
     }
     m_soundVariation = Tovan2::getRandom()->nextFloat(0.9f, 1.3f);
+}
+
+void Character::refuseTick(double ms)
+{
+    if (m_refusedTickTold)
+        return;
+    m_refusedTickTold = true;
+    Tovan2::logFault("Character: \"%s\" is ticked by %g ms, no frame time from 0 to %g ms; refused, as "
+                     "later ones like it\n",
+                     Tovan2::logName(getName()).c_str(), ms, LONGEST_TICK_MS);
 }
 
 void Character::tick(int ms)

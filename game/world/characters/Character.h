@@ -54,6 +54,10 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The object's tick, then the walk sound follows the character on the screen.
     void tick(int ms) override;
+    // The longest frame a script may tick a character by: a long hitch.
+    static constexpr double LONGEST_TICK_MS = 10000.0;
+    // A script's tick by a time that is no frame is refused, told once per character.
+    void refuseTick(double ms);
     // The level's value, then the station's and the queue place's modifiers.
     float calcValue(const std::string& name, float defaultValue) override;
     // The world sprite's name with the direction and, but for an idle look not facing down, the
@@ -130,6 +134,7 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    bool m_refusedTickTold = false;
     // The settings the constructor and the copy share.
     void applyCharacterLook();
     // The object whose place in a queue the character holds, when it is a station.

@@ -2,6 +2,7 @@
 // and its stations as methods that reach the native virtuals.
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "game/world/characters/Character.h"
 #include "game/world/stations/Station.h"
@@ -85,6 +86,19 @@ void registerProperties(const LuaVar& characterClass)
 
 void registerMethods(const LuaVar& characterClass)
 {
+    // A script's frame for its character is checked as the engine's own: a time that is no number
+    // of ms from 0 to a long hitch would empty hearts or stop walks for good.
+    Tovan2::LuaWrapperBase* tick =
+        bindMethod(characterClass, "tick",
+                   [](Character* self, double ms)
+                   {
+                       if (std::isfinite(ms) && ms >= 0.0 && ms <= Character::LONGEST_TICK_MS)
+                           self->tick(static_cast<int>(ms));
+                       else
+                           self->refuseTick(ms);
+                   });
+    if (tick)
+        tick->setEnginesOwnWork(true);
     bindMethod(characterClass, "resetQueueSpot", [](Character* self) { self->resetQueueSpot(); });
     bindMethod(characterClass, "onStateEnter",
                [](Character* self, std::string newState, std::string previous)

@@ -68,6 +68,24 @@ const RepeatRow kRepeatRows[] = {
     {"ALineAgainFarLaterIsWrittenAgain",
      {{"E\n", 0, 1}, {"E\n", 16, 2}, {"E\n", 60000, 3751}, {"E\n", 60016, 3752}, {"flush", 60020, 3752}},
      std::string("E\n") + kOnce + "E\n" + kOnce},
+    // Real lines: a source's fault every frame is counted; two faults of one source taking turns
+    // are each written, never merged into one count.
+    {"ASourcesFaultEveryFrameIsCounted",
+     {{"Error: CareLevel: the ward's pause that a script took has held for 60 s\n", 0, 1},
+      {"Error: CareLevel: the ward's pause that a script took has held for 60 s\n", 16, 2},
+      {"Error: Character: \"nurse\" is ticked by nan ms\n", 32, 3}},
+     std::string("Error: CareLevel: the ward's pause that a script took has held for 60 s\n") + kOnce +
+         "Error: Character: \"nurse\" is ticked by nan ms\n"},
+    {"TwoFaultsOfOneSourceAreNeverMerged",
+     {{"Error: CareLevel: shiftStart while the shift finishes; refused\n", 0, 1},
+      {"Error: CareLevel: onShiftFinishEnd before the shift finishes; refused\n", 16, 2},
+      {"Error: CareLevel: shiftStart while the shift finishes; refused\n", 32, 3},
+      {"Error: CareLevel: onShiftFinishEnd before the shift finishes; refused\n", 48, 4},
+      {"flush", 64, 4}},
+     "Error: CareLevel: shiftStart while the shift finishes; refused\n"
+     "Error: CareLevel: onShiftFinishEnd before the shift finishes; refused\n"
+     "Error: CareLevel: shiftStart while the shift finishes; refused\n"
+     "Error: CareLevel: onShiftFinishEnd before the shift finishes; refused\n"},
     {"ATextWithoutItsNewlineIsNeverCollapsed",
      {{"part", 0, 1}, {"part", 16, 2}, {"E\n", 32, 3}, {"part", 48, 4}, {"E\n", 64, 5}},
      "partpartE\npartE\n"},

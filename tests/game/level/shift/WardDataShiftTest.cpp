@@ -230,7 +230,8 @@ protected:
     }
 
     // The lines of the log in which the shift's referee stepped in: a deadline, a hold given back,
-    // a tail cut short, a minigame closed or started by its guard. Normal play writes none.
+    // a tail cut short, a minigame closed or started by its guard, a stalled shift moved on, a step
+    // of its course or a run-time value refused, its nurse gone. Normal play writes none.
     std::vector<std::string> refereeLines()
     {
         static const char* const kParts[] = {"has not called self:tick",
@@ -245,7 +246,13 @@ protected:
                                              "closes as abandoned",
                                              "its show did not end within",
                                              "its hide did not end within",
-                                             "while it held the ward's pause"};
+                                             "while it held the ward's pause",
+                                             "it is put back in motion",
+                                             "has stood still again",
+                                             "; refused",
+                                             "is no speed from",
+                                             "is ticked by",
+                                             "the nurse has gone"};
         std::vector<std::string> found;
         std::istringstream in(takeLog());
         for (std::string line; std::getline(in, line);)

@@ -301,8 +301,9 @@ TEST_P(WardScriptHolds, GivenBackWithOneLine)
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_EQ(end, End::RESULTS) << endName(end) << ", state " << shift->flow().getShiftState() << "\n"
                                  << takeLog();
-    const std::string line = row.errs ? "in a call that failed; it is given back"
-                                      : "that a script took has held for 60 s with nothing on screen";
+    const std::string line = row.errs
+                                 ? "in a call that failed; it is given back"
+                                 : "that a script took has held for 60 s with nothing a player can answer";
     EXPECT_EQ(wardHoldsCountLines(lines, line), 1) << takeLog();
     EXPECT_EQ(shiftFaultLines(lines), 1) << takeLog();
     EXPECT_EQ(wardHoldsCountLines(lines, "a Lua error:"), row.errs ? 1 : 0) << takeLog();
@@ -338,15 +339,19 @@ void PrintTo(const PlayerHold& row, std::ostream* out)
 
 const PlayerHold kPlayerHolds[] = {
     {"the pause menu",
-     "dialogs.DIALOG_MENU = { class = 'Dialog', name = 'DIALOG_MENU' }\n"
+     "dialogs.DIALOG_MENU = { class = 'Dialog', name = 'DIALOG_MENU', x = 300, y = 250, width = 300, height "
+     "= 200 }\n"
      "shown = scene:createDialog('DIALOG_MENU'); scene:openDialog(shown); level:incPaused()",
      "level:decPaused(); scene:removeDialog(shown)"},
     {"a hint",
-     "dialogs.DIALOG_HINT = { class = 'Dialog', name = 'DIALOG_HINT' }\n"
+     "dialogs.DIALOG_HINT = { class = 'Dialog', name = 'DIALOG_HINT', x = 300, y = 250, width = 300, height "
+     "= 200 }\n"
      "shown = scene:createDialog('DIALOG_HINT'); scene:openDialog(shown); level:incPaused()",
      "level:decPaused(); scene:removeDialog(shown)"},
     {"a tutorial page",
      "shown = level:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow(); "
+     // The fixture draws no balloon frames: the page takes the size a player sees it at.
+     "shown.width = 300; shown.height = 120; "
      "level:incPaused()",
      "level:decPaused(); shown:removeFromParent()"},
 };

@@ -96,6 +96,8 @@ TEST_P(WardTickErrors, TwelveThousandFramesLeaveAFewLinesCountedExactly)
     Tovan2::GameNode* failing =
         std::string(row.node) == "level" ? static_cast<Tovan2::GameNode*>(level) : patient;
     publish("failing", failing);
+    // The shift runs through the frames: its end would send the patient home.
+    level->clock().setLevelDuration(Level::LONGEST_SHIFT_MS);
     step(16);
     capture = std::make_unique<Tovan2::LogCapture>();
     run(std::string("failing.onTick = ") + row.onTick + "; failing = nil");
