@@ -245,6 +245,8 @@ protected:
                                              "closes as abandoned",
                                              "its show did not end within",
                                              "its hide did not end within",
+                                             "its outcome is decided",
+                                             "was cancelled; it",
                                              "while it held the ward's pause"};
         std::vector<std::string> found;
         std::istringstream in(takeLog());

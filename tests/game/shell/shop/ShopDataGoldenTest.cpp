@@ -21,7 +21,7 @@ namespace
 {
 
 // A warm wall with a skirting board over a wooden floor.
-uint32_t roomPixel(int x, int y)
+uint32_t shopDataRoomPixel(int x, int y)
 {
     if (y < 300)
         return (x / 32) % 2 ? 0xFFF6DCC4u : 0xFFF2D4BAu;
@@ -43,7 +43,7 @@ protected:
             return;
         context->sceneRenderer = setup.renderer.get();
         gametest::addGoldenPicture(setup.renderer.get(), resources, level, folder, "test", "ROOM",
-                                   kScreenWidth, kScreenHeight, 1, &roomPixel);
+                                   kScreenWidth, kScreenHeight, 1, &shopDataRoomPixel);
     }
 
     void TearDown() override
