@@ -2,8 +2,9 @@
 // by its station in the game's own ward for a patient who needs it, is played to a win by its
 // quick player and then, for a second patient, to a loss, while a script cancels every frame the
 // unnamed animation and every named one a minigame or its dialog makes. Each play ends with one
-// outcome (the right one), the minigame closed, its station free and the ward's pause back at 0,
-// within a few seconds of its answer; the lines the guard writes are counted exactly.
+// outcome (the right one), the minigame closed and the ward's pause back at 0, within a few seconds
+// of its answer; the lines the guard writes are counted exactly, and the shift's quick-care grade
+// counts the loss alone.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
 #include "engine/core/system/LogCapture.h"
@@ -133,7 +134,7 @@ protected:
     // play logged is returned.
     std::string playOnce(CareLevel& shift, const ClosingGame& row, bool toWin)
     {
-        run(std::string("sendForTreatment('") + row.treatment + "', '" + row.station + "')");
+        run(std::string("treated = sendForTreatment('") + row.treatment + "', '" + row.station + "')");
         MiniGame* opened = nullptr;
         const bool opens = stepUntil(
             [&]
@@ -160,6 +161,12 @@ protected:
                 return opened->isFinished() && shift.getPausedForMinigame() == 0;
             },
             60000);
+        // The patient let go before its cure: a won step is done all the same, a lost one stays due.
+        // The station cures its patient and lets it go.
+        const bool cured = stepUntil(
+            [&] { return truth(std::string("level:getObject('") + row.station + "'):getOccupant(0) == nil"); },
+            30000);
+        EXPECT_TRUE(cured) << row.name << ": the station keeps its patient\n" << takeLog();
         std::ostringstream text;
         for (const std::string& line : lines.takeLines())
             text << line << "\n";
@@ -202,15 +209,46 @@ TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce
         for (const char* part : kClosesBoundParts)
             EXPECT_EQ(countIn(played, part), 0) << played;
         // The station is free for the next patient once its first has been cured.
+        // The shift's quick-care grade counts the loss, not the win.
+        EXPECT_EQ(shift->score().getMiniGameGrade(), toWin ? 0 : 1);
         EXPECT_EQ(shift->getPausedForMinigame(), 0);
-        ASSERT_TRUE(stepUntil(
-            [&]
-            {
-                return truth(std::string("level:getObject('") + row.station + "'):getOccupant(0) == nil");
-            },
-            30000))
-            << takeLog();
     }
+}
+
+// A script that holds the animations (paused every frame) rather than cancelling them: the show,
+// the decided end and the hide each wait for their bound, then go on with their line. The yoga
+// game pays its judged rewards at the end of its paused animation: the outcome counts them.
+class WardDataMiniGameHeldEnd : public WardDataMiniGameCloses
+{
+};
+
+TEST_F(WardDataMiniGameHeldEnd, HeldAnimationsAreWaitedForUpToTheirBoundsAndTheWinStands)
+{
+    const ClosingGame& yoga = kClosingGames[10];
+    ASSERT_STREQ(yoga.id, "YOGA");
+    playsMiniGames = false;
+    profile->getMgTutStat().insert(yoga.id);
+    profile->setShiftIdAndFile(yoga.room, yoga.shift);
+    CareLevel* shift = buildShift("script/shifts/shift2_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run(kClosesCanceller);
+    run(R"(
+        function cancelEverything()
+            for _, name in ipairs({ 'DialogCare.Show', 'Yoga reward animation', 'DialogCare.Hide' }) do
+                tovan.pauseAnimation(name, true)
+            end
+        end
+    )");
+    const std::string played = playOnce(*shift, yoga, true);
+    EXPECT_EQ(countIn(played, "\"YOGA\": won at level"), 1) << played;
+    EXPECT_EQ(countIn(played, "\"YOGA\": its show did not end within 5000 ms; it starts now"), 1) << played;
+    EXPECT_EQ(countIn(played, "\"YOGA\": its outcome is decided and its end did not come within 5000 ms"), 1)
+        << played;
+    EXPECT_EQ(countIn(played, "\"YOGA\": its hide did not end within 20000 ms; it closes now"), 1) << played;
+    EXPECT_EQ(countIn(played, "was cancelled"), 0) << played;
+    EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
+    EXPECT_EQ(shift->getPausedForMinigame(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardDataMiniGameCloses, ::testing::ValuesIn(kClosingGames),
