@@ -325,8 +325,9 @@ private:
     bool isHeldByTheGame() const;
     // The ward's pause, held while the minigame is out of the ward's tree or closed, given back.
     void giveBackUnheldPause();
-    // Its show cancelled or held by a script: after a bound it starts all the same, with a line.
-    void guardShow(int ms);
+    // Its show cancelled or held by a script: after a bound, or at once when its animation can no
+    // longer run, it starts all the same, with a line; true when it started now.
+    bool guardShow(int ms);
     // Its hide (or the end screen before it) cancelled or held: after a bound it leaves its scene
     // and closes, with a line; at once when what would close it was cancelled.
     void guardHide(int ms);

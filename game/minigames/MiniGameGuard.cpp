@@ -119,19 +119,19 @@ void MiniGame::giveBackUnheldPause()
     m_wardPause.release();
 }
 
-void MiniGame::guardShow(int ms)
+bool MiniGame::guardShow(int ms)
 {
     // Each show has its own bound: a minigame shown again counts afresh.
     if (m_started || !m_shown || m_broken || m_closed || isFinished())
     {
         m_unstartedMs = 0;
-        return;
+        return false;
     }
     m_unstartedMs += ms;
     const std::shared_ptr<Tovan2::ModifierGroup>& show = getRunningAnimation();
     const bool cancelled = show && !canStillRun(*show);
     if (!cancelled && m_unstartedMs <= SHOW_BOUND_MS)
-        return;
+        return false;
     if (cancelled)
         Tovan2::logPrintf("MiniGame \"%s\": the animation of its show was cancelled; it starts now\n",
                           Tovan2::logName(m_minigameId).c_str());
@@ -140,6 +140,7 @@ void MiniGame::guardShow(int ms)
                           Tovan2::logName(m_minigameId).c_str(), SHOW_BOUND_MS);
     setAlpha(1.0f);
     onShowHideFinished();
+    return true;
 }
 
 void MiniGame::guardHide(int ms)
@@ -220,11 +221,13 @@ void MiniGame::guardFrame(int ms)
     }
     // Each hide has its own bound: a minigame hidden and shown again counts afresh.
     m_hidingMs = 0;
-    guardShow(ms);
+    // Started by its guard, its play begins with the next frame, as after its show's end.
+    const bool startedNow = guardShow(ms);
     if (!closeIfTreatmentCannotGoOn())
     {
         checkTutorial(ms);
-        runClock(ms);
+        if (!startedNow)
+            runClock(ms);
         guardDecision(ms);
     }
 }

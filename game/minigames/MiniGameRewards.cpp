@@ -117,7 +117,8 @@ void MiniGame::markReward()
 ModifierPtr MiniGame::watchEndStep(const ModifierPtr& step)
 {
     m_endSteps.erase(std::remove_if(m_endSteps.begin(), m_endSteps.end(),
-                                    [](const std::weak_ptr<Tovan2::Modifier>& each) { return each.expired(); }),
+                                    [](const std::weak_ptr<Tovan2::Modifier>& each)
+                                    { return each.expired(); }),
                      m_endSteps.end());
     m_endSteps.push_back(step);
     return step;

@@ -98,8 +98,10 @@ protected:
     static MiniGame* openGame(CareLevel& shift, const std::string& id)
     {
         Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
-        for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child; child = child->getSibling())
-            if (auto* game = dynamic_cast<MiniGame*>(child); game && !child->isObsolete() && game->getMiniGameId() == id)
+        for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child;
+             child = child->getSibling())
+            if (auto* game = dynamic_cast<MiniGame*>(child);
+                game && !child->isObsolete() && game->getMiniGameId() == id)
                 return game;
         return nullptr;
     }
@@ -164,7 +166,8 @@ protected:
         // The patient let go before its cure: a won step is done all the same, a lost one stays due.
         // The station cures its patient and lets it go.
         const bool cured = stepUntil(
-            [&] { return truth(std::string("level:getObject('") + row.station + "'):getOccupant(0) == nil"); },
+            [&]
+            { return truth(std::string("level:getObject('") + row.station + "'):getOccupant(0) == nil"); },
             30000);
         EXPECT_TRUE(cured) << row.name << ": the station keeps its patient\n" << takeLog();
         std::ostringstream text;
@@ -204,7 +207,8 @@ TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce
         // Its show, its decided end (when an animation carries it) and its hide each stepped in
         // once, with their lines; no bound was waited for.
         EXPECT_EQ(countIn(played, kClosesShowLine), 1) << played;
-        EXPECT_EQ(countIn(played, kClosesDecidedLine), (toWin ? row.winHeld : row.lossHeld) ? 1 : 0) << played;
+        EXPECT_EQ(countIn(played, kClosesDecidedLine), (toWin ? row.winHeld : row.lossHeld) ? 1 : 0)
+            << played;
         EXPECT_EQ(countIn(played, kClosesHideLine), 1) << played;
         for (const char* part : kClosesBoundParts)
             EXPECT_EQ(countIn(played, part), 0) << played;

@@ -230,7 +230,8 @@ protected:
     }
 
     // The lines of the log in which the shift's referee stepped in: a deadline, a hold given back,
-    // a tail cut short, a minigame closed or started by its guard. Normal play writes none.
+    // a tail cut short, a minigame closed, started or ended by its guard, patients sent home at the
+    // finish. Normal play writes none.
     std::vector<std::string> refereeLines()
     {
         static const char* const kParts[] = {"has not called self:tick",
@@ -247,6 +248,7 @@ protected:
                                              "its hide did not end within",
                                              "its outcome is decided",
                                              "was cancelled; it",
+                                             "the shift finishes with",
                                              "while it held the ward's pause"};
         std::vector<std::string> found;
         std::istringstream in(takeLog());
