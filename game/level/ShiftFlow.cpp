@@ -174,6 +174,7 @@ void ShiftFlow::shiftFinish()
         return;
     }
     m_shiftState = CareLevel::FINISHING;
+    m_level.patients().sendHomeAtFinish();
     Tovan2::LuaVar& table = m_level.getLuaTable();
     // The script's post-shift animation leads to the results; a level without one goes there now,
     // after the event has heard of the finish as it would have before the animation's end.

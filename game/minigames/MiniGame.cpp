@@ -449,7 +449,8 @@ void MiniGame::runClock(int ms)
 {
     if (closeIfTreatmentCannotGoOn())
         return;
-    if (!m_active || m_tutorialMode || m_finishRun || isAbandoned())
+    // Its play stopped while it waits for its end to close it, the time limit still counts.
+    if ((!m_active && !isDecided()) || m_tutorialMode || m_finishRun || isAbandoned())
         return;
     if (m_timerActive && m_timeLimit >= 0)
         m_elapsed += ms;

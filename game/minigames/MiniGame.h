@@ -138,6 +138,16 @@ public:
     void markReward();
     // Ends the play when count reaches the goal.
     void checkGoal(int count);
+    // A success whose reward an animation pays at its end: the outcome counts it from now on, and
+    // the step returned pays it when the animation reaches it, unless the minigame's end paid it
+    // first (its animation cancelled or held by a script).
+    std::shared_ptr<Tovan2::Modifier> rewardAtEnd(const Tovan2::Point_t<float>& screenPoint);
+    // The play is lost and ends after an animation: the step returned calls finish(). From now on
+    // the minigame waits to close.
+    std::shared_ptr<Tovan2::Modifier> lossAtEnd();
+    // Its outcome is decided (its goal reached, counting the rewards its animations will pay, or
+    // its loss) and its end has not run yet: its clock runs, and its end comes within a bound.
+    bool isDecided() const;
     // One wrong action at a screen point: the bad particles (when asked) and the wrong sound.
     void showWrongAction(const Tovan2::Point_t<float>& screenPoint, bool withParticles);
     // Whether a reward counted now would pay a bonus heart (with rewards already counted).
@@ -315,11 +325,21 @@ private:
     bool isHeldByTheGame() const;
     // The ward's pause, held while the minigame is out of the ward's tree or closed, given back.
     void giveBackUnheldPause();
-    // Its show cancelled or held by a script: after a bound it starts all the same, with a line.
-    void guardShow(int ms);
+    // Its show cancelled or held by a script: after a bound, or at once when its animation can no
+    // longer run, it starts all the same, with a line; true when it started now.
+    bool guardShow(int ms);
     // Its hide (or the end screen before it) cancelled or held: after a bound it leaves its scene
-    // and closes, with a line.
+    // and closes, with a line; at once when what would close it was cancelled.
     void guardHide(int ms);
+    // Decided, it waits on the animations that bring its end: once none of them can run any more,
+    // or after a bound, it ends now, with a line.
+    void guardDecision(int ms);
+    // The end step the animation runs, watched by the guard while the minigame waits to close.
+    std::shared_ptr<Tovan2::Modifier> watchEndStep(const std::shared_ptr<Tovan2::Modifier>& step);
+    // The rewards its animations have not paid yet are paid now.
+    void payAwaitedRewards();
+    // Pays the awaited reward of the id, once.
+    void payAwaitedReward(int id);
     // Shown while it plays: it stays in the ward's minigame layer, where its station opened it.
     void joinMiniGameLayer();
     void showLevelHint();
@@ -374,7 +394,20 @@ private:
     bool m_abandonLogged = false;
     // Game time since the last line of withheld script errors.
     int m_errorReportMs = 0;
-    // Guarded game time while shown but not started, and while hiding.
+    // Guarded game time while shown but not started, while hiding, and while decided.
     int m_unstartedMs = 0;
     int m_hidingMs = 0;
+    int m_decidedMs = 0;
+    // Lost, its end follows an animation.
+    bool m_lossDecided = false;
+    // The steps of the animations that bring its end once it is decided.
+    std::vector<std::weak_ptr<Tovan2::Modifier>> m_endSteps;
+    // The rewards of successes that animations pay at their end.
+    struct AwaitedReward
+    {
+        int id;
+        Tovan2::Point_t<float> at;
+    };
+    std::vector<AwaitedReward> m_awaitedRewards;
+    int m_nextRewardId = 0;
 };

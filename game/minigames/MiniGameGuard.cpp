@@ -1,8 +1,11 @@
 // The minigame's guarded frame, run by the shift's referee: its pause of the ward, its script
-// errors, its show and its hide kept to their bounds, its checks and its clock, once a frame
-// whatever its scripts do to its tree, its tick or the animations.
+// errors, its show, its decided end and its hide kept to their bounds (at once when the animation
+// they wait on was cancelled), its checks and its clock, once a frame whatever its scripts do to
+// its tree, its tick or the animations.
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogName.h"
+#include "engine/scene/modifiers/ModifierGroup.h"
+#include "engine/scene/modifiers/ModifierRoot.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
 #include "game/level/ShiftReferee.h"
@@ -20,6 +23,32 @@ constexpr int ERROR_REPORT_MS = 60000;
 constexpr int SHOW_BOUND_MS = 5000;
 // The end screen and the hide take a few seconds: a close not come after this never comes.
 constexpr int HIDE_BOUND_MS = 20000;
+// A decided play reaches its end within a couple of seconds of animation (a mark's blink, the
+// judgement of a pose): one not ended after this is held by a script.
+constexpr int DECIDED_BOUND_MS = 5000;
+
+// Whether the modifier can still run: attached through its parents to an animation root, and not
+// removed itself nor in the contents of a removed group (a removed modifier's followers still run,
+// a removed group's contents never do). A paused one can.
+bool canStillRun(const Tovan2::Modifier& modifier)
+{
+    if (modifier.isRemoved())
+        return false;
+    const Tovan2::Modifier* node = &modifier;
+    for (Tovan2::Modifier::Ptr parent = node->getParent(); parent; parent = parent->getParent())
+    {
+        if (parent->isRemoved())
+            if (const auto* group = dynamic_cast<const Tovan2::ModifierGroup*>(parent.get()))
+            {
+                const Tovan2::Modifier::List& contents = group->getContents();
+                for (int32_t i = 0; i < contents.size(); ++i)
+                    if (contents[i].get() == node)
+                        return false;
+            }
+        node = parent.get();
+    }
+    return dynamic_cast<const Tovan2::ModifierRoot*>(node) != nullptr;
+}
 
 } // namespace
 
@@ -90,36 +119,87 @@ void MiniGame::giveBackUnheldPause()
     m_wardPause.release();
 }
 
-void MiniGame::guardShow(int ms)
+bool MiniGame::guardShow(int ms)
 {
     // Each show has its own bound: a minigame shown again counts afresh.
     if (m_started || !m_shown || m_broken || m_closed || isFinished())
     {
         m_unstartedMs = 0;
-        return;
+        return false;
     }
     m_unstartedMs += ms;
-    if (m_unstartedMs <= SHOW_BOUND_MS)
-        return;
-    Tovan2::logPrintf("MiniGame \"%s\": its show did not end within %d ms; it starts now\n",
-                      Tovan2::logName(m_minigameId).c_str(), SHOW_BOUND_MS);
+    const std::shared_ptr<Tovan2::ModifierGroup>& show = getRunningAnimation();
+    const bool cancelled = show && !canStillRun(*show);
+    if (!cancelled && m_unstartedMs <= SHOW_BOUND_MS)
+        return false;
+    if (cancelled)
+        Tovan2::logPrintf("MiniGame \"%s\": the animation of its show was cancelled; it starts now\n",
+                          Tovan2::logName(m_minigameId).c_str());
+    else
+        Tovan2::logPrintf("MiniGame \"%s\": its show did not end within %d ms; it starts now\n",
+                          Tovan2::logName(m_minigameId).c_str(), SHOW_BOUND_MS);
     setAlpha(1.0f);
     onShowHideFinished();
+    return true;
 }
 
 void MiniGame::guardHide(int ms)
 {
     m_hidingMs += ms;
-    if (m_hidingMs <= HIDE_BOUND_MS)
+    // Without a running animation to look at (none was made, or it was let go) only the bound
+    // tells.
+    const std::shared_ptr<Tovan2::ModifierGroup>& hide = getRunningAnimation();
+    const bool cancelled = hide && !canStillRun(*hide);
+    if (!cancelled && m_hidingMs <= HIDE_BOUND_MS)
         return;
-    Tovan2::logPrintf("MiniGame \"%s\": its hide did not end within %d ms; it closes now\n",
-                      Tovan2::logName(m_minigameId).c_str(), HIDE_BOUND_MS);
+    if (cancelled)
+        Tovan2::logPrintf("MiniGame \"%s\": the animation of its end screen and hide was cancelled; it "
+                          "closes now\n",
+                          Tovan2::logName(m_minigameId).c_str());
+    else
+        Tovan2::logPrintf("MiniGame \"%s\": its hide did not end within %d ms; it closes now\n",
+                          Tovan2::logName(m_minigameId).c_str(), HIDE_BOUND_MS);
     const Tovan2::SmartPtr<Tovan2::GameNode> keep(this);
     leaveScene();
     // Outside every scene the dialog is let go by itself, and its close runs then.
     if (!isObsolete())
         setObsolete(true);
     onClosed();
+}
+
+bool MiniGame::isDecided() const
+{
+    if (!m_started || m_finishRun || m_closed || m_tutorialMode || isAbandoned() || isFinished())
+        return false;
+    return m_lossDecided || m_rewards + static_cast<int>(m_awaitedRewards.size()) >= getGoal();
+}
+
+void MiniGame::guardDecision(int ms)
+{
+    if (!isDecided())
+    {
+        m_decidedMs = 0;
+        return;
+    }
+    m_decidedMs += ms;
+    const bool waitsOnAStep = std::any_of(m_endSteps.begin(), m_endSteps.end(),
+                                          [](const std::weak_ptr<Tovan2::Modifier>& each)
+                                          {
+                                              const std::shared_ptr<Tovan2::Modifier> step = each.lock();
+                                              return step && canStillRun(*step);
+                                          });
+    if (waitsOnAStep && m_decidedMs <= DECIDED_BOUND_MS)
+        return;
+    if (waitsOnAStep)
+        Tovan2::logPrintf("MiniGame \"%s\": its outcome is decided and its end did not come within %d ms; it "
+                          "ends now\n",
+                          Tovan2::logName(m_minigameId).c_str(), DECIDED_BOUND_MS);
+    else
+        Tovan2::logPrintf("MiniGame \"%s\": its outcome is decided and the animation that brings its end was "
+                          "cancelled; it ends now\n",
+                          Tovan2::logName(m_minigameId).c_str());
+    m_decidedMs = 0;
+    finish();
 }
 
 void MiniGame::guardFrame(int ms)
@@ -141,10 +221,13 @@ void MiniGame::guardFrame(int ms)
     }
     // Each hide has its own bound: a minigame hidden and shown again counts afresh.
     m_hidingMs = 0;
-    guardShow(ms);
+    // Started by its guard, its play begins with the next frame, as after its show's end.
+    const bool startedNow = guardShow(ms);
     if (!closeIfTreatmentCannotGoOn())
     {
         checkTutorial(ms);
-        runClock(ms);
+        if (!startedNow)
+            runClock(ms);
+        guardDecision(ms);
     }
 }

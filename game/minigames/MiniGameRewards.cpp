@@ -32,6 +32,8 @@
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/sprite/SpriteExt.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -102,10 +104,54 @@ void MiniGame::markReward()
     }
     auto blink = std::make_shared<Tovan2::ModifierBlink>(1.0f, 0.0f, MARK_FADE_MS, MARK_FADE_MS, 0, 0, 2);
     blink->setClient(mark);
+    ModifierPtr check = minigame::callOn(this, [n](MiniGame& game) { game.checkGoal(n); });
+    // The goal reached, the end waits on this step.
+    if (n >= getGoal())
+        watchEndStep(check);
     group->add(minigame::fade(mark, 1.0f, MARK_FADE_MS))
         ->atEnd(blink)
         ->atEnd(minigame::removeNode(copy.get()))
-        ->atEnd(minigame::callOn(this, [n](MiniGame& game) { game.checkGoal(n); }));
+        ->atEnd(check);
+}
+
+ModifierPtr MiniGame::watchEndStep(const ModifierPtr& step)
+{
+    m_endSteps.erase(std::remove_if(m_endSteps.begin(), m_endSteps.end(),
+                                    [](const std::weak_ptr<Tovan2::Modifier>& each)
+                                    { return each.expired(); }),
+                     m_endSteps.end());
+    m_endSteps.push_back(step);
+    return step;
+}
+
+ModifierPtr MiniGame::rewardAtEnd(const Tovan2::Point_t<float>& screenPoint)
+{
+    const int id = m_nextRewardId++;
+    m_awaitedRewards.push_back({id, screenPoint});
+    return watchEndStep(minigame::callOn(this, [id](MiniGame& game) { game.payAwaitedReward(id); }));
+}
+
+ModifierPtr MiniGame::lossAtEnd()
+{
+    m_lossDecided = true;
+    return watchEndStep(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+}
+
+void MiniGame::payAwaitedReward(int id)
+{
+    const auto awaited = std::find_if(m_awaitedRewards.begin(), m_awaitedRewards.end(),
+                                      [id](const AwaitedReward& reward) { return reward.id == id; });
+    if (awaited == m_awaitedRewards.end())
+        return;
+    const Tovan2::Point_t<float> at = awaited->at;
+    m_awaitedRewards.erase(awaited);
+    addReward(at);
+}
+
+void MiniGame::payAwaitedRewards()
+{
+    while (!m_awaitedRewards.empty())
+        payAwaitedReward(m_awaitedRewards.front().id);
 }
 
 void MiniGame::checkGoal(int count)
@@ -211,6 +257,11 @@ void MiniGame::finish()
     // One outcome: one closed as abandoned or closed before its end records nothing, nor one whose
     // patient went in this very frame, before the guard's check.
     if (m_finishRun || isAbandoned() || m_closed || closeIfTreatmentCannotGoOn())
+        return;
+    // Successes whose animations have not paid them yet count: the outcome was decided with them.
+    // Paying the last may end the play by itself.
+    payAwaitedRewards();
+    if (m_finishRun || m_closed)
         return;
     m_finishRun = true;
     // Won, its patient's step is done before anything the end screen, the level script or the

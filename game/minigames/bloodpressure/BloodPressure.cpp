@@ -578,8 +578,7 @@ void BloodPressure::check(Tovan2::GameNode* sender)
     setBoxesInput(false);
     if (m_rewards < getGoal())
         if (std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(""))
-            group->add(minigame::wait(FAIL_DELAY_MS))
-                ->atEnd(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+            group->add(minigame::wait(FAIL_DELAY_MS))->atEnd(lossAtEnd());
 }
 
 void BloodPressure::logBoxesOpen() const

@@ -110,8 +110,7 @@ void BloodPressure::onResidentClick(const std::string& button, const std::string
         m_tutorialPhase = NO_TUTORIAL;
         endTutorial();
         if (std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(""))
-            group->add(minigame::wait(FAIL_DELAY_MS))
-                ->atEnd(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+            group->add(minigame::wait(FAIL_DELAY_MS))->atEnd(lossAtEnd());
     }
 }
 

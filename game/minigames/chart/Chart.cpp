@@ -427,8 +427,7 @@ void Chart::pickHovered(float x, float y)
     m_active = false;
     if (m_rewards < getGoal())
         if (std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(std::string()))
-            group->add(minigame::wait(LOST_END_MS))
-                ->atEnd(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+            group->add(minigame::wait(LOST_END_MS))->atEnd(lossAtEnd());
 }
 
 void Chart::flashBucket(Tovan2::Sprite* bucket)

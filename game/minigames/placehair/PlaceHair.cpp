@@ -485,5 +485,5 @@ void PlaceHair::completeSpot(BaldSpot& spot, const std::shared_ptr<Tovan2::Modif
     for (const Tovan2::SmartPtr<SpriteExt>& hair : spot.plantedHairs)
         pop->atEnd(minigame::fade(hair.get(), 0.0f, FADE_MS));
     std::shared_ptr<Tovan2::Modifier> fade = pop->atEnd(minigame::fade(&spot, 0.0f, FADE_MS));
-    fade->add(minigame::callOn(this, [at](MiniGame& game) { game.addReward(at); }));
+    fade->add(rewardAtEnd(at));
 }

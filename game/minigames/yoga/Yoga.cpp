@@ -581,7 +581,7 @@ void Yoga::judge()
         }
         std::shared_ptr<Tovan2::Modifier> delay = Tovan2::makeDelayModifier(this, FINISH_DELAY_MS);
         chain->atEnd(delay);
-        delay->atEnd(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+        delay->atEnd(lossAtEnd());
     }
 }
 
@@ -622,7 +622,7 @@ bool Yoga::judgeLimb(int limb, const std::shared_ptr<Tovan2::Modifier>& guideBli
     show->atEnd(frames);
     if (!good)
         return false;
-    frames->atEnd(minigame::callOn(this, [screen](MiniGame& game) { game.addReward(screen); }));
+    frames->atEnd(rewardAtEnd(screen));
     if (getLevel() >= m_rewards)
         showTutorialStep(4);
     return true;

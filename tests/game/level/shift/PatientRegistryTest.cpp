@@ -1,6 +1,9 @@
 // The level's registry of its patients: every patient made while the level is current joins once,
-// wherever it then stands (or if nothing placed it), and leaves when obsolete or destroyed; each
-// admission, treatment step done and departure counts as the ward's progress, motion does not.
+// wherever it then stands (or if nothing placed it), and leaves when obsolete or destroyed; one
+// taken out of the tree and put back rejoins; each admission, treatment step done and departure
+// counts as the ward's progress, motion does not. At the shift's finish the patients still in the
+// ward are named in one line and sent home.
+#include "engine/core/system/LogCapture.h"
 #include "game/care/disease/Disease.h"
 #include "tests/game/level/shift/ShiftTest.h"
 
@@ -77,6 +80,62 @@ TEST_F(PatientRegistryTest, KnowsEveryPatientWhereverItIsAndCountsProgressNotMot
     EXPECT_EQ(count(*level), 1u);
     elsewhere->setSpecial(true);
     EXPECT_TRUE(registry.hasPatient(true));
+}
+
+// Taken out of the tree by a script that keeps it, a patient leaves; put back anywhere in a tree, it
+// rejoins, once, and leaves again when taken out again.
+TEST_F(PatientRegistryTest, APatientTakenOutAndPutBackRejoins)
+{
+    CareLevel* level = makeShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    const PatientRegistry& registry = level->patients();
+    Tovan2::SmartPtr<Patient> kept(addPatient(level, "kept"));
+    ASSERT_NE(kept.get(), nullptr);
+    Tovan2::GameNode* layer = kept->getParent();
+    ASSERT_NE(layer, nullptr);
+    level->patients().update();
+    uint64_t progress = registry.getProgress();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        // As a script's removeFromParent: obsolete, then out of the tree at the frame's purge.
+        kept->setObsolete(true);
+        step(16);
+        EXPECT_EQ(kept->getParent(), nullptr);
+        level->patients().update();
+        level->patients().update();
+        EXPECT_EQ(count(*level), 0u);
+        EXPECT_EQ(registry.getProgress(), ++progress);
+        layer->addChild(kept.get());
+        level->patients().update();
+        level->patients().update();
+        EXPECT_EQ(count(*level), 1u);
+        EXPECT_EQ(registry.getProgress(), ++progress);
+    }
+}
+
+TEST_F(PatientRegistryTest, AtTheFinishThePatientsStillInTheWardAreNamedAndSentHome)
+{
+    CareLevel* level = makeShift(wardDescription());
+    ASSERT_NE(level, nullptr);
+    Patient* standing = addPatient(level, "standing");
+    Patient* leaving = addPatient(level, "leaving");
+    Patient* queued = addPatient(level, "queued");
+    ASSERT_TRUE(standing && leaving && queued);
+    leaving->setState(PatientState::LEAVING);
+    queued->setState(PatientState::WAITING_IN_QUEUE);
+    Tovan2::LogCapture lines;
+    EXPECT_EQ(level->patients().sendHomeAtFinish(), 2);
+    const std::vector<std::string> logged = lines.takeLines();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("2 patients still in the ward; they are sent home: standing, queued"),
+              std::string::npos)
+        << logged[0];
+    for (Patient* patient : {standing, leaving, queued})
+        EXPECT_EQ(patient->getPatientState(), PatientState::LEAVING) << patient->getName();
+    // On their way out, nobody is named again.
+    EXPECT_EQ(level->patients().sendHomeAtFinish(), 0);
+    EXPECT_TRUE(lines.takeLines().empty());
 }
 
 } // namespace

@@ -230,8 +230,9 @@ protected:
     }
 
     // The lines of the log in which the shift's referee stepped in: a deadline, a hold given back,
-    // a tail cut short, a minigame closed or started by its guard, a stalled shift moved on, a step
-    // of its course or a run-time value refused, its nurse gone. Normal play writes none.
+    // a tail cut short, a minigame closed, started or ended by its guard, a stalled shift moved on, a
+    // step of its course or a run-time value refused, its nurse gone, patients sent home at the
+    // finish. Normal play writes none.
     std::vector<std::string> refereeLines()
     {
         static const char* const kParts[] = {"has not called self:tick",
@@ -252,7 +253,10 @@ protected:
                                              "; refused",
                                              "is no speed from",
                                              "is ticked by",
-                                             "the nurse has gone"};
+                                             "the nurse has gone",
+                                             "its outcome is decided",
+                                             "was cancelled; it",
+                                             "the shift finishes with"};
         std::vector<std::string> found;
         std::istringstream in(takeLog());
         for (std::string line; std::getline(in, line);)

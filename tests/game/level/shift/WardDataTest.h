@@ -5,6 +5,7 @@
 // script/Scenes.lua, which includes the ward's rules), and a shift script's "levelDesc" built into
 // a level the way the game scene builds it. Everything the scripts log is kept, so that a test can
 // hold the ward's own scripts free of errors.
+#include "engine/scene/modifiers/AnimTree.h"
 #include "engine/text/labels/Label.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
@@ -99,6 +100,8 @@ protected:
     void registerLuaClasses(Tovan2::LuaState& luaState) override
     {
         ShiftTest::registerLuaClasses(luaState);
+        // As in the game: scripts reach the animations through "tovan" and "anim".
+        Tovan2::AnimTree::registerLuaClass(luaState);
         BalloonDialog::registerLuaClass(luaState);
         Bandaid::registerLuaClass(luaState);
         BloodPressure::registerLuaClass(luaState);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace settingsgoldentest
+{
 namespace
 {
 
@@ -141,3 +143,4 @@ dialogs.DIALOG_SETTINGS = { class = 'DialogSettings', x = 10, y = 8, image = 'SE
 }
 
 } // namespace
+} // namespace settingsgoldentest
