@@ -28,8 +28,10 @@
 // that does not reach its results card and lead on from it is a fault too.
 #include "engine/core/lua/LuaDescriptionGuard.h"
 #include "tools/datacheck/MiniGameStage.h"
+#include "tools/datacheck/ScreenPresser.h"
 #include "tools/datacheck/ShiftPlayer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +48,7 @@ class AbstractProperty;
 class GameNode;
 class LuaVar;
 class PropertyNode;
+class Scene;
 } // namespace Tovan2
 
 namespace datacheck
@@ -106,6 +109,10 @@ public:
     // The shifts of the last run, in the order they were played.
     const std::vector<PlayedShift>& playedShifts() const { return m_playedShifts; }
 
+    // The controls used in the last run, each named with its screen (and the presses that led to
+    // it), in the order they were used.
+    const std::vector<std::string>& pressed() const { return m_pressed; }
+
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
     // Most tables of one description whose names are looked through: ten times as many entries as
@@ -116,6 +123,12 @@ public:
 
     // The scenes played after the shifts, in this order.
     static constexpr const char* PLAYED_SCENES[] = {"selection", "trophy"};
+    // The rooms whose shops are opened (as the room details open them, after the room's last
+    // shift) and bought in, with this much money; the shops' share name.
+    static constexpr int SHOP_ROOMS = 5;
+    static constexpr int SHOP_SHIFT = 5;
+    static constexpr int SHOP_MONEY = 1000000;
+    static constexpr const char* SHOP_SCENE = "shop";
     // The scene the dialogs are shown in.
     static constexpr const char* DIALOG_SCENE = "selection";
     // Game time a scene plays once it shows, a dialog shows and a closed dialog is given to go.
@@ -150,7 +163,19 @@ private:
     void playGame();
     // Whether the next play in the order of the shares is this run's.
     bool playsNext();
-    void playShift(GameFrames& frames, const std::string& script, int room, int shift);
+    void playShift(GameFrames& frames, const std::string& script, int room, int shift, bool first);
+    // Every control of a screen pressed (ScreenPresser); what it logs is the screen's, or the
+    // control's it came after.
+    ScreenPresser makePresser(GameFrames& frames);
+    void pressScreen(GameFrames& frames, const std::string& where, std::function<Tovan2::GameNode*()> open);
+    // The game scene's controls while the shift runs (its display, the menu they open, …).
+    void pressShiftScene(GameFrames& frames, const std::string& where, int room, int shift);
+    // The room's shop: each thing bought, each of its controls pressed.
+    void pressShop(GameFrames& frames, int room);
+    // The scene shown without dialogs (made again when another shows); null when it does not show.
+    Tovan2::Scene* freshScene(GameFrames& frames, const std::string& name);
+    // The checking player current again, made anew when a press removed it.
+    void restorePlayer();
     // The scene made the next one and shown; false, with a fault, when it does not show.
     bool showScene(GameFrames& frames, const std::string& name, const std::string& where);
     void playScene(GameFrames& frames, const std::string& name);
@@ -183,6 +208,7 @@ private:
     std::set<std::string> m_checkedMiniGames;
     std::vector<PlayedMiniGame> m_played;
     std::vector<PlayedShift> m_playedShifts;
+    std::vector<std::string> m_pressed;
     // The registry's native classes, and the script classes found to be built by one of them.
     std::set<std::string> m_nativeClasses;
     std::set<std::string> m_scriptClasses;
