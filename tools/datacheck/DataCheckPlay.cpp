@@ -74,8 +74,12 @@ void DataCheck::playGame()
     for (const char* name : PLAYED_SCENES)
         if (playsNext() && isNamed(m_plays.scenes, name) && !stopped())
             playScene(frames, name);
+    // The game never shows these; a data folder may leave them out.
+    for (const char* name : DESCRIBED_SCENES)
+        if (playsNext() && isNamed(m_plays.scenes, name) && sceneDescribed(name) && !stopped())
+            playScene(frames, name);
     for (int room = 1; room <= SHOP_ROOMS; ++room)
-        if (playsNext() && isNamed(m_plays.scenes, SHOP_SCENE) && !stopped())
+        if (playsNext() && isNamed(m_plays.scenes, SHOP_SCENE + std::to_string(room)) && !stopped())
             pressShop(frames, room);
     playDialogs(frames);
 }
@@ -122,6 +126,9 @@ ScreenPresser DataCheck::makePresser(GameFrames& frames)
 void DataCheck::pressScreen(GameFrames& frames, const std::string& where,
                             std::function<Tovan2::GameNode*()> open)
 {
+    // The checker plays on at the difficulty it had, whatever a press chose.
+    CarePlayer* player = CarePlayer::getCurrent();
+    m_difficulty = player ? player->getDifficulty() : -1;
     // What bringing the screen up logs is the screen's.
     Tovan2::LogCapture capture;
     makePresser(frames).pressAll({where, std::move(open)});
@@ -150,6 +157,16 @@ void DataCheck::pressShiftScene(GameFrames& frames, const std::string& where, in
                     frames.run(ScreenPresser::SHOW_MS);
                     return frames.settledScene();
                 });
+}
+
+bool DataCheck::sceneDescribed(const std::string& name) const
+{
+    if (Tovan2::DataManager* data = m_game.getDataManager())
+        for (const Tovan2::PropertyPtr& entry : data->getScenes().getChildren())
+            if (entry && entry->getName() == name)
+                return true;
+    const Tovan2::LuaVar table = m_game.getLuaState()->getGlobal("scenes");
+    return table.isTable() && !Tovan2::LuaVar(table[name.c_str()]).isNil();
 }
 
 void DataCheck::pressShop(GameFrames& frames, int room)
@@ -219,6 +236,8 @@ void DataCheck::restorePlayer()
         players->addPlayer(std::make_shared<CarePlayer>(Tovan2::UTF8String(CHECKING_PLAYER)));
     else if (players->findPlayer() != checker)
         players->selectPlayer(CHECKING_PLAYER);
+    if (CarePlayer* player = CarePlayer::getCurrent(); player && m_difficulty >= 0)
+        player->setDifficulty(m_difficulty);
     // The players a press made would change the next screen's list.
     for (int32_t index = players->getPlayerCount() - 1; index >= 0; --index)
         if (const std::string name = players->getPlayerName(index).str(); name != CHECKING_PLAYER)

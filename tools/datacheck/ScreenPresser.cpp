@@ -1,6 +1,7 @@
 #include "tools/datacheck/ScreenPresser.h"
 
 #include "engine/core/containers/WeakRef.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/managers/SceneManager.h"
@@ -100,6 +101,7 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
         usable = pressableOf(*target);
         Tovan2::Scene* scene = currentScene();
         bool going = true;
+        forgetReports();
         {
             Tovan2::LogCapture capture;
             // A control a press before used up (a thing bought to its last stage) is gone.
@@ -109,6 +111,7 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
             going = m_frames.run(PRESS_MS);
             if (going && m_frames.settledScene() != scene)
                 going = followScene();
+            forgetReports();
             m_report(where, capture.takeLines());
         }
         if (!m_frames.game().isRunning())
@@ -149,15 +152,23 @@ void ScreenPresser::pressInTurn(Tovan2::Dialog& dialog, const std::string& where
         Tovan2::Dialog* open = weak.peek();
         if (!open || open->isObsolete() || !open->isVisible())
             return;
+        forgetReports();
         Tovan2::LogCapture capture;
         if (!useScreenControl(m_frames, *open, control))
             continue;
         ++m_presses;
         const bool going = m_frames.run(PRESS_MS);
+        forgetReports();
         m_report(where + ", " + control.describe(), capture.takeLines());
         if (!going)
             return;
     }
+}
+
+void ScreenPresser::forgetReports()
+{
+    if (Tovan2::LuaState* lua = m_frames.game().getLuaState())
+        lua->reports().forgetPlaces();
 }
 
 bool ScreenPresser::followScene()

@@ -4,7 +4,8 @@
 // followed: each control of that dialog is used in turn (from a fresh screen, the same presses
 // made again first), down to a bound of dialogs; a press that changes the scene is followed until
 // the new scene shows, for a bound. What the game logs while a control is used and the frames
-// after it is reported with the screen and the control: `dialog DIALOG_MENU, button "BUTTON_HELP"`.
+// after it is reported with the screen and the control: `dialog DIALOG_MENU, button "BUTTON_HELP"`;
+// a script's fault that an earlier press met is written in full again for each press.
 // The quit question's yes is never pressed: it ends the game.
 #include "tools/datacheck/ScreenControls.h"
 
@@ -70,6 +71,9 @@ private:
     // the controls of the dialog the last one opened, when it opened one and the chain may grow.
     bool pressChain(const Screen& screen, const std::vector<ScreenControl>& chain,
                     std::vector<ScreenControl>& opened);
+    // The scripts' reports counted so far are told, and each place's next one is written in full:
+    // a fault a press meets again is named with that press too.
+    void forgetReports();
     // Frames until the scene asked for shows, within the bound; false when the game stopped.
     bool followScene();
     // The dialogs of the scene on screen that are not obsolete.

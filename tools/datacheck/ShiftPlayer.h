@@ -7,7 +7,8 @@
 // minigame a station opens played to its end by the check's minigame player, by turns won and
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
 // clicked (continue, or back to the map after a shift that was not passed), then the unlock
-// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. Every
+// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. With
+// hints on, each tip is handed to whoever answers it once it has faded in. Every
 // stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
 // fault of the check.
 #include "engine/core/containers/WeakRef.h"
