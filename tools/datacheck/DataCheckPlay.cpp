@@ -1,6 +1,7 @@
 // The part of the data check that plays the game by its own frames: every shift whole, the room
-// selection and the trophy room, every dialog shown; whatever the game logs meanwhile is a fault
-// of the shift, scene or dialog it came from.
+// selection, the trophy room and the title, each room's shop, every dialog shown, and on each of
+// them every control used (ScreenPresser); whatever the game logs meanwhile is a fault of the
+// shift, scene, dialog or control it came from.
 #include "engine/app/data/DataManager.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/containers/WeakRef.h"
