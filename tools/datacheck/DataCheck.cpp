@@ -141,6 +141,7 @@ std::vector<std::string> DataCheck::run()
     m_checkedMiniGames.clear();
     m_played.clear();
     m_playedShifts.clear();
+    m_pressed.clear();
     m_shows = 0;
     m_gamePlays = 0;
     m_nativeClasses.clear();

@@ -20,16 +20,21 @@
 // minigame is listed as well, so a check the game gains is listed without a change here.
 // Then the game is played by its own frames (DataCheckPlay.cpp): every shift script's shift whole,
 // for a player at that shift, from the game scene through the start card, the shift (ShiftPlayer),
-// the results card and the shop; the room selection and the trophy room for a while; every dialog
-// of the Lua table "dialogs" and of the definitions shown in the room selection, ticked and closed.
+// the results card and the shop (the first shift with its tips, answered, and twice); the room
+// selection, the trophy room and the title for a while; every dialog of the Lua table "dialogs"
+// and of the definitions shown in the room selection, ticked and closed. On each of those screens,
+// each room's shop and the first shift's game scene, every control a player can use is used from a
+// fresh screen, and the dialogs a press opens are followed (ScreenPresser).
 // So every script the game runs there runs (the scenes' and dialogs' hooks, the shift's hooks, its
 // timeline, the Lua tasks, the characters' "onTick", the level's answers to the minigames' results),
 // and what the game logs meanwhile is a fault of the shift, scene or dialog it came from; a shift
 // that does not reach its results card and lead on from it is a fault too.
 #include "engine/core/lua/LuaDescriptionGuard.h"
 #include "tools/datacheck/MiniGameStage.h"
+#include "tools/datacheck/ScreenPresser.h"
 #include "tools/datacheck/ShiftPlayer.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +51,7 @@ class AbstractProperty;
 class GameNode;
 class LuaVar;
 class PropertyNode;
+class Scene;
 } // namespace Tovan2
 
 namespace datacheck
@@ -73,9 +79,10 @@ public:
     // minigames named, when names are given. The others are neither built nor played; every
     // minigame's description is looked through all the same.
     // The game's plays are shared the same way: the shifts in the order of their scripts, then the
-    // room selection, the trophy room and the dialogs, each of them every `shares`-th from the
-    // `share`-th; and of those only the shift scripts ("script/shifts/shift1_1.lua"), scenes
-    // ("selection", "trophy") and dialogs named, when names are given.
+    // room selection, the trophy room, the title, the rooms' shops and each dialog, each of them
+    // every `shares`-th from the `share`-th; and of those only the shift scripts
+    // ("script/shifts/shift1_1.lua"), scenes ("selection", "trophy", "title", "shop1" … "shop5")
+    // and dialogs named, when names are given.
     struct Plays
     {
         int share = 0;
@@ -106,6 +113,10 @@ public:
     // The shifts of the last run, in the order they were played.
     const std::vector<PlayedShift>& playedShifts() const { return m_playedShifts; }
 
+    // The controls used in the last run, each named with its screen (and the presses that led to
+    // it), in the order they were used.
+    const std::vector<std::string>& pressed() const { return m_pressed; }
+
     // Shift scripts looked for below the data folder.
     static constexpr const char* SHIFT_FOLDER = "script/shifts";
     // Most tables of one description whose names are looked through: ten times as many entries as
@@ -116,6 +127,14 @@ public:
 
     // The scenes played after the shifts, in this order.
     static constexpr const char* PLAYED_SCENES[] = {"selection", "trophy"};
+    // Then these, when the data describes them.
+    static constexpr const char* DESCRIBED_SCENES[] = {"title"};
+    // The rooms whose shops are opened (as the room details open them, after the room's last
+    // shift) and bought in, with this much money; the shops' share names ("shop1" …).
+    static constexpr int SHOP_ROOMS = 5;
+    static constexpr int SHOP_SHIFT = 5;
+    static constexpr int SHOP_MONEY = 1000000;
+    static constexpr const char* SHOP_SCENE = "shop";
     // The scene the dialogs are shown in.
     static constexpr const char* DIALOG_SCENE = "selection";
     // Game time a scene plays once it shows, a dialog shows and a closed dialog is given to go.
@@ -150,7 +169,22 @@ private:
     void playGame();
     // Whether the next play in the order of the shares is this run's.
     bool playsNext();
-    void playShift(GameFrames& frames, const std::string& script, int room, int shift);
+    void playShift(GameFrames& frames, const std::string& script, int room, int shift, bool first);
+    // Every control of a screen pressed (ScreenPresser); what it logs is the screen's, or the
+    // control's it came after.
+    ScreenPresser makePresser(GameFrames& frames);
+    void pressScreen(GameFrames& frames, const std::string& where, std::function<Tovan2::GameNode*()> open);
+    // The game scene's controls while the shift runs (its display, the menu they open, …).
+    void pressShiftScene(GameFrames& frames, const std::string& where, int room, int shift);
+    // Whether the definitions or the Lua table "scenes" describe the scene.
+    bool sceneDescribed(const std::string& name) const;
+    // The room's shop: each thing bought, each of its controls pressed.
+    void pressShop(GameFrames& frames, int room);
+    // The scene shown without dialogs (made again when another shows); null when it does not show.
+    Tovan2::Scene* freshScene(GameFrames& frames, const std::string& name);
+    // The checking player current again (made anew when a press removed it) at the difficulty it
+    // had before the screen's presses; the players the presses made are removed.
+    void restorePlayer();
     // The scene made the next one and shown; false, with a fault, when it does not show.
     bool showScene(GameFrames& frames, const std::string& name, const std::string& where);
     void playScene(GameFrames& frames, const std::string& name);
@@ -183,10 +217,13 @@ private:
     std::set<std::string> m_checkedMiniGames;
     std::vector<PlayedMiniGame> m_played;
     std::vector<PlayedShift> m_playedShifts;
+    std::vector<std::string> m_pressed;
     // The registry's native classes, and the script classes found to be built by one of them.
     std::set<std::string> m_nativeClasses;
     std::set<std::string> m_scriptClasses;
     bool m_stopped = false;
+    // The checker's difficulty before the presses of a screen.
+    int m_difficulty = -1;
     Plays m_plays;
     // The minigame shows met so far, and the game's plays.
     int m_shows = 0;

@@ -2,10 +2,12 @@
 
 #include "engine/app/window/GameWindow.h"
 #include "engine/core/message/InputMessageData.h"
+#include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/message/Message.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/node/GameNode.h"
+#include "engine/core/system/KeyCodes.h"
 #include "engine/core/tasks/TaskManagerTimed.h"
 #include "engine/scene/managers/SceneManager.h"
 #include "engine/scene/scenes/Scene.h"
@@ -26,8 +28,11 @@ namespace
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// The game's window as a player has it: there and in front, never shown.
-class FrontWindow : public Tovan2::GameWindow
+} // namespace
+
+// The game's window as a player has it: there and in front, never shown; its pointer is where the
+// check's mouse last went (the shop reads it each frame).
+class GameFrames::FrontWindow : public Tovan2::GameWindow
 {
 public:
     FrontWindow()
@@ -39,14 +44,28 @@ public:
     }
     void destroyWindow() override {}
     bool create() override { return true; }
-};
+    Tovan2::Point_t<int> getMousePosition() const override { return m_pointer; }
+    void movePointer(float x, float y) { m_pointer = Tovan2::Point_t<int>(int(x), int(y)); }
 
-} // namespace
+private:
+    Tovan2::Point_t<int> m_pointer{-1, -1};
+};
 
 GameFrames::GameFrames(CareApp& game) : m_game(game)
 {
     if (!m_game.getGameWindow())
-        m_game.setGameWindow(std::make_unique<FrontWindow>());
+    {
+        auto window = std::make_unique<FrontWindow>();
+        m_window = window.get();
+        m_game.setGameWindow(std::move(window));
+    }
+}
+
+void GameFrames::pointAt(float x, float y)
+{
+    if (m_window && m_game.getGameWindow() == m_window)
+        m_window->movePointer(x, y);
+    mouse(Tovan2::MessageId::MouseMove, x, y);
 }
 
 bool GameFrames::canRun() const
@@ -82,7 +101,7 @@ void GameFrames::click(Tovan2::GameNode& node)
 
 void GameFrames::clickAt(float x, float y)
 {
-    mouse(Tovan2::MessageId::MouseMove, x, y);
+    pointAt(x, y);
     mouse(Tovan2::MessageId::MouseLeftDown, x, y);
     mouse(Tovan2::MessageId::MouseLeftUp, x, y);
 }
@@ -95,6 +114,48 @@ void GameFrames::mouse(int32_t id, float x, float y)
     const int32_t buttons = id == Tovan2::MessageId::MouseMove ? 0 : Tovan2::MouseMessageData::ButtonLeft;
     bus->send(Tovan2::Message(
         id, std::make_shared<Tovan2::MouseMessageData>(Tovan2::PointF(x, y), buttons, false)));
+}
+
+int GameFrames::typedCharacter(int engineKey)
+{
+    switch (engineKey)
+    {
+    case Tovan2::key::Backspace:
+        return 8;
+    case Tovan2::key::Tab:
+        return 9;
+    case Tovan2::key::Return:
+        return 13;
+    case Tovan2::key::Escape:
+        return 27;
+    case Tovan2::key::Space:
+        return ' ';
+    default:
+        return 0;
+    }
+}
+
+void GameFrames::key(int engineKey)
+{
+    send(Tovan2::MessageId::KeyDown, Tovan2::characterOfEngineKey(engineKey), engineKey);
+    if (const int typed = typedCharacter(engineKey))
+        send(Tovan2::MessageId::Char, typed, 0);
+    send(Tovan2::MessageId::KeyUp, Tovan2::characterOfEngineKey(engineKey), engineKey);
+}
+
+void GameFrames::type(int code)
+{
+    send(Tovan2::MessageId::Char, code, 0);
+}
+
+void GameFrames::send(int32_t id, int code, int engineKey)
+{
+    Tovan2::MessageSender* bus = m_game.getMessageSender();
+    if (!bus)
+        return;
+    auto data = std::make_shared<Tovan2::KeyboardMessageData>(
+        Tovan2::KeyStroke(code, engineKey), false, Tovan2::KeyboardMessageData::LocationNone, engineKey);
+    bus->send(Tovan2::Message(id, data));
 }
 
 Tovan2::Scene* GameFrames::settledScene() const

@@ -43,6 +43,16 @@ public:
     // A press and release of the left button at the node's middle, or at a point of the view.
     void click(Tovan2::GameNode& node);
     void clickAt(float x, float y);
+    // The mouse moved there.
+    void pointAt(float x, float y);
+
+    // A key pressed and let go as the window sends it: down, the character it types, up.
+    void key(int engineKey);
+    // A character typed, as the window sends text.
+    void type(int code);
+    // The character the window sends when the key is pressed (Enter 13, Escape 27, space 32); 0
+    // when it sends none.
+    static int typedCharacter(int engineKey);
 
     // The scene the game shows, when no transition runs; null otherwise.
     Tovan2::Scene* settledScene() const;
@@ -52,9 +62,14 @@ public:
     CareApp& game() const { return m_game; }
 
 private:
+    class FrontWindow;
+
     void mouse(int32_t id, float x, float y);
+    void send(int32_t id, int code, int engineKey);
 
     CareApp& m_game;
+    // The window the frames gave the game; null when it had its own.
+    FrontWindow* m_window = nullptr;
     int64_t m_frames = 0;
 };
 

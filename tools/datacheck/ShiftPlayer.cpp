@@ -12,6 +12,7 @@
 #include "game/minigames/MiniGame.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/CareApp.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/dialogs/DialogShiftEnd.h"
 #include "game/shell/dialogs/DialogUnlocked.h"
 #include "platform/os/Termination.h"
@@ -91,16 +92,16 @@ MiniGame* openMiniGame(CareLevel& level)
 
 } // namespace
 
-ShiftPlayer::Played ShiftPlayer::play(int room, int shift)
+ShiftPlayer::Played ShiftPlayer::play(int room, int shift, bool hints)
 {
     Played played;
-    if (enter(room, shift, played) && playToResults(played))
+    if (enter(room, shift, hints, played) && playToResults(played))
         leadOn(played);
     played.ended = platform::os::isTerminationRequested();
     return played;
 }
 
-bool ShiftPlayer::enter(int room, int shift, Played& played)
+bool ShiftPlayer::enter(int room, int shift, bool hints, Played& played)
 {
     CareApp& game = m_frames.game();
     CarePlayer* player = CarePlayer::getCurrent();
@@ -111,8 +112,8 @@ bool ShiftPlayer::enter(int room, int shift, Played& played)
         return false;
     }
     player->setShiftIdAndFile(room, shift);
-    // A player who knows the game: a tip would hold the ward until it is answered.
-    player->setShowHints(false);
+    // Without hints, a player who knows the game: a tip would hold the ward until it is answered.
+    player->setShowHints(hints);
     scenes->setTransition("defaultTransition");
     Tovan2::Scene* next = scenes->createScene("game", "");
     if (!next)
@@ -169,6 +170,7 @@ bool ShiftPlayer::playToResults(Played& played)
                            seconds(CARDS_MS) + " (" + describe() + ")";
             return false;
         }
+        answerHint();
         MiniGame* miniGame = answerStory() ? nullptr : openMiniGame(*shift);
         if (miniGame)
         {
@@ -233,6 +235,22 @@ bool ShiftPlayer::leadOn(Played& played)
     }
     played.stall = "the results card did not lead on in " + seconds(CARDS_MS) + " (" + describe() + ")";
     return false;
+}
+
+void ShiftPlayer::answerHint()
+{
+    Tovan2::Scene* scene = m_frames.game().getSceneManager()->getCurrent();
+    DialogHint* hint = m_hintAnswer ? openDialog<DialogHint>(scene) : nullptr;
+    if (!hint || m_answeredHint.peek() == hint)
+    {
+        m_hintOpenMs = 0;
+        return;
+    }
+    m_hintOpenMs += GameFrames::FRAME_MS;
+    if (m_hintOpenMs < HINT_SHOW_MS)
+        return;
+    m_answeredHint = hint;
+    m_hintAnswer(*hint);
 }
 
 bool ShiftPlayer::answerStory()

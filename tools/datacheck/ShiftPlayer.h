@@ -7,13 +7,22 @@
 // minigame a station opens played to its end by the check's minigame player, by turns won and
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
 // clicked (continue, or back to the map after a shift that was not passed), then the unlock
-// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. Every
+// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. With
+// hints on, each tip is handed to whoever answers it once it has faded in. Every
 // stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
 // fault of the check.
+#include "engine/core/containers/WeakRef.h"
 #include "tools/datacheck/GameFrames.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+namespace Tovan2
+{
+class Dialog;
+} // namespace Tovan2
 
 namespace datacheck
 {
@@ -31,6 +40,8 @@ public:
     // How often a click is tried again while what it is meant for is still there; a story's line
     // is read for as long.
     static constexpr int CLICK_EVERY_MS = 1000;
+    // Game time a tip is given to fade in before it is answered.
+    static constexpr int HINT_SHOW_MS = 480;
     // Where the ward is clicked to move a story on: a spot of its floor.
     static constexpr float STORY_CLICK_X = 512.0f;
     static constexpr float STORY_CLICK_Y = 300.0f;
@@ -58,11 +69,18 @@ public:
 
     explicit ShiftPlayer(GameFrames& frames) : m_frames(frames) {}
 
-    // Plays the room's shift (1 … 5 each) for the current player.
-    Played play(int room, int shift);
+    // Plays the room's shift (1 … 5 each) for the current player; with hints on, each tip the
+    // shift shows is given to the hint answer once it has faded in.
+    Played play(int room, int shift, bool hints = false);
+    // The game scene made for the shift and shown, up to the shift's start (hints off).
+    bool begin(int room, int shift, Played& played) { return enter(room, shift, false, played); }
+    // What answers a tip of the shift (uses its controls); without one a tip stands until it goes.
+    void setHintAnswer(std::function<void(Tovan2::Dialog&)> answer) { m_hintAnswer = std::move(answer); }
 
 private:
-    bool enter(int room, int shift, Played& played);
+    bool enter(int room, int shift, bool hints, Played& played);
+    // A tip that has faded in is given to the hint answer, once.
+    void answerHint();
     bool playToResults(Played& played);
     bool leadOn(Played& played);
     // While the ward plays a story, its lines are read and clicked on; true while it plays.
@@ -72,6 +90,10 @@ private:
 
     GameFrames& m_frames;
     int m_sinceStoryClick = 0;
+    std::function<void(Tovan2::Dialog&)> m_hintAnswer;
+    // The tip answered last, and how long the open one has been open.
+    Tovan2::WeakRef<Tovan2::Dialog> m_answeredHint;
+    int m_hintOpenMs = 0;
 };
 
 } // namespace datacheck

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
         datacheck::DataCheck check(game, std::move(startLog));
         check.setPlays(plays);
         faults = check.run();
+        std::fprintf(stderr, "datacheck: %zu controls used\n", check.pressed().size());
         if (lua)
             std::fprintf(stderr,
                          "datacheck: the scripts' longest call took %llu ms of processor time (%s), budget "

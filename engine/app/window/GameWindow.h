@@ -119,8 +119,9 @@ public:
     // below 0 or beyond FAR_COORDINATE, and the view's width (height) for values at or beyond it.
     float toGameX(float pixelX) const;
     float toGameY(float pixelY) const;
-    // The integer mouse position in game coordinates (not clamped).
-    Point_t<int> getMousePosition() const;
+    // The integer mouse position in game coordinates (not clamped). A window with no pointer of
+    // the desktop's (one a tool steps headless) tells the one it is driven by.
+    virtual Point_t<int> getMousePosition() const;
 
     // iPlatformWindow.
     platform::os::WindowId platformWindowId() const override { return 0; }

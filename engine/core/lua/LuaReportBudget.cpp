@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace Tovan2
 {
@@ -150,6 +151,14 @@ void LuaReportBudget::turnMinute()
 void LuaReportBudget::flush()
 {
     writeCounts();
+}
+
+void LuaReportBudget::forgetPlaces()
+{
+    writeCounts();
+    // A count the minute could not take yet stays, to be told later.
+    for (auto it = m_places.begin(); it != m_places.end();)
+        it = it->second.withheld == 0 ? m_places.erase(it) : std::next(it);
 }
 
 void LuaReportBudget::writeCounts()

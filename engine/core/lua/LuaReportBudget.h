@@ -48,6 +48,10 @@ public:
     bool writeCountLine(const std::string& line);
     // Writes every count not yet told.
     void flush();
+    // Writes the counts, then forgets the places whose counts are told: the next report of each is
+    // written in full again (within the minute's bytes). For a tool that names every report with
+    // what it did just before, as the data check names each with the control it used.
+    void forgetPlaces();
 
     // A fault line met inside a script's call into this host's engine is that script's report, from
     // its line; any other passes. The log reaches it through one gate for every host (installed

@@ -51,7 +51,8 @@ public:
     // "firekey" (which replaces the fire keys).
     void loadFromProperties(const PropertyNode* node) override;
     // The sprite's, the hit mask's and the input keys, then "enabled", "highlightFrame", the sounds,
-    // "fireKey" (appended) and "onClick" (code text or a callable).
+    // "fireKey" (a list of entries, or one entry as a text; appended) and "onClick" (code text or
+    // a callable).
     void set(const LuaVar& description) override;
     // Sprite and mask reset, input flags back to the defaults, state 0, cursor claim withdrawn, no
     // fire keys, an empty sound table. Keeps the highlight-frame setting and the Lua "onClick".

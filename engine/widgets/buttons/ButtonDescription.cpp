@@ -101,6 +101,11 @@ void Button::set(const LuaVar& description)
                 addFireKey(text);
         }
     }
+    // One key is as often written on its own as in a list.
+    else if (keys.tryGetString(text))
+    {
+        addFireKey(text);
+    }
 
     const LuaVar onClick = description["onClick"];
     LuaVar& table = getLuaTable();

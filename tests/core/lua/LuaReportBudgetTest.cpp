@@ -75,6 +75,34 @@ TEST(LuaReportBudget, AScriptsFaultTextChangingEveryFrameIsWrittenOnceThenCounte
     EXPECT_LT(run.bytes, 64u * 1024);
 }
 
+// Forgotten places write their next report in full, after the count of those withheld.
+TEST(LuaReportBudget, AForgottenPlaceWritesItsNextReportInFull)
+{
+    Tovan2::LogCapture capture;
+    Tovan2::LuaState host;
+    lua_State* L = host.getInterpreter();
+    const std::string code = "function frame(n)\n  tovan.logFault('fault ' .. n)\nend";
+    luaL_loadbuffer(L, code.data(), code.size(), "=forget");
+    host.pcall(0);
+    const auto frame = [&](int n)
+    {
+        Tovan2::logFrameBegins(16);
+        lua_getglobal(L, "frame");
+        lua_pushinteger(L, n);
+        host.pcall(1);
+    };
+    frame(1);
+    frame(2);
+    frame(3);
+    host.reports().forgetPlaces();
+    frame(4);
+    frame(5);
+    EXPECT_EQ(capture.takeLines(),
+              (std::vector<std::string>{"Error: fault 1",
+                                        "Error: forget:2: 2 more reports of a script from here, not written",
+                                        "Error: fault 4"}));
+}
+
 TEST(LuaReportBudget, AnErrorEveryNewObjectMeetsIsWrittenOnceThenCounted)
 {
     // Each frame a new table whose method fails on its first call, as a new sprite's "onTick".

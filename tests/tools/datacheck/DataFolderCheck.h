@@ -78,6 +78,7 @@ protected:
                 faults = check.run();
                 m_played = check.played();
                 m_playedShifts = check.playedShifts();
+                m_pressed = check.pressed();
             }
             m_log = testing::internal::GetCapturedStderr();
             EXPECT_TRUE(started) << error;
@@ -106,9 +107,10 @@ protected:
 
     // What the game and the check logged.
     std::string m_log;
-    // The minigames the check showed, and the shifts it played.
+    // The minigames the check showed, the shifts it played and the controls it used.
     std::vector<datacheck::DataCheck::PlayedMiniGame> m_played;
     std::vector<datacheck::DataCheck::PlayedShift> m_playedShifts;
+    std::vector<std::string> m_pressed;
     testsupport::TempFolder m_folder{"datacheck-test"};
     std::filesystem::path m_data;
     std::filesystem::path m_previous;

@@ -62,6 +62,17 @@ TEST_F(ButtonDescription, ADescriptionSetsTheButtonsKeys)
     EXPECT_EQ(LuaVar(button->getSounds()["over"]).toString(), "o2");
 }
 
+// A key written on its own, not in a list, is a fire key all the same: a script that names one key
+// so must not find its button deaf to it.
+TEST_F(ButtonDescription, AFireKeyWrittenOnItsOwnIsOneKey)
+{
+    auto* button = create<Button>("{class = 'Button', name = 'b', fireKey = '#1B'}");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(fireCodes(*button), "27");
+    run("root:getChild('b'):set{fireKey = 'q'}");
+    EXPECT_EQ(fireCodes(*button), "27 113");
+}
+
 TEST_F(ButtonDescription, SavedTablesSetTheSameButtonAgain)
 {
     auto* button = create<Button>("{class = 'Button', name = 'b', enabled = false, highlightFrame = false, "

@@ -1,0 +1,93 @@
+#pragma once
+// Uses every control of a screen once (ScreenControls), each from a fresh copy of the screen, so
+// that a press that leaves the screen hides none of the others. A press that opens a dialog is
+// followed: each control of that dialog is used in turn (from a fresh screen, the same presses
+// made again first), down to a bound of dialogs; a press that changes the scene is followed until
+// the new scene shows, for a bound. What the game logs while a control is used and the frames
+// after it is reported with the screen and the control: `dialog DIALOG_MENU, button "BUTTON_HELP"`;
+// a script's fault that an earlier press met is written in full again for each press.
+// The quit question's yes is never pressed: it ends the game.
+#include "tools/datacheck/ScreenControls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tovan2
+{
+class Dialog;
+class GameNode;
+class Scene;
+} // namespace Tovan2
+
+namespace datacheck
+{
+
+class GameFrames;
+
+class ScreenPresser
+{
+public:
+    // Game time a dialog is given to fade in before a control is used on it, a press is followed
+    // for, and a scene the press asked for is given to show.
+    static constexpr int SHOW_MS = 480;
+    static constexpr int PRESS_MS = 960;
+    static constexpr int SCENE_CHANGE_MS = 30000;
+    // How many dialogs deep presses are followed: a menu's button, the question it asks, its answer.
+    static constexpr int MAX_DEPTH = 3;
+
+    // The lines logged at a place (after each press, with the press's place, whether lines were
+    // logged or not), the check's own word on a place, and what puts back what a press may have
+    // changed besides the screen (the current player).
+    using Report = std::function<void(const std::string& where, const std::vector<std::string>& logged)>;
+    using Fault = std::function<void(const std::string& where, const std::string& what)>;
+    using Restore = std::function<void()>;
+
+    // A screen: its name for the reports, and how a fresh copy is brought up (its root; null when
+    // it cannot be).
+    struct Screen
+    {
+        std::string name;
+        std::function<Tovan2::GameNode*()> open;
+    };
+
+    ScreenPresser(GameFrames& frames, Report report, Fault fault, Restore restore)
+        : m_frames(frames), m_report(std::move(report)), m_fault(std::move(fault)),
+          m_restore(std::move(restore))
+    {
+    }
+
+    // Every control of the screen and of the dialogs its presses open.
+    void pressAll(const Screen& screen);
+    // Each control of an open dialog in turn, for as long as the dialog stays (a hint of a shift,
+    // which cannot be shown again): reported under the place.
+    void pressInTurn(Tovan2::Dialog& dialog, const std::string& where);
+
+    // The controls used so far.
+    int presses() const { return m_presses; }
+
+private:
+    // The chain of controls pressed from a fresh screen, each on the dialog the one before opened;
+    // the controls of the dialog the last one opened, when it opened one and the chain may grow.
+    bool pressChain(const Screen& screen, const std::vector<ScreenControl>& chain,
+                    std::vector<ScreenControl>& opened);
+    // The scripts' reports counted so far are told, and each place's next one is written in full:
+    // a fault a press meets again is named with that press too.
+    void forgetReports();
+    // Frames until the scene asked for shows, within the bound; false when the game stopped.
+    bool followScene();
+    // The dialogs of the scene on screen that are not obsolete.
+    std::vector<Tovan2::Dialog*> openDialogs() const;
+    Tovan2::Scene* currentScene() const;
+    // The last dialog open that is not among those before.
+    Tovan2::Dialog* newDialog(const std::vector<Tovan2::Dialog*>& before) const;
+
+    GameFrames& m_frames;
+    Report m_report;
+    Fault m_fault;
+    Restore m_restore;
+    int m_presses = 0;
+    bool m_gameEnded = false;
+};
+
+} // namespace datacheck
