@@ -24,6 +24,12 @@ bool LuaWatchdog::isAvailable()
 {
 #if defined(__SANITIZE_THREAD__)
     return false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    return false;
+#else
+    return true;
+#endif
 #else
     return true;
 #endif

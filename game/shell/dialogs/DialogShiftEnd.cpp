@@ -180,6 +180,7 @@ void DialogShiftEnd::set(const Tovan2::LuaVar& description)
 void DialogShiftEnd::setResults(const ShiftResult& result)
 {
     m_results = result;
+    m_resultsGiven = true;
 }
 
 Tovan2::Label* DialogShiftEnd::getLabel(Child child) const
@@ -465,6 +466,13 @@ void DialogShiftEnd::notifyFinishEnd()
     Level* level = ownLevel();
     if (!level)
         return;
+    // A card no shift handed its results (a script's, or a tool showing every dialog) is not the
+    // end of a shift: the level goes on.
+    if (!m_resultsGiven)
+    {
+        Tovan2::logPrintf("The results card left without results of a shift; the level goes on\n");
+        return;
+    }
     Tovan2::SmartPtr<Tovan2::GameNode> keepLevel(level);
     const Tovan2::LuaVar table = level->getLuaTable();
     if (table.isTable())

@@ -6,9 +6,9 @@
 // score. A click skips the rest once the heading has arrived. Its buttons lead on: continue,
 // replay or retry the shift, or back to the room selection; the first one pressed is the only one.
 //
-// When a shown card has left (the end of its hide, or with its scene, at the latest when it is
-// destroyed) the level it was made for hears "onShiftFinishEnd" once, while that level is still
-// the current one.
+// When a shown card that its level handed the shift's results has left (the end of its hide, or
+// with its scene, at the latest when it is destroyed) the level it was made for hears
+// "onShiftFinishEnd" once, while that level is still the current one.
 //
 // Split by topic: DialogShiftEnd.cpp (set-up, commands, leaving) and
 // DialogShiftEndPresentation.cpp (the timed tally).
@@ -206,5 +206,7 @@ private:
     bool m_presented = false;
     bool m_ledOn = false;
     bool m_notified = false;
+    // Whether a level handed the card its shift's results: only then is its leaving the shift's end.
+    bool m_resultsGiven = false;
     Tovan2::WeakRef<Tovan2::GameNode> m_level;
 };

@@ -188,8 +188,9 @@ TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce
     playsMiniGames = false;
     profile->getMgTutStat().insert(row.id);
     profile->setShiftIdAndFile(row.room, row.shift);
-    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" +
-                                  std::to_string(row.shift) + ".lua");
+    // With the shipped heads-up display and story bar, whose buttons answer for no minigame.
+    CareLevel* shift = buildShiftWithDisplay("script/shifts/shift" + std::to_string(row.room) + "_" +
+                                             std::to_string(row.shift) + ".lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     run(kClosesCanceller);
@@ -233,7 +234,7 @@ TEST_F(WardDataMiniGameHeldEnd, HeldAnimationsAreWaitedForUpToTheirBoundsAndTheW
     playsMiniGames = false;
     profile->getMgTutStat().insert(yoga.id);
     profile->setShiftIdAndFile(yoga.room, yoga.shift);
-    CareLevel* shift = buildShift("script/shifts/shift2_1.lua");
+    CareLevel* shift = buildShiftWithDisplay("script/shifts/shift2_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     run(kClosesCanceller);

@@ -21,7 +21,7 @@ class WardDataRegistry : public WardDataTest
 TEST_F(WardDataRegistry, APatientTakenOutAndPutBackIsSentHomeBeforeTheFinish)
 {
     profile->setShiftIdAndFile(1, 1);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    CareLevel* shift = buildShiftWithDisplay("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     ASSERT_TRUE(stepUntil([&] { return truth("#level.patients > 0"); }, 60000)) << takeLog();

@@ -230,8 +230,8 @@ protected:
     }
 
     // The shift script's level, built as the game scene builds it: the script leaves "levelDesc",
-    // the level is made from it and becomes the first child under the root. The heads-up display is
-    // its own tests' business: the scene here has none.
+    // the level is made from it and becomes the first child under the root, with no heads-up display
+    // (buildShiftWithDisplay builds the shipped one).
     // The edit, when given, is Lua run on "levelDesc" before the level is made.
     CareLevel* buildShift(const std::string& script, const std::string& edit = std::string())
     {
@@ -245,6 +245,15 @@ protected:
             return nullptr;
         root->addChild(shift);
         return shift;
+    }
+
+    // As buildShift, with the shipped heads-up display and story bar built and shown, as the game's
+    // ward has them.
+    CareLevel* buildShiftWithDisplay(const std::string& script, const std::string& edit = std::string())
+    {
+        run("include('script/ward/hud.lua')");
+        scene->getLuaTable()["gui"] = run("return hudDesc");
+        return buildShift(script, edit + "\nlevelDesc.hideGUI = false");
     }
 
     // A click where nothing of the ward is, as a running story moment hears it: the next line.

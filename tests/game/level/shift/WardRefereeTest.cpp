@@ -66,9 +66,7 @@ protected:
     // Shift 1_5 with the shipped display over it; the Lua globals "scene" and "shift" set.
     CareLevel* buildWithDisplay(const std::string& edit)
     {
-        run("include('script/ward/hud.lua')");
-        scene->getLuaTable()["gui"] = run("return hudDesc");
-        CareLevel* shift = buildEdited(edit + "\nlevelDesc.hideGUI = false");
+        CareLevel* shift = buildShiftWithDisplay("script/shifts/shift1_5.lua", edit);
         setGlobal("scene", scene.get());
         setGlobal("shift", shift);
         defineSender();
@@ -395,7 +393,9 @@ class WardEndHolds : public WardRefereeTest, public ::testing::WithParamInterfac
 TEST_P(WardEndHolds, TheEndIsNotHeld)
 {
     const EndRow& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
+    // Patients who never run out of hearts: the ward empties only by the tail's own rule, which the
+    // dialog must not hold.
+    CareLevel* shift = buildWithDisplay("levelDesc.patience = 100000000");
     ASSERT_NE(shift, nullptr) << takeLog();
     ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
     Tovan2::LogCapture reports;

@@ -549,6 +549,8 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
         NeverShown,
         LevelReplaced,
         NoLevel,
+        // Opened by a script (or a tool showing every dialog) with no results of a shift.
+        NoResults,
     };
     struct Case
     {
@@ -564,6 +566,7 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
         {"the card is destroyed without ever being shown", NeverShown, 0},
         {"a new level is current when the card goes", LevelReplaced, 0},
         {"no level at all", NoLevel, 0},
+        {"a card no shift handed its results", NoResults, 0},
     };
     for (const Case& c : cases)
     {
@@ -584,7 +587,8 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
         }
         else
         {
-            card = Tovan2::SmartPtr<DialogShiftEnd>(openCard(results(1500, 1200, 1800)));
+            card = Tovan2::SmartPtr<DialogShiftEnd>(
+                c.leave == NoResults ? openBareCard() : openCard(results(1500, 1200, 1800)));
         }
         ASSERT_NE(card, nullptr);
         advance(c.leave == RemovedMidTally ? 4000 : 7200);
@@ -619,6 +623,7 @@ TEST_F(DialogShiftEndTest, TheLevelItWasMadeForHearsOfItsEndOnce)
         }
         case RemovedFromScene:
         case NoLevel:
+        case NoResults:
             scene->removeDialog(card.get());
             break;
         case DestroyedUnhidden:
