@@ -167,19 +167,6 @@ TEST_F(CallBudgetTest, OnTheSystemClockTheEnginesModalWaitIsNotTheScripts)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(CallBudgetTest, OnTheSystemClockATableGrownWithoutEndMeetsTheCap)
-{
-    host.callBudget().setClock(nullptr);
-    host.callBudget().setBudgetMs(1000000);
-    host.heap().setCapBytes(size_t(8) << 20);
-    EXPECT_TRUE(runChunk("grow", "local t = {}\nwhile true do t[#t + 1] = {} end").isNil());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("grow:2: not enough memory: the scripts' memory is past its cap of 8 MB"),
-              std::string::npos)
-        << reports[0];
-    EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
-}
-
 // A callback that loops every time it runs (a level's "onTick", or one made anew for every patient)
 // would hold every frame for the whole budget: once stopped, the engine calls no closure of that
 // script function again, and each later call fails at once.
@@ -234,20 +221,29 @@ TEST_F(CallBudgetTest, TheTimeOfTheEnginesModalWaitIsNotTheScripts)
     ASSERT_EQ(reports.size(), 1u);
 }
 
+// On the ticking clock the hook is always set; on the system's clock the allocator sets it.
 TEST_F(CallBudgetTest, ATableGrownWithoutEndMeetsTheCapAndTheHeapComesBack)
 {
     host.callBudget().setBudgetMs(1000000);
     host.heap().setCapBytes(size_t(8) << 20);
-    EXPECT_TRUE(runChunk("grow", "local t = {}\nwhile true do t[#t + 1] = {} end").isNil());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("grow:2: not enough memory: the scripts' memory is past its cap of 8 MB"),
-              std::string::npos)
-        << reports[0];
-    host.collectGarbage();
-    EXPECT_LT(host.heap().usedBytes(), size_t(2) << 20);
-    EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
-    EXPECT_EQ(runChunk("after", "local t = {}\nfor i = 1, 1000 do t[i] = {} end\nreturn #t").toNumber(),
-              1000);
+    for (const bool systemClock : {false, true})
+    {
+        SCOPED_TRACE(systemClock ? "the system's clock" : "the ticking clock");
+        host.callBudget().setClock(systemClock ? nullptr : &clock);
+        // A chunk of its own each time: the reports of one place are written once.
+        const std::string chunk = systemClock ? "growOnTheSystemClock" : "grow";
+        EXPECT_TRUE(runChunk(chunk, "local t = {}\nwhile true do t[#t + 1] = {} end").isNil());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(
+            reports[0].find(chunk + ":2: not enough memory: the scripts' memory is past its cap of 8 MB"),
+            std::string::npos)
+            << reports[0];
+        host.collectGarbage();
+        EXPECT_LT(host.heap().usedBytes(), size_t(2) << 20);
+        EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
+        EXPECT_EQ(runChunk("after", "local t = {}\nfor i = 1, 1000 do t[i] = {} end\nreturn #t").toNumber(),
+                  1000);
+    }
 }
 
 TEST_F(CallBudgetTest, OneHugeAllocationIsRefusedAtTheHardLimit)
