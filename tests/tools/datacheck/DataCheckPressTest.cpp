@@ -81,6 +81,11 @@ const std::vector<PressRow>& pressRows()
         static const std::string slider =
             demoFailsOn("SLIDER_VOLUME", "component.value > 50", "the volume knob snaps");
         static const std::string field = demoFailsOn("INPUT_NAME", "true", "the name field smudges");
+        // The results card's buttons: replay on a passed shift's card, retry on one not passed.
+        static const std::string replay =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_REPLAY", "the replay reel snaps");
+        static const std::string retry =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_YES", "the retry lever sticks");
         return std::vector<PressRow>{
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
@@ -118,6 +123,24 @@ const std::vector<PressRow>& pressRows()
              "then error('the till eats the coins') end end end",
              "shop of room 1, item \"bandage\", dialog DIALOG_SHOP_BUY, button \"BUTTON_BUY\"",
              "the till eats the coins"},
+            // Only when points were spent in a shop not opened for itself: the one after a shift.
+            {"PurchaseAfterShift", "script/shell/shop.lua",
+             "do local show, hide = dialogs.DIALOG_SHOP_BUY.onShow, dialogs.DIALOG_SHOP_BUY.onHide\n"
+             "dialogs.DIALOG_SHOP_BUY.onShow = function(self) self.paid = player and player.money show(self) "
+             "end\n"
+             "dialogs.DIALOG_SHOP_BUY.onHide = function(self) if self.paid and player.money < self.paid and "
+             "not (scene and scene.returnToSelection) then error('the ward till jams') end hide(self) end "
+             "end",
+             "shift script/shifts/shift1_1.lua, shop, item \"plant\", dialog DIALOG_SHOP_BUY, button "
+             "\"BUTTON_BUY\"",
+             "the ward till jams"},
+            {"ResultsReplay", "script/shell/cards.lua", replay.c_str(),
+             "shift script/shifts/shift1_1.lua, dialog DIALOG_SHIFTEND, button \"BUTTON_REPLAY\"",
+             "the replay reel snaps"},
+            {"ResultsRetry", "script/shell/cards.lua", retry.c_str(),
+             "shift script/shifts/shift1_1.lua, the ward left alone, dialog DIALOG_SHIFTEND, button "
+             "\"BUTTON_YES\"",
+             "the retry lever sticks"},
             {"PauseMenu", "script/shell/menus.lua", menu.c_str(),
              "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, "
              "button "
