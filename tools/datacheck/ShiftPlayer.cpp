@@ -119,7 +119,10 @@ bool ShiftPlayer::skipTally(Played& played)
     {
         auto* card = openDialog<DialogShiftEnd>(m_frames.game().getSceneManager()->getCurrent());
         if (!card)
-            break;
+        {
+            played.stall = "the results card went before its tally ended (" + describe() + ")";
+            return false;
+        }
         if (!card->getAnimationGroup())
             return true;
         sinceClick += GameFrames::FRAME_MS;

@@ -8,7 +8,9 @@
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
 // clicked (continue, or back to the map after a shift that was not passed), then the unlock
 // notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. With
-// hints on, each tip is handed to whoever answers it once it has faded in. Every
+// hints on, each tip is handed to whoever answers it once it has faded in. A play may also stop at
+// the results card, its tally skipped by a click as a player skips it, for the card's controls to
+// be used; the ward may be left alone (no patient sent) for a shift not passed. Every
 // stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
 // fault of the check.
 #include "engine/core/containers/WeakRef.h"

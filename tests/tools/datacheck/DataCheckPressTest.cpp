@@ -1,6 +1,7 @@
 // The data check uses what a player can use: a fault a script raises only behind a button, a key,
-// a check box, a radio button, a slider, a text field, a thing bought, a tip closed or a second
-// play of a shift is a fault of the check, named with the screen and the control (and the presses
+// a check box, a radio button, a slider, a text field, a thing bought (in a room's shop or in the
+// shop after a shift), a results card's button, a tip closed or a second play of a shift is a
+// fault of the check, named with the screen and the control (and the presses
 // that led there). Each row breaks a script of one copy of the real data folder as a script
 // author's mistake would; one run of the check on a narrow slice of the game judges every row.
 // The shipped data passes the same presses in the data check's ctest runs.
@@ -173,7 +174,8 @@ const std::vector<PressRow>& pressRows()
 class DataCheckPressTest : public datachecktest::DataFolderCheckTest
 {
 protected:
-    // The first shift (played with its tips, twice, then its scene's controls), the room
+    // The first shift (played with its tips, twice, then the shop after it, its results cards and
+    // its scene's controls), the room
     // selection, the trophy room, the title, room 1's shop and the dialogs the rows break.
     void pressSome()
     {
