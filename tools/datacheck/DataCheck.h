@@ -182,8 +182,9 @@ private:
     // DataCheckShiftEnd.cpp: each thing the shop that follows the shift sells, bought once from the
     // shop standing after the shift's play; what was bought and spent is given back after.
     void pressShopAfterShift(GameFrames& frames, const std::string& where);
-    // Each control of the shift's results card, of a passed shift or of one the ward was left alone
-    // in, on a card that a play of the shift brought up (a new play once a press led away from it).
+    // Each control of the shift's results card, of the shift played whole or of one the ward was
+    // left alone in (not passed), on a card that a play of the shift by the same player brought up
+    // (a new play once a press led away from it).
     void pressResultsCard(GameFrames& frames, const std::string& where, int room, int shift,
                           bool leaveWardAlone);
     // Whether the definitions or the Lua table "scenes" describe the scene.

@@ -6,6 +6,7 @@
 // ends the card (continue), so a button used takes a new play of the shift before the next one.
 // The keys leave the card standing and are used first, on the same card as the first button.
 // Continue is the way on every shift's play takes, and is left to them.
+#include "engine/core/containers/WeakRef.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
@@ -98,13 +99,16 @@ void DataCheck::pressResultsCard(GameFrames& frames, const std::string& where, i
 {
     const std::string screen =
         where + (leaveWardAlone ? ", the ward left alone" : "") + ", dialog " + DialogShiftEnd::DIALOG_NAME;
+    // The card this screen's last play brought up.
+    Tovan2::WeakRef<DialogShiftEnd> brought;
     pressScreen(
         frames, screen,
-        [this, &frames, screen, room, shift, leaveWardAlone]() -> Tovan2::GameNode*
+        [this, &frames, &brought, screen, room, shift, leaveWardAlone]() -> Tovan2::GameNode*
         {
-            DialogShiftEnd* card = shiftEndCardOf(frames.settledScene());
+            DialogShiftEnd* card = brought.peek();
             // A card no button has led on from, over its shift's level, is as the play left it.
-            if (!card || card->hasLeadOn() || card->getAnimationGroup() || !frames.shift())
+            if (!card || card->isObsolete() || card->hasLeadOn() ||
+                card != shiftEndCardOf(frames.settledScene()))
             {
                 const ShiftPlayer::Played played =
                     ShiftPlayer(frames).playToCard(room, shift, leaveWardAlone);
@@ -113,19 +117,13 @@ void DataCheck::pressResultsCard(GameFrames& frames, const std::string& where, i
                 card = played.results ? shiftEndCardOf(frames.settledScene()) : nullptr;
                 if (!card || card->getAnimationGroup())
                     return nullptr;
-            }
-            const ShiftResult& results = card->getResults();
-            if ((results.score >= results.targetScore) == leaveWardAlone)
-            {
-                fault(screen, std::string("the check's player: the shift was ") +
-                                  (leaveWardAlone ? "passed with no patient sent" : "not passed"));
-                return nullptr;
+                brought = card;
             }
             // What else the shift's end opened over it (a tip) is no part of the card.
             Tovan2::Scene* scene = frames.settledScene();
             std::vector<Tovan2::Dialog*> others;
             for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-                if (dialog && dialog.get() != card)
+                if (dialog && !dialog->isObsolete() && dialog.get() != card)
                     others.push_back(dialog.get());
             for (Tovan2::Dialog* other : others)
                 scene->removeDialog(other);

@@ -87,6 +87,8 @@ const std::vector<PressRow>& pressRows()
             pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_REPLAY", "the replay reel snaps");
         static const std::string retry =
             pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_YES", "the retry lever sticks");
+        static const std::string map =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_NO", "the map is torn");
         return std::vector<PressRow>{
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
@@ -142,6 +144,10 @@ const std::vector<PressRow>& pressRows()
              "shift script/shifts/shift1_1.lua, the ward left alone, dialog DIALOG_SHIFTEND, button "
              "\"BUTTON_YES\"",
              "the retry lever sticks"},
+            {"ResultsMap", "script/shell/cards.lua", map.c_str(),
+             "shift script/shifts/shift1_1.lua, the ward left alone, dialog DIALOG_SHIFTEND, button "
+             "\"BUTTON_NO\"",
+             "the map is torn"},
             {"PauseMenu", "script/shell/menus.lua", menu.c_str(),
              "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, "
              "button "
