@@ -79,7 +79,8 @@ void DataCheck::pressShopAfterShift(GameFrames& frames, const std::string& where
         },
         [](std::vector<ScreenControl> controls)
         {
-            // The shop's other controls are those of the shop the room details open, used there.
+            // Its buttons leave it (for the next shift, the trophies) or are the room shops' (the
+            // menu), and another shop after the shift would take another play of it.
             controls.erase(std::remove_if(controls.begin(), controls.end(),
                                           [](const ScreenControl& control)
                                           { return control.kind != ScreenControl::Kind::Item; }),
