@@ -47,8 +47,11 @@ void ScreenPresser::pressAll(const Screen& screen)
         m_fault(screen.name, "the check: it could not be shown to press its controls");
         return;
     }
+    std::vector<ScreenControl> controls = findScreenControls(*root);
+    if (screen.choose)
+        controls = screen.choose(std::move(controls));
     std::deque<std::vector<ScreenControl>> chains;
-    for (const ScreenControl& control : findScreenControls(*root))
+    for (const ScreenControl& control : controls)
         chains.push_back({control});
     while (!chains.empty() && !m_gameEnded && !platform::os::isTerminationRequested())
     {

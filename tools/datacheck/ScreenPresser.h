@@ -43,12 +43,15 @@ public:
     using Fault = std::function<void(const std::string& where, const std::string& what)>;
     using Restore = std::function<void()>;
 
-    // A screen: its name for the reports, and how a fresh copy is brought up (its root; null when
-    // it cannot be).
+    // A screen: its name for the reports, how a fresh copy is brought up (its root; null when it
+    // cannot be), and, when given, which of its controls are used and in what order (all, in the
+    // order found, without it): a screen that costs a long flow to bring up again uses those that
+    // leave it standing first.
     struct Screen
     {
         std::string name;
         std::function<Tovan2::GameNode*()> open;
+        std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose{};
     };
 
     ScreenPresser(GameFrames& frames, Report report, Fault fault, Restore restore)

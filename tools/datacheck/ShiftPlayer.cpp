@@ -101,6 +101,43 @@ ShiftPlayer::Played ShiftPlayer::play(int room, int shift, bool hints)
     return played;
 }
 
+ShiftPlayer::Played ShiftPlayer::playToCard(int room, int shift, bool leaveWardAlone)
+{
+    Played played;
+    m_sendPatients = !leaveWardAlone;
+    if (enter(room, shift, false, played) && playToResults(played))
+        skipTally(played);
+    m_sendPatients = true;
+    played.ended = platform::os::isTerminationRequested();
+    return played;
+}
+
+bool ShiftPlayer::skipTally(Played& played)
+{
+    int sinceClick = CLICK_EVERY_MS;
+    for (int ms = 0; ms < CARDS_MS; ms += GameFrames::FRAME_MS)
+    {
+        auto* card = openDialog<DialogShiftEnd>(m_frames.game().getSceneManager()->getCurrent());
+        if (!card)
+        {
+            played.stall = "the results card went before its tally ended (" + describe() + ")";
+            return false;
+        }
+        if (!card->getAnimationGroup())
+            return true;
+        sinceClick += GameFrames::FRAME_MS;
+        if (card->isSkippable() && sinceClick >= CLICK_EVERY_MS)
+        {
+            m_frames.clickAt(STORY_CLICK_X, STORY_CLICK_Y);
+            sinceClick = 0;
+        }
+        if (!m_frames.step())
+            return false;
+    }
+    played.stall = "the results card's tally did not end in " + seconds(CARDS_MS) + " (" + describe() + ")";
+    return false;
+}
+
 bool ShiftPlayer::enter(int room, int shift, bool hints, Played& played)
 {
     CareApp& game = m_frames.game();
@@ -183,7 +220,7 @@ bool ShiftPlayer::playToResults(Played& played)
             }
             miniGamePlayer->turn(*miniGame, *scene, GameFrames::FRAME_MS);
         }
-        else if (!shift->story().isInStoryMode() && sendWaitingPatient.isCallable())
+        else if (m_sendPatients && !shift->story().isInStoryMode() && sendWaitingPatient.isCallable())
         {
             sendWaitingPatient.call();
         }

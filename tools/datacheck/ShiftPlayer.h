@@ -8,7 +8,9 @@
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
 // clicked (continue, or back to the map after a shift that was not passed), then the unlock
 // notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. With
-// hints on, each tip is handed to whoever answers it once it has faded in. Every
+// hints on, each tip is handed to whoever answers it once it has faded in. A play may also stop at
+// the results card, its tally skipped by a click as a player skips it, for the card's controls to
+// be used; the ward may be left alone (no patient sent) for a shift not passed. Every
 // stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
 // fault of the check.
 #include "engine/core/containers/WeakRef.h"
@@ -74,6 +76,10 @@ public:
     Played play(int room, int shift, bool hints = false);
     // The game scene made for the shift and shown, up to the shift's start (hints off).
     bool begin(int room, int shift, Played& played) { return enter(room, shift, false, played); }
+    // Plays the shift (hints off) to its results card and skips the card's tally as a player does,
+    // with a click once the tally may be skipped, so that its buttons are usable; its way on is
+    // left to the caller. Left alone, the ward gets no patient sent: the shift is not passed.
+    Played playToCard(int room, int shift, bool leaveWardAlone);
     // What answers a tip of the shift (uses its controls); without one a tip stands until it goes.
     void setHintAnswer(std::function<void(Tovan2::Dialog&)> answer) { m_hintAnswer = std::move(answer); }
 
@@ -83,12 +89,15 @@ private:
     void answerHint();
     bool playToResults(Played& played);
     bool leadOn(Played& played);
+    // Clicks the results card once its tally may be skipped, until the tally is over.
+    bool skipTally(Played& played);
     // While the ward plays a story, its lines are read and clicked on; true while it plays.
     bool answerStory();
     // The shift's state and what stands in it, for a stall's line.
     std::string describe() const;
 
     GameFrames& m_frames;
+    bool m_sendPatients = true;
     int m_sinceStoryClick = 0;
     std::function<void(Tovan2::Dialog&)> m_hintAnswer;
     // The tip answered last, and how long the open one has been open.

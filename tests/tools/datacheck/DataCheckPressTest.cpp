@@ -1,6 +1,7 @@
 // The data check uses what a player can use: a fault a script raises only behind a button, a key,
-// a check box, a radio button, a slider, a text field, a thing bought, a tip closed or a second
-// play of a shift is a fault of the check, named with the screen and the control (and the presses
+// a check box, a radio button, a slider, a text field, a thing bought (in a room's shop or in the
+// shop after a shift), a results card's button, a tip closed or a second play of a shift is a
+// fault of the check, named with the screen and the control (and the presses
 // that led there). Each row breaks a script of one copy of the real data folder as a script
 // author's mistake would; one run of the check on a narrow slice of the game judges every row.
 // The shipped data passes the same presses in the data check's ctest runs.
@@ -81,6 +82,13 @@ const std::vector<PressRow>& pressRows()
         static const std::string slider =
             demoFailsOn("SLIDER_VOLUME", "component.value > 50", "the volume knob snaps");
         static const std::string field = demoFailsOn("INPUT_NAME", "true", "the name field smudges");
+        // The results card's buttons: replay on a passed shift's card, retry on one not passed.
+        static const std::string replay =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_REPLAY", "the replay reel snaps");
+        static const std::string retry =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_YES", "the retry lever sticks");
+        static const std::string map =
+            pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_NO", "the map is torn");
         return std::vector<PressRow>{
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
@@ -118,6 +126,28 @@ const std::vector<PressRow>& pressRows()
              "then error('the till eats the coins') end end end",
              "shop of room 1, item \"bandage\", dialog DIALOG_SHOP_BUY, button \"BUTTON_BUY\"",
              "the till eats the coins"},
+            // Only when points were spent in a shop not opened for itself: the one after a shift.
+            {"PurchaseAfterShift", "script/shell/shop.lua",
+             "do local show, hide = dialogs.DIALOG_SHOP_BUY.onShow, dialogs.DIALOG_SHOP_BUY.onHide\n"
+             "dialogs.DIALOG_SHOP_BUY.onShow = function(self) self.paid = player and player.money show(self) "
+             "end\n"
+             "dialogs.DIALOG_SHOP_BUY.onHide = function(self) if self.paid and player.money < self.paid and "
+             "not (scene and scene.returnToSelection) then error('the ward till jams') end hide(self) end "
+             "end",
+             "shift script/shifts/shift1_1.lua, shop, item \"plant\", dialog DIALOG_SHOP_BUY, button "
+             "\"BUTTON_BUY\"",
+             "the ward till jams"},
+            {"ResultsReplay", "script/shell/cards.lua", replay.c_str(),
+             "shift script/shifts/shift1_1.lua, dialog DIALOG_SHIFTEND, button \"BUTTON_REPLAY\"",
+             "the replay reel snaps"},
+            {"ResultsRetry", "script/shell/cards.lua", retry.c_str(),
+             "shift script/shifts/shift1_1.lua, the ward left alone, dialog DIALOG_SHIFTEND, button "
+             "\"BUTTON_YES\"",
+             "the retry lever sticks"},
+            {"ResultsMap", "script/shell/cards.lua", map.c_str(),
+             "shift script/shifts/shift1_1.lua, the ward left alone, dialog DIALOG_SHIFTEND, button "
+             "\"BUTTON_NO\"",
+             "the map is torn"},
             {"PauseMenu", "script/shell/menus.lua", menu.c_str(),
              "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, "
              "button "
@@ -150,7 +180,8 @@ const std::vector<PressRow>& pressRows()
 class DataCheckPressTest : public datachecktest::DataFolderCheckTest
 {
 protected:
-    // The first shift (played with its tips, twice, then its scene's controls), the room
+    // The first shift (played with its tips, twice, then the shop after it, its results cards and
+    // its scene's controls), the room
     // selection, the trophy room, the title, room 1's shop and the dialogs the rows break.
     void pressSome()
     {
