@@ -310,7 +310,8 @@ private:
     // One line naming the title texts the string table lacks: the heading would show nothing.
     void logMissingTitles() const;
     void updateTimeBar(int ms, int total);
-    // Its treatment cannot go on (its station or its patient left): closed as abandoned, true.
+    // Its outcome undecided, its treatment cannot go on (its station or its patient left): closed as
+    // abandoned, true.
     bool closeIfTreatmentCannotGoOn();
     // The first-play tutorial's time and its check.
     void checkTutorial(int ms);

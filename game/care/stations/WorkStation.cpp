@@ -319,8 +319,9 @@ void WorkStation::rewardPatient(Patient* patient)
 
 void WorkStation::onMiniGameWon(Character* patient)
 {
+    // The patient it was played for, whether the station still holds it or let it go meanwhile.
     auto* character = dynamic_cast<CareCharacter*>(patient);
-    if (!character || !isOccupant(character) || !m_treatmentStep)
+    if (!character || !m_treatmentStep)
         return;
     const std::shared_ptr<Disease>& disease = character->getDisease();
     // A step a script changed meanwhile is not the one that was played.
