@@ -518,6 +518,17 @@ void MiniGame::abandon()
     m_wardPause.release();
 }
 
+void MiniGame::onStationGone()
+{
+    if (!isDecided())
+    {
+        abandon();
+        return;
+    }
+    forgetStation();
+    finish();
+}
+
 void MiniGame::closeAsAbandoned(const std::string& why)
 {
     Tovan2::logPrintf("MiniGame \"%s\": %s; it closes as abandoned and the ward goes on\n",

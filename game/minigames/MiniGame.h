@@ -108,6 +108,8 @@ public:
     void setLevel(int value) override;
     // The station went while the minigame was open: play stops and the ward's pause is released.
     void abandon() override;
+    // Decided, it ends now with its outcome, for no station; otherwise abandoned.
+    void onStationGone() override;
 
     // ---- the minigame's own operations ----
 
@@ -339,6 +341,9 @@ private:
     std::shared_ptr<Tovan2::Modifier> watchEndStep(const std::shared_ptr<Tovan2::Modifier>& step);
     // The rewards its animations have not paid yet are paid now.
     void payAwaitedRewards();
+    // Once the play is decided as a win, the patient's step is won: whatever happens to the patient
+    // or the station before its end runs, the step stays done.
+    void markDecidedWin();
     // Pays the awaited reward of the id, once.
     void payAwaitedReward(int id);
     // Shown while it plays: it stays in the ward's minigame layer, where its station opened it.
