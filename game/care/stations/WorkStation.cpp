@@ -131,7 +131,6 @@ bool WorkStation::onWorkStart(WorkTask* task)
         if (!acceptsDisease(character->getDisease().get()))
             return false;
     m_treatmentStep = nullptr;
-    m_workWon = false;
     m_waitingForPatient = m_needsPatient;
     m_miniGameDialog = nullptr;
     m_miniGame = nullptr;
@@ -320,9 +319,8 @@ void WorkStation::rewardPatient(Patient* patient)
 
 void WorkStation::onMiniGameWon(Character* patient)
 {
-    // The patient it was played for, whether the station still holds it or let it go meanwhile.
     auto* character = dynamic_cast<CareCharacter*>(patient);
-    if (!character || !m_treatmentStep || m_workWon)
+    if (!character || !isOccupant(character) || !m_treatmentStep)
         return;
     const std::shared_ptr<Disease>& disease = character->getDisease();
     // A step a script changed meanwhile is not the one that was played.
@@ -330,7 +328,6 @@ void WorkStation::onMiniGameWon(Character* patient)
         return;
     disease->markStepWon();
     m_wonFor = character;
-    m_workWon = true;
 }
 
 void WorkStation::settleWonStep()

@@ -170,6 +170,4 @@ private:
     std::string m_acceptsGender;
     // The patient whose step's minigame was won here, until its step is done.
     Tovan2::WeakRef<Character> m_wonFor;
-    // The minigame of this work was won: a later report of the same win marks nothing again.
-    bool m_workWon = false;
 };
