@@ -406,6 +406,8 @@ private:
     int m_decidedMs = 0;
     // Lost, its end follows an animation.
     bool m_lossDecided = false;
+    // Its goal reached (counting the rewards its animations will pay): a win from now on.
+    bool m_winDecided = false;
     // The steps of the animations that bring its end once it is decided.
     std::vector<std::weak_ptr<Tovan2::Modifier>> m_endSteps;
     // The rewards of successes that animations pay at their end.

@@ -141,8 +141,10 @@ ModifierPtr MiniGame::lossAtEnd()
 
 void MiniGame::markDecidedWin()
 {
-    if (!isDecided() || m_lossDecided)
+    if (m_winDecided || m_lossDecided || !isDecided())
         return;
+    // A win stays decided while its awaited rewards are paid one by one.
+    m_winDecided = true;
     if (WorkStation* station = getStation())
         station->onMiniGameWon(getPlayedFor());
 }

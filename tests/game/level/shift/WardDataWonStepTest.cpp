@@ -1,10 +1,11 @@
 // A step whose minigame the player won is done whatever a script does with the patient before its
-// cure: in the game's own ward with the shipped heads-up display, the chart is played to its answer
-// from its station, and the patient is let go at a moment of the win (the answer given with the end
-// still to come, the end screen, the level's own callback that the end runs) by a path a script
-// has (the station's leave, taken off without a word, out of the tree and back, the station
-// removed). The patient moves on to its next step once, "rewardPatient" runs once, at most one
-// line tells it, and the patient is never sent back to play the chart again.
+// cure: in the game's own ward with the shipped heads-up display, the chart (and the yoga, which
+// pays its judged rewards as their animations end) is played to its answer from its station, and
+// the patient is let go at a moment of the win (the answer given with the end still to come, the
+// end screen, the level's own callback that the end runs) by a path a script has (the station's
+// leave, taken off without a word, out of the tree and back, the station removed). The patient
+// moves on to its next step once, "rewardPatient" runs once, at most one line tells it, and the
+// patient is never sent back to play that minigame again.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
 #include "engine/core/system/LogCapture.h"
@@ -36,6 +37,10 @@ struct WonStepLetGo
     WonStepMoment moment;
     // Lua on "station" and "treated".
     const char* deed;
+    // The station of the minigame, the patient's steps and the station of its second step.
+    const char* station = "checkup";
+    const char* steps = "{ 'readchart', 'yoga' }";
+    const char* next = "weigh";
 };
 
 // The station goes last: later rows would have none.
@@ -46,6 +51,9 @@ const WonStepLetGo kWonStepLetGos[] = {
     {"taken off without a word", WonStepMoment::DECIDED, "station:removeOccupant(treated)"},
     {"out of the tree and back", WonStepMoment::DECIDED,
      "treated:removeFromParent(); level.gameLayer:addChild(treated)"},
+    // The yoga pays its judged rewards as their animations end: the win is decided before.
+    {"yoga: leave once judged", WonStepMoment::DECIDED, "station:leave(treated)", "weigh",
+     "{ 'yoga', 'readchart' }", "checkup"},
     {"station removed", WonStepMoment::DECIDED, "station:setObsolete(true)"},
 };
 
@@ -64,10 +72,10 @@ constexpr const char* kWonStepScript = R"(
         end
         return nativeLevelUp(self, name)
     end
-    -- A patient for the chart, then the yoga, sent to the chart's station and treated there.
-    function wonStepSend()
-        station = level:getObject('checkup')
-        treated = ward.admit({ look = 'WOMAN', maxAge = 30, steps = { 'readchart', 'yoga' }, patience = 600000 })
+    -- A patient with the steps, sent to the station of the first and treated there.
+    function wonStepSend(stationName, steps)
+        station = level:getObject(stationName)
+        treated = ward.admit({ look = 'WOMAN', maxAge = 30, steps = steps, patience = 600000 })
         ward.sendToStation(treated, station)
         ward.orderWork(station)
     end
@@ -76,9 +84,13 @@ constexpr const char* kWonStepScript = R"(
 class WardDataWonStep : public WardDataMiniGameTest
 {
 protected:
-    static Chart* wonStepChart(CareLevel& shift)
+    static MiniGame* wonStepOpenGame(Tovan2::GameNode* layer)
     {
-        return charttest::openChart(shift.layers().getLayer(Level::MINI_GAME_LAYER));
+        for (Tovan2::GameNode* child = layer->firstChild(); child; child = child->getSibling())
+            if (auto* game = dynamic_cast<MiniGame*>(child);
+                game && !child->isObsolete() && !game->isFinished())
+                return game;
+        return nullptr;
     }
 
     static int wonStepCount(const std::vector<std::string>& lines, const std::string& part)
@@ -94,6 +106,7 @@ TEST_F(WardDataWonStep, AWonStepIsDoneOnceWhateverPathLetsThePatientGo)
 {
     playsMiniGames = false;
     profile->getMgTutStat().insert("CHART");
+    profile->getMgTutStat().insert("YOGA");
     profile->setShiftIdAndFile(2, 1);
     CareLevel* shift = buildShiftWithDisplay("script/shifts/shift2_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
@@ -106,21 +119,23 @@ TEST_F(WardDataWonStep, AWonStepIsDoneOnceWhateverPathLetsThePatientGo)
         run("wonStepRewards = 0; wonStepInCallback = nil");
         if (row.moment == WonStepMoment::WIN_CALLBACK)
             run(std::string("function wonStepInCallback() ") + row.deed + " end");
-        run("wonStepSend()");
-        Chart* chart = nullptr;
-        ASSERT_TRUE(stepUntil([&] { return (chart = wonStepChart(*shift)) != nullptr; }, 30000)) << takeLog();
-        const Tovan2::SmartPtr<Tovan2::Dialog> heldChart(chart);
-        const Tovan2::SmartPtr<Patient> patient(dynamic_cast<Patient*>(chart->getPlayedFor()));
+        run(std::string("wonStepSend('") + row.station + "', " + row.steps + ")");
+        Tovan2::GameNode* layer = shift->layers().getLayer(Level::MINI_GAME_LAYER);
+        MiniGame* game = nullptr;
+        ASSERT_TRUE(stepUntil([&] { return (game = wonStepOpenGame(layer)) != nullptr; }, 30000))
+            << takeLog();
+        const Tovan2::SmartPtr<Tovan2::Dialog> heldGame(game);
+        const Tovan2::SmartPtr<Patient> patient(dynamic_cast<Patient*>(game->getPlayedFor()));
         ASSERT_NE(patient, nullptr);
         const std::shared_ptr<Disease> disease = patient->getDisease();
         Tovan2::LogCapture lines;
         ASSERT_TRUE(stepUntil(
             [&]
             {
-                if (row.moment == WonStepMoment::DECIDED && chart->isDecided())
+                if (row.moment == WonStepMoment::DECIDED && game->isDecided())
                     return true;
-                charttest::playMove(*chart);
-                return chart->hasFinishRun();
+                playOpenMiniGames(layer);
+                return game->hasFinishRun();
             },
             30000));
         if (row.moment == WonStepMoment::END_SCREEN)
@@ -130,7 +145,7 @@ TEST_F(WardDataWonStep, AWonStepIsDoneOnceWhateverPathLetsThePatientGo)
         // The minigame closes, the ward goes on, the patient's cure (if it is still at the station)
         // ends, and it walks to its next station's line.
         ASSERT_TRUE(
-            stepUntil([&] { return chart->isFinished() && shift->getPausedForMinigame() == 0; }, 30000));
+            stepUntil([&] { return game->isFinished() && shift->getPausedForMinigame() == 0; }, 30000));
         stepUntil([&] { return truth("station:getOccupant(0) ~= treated"); }, 10000);
         stepUntil([&] { return false; }, 500);
 
@@ -138,16 +153,16 @@ TEST_F(WardDataWonStep, AWonStepIsDoneOnceWhateverPathLetsThePatientGo)
         std::string all;
         for (const std::string& line : said)
             all += line + "\n";
-        EXPECT_EQ(wonStepCount(said, "\"CHART\": won at level"), 1) << all;
+        EXPECT_EQ(wonStepCount(said, "\"" + game->getMiniGameId() + "\": won at level"), 1) << all;
         EXPECT_EQ(disease->getStep(), 1) << all;
-        EXPECT_EQ(patient->getCurStepValue(), "weigh") << all;
+        EXPECT_EQ(patient->getCurStepValue(), row.next) << all;
         EXPECT_EQ(number("wonStepRewards"), 1) << all;
         EXPECT_LE(
             wonStepCount(said, "after its minigame was won") + wonStepCount(said, "won the minigame of"), 1)
             << all;
         EXPECT_EQ(wonStepCount(said, "closes as abandoned"), 0) << all;
         EXPECT_NE(patient->getPatientState(), PatientState::WORKING_IN_STATION) << all;
-        // Never sent back: the chart's station neither holds nor waits for it.
+        // Never sent back: the minigame's station does not hold it.
         EXPECT_FALSE(truth("station:getOccupant(0) == treated")) << all;
         // Off home, so that the next row's patient finds the line free.
         run("treated:setState('leaving')");
