@@ -58,7 +58,7 @@ void WardPatients::update()
 {
     const int state = m_level.flow().getShiftState();
     if ((state != CareLevel::RUNNING && state != CareLevel::PENDING_FINISH) ||
-        m_level.story().isInStoryMode() || m_level.getPausedForMinigame() > 0)
+        m_level.story().isInStoryMode())
         return;
     Tovan2::GameNode* layer = m_level.layers().getGameLayer();
     if (!layer)
@@ -69,6 +69,11 @@ void WardPatients::update()
         if (auto* station = dynamic_cast<WorkStation*>(child);
             station && !station->isObsolete() && !station->isSuspended())
             m_stations.push_back(station);
+    if (m_level.getPausedForMinigame() > 0)
+    {
+        rescueFromLeavingStations(tasks);
+        return;
+    }
     // Patients let go after their step's minigame was won move on first: none is sent back for it.
     for (WorkStation* station : m_stations)
     {
@@ -91,6 +96,18 @@ void WardPatients::update()
     for (size_t i = 0; i < m_stranded.size(); ++i)
         if (isInWard(m_stranded[i].get()) || m_why[i] == kStationLeft)
             sendBack(*m_stranded[i], m_why[i]);
+    m_stranded.clear();
+}
+
+void WardPatients::rescueFromLeavingStations(TaskSystem* tasks)
+{
+    m_level.patients().collect(m_patients);
+    for (const Tovan2::SmartPtr<Patient>& patient : m_patients)
+        if (whyStranded(*patient, tasks) == kStationLeft)
+            m_stranded.push_back(patient);
+    m_patients.clear();
+    for (const Tovan2::SmartPtr<Patient>& patient : m_stranded)
+        sendBack(*patient, kStationLeft);
     m_stranded.clear();
 }
 

@@ -30,10 +30,12 @@ public:
     WardPatients(const WardPatients&) = delete;
     WardPatients& operator=(const WardPatients&) = delete;
 
-    // Once a frame, while the shift runs outside a story and no minigame holds the ward.
+    // Once a frame, while the shift runs outside a story. While a minigame holds the ward, only the
+    // patients seated at a station that leaves the ward are taken from it (they would go with it).
     void update();
 
 private:
+    void rescueFromLeavingStations(TaskSystem* tasks);
     void freeStations(TaskSystem* tasks);
     // Why the patient is nowhere; null when it is somewhere.
     const char* whyStranded(Patient& patient, TaskSystem* tasks) const;

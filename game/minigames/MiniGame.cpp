@@ -425,8 +425,9 @@ void MiniGame::tick(int ms)
 bool MiniGame::closeIfTreatmentCannotGoOn()
 {
     // Played on for nobody, it would pay a patient who has gone and keep the ward waiting for it.
-    // Once ended (won or lost) it keeps its outcome, whoever goes during its end screen.
-    if (m_finishRun || isFinished())
+    // Once decided (the answer given, its end still to come) or ended, it keeps its outcome, whoever
+    // goes before or during its end screen: a won step stays won.
+    if (m_finishRun || isFinished() || isDecided())
         return false;
     const std::string why = whyTreatmentCannotGoOn();
     if (why.empty())
@@ -515,6 +516,17 @@ void MiniGame::abandon()
     m_active = false;
     setPlayInput(false);
     m_wardPause.release();
+}
+
+void MiniGame::onStationGone()
+{
+    if (!isDecided())
+    {
+        abandon();
+        return;
+    }
+    forgetStation();
+    finish();
 }
 
 void MiniGame::closeAsAbandoned(const std::string& why)

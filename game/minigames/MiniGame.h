@@ -108,6 +108,8 @@ public:
     void setLevel(int value) override;
     // The station went while the minigame was open: play stops and the ward's pause is released.
     void abandon() override;
+    // Decided, it ends now with its outcome, for no station; otherwise abandoned.
+    void onStationGone() override;
 
     // ---- the minigame's own operations ----
 
@@ -310,7 +312,8 @@ private:
     // One line naming the title texts the string table lacks: the heading would show nothing.
     void logMissingTitles() const;
     void updateTimeBar(int ms, int total);
-    // Its treatment cannot go on (its station or its patient left): closed as abandoned, true.
+    // Its outcome undecided, its treatment cannot go on (its station or its patient left): closed as
+    // abandoned, true.
     bool closeIfTreatmentCannotGoOn();
     // The first-play tutorial's time and its check.
     void checkTutorial(int ms);
@@ -338,6 +341,9 @@ private:
     std::shared_ptr<Tovan2::Modifier> watchEndStep(const std::shared_ptr<Tovan2::Modifier>& step);
     // The rewards its animations have not paid yet are paid now.
     void payAwaitedRewards();
+    // Once the play is decided as a win, the patient's step is won: whatever happens to the patient
+    // or the station before its end runs, the step stays done.
+    void markDecidedWin();
     // Pays the awaited reward of the id, once.
     void payAwaitedReward(int id);
     // Shown while it plays: it stays in the ward's minigame layer, where its station opened it.
@@ -400,6 +406,8 @@ private:
     int m_decidedMs = 0;
     // Lost, its end follows an animation.
     bool m_lossDecided = false;
+    // Its goal reached (counting the rewards its animations will pay): a win from now on.
+    bool m_winDecided = false;
     // The steps of the animations that bring its end once it is decided.
     std::vector<std::weak_ptr<Tovan2::Modifier>> m_endSteps;
     // The rewards of successes that animations pay at their end.

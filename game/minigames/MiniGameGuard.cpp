@@ -171,7 +171,8 @@ bool MiniGame::isDecided() const
 {
     if (!m_started || m_finishRun || m_closed || m_tutorialMode || isAbandoned() || isFinished())
         return false;
-    return m_lossDecided || m_rewards + static_cast<int>(m_awaitedRewards.size()) >= getGoal();
+    return m_lossDecided || m_winDecided ||
+           m_rewards + static_cast<int>(m_awaitedRewards.size()) >= getGoal();
 }
 
 void MiniGame::guardDecision(int ms)

@@ -81,6 +81,7 @@ void MiniGame::markReward()
     if (n > getGoal())
         return;
     m_rewards = n;
+    markDecidedWin();
     Tovan2::Sprite* mark = m_items[n - 1].get();
     if (!mark)
     {
@@ -128,6 +129,7 @@ ModifierPtr MiniGame::rewardAtEnd(const Tovan2::Point_t<float>& screenPoint)
 {
     const int id = m_nextRewardId++;
     m_awaitedRewards.push_back({id, screenPoint});
+    markDecidedWin();
     return watchEndStep(minigame::callOn(this, [id](MiniGame& game) { game.payAwaitedReward(id); }));
 }
 
@@ -135,6 +137,16 @@ ModifierPtr MiniGame::lossAtEnd()
 {
     m_lossDecided = true;
     return watchEndStep(minigame::callOn(this, [](MiniGame& game) { game.finish(); }));
+}
+
+void MiniGame::markDecidedWin()
+{
+    if (m_winDecided || m_lossDecided || !isDecided())
+        return;
+    // A win stays decided while its awaited rewards are paid one by one.
+    m_winDecided = true;
+    if (WorkStation* station = getStation())
+        station->onMiniGameWon(getPlayedFor());
 }
 
 void MiniGame::payAwaitedReward(int id)

@@ -37,6 +37,9 @@ public:
     // the station. A minigame extends it to stop its play.
     virtual void abandon();
     bool isAbandoned() const { return m_abandoned; }
+    // The station is destroyed while the minigame is open: abandoned, unless a minigame whose
+    // outcome is already decided keeps it.
+    virtual void onStationGone() { abandon(); }
 
     // The profile of the station's first occupant when that is a care character; null otherwise.
     const CharacterProfile* getPatientProfile() const;
@@ -47,6 +50,9 @@ public:
     std::string whyTreatmentCannotGoOn() const;
     // The patient the minigame was opened for, while it lives.
     Character* getPlayedFor() const { return m_patient.peek(); }
+
+protected:
+    void forgetStation() { m_station = nullptr; }
 
 private:
     Tovan2::WeakRef<WorkStation> m_station;

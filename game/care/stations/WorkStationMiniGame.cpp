@@ -202,9 +202,10 @@ void WorkStation::releaseMiniGame()
     m_miniGame = nullptr;
     if (!dialog)
         return;
-    // A minigame still open plays for nobody now: it ends as failed and pays nothing.
+    // A minigame still open plays for nobody now: it ends as failed and pays nothing, unless its
+    // outcome is already decided.
     if (miniGame && !miniGame->isFinished())
-        miniGame->abandon();
+        miniGame->onStationGone();
     if (Tovan2::Scene* scene = Tovan2::currentScene())
         scene->removeDialog(dialog.get());
     dialog->setObsolete(true);

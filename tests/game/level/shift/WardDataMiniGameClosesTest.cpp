@@ -4,10 +4,12 @@
 // unnamed animation and every named one a minigame or its dialog makes. Each play ends with one
 // outcome (the right one), the minigame closed and the ward's pause back at 0, within a few seconds
 // of its answer; the lines the guard writes are counted exactly, and the shift's quick-care grade
-// counts the loss alone.
+// counts the loss alone. A win alone marks the patient's step done before its cure, which then moves
+// the patient on once.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
 #include "engine/core/system/LogCapture.h"
+#include "game/care/disease/Disease.h"
 #include "game/care/stations/WorkStation.h"
 #include "tests/support/CaseName.h"
 
@@ -149,6 +151,11 @@ protected:
         if (!opens)
             return std::string();
         Tovan2::SmartPtr<Tovan2::Dialog> held(opened);
+        const Tovan2::SmartPtr<Patient> patient(dynamic_cast<Patient*>(opened->getPlayedFor()));
+        EXPECT_NE(patient, nullptr) << row.name;
+        const std::shared_ptr<Disease> disease = patient ? patient->getDisease() : nullptr;
+        closingStepWon = false;
+        closingStepAfter = -1;
         Tovan2::LogCapture lines;
         int frames = 0;
         const bool closes = stepUntil(
@@ -163,13 +170,15 @@ protected:
                 return opened->isFinished() && shift.getPausedForMinigame() == 0;
             },
             60000);
-        // The patient let go before its cure: a won step is done all the same, a lost one stays due.
+        // Closed, before its cure: the step is marked done by a win alone.
+        closingStepWon = disease && disease->isStepWon();
         // The station cures its patient and lets it go.
         const bool cured = stepUntil(
             [&]
             { return truth(std::string("level:getObject('") + row.station + "'):getOccupant(0) == nil"); },
             30000);
         EXPECT_TRUE(cured) << row.name << ": the station keeps its patient\n" << takeLog();
+        closingStepAfter = disease ? disease->getStep() : -1;
         std::ostringstream text;
         for (const std::string& line : lines.takeLines())
             text << line << "\n";
@@ -180,6 +189,11 @@ protected:
         EXPECT_TRUE(opened->isObsolete() || !opened->getParent()) << row.name;
         return text.str();
     }
+
+    // What the last play left of the patient's step: marked won as the minigame closed, and its
+    // index once the station let the patient go.
+    bool closingStepWon = false;
+    int closingStepAfter = -1;
 };
 
 TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce)
@@ -217,6 +231,9 @@ TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce
         // The shift's quick-care grade counts the loss, not the win.
         EXPECT_EQ(shift->score().getMiniGameGrade(), toWin ? 0 : 1);
         EXPECT_EQ(shift->getPausedForMinigame(), 0);
+        // A win alone marks the step done before the cure; the cure then moves the patient on once.
+        EXPECT_EQ(closingStepWon, toWin);
+        EXPECT_EQ(closingStepAfter, 1);
     }
 }
 
