@@ -176,12 +176,20 @@ private:
     // control's it came after.
     ScreenPresser makePresser(GameFrames& frames);
     void pressScreen(GameFrames& frames, const std::string& where, std::function<Tovan2::GameNode*()> open,
-                     std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose = {});
+                     std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose = {},
+                     std::function<bool()> stands = {});
     // The game scene's controls while the shift runs (its display, the menu they open, …).
     void pressShiftScene(GameFrames& frames, const std::string& where, int room, int shift);
-    // DataCheckShiftEnd.cpp: each thing the shop that follows the shift sells, bought once from the
-    // shop standing after the shift's play; what was bought and spent is given back after.
-    void pressShopAfterShift(GameFrames& frames, const std::string& where);
+    // DataCheckShiftEnd.cpp: the controls of the shop standing after a play of the shift, each used
+    // once from that shop. Its way on (done) leaves it for the next shift, and the trophies leave it
+    // for the trophy room: a shop is left once, so the first play's shop has its way on used and the
+    // second's everything else, the trophies last. What was bought and spent is given back after.
+    enum class ShopPresses
+    {
+        WayOn,
+        AllButWayOn,
+    };
+    void pressShopAfterShift(GameFrames& frames, const std::string& where, ShopPresses presses);
     // Each control of the shift's results card, of the shift played whole or of one the ward was
     // left alone in (not passed), on a card that a play of the shift by the same player brought up
     // (a new play once a press led away from it).
