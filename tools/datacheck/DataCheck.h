@@ -20,9 +20,9 @@
 // minigame is listed as well, so a check the game gains is listed without a change here.
 // Then the game is played by its own frames (DataCheckPlay.cpp): every shift script's shift whole,
 // for a player at that shift, from the game scene through the start card, the shift (ShiftPlayer),
-// the results card and the shop (the first shift with its tips, answered, and twice; then each
-// control of its results card, of one passed and of one not passed, and a purchase of each thing
-// the shop after it sells: DataCheckShiftEnd.cpp); the room
+// the results card and the shop (the first shift with its tips, answered, and twice; each control
+// of the shop after its plays, and of its results card, of one passed and of one not passed:
+// DataCheckShiftEnd.cpp); the room
 // selection, the trophy room and the title for a while; every dialog of the Lua table "dialogs"
 // and of the definitions shown in the room selection, ticked and closed. On each of those screens,
 // each room's shop and the first shift's game scene, every control a player can use is used from a
