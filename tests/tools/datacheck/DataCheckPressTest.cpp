@@ -92,6 +92,9 @@ const std::vector<PressRow>& pressRows()
         // Only the shop after a shift offers the trophies (the room's own shop hides them).
         static const std::string shopTrophies =
             pressFailsOn("scenes.game", "trophies", "the trophy cabinet is locked");
+        // Its done goes on to the next shift (the room's own shop's goes back to the map).
+        static const std::string shopDone =
+            pressFailsOn("scenes.game", "next_level", "the next door is bolted");
         return std::vector<PressRow>{
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
@@ -143,6 +146,8 @@ const std::vector<PressRow>& pressRows()
             {"ShopTrophiesAfterShift", "script/shell/scenes.lua", shopTrophies.c_str(),
              "shift script/shifts/shift1_1.lua, shop, button \"BUTTON_TROPHIES\"",
              "the trophy cabinet is locked"},
+            {"ShopDoneAfterShift", "script/shell/scenes.lua", shopDone.c_str(),
+             "shift script/shifts/shift1_1.lua, shop, button \"BUTTON_DONE\"", "the next door is bolted"},
             {"ResultsReplay", "script/shell/cards.lua", replay.c_str(),
              "shift script/shifts/shift1_1.lua, dialog DIALOG_SHIFTEND, button \"BUTTON_REPLAY\"",
              "the replay reel snaps"},
