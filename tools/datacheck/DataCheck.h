@@ -20,9 +20,9 @@
 // minigame is listed as well, so a check the game gains is listed without a change here.
 // Then the game is played by its own frames (DataCheckPlay.cpp): every shift script's shift whole,
 // for a player at that shift, from the game scene through the start card, the shift (ShiftPlayer),
-// the results card and the shop (the first shift with its tips, answered, and twice; then each
-// control of its results card, of one passed and of one not passed, and a purchase of each thing
-// the shop after it sells: DataCheckShiftEnd.cpp); the room
+// the results card and the shop (the first shift with its tips, answered, and twice; each control
+// of the shop after its plays, and of its results card, of one passed and of one not passed:
+// DataCheckShiftEnd.cpp); the room
 // selection, the trophy room and the title for a while; every dialog of the Lua table "dialogs"
 // and of the definitions shown in the room selection, ticked and closed. On each of those screens,
 // each room's shop and the first shift's game scene, every control a player can use is used from a
@@ -176,12 +176,20 @@ private:
     // control's it came after.
     ScreenPresser makePresser(GameFrames& frames);
     void pressScreen(GameFrames& frames, const std::string& where, std::function<Tovan2::GameNode*()> open,
-                     std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose = {});
+                     std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose = {},
+                     std::function<bool()> stands = {});
     // The game scene's controls while the shift runs (its display, the menu they open, …).
     void pressShiftScene(GameFrames& frames, const std::string& where, int room, int shift);
-    // DataCheckShiftEnd.cpp: each thing the shop that follows the shift sells, bought once from the
-    // shop standing after the shift's play; what was bought and spent is given back after.
-    void pressShopAfterShift(GameFrames& frames, const std::string& where);
+    // DataCheckShiftEnd.cpp: the controls of the shop standing after a play of the shift, each used
+    // once from that shop. Its way on (done) leaves it for the next shift, and the trophies leave it
+    // for the trophy room: a shop is left once, so the first play's shop has its way on used and the
+    // second's everything else, the trophies last. What was bought and spent is given back after.
+    enum class ShopPresses
+    {
+        WayOn,
+        AllButWayOn,
+    };
+    void pressShopAfterShift(GameFrames& frames, const std::string& where, ShopPresses presses);
     // Each control of the shift's results card, of the shift played whole or of one the ward was
     // left alone in (not passed), on a card that a play of the shift by the same player brought up
     // (a new play once a press led away from it).

@@ -89,8 +89,9 @@ void DataCheck::playShift(GameFrames& frames, const std::string& script, int roo
 {
     const std::string where = "shift " + script;
     // The first shift is a new player's: played with its tips, answered by their controls, then
-    // played once more by the same player, in whose shop after it each thing is bought; then the
-    // controls of its results card and of its scene are pressed.
+    // played once more by the same player; the shop after each play has its controls used (the
+    // first its way on, the second the rest); then the controls of its results card and of its
+    // scene are pressed.
     ShiftPlayer::Played played;
     for (int play = 0; play < (first ? 2 : 1); ++play)
     {
@@ -107,11 +108,11 @@ void DataCheck::playShift(GameFrames& frames, const std::string& script, int roo
         m_playedShifts.push_back({script, played});
         if (!played.ended && !played.stall.empty())
             fault(where, "the check's player: " + played.stall);
+        if (first && played.shop && !stopped())
+            pressShopAfterShift(frames, where, play == 0 ? ShopPresses::WayOn : ShopPresses::AllButWayOn);
     }
     if (!first)
         return;
-    if (played.shop && !stopped())
-        pressShopAfterShift(frames, where);
     for (const bool leaveWardAlone : {true, false})
         if (!stopped())
             pressResultsCard(frames, where, room, shift, leaveWardAlone);
@@ -134,14 +135,15 @@ ScreenPresser DataCheck::makePresser(GameFrames& frames)
 
 void DataCheck::pressScreen(GameFrames& frames, const std::string& where,
                             std::function<Tovan2::GameNode*()> open,
-                            std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose)
+                            std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose,
+                            std::function<bool()> stands)
 {
     // The checker plays on at the difficulty it had, whatever a press chose.
     CarePlayer* player = CarePlayer::getCurrent();
     m_difficulty = player ? player->getDifficulty() : -1;
     // What bringing the screen up logs is the screen's.
     Tovan2::LogCapture capture;
-    makePresser(frames).pressAll({where, std::move(open), std::move(choose)});
+    makePresser(frames).pressAll({where, std::move(open), std::move(choose), std::move(stands)});
     faults(where, capture.takeLines());
 }
 

@@ -1,6 +1,10 @@
 // The part of the data check that uses what a player meets at the end of the first shift: the
-// shop that follows it, where each thing is bought, and the results card, each of whose controls
-// is used on a card that a real play of the shift brought up.
+// shop that follows it and the results card, each of whose controls is used on a shop or card
+// that a real play of the shift brought up.
+// The shop is left by its way on (done: the next shift) and by the trophies (the trophy room); the
+// other controls keep it. The first shift is played twice, and each play's shop is left once: the
+// first by its way on, the second by the trophies, after its purchases and the controls that keep
+// it. The plays themselves stop at the shop and never press done, so done is used here once.
 // A card stands over its shift's level only until one of its buttons leads on: each button leaves
 // the level (replay and retry begin the shift again, the map leaves for the room selection) or
 // ends the card (continue), so a button used takes a new play of the shift before the next one.
@@ -9,6 +13,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/dialogs/DialogShiftEnd.h"
@@ -51,12 +56,17 @@ ShopLevel* shiftEndShopOf(GameFrames& frames)
 
 } // namespace
 
-void DataCheck::pressShopAfterShift(GameFrames& frames, const std::string& where)
+void DataCheck::pressShopAfterShift(GameFrames& frames, const std::string& where, ShopPresses presses)
 {
     CarePlayer* player = CarePlayer::getCurrent();
     ShopLevel* shop = shiftEndShopOf(frames);
     if (!player || !shop)
         return;
+    // The panel's buttons that leave the shop, as this shop names them.
+    const auto nameOf = [](const Tovan2::Button* button)
+    { return button ? button->getName() : std::string(); };
+    const std::string wayOn = nameOf(shop->getDoneButton());
+    const std::string trophies = nameOf(shop->getTrophiesButton());
     // What the purchases change is given back, so the plays after them play as before.
     const int room = player->getRoomId();
     const int32_t money = player->getMoney();
@@ -77,16 +87,25 @@ void DataCheck::pressShopAfterShift(GameFrames& frames, const std::string& where
             frames.run(ScreenPresser::SHOW_MS);
             return frames.settledScene();
         },
-        [](std::vector<ScreenControl> controls)
+        [presses, wayOn, trophies](std::vector<ScreenControl> controls)
         {
-            // Its buttons leave it (for the next shift, the trophies) or are the room shops' (the
-            // menu), and another shop after the shift would take another play of it.
+            const auto is = [](const ScreenControl& control, const std::string& name)
+            { return !name.empty() && control.kind == ScreenControl::Kind::Button && control.name == name; };
+            // Its way on alone; or the rest: the purchases, then what keeps the shop (the menu and
+            // what it opens, the keys), the trophies last.
             controls.erase(std::remove_if(controls.begin(), controls.end(),
-                                          [](const ScreenControl& control)
-                                          { return control.kind != ScreenControl::Kind::Item; }),
+                                          [&](const ScreenControl& control)
+                                          { return is(control, wayOn) != (presses == ShopPresses::WayOn); }),
                            controls.end());
+            std::stable_partition(controls.begin(), controls.end(),
+                                  [&](const ScreenControl& control)
+                                  { return control.kind == ScreenControl::Kind::Item; });
+            std::stable_partition(controls.begin(), controls.end(),
+                                  [&](const ScreenControl& control) { return !is(control, trophies); });
             return controls;
-        });
+        },
+        // The next shift in the same scene, or another scene: what follows is met in its own play.
+        [&frames] { return shiftEndShopOf(frames) != nullptr; });
     if (CarePlayer* buyer = CarePlayer::getCurrent())
     {
         buyer->setMoney(money);

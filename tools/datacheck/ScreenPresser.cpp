@@ -62,10 +62,12 @@ void ScreenPresser::pressAll(const Screen& screen)
         m_restore();
         if (!pressed)
             continue;
-        for (const ScreenControl& control : opened)
+        // What a press opened is used before the screen's next control: the screen's order holds
+        // for all that follows each of its controls (one that leaves it goes last).
+        for (auto control = opened.rbegin(); control != opened.rend(); ++control)
         {
-            chains.push_back(chain);
-            chains.back().push_back(control);
+            chains.push_front(chain);
+            chains.front().push_back(*control);
         }
     }
 }
@@ -123,7 +125,7 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
             m_gameEnded = true;
             return false;
         }
-        if (!going || currentScene() != scene)
+        if (!going || currentScene() != scene || (screen.stands && !screen.stands()))
             return false;
     }
     if (chain.size() >= static_cast<size_t>(MAX_DEPTH))

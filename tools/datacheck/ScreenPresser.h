@@ -2,9 +2,10 @@
 // Uses every control of a screen once (ScreenControls), each from a fresh copy of the screen, so
 // that a press that leaves the screen hides none of the others. A press that opens a dialog is
 // followed: each control of that dialog is used in turn (from a fresh screen, the same presses
-// made again first), down to a bound of dialogs; a press that changes the scene is followed until
-// the new scene shows, for a bound. What the game logs while a control is used and the frames
-// after it is reported with the screen and the control: `dialog DIALOG_MENU, button "BUTTON_HELP"`;
+// made again first, and all of it before the screen's next control), down to a bound of dialogs;
+// a press that changes the scene is followed until the new scene shows, for a bound. What the game
+// logs while a control is used and the frames after it is reported with the screen and the
+// control: `dialog DIALOG_MENU, button "BUTTON_HELP"`;
 // a script's fault that an earlier press met is written in full again for each press.
 // The quit question's yes is never pressed: it ends the game.
 #include "tools/datacheck/ScreenControls.h"
@@ -52,6 +53,10 @@ public:
         std::string name;
         std::function<Tovan2::GameNode*()> open;
         std::function<std::vector<ScreenControl>(std::vector<ScreenControl>)> choose{};
+        // When given, whether the screen still stands after a press: a press after which it does
+        // not has led away from it, as one that changes the scene, and what it opened is followed
+        // no further (a screen of its own, met where the game shows it).
+        std::function<bool()> stands{};
     };
 
     ScreenPresser(GameFrames& frames, Report report, Fault fault, Restore restore)

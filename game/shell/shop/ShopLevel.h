@@ -87,6 +87,8 @@ public:
     Tovan2::Label* getMoneyValueLabel() const { return m_moneyValueLabel.get(); }
     Tovan2::Button* getMenuButton() const { return m_menuButton.get(); }
     Tovan2::Button* getDoneButton() const { return m_doneButton.get(); }
+    // Null when the panel has none.
+    Tovan2::Button* getTrophiesButton() const { return m_trophiesButton.get(); }
 
 private:
     // Set-up steps (ShopLevel.cpp).

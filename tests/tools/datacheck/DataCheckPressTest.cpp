@@ -1,10 +1,10 @@
 // The data check uses what a player can use: a fault a script raises only behind a button, a key,
 // a check box, a radio button, a slider, a text field, a thing bought (in a room's shop or in the
-// shop after a shift), a results card's button, a tip closed or a second play of a shift is a
-// fault of the check, named with the screen and the control (and the presses
-// that led there). Each row breaks a script of one copy of the real data folder as a script
-// author's mistake would; one run of the check on a narrow slice of the game judges every row.
-// The shipped data passes the same presses in the data check's ctest runs.
+// shop after a shift), a button of the shop after a shift, a results card's button, a tip closed or a second
+// play of a shift is a fault of the check, named with the screen and the control (and the presses that led
+// there). Each row breaks a script of one copy of the real data folder as a script author's mistake would;
+// one run of the check on a narrow slice of the game judges every row. The shipped data passes the same
+// presses in the data check's ctest runs.
 #include "tools/datacheck/DataCheck.h"
 
 #include "tests/tools/datacheck/DataFolderCheck.h"
@@ -89,6 +89,12 @@ const std::vector<PressRow>& pressRows()
             pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_YES", "the retry lever sticks");
         static const std::string map =
             pressFailsOn("dialogs.DIALOG_SHIFTEND", "BUTTON_NO", "the map is torn");
+        // Only the shop after a shift offers the trophies (the room's own shop hides them).
+        static const std::string shopTrophies =
+            pressFailsOn("scenes.game", "trophies", "the trophy cabinet is locked");
+        // Its done goes on to the next shift (the room's own shop's goes back to the map).
+        static const std::string shopDone =
+            pressFailsOn("scenes.game", "next_level", "the next door is bolted");
         return std::vector<PressRow>{
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
@@ -137,6 +143,11 @@ const std::vector<PressRow>& pressRows()
              "shift script/shifts/shift1_1.lua, shop, item \"plant\", dialog DIALOG_SHOP_BUY, button "
              "\"BUTTON_BUY\"",
              "the ward till jams"},
+            {"ShopTrophiesAfterShift", "script/shell/scenes.lua", shopTrophies.c_str(),
+             "shift script/shifts/shift1_1.lua, shop, button \"BUTTON_TROPHIES\"",
+             "the trophy cabinet is locked"},
+            {"ShopDoneAfterShift", "script/shell/scenes.lua", shopDone.c_str(),
+             "shift script/shifts/shift1_1.lua, shop, button \"BUTTON_DONE\"", "the next door is bolted"},
             {"ResultsReplay", "script/shell/cards.lua", replay.c_str(),
              "shift script/shifts/shift1_1.lua, dialog DIALOG_SHIFTEND, button \"BUTTON_REPLAY\"",
              "the replay reel snaps"},
