@@ -137,8 +137,11 @@ TEST_P(DataFolderSearchTest, FindsTheFirstCandidateWithAWellFormedManifest)
     }
     else
     {
+        // The line says where it looked, the folder it was started in among them.
         EXPECT_NE(output.find("Error: Couldn't find or failed to parse application manifest file "
-                              "properties/application.xml\n"),
+                              "properties/application.xml (looked in the program's folder, then in "
+                              "./data, ../data, ../../data and . from " +
+                              (m_root / "a/b/start").string() + ")\n"),
                   std::string::npos)
             << output;
     }
@@ -152,6 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // An own data folder without a manifest must not move the parent's candidate.
                     SearchCase{"EmptyOwnFolder", {"a/b/data"}, {}, {"a/b/start/data"}, "a/b/data"},
                     SearchCase{"BrokenBeforeGood", {"a/data"}, {"a/b/start/data"}, {}, "a/data"},
+                    // A copy of the data folder under another name, the program started in it.
+                    SearchCase{"StartFolderItself", {"a/b/start"}, {}, {}, "a/b/start"},
+                    SearchCase{"DataBelowBeforeStartFolder", {"a/b/start/data", "a/b/start"}, {}, {},
+                               "a/b/start/data"},
+                    SearchCase{"ParentBeforeStartFolder", {"a/data", "a/b/start"}, {}, {}, "a/data"},
                     SearchCase{"OnlyBroken", {}, {"a/b/data"}, {}, nullptr},
                     SearchCase{"Nowhere", {}, {}, {"a/b/start/data"}, nullptr}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });

@@ -121,7 +121,9 @@ bool Application::stillRunning()
 bool Application::loadManifest()
 {
     const std::string start = getCurrentDirectory();
-    const std::string candidates[] = {getModuleDirectory(), "./data", "../data", "../../data"};
+    // The folder it was started in comes last: a copy of the data folder under another name is
+    // found when the program starts inside it, and a "data" folder below still wins.
+    const std::string candidates[] = {getModuleDirectory(), "./data", "../data", "../../data", "."};
     for (const std::string& candidate : candidates)
     {
         const std::string folder = resolveCandidate(start, candidate);
@@ -134,7 +136,9 @@ bool Application::loadManifest()
         if (probe.isLoadable(m_manifestPath))
             return true;
     }
-    logFault("Couldn't find or failed to parse application manifest file %s\n", m_manifestPath.c_str());
+    logFault("Couldn't find or failed to parse application manifest file %s (looked in the program's folder, "
+             "then in ./data, ../data, ../../data and . from %s)\n",
+             m_manifestPath.c_str(), start.c_str());
     m_running = false;
     m_startFailed = true;
     return false;

@@ -258,25 +258,32 @@ void Dialog::commandHandler(BaseObject* target, BaseObject* component)
         dialog->handleComponentCommand(component);
 }
 
-void Dialog::handleComponentCommand(BaseObject* component)
+std::string Dialog::commandOf(BaseObject* component)
 {
-    auto* node = dynamic_cast<GameNode*>(component);
     auto* sprite = dynamic_cast<Sprite*>(component);
-    std::string command;
     if (sprite && !sprite->getCommand().empty())
-        command = sprite->getCommand();
-    else if (node)
-        command = node->getName();
+        return sprite->getCommand();
+    if (auto* node = dynamic_cast<GameNode*>(component))
+        return node->getName();
+    return std::string();
+}
 
+void Dialog::callLuaCommandHandler(BaseObject* component)
+{
     const LuaVar& table = getLuaTable();
     LuaState* host = table.getHost();
-    if (host && table.isTable())
-    {
-        const LuaVar handler = table["handleCommand"];
-        if (handler.isCallable())
-            handler.call(table, command, LuaObject::toLua(*host, component));
-    }
-    onCommand(command, node);
+    if (!host || !table.isTable())
+        return;
+    const LuaVar handler = table["handleCommand"];
+    if (handler.isCallable())
+        handler.call(table, commandOf(component), LuaObject::toLua(*host, component));
+}
+
+void Dialog::handleComponentCommand(BaseObject* component)
+{
+    const std::string command = commandOf(component);
+    callLuaCommandHandler(component);
+    onCommand(command, dynamic_cast<GameNode*>(component));
 }
 
 // ---- input ----

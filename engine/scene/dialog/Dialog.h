@@ -96,6 +96,10 @@ public:
     void removeFromScene();
     // What a component reports: its command (or name) to "handleCommand", then to onCommand.
     void handleComponentCommand(BaseObject* component);
+    // Only the Lua "handleCommand" part of that, for a component whose click native code answers.
+    void callLuaCommandHandler(BaseObject* component);
+    // The command a component reports: its "command" when it has one, else its name.
+    static std::string commandOf(BaseObject* component);
     // The native callback of components: the target's handleComponentCommand.
     static void commandHandler(BaseObject* target, BaseObject* component);
 

@@ -11,6 +11,8 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/resources/ResourceManagerBase.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/media/sound/ModifierSound.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/scene/context/SceneContext.h"
@@ -327,14 +329,39 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
     Tovan2::LuaState* host = table.getHost();
     if (!host || !table.isTable())
         return;
+    // A script's "onClick" would be replaced without a word: the dialog answers this click.
+    const Tovan2::LuaVar given = table["onClick"];
+    if (given.isCallable() && !given.toWrapper())
+    {
+        Tovan2::Dialog* dialog = owningDialog(button);
+        Tovan2::logFault("Dialog \"%s\": the \"onClick\" of its button \"%s\" is never called: the dialog answers "
+                         "that click itself (its \"handleCommand\" hears it)\n",
+                         Tovan2::logName(dialog ? dialog->getName() : std::string()).c_str(),
+                         Tovan2::logName(button->getName()).c_str());
+    }
+    const Tovan2::WeakRef<Tovan2::GameNode> weakButton(button);
     if (!Tovan2::pushLuaWrapper(*host,
-                                [action]()
+                                [weakButton, action]()
                                 {
+                                    // As every component's click: the dialog's "handleCommand" hears
+                                    // it first, then the dialog acts.
+                                    Tovan2::SmartPtr<Tovan2::GameNode> clicked = weakButton.lock();
+                                    Tovan2::SmartPtr<Tovan2::GameNode> dialog(owningDialog(clicked.get()));
+                                    if (auto* hearing = dynamic_cast<Tovan2::Dialog*>(dialog.get()))
+                                        hearing->callLuaCommandHandler(clicked.get());
                                     if (action)
                                         action();
                                 }))
         return;
     table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
+}
+
+Tovan2::Dialog* DialogCare::owningDialog(Tovan2::GameNode* node)
+{
+    for (Tovan2::GameNode* above = node ? node->getParent() : nullptr; above; above = above->getParent())
+        if (auto* dialog = dynamic_cast<Tovan2::Dialog*>(above))
+            return dialog;
+    return nullptr;
 }
 
 bool DialogCare::bindButton(const std::string& name, std::function<void()> action)

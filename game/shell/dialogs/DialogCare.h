@@ -84,9 +84,12 @@ public:
     static std::shared_ptr<Tovan2::Modifier>
     animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor);
 
-    // Sets the button's Lua "onClick" to a native function running the action, which the button
-    // calls when clicked. Nothing for null.
+    // Sets the button's Lua "onClick" to a native function that tells the click to the Lua
+    // "handleCommand" of the dialog holding the button, as any component's click, then runs the
+    // action. A script's "onClick" it replaces is a fault, logged. Nothing for null.
     static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
+    // The nearest dialog above the node; null when there is none.
+    static Tovan2::Dialog* owningDialog(Tovan2::GameNode* node);
     // The named node below the dialog (depth first, obsolete nodes skipped) bound as above; false,
     // and nothing bound, when there is none.
     bool bindButton(const std::string& name, std::function<void()> action);

@@ -42,16 +42,29 @@ DialogMenu::DialogMenu(Tovan2::SceneManager* sceneManager) : DialogCare(sceneMan
 
 void DialogMenu::loadFromProperties(const Tovan2::PropertyNode* /*node*/) {}
 
-void DialogMenu::onShown()
+void DialogMenu::set(const Tovan2::LuaVar& description)
 {
-    DialogCare::onShown();
-    animateShow(this);
+    DialogCare::set(description);
+    // Bound as it is built, so that an "onClick" its description gives is refused right away.
+    bindButtons();
+}
+
+void DialogMenu::bindButtons()
+{
     bindButton(SETTINGS_BUTTON, menuAction(this, &DialogMenu::openSettings));
     bindButton(STOP_BUTTON, menuAction(this, &DialogMenu::askStop));
     bindButton(QUIT_BUTTON, menuAction(this, &DialogMenu::quit));
     bindButton(RESTART_BUTTON, menuAction(this, &DialogMenu::askRestart));
     bindButton(RESUME_BUTTON, menuAction(this, &DialogMenu::resume));
     bindButton(HELP_BUTTON, menuAction(this, &DialogMenu::openHelp));
+}
+
+void DialogMenu::onShown()
+{
+    DialogCare::onShown();
+    animateShow(this);
+    // Again: a script's "onShow" may have set an "onClick" of its own since.
+    bindButtons();
     if (!mayStop(currentGamePlayer()) || !m_shiftActions)
     {
         if (auto* stopButton = dynamic_cast<Tovan2::Button*>(findChild(STOP_BUTTON, true)))

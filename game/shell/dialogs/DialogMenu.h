@@ -43,6 +43,8 @@ public:
 
     // Game dialogs come from Lua only.
     void loadFromProperties(const Tovan2::PropertyNode* node) override;
+    // The description, then the buttons bound.
+    void set(const Tovan2::LuaVar& description) override;
     // The game's show hook and fade-in, the buttons bound, and stop allowed only to a player past
     // the first shift.
     void onShown() override;
@@ -75,6 +77,9 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Each button's action bound by its name.
+    void bindButtons();
+
     using ConfirmedAction = void (*)(Tovan2::SceneManager* manager, Tovan2::GameNode* sender);
 
     // The question in the current scene, its yes running the action with the question as sender;
