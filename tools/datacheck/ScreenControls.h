@@ -43,6 +43,9 @@ struct ScreenControl
     // Used on the dialog the press before it was on, which it made usable, rather than on one
     // that press opened.
     bool sameDialog = false;
+    // The name of the dialog the press before opened that it is used on (empty on the screen
+    // itself): a press may open more than one.
+    std::string dialog;
 
     // `button "BUTTON_OK"`, `key "Escape"` …
     std::string describe() const;

@@ -53,6 +53,8 @@ void ScreenPresser::pressAll(const Screen& screen)
     std::deque<std::vector<ScreenControl>> chains;
     for (const ScreenControl& control : controls)
         chains.push_back({control});
+    m_unreached.clear();
+    m_used.clear();
     while (!chains.empty() && !m_gameEnded && !platform::os::isTerminationRequested())
     {
         const std::vector<ScreenControl> chain = chains.front();
@@ -70,6 +72,17 @@ void ScreenPresser::pressAll(const Screen& screen)
             chains.front().push_back(*control);
         }
     }
+    if (m_gameEnded || platform::os::isTerminationRequested())
+        return;
+    for (const auto& [where, control] : m_unreached)
+        if (m_used.count(control.dialog + "\n" + control.describe()) == 0)
+            m_fault(where, "the check could not reach its " + control.describe() +
+                               ": the dialog did not open again when the presses before it were made again");
+}
+
+std::string ScreenPresser::usedKey(const Tovan2::GameNode& on, const ScreenControl& control)
+{
+    return on.getName() + "\n" + control.describe();
 }
 
 bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenControl>& chain,
@@ -93,12 +106,26 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
         const ScreenControl& control = chain[step];
         if (step > 0 && !control.sameDialog)
         {
-            Tovan2::Dialog* dialog = newDialog(before);
-            // The press before did not open it this time.
+            Tovan2::Dialog* dialog = newDialog(before, control.dialog);
             if (!dialog)
+            {
+                // It opened after the presses before once (a dialog of the screen's own, opened by
+                // a timer, shows then), but not when they were made again: said at the screen's
+                // end unless the control was used on that dialog meanwhile, not passed over.
+                m_unreached.push_back({where + ", dialog " + control.dialog, control});
                 return false;
+            }
             where += ", dialog " + dialog->getName();
             target = dialog;
+        }
+        // A dialog that opened over the screen of its own takes the press: it is answered first,
+        // as a player answers it.
+        if (!answerDialogsOver(*target, where))
+        {
+            m_fault(where + ", " + control.describe(),
+                    "the check could not reach it: a dialog that opened over it stays after each of its "
+                    "controls was used");
+            return false;
         }
         where += ", " + control.describe();
         before = openDialogs();
@@ -113,6 +140,7 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
             if (!useScreenControl(m_frames, *target, control))
                 return false;
             ++m_presses;
+            m_used.insert(usedKey(*target, control));
             going = m_frames.run(PRESS_MS);
             if (going && m_frames.settledScene() != scene)
                 going = followScene();
@@ -130,11 +158,17 @@ bool ScreenPresser::pressChain(const Screen& screen, const std::vector<ScreenCon
     }
     if (chain.size() >= static_cast<size_t>(MAX_DEPTH))
         return true;
-    if (Tovan2::Dialog* dialog = newDialog(before))
-    {
-        opened = pressableOf(*dialog);
+    // Every dialog that opened after the press, the top one's controls first: one the press
+    // opened, and one the screen opened of its own meanwhile, whichever is which.
+    const std::vector<Tovan2::Dialog*> fresh = newDialogs(before);
+    for (auto dialog = fresh.rbegin(); dialog != fresh.rend(); ++dialog)
+        for (ScreenControl control : pressableOf(**dialog))
+        {
+            control.dialog = (*dialog)->getName();
+            opened.push_back(control);
+        }
+    if (!fresh.empty())
         return true;
-    }
     // The press made controls of its own screen usable (a page turned): they are used after it.
     Tovan2::GameNode* still = pressedOn.peek();
     if (!still || still->isObsolete() || !still->isVisible())
@@ -162,6 +196,7 @@ void ScreenPresser::pressInTurn(Tovan2::Dialog& dialog, const std::string& where
         if (!useScreenControl(m_frames, *open, control))
             continue;
         ++m_presses;
+        m_used.insert(usedKey(*open, control));
         const bool going = m_frames.run(PRESS_MS);
         forgetReports();
         m_report(where + ", " + control.describe(), capture.takeLines());
@@ -206,13 +241,54 @@ std::vector<Tovan2::Dialog*> ScreenPresser::openDialogs() const
     return open;
 }
 
-Tovan2::Dialog* ScreenPresser::newDialog(const std::vector<Tovan2::Dialog*>& before) const
+std::vector<Tovan2::Dialog*> ScreenPresser::newDialogs(const std::vector<Tovan2::Dialog*>& before) const
 {
-    Tovan2::Dialog* found = nullptr;
+    std::vector<Tovan2::Dialog*> found;
     for (Tovan2::Dialog* dialog : openDialogs())
         if (std::find(before.begin(), before.end(), dialog) == before.end() && dialog->isVisible())
+            found.push_back(dialog);
+    return found;
+}
+
+Tovan2::Dialog* ScreenPresser::newDialog(const std::vector<Tovan2::Dialog*>& before, const std::string& name) const
+{
+    Tovan2::Dialog* found = nullptr;
+    for (Tovan2::Dialog* dialog : newDialogs(before))
+        if (name.empty() || dialog->getName() == name)
             found = dialog;
     return found;
+}
+
+std::vector<Tovan2::Dialog*> ScreenPresser::dialogsOver(Tovan2::GameNode& target) const
+{
+    const std::vector<Tovan2::Dialog*> open = openDialogs();
+    // Above a dialog of the scene, the dialogs opened after it; above the scene, all of them.
+    auto above = std::find(open.begin(), open.end(), &target);
+    above = above == open.end() ? open.begin() : above + 1;
+    std::vector<Tovan2::Dialog*> over;
+    // A dialog that is not modal lets the press through (a tip's balloon, the shop's bubble).
+    for (; above != open.end(); ++above)
+        if ((*above)->isVisible() && (*above)->isModal())
+            over.push_back(*above);
+    return over;
+}
+
+bool ScreenPresser::answerDialogsOver(Tovan2::GameNode& target, const std::string& where)
+{
+    const Tovan2::WeakRef<Tovan2::GameNode> weak(&target);
+    std::vector<Tovan2::Dialog*> over = dialogsOver(target);
+    for (int answered = 0; !over.empty() && answered < MAX_ANSWERED; ++answered)
+    {
+        Tovan2::Dialog& top = *over.back();
+        // Given its fade-in first, as a player waits for it.
+        m_frames.run(SHOW_MS);
+        pressInTurn(top, where + ", dialog " + top.getName() + " that opened over it");
+        Tovan2::GameNode* still = weak.peek();
+        if (!still || still->isObsolete())
+            return false;
+        over = dialogsOver(*still);
+    }
+    return over.empty();
 }
 
 } // namespace datacheck

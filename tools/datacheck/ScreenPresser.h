@@ -7,11 +7,17 @@
 // logs while a control is used and the frames after it is reported with the screen and the
 // control: `dialog DIALOG_MENU, button "BUTTON_HELP"`;
 // a script's fault that an earlier press met is written in full again for each press.
+// A dialog that opened over the screen of its own (a timer's) takes the presses meant for the
+// screen: before each press it is answered as a player answers it, its controls used in turn. A
+// control still covered after that, or one of a dialog that did not open again when the presses
+// before it were made again (and was not used on it otherwise), is a fault naming it as not reached.
 // The quit question's yes is never pressed: it ends the game.
 #include "tools/datacheck/ScreenControls.h"
 
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tovan2
@@ -36,6 +42,8 @@ public:
     static constexpr int SCENE_CHANGE_MS = 30000;
     // How many dialogs deep presses are followed: a menu's button, the question it asks, its answer.
     static constexpr int MAX_DEPTH = 3;
+    // How many dialogs over a screen are answered before one of its controls, at most.
+    static constexpr int MAX_ANSWERED = 4;
 
     // The lines logged at a place (after each press, with the press's place, whether lines were
     // logged or not), the check's own word on a place, and what puts back what a press may have
@@ -87,14 +95,28 @@ private:
     // The dialogs of the scene on screen that are not obsolete.
     std::vector<Tovan2::Dialog*> openDialogs() const;
     Tovan2::Scene* currentScene() const;
-    // The last dialog open that is not among those before.
-    Tovan2::Dialog* newDialog(const std::vector<Tovan2::Dialog*>& before) const;
+    // The dialogs open and shown that are not among those before, in the order they opened.
+    std::vector<Tovan2::Dialog*> newDialogs(const std::vector<Tovan2::Dialog*>& before) const;
+    // The last of those of that name (any name when empty); null when none.
+    Tovan2::Dialog* newDialog(const std::vector<Tovan2::Dialog*>& before, const std::string& name = {}) const;
+    // The modal dialogs shown over the screen or dialog, which take a press meant for it.
+    std::vector<Tovan2::Dialog*> dialogsOver(Tovan2::GameNode& target) const;
+    // Each dialog over the target answered as a player answers it: its controls used in turn for as
+    // long as it stays; false when one still stands over it after that (or the target went).
+    bool answerDialogsOver(Tovan2::GameNode& target, const std::string& where);
+
+    // A control's key among those used: the name of the screen or dialog it was used on and the control.
+    static std::string usedKey(const Tovan2::GameNode& on, const ScreenControl& control);
 
     GameFrames& m_frames;
     Report m_report;
     Fault m_fault;
     Restore m_restore;
     int m_presses = 0;
+    // Of the screen under way: the controls of a dialog that did not open again, each with its
+    // place, and the controls used.
+    std::vector<std::pair<std::string, ScreenControl>> m_unreached;
+    std::set<std::string> m_used;
     bool m_gameEnded = false;
 };
 

@@ -332,13 +332,12 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
     // A script's "onClick" would be replaced without a word: the dialog answers this click.
     const Tovan2::LuaVar given = table["onClick"];
     if (given.isCallable() && !given.toWrapper())
-    {
-        Tovan2::Dialog* dialog = owningDialog(button);
-        Tovan2::logFault("Dialog \"%s\": the \"onClick\" of its button \"%s\" is never called: the dialog answers "
-                         "that click itself (its \"handleCommand\" hears it)\n",
-                         Tovan2::logName(dialog ? dialog->getName() : std::string()).c_str(),
-                         Tovan2::logName(button->getName()).c_str());
-    }
+        Tovan2::logFault("%s: the \"onClick\" of %s is never called: the dialog answers that click itself (its "
+                         "\"handleCommand\" hears it)\n",
+                         describeDialog(owningDialog(button)).c_str(),
+                         button->getName().empty()
+                             ? "its button without a name"
+                             : ("its button \"" + Tovan2::logName(button->getName()) + "\"").c_str());
     const Tovan2::WeakRef<Tovan2::GameNode> weakButton(button);
     if (!Tovan2::pushLuaWrapper(*host,
                                 [weakButton, action]()
@@ -354,6 +353,17 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
                                 }))
         return;
     table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
+}
+
+std::string DialogCare::describeDialog(const Tovan2::Dialog* dialog)
+{
+    if (dialog && !dialog->getName().empty())
+        return "Dialog \"" + Tovan2::logName(dialog->getName()) + "\"";
+    // Named by the scene that opens it only once it is built.
+    const auto* care = dynamic_cast<const DialogCare*>(dialog);
+    if (care && !care->getDescribedClass().empty())
+        return "A dialog of class \"" + Tovan2::logName(care->getDescribedClass()) + "\"";
+    return "A dialog";
 }
 
 Tovan2::Dialog* DialogCare::owningDialog(Tovan2::GameNode* node)

@@ -88,6 +88,8 @@ public:
     // "handleCommand" of the dialog holding the button, as any component's click, then runs the
     // action. A script's "onClick" it replaces is a fault, logged. Nothing for null.
     static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
+    // "Dialog "NAME"" for a log line; by its described class while it has no name yet.
+    static std::string describeDialog(const Tovan2::Dialog* dialog);
     // The nearest dialog above the node; null when there is none.
     static Tovan2::Dialog* owningDialog(Tovan2::GameNode* node);
     // The named node below the dialog (depth first, obsolete nodes skipped) bound as above; false,

@@ -95,7 +95,36 @@ const std::vector<PressRow>& pressRows()
         // Its done goes on to the next shift (the room's own shop's goes back to the map).
         static const std::string shopDone =
             pressFailsOn("scenes.game", "next_level", "the next door is bolted");
+        // A native dialog's buttons answer their clicks themselves; its "handleCommand" hears them first.
+        static const std::string menuHandler =
+            pressFailsOn("dialogs.DIALOG_MENU", "BUTTON_RESUME", "the resume lever rusts");
+        static const std::string tipHandler = pressFailsOn("dialogs.hint", "BUTTON_OK", "the tip pin bends");
+        static const std::string listHandler =
+            pressFailsOn("dialogs.DIALOG_PLAYERSELECT", "BUTTON_OK", "the player list clasp breaks");
+        // Back is usable only once the next page is turned to.
+        static const std::string helpBack =
+            pressFailsOn("dialogs.DIALOG_HELP", "BUTTON_PREV", "the first help page is glued");
+        // A fault a press meets again and again: the count of those not written comes with that press.
+        static const std::string repeated =
+            "do local handle = dialogs.room_details.handleCommand\n"
+            "dialogs.room_details.handleCommand = function(self, command, ...)\n"
+            "if command == 'BUTTON_SHOP' then for i = 1, 5 do tovan.logFault('Shop: the shop bell rings ' .. i) end "
+            "end\n"
+            "return handle(self, command, ...) end end";
         return std::vector<PressRow>{
+            {"MenuHandleCommand", "script/shell/menus.lua", menuHandler.c_str(),
+             "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, button "
+             "\"BUTTON_RESUME\"",
+             "the resume lever rusts"},
+            {"TipHandleCommand", "script/shell/cards.lua", tipHandler.c_str(),
+             "shift script/shifts/shift1_1.lua, dialog DIALOG_HINT, button \"BUTTON_OK\"", "the tip pin bends"},
+            {"PlayerListHandleCommand", "script/shell/menus.lua", listHandler.c_str(),
+             "dialog DIALOG_PLAYERSELECT, button \"BUTTON_OK\"", "the player list clasp breaks"},
+            {"PageTurned", "script/shell/menus.lua", helpBack.c_str(),
+             "dialog DIALOG_HELP, button \"BUTTON_NEXT\", button \"BUTTON_PREV\"", "the first help page is glued"},
+            {"RepeatCountedWithItsPress", "script/shell/scenes.lua", repeated.c_str(),
+             "scene selection, button \"ROOM_1\", dialog room_details, button \"BUTTON_SHOP\"",
+             "4 more reports of a script from here"},
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
              "the door sticks"},
             {"RoomDetails", "script/shell/scenes.lua", details.c_str(),
@@ -183,6 +212,13 @@ const std::vector<PressRow>& pressRows()
              "if not self.directlyToShop and self:getChild('BUTTON_DONE') then "
              "tovan.logFault('Shop: the shop after the shift flickers') end end",
              "shift script/shifts/shift1_1.lua", "the shop after the shift flickers"},
+            // After the row before (its tick kept): once, as the shop after the shift first shows, before the check presses anything in it.
+            {"ShopAfterShiftFirstFrame", "script/shell/scenes.lua",
+             "do local tick = scenes.game.onTick\n"
+             "scenes.game.onTick = function(self, ms) if tick then tick(self, ms) else self:tick(ms) end\n"
+             "if not self.directlyToShop and not self.crooked and self:getChild('BUTTON_DONE') then\n"
+             "self.crooked = true tovan.logFault('Shop: the shop after the shift opens crooked') end end end",
+             "shift script/shifts/shift1_1.lua", "the shop after the shift opens crooked"},
         };
     }();
     return rows;
@@ -198,8 +234,8 @@ protected:
     {
         m_plays.shifts = std::set<std::string>{kPressShift};
         m_plays.scenes = std::set<std::string>{"selection", "trophy", "title", "shop1"};
-        m_plays.dialogs =
-            std::set<std::string>{"room_details", "DIALOG_PLAYERSELECT", "DIALOG_UNLOCKED", "widgets"};
+        m_plays.dialogs = std::set<std::string>{"room_details", "DIALOG_PLAYERSELECT", "DIALOG_UNLOCKED", "widgets",
+                                                "DIALOG_HELP"};
     }
 
     // A line whose place is the owner or ends with it (the presses that led there before it).
@@ -244,6 +280,40 @@ TEST_F(DataCheckPressTest, AFaultBehindEachKindOfControlIsNamedWithItsScreenAndC
         EXPECT_TRUE(shift.played.results);
         EXPECT_TRUE(shift.played.shop);
     }
+}
+
+// A dialog the room selection opens of its own, 3 s after it shows, stands over the screen the
+// check presses: the check answers it as a player does (its OK pressed, which the fault behind it
+// shows) and then reaches the screen's controls; it never passes over it in silence.
+TEST_F(DataCheckPressTest, ADialogATimerOpensOverTheScreenIsPressed)
+{
+    append("script/shell/scenes.lua",
+           "dialogs.selection_notice = { class = 'DialogCare', image = 'DETAILS_PANEL:sceneselection',\n"
+           "  autoCenter = true, components = { { class = 'Button', name = 'BUTTON_OK', x = 36, y = 398,\n"
+           "  image = 'BUTTON_SHELL:sceneselection' } },\n"
+           "  handleCommand = function(self, command) if command == 'BUTTON_OK' then\n"
+           "    tovan.logFault('Notice: the notice was read') self:close() end end }\n"
+           "do local show = scenes.selection.onShow\n"
+           "scenes.selection.onShow = function(self) self.shownFor = 0 self.noticed = false\n"
+           "  if show then show(self) end end\n"
+           "scenes.selection.onTick = function(self, ms) self:tick(ms)\n"
+           "  self.shownFor = (self.shownFor or 0) + ms\n"
+           "  if not self.noticed and self.shownFor >= 3000 then self.noticed = true\n"
+           "    self:openDialog(self:createDialog('selection_notice')) end end end");
+    m_plays.shifts = std::set<std::string>();
+    m_plays.scenes = std::set<std::string>{"selection"};
+    m_plays.dialogs = std::set<std::string>();
+    const std::vector<std::string> faults = check();
+    const auto has = [&](const std::string& part)
+    {
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("scene selection, dialog selection_notice that opened over it, button \"BUTTON_OK\": Notice: the "
+                    "notice was read"))
+        << testing::PrintToString(faults);
+    // Its OK was pressed where it stood, so none of its controls is left unreached, nor any of the screen's.
+    EXPECT_FALSE(has("the check could not reach")) << testing::PrintToString(faults);
 }
 
 } // namespace

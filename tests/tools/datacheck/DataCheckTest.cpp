@@ -155,6 +155,30 @@ TEST_F(DataCheckTest, ANameTheGameUsesAsOneClassMustBuildThatClass)
     expectOneFault({"dialogs.DIALOG_SHOP_BUY", "is not a DialogShopBuy"});
 }
 
+// A native dialog answers its buttons' clicks itself: an "onClick" its description gives one of
+// them would never be called, and is refused with a line as the dialog is built, for each kind of
+// button such a dialog binds (a button found by its name, the player list's rows made from one
+// description).
+TEST_F(DataCheckTest, AnOnClickANativeDialogReplacesIsNamed)
+{
+    append("script/shell/menus.lua",
+           "for _, c in ipairs(dialogs.DIALOG_MENU.components) do\n"
+           "  if c.name == 'BUTTON_RESUME' then c.onClick = function() end end end\n"
+           "dialogs.DIALOG_PLAYERSELECT.nameButton.onClick = function() end");
+    append("script/shell/cards.lua", "for _, c in ipairs(dialogs.hint.components) do\n"
+                                     "  if c.name == 'BUTTON_OK' then c.onClick = 'self.read = true' end end");
+    const std::vector<std::string> faults = check();
+    for (const char* part :
+         {"dialogs.DIALOG_MENU: A dialog of class \"DialogMenu\": the \"onClick\" of its button \"BUTTON_RESUME\" is "
+          "never called",
+          "dialogs.DIALOG_PLAYERSELECT: A dialog of class \"DialogPlayerSelect\": the \"onClick\" of its button "
+          "without a name is never called",
+          "dialogs.hint: Dialog \"DIALOG_HINT\": the \"onClick\" of its button \"BUTTON_OK\" is never called"})
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&](const std::string& line) { return line.find(part) != std::string::npos; }))
+            << part << " in none of " << testing::PrintToString(faults);
+}
+
 TEST_F(DataCheckTest, AnUnknownClassIsNamed)
 {
     append("script/Scenes.lua", "dialogs.broken = { class = 'DialogCare', components = {"
