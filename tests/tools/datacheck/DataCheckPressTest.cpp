@@ -108,20 +108,24 @@ const std::vector<PressRow>& pressRows()
         static const std::string repeated =
             "do local handle = dialogs.room_details.handleCommand\n"
             "dialogs.room_details.handleCommand = function(self, command, ...)\n"
-            "if command == 'BUTTON_SHOP' then for i = 1, 5 do tovan.logFault('Shop: the shop bell rings ' .. i) end "
+            "if command == 'BUTTON_SHOP' then for i = 1, 5 do tovan.logFault('Shop: the shop bell rings ' .. "
+            "i) end "
             "end\n"
             "return handle(self, command, ...) end end";
         return std::vector<PressRow>{
             {"MenuHandleCommand", "script/shell/menus.lua", menuHandler.c_str(),
-             "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, button "
+             "shift script/shifts/shift1_1.lua, scene game, button \"BUTTON_MENU\", dialog DIALOG_MENU, "
+             "button "
              "\"BUTTON_RESUME\"",
              "the resume lever rusts"},
             {"TipHandleCommand", "script/shell/cards.lua", tipHandler.c_str(),
-             "shift script/shifts/shift1_1.lua, dialog DIALOG_HINT, button \"BUTTON_OK\"", "the tip pin bends"},
+             "shift script/shifts/shift1_1.lua, dialog DIALOG_HINT, button \"BUTTON_OK\"",
+             "the tip pin bends"},
             {"PlayerListHandleCommand", "script/shell/menus.lua", listHandler.c_str(),
              "dialog DIALOG_PLAYERSELECT, button \"BUTTON_OK\"", "the player list clasp breaks"},
             {"PageTurned", "script/shell/menus.lua", helpBack.c_str(),
-             "dialog DIALOG_HELP, button \"BUTTON_NEXT\", button \"BUTTON_PREV\"", "the first help page is glued"},
+             "dialog DIALOG_HELP, button \"BUTTON_NEXT\", button \"BUTTON_PREV\"",
+             "the first help page is glued"},
             {"RepeatCountedWithItsPress", "script/shell/scenes.lua", repeated.c_str(),
              "dialog room_details, button \"BUTTON_SHOP\"", "4 more reports of a script from here"},
             {"RoomDoor", "script/shell/scenes.lua", door.c_str(), "scene selection, button \"ROOM_1\"",
@@ -211,7 +215,8 @@ const std::vector<PressRow>& pressRows()
              "if not self.directlyToShop and self:getChild('BUTTON_DONE') then "
              "tovan.logFault('Shop: the shop after the shift flickers') end end",
              "shift script/shifts/shift1_1.lua", "the shop after the shift flickers"},
-            // After the row before (its tick kept): once, as the shop after the shift first shows, before the check presses anything in it.
+            // After the row before (its tick kept): once, as the shop after the shift first shows, before the
+            // check presses anything in it.
             {"ShopAfterShiftFirstFrame", "script/shell/scenes.lua",
              "do local tick = scenes.game.onTick\n"
              "scenes.game.onTick = function(self, ms) if tick then tick(self, ms) else self:tick(ms) end\n"
@@ -233,8 +238,8 @@ protected:
     {
         m_plays.shifts = std::set<std::string>{kPressShift};
         m_plays.scenes = std::set<std::string>{"selection", "trophy", "title", "shop1"};
-        m_plays.dialogs = std::set<std::string>{"room_details", "DIALOG_PLAYERSELECT", "DIALOG_UNLOCKED", "widgets",
-                                                "DIALOG_HELP"};
+        m_plays.dialogs = std::set<std::string>{"room_details", "DIALOG_PLAYERSELECT", "DIALOG_UNLOCKED",
+                                                "widgets", "DIALOG_HELP"};
     }
 
     // A line whose place is the owner or ends with it (the presses that led there before it).
@@ -308,8 +313,9 @@ TEST_F(DataCheckPressTest, ADialogATimerOpensOverTheScreenIsPressed)
         return std::any_of(faults.begin(), faults.end(),
                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
     };
-    EXPECT_TRUE(has("scene selection, dialog selection_notice that opened over it, button \"BUTTON_OK\": Notice: the "
-                    "notice was read"))
+    EXPECT_TRUE(
+        has("scene selection, dialog selection_notice that opened over it, button \"BUTTON_OK\": Notice: the "
+            "notice was read"))
         << testing::PrintToString(faults);
     // Its OK was pressed where it stood, so none of its controls is left unreached, nor any of the screen's.
     EXPECT_FALSE(has("the check could not reach")) << testing::PrintToString(faults);
