@@ -149,19 +149,19 @@ TEST_P(DataFolderSearchTest, FindsTheFirstCandidateWithAWellFormedManifest)
 
 INSTANTIATE_TEST_SUITE_P(
     Candidates, DataFolderSearchTest,
-    testing::Values(SearchCase{"OnlyParent", {"a/b/data"}, {}, {}, "a/b/data"},
-                    SearchCase{"OwnBeforeParent", {"a/b/start/data", "a/b/data"}, {}, {}, "a/b/start/data"},
-                    SearchCase{"GrandParent", {"a/data"}, {}, {}, "a/data"},
-                    // An own data folder without a manifest must not move the parent's candidate.
-                    SearchCase{"EmptyOwnFolder", {"a/b/data"}, {}, {"a/b/start/data"}, "a/b/data"},
-                    SearchCase{"BrokenBeforeGood", {"a/data"}, {"a/b/start/data"}, {}, "a/data"},
-                    // A copy of the data folder under another name, the program started in it.
-                    SearchCase{"StartFolderItself", {"a/b/start"}, {}, {}, "a/b/start"},
-                    SearchCase{"DataBelowBeforeStartFolder", {"a/b/start/data", "a/b/start"}, {}, {},
-                               "a/b/start/data"},
-                    SearchCase{"ParentBeforeStartFolder", {"a/data", "a/b/start"}, {}, {}, "a/data"},
-                    SearchCase{"OnlyBroken", {}, {"a/b/data"}, {}, nullptr},
-                    SearchCase{"Nowhere", {}, {}, {"a/b/start/data"}, nullptr}),
+    testing::Values(
+        SearchCase{"OnlyParent", {"a/b/data"}, {}, {}, "a/b/data"},
+        SearchCase{"OwnBeforeParent", {"a/b/start/data", "a/b/data"}, {}, {}, "a/b/start/data"},
+        SearchCase{"GrandParent", {"a/data"}, {}, {}, "a/data"},
+        // An own data folder without a manifest must not move the parent's candidate.
+        SearchCase{"EmptyOwnFolder", {"a/b/data"}, {}, {"a/b/start/data"}, "a/b/data"},
+        SearchCase{"BrokenBeforeGood", {"a/data"}, {"a/b/start/data"}, {}, "a/data"},
+        // A copy of the data folder under another name, the program started in it.
+        SearchCase{"StartFolderItself", {"a/b/start"}, {}, {}, "a/b/start"},
+        SearchCase{"DataBelowBeforeStartFolder", {"a/b/start/data", "a/b/start"}, {}, {}, "a/b/start/data"},
+        SearchCase{"ParentBeforeStartFolder", {"a/data", "a/b/start"}, {}, {}, "a/data"},
+        SearchCase{"OnlyBroken", {}, {"a/b/data"}, {}, nullptr},
+        SearchCase{"Nowhere", {}, {}, {"a/b/start/data"}, nullptr}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ApplicationRunTest, WithoutManifestRunReportsItAndOnlyTearsDown)

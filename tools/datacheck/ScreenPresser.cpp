@@ -250,7 +250,8 @@ std::vector<Tovan2::Dialog*> ScreenPresser::newDialogs(const std::vector<Tovan2:
     return found;
 }
 
-Tovan2::Dialog* ScreenPresser::newDialog(const std::vector<Tovan2::Dialog*>& before, const std::string& name) const
+Tovan2::Dialog* ScreenPresser::newDialog(const std::vector<Tovan2::Dialog*>& before,
+                                         const std::string& name) const
 {
     Tovan2::Dialog* found = nullptr;
     for (Tovan2::Dialog* dialog : newDialogs(before))

@@ -332,12 +332,13 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
     // A script's "onClick" would be replaced without a word: the dialog answers this click.
     const Tovan2::LuaVar given = table["onClick"];
     if (given.isCallable() && !given.toWrapper())
-        Tovan2::logFault("%s: the \"onClick\" of %s is never called: the dialog answers that click itself (its "
-                         "\"handleCommand\" hears it)\n",
-                         describeDialog(owningDialog(button)).c_str(),
-                         button->getName().empty()
-                             ? "its button without a name"
-                             : ("its button \"" + Tovan2::logName(button->getName()) + "\"").c_str());
+        Tovan2::logFault(
+            "%s: the \"onClick\" of %s is never called: the dialog answers that click itself (its "
+            "\"handleCommand\" hears it)\n",
+            describeDialog(owningDialog(button)).c_str(),
+            button->getName().empty()
+                ? "its button without a name"
+                : ("its button \"" + Tovan2::logName(button->getName()) + "\"").c_str());
     const Tovan2::WeakRef<Tovan2::GameNode> weakButton(button);
     if (!Tovan2::pushLuaWrapper(*host,
                                 [weakButton, action]()

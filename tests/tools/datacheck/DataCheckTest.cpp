@@ -165,17 +165,21 @@ TEST_F(DataCheckTest, AnOnClickANativeDialogReplacesIsNamed)
            "for _, c in ipairs(dialogs.DIALOG_MENU.components) do\n"
            "  if c.name == 'BUTTON_RESUME' then c.onClick = function() end end end\n"
            "dialogs.DIALOG_PLAYERSELECT.nameButton.onClick = function() end");
-    append("script/shell/cards.lua", "for _, c in ipairs(dialogs.hint.components) do\n"
-                                     "  if c.name == 'BUTTON_OK' then c.onClick = 'self.read = true' end end");
+    append("script/shell/cards.lua",
+           "for _, c in ipairs(dialogs.hint.components) do\n"
+           "  if c.name == 'BUTTON_OK' then c.onClick = 'self.read = true' end end");
     const std::vector<std::string> faults = check();
-    for (const char* part :
-         {"dialogs.DIALOG_MENU: A dialog of class \"DialogMenu\": the \"onClick\" of its button \"BUTTON_RESUME\" is "
-          "never called",
-          "dialogs.DIALOG_PLAYERSELECT: A dialog of class \"DialogPlayerSelect\": the \"onClick\" of its button "
-          "without a name is never called",
-          "dialogs.hint: Dialog \"DIALOG_HINT\": the \"onClick\" of its button \"BUTTON_OK\" is never called"})
+    for (const char* part : {"dialogs.DIALOG_MENU: A dialog of class \"DialogMenu\": the \"onClick\" of its "
+                             "button \"BUTTON_RESUME\" is "
+                             "never called",
+                             "dialogs.DIALOG_PLAYERSELECT: A dialog of class \"DialogPlayerSelect\": the "
+                             "\"onClick\" of its button "
+                             "without a name is never called",
+                             "dialogs.hint: Dialog \"DIALOG_HINT\": the \"onClick\" of its button "
+                             "\"BUTTON_OK\" is never called"})
         EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
-                                [&](const std::string& line) { return line.find(part) != std::string::npos; }))
+                                [&](const std::string& line)
+                                { return line.find(part) != std::string::npos; }))
             << part << " in none of " << testing::PrintToString(faults);
 }
 
