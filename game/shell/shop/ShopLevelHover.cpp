@@ -40,8 +40,15 @@ bool ShopLevel::onMouseMove(const Tovan2::MouseMessageData* data)
     return false;
 }
 
-bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* /*data*/)
+bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 {
+    // The click opens the item under it: a move and a click in one frame have not reached the
+    // hover yet, which the next tick would bring up to date.
+    if (data)
+    {
+        m_lastPointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
+        updateHover(m_lastPointer);
+    }
     if (!m_hovered)
         return false;
     UpgradeObject* item = m_hovered;
