@@ -26,13 +26,17 @@ function include(name)
 end
 
 -- A stream of draws of its own, a function giving numbers in [0, 1): the minimal standard
--- generator (Park and Miller), seeded once from the engine's generator, so that it differs from one
--- start of the game to the next. The engine's generator serves every draw of the game (sounds,
--- heart flights, queues, sparkles), and which of those come between two draws depends on play; a
--- draw that takes a stream of its own follows only its own earlier draws.
+-- generator (Park and Miller), seeded at its first draw from the engine's generator, so that it
+-- differs from one start of the game to the next. The engine's generator serves every draw of the
+-- game (sounds, heart flights, queues, sparkles), and which of those come between two draws depends
+-- on play; a draw that takes a stream of its own follows only its own earlier draws. Each draw
+-- still steps the engine's generator once, as a draw from it would, so that the game's other draws
+-- (the minigames' layouts among them) stay what they were.
 function newRandomStream()
-    local seed = math.floor(tovan.random() * 2147483646) + 1
+    local seed = nil
     return function()
+        local shared = tovan.random()
+        seed = seed or math.floor(shared * 2147483646) + 1
         seed = (seed * 16807) % 2147483647
         return (seed - 1) / 2147483646
     end

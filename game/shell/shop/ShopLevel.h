@@ -110,7 +110,9 @@ private:
     void showBanner();
 
     // Hover (ShopLevelHover.cpp).
-    SpriteExt* findHoveredSprite(const Tovan2::Point_t<float>& at) const;
+    // The item's sprite at the point; none while a dialog is open, unless underDialogs (a click
+    // replaces an open purchase).
+    SpriteExt* findHoveredSprite(const Tovan2::Point_t<float>& at, bool underDialogs = false) const;
     void setHovered(UpgradeObject* item);
     void closeInfoDialog();
     void openInfoDialog();

@@ -47,7 +47,9 @@ bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     if (data)
     {
         m_lastPointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
-        updateHover(m_lastPointer);
+        SpriteExt* found = findHoveredSprite(m_lastPointer, true);
+        UpgradeObject* under = found ? findItemBySprite(found) : nullptr;
+        setHovered(under && under->hasNextStage() ? under : nullptr);
     }
     if (!m_hovered)
         return false;
@@ -79,10 +81,10 @@ void ShopLevel::updateHover(const Tovan2::Point_t<float>& at)
     setHovered(item);
 }
 
-SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at) const
+SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at, bool underDialogs) const
 {
     Tovan2::Scene* scene = shop::currentScene();
-    if (scene && !scene->getDialogs().empty())
+    if (!underDialogs && scene && !scene->getDialogs().empty())
         return nullptr;
     Level* level = shop::currentLevel();
     Layer* layer = level ? level->layers().getShopLayer() : nullptr;

@@ -381,10 +381,10 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
     }
 }
 
-// The presents come from a stream of their own: the game's other draws between two presents (the
-// hearts flying to the bar at each check-out, five or six of them) leave the presents as they
-// were, and over 500 check-outs on the shipped data each kind comes within 0.065 of its share of
-// the weights (three standard deviations).
+// The presents come from a stream of their own, seeded at the first: the game's other draws
+// between two presents (the hearts flying to the bar at each check-out, five or six of them) leave
+// the presents as they were, and over 500 check-outs on the shipped data each kind comes within 0.065 of its
+// share of the weights (three standard deviations).
 TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
 {
     profile->setShiftIdAndFile(1, 1);
@@ -396,9 +396,9 @@ TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
         context->random = std::make_shared<Tovan2::Random>(seed);
         run("ward.presentDraw = newRandomStream() ward.presents.draw = ward.presentDraw");
         return run(std::string("local ids = {} for n = 1, 500 do ") +
+                   "ids[#ids + 1] = randomFromWeightedTable(ward.presents).id " +
                    (withHearts ? "level:heartsToBar(5 + n % 2, 400, 300, false) " : "") +
-                   "ids[#ids + 1] = randomFromWeightedTable(ward.presents).id end "
-                   "return table.concat(ids, ' ') .. ' '")
+                   "end return table.concat(ids, ' ') .. ' '")
             .toString();
     };
     const std::string alone = draws(RANDOM_SEED, false);
