@@ -382,9 +382,9 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
 }
 
 // The presents come from a stream of their own, seeded at the first: the game's other draws
-// between two presents (the hearts flying to the bar at each check-out, five or six of them) leave
-// the presents as they were, and over 500 check-outs on the shipped data each kind comes within 0.065 of its
-// share of the weights (three standard deviations).
+// between two presents (at each check-out the hearts flying to the bar, five or six of them, each
+// with its draw) leave the presents as they were, and over 500 check-outs on the shipped data each kind comes
+// within 0.065 of its share of the weights (three standard deviations).
 TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
 {
     profile->setShiftIdAndFile(1, 1);
@@ -397,7 +397,9 @@ TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
         run("ward.presentDraw = newRandomStream() ward.presents.draw = ward.presentDraw");
         return run(std::string("local ids = {} for n = 1, 500 do ") +
                    "ids[#ids + 1] = randomFromWeightedTable(ward.presents).id " +
-                   (withHearts ? "level:heartsToBar(5 + n % 2, 400, 300, false) " : "") +
+                   (withHearts ? "for k = 1, 5 + n % 2 do tovan.random() end "
+                                 "level:heartsToBar(5 + n % 2, 400, 300, false) "
+                               : "") +
                    "end return table.concat(ids, ' ') .. ' '")
             .toString();
     };
@@ -688,7 +690,7 @@ TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
     step(0);
     step(16);
     ASSERT_TRUE(truth("tostring(gone) == '<deleted>'")) << "the node outlived its removal";
-    const Kept before = kept(shift);
+    Kept before = kept(shift);
     ASSERT_FALSE(before.golden || before.combo || before.guest);
     for (const ScriptCount& row : kScriptCounts)
     {
@@ -699,13 +701,19 @@ TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
         for (const std::string& line : lines.takeLines())
             if (Tovan2::isLoggedFault(line))
                 faults.push_back(line);
-        ASSERT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
-        EXPECT_NE(faults[0].find(row.line), std::string::npos) << faults[0];
+        EXPECT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+        if (!faults.empty())
+        {
+            EXPECT_NE(faults[0].find(row.line), std::string::npos) << faults[0];
+        }
         EXPECT_TRUE(kept(shift) == before) << row.call;
+        before = kept(shift);
         // Again and again, as a script in a loop: the log's budget holds the repeats back, and
         // nothing moves.
         run(std::string("for n = 1, 1000 do ") + row.call + " end");
         EXPECT_TRUE(kept(shift) == before) << row.call << " a thousand times";
+        // With a fault, the next row starts from what this one left.
+        before = kept(shift);
     }
 }
 
