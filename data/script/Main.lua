@@ -25,11 +25,28 @@ function include(name)
     return result
 end
 
+-- A stream of draws of its own, a function giving numbers in [0, 1): the minimal standard
+-- generator (Park and Miller), seeded at its first draw from the engine's generator, so that it
+-- differs from one start of the game to the next. The engine's generator serves every draw of the
+-- game (sounds, heart flights, queues, sparkles), and which of those come between two draws depends
+-- on play; a draw that takes a stream of its own follows only its own earlier draws. Each draw
+-- still steps the engine's generator once, as a draw from it would, so that the game's other draws
+-- (the minigames' layouts among them) stay what they were.
+function newRandomStream()
+    local seed = nil
+    return function()
+        local shared = tovan.random()
+        seed = seed or math.floor(shared * 2147483646) + 1
+        seed = (seed * 16807) % 2147483647
+        return (seed - 1) / 2147483646
+    end
+end
+
 -- One entry of a weighted table, drawn at random: each entry is a table whose "weight" (a
--- positive number, 1 when missing) gives its share of the draws. The draws come from the engine's
--- own generator (tovan.random), which goes on from shift to shift (this script runs again before
--- each one) and differs from one start of the game to the next. Nil when the table holds no entry
--- to draw.
+-- positive number, 1 when missing) gives its share of the draws. The draws come from the table's
+-- own stream when its field "draw" holds one (newRandomStream), else from the engine's generator
+-- (tovan.random); either goes on from shift to shift (this script runs again before each one) and
+-- differs from one start of the game to the next. Nil when the table holds no entry to draw.
 function randomFromWeightedTable(entries)
     if type(entries) ~= "table" then
         return nil
@@ -44,7 +61,8 @@ function randomFromWeightedTable(entries)
     if total <= 0 then
         return nil
     end
-    local pick = tovan.random() * total
+    local draw = type(entries.draw) == "function" and entries.draw or tovan.random
+    local pick = draw() * total
     local last = nil
     for _, entry in ipairs(entries) do
         local weight = type(entry) == "table" and (tonumber(entry.weight) or 1) or 0

@@ -128,6 +128,10 @@ public:
     int heartScoreRange() override;
     // One more patient helped; the fourth of the first shift earns the mentor's compliment.
     void incPatientsHelped();
+    // A patient counted as paid at the check-out (golden or not) or a patient lost: the shift's
+    // tallies move (CareLevelScore) and the paid patient's trophies are checked with them.
+    void countCheckout(bool golden);
+    void countPatientLost() { m_score.breakCheckoutRun(); }
     // The player's walked distance and its trophy.
     void addWalkedDistance(float distance) override;
     // The treatment steps whose minigame the player has mastered (level above 4).

@@ -259,6 +259,18 @@ void CareLevel::incPatientsHelped()
             taskSystem->createScriptedAnimation(Tovan2::LuaVar(), "mentorComplement");
 }
 
+void CareLevel::countCheckout(bool golden)
+{
+    m_score.countCheckout(golden);
+    CarePlayer* player = CarePlayer::getCurrent();
+    CareTrophyManager* trophies = player ? player->getTrophyManager() : nullptr;
+    if (!trophies)
+        return;
+    if (golden)
+        trophies->checkGoldenPatientTrophy(m_score.getCheckoutGoldens());
+    trophies->checkComboCheckoutTrophy(m_score.getCheckoutRun());
+}
+
 void CareLevel::addWalkedDistance(float distance)
 {
     CarePlayer* player = CarePlayer::getCurrent();

@@ -20,10 +20,21 @@ int CareLevelScore::incPatientsHelped()
 
 void CareLevelScore::incMiniGameGrade()
 {
-    m_miniGameGrade = std::min(m_miniGameGrade + 1, MAX_MINI_GAME_GRADE);
+    m_miniGamesLost = countedOnce(m_miniGamesLost);
 }
 
 int CareLevelScore::getMiniGameGrade() const
 {
-    return std::clamp(m_miniGameGrade, 0, MAX_MINI_GAME_GRADE);
+    const int64_t lost = m_miniGamesLost;
+    if (m_miniGamesPlayed <= 0 || lost <= 0)
+        return static_cast<int>(std::clamp<int64_t>(lost, 0, MAX_MINI_GAME_GRADE));
+    const int64_t played = std::max<int64_t>(m_miniGamesPlayed, lost);
+    return static_cast<int>((lost * MAX_MINI_GAME_GRADE + played - 1) / played);
+}
+
+void CareLevelScore::countCheckout(bool golden)
+{
+    if (golden)
+        m_checkoutGoldens = countedOnce(m_checkoutGoldens);
+    m_checkoutRun = countedOnce(m_checkoutRun);
 }

@@ -18,13 +18,15 @@ public:
     // The new count.
     int incPatientsHelped();
     int getPatientsHelped() const { return m_patientsHelped; }
-    // Called when a minigame runs out of time.
+    // Called when a minigame comes to its end lost (out of time).
     void incMiniGameGrade();
     // Called when a minigame comes to its end, won or lost: only a shift that had one has a grade
     // to show.
     void countMiniGamePlayed() { ++m_miniGamesPlayed; }
     int getMiniGamesPlayed() const { return m_miniGamesPlayed; }
-    // Within 0 .. MAX_MINI_GAME_GRADE.
+    // Within 0 .. MAX_MINI_GAME_GRADE: 0 with none lost, the worst with every one lost, and between
+    // them by the share of the minigames played that were lost (rounded up, so that a loss always
+    // shows). Losses counted without their plays count as one grade each.
     int getMiniGameGrade() const;
     void incSpecialStationCount() { ++m_specialStationCount; }
     int getSpecialStationCount() const { return m_specialStationCount; }
@@ -34,16 +36,25 @@ public:
     int getNumPatientsLostOnEnter() const { return m_numPatientsLostOnEnter; }
     void incNumPatientsLostShift() { ++m_numPatientsLostShift; }
     int getNumPatientsLostShift() const { return m_numPatientsLostShift; }
+    // The check-out's own tallies, which its trophies read: patients counted as paid in golden
+    // health, and the run of patients counted as paid with nobody lost in between. Only play moves
+    // them (a patient counted as it pays, a patient lost).
+    void countCheckout(bool golden);
+    void breakCheckoutRun() { m_checkoutRun = 0; }
+    int getCheckoutGoldens() const { return m_checkoutGoldens; }
+    int getCheckoutRun() const { return m_checkoutRun; }
 
 private:
     int m_targetScore = 0;
     int m_expertScore = 0;
     int m_scoreBarMaximum = 0;
     int m_patientsHelped = 0;
-    int m_miniGameGrade = 0;
+    int m_miniGamesLost = 0;
     int m_miniGamesPlayed = 0;
     int m_specialStationCount = 0;
     int m_numGoldPatients = 0;
     int m_numPatientsLostOnEnter = 0;
     int m_numPatientsLostShift = 0;
+    int m_checkoutGoldens = 0;
+    int m_checkoutRun = 0;
 };

@@ -307,6 +307,18 @@ Tovan2::GameNode* LevelContext::getFloaterLayer()
     return m_current ? m_current->layers().getFloaterLayer() : nullptr;
 }
 
+void LevelContext::countCheckout(bool golden)
+{
+    if (CareLevel* level = getCurrentCareLevel())
+        level->countCheckout(golden);
+}
+
+void LevelContext::countPatientLost()
+{
+    if (CareLevel* level = getCurrentCareLevel())
+        level->countPatientLost();
+}
+
 void LevelContext::addToGameLayer(Tovan2::GameNode* node)
 {
     if (m_current && node)

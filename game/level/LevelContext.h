@@ -83,6 +83,8 @@ public:
     Tovan2::GameNode* getTopLayer() override;
     Tovan2::GameNode* getMiniGameLayer() override;
     Tovan2::GameNode* getFloaterLayer() override;
+    void countCheckout(bool golden) override;
+    void countPatientLost() override;
     void addToGameLayer(Tovan2::GameNode* node) override;
     void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                           const Tovan2::Color& colour, int delayMs) override;

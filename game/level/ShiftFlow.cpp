@@ -345,10 +345,12 @@ void ShiftFlow::levelEndContinue()
 void ShiftFlow::enterShop(Tovan2::GameNode* dialog, int room, int shift)
 {
     // An open minigame holds the ward's pause until it ends: the shop would open with the ward
-    // still held, and the minigame would end in a scene that is gone.
+    // still held, and the minigame would end in a scene that is gone. The call is refused, and
+    // nothing remembers it: the caller asks again once the minigame has ended.
     if (m_level.isMiniGameOpen())
     {
-        Tovan2::logFault("CareLevel: enterShop while a minigame is open; the shop waits for its end\n");
+        Tovan2::logFault("CareLevel: enterShop while a minigame is open; the shop does not open (ask again "
+                         "once the minigame has ended)\n");
         return;
     }
     if (CarePlayer* player = CarePlayer::getCurrent())

@@ -71,7 +71,8 @@ public:
     // The play record finished; then the shop after shifts 1 to 4 of a played room, else the
     // scene's "next_level". Only the first call counts.
     void levelEndContinue();
-    // The player's shift set and a new "game" scene made the next one, straight to its shop.
+    // The player's shift set and a new "game" scene made the next one, straight to its shop. While a
+    // minigame is open it is refused with a line, and nothing changes.
     void enterShop(Tovan2::GameNode* dialog, int room, int shift);
     // Leaves the ward for the shop, once.
     void exitLevel();

@@ -99,9 +99,12 @@ const Notes& functionNotes()
         {"gotoScene", "Names the next scene (a name or a scene); the switch follows in a coming frame."},
         {"include", "Runs another script of the data folder; logs its error as a fault and goes on."},
         {"logLine", "Writes one line to the log (the standard error)."},
+        {"newRandomStream", "A stream of draws of its own: a function giving numbers in [0, 1), seeded at "
+                            "its first draw from the engine's generator."},
         {"randomFromWeightedTable",
          "One entry of a list of tables drawn at random, each by its \"weight\" (1 "
-         "when missing); patients' presents are drawn with it. Nil for none."},
+         "when missing), from the list's own stream \"draw\" when it has one; patients' presents are "
+         "drawn with it. Nil for none."},
         {"setTransition", "Puts the named transition scene between the current scene and the next."},
         {"tovan.exitApp", "Ends the main loop; the game then saves and closes."},
         {"tovan.getString", "A text of the string table by its id."},

@@ -69,14 +69,17 @@ levelDesc = {
             if count then
                 count.text = shellText("SHELL_TROPHY_COUNT", wonCount(trophies), TROPHY_COUNT)
             end
-            -- Opened from the shop: the way back leads there again.
+            -- Opened from the shop: the way back leads to the same shop again, the room's own (its
+            -- done leads to the room details) or the one after a shift (its done leads on to the
+            -- next shift).
             local back = scene:getChild("BUTTON_TROPHY_BACK")
             if back and scene.comingFromAndReturnToShop then
+                local toSelection = scene.shopReturnsToSelection == true
                 back.onClick = function()
                     local game = shellGoTo("game")
                     if game then
                         game.directlyToShop = true
-                        game.returnToSelection = true
+                        game.returnToSelection = toSelection
                     end
                 end
             end

@@ -34,11 +34,14 @@ function ward.awardTrophy(n)
 end
 
 -- What a patient who leaves in top health hands over at the check-out, drawn by weight
--- (randomFromWeightedTable); the profile counts each present by its id.
+-- (randomFromWeightedTable) from a stream of its own, which the rest of the game's draws leave
+-- alone and which goes on from shift to shift; the profile counts each present by its id.
+ward.presentDraw = ward.presentDraw or newRandomStream()
 ward.presents = {
     { id = "flowers", icon = "PRESENT_FLOWERS:icons", weight = 3 },
     { id = "chocolates", icon = "PRESENT_CHOCOLATES:icons", weight = 2 },
     { id = "card", icon = "PRESENT_CARD:icons", weight = 4 },
+    draw = ward.presentDraw,
 }
 
 -- The healths in which a patient leaves with a present.
@@ -165,8 +168,7 @@ function Patient:onStateEnter(newState, previousState)
         logLine("Ward: patient " .. self:getName() .. " ran out of hearts and leaves")
     end
     if (newState == "leavingOnEnter" or newState == "drool") and newState ~= previousState then
-        -- A patient lost breaks the run of check-outs.
-        ward.checkoutRun = 0
+        -- A patient lost breaks the run of check-outs (the game keeps that run itself).
         if ward.events then
             ward.events.lost(self)
         end
@@ -213,26 +215,14 @@ end
 -- and the run of check-outs in one shift with no patient lost in between; one in top health hands
 -- over a present.
 -- The game counts a patient once, as it pays at the check-out (Patient.countPaid says no, with a
--- line, to anything else), and only then do the shift's tallies move.
+-- line, to anything else); the game keeps those tallies itself and checks their trophies with them.
 function ward.countPaid(patient)
     if not Patient.countPaid(patient) then
         return
     end
-    ward.checkoutRun = (ward.checkoutRun or 0) + 1
-    if patient.health == "gold" then
-        ward.goldenPatients = (ward.goldenPatients or 0) + 1
-    end
     if ward.presentHealth[patient.health] then
         patient:handPresent(0)
     end
-    local trophies = player and player.trophyManager
-    if not trophies then
-        return
-    end
-    if patient.health == "gold" then
-        trophies:checkGoldenPatientTrophy(ward.goldenPatients)
-    end
-    trophies:checkComboCheckoutTrophy(ward.checkoutRun)
 end
 
 -- ---- the resident takes patients who ran out of hearts --------------------------------------

@@ -209,9 +209,6 @@ function ward.shiftDescription(plan)
     ward.treated = 0
     ward.turnedAway = 0
     ward.drooled = 0
-    -- The trophies' tallies of one shift: golden patients, and check-outs with nobody lost between.
-    ward.goldenPatients = 0
-    ward.checkoutRun = 0
     return desc
 end
 

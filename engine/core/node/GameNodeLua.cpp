@@ -10,6 +10,7 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
 
 namespace Tovan2
 {
@@ -49,6 +50,21 @@ SmartPtr<GameNode> newChild(GameNode* self, LuaVar description)
     if (child)
         self->addChild(child.get());
     return child;
+}
+
+// A node the engine has destroyed keeps its table, with no node behind it: adding it would do
+// nothing, so it is refused with a line, as is whatever is no node.
+void addChild(GameNode* self, LuaVar child)
+{
+    if (auto* node = dynamic_cast<GameNode*>(child.toInterface()))
+    {
+        self->addChild(node);
+        return;
+    }
+    if (child.isTable() && !child.getCpp().isNil())
+        logFault("GameNode:addChild: the node is gone (the engine destroyed it); nothing is added\n");
+    else
+        logFault("GameNode:addChild: %s is no node; nothing is added\n", child.typeName());
 }
 
 void becomeChildOf(GameNode* self, GameNode* parent)
@@ -200,7 +216,7 @@ void registerMethods(const LuaVar& nodeClass)
         tick->setEnginesOwnWork(true);
     bindMethod(nodeClass, "removeFromParent", &removeFromParent);
     bindMethod(nodeClass, "newChild", &newChild);
-    bindMethod(nodeClass, "addChild", &GameNode::addChild);
+    bindMethod(nodeClass, "addChild", &addChild);
     bindMethod(nodeClass, "becomeChildOf", &becomeChildOf);
     bindMethod(nodeClass, "bringToFront", &bringToFront);
     bindMethod(nodeClass, "sendToBack", &sendToBack);

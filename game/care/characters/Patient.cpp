@@ -161,6 +161,11 @@ void Patient::onStateEnter(const std::string& newState, const std::string& previ
     const std::optional<PatientState> state = patientStateByName(newState);
     if (!state)
         return;
+    // A patient of the ward sent away at the door or out of hearts breaks the check-out's run.
+    if (m_admitted && newState != previousState &&
+        (*state == PatientState::DROOL || *state == PatientState::LEAVING_ON_ENTER))
+        if (iCareLevelServices* level = findCareLevel())
+            level->countPatientLost();
     const std::shared_ptr<Disease>& disease = getDisease();
     switch (*state)
     {
@@ -471,16 +476,20 @@ bool Patient::countPaid()
     m_countRefusalSaid = false;
     if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
         progress->addPatientHealed();
+    if (iCareLevelServices* level = findCareLevel())
+        level->countCheckout(getHealth() >= GOLDEN_HEALTH);
     return true;
 }
 
 void Patient::handPresent(int index)
 {
-    if (!m_countedPaid || index < 0 || index > MAX_PRESENT_INDEX)
+    if (!m_countedPaid || m_presentHanded || index < 0 || index > MAX_PRESENT_INDEX)
     {
+        const char* why = !m_countedPaid    ? "who has not paid"
+                          : m_presentHanded ? "who has handed its present already"
+                                            : "(0 to 9 are handed)";
         Tovan2::logFault("Patient \"%s\": no present as number %d of a patient %s\n",
-                         Tovan2::logName(getName()).c_str(), index,
-                         m_countedPaid ? "(0 to 9 are handed)" : "who has not paid");
+                         Tovan2::logName(getName()).c_str(), index, why);
         return;
     }
     const Tovan2::LuaVar& table = getLuaTable();
@@ -510,6 +519,7 @@ void Patient::handPresent(int index)
         level->showScoreFloater("", icon, point.x,
                                 point.y - PRESENT_CLEARANCE - PRESENT_RISE * static_cast<float>(index),
                                 Tovan2::Color::WHITE, PRESENT_DELAY * index);
+    m_presentHanded = true;
     if (iCareProgress* progress = Tovan2::findService<iCareProgress>())
         progress->addPresent(id);
     playSoundAtScreen("SND_HAND_PRESENT:sound");

@@ -141,14 +141,16 @@ public:
     void setDoesDrool(bool drool) { m_doesDrool = drool; }
     // A present drawn from the patient's "presents" table rises above it, the index-th of a batch
     // (0 to MAX_PRESENT_INDEX), and is counted in the profile. Only a patient counted as paid hands
-    // presents, and only one with a picture; anything else is refused with a line.
+    // a present, once, and only one with a picture; anything else is refused with a line.
     void handPresent(int index);
+    bool hasHandedPresent() const { return m_presentHanded; }
     static constexpr int MAX_PRESENT_INDEX = 9;
 
     // ---- the check-out's count ----
     // Counts the patient as healed in the current profile, once: a patient the ward admitted,
     // standing at the check-out as it pays. Anything else (a drop copy, a patient elsewhere, one
-    // counted already) counts nothing and is said in a line, once per patient. True when counted.
+    // counted already) counts nothing and is said in a line, once per patient. True when counted;
+    // the shift's check-out tallies (golden patients, the run) move with it.
     bool countPaid();
     bool isCountedPaid() const { return m_countedPaid; }
 
@@ -195,4 +197,5 @@ private:
     bool m_admitted = false;
     bool m_countedPaid = false;
     bool m_countRefusalSaid = false;
+    bool m_presentHanded = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/system/LogFault.h"
 #include "game/care/characters/Patient.h"
 #include "game/care/hearts/HealthSprite.h"
+#include "game/progress/ScriptNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,9 @@ void registerMethods(const LuaVar& patientClass)
     bindMethod(patientClass, "handPresent",
                [](Patient* self, LuaVar index)
                {
-                   int value = 0;
-                   if (scriptInt(index, value))
+                   int32_t value = 0;
+                   if (scriptWholeNumber("Patient:handPresent", "index", index, 0, Patient::MAX_PRESENT_INDEX,
+                                         "no present is handed", value))
                        self->handPresent(value);
                });
     // A function of the class rather than a method, so that what is no patient (a plain table, a

@@ -58,6 +58,10 @@ public:
     virtual Tovan2::GameNode* getMiniGameLayer() = 0;
     // The level's layer "Floater layer", where bonus hearts fly; null when the level has none.
     virtual Tovan2::GameNode* getFloaterLayer() = 0;
+    // A patient counted as paid at the check-out, golden or not, and a patient lost (sent away at
+    // the door or out of hearts): the shift's own tallies, which the check-out's trophies read.
+    virtual void countCheckout(bool golden) = 0;
+    virtual void countPatientLost() = 0;
     // Adds a node that stands in the ward (a patient's heart row) to the level's game layer.
     virtual void addToGameLayer(Tovan2::GameNode* node) = 0;
     // A floating score: the text with the image rising from a world point in the level's

@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
+#include "engine/core/system/LogFault.h"
 #include "game/progress/CurrentProfile.h"
 #include "game/progress/SaturatedCount.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -205,16 +206,27 @@ int32_t CarePlayer::getNumRoomsUpgraded() const
     return m_gameStats.getNumRoomsUpgraded();
 }
 
-void CarePlayer::incMoney(int32_t amount)
+bool CarePlayer::incMoney(int32_t amount)
 {
-    m_money = saturatedCount(int64_t(m_money) + amount);
-    savePlayerList();
+    return moveMoney("incMoney", amount, int64_t(m_money) + amount);
 }
 
-void CarePlayer::decMoney(int32_t amount)
+bool CarePlayer::decMoney(int32_t amount)
 {
-    m_money = saturatedCount(int64_t(m_money) - amount);
+    return moveMoney("decMoney", amount, int64_t(m_money) - amount);
+}
+
+bool CarePlayer::moveMoney(const char* call, int32_t amount, int64_t money)
+{
+    if (amount < 0 || money < 0 || money > MAX_MONEY)
+    {
+        Tovan2::logFault("CarePlayer:%s: %d would take the money (%d) outside 0..%d; the money is kept\n",
+                         call, amount, m_money, MAX_MONEY);
+        return false;
+    }
+    m_money = static_cast<int32_t>(money);
     savePlayerList();
+    return true;
 }
 
 void CarePlayer::addPresent(const std::string& presentId)

@@ -78,9 +78,12 @@ public:
 
     int32_t getMoney() const { return m_money; }
     void setMoney(int32_t money) { m_money = money; }
-    // Add or take money, then save the player list.
-    void incMoney(int32_t amount);
-    void decMoney(int32_t amount);
+    // Add or take money, then save the player list. The money stays within 0..MAX_MONEY: an amount
+    // below 0, or one that would take the money outside, is refused with a line and the money kept.
+    // True when the money moved.
+    static constexpr int32_t MAX_MONEY = INT32_MAX;
+    bool incMoney(int32_t amount);
+    bool decMoney(int32_t amount);
 
     const std::map<std::string, int32_t>& getPresents() const { return m_presents; }
     void addPresent(const std::string& presentId);
@@ -107,6 +110,8 @@ public:
     static void registerLuaClass(Tovan2::LuaState& host);
 
 private:
+    // The money set to the sum when the amount and the sum are fair (incMoney, decMoney).
+    bool moveMoney(const char* call, int32_t amount, int64_t money);
     void loadCareKeys(const Tovan2::PropertyNode& node);
     void saveCareKeys(Tovan2::PropertyNode& node) const;
     void loadShiftStats(const Tovan2::PropertyNode& node);

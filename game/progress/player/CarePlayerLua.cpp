@@ -3,6 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "game/progress/ScriptNumber.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
@@ -52,6 +53,22 @@ void CarePlayer::registerLuaClass(Tovan2::LuaState& host)
                [](CarePlayer*) { return getNumLevelsHighestGrade(); });
     bindMethod(playerClass, "getNumMinigamesAtLevel",
                [](CarePlayer* self, int level) { return self->getNumMinigamesAtLevel(level); });
-    bindMethod(playerClass, "incMoney", [](CarePlayer* self, int amount) { self->incMoney(amount); });
-    bindMethod(playerClass, "decMoney", [](CarePlayer* self, int amount) { self->decMoney(amount); });
+    // An amount that is no whole number in 0..MAX_MONEY (a fraction, NaN, text) is refused with a
+    // line; one that would take the money outside its range too (CarePlayer::incMoney).
+    bindMethod(playerClass, "incMoney",
+               [](CarePlayer* self, Tovan2::LuaVar amount)
+               {
+                   int32_t value = 0;
+                   if (scriptWholeNumber("CarePlayer:incMoney", "amount", amount, 0, MAX_MONEY,
+                                         "the money is kept", value))
+                       self->incMoney(value);
+               });
+    bindMethod(playerClass, "decMoney",
+               [](CarePlayer* self, Tovan2::LuaVar amount)
+               {
+                   int32_t value = 0;
+                   if (scriptWholeNumber("CarePlayer:decMoney", "amount", amount, 0, MAX_MONEY,
+                                         "the money is kept", value))
+                       self->decMoney(value);
+               });
 }

@@ -3,7 +3,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
-#include "game/progress/SaturatedCount.h"
+#include "engine/core/system/LogFault.h"
 #include "game/progress/statistics/GameStatistics.h"
 
 void GameStatistics::registerLuaClass(Tovan2::LuaState& host)
@@ -24,7 +24,12 @@ void GameStatistics::registerLuaMembers(const Tovan2::LuaVar& luaClass)
                [](GameStatistics* self) { return self->patientsHealed; });
     for (const char* property : {"travelProgress", "firstAtWorkStation", "patientsHealed"})
         Tovan2::bindInvalidSetter(luaClass, std::string(), property);
+    // Kept for the scripts that call it, but the count comes from play alone: the game counts a
+    // patient as it pays at the check-out (Patient.countPaid).
     Tovan2::bindMethod(luaClass, "incPatientsHealed",
-                       [](GameStatistics* self)
-                       { self->patientsHealed = countedOnce(self->patientsHealed); });
+                       [](GameStatistics*)
+                       {
+                           Tovan2::logFault("GameStatistics:incPatientsHealed: the game counts a patient "
+                                            "once, as it pays at the check-out; nothing is counted\n");
+                       });
 }

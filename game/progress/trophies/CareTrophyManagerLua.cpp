@@ -1,46 +1,51 @@
-// The Lua class "CareTrophyManager": the checks the game scripts run with counts of their own,
-// goals, and awarding by number (the profile's "trophyManager"). The shell adds the trophy room's
+// The Lua class "CareTrophyManager": the checks the game scripts run (each with the game's own
+// count), goals, and awarding by number (the profile's "trophyManager"). The shell adds the trophy room's
 // looks.
+#include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/system/LogFault.h"
+#include "game/progress/ScriptNumber.h"
+#include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace
 {
 
-// A script's value as a log line shows it.
-std::string trophyLuaShown(const Tovan2::LuaVar& value)
-{
-    if (!value.isNumber())
-        return value.isNil() ? std::string("nil") : std::string("a ") + value.typeName();
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.17g", value.toNumber());
-    return text;
-}
+constexpr const char* NOTHING_GRANTED = "nothing is granted";
 
-// A count or a trophy's number from a script: a finite whole number in low..high. Anything else
-// (a fraction, infinity, NaN, a number out of range, no number at all) is refused with one line, so
-// that no script grants a trophy with a count it did not play for.
+// A trophy's number or look from a script, in low..high.
 bool trophyLuaWhole(const char* method, const char* what, const Tovan2::LuaVar& value, int32_t low,
                     int32_t high, int& out)
 {
-    const double number = value.isNumber() ? value.toNumber() : NAN;
-    if (std::isfinite(number) && number == std::trunc(number) && number >= low && number <= high)
+    const std::string call = std::string("CareTrophyManager:") + method;
+    return scriptWholeNumber(call.c_str(), what, value, low, high, NOTHING_GRANTED, out);
+}
+
+// The check of a count the game keeps itself: the trophy is checked with the game's count. A
+// script may still pass its own count, as it did; one that is not the game's is refused with a line
+// and nothing is checked, so that no script grants a trophy with a count it did not play for.
+template <class Check>
+void checkWithTheGamesCount(const char* method, const Tovan2::LuaVar& given, int (iTrophyServices::*count)(),
+                            Check check)
+{
+    iTrophyServices* services = Tovan2::findService<iTrophyServices>();
+    const int own = services ? (services->*count)() : 0;
+    int value = own;
+    if (!given.isNil() && !trophyLuaWhole(method, "count", given, 0, INT32_MAX, value))
+        return;
+    if (value != own)
     {
-        out = static_cast<int>(number);
-        return true;
+        Tovan2::logFault("CareTrophyManager:%s: the count %d is not the shift's own (%d); %s\n", method,
+                         value, own, NOTHING_GRANTED);
+        return;
     }
-    Tovan2::logFault("CareTrophyManager:%s: the %s %s is no whole number in %d..%d; nothing is granted\n",
-                     method, what, trophyLuaShown(value).c_str(), low, high);
-    return false;
+    check(own);
 }
 
 } // namespace
@@ -59,16 +64,16 @@ void CareTrophyManager::registerLuaMethods(const Tovan2::LuaVar& luaClass)
     bindMethod(luaClass, "checkGoldenPatientTrophy",
                [](CareTrophyManager* self, LuaVar count)
                {
-                   int value = 0;
-                   if (trophyLuaWhole("checkGoldenPatientTrophy", "count", count, 0, INT32_MAX, value))
-                       self->checkGoldenPatientTrophy(value);
+                   checkWithTheGamesCount("checkGoldenPatientTrophy", count,
+                                          &iTrophyServices::getShiftGoldenPatients,
+                                          [self](int own) { self->checkGoldenPatientTrophy(own); });
                });
     bindMethod(luaClass, "checkComboCheckoutTrophy",
                [](CareTrophyManager* self, LuaVar count)
                {
-                   int value = 0;
-                   if (trophyLuaWhole("checkComboCheckoutTrophy", "count", count, 0, INT32_MAX, value))
-                       self->checkComboCheckoutTrophy(value);
+                   checkWithTheGamesCount("checkComboCheckoutTrophy", count,
+                                          &iTrophyServices::getShiftCheckoutRun,
+                                          [self](int own) { self->checkComboCheckoutTrophy(own); });
                });
     bindMethod(luaClass, "checkPatientHealedTrophy",
                [](CareTrophyManager* self) { self->checkPatientHealedTrophy(); });

@@ -15,3 +15,15 @@ bool TrophyHost::areAllStationsFilled()
     CareLevel* level = m_app.getLevelContext().getCurrentCareLevel();
     return level && level->areAllStationsFilled();
 }
+
+int TrophyHost::getShiftGoldenPatients()
+{
+    CareLevel* level = m_app.getLevelContext().getCurrentCareLevel();
+    return level ? level->score().getCheckoutGoldens() : 0;
+}
+
+int TrophyHost::getShiftCheckoutRun()
+{
+    CareLevel* level = m_app.getLevelContext().getCurrentCareLevel();
+    return level ? level->score().getCheckoutRun() : 0;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // What the trophies ask of the game above the player's progress: the application's game tree for
-// their popups and the shift's level for whether every station is taken.
+// their popups and the shift's level for whether every station is taken and for its check-out's
+// tallies.
 #include "game/progress/context/TrophyServices.h"
 
 class CareApp;
@@ -12,6 +13,8 @@ public:
 
     Tovan2::GameNode* getPopupParent() override;
     bool areAllStationsFilled() override;
+    int getShiftGoldenPatients() override;
+    int getShiftCheckoutRun() override;
 
 private:
     CareApp& m_app;

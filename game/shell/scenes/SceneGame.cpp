@@ -34,6 +34,7 @@ constexpr const char* kAnimationsDescGlobal = "animationsDesc";
 constexpr const char* kDirectlyToShop = "directlyToShop";
 constexpr const char* kReturnToSelection = "returnToSelection";
 constexpr const char* kComingFromShop = "comingFromAndReturnToShop";
+constexpr const char* kShopReturnsToSelection = "shopReturnsToSelection";
 
 // The player manager's current profile as the game's; null without one.
 Player* currentPlayer()
@@ -239,6 +240,9 @@ void SceneGame::onCommand(const std::string& command, Tovan2::GameNode* /*sender
         if (Tovan2::Scene* trophy = switchToScene(TROPHY_SCENE))
         {
             trophy->getLuaTable()[kComingFromShop] = true;
+            // The way back leads to the same shop: the room's own (done leads to the selection) or
+            // the one after a shift (done leads on to the next shift).
+            trophy->getLuaTable()[kShopReturnsToSelection] = luaFlag(kReturnToSelection);
             getSceneManager()->setNextScene(trophy);
         }
     }

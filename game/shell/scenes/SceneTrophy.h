@@ -1,7 +1,9 @@
 #pragma once
 // The trophy room: a game scene whose level, built by "script/shifts/trophy.lua", shows the
 // player's trophies. The scene that opens it sets its Lua "comingFromAndReturnToShop" for the
-// script. It keeps the game scene's commands, so "map" leads back to the room selection.
+// script, and "shopReturnsToSelection" when that shop is the room's own (its done leads to the
+// selection) rather than the one after a shift. It keeps the game scene's commands, so "map" leads back to
+// the room selection.
 #include "game/shell/scenes/SceneGame.h"
 
 #include <memory>

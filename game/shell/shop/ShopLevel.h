@@ -76,7 +76,8 @@ public:
     // The pointer read each frame; without one, the last mouse move the shop heard.
     void setPointerSource(PointerSource source) { m_pointerSource = std::move(source); }
     bool onMouseMove(const Tovan2::MouseMessageData* data) override;
-    // Over a hovered item: the bubble closes and the purchase dialog opens. Consumed then.
+    // Over an item (the hover brought to the click's point first): the bubble closes and the
+    // purchase dialog opens. Consumed then.
     bool onMouseLeftUp(const Tovan2::MouseMessageData* data) override;
     // The hover search at the point, then the hovered item moved to its result.
     void updateHover(const Tovan2::Point_t<float>& at);
@@ -109,7 +110,9 @@ private:
     void showBanner();
 
     // Hover (ShopLevelHover.cpp).
-    SpriteExt* findHoveredSprite(const Tovan2::Point_t<float>& at) const;
+    // The item's sprite at the point; none while a dialog is open, unless underDialogs (a click
+    // replaces an open purchase).
+    SpriteExt* findHoveredSprite(const Tovan2::Point_t<float>& at, bool underDialogs = false) const;
     void setHovered(UpgradeObject* item);
     void closeInfoDialog();
     void openInfoDialog();

@@ -40,8 +40,17 @@ bool ShopLevel::onMouseMove(const Tovan2::MouseMessageData* data)
     return false;
 }
 
-bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* /*data*/)
+bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 {
+    // The click opens the item under it: a move and a click in one frame have not reached the
+    // hover yet, which the next tick would bring up to date.
+    if (data)
+    {
+        m_lastPointer = Tovan2::Point_t<float>(data->position.x, data->position.y);
+        SpriteExt* found = findHoveredSprite(m_lastPointer, true);
+        UpgradeObject* under = found ? findItemBySprite(found) : nullptr;
+        setHovered(under && under->hasNextStage() ? under : nullptr);
+    }
     if (!m_hovered)
         return false;
     UpgradeObject* item = m_hovered;
@@ -72,10 +81,10 @@ void ShopLevel::updateHover(const Tovan2::Point_t<float>& at)
     setHovered(item);
 }
 
-SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at) const
+SpriteExt* ShopLevel::findHoveredSprite(const Tovan2::Point_t<float>& at, bool underDialogs) const
 {
     Tovan2::Scene* scene = shop::currentScene();
-    if (scene && !scene->getDialogs().empty())
+    if (!underDialogs && scene && !scene->getDialogs().empty())
         return nullptr;
     Level* level = shop::currentLevel();
     Layer* layer = level ? level->layers().getShopLayer() : nullptr;

@@ -14,6 +14,29 @@ TEST(CareLevelScoreAloneTest, GradeStopsAtItsCeiling)
     EXPECT_EQ(score.getMiniGameGrade(), CareLevelScore::MAX_MINI_GAME_GRADE);
 }
 
+// The grade says how the shift's minigames went: none lost is the best, every one lost the worst,
+// and between them the share lost, rounded towards the worse so that a loss always shows.
+TEST(CareLevelScoreAloneTest, GradeFollowsTheShareOfTheMinigamesLost)
+{
+    struct Row
+    {
+        int played;
+        int lost;
+        int grade;
+    };
+    const Row rows[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 6}, {2, 1, 3},   {2, 2, 6},
+                        {3, 1, 2}, {6, 1, 1}, {7, 1, 1}, {12, 11, 6}, {0, 2, 2}};
+    for (const Row& row : rows)
+    {
+        CareLevelScore score;
+        for (int n = 0; n < row.played; ++n)
+            score.countMiniGamePlayed();
+        for (int n = 0; n < row.lost; ++n)
+            score.incMiniGameGrade();
+        EXPECT_EQ(score.getMiniGameGrade(), row.grade) << row.lost << " lost of " << row.played;
+    }
+}
+
 TEST(CareLevelScoreAloneTest, TargetsAndTalliesAreKeptApart)
 {
     CareLevelScore score;

@@ -239,7 +239,8 @@ TEST_F(MiniGameTest, TheBestLevelIsWrittenToTheProfileEvenOnFailure)
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 2000));
     EXPECT_EQ(profile->getGameStats().maxMinigameLevel[3], 2);
     EXPECT_GT(players->saves, 0);
-    EXPECT_EQ(ward->score().getMiniGameGrade(), 1);
+    // The shift's only minigame, lost: the worst quick care.
+    EXPECT_EQ(ward->score().getMiniGameGrade(), CareLevelScore::MAX_MINI_GAME_GRADE);
     EXPECT_EQ(calls(), "reset:PUZZLE");
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000));
     ASSERT_EQ(game->failGroups.size(), 1u);
@@ -411,7 +412,8 @@ TEST_F(MiniGameTest, AStationGoneAtTheEndClosesAsUnsuccessfulAndReleasesThePause
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(stepUntil([&] { return game->isFinished(); }, 5000));
     EXPECT_EQ(ward->getPausedForMinigame(), 0);
-    EXPECT_EQ(ward->score().getMiniGameGrade(), 1);
+    // The shift's only minigame, lost: the worst quick care.
+    EXPECT_EQ(ward->score().getMiniGameGrade(), CareLevelScore::MAX_MINI_GAME_GRADE);
 }
 
 TEST_F(MiniGameTest, AnAbandonedMiniGameStopsAndReleasesThePause)

@@ -28,12 +28,16 @@ struct Use
 {
     const char* what;
     const char* code;
+    // What a live value logs there: nothing, unless the use takes no value of its kind.
+    const char* liveLog = "";
 };
 
 const Use kUses[] = {
     {"as the object of a method", "getClass('Sprite').setX(%s, 5)"},
     {"inside a table as the object", "getClass('Sprite').setX({__cpp = %s}, 5)"},
-    {"as an object argument", "root:addChild(%s)"},
+    // A picture is no node: adding it is refused with a line, never taken as a stale value.
+    {"as an object argument", "root:addChild(%s)",
+     "Error: GameNode:addChild: light user data is no node; nothing is added\n"},
     {"inside a table as an argument", "root:moveBehind({__cpp = %s})"},
     {"to the object text", "return getClass('GameNode').__tostring(%s)"},
     {"to the object text of a table", "return tostring(setmetatable({__cpp = %s}, getClass('GameNode')))"},
@@ -125,7 +129,7 @@ TEST_F(SpriteStaleValuesTest, LiveImageValuesStillWork)
         for (const Use& use : kUses)
         {
             const std::string code = withValue(use.code, value);
-            EXPECT_EQ(logOf(code), "") << code;
+            EXPECT_EQ(logOf(code), use.liveLog) << code;
             other->setImage(mine);
         }
     }

@@ -63,6 +63,12 @@ public:
     Tovan2::GameNode* getTopLayer() override { return topLayer; }
     Tovan2::GameNode* getMiniGameLayer() override { return miniGameLayer; }
     Tovan2::GameNode* getFloaterLayer() override { return floaterLayer; }
+    void countCheckout(bool golden) override
+    {
+        ++checkouts;
+        goldenCheckouts += golden;
+    }
+    void countPatientLost() override { ++lost; }
     void addToGameLayer(Tovan2::GameNode* node) override
     {
         if (gameLayer && node)
@@ -84,6 +90,10 @@ public:
     std::map<std::string, Station*> stations;
     std::set<std::string> introduced;
     int roomNumber = 1;
+    // The check-out's tallies the care reported.
+    int checkouts = 0;
+    int goldenCheckouts = 0;
+    int lost = 0;
     std::map<std::string, Tovan2::LuaVar> difficulty;
     bool clockRuns = true;
     bool frozen = false;

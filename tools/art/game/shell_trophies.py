@@ -85,8 +85,15 @@ def emblem_of(number):
     return EMBLEMS[number]
 
 
-def emblem(pen, kind, cx, cy, size):
-    """A trophy's emblem, size across, its middle at (cx, cy); the rooms' signs are shell_shapes'."""
+def guest_frame(number):
+    """The colour of a guest trophy's spectacles: its room's own, so that the five guests' trophies
+    (alike in shape and metal where their numbers are three apart) each look their own."""
+    return ui.UI[ROOM_LOOKS[number - GUEST_TROPHIES[0]][0]]
+
+
+def emblem(pen, kind, cx, cy, size, tint=None):
+    """A trophy's emblem, size across, its middle at (cx, cy); the rooms' signs are shell_shapes'.
+    tint, when given, is the colour of the spectacles' frame."""
     ctx = pen.ctx
     s = size / 2
     ink = OUTLINE
@@ -187,7 +194,7 @@ def emblem(pen, kind, cx, cy, size):
         ctx.restore()
     elif kind == "glasses":
         ctx.save()
-        for width, colour in ((3.6, ink), (1.8, ui.UI["plum"])):
+        for width, colour in ((3.6, ink), (1.8, tint or ui.UI["plum"])):
             ctx.set_source_rgb(*colour)
             ctx.set_line_width(width)
             for dx in (-1, 1):
@@ -306,8 +313,10 @@ def trophy(number, look, scale=1.0):
         emblem_at = (cx, 41)
     if look != "ghost":
         ex, ey = emblem_at
-        pen.part(lambda c: style.ellipse(c, ex, ey, 13, 13), ui.UI["paper"])
-        emblem(pen, kind, ex, ey, 17)
+        tint = guest_frame(number) if number in GUEST_TROPHIES else None
+        # A guest's disc takes a light shade of its room's colour, which tells the guests apart.
+        pen.part(lambda c: style.ellipse(c, ex, ey, 13, 13), style.lighter(tint, 0.6) if tint else ui.UI["paper"])
+        emblem(pen, kind, ex, ey, 17, tint)
     if look == "fine":
         for sx, sy in ((cx - 32, 12), (cx + 32, 20), (cx + 26, 60)):
             ctx.save()

@@ -3,6 +3,7 @@
 exactly the one the script writes, every picture it names exists with the size of its frames
 stacked vertically, the branding folder holds the two cards and the splash times, and every
 picture the scene scripts name (with its section) is one the sections have."""
+import hashlib
 import os
 import re
 import struct
@@ -111,6 +112,21 @@ class ShellPicturesTest(unittest.TestCase):
                 with self.subTest(emblem=emblem):
                     self.assertEqual(len(trophies), 1, trophies)
         self.assertEqual(shell_trophies.emblem_of(11), "gift")
+
+    def test_the_thirty_trophies_each_look_their_own(self):
+        # In the room and in the popup alike, no two won trophies have the same pixels: a player
+        # tells each from the others.
+        import cairo
+        trophy = sections()["trophy"]
+        for prefix in ("TROPHY%d", "POPUP_TROPHY%d_1"):
+            seen = {}
+            for n in range(1, make_shell.TROPHY_COUNT + 1):
+                path = os.path.join(DATA, trophy[prefix % n][0])
+                surface = cairo.ImageSurface.create_from_png(path)
+                pixels = hashlib.sha256(bytes(surface.get_data())).hexdigest()
+                with self.subTest(picture=prefix % n):
+                    self.assertIsNone(seen.get(pixels), "the same pixels as another trophy")
+                seen[pixels] = prefix % n
 
 
 if __name__ == "__main__":

@@ -129,6 +129,8 @@ TEST_F(PatientLooksTest, SelectingPlaysTheSelectSoundOnce)
     EXPECT_EQ(soundsPlayed("SND_SEL_GRANNY1:sound") + soundsPlayed("SND_SEL_GRANNY2:sound"), 1);
 }
 
+// Each paid patient hands its present once, at its place in a batch: the second of one patient is
+// refused with a line; another patient's, further in the batch, rises above and later.
 TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
 {
     Patient* made = paidGranny();
@@ -136,7 +138,16 @@ TEST_F(PatientLooksTest, PresentsRiseOneAboveTheOtherAndAreCounted)
         "patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers', weight = 1}}");
     const Tovan2::Point_t<float> point = made->getFloaterWorldPosition();
     run("patient:handPresent(0)");
-    run("patient:handPresent(2)");
+    {
+        Tovan2::LogCapture lines;
+        run("patient:handPresent(2)");
+        EXPECT_EQ(lines.takeLines().size(), 1u) << "a second present of one patient";
+    }
+    EXPECT_EQ(care.floaters.size(), 1u);
+    EXPECT_EQ(progress.presents["flowers"], 1);
+    Patient* next = paidGranny();
+    next->setLocation(made->getX(), made->getY());
+    run("patient.presents = {{icon = 'GIFT_FLOWERS', id = 'flowers', weight = 1}} patient:handPresent(2)");
     ASSERT_EQ(care.floaters.size(), 2u);
     EXPECT_EQ(care.floaters[0].text, "");
     EXPECT_EQ(care.floaters[0].image, "GIFT_FLOWERS");

@@ -228,8 +228,8 @@ TEST_P(WardDataMiniGameCloses, WonAndLostWithEveryAnimationCancelledItClosesOnce
         for (const char* part : kClosesBoundParts)
             EXPECT_EQ(countIn(played, part), 0) << played;
         // The station is free for the next patient once its first has been cured.
-        // The shift's quick-care grade counts the loss, not the win.
-        EXPECT_EQ(shift->score().getMiniGameGrade(), toWin ? 0 : 1);
+        // The shift's quick-care grade counts the loss, not the win: one of its two games lost.
+        EXPECT_EQ(shift->score().getMiniGameGrade(), toWin ? 0 : CareLevelScore::MAX_MINI_GAME_GRADE / 2);
         EXPECT_EQ(shift->getPausedForMinigame(), 0);
         // A win alone marks the step done before the cure; the cure then moves the patient on once.
         EXPECT_EQ(closingStepWon, toWin);

@@ -67,7 +67,10 @@ TEST_F(WardDataMiniGameTest, ABandageGameLeftToRunOutLowersTheShiftsQuickCareGra
     ASSERT_TRUE(stepUntil([&] { return game->hasFinishRun(); }, 120000)) << takeLog();
     EXPECT_EQ(game->getRewards(), 0);
     ASSERT_TRUE(stepUntil([&] { return shift->getPausedForMinigame() == 0; }, 30000)) << takeLog();
-    EXPECT_EQ(shift->score().getMiniGameGrade(), 1);
+    // The shift's only minigame lost: its quick care is the worst grade ("Keep practising"), not
+    // the one a single loss among many would earn.
+    EXPECT_EQ(shift->score().getMiniGamesPlayed(), 1);
+    EXPECT_EQ(shift->score().getMiniGameGrade(), CareLevelScore::MAX_MINI_GAME_GRADE);
     EXPECT_EQ(number("ward.getMiniGameLevel(level, 'Bandaid')"), 1);
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }

@@ -6,6 +6,8 @@
 // ShopDialogs.BuyingTheRoomsLastUpgradeSavesItAsFullyDecorated), the credits watched to their end
 // (27, DialogCreditsTest.TheScrollEndsWithTheClosingLineCentredThenWinsTheTrophyOnce) and the first
 // purchase (28, ShopDataTest.OnlyAPurchaseGivesTheBigSpenderTrophy).
+#include "engine/core/system/LogCapture.h"
+#include "engine/core/system/LogFault.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -68,6 +70,16 @@ public:
     {
         CareLevel* level = m_levels.getCurrentCareLevel();
         return level && level->areAllStationsFilled();
+    }
+    int getShiftGoldenPatients() override
+    {
+        CareLevel* level = m_levels.getCurrentCareLevel();
+        return level ? level->score().getCheckoutGoldens() : 0;
+    }
+    int getShiftCheckoutRun() override
+    {
+        CareLevel* level = m_levels.getCurrentCareLevel();
+        return level ? level->score().getCheckoutRun() : 0;
     }
 
 private:
@@ -369,6 +381,48 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
     }
 }
 
+// The presents come from a stream of their own, seeded at the first: the game's other draws
+// between two presents (at each check-out the hearts flying to the bar, five or six of them, each
+// with its draw) leave the presents as they were, and over 500 check-outs on the shipped data each kind comes
+// within 0.065 of its share of the weights (three standard deviations).
+TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
+{
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    auto draws = [this](uint64_t seed, bool withHearts)
+    {
+        // A start of the game: the engine's generator seeded, the presents' stream drawn from it.
+        context->random = std::make_shared<Tovan2::Random>(seed);
+        run("ward.presentDraw = newRandomStream() ward.presents.draw = ward.presentDraw");
+        return run(std::string("local ids = {} for n = 1, 500 do ") +
+                   "ids[#ids + 1] = randomFromWeightedTable(ward.presents).id " +
+                   (withHearts ? "for k = 1, 5 + n % 2 do tovan.random() end "
+                                 "level:heartsToBar(5 + n % 2, 400, 300, false) "
+                               : "") +
+                   "end return table.concat(ids, ' ') .. ' '")
+            .toString();
+    };
+    const std::string alone = draws(RANDOM_SEED, false);
+    const std::string amongOthers = draws(RANDOM_SEED, true);
+    EXPECT_EQ(alone, amongOthers) << "the game's other draws moved the presents";
+    EXPECT_NE(draws(RANDOM_SEED + 1, true), amongOthers) << "another start hands out the same presents";
+    const struct
+    {
+        const char* id;
+        double share;
+    } kinds[] = {{"flowers ", 3.0 / 9.0}, {"chocolates ", 2.0 / 9.0}, {"card ", 4.0 / 9.0}};
+    for (const auto& kind : kinds)
+    {
+        int count = 0;
+        for (size_t at = amongOthers.find(kind.id); at != std::string::npos;
+             at = amongOthers.find(kind.id, at + 1))
+            count += at == 0 || amongOthers[at - 1] == ' ';
+        std::printf("%s%d of 500\n", kind.id, count);
+        EXPECT_NEAR(count / 500.0, kind.share, 0.065) << kind.id;
+    }
+}
+
 // The presents over 25 shifts of one run, as a player meets them: the game scene runs the first
 // script again before each shift, and the draw goes on from the engine's generator across them.
 // Over 250 presents each kind comes within 0.08 of its share of the weights (2.5 standard
@@ -413,7 +467,7 @@ class WardDataShiftCountsTest : public WardDataTrophiesTest
 {
 protected:
     // Plays the shift to its results card (or the frame limit), the player sending every waiting
-    // patient but the one named; the shift's "ward.*" tallies are read before the next is built.
+    // patient but the one named; the shift's tallies are read before the next is built.
     bool playToResults(CareLevel* shift, const std::string& skipped)
     {
         run("skippedPatient = '" + skipped + "'");
@@ -498,7 +552,7 @@ TEST_F(WardDataShiftCountsTest, APatientLostInTheMiddleBreaksTheRunOfCheckOuts)
     EXPECT_GE(paidBefore, 1) << "the loss came before any check-out";
     EXPECT_GE(paidAfter, 1) << "the loss came after the last check-out";
     EXPECT_EQ(paidBefore + paidAfter, 4);
-    EXPECT_EQ(number("ward.checkoutRun"), paidAfter) << "the run counts from the loss";
+    EXPECT_EQ(shift->score().getCheckoutRun(), paidAfter) << "the run counts from the loss";
     EXPECT_FALSE(awarded(20)) << "four check-outs with a patient lost among them";
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
@@ -528,7 +582,7 @@ TEST_F(WardDataShiftCountsTest, EachShiftCountsItsOwnGoldenPatients)
         const std::vector<std::string> lines = wardLinesSince(mark);
         for (const std::string& line : lines)
             golden += line.find(" pays 6 hearts") != std::string::npos;
-        EXPECT_EQ(number("ward.goldenPatients"), golden) << "this shift's golden patients alone";
+        EXPECT_EQ(shift->score().getCheckoutGoldens(), golden) << "this shift's golden patients alone";
         EXPECT_LT(golden, 3) << testing::PrintToString(lines);
         sum += golden;
         std::printf("golden patients of play %d: %d\n", play, golden);
@@ -539,6 +593,150 @@ TEST_F(WardDataShiftCountsTest, EachShiftCountsItsOwnGoldenPatients)
     ASSERT_GE(sum, 3) << "the two shifts together sent fewer than three golden patients home";
     EXPECT_FALSE(awarded(10)) << "the golden trophy from two shifts' sum";
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// A running shift of the shipped data with one patient just counted as paid ("paid"), a present
+// in its hands (a second one is a script's), 100 coins and no trophy of the check-out's: each
+// script call of the table tries to raise a count, the money or a trophy the play has not earned, or to
+// hand the engine what it cannot take. Each is refused with exactly one line, the value kept.
+class WardDataScriptCountsTest : public WardDataShiftCountsTest
+{
+public:
+    struct Kept
+    {
+        int32_t healed;
+        int32_t presents;
+        int32_t money;
+        bool golden;
+        bool combo;
+        bool guest;
+        int layerChildren;
+        bool operator==(const Kept& other) const
+        {
+            return healed == other.healed && presents == other.presents && money == other.money &&
+                   golden == other.golden && combo == other.combo && guest == other.guest &&
+                   layerChildren == other.layerChildren;
+        }
+    };
+
+    Kept kept(CareLevel* shift)
+    {
+        int children = 0;
+        if (Tovan2::GameNode* layer = shift->layers().getLayer(Level::GAME_LAYER))
+            for (Tovan2::GameNode* child = layer->firstChild(); child; child = child->getSibling())
+                ++children;
+        return {profile->getGameStats().patientsHealed,
+                profile->getPresentsCount(),
+                profile->getMoney(),
+                awarded(10),
+                awarded(20),
+                awarded(23),
+                children};
+    }
+};
+
+struct ScriptCount
+{
+    const char* what;
+    const char* call;
+    // A piece of the one line that refuses it.
+    const char* line;
+};
+
+const ScriptCount kScriptCounts[] = {
+    {"the healed count raised by a script", "player.gameStats:incPatientsHealed()", "as it pays"},
+    {"a second present of one paid patient", "paid:handPresent(0)", "handed its present already"},
+    {"a present numbered nil", "paid:handPresent(nil)", "index nil is no whole number"},
+    {"a present numbered by a text", "paid:handPresent('0')", "index a string is no whole number"},
+    {"a present numbered NaN", "paid:handPresent(0/0)", "no whole number"},
+    {"the golden trophy checked with a count of the script's",
+     "player.trophyManager:checkGoldenPatientTrophy(1e9)", "not the shift's own"},
+    {"the combo trophy checked with a count of the script's",
+     "player.trophyManager:checkComboCheckoutTrophy(1e9)", "not the shift's own"},
+    {"a fractional trophy number", "player.trophyManager:awardTrophy(20.5, 1)", "20.5 is no whole number"},
+    {"a fractional guest trophy", "player.trophyManager:awardTrophy(23.5, 1)", "23.5 is no whole number"},
+    {"money taken away by a negative amount", "player:decMoney(-1e9)", "the money is kept"},
+    {"money added as a negative amount", "player:incMoney(-1e9)", "the money is kept"},
+    {"money beyond its ceiling", "player:incMoney(2147483647)", "the money is kept"},
+    {"money of no number", "player:incMoney(0/0)", "the money is kept"},
+    {"money of an endless amount", "player:incMoney(1/0)", "the money is kept"},
+    {"money of a fraction", "player:incMoney(2.5)", "the money is kept"},
+    {"money given as text", "player:incMoney('1e9')", "the money is kept"},
+    {"more money taken than there is", "player:decMoney(101)", "the money is kept"},
+    {"a node the engine destroyed put back", "level.gameLayer:addChild(gone)", "the node is gone"},
+    {"no node put in", "level.gameLayer:addChild(7)", "is no node"},
+};
+
+TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    profile->setMoney(100);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(2), 1)");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            run("sendWaitingPatient()");
+            return truth("paid ~= nil");
+        },
+        120000))
+        << takeLog();
+    // Its present: the one a patient in top health hands, or one of the script's now.
+    run("paid:handPresent(0) -- the first");
+    run("gone = level.gameLayer:newChild({ class = 'GameNode', name = 'gone' }); gone:removeFromParent()");
+    step(0);
+    step(16);
+    ASSERT_TRUE(truth("tostring(gone) == '<deleted>'")) << "the node outlived its removal";
+    Kept before = kept(shift);
+    ASSERT_FALSE(before.golden || before.combo || before.guest);
+    for (const ScriptCount& row : kScriptCounts)
+    {
+        SCOPED_TRACE(row.what);
+        Tovan2::LogCapture lines;
+        run(row.call);
+        std::vector<std::string> faults;
+        for (const std::string& line : lines.takeLines())
+            if (Tovan2::isLoggedFault(line))
+                faults.push_back(line);
+        EXPECT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+        if (!faults.empty())
+        {
+            EXPECT_NE(faults[0].find(row.line), std::string::npos) << faults[0];
+        }
+        EXPECT_TRUE(kept(shift) == before) << row.call;
+        before = kept(shift);
+        // Again and again, as a script in a loop: the log's budget holds the repeats back, and
+        // nothing moves.
+        run(std::string("for n = 1, 1000 do ") + row.call + " end");
+        EXPECT_TRUE(kept(shift) == before) << row.call << " a thousand times";
+        // With a fault, the next row starts from what this one left.
+        before = kept(shift);
+    }
+}
+
+// The check-out's trophies read the shift's own tallies: a script that checks them with the very
+// count the shift keeps still grants nothing short of the goal, and a golden patient's check-out
+// counts once however often a script asks.
+TEST_F(WardDataScriptCountsTest, TheCheckOutsTrophiesReadTheShiftsOwnTallies)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(2), 1)");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    ASSERT_TRUE(playToResults(shift, "")) << takeLog();
+    const int run1 = shift->score().getCheckoutRun();
+    EXPECT_EQ(run1, 2) << "both patients counted in the run";
+    Tovan2::LogCapture lines;
+    run("for n = 1, 50 do player.trophyManager:checkComboCheckoutTrophy(" + std::to_string(run1) +
+        ") player.trophyManager:checkComboCheckoutTrophy() end");
+    EXPECT_EQ(shift->score().getCheckoutRun(), run1) << "a check moved the tally";
+    EXPECT_FALSE(awarded(20)) << "two check-outs are short of the combo's goal";
+    for (const std::string& line : lines.takeLines())
+        EXPECT_FALSE(Tovan2::isLoggedFault(line)) << line;
 }
 
 // The table and the screens' own tests together cover the thirty trophies once each.

@@ -1,3 +1,4 @@
+#include "engine/core/system/LogCapture.h"
 #include "game/progress/PlayerProgress.h"
 #include "tests/game/progress/player/ProfileTest.h"
 
@@ -149,18 +150,33 @@ TEST_F(ProfileTest, GuineaPigsCountForTheShiftBeingPlayed)
     EXPECT_TRUE(trophies.isAwarded(CarePlayer::ALL_GUINEA_PIGS_TROPHY));
 }
 
-TEST_F(ProfileTest, MoneyMovesWithoutChecksAndIsSavedAtOnce)
+// The money moves and is saved at once while it stays within 0 and its ceiling; an amount below 0,
+// or one that would take it outside, is refused with a line, the money kept and nothing saved.
+TEST_F(ProfileTest, MoneyStaysWithinZeroAndItsCeilingAndIsSavedAtOnce)
 {
     CarePlayer profile;
     players->saves = 0;
-    profile.incMoney(30);
-    profile.decMoney(50);
-    EXPECT_EQ(profile.getMoney(), -20);
+    EXPECT_TRUE(profile.incMoney(30));
+    EXPECT_TRUE(profile.decMoney(20));
+    EXPECT_EQ(profile.getMoney(), 10);
     EXPECT_EQ(players->saves, 2);
-    // A balance cannot wrap around, however much a script adds.
-    profile.incMoney(INT32_MAX);
-    profile.incMoney(INT32_MAX);
-    EXPECT_EQ(profile.getMoney(), INT32_MAX);
+    struct Refused
+    {
+        bool increase;
+        int32_t amount;
+    };
+    for (const Refused& row : {Refused{false, 50}, Refused{true, -5}, Refused{false, -5},
+                               Refused{true, INT32_MAX}, Refused{false, INT32_MIN}})
+    {
+        Tovan2::LogCapture lines;
+        EXPECT_FALSE(row.increase ? profile.incMoney(row.amount) : profile.decMoney(row.amount))
+            << row.amount;
+        EXPECT_EQ(lines.takeLines().size(), 1u) << row.amount;
+        EXPECT_EQ(profile.getMoney(), 10);
+    }
+    EXPECT_EQ(players->saves, 2);
+    EXPECT_TRUE(profile.incMoney(CarePlayer::MAX_MONEY - 10));
+    EXPECT_EQ(profile.getMoney(), CarePlayer::MAX_MONEY);
 }
 
 TEST_F(ProfileTest, HighestGradesAreCountedOfTheCurrentProfile)
@@ -219,7 +235,8 @@ TEST_F(ProfileTest, EachProfileKeepsItsOwnRecordsAndScriptsReadTheCurrentOne)
                                 player:getSpecialItemCount(1, 1), player:getSpecialItemPoints(1, 1) }, ",")
     )");
     EXPECT_EQ(lastOutput, "");
-    EXPECT_EQ(run("return result").toString(), "Ann,60,5,5,1,true,0,0,0,0,0,0,0");
+    // The healed count stays at 4: a script's raise is refused, the check-out alone counts.
+    EXPECT_EQ(run("return result").toString(), "Ann,60,4,5,1,true,0,0,0,0,0,0,0");
     EXPECT_EQ(bob->getMoney(), 0);
     EXPECT_EQ(lua_gettop(L), 0);
 }
@@ -241,7 +258,7 @@ TEST_F(ProfileTest, ScriptsCannotOverwriteTheProfilesReadOnlyValues)
     EXPECT_EQ(number("player.room"), 3);
     EXPECT_EQ(number("player.shift"), 2);
     run("player.gameStats:incPatientsHealed()");
-    EXPECT_EQ(profile->getGameStats().patientsHealed, 1);
+    EXPECT_EQ(profile->getGameStats().patientsHealed, 0) << "the check-out alone counts a patient";
     EXPECT_TRUE(truth("player.trophyManager:isAwarded(1) == false"));
 }
 

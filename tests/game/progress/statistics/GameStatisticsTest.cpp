@@ -3,6 +3,7 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/LogCapture.h"
 #include "tests/support/game/GameTest.h"
 
 #include <string>
@@ -212,14 +213,21 @@ TEST_F(GameStatisticsTest, TravelProgressReachesOneAtTheWholeWalk)
     EXPECT_LT(almost.getTravelProgress(), 1.0f);
 }
 
-TEST_F(GameStatisticsTest, ScriptsReadTheCountersAndCountHealedPatients)
+// Scripts read the counters; the healed count comes from the check-out alone, and a script's
+// raise is refused with a line.
+TEST_F(GameStatisticsTest, ScriptsReadTheCountersButCountNoHealedPatients)
 {
     GameStatistics stats;
     stats.pixelsTraveled = 270048.0f;
     stats.firstAtWorkStation = 3;
+    stats.patientsHealed = 2;
     stats.getLuaTable().push();
     lua_setglobal(L, "stats");
-    run("stats:incPatientsHealed() stats:incPatientsHealed()");
+    {
+        Tovan2::LogCapture lines;
+        run("stats:incPatientsHealed()");
+        EXPECT_EQ(lines.takeLines().size(), 1u);
+    }
     EXPECT_EQ(stats.patientsHealed, 2);
     EXPECT_EQ(number("stats.patientsHealed"), 2);
     EXPECT_EQ(number("stats.firstAtWorkStation"), 3);

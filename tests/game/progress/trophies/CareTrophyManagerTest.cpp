@@ -9,6 +9,7 @@ namespace
 {
 
 using trophytest::Popup;
+using trophytest::TestTrophyServices;
 using trophytest::TrophyTest;
 
 std::vector<std::string> idsOf(const CareTrophyManager& manager)
@@ -211,24 +212,32 @@ TEST_F(TrophyLuaTest, ScriptsAwardAndAskByNumber)
     EXPECT_EQ(number("trophies:getGoal('NOPE', 0)"), 0);
 }
 
-TEST_F(TrophyLuaTest, ScriptChecksWithTheirOwnCounts)
+// The check-out's checks read the shift's own tallies: a script's count grants nothing on its own
+// word, the shift's tally at its goal grants whether the script names it or not.
+TEST_F(TrophyLuaTest, ScriptChecksReadTheShiftsOwnCounts)
 {
     struct ScriptCheck
     {
-        const char* shortOfGoal;
-        const char* atGoal;
+        const char* method;
+        int TestTrophyServices::*tally;
+        int goal;
         int trophy;
     };
     const ScriptCheck checks[] = {
-        {"trophies:checkGoldenPatientTrophy(3)", "trophies:checkGoldenPatientTrophy(4)", 10},
-        {"trophies:checkComboCheckoutTrophy(5.99)", "trophies:checkComboCheckoutTrophy(6)", 20},
+        {"checkGoldenPatientTrophy", &TestTrophyServices::goldenPatients, 4, 10},
+        {"checkComboCheckoutTrophy", &TestTrophyServices::checkoutRun, 6, 20},
     };
     for (const ScriptCheck& check : checks)
     {
-        run(check.shortOfGoal);
-        EXPECT_FALSE(manager->isAwarded(check.trophy)) << check.shortOfGoal;
-        run(check.atGoal);
-        EXPECT_TRUE(manager->isAwarded(check.trophy)) << check.atGoal;
+        SCOPED_TRACE(check.method);
+        const std::string call = std::string("trophies:") + check.method;
+        services.*check.tally = check.goal - 1;
+        run(call + "() " + call + "(" + std::to_string(check.goal - 1) + ")");
+        run(call + "(" + std::to_string(check.goal) + ") " + call + "(1e9)");
+        EXPECT_FALSE(manager->isAwarded(check.trophy)) << "a count of the script's, or one short of the goal";
+        services.*check.tally = check.goal;
+        run(call + "()");
+        EXPECT_TRUE(manager->isAwarded(check.trophy)) << "the shift's tally at its goal";
     }
     profile.gameStats.patientsHealed = 7;
     run("trophies:checkPatientHealedTrophy()");
@@ -263,6 +272,9 @@ TEST_F(TrophyLuaTest, CountsAndNumbersThatAreNoWholeNumbersInRangeAreRefusedWith
         {"trophies:awardTrophy(31, 1)", 0},
         {"trophies:awardTrophy(0, 1)", 0},
         {"trophies:awardTrophy(math.huge, 1)", 0},
+        {"trophies:awardTrophy(20.5, 1)", 20},
+        {"trophies:checkGoldenPatientTrophy(4)", 10},
+        {"trophies:checkComboCheckoutTrophy(6)", 20},
     };
     for (const Refused& row : rows)
     {
@@ -274,6 +286,8 @@ TEST_F(TrophyLuaTest, CountsAndNumbersThatAreNoWholeNumbersInRangeAreRefusedWith
         EXPECT_TRUE(row.trophy == 0 || !manager->isAwarded(row.trophy)) << row.call;
     }
     EXPECT_TRUE(manager->popups.empty());
+    services.goldenPatients = 4;
+    services.checkoutRun = 6;
     run("trophies:checkGoldenPatientTrophy(4) trophies:checkComboCheckoutTrophy(6) trophies:awardTrophy(1, "
         "1)");
     EXPECT_TRUE(manager->isAwarded(10) && manager->isAwarded(20) && manager->isAwarded(1));

@@ -75,9 +75,14 @@ public:
 
     Tovan2::GameNode* getPopupParent() override { return popupParent; }
     bool areAllStationsFilled() override { return stationsFilled; }
+    int getShiftGoldenPatients() override { return goldenPatients; }
+    int getShiftCheckoutRun() override { return checkoutRun; }
 
     Tovan2::GameNode* popupParent = nullptr;
     bool stationsFilled = false;
+    // The shift's own tallies of its check-out.
+    int goldenPatients = 0;
+    int checkoutRun = 0;
 
 private:
     Tovan2::ScopedService<iTrophyServices> m_installed;

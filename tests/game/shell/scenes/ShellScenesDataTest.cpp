@@ -14,6 +14,7 @@
 #include "game/level/LevelContext.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/dialogs/DialogCare.h"
+#include "game/shell/dialogs/DialogHint.h"
 #include "game/shell/scenes/SceneLoad.h"
 #include "game/shell/scenes/SceneSelection.h"
 #include "game/shell/scenes/SceneSplash.h"
@@ -448,24 +449,83 @@ TEST_F(ShellScenesData, ARoomTrophyWonAtExpertStandsInItsFinerLook)
     EXPECT_FLOAT_EQ(trophy->getAlpha(), 1.0f);
 }
 
+// The trophy room's way back leads to the shop it was opened from: the room's own shop (its done
+// leads to the room details) or the shop after a shift (its done leads on to the next shift).
 TEST_F(ShellScenesData, TheTrophyRoomOpenedFromTheShopLeadsBackToTheShop)
 {
-    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 3);
-    ann->setShiftIdAndFile(1, 2);
-    scenes().setTransition("defaultTransition");
-    Tovan2::Scene* made = scenes().createScene("trophy", "");
-    ASSERT_NE(made, nullptr);
-    made->getLuaTable()["comingFromAndReturnToShop"] = true;
-    scenes().setNextScene(made);
+    for (const bool roomsOwnShop : {true, false})
+    {
+        SCOPED_TRACE(roomsOwnShop ? "the room's own shop" : "the shop after a shift");
+        std::shared_ptr<CarePlayer> ann = playerWhoWon(roomsOwnShop ? "Ann" : "Bea", 1, 3);
+        ann->setShiftIdAndFile(1, 2);
+        scenes().setTransition("defaultTransition");
+        Tovan2::Scene* made = scenes().createScene("trophy", "");
+        ASSERT_NE(made, nullptr);
+        made->getLuaTable()["comingFromAndReturnToShop"] = true;
+        made->getLuaTable()["shopReturnsToSelection"] = roomsOwnShop;
+        scenes().setNextScene(made);
+        ASSERT_TRUE(reach("trophy"));
+        clickOn(part<Tovan2::Sprite>(made, "BUTTON_TROPHY_BACK"));
+        Tovan2::SceneTransition* fade = scenes().getTransition();
+        ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
+        Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getName(), "game");
+        EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
+        EXPECT_EQ(next->getLuaTable()["returnToSelection"].toBool(), roomsOwnShop);
+        ASSERT_TRUE(reach("game"));
+        frames(60);
+    }
+}
+
+// A player after a shift: the shop, its trophies button, the trophy room's back, the shop again
+// and its done: the next shift begins, as the shop's done would have led before the trophy room.
+TEST_F(ShellScenesData, FromTheShopAfterAShiftTheTrophyRoomLeadsOnToTheNextShift)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 2);
+    auto* selection = enter<SceneSelection>("selection");
+    ASSERT_NE(selection, nullptr);
+    clickOn(part<Tovan2::Sprite>(selection, "PLAY"));
+    frames(4);
+    Tovan2::Dialog* details = selection->findDialog("room_details");
+    ASSERT_NE(details, nullptr);
+    frames(60);
+    clickOn(part<Tovan2::Sprite>(details, "SHIFT_2"));
+    ASSERT_TRUE(reach("game"));
+    for (int i = 0; i < 600 && !game->getLevelContext().getCurrent(); ++i)
+        frames(1);
+    auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
+    ASSERT_NE(shift, nullptr);
+    frames(60);
+    shift->flow().exitLevel();
+    frames(120);
+    // The shop's hint for a first visit, closed by its OK as a player does.
+    for (int i = 0; i < 3; ++i)
+        for (const Tovan2::SmartPtr<Tovan2::Dialog>& open : scenes().currentScene()->getDialogs())
+            if (auto* hint = dynamic_cast<DialogHint*>(open.get()))
+            {
+                clickOn(hint->getOkButton());
+                frames(60);
+                break;
+            }
+    clickOn(part<Tovan2::Sprite>(scenes().currentScene(), "BUTTON_TROPHIES"));
     ASSERT_TRUE(reach("trophy"));
-    clickOn(part<Tovan2::Sprite>(made, "BUTTON_TROPHY_BACK"));
-    Tovan2::SceneTransition* fade = scenes().getTransition();
-    ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
-    Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getName(), "game");
-    EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
-    EXPECT_TRUE(next->getLuaTable()["returnToSelection"].toBool());
+    frames(30);
+    clickOn(part<Tovan2::Sprite>(scenes().currentScene(), "BUTTON_TROPHY_BACK"));
+    ASSERT_TRUE(reach("game"));
+    frames(120);
+    EXPECT_EQ(ann->getShiftId(), 2) << "the shop stands after the shift just played";
+    testing::internal::CaptureStderr();
+    clickOn(part<Tovan2::Sprite>(scenes().currentScene(), "BUTTON_DONE"));
+    frames(120);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scenes().currentScene()->getName(), "game") << "the done left for " << log;
+    EXPECT_EQ(ann->getShiftId(), 3) << log;
+    auto* shown = dynamic_cast<SceneGame*>(scenes().currentScene());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->getLevel(), nullptr);
+    EXPECT_EQ(shown->getLevel()->flow().getShopLevel(), nullptr) << "the shop stands still";
+    EXPECT_NE(log.find("patients are due"), std::string::npos) << "no shift began\n" << log;
 }
 
 } // namespace

@@ -137,4 +137,18 @@ TEST_F(ShellScenesGolden, TheTrophyRoomWithTheCheckOutsTrophiesWon)
     EXPECT_EQ(matches("trophy_room_checkout"), "");
 }
 
+// The five rooms' guests' trophies (21 to 25) on the shelf together: each wears its room's colour,
+// so that no two look alike, though 21 and 24, 22 and 25 share their shape and metal.
+TEST_F(ShellScenesGolden, TheTrophyRoomWithTheGuestsTrophiesWon)
+{
+    std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 2, 1);
+    for (int won = 21; won <= 25; ++won)
+        ann->getTrophyManager()->awardTrophy(won, 1);
+    ASSERT_TRUE(enter("trophy"));
+    run(5 * 3602 + 500);
+    ASSERT_TRUE(enter("trophy"));
+    run(800);
+    EXPECT_EQ(matches("trophy_room_guests"), "");
+}
+
 } // namespace

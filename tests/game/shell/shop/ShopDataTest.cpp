@@ -10,6 +10,7 @@
 #include "game/level/CareLevel.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/world/objects/Object.h"
+#include "tests/support/InputRouting.h"
 
 #include <cmath>
 
@@ -118,6 +119,52 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
     // Its next stage (60) is too dear now.
     ASSERT_NE(arrowNamed("waiting_sofa_ARROW"), nullptr);
     EXPECT_EQ(arrowNamed("waiting_sofa_ARROW")->getFrame(), 1);
+}
+
+// A quick player: the pointer rests on one item, then a move to another and the click there come
+// in one frame, through the input routing, before the shop's next tick: the purchase opens for the
+// item under the click, never for the one hovered a frame ago.
+TEST_F(ShopDataTest, AMoveAndAClickInOneFrameOpenTheItemUnderTheClick)
+{
+    profile->setMoney(50);
+    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+    for (int ms = 0; ms < 1200; ms += kFrame)
+        step(kFrame);
+    UpgradeObject* sofa = item("waiting_sofa");
+    ASSERT_NE(sofa, nullptr);
+    pointer = middleOf(sofa);
+    step(kFrame);
+    ASSERT_EQ(shop->getHovered(), sofa);
+    // Another item with a stage to sell, whose middle lies outside the sofa.
+    UpgradeObject* other = nullptr;
+    for (const std::shared_ptr<UpgradeObject>& candidate : shop->getItems())
+    {
+        const Tovan2::Point_t<float> at = middleOf(candidate.get());
+        if (candidate.get() != sofa && candidate->hasNextStage() && candidate->isLeader() &&
+            !sofa->displayedStage()->isInside(at.x, at.y))
+        {
+            shop->updateHover(at);
+            if (shop->getHovered() == candidate.get())
+                other = candidate.get();
+            shop->updateHover(pointer);
+        }
+        if (other)
+            break;
+    }
+    ASSERT_NE(other, nullptr) << "room 1's shop has a second item to click";
+    ASSERT_EQ(shop->getHovered(), sofa);
+    Tovan2::GameNode* root = shop.get();
+    while (root->getParent())
+        root = root->getParent();
+    pointer = middleOf(other);
+    testsupport::sendMouse(root, testsupport::Mouse::Move, pointer.x, pointer.y);
+    testsupport::sendMouse(root, testsupport::Mouse::LeftDown, pointer.x, pointer.y);
+    EXPECT_TRUE(testsupport::sendMouse(root, testsupport::Mouse::LeftUp, pointer.x, pointer.y));
+    auto* card = dynamic_cast<DialogShopBuy*>(scene->findDialog("DIALOG_SHOP_BUY"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->getHeader()->getText().str(), "Waiting bench") << "the item hovered a frame ago opened";
+    ASSERT_NE(card->getItem(), nullptr);
+    EXPECT_EQ(card->getItem()->getName(), other->getName());
 }
 
 TEST_F(ShopDataTest, OnlyAPurchaseGivesTheBigSpenderTrophy)
