@@ -10,6 +10,9 @@
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
+#include "engine/core/tasks/ScriptFrameTime.h"
 
 namespace Tovan2
 {
@@ -196,7 +199,22 @@ void registerMethods(const LuaVar& nodeClass)
     bindMethod(nodeClass, "reset", &GameNode::reset);
     bindMethod(nodeClass, "set", &setFromDescription);
     // The node's own frame: the faults the engine meets in it are its own, not the calling script's.
-    if (LuaWrapperBase* tick = bindMethod(nodeClass, "tick", &GameNode::tick))
+    // A frame time that is no number of ms from 0 to a long hitch is the script's fault: refused.
+    if (LuaWrapperBase* tick =
+            bindMethod(nodeClass, "tick",
+                       [](GameNode* self, double ms)
+                       {
+                           if (isScriptTickMs(ms))
+                           {
+                               self->tick(static_cast<int>(ms));
+                               return;
+                           }
+                           const bool own = LuaWrapperBase::setInEnginesOwnWork(false);
+                           logFault("GameNode: \"%s\" is ticked by %g ms, no frame time from 0 "
+                                    "to %g ms; refused\n",
+                                    logName(self->getName()).c_str(), ms, kLongestScriptTickMs);
+                           LuaWrapperBase::setInEnginesOwnWork(own);
+                       }))
         tick->setEnginesOwnWork(true);
     bindMethod(nodeClass, "removeFromParent", &removeFromParent);
     bindMethod(nodeClass, "newChild", &newChild);

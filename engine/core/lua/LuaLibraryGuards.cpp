@@ -1,0 +1,154 @@
+#include "engine/core/lua/LuaLibraryGuards.h"
+
+#include "engine/core/lua/LuaState.h"
+
+#include <lua.hpp>
+
+namespace Tovan2
+{
+
+// Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.
+namespace
+{
+
+// The registry's key of the debug library's own traceback.
+char g_libraryTracebackKey;
+
+// A closed library function: raises that it is closed; its name is upvalue 1.
+int closedFunction(lua_State* state)
+{
+    return luaL_error(state, "%s is closed to scripts: the engine's time budget of every call needs it",
+                      lua_tostring(state, lua_upvalueindex(1)));
+}
+
+void closeField(lua_State* state, const char* library, const char* name)
+{
+    if (library)
+    {
+        lua_getfield(state, LUA_GLOBALSINDEX, library);
+        if (!lua_istable(state, -1))
+        {
+            lua_pop(state, 1);
+            return;
+        }
+        lua_pushfstring(state, "%s.%s", library, name);
+    }
+    else
+    {
+        lua_pushvalue(state, LUA_GLOBALSINDEX);
+        lua_pushstring(state, name);
+    }
+    lua_pushcclosure(state, closedFunction, 1);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+}
+
+// xpcall's message handler: the script's (upvalue 1), unless the error is the one the hook raised.
+// Lua runs the handler of an error raised from a hook with hooks off, so a loop there would never
+// be stopped; the stop goes on as it is.
+int guardedMessageHandler(lua_State* state)
+{
+    LuaState* host = LuaState::fromInterpreter(state);
+    if (host && host->callBudget().isRaisedByHook(state, 1))
+    {
+        lua_settop(state, 1);
+        return 1;
+    }
+    const int arguments = lua_gettop(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    // The library's traceback as the handler starts at the error, not at this function.
+    lua_CFunction handler = lua_tocfunction(state, -1);
+    LuaLibraryGuards::pushLibraryTraceback(state);
+    const bool isTraceback = handler && handler == lua_tocfunction(state, -1);
+    lua_pop(state, 1);
+    lua_insert(state, 1);
+    if (isTraceback && arguments <= 1 && (lua_isstring(state, 2) || lua_isnoneornil(state, 2)))
+    {
+        lua_settop(state, 2);
+        lua_pushinteger(state, 2);
+        lua_call(state, 2, 1);
+        return 1;
+    }
+    lua_call(state, arguments, 1);
+    return 1;
+}
+
+// Lua 5.1's xpcall with the message handler guarded.
+int guardedXpcall(lua_State* state)
+{
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_pushcclosure(state, guardedMessageHandler, 1);
+    lua_insert(state, 1);
+    const int status = lua_pcall(state, 0, LUA_MULTRET, 1);
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
+}
+
+// string.rep with the size of its result checked first (the library's is upvalue 1).
+int guardedRep(lua_State* state)
+{
+    size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    const lua_Number count = luaL_checknumber(state, 2);
+    if (length == 0 || !(count >= 1))
+    {
+        lua_pushliteral(state, "");
+        return 1;
+    }
+    LuaState* host = LuaState::fromInterpreter(state);
+    const lua_Number limit = host ? static_cast<lua_Number>(host->heap().capBytes()) : 0;
+    if (host && static_cast<lua_Number>(length) * count > limit)
+        return luaL_error(state,
+                          "not enough memory: string.rep's result of %f bytes is past the scripts' "
+                          "memory cap of %d MB",
+                          static_cast<lua_Number>(length) * count,
+                          static_cast<int>(host->heap().capBytes() >> 20));
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, 1);
+    return 1;
+}
+
+} // namespace
+
+void LuaLibraryGuards::install(lua_State* state)
+{
+    lua_getfield(state, LUA_GLOBALSINDEX, "debug");
+    if (lua_istable(state, -1))
+    {
+        lua_pushlightuserdata(state, &g_libraryTracebackKey);
+        lua_getfield(state, -2, "traceback");
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
+    lua_pop(state, 1);
+    for (const char* name : {"sethook", "gethook", "getregistry", "getupvalue", "setupvalue"})
+        closeField(state, "debug", name);
+    closeField(state, nullptr, "newproxy");
+
+    lua_pushcfunction(state, guardedXpcall);
+    lua_setfield(state, LUA_GLOBALSINDEX, "xpcall");
+
+    lua_getfield(state, LUA_GLOBALSINDEX, "string");
+    if (lua_istable(state, -1))
+    {
+        lua_getfield(state, -1, "rep");
+        if (lua_iscfunction(state, -1))
+        {
+            lua_pushcclosure(state, guardedRep, 1);
+            lua_setfield(state, -2, "rep");
+        }
+        else
+            lua_pop(state, 1);
+    }
+    lua_pop(state, 1);
+}
+
+void LuaLibraryGuards::pushLibraryTraceback(lua_State* state)
+{
+    lua_pushlightuserdata(state, &g_libraryTracebackKey);
+    lua_rawget(state, LUA_REGISTRYINDEX);
+}
+
+} // namespace Tovan2
