@@ -452,6 +452,39 @@ void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
     rememberStoppedFunction(state);
 }
 
+// Entered from a native function and left by lua_error: no object with a destructor lives here.
+void LuaCallBudget::checkFromNative(lua_State* state)
+{
+    if (m_depth == 0)
+        return;
+    if (!m_stopped)
+    {
+        const uint64_t time = now();
+        if (!m_timing)
+        {
+            m_timing = true;
+            m_startMs = time;
+            m_lastHookMs = time;
+            m_modalWaitsSeen = ModalWait::endedCount();
+            publishCallBegan();
+            return;
+        }
+        m_lastHookMs = time;
+        if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))
+            return;
+        // The script line that called the native function names the stop.
+        lua_Debug record;
+        if (!lua_getstack(state, 1, &record) && !lua_getstack(state, 0, &record))
+            return;
+        noteStop(state, &record);
+    }
+    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    m_hookError = m_stopMessage;
+    m_hookErrorPending = true;
+    lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
+    lua_error(state);
+}
+
 // Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.
 void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
 {

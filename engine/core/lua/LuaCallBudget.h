@@ -120,6 +120,10 @@ public:
     void armFromWatch();
     // The heap went past its cap: the hook goes on, to raise it in the running call.
     void armForHeap();
+    // For a native function of the scripts' library that works a long while (a pattern's match):
+    // the same look at the clock as the hook's, raising the stop from the running native function
+    // when the call is past its budget (a Lua error naming the script line that called it).
+    void checkFromNative(lua_State* state);
 
     // Whether the error value at the index is the one the hook raised in the running call (its
     // stop, or the heap's cap), or the call is stopped: a message handler then runs with hooks

@@ -43,6 +43,21 @@ void closeField(lua_State* state, const char* library, const char* name)
     lua_pop(state, 1);
 }
 
+// newproxy without a metatable, as the library's (upvalue 1) makes it: with one, a finaliser could
+// be given, which Lua runs with hooks off.
+int guardedNewproxy(lua_State* state)
+{
+    if (lua_toboolean(state, 1))
+        return luaL_error(state,
+                          "newproxy with a metatable is closed to scripts: a finaliser would run beyond the "
+                          "engine's time budget of every call");
+    lua_settop(state, 1);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, 1, 1);
+    return 1;
+}
+
 // xpcall's message handler: the script's (upvalue 1), unless the error is the one the hook raised.
 // Lua runs the handler of an error raised from a hook with hooks off, so a loop there would never
 // be stopped; the stop goes on as it is.
@@ -125,7 +140,14 @@ void LuaLibraryGuards::install(lua_State* state)
     lua_pop(state, 1);
     for (const char* name : {"sethook", "gethook", "getregistry", "getupvalue", "setupvalue"})
         closeField(state, "debug", name);
-    closeField(state, nullptr, "newproxy");
+    lua_getfield(state, LUA_GLOBALSINDEX, "newproxy");
+    if (lua_iscfunction(state, -1))
+    {
+        lua_pushcclosure(state, guardedNewproxy, 1);
+        lua_setfield(state, LUA_GLOBALSINDEX, "newproxy");
+    }
+    else
+        lua_pop(state, 1);
 
     lua_pushcfunction(state, guardedXpcall);
     lua_setfield(state, LUA_GLOBALSINDEX, "xpcall");

@@ -10,6 +10,7 @@
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaLibraryGuards.h"
+#include "engine/core/lua/LuaPatterns.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/ScriptErrorHook.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -199,6 +200,7 @@ bool LuaState::setup()
     luaL_openlibs(state);
     LuaCallBudget::hookNewCoroutines(state);
     LuaLibraryGuards::install(state);
+    LuaPatterns::install(state);
     lua_pushcfunction(state, print);
     lua_setfield(state, LUA_GLOBALSINDEX, "print");
     lua_pushlightuserdata(state, nullptr);

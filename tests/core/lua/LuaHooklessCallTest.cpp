@@ -49,6 +49,8 @@ struct HooklessRow
     const char* code;
     // What the one report says, after the script's name.
     const char* report;
+    // The scripts' memory cap for the row, in MB; 0 for the default.
+    int capMb = 0;
 };
 
 const char* const kStopped = " this call into the scripts ran longer than its budget of 100 ms";
@@ -73,7 +75,7 @@ const HooklessRow kHooklessRows[] = {
     {"ALoopingFinaliser",
      "local p = newproxy(true)\ngetmetatable(p).__gc = function() while true do end end\np = "
      "nil\ncollectgarbage()",
-     "loop:1: newproxy is closed to scripts"},
+     "loop:1: newproxy with a metatable is closed to scripts"},
     // The hook is the engine's: a script cannot take it away, in a loop or from a coroutine.
     {"SetHookInALoop", "while true do\n  debug.sethook()\nend", "loop:2: debug.sethook is closed to scripts"},
     {"SetHookOnACoroutine",
@@ -89,6 +91,22 @@ const HooklessRow kHooklessRows[] = {
     {"AnEmptyTextRepeatedWithoutEnd", "local s = string.rep('', 2147483647)\nwhile true do end", "loop:2:"},
     {"ATextRepeatedPastTheCap", "local n = 0\nlocal s = ('x'):rep(2 ^ 30)",
      "loop:2: not enough memory: string.rep's result of"},
+    // One native call of the pattern functions that would run for minutes.
+    {"APatternFindRunningForMinutes", "local s = string.rep('a', 4000)\nreturn string.find(s, '.-.-.-.-b')",
+     "loop:2:"},
+    {"APatternMatchRunningForMinutes", "local s = string.rep('a', 4000)\nreturn s:match('.-.-.-.-b')",
+     "loop:2:"},
+    {"APatternGmatchRunningForMinutes",
+     "local s = string.rep('a', 4000)\nfor w in s:gmatch('.-.-.-.-b') do end", "loop:2:"},
+    {"APatternGsubRunningForMinutes", "local s = string.rep('a', 4000)\nreturn (s:gsub('.-.-.-.-b', ''))",
+     "loop:2:"},
+    // A pattern nested deeper than the native stack.
+    {"APatternTooComplex", "local s = string.rep('a', 200000)\nreturn s:find(string.rep('a?', 200000))",
+     "loop:2: pattern too complex"},
+    // A result of hundreds of MB, refused before it is built whole.
+    {"AGsubResultPastTheCap",
+     "local s = string.rep('x', 400000)\nlocal r = s:gsub('x', string.rep('y', 1000))",
+     "loop:2: not enough memory: string.gsub's result is past half the scripts' memory cap of 16 MB", 16},
 };
 
 class HooklessCall : public HooklessCallTest, public testing::WithParamInterface<HooklessRow>
@@ -98,6 +116,8 @@ class HooklessCall : public HooklessCallTest, public testing::WithParamInterface
 TEST_P(HooklessCall, EndsWithOneReportNamingItsLineAndTheNextCallRuns)
 {
     const HooklessRow& row = GetParam();
+    if (row.capMb > 0)
+        host.heap().setCapBytes(size_t(row.capMb) << 20);
     EXPECT_TRUE(runChunk("loop", row.code).isNil());
     ASSERT_EQ(reports.size(), 1u);
     const std::string expected =
