@@ -26,6 +26,9 @@ namespace
 // The registry's key of the table that keeps stopped functions alive.
 char g_stoppedFunctionsKey;
 
+// The coroutine library's create and wrap (the same for every interpreter).
+std::atomic<lua_CFunction> g_libraryCoroutineMakers[2] = {{nullptr}, {nullptr}};
+
 // What the last resort's signal handler needs, set by the watch before it signals.
 std::atomic<LuaCallBudget*> g_endingBudget{nullptr};
 std::atomic<lua_State*> g_endingState{nullptr};
@@ -125,11 +128,14 @@ void LuaCallBudget::armForHeap()
         lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, 1);
 }
 
-// coroutine.create and coroutine.wrap as the library has them (upvalue 1), with the new coroutine
-// given the count hook: the watch sets it only on the main interpreter.
+// coroutine.create and coroutine.wrap as the library has them (the one named by upvalue 1), with
+// the new coroutine given the count hook: the watch sets it only on the main interpreter. The
+// library's own are kept out of the scripts' reach (debug.getupvalue), as they make coroutines
+// without the hook.
 int LuaCallBudget::createHookedCoroutine(lua_State* state)
 {
-    lua_pushvalue(state, lua_upvalueindex(1));
+    const lua_Integer which = lua_tointeger(state, lua_upvalueindex(1));
+    lua_pushcfunction(state, g_libraryCoroutineMakers[which == 1 ? 1 : 0].load());
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, 1);
     lua_State* coroutine = lua_tothread(state, -1);
@@ -148,16 +154,18 @@ void LuaCallBudget::hookNewCoroutines(lua_State* state)
 {
     lua_getfield(state, LUA_GLOBALSINDEX, "coroutine");
     if (lua_istable(state, -1))
-        for (const char* name : {"create", "wrap"})
+        for (int which = 0; which < 2; ++which)
         {
+            const char* name = which == 0 ? "create" : "wrap";
             lua_getfield(state, -1, name);
-            if (lua_iscfunction(state, -1))
-            {
-                lua_pushcclosure(state, createHookedCoroutine, 1);
-                lua_setfield(state, -2, name);
-            }
-            else
-                lua_pop(state, 1);
+            lua_CFunction maker = lua_tocfunction(state, -1);
+            lua_pop(state, 1);
+            if (!maker)
+                continue;
+            g_libraryCoroutineMakers[which].store(maker);
+            lua_pushinteger(state, which);
+            lua_pushcclosure(state, createHookedCoroutine, 1);
+            lua_setfield(state, -2, name);
         }
     lua_pop(state, 1);
 }
@@ -201,8 +209,10 @@ void LuaCallBudget::leave(lua_State* state)
     if (!m_calledFunctions.empty())
         m_calledFunctions.pop_back();
     m_leftStopped = m_stopped && m_depth == m_stoppedDepth;
+    m_unreportedStop = false;
     if (--m_depth > 0)
         return;
+    m_unreportedStop = m_stopped && !m_stopReported;
     m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     // The watch or the heap set the hook for this call, or the stop left it at every instruction.
     if (m_stopped ||
@@ -431,7 +441,9 @@ bool LuaCallBudget::isRepeatedStop(lua_State* state, int index)
         return false;
     size_t length = 0;
     const char* text = lua_tolstring(state, index, &length);
-    if (length != m_stopMessage.size() || std::memcmp(text, m_stopMessage.data(), length) != 0)
+    // coroutine.wrap raises it again with its own place before it.
+    if (length < m_stopMessage.size() ||
+        std::memcmp(text + length - m_stopMessage.size(), m_stopMessage.data(), m_stopMessage.size()) != 0)
         return false;
     const bool repeated = m_stopReported;
     m_stopReported = true;

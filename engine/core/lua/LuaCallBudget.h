@@ -97,9 +97,12 @@ public:
     int depth() const { return m_depth; }
     // Whether the call that left last was the one stopped (its function is not called again).
     bool leftStopped() const { return m_leftStopped; }
+    // The stop of the outermost call that left last, when no error handler of the engine met it (a
+    // coroutine's resume swallowed it): its message, to be reported; null otherwise.
+    const std::string* unreportedStop() const { return m_unreportedStop ? &m_stopMessage : nullptr; }
 
-    // True for the error value at the index when it is the stop of the running call, and that stop
-    // was met before: its report is not written again. Marks the stop as met.
+    // True for the error value at the index when it is the stop of the running call (or ends with
+    // it), and that stop was met before: its report is not written again. Marks the stop as met.
     bool isRepeatedStop(lua_State* state, int index);
 
     // The stop's message when the function at functionIndex was stopped in an earlier outermost
@@ -187,6 +190,7 @@ private:
     uint64_t m_modalWaitsSeen = 0;
     bool m_stopped = false;
     bool m_stopReported = false;
+    bool m_unreportedStop = false;
     std::string m_stopMessage;
     // Where a stopped function is defined: its chunk's source text (interned by the interpreter and
     // kept alive by the pinned function) and its first and last lines.

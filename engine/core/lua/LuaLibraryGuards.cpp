@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <atomic>
+
 namespace Tovan2
 {
 
@@ -13,6 +15,10 @@ namespace
 
 // The registry's key of the debug library's own traceback.
 char g_libraryTracebackKey;
+// The library's newproxy and string.rep (the same for every interpreter), kept out of the scripts'
+// reach (debug.getupvalue).
+std::atomic<lua_CFunction> g_libraryNewproxy{nullptr};
+std::atomic<lua_CFunction> g_libraryRep{nullptr};
 
 // A closed library function: raises that it is closed; its name is upvalue 1.
 int closedFunction(lua_State* state)
@@ -43,7 +49,7 @@ void closeField(lua_State* state, const char* library, const char* name)
     lua_pop(state, 1);
 }
 
-// newproxy without a metatable, as the library's (upvalue 1) makes it: with one, a finaliser could
+// newproxy without a metatable, as the library's makes it: with one, a finaliser could
 // be given, which Lua runs with hooks off.
 int guardedNewproxy(lua_State* state)
 {
@@ -52,7 +58,7 @@ int guardedNewproxy(lua_State* state)
                           "newproxy with a metatable is closed to scripts: a finaliser would run beyond the "
                           "engine's time budget of every call");
     lua_settop(state, 1);
-    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushcfunction(state, g_libraryNewproxy.load());
     lua_insert(state, 1);
     lua_call(state, 1, 1);
     return 1;
@@ -101,7 +107,7 @@ int guardedXpcall(lua_State* state)
     return lua_gettop(state);
 }
 
-// string.rep with the size of its result checked first (the library's is upvalue 1).
+// string.rep with the size of its result checked first.
 int guardedRep(lua_State* state)
 {
     size_t length = 0;
@@ -120,7 +126,7 @@ int guardedRep(lua_State* state)
                           "memory cap of %d MB",
                           static_cast<lua_Number>(length) * count,
                           static_cast<int>(host->heap().capBytes() >> 20));
-    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_pushcfunction(state, g_libraryRep.load());
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, 1);
     return 1;
@@ -138,16 +144,16 @@ void LuaLibraryGuards::install(lua_State* state)
         lua_rawset(state, LUA_REGISTRYINDEX);
     }
     lua_pop(state, 1);
-    for (const char* name : {"sethook", "gethook", "getregistry", "getupvalue", "setupvalue"})
+    for (const char* name : {"sethook", "gethook"})
         closeField(state, "debug", name);
     lua_getfield(state, LUA_GLOBALSINDEX, "newproxy");
-    if (lua_iscfunction(state, -1))
+    if (lua_CFunction newproxy = lua_tocfunction(state, -1))
     {
-        lua_pushcclosure(state, guardedNewproxy, 1);
+        g_libraryNewproxy.store(newproxy);
+        lua_pushcfunction(state, guardedNewproxy);
         lua_setfield(state, LUA_GLOBALSINDEX, "newproxy");
     }
-    else
-        lua_pop(state, 1);
+    lua_pop(state, 1);
 
     lua_pushcfunction(state, guardedXpcall);
     lua_setfield(state, LUA_GLOBALSINDEX, "xpcall");
@@ -156,13 +162,13 @@ void LuaLibraryGuards::install(lua_State* state)
     if (lua_istable(state, -1))
     {
         lua_getfield(state, -1, "rep");
-        if (lua_iscfunction(state, -1))
+        if (lua_CFunction rep = lua_tocfunction(state, -1))
         {
-            lua_pushcclosure(state, guardedRep, 1);
-            lua_setfield(state, -2, "rep");
+            g_libraryRep.store(rep);
+            lua_pushcfunction(state, guardedRep);
+            lua_setfield(state, -3, "rep");
         }
-        else
-            lua_pop(state, 1);
+        lua_pop(state, 1);
     }
     lua_pop(state, 1);
 }
