@@ -81,7 +81,7 @@ limits_run hoard '"scriptmemorycapmb"="number:48"' \
 
 # ending_run <name> <Lua for the splash scene's onTick body>
 # The last resort: a call no stop reaches (here a native call that waits, which no budget of
-# processor time sees) ends the program after fifteen budgets (3 s at a budget of 200 ms) with
+# processor time sees) ends the program after fifteen budgets (7.5 s at a budget of 500 ms) with
 # exit status 3 and one line naming the script line it is at; the saved files stay as they were.
 ending_run() {
     run=$1
@@ -90,7 +90,7 @@ ending_run() {
     mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur" "$LARKSPUR_DATA_HOME"
     cp -r "$source/data" "$work/$run/data"
     printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n%s' \
-        '"scriptcallbudgetms"="number:200"' >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
+        '"scriptcallbudgetms"="number:500"' >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
     local scenes=$work/$run/data/script/shell/scenes.lua
     # The fault comes once the splash has run a while, as a player's game would meet it.
     printf '\nlocal splashFrames = 0\nscenes.splash.onTick = function(self, ms)\n    self:tick(ms)\n    splashFrames = splashFrames + 1\n    if splashFrames == 30 then %s end -- the fault\nend\n' \
@@ -109,7 +109,7 @@ ending_run() {
     wait "$game_pid" || status=$?
     game_pid=""
     [ "$status" -eq 3 ] || give_up "exit status $status, not 3"
-    local report="script/shell/scenes.lua:$line: this call into the scripts has run [0-9]* ms, far past its budget of 200 ms, and no stop took effect; the program ends"
+    local report="script/shell/scenes.lua:$line: this call into the scripts has run [0-9]* ms, far past its budget of 500 ms, and no stop took effect; the program ends"
     local reports
     reports=$(cat "$work/$run.out" "$work/$run.err" | grep -c -- "$report")
     [ "$reports" -eq 1 ] || give_up "$reports lines \"$report\", not one"

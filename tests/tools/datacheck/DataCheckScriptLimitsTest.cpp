@@ -1,8 +1,9 @@
 // The scripts' limits on the real data folder, played by the check as the game plays it: a level's
 // "onTick" in a shift of the shipped game meets, frame after frame, what the count hook alone would
-// not stop or refuse (a node ticked by an absurd time, a finaliser, the hook taken away, a text
-// repeated past the memory, frames the scripts make slow, a loop in a message handler). Each is one
-// fault line naming the script line, and the shift reaches its results. The check's line on the
+// not refuse or tell (a node ticked by an absurd time, frames the scripts make slow, a finaliser;
+// the rest of the hook's blind spots are rows of the core's tests, as a callback's later errors are
+// counted after its first). Each is one fault line naming the script line, and the shift reaches
+// its results. The check's line on the
 // scripts' memory reads the peak it measured.
 #include "engine/core/lua/LuaState.h"
 #include "tools/datacheck/DataCheck.h"
@@ -20,9 +21,9 @@
 namespace
 {
 
-const char* const kShift = "script/shifts/shift2_2.lua";
+const char* const kScriptLimitsShift = "script/shifts/shift2_2.lua";
 
-struct LimitRow
+struct ScriptLimitRow
 {
     // The comment that ends the row's line in the script.
     const char* mark;
@@ -30,13 +31,10 @@ struct LimitRow
     const char* says;
 };
 
-const LimitRow kLimitRows[] = {
+const ScriptLimitRow kScriptLimitRows[] = {
     {"-- limit Tick", "GameNode: "},
-    {"-- limit Finaliser", "newproxy is closed to scripts"},
-    {"-- limit SetHook", "debug.sethook is closed to scripts"},
-    {"-- limit Repeat", "not enough memory: string.rep's result of 1073741824 bytes"},
     {"-- limit SlowFrames", "the scripts took "},
-    {"-- limit Handler", "this call into the scripts ran longer than its budget of 2000 ms"},
+    {"-- limit Finaliser", "newproxy with a metatable is closed to scripts"},
 };
 
 class DataCheckScriptLimitsTest : public datachecktest::DataFolderCheckTest
@@ -45,35 +43,29 @@ protected:
     // "<file>:<line>" of the mark's line.
     std::string place(const char* mark) const
     {
-        const std::string text = read(kShift);
+        const std::string text = read(kScriptLimitsShift);
         const size_t at = text.find(mark);
-        return std::string(kShift) + ":" +
+        return std::string(kScriptLimitsShift) + ":" +
                std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1);
     }
 };
 
 TEST_F(DataCheckScriptLimitsTest, EachLimitIsOneFaultNamingItsLineAndTheShiftGoesOn)
 {
-    append(kShift, "do local frames = 0\n"
-                   "levelDesc.onTick = function(self, ms) -- limit SlowFrames\n"
-                   "    self:tick(ms)\n"
-                   "    frames = frames + 1\n"
-                   "    if frames == 601 then self:tick(1e300) end -- limit Tick\n"
-                   "    if frames == 602 then newproxy(true) end -- limit Finaliser\n"
-                   "    if frames == 603 then debug.sethook() end -- limit SetHook\n"
-                   "    if frames == 604 then local s = string.rep('x', 2 ^ 30) end -- limit Repeat\n"
-                   "    if frames >= 610 and frames < 616 then\n"
-                   "        local t = os.clock() + 0.3\n"
-                   "        while os.clock() < t do end\n"
-                   "    end\n"
-                   "    if frames == 620 then\n"
-                   "        xpcall(function() while true do end end, function(e) while true do end end) -- "
-                   "limit Handler\n"
-                   "    end\n"
-                   "end end");
-    m_plays.shifts = std::set<std::string>{kShift};
+    append(kScriptLimitsShift, "do local frames = 0\n"
+                               "levelDesc.onTick = function(self, ms) -- limit SlowFrames\n"
+                               "    self:tick(ms)\n"
+                               "    frames = frames + 1\n"
+                               "    if frames == 601 then self:tick(1e300) end -- limit Tick\n"
+                               "    if frames >= 610 and frames < 616 then\n"
+                               "        local t = os.clock() + 0.3\n"
+                               "        while os.clock() < t do end\n"
+                               "    end\n"
+                               "    if frames == 620 then newproxy(true) end -- limit Finaliser\n"
+                               "end end");
+    m_plays.shifts = std::set<std::string>{kScriptLimitsShift};
     const std::vector<std::string> faults = check();
-    for (const LimitRow& row : kLimitRows)
+    for (const ScriptLimitRow& row : kScriptLimitRows)
     {
         SCOPED_TRACE(row.mark);
         const std::string expected = place(row.mark);

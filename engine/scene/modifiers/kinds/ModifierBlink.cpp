@@ -113,6 +113,9 @@ int ModifierBlinkBase::tick(int ms)
         m_phaseLength = phaseLength(m_phase);
         if (m_phase == HoldA)
             ++m_cycles;
+        // The last cycle ends it: the time past that is not turned through.
+        if (m_cycleLimit >= 1 && m_cycles >= m_cycleLimit)
+            break;
     }
     if (m_cycleLimit >= 1 && m_cycles >= m_cycleLimit)
     {
