@@ -277,10 +277,11 @@ TEST_F(CallBudgetTest, PastTheCapAFullCollectionComesFirst)
     {
         SCOPED_TRACE(systemClock ? "the system's clock" : "the ticking clock");
         host.callBudget().setClock(systemClock ? nullptr : &clock);
-        // 10 MB kept, and garbage made many times the cap over.
-        EXPECT_EQ(runChunk("garbage",
-                           "local keep = {}\nfor i = 1, 10240 do keep[i] = string.rep('k', 1000) .. i "
-                           "end\nfor i = 1, 400000 do local g = {i, i, i, i} end\nreturn #keep")
+        // 10 MB kept, and garbage made many times the cap over, the collector left to wait long
+        // enough that the heap passes the cap before it runs.
+        EXPECT_EQ(runChunk("garbage", "collectgarbage('setpause', 400)\nlocal keep = {}\nfor i = 1, 10240 do "
+                                      "keep[i] = string.rep('k', 1000) .. i "
+                                      "end\nfor i = 1, 400000 do local g = {i, i, i, i} end\nreturn #keep")
                       .toNumber(),
                   10240);
         EXPECT_TRUE(reports.empty()) << reports[0];
