@@ -64,7 +64,7 @@ cyclic.self, cyclic.setup, cyclic.children, cyclic.components, cyclic.label = cy
 values.odd = {
     setmetatable({}, {__index = failing, __newindex = failing, __len = failing, __tostring = failing,
                       __call = failing, __eq = failing, __lt = failing, __le = failing, __concat = failing}),
-    newproxy(true),
+    newproxy(),
     coroutine.create(function() end),
     setmetatable({}, {__mode = "k"}),
     cyclic,

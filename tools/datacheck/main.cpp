@@ -5,6 +5,7 @@
 #include "engine/core/system/LogCapture.h"
 #include "platform/os/Termination.h"
 #include "tools/datacheck/DataCheck.h"
+#include "tools/datacheck/ScriptLimitsLine.h"
 #include "tools/luadoc/HeadlessGame.h"
 
 #include <cstdio>
@@ -69,13 +70,7 @@ int main(int argc, char** argv)
         faults = check.run();
         std::fprintf(stderr, "datacheck: %zu controls used\n", check.pressed().size());
         if (lua)
-            std::fprintf(stderr,
-                         "datacheck: the scripts' longest call took %llu ms of processor time (%s), budget "
-                         "%d ms; their memory "
-                         "peaked at %zu KB, cap %zu MB\n",
-                         static_cast<unsigned long long>(lua->callBudget().longestCallMs()),
-                         lua->callBudget().longestCallWhere().c_str(), lua->callBudget().budgetMs(),
-                         lua->heap().peakBytes() >> 10, lua->heap().capBytes() >> 20);
+            std::fprintf(stderr, "datacheck: %s\n", datacheck::scriptLimitsLine(*lua).c_str());
     }
     for (const std::string& line : faults)
         std::fprintf(stderr, "datacheck: %s\n", line.c_str());

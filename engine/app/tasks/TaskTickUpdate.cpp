@@ -1,7 +1,9 @@
 #include "engine/app/tasks/TaskTickUpdate.h"
 
 #include "engine/app/tasks/FrameReferee.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/modifiers/AnimTree.h"
 
@@ -60,6 +62,10 @@ void TaskTickUpdate::update(int32_t ms)
 {
     // A frame to the log too, which collapses a line repeated frame after frame.
     logFrameBegins(ms);
+    // And to the scripts' budget, which weighs their time in each frame.
+    if (iEngineContext* context = getEngineContext())
+        if (LuaState* host = context->getLuaState())
+            host->callBudget().frameBegins();
     // Held locally: a callback may replace the application's trees, or even this task, mid-frame.
     const SmartPtr<GameTree> gameTree = m_gameTree;
     const std::shared_ptr<AnimTree> animTree = m_animTree;

@@ -27,7 +27,8 @@ public:
     TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree);
     ~TaskTickUpdate() override;
 
-    // Ticks the game tree unless its root is suspended, runs the installed frame referee
+    // Tells the scripts' call budget a frame begins (LuaCallBudget::frameBegins), ticks the game tree
+    // unless its root is suspended, runs the installed frame referee
     // (FrameReferee.h) whatever the tree did, then one pass of the animation tree unless it is paused.
     void update(int32_t ms) override;
 

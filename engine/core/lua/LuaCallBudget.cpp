@@ -3,14 +3,20 @@
 #include "engine/core/lua/LuaHeap.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaWatchdog.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/system/ModalWait.h"
 #include "engine/core/tasks/iTaskClock.h"
 #include "platform/os/Os.h"
 
 #include <lua.hpp>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <unistd.h>
 
 namespace Tovan2
 {
@@ -19,12 +25,58 @@ namespace
 {
 // The registry's key of the table that keeps stopped functions alive.
 char g_stoppedFunctionsKey;
+
+// The coroutine library's create and wrap (the same for every interpreter).
+std::atomic<lua_CFunction> g_libraryCoroutineMakers[2] = {{nullptr}, {nullptr}};
+
+// What the last resort's signal handler needs, set by the watch before it signals.
+std::atomic<LuaCallBudget*> g_endingBudget{nullptr};
+std::atomic<lua_State*> g_endingState{nullptr};
+std::atomic<uint32_t> g_endingGeneration{0};
+char g_endingText[768];
+
+void writeError(const char* text, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = ::write(2, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+// On the thread of the stuck call, interrupted wherever it is: the script line it is at (read
+// without allocating), then the watch's text, and the end. A call that ended meanwhile goes on.
+void endOnCallThread(int)
+{
+    LuaCallBudget* budget = g_endingBudget.load();
+    if (!budget || budget->callGeneration() != g_endingGeneration.load())
+        return;
+    char line[1024];
+    int length = std::snprintf(line, sizeof line, "Error: ");
+    lua_State* state = g_endingState.load();
+    lua_Debug record;
+    for (int level = 0; state && lua_getstack(state, level, &record); ++level)
+        if (lua_getinfo(state, "Sl", &record) && record.currentline > 0)
+        {
+            length += std::snprintf(line + length, sizeof line - length, "%s:%d: ", record.short_src,
+                                    record.currentline);
+            break;
+        }
+    length += std::snprintf(line + length, sizeof line - length, "%s", g_endingText);
+    writeError(line,
+               static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
+    ::_exit(LuaCallBudget::kBackstopExitStatus);
+}
 } // namespace
 
 void LuaCallBudget::attach(lua_State* state)
 {
     detach();
     m_mainState = state;
+    m_callThread = pthread_self();
     m_alwaysHooked.store(m_clock || !LuaWatchdog::isAvailable());
     restMainHook();
     if (LuaWatchdog::isAvailable())
@@ -45,6 +97,7 @@ void LuaCallBudget::detach()
 void LuaCallBudget::setClock(iTaskClock* clock)
 {
     m_clock = clock;
+    m_clockSet.store(clock != nullptr);
     m_alwaysHooked.store(m_clock || !LuaWatchdog::isAvailable());
     if (m_mainState && m_depth == 0)
         restMainHook();
@@ -75,11 +128,14 @@ void LuaCallBudget::armForHeap()
         lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, 1);
 }
 
-// coroutine.create and coroutine.wrap as the library has them (upvalue 1), with the new coroutine
-// given the count hook: the watch sets it only on the main interpreter.
+// coroutine.create and coroutine.wrap as the library has them (the one named by upvalue 1), with
+// the new coroutine given the count hook: the watch sets it only on the main interpreter. The
+// library's own are kept out of the scripts' reach (debug.getupvalue), as they make coroutines
+// without the hook.
 int LuaCallBudget::createHookedCoroutine(lua_State* state)
 {
-    lua_pushvalue(state, lua_upvalueindex(1));
+    const lua_Integer which = lua_tointeger(state, lua_upvalueindex(1));
+    lua_pushcfunction(state, g_libraryCoroutineMakers[which == 1 ? 1 : 0].load());
     lua_insert(state, 1);
     lua_call(state, lua_gettop(state) - 1, 1);
     lua_State* coroutine = lua_tothread(state, -1);
@@ -98,16 +154,18 @@ void LuaCallBudget::hookNewCoroutines(lua_State* state)
 {
     lua_getfield(state, LUA_GLOBALSINDEX, "coroutine");
     if (lua_istable(state, -1))
-        for (const char* name : {"create", "wrap"})
+        for (int which = 0; which < 2; ++which)
         {
+            const char* name = which == 0 ? "create" : "wrap";
             lua_getfield(state, -1, name);
-            if (lua_iscfunction(state, -1))
-            {
-                lua_pushcclosure(state, createHookedCoroutine, 1);
-                lua_setfield(state, -2, name);
-            }
-            else
-                lua_pop(state, 1);
+            lua_CFunction maker = lua_tocfunction(state, -1);
+            lua_pop(state, 1);
+            if (!maker)
+                continue;
+            g_libraryCoroutineMakers[which].store(maker);
+            lua_pushinteger(state, which);
+            lua_pushcclosure(state, createHookedCoroutine, 1);
+            lua_setfield(state, -2, name);
         }
     lua_pop(state, 1);
 }
@@ -135,7 +193,8 @@ void LuaCallBudget::enter(lua_State* state, int functionIndex)
     m_timing = false;
     m_stopped = false;
     m_stopReported = false;
-    if (!m_measuring)
+    m_hookErrorPending = false;
+    if (!m_measuring && !m_frameTiming)
         return;
     m_measureWhere.clear();
     lua_Debug record;
@@ -150,8 +209,10 @@ void LuaCallBudget::leave(lua_State* state)
     if (!m_calledFunctions.empty())
         m_calledFunctions.pop_back();
     m_leftStopped = m_stopped && m_depth == m_stoppedDepth;
+    m_unreportedStop = false;
     if (--m_depth > 0)
         return;
+    m_unreportedStop = m_stopped && !m_stopReported;
     m_generation.store(m_generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     // The watch or the heap set the hook for this call, or the stop left it at every instruction.
     if (m_stopped ||
@@ -160,14 +221,142 @@ void LuaCallBudget::leave(lua_State* state)
     if (m_stopped && state != m_mainState)
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
     m_stopped = false;
-    if (!m_measuring)
+    m_hookErrorPending = false;
+    if (!m_measuring && !m_frameTiming)
         return;
     const uint64_t took = now() - m_measureStartMs;
-    if (took > m_longestMs || m_longestWhere.empty())
+    if (m_measuring && (took > m_longestMs || m_longestWhere.empty()))
     {
         m_longestMs = took;
         m_longestWhere = m_measureWhere;
     }
+    if (m_frameTiming)
+    {
+        m_frameScriptMs += took;
+        if (took >= m_frameHeaviestMs)
+        {
+            m_frameHeaviestMs = took;
+            m_frameHeaviestWhere = m_measureWhere;
+        }
+    }
+}
+
+void LuaCallBudget::frameBegins()
+{
+    const uint64_t time = now();
+    if (m_frameTiming)
+    {
+        if (m_frameScriptMs > static_cast<uint64_t>(kFrameBoundMs))
+        {
+            if (++m_slowFrames >= kSlowFramesRunning)
+            {
+                reportSlowFrames();
+                m_slowFrames = 0;
+            }
+        }
+        else
+            m_slowFrames = 0;
+    }
+    // Timing every call costs two clock reads: it is done only after a frame slow as a whole.
+    const bool frameWasSlow =
+        m_frameBeganMs != 0 && time - m_frameBeganMs > static_cast<uint64_t>(kFrameBoundMs);
+    m_frameTiming = frameWasSlow || m_slowFrames > 0;
+    m_frameScriptMs = 0;
+    m_frameHeaviestMs = 0;
+    m_frameHeaviestWhere.clear();
+    m_frameBeganMs = time;
+}
+
+void LuaCallBudget::reportSlowFrames()
+{
+    const std::string where =
+        m_frameHeaviestWhere.empty() ? std::string("(no script line)") : m_frameHeaviestWhere;
+    LuaState* host = LuaState::fromInterpreter(m_mainState);
+    if (host && !host->reports().admit(where, where.size() + 256))
+        return;
+    logFault("%s: the scripts took %llu ms of processor time in each of %d frames running, past the bound of "
+             "%d ms "
+             "a frame; the heaviest call, of the function defined here, took %llu ms of the last\n",
+             where.c_str(), static_cast<unsigned long long>(m_frameScriptMs), kSlowFramesRunning,
+             kFrameBoundMs, static_cast<unsigned long long>(m_frameHeaviestMs));
+}
+
+bool LuaCallBudget::isRaisedByHook(lua_State* state, int index) const
+{
+    if (m_depth == 0)
+        return false;
+    if (m_stopped)
+        return true;
+    if (!m_hookErrorPending || lua_type(state, index) != LUA_TSTRING)
+        return false;
+    size_t length = 0;
+    const char* text = lua_tolstring(state, index, &length);
+    return length == m_hookError.size() && std::memcmp(text, m_hookError.data(), length) == 0;
+}
+
+void LuaCallBudget::publishCallBegan()
+{
+    lua_State* caller = m_callState;
+    if (!caller || m_calledFunctions.empty() || !lua_checkstack(caller, 2))
+        return;
+    // The outermost frame of the function the engine called first.
+    const void* outermost = m_calledFunctions.front();
+    lua_Debug level;
+    std::string began;
+    for (int at = 0; lua_getstack(caller, at, &level); ++at)
+    {
+        if (!lua_getinfo(caller, "f", &level))
+            continue;
+        const bool found = lua_topointer(caller, -1) == outermost;
+        lua_Debug definition;
+        if (found && lua_getinfo(caller, ">S", &definition) && definition.linedefined >= 0)
+            began = definition.linedefined > 0
+                        ? std::string(definition.short_src) + ":" + std::to_string(definition.linedefined)
+                        : std::string(definition.short_src);
+        else
+            lua_pop(caller, 1);
+    }
+    std::lock_guard<std::mutex> lock(m_beganMutex);
+    m_callBegan = began;
+}
+
+void LuaCallBudget::endProgram(uint32_t generation, uint64_t openMs)
+{
+    std::string began;
+    {
+        std::lock_guard<std::mutex> lock(m_beganMutex);
+        began = m_callBegan;
+    }
+    std::snprintf(
+        g_endingText, sizeof g_endingText,
+        "this call into the scripts has run %llu ms, far past its budget of %d ms, and no stop took "
+        "effect; the program ends%s%s%s\n",
+        static_cast<unsigned long long>(openMs), budgetMs(), began.empty() ? "" : " (the call began in ",
+        began.c_str(), began.empty() ? "" : ")");
+    g_endingState.store(m_callState);
+    g_endingGeneration.store(generation);
+    g_endingBudget.store(this);
+    // The line names the script line the call is at, which only its own thread can read.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endOnCallThread;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR2, &action, nullptr);
+    if (pthread_kill(m_callThread, SIGUSR2) == 0)
+        for (int wait = 0; wait < 100; ++wait)
+        {
+            if (callGeneration() != generation)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    if (callGeneration() != generation)
+        return;
+    // The thread did not take the signal: the line without the script line.
+    char line[1024];
+    const int length = std::snprintf(line, sizeof line, "Error: %s", g_endingText);
+    writeError(line,
+               static_cast<size_t>(length) < sizeof line ? static_cast<size_t>(length) : sizeof line - 1);
+    ::_exit(kBackstopExitStatus);
 }
 
 size_t LuaCallBudget::DefinitionHash::operator()(const Definition& where) const
@@ -252,7 +441,9 @@ bool LuaCallBudget::isRepeatedStop(lua_State* state, int index)
         return false;
     size_t length = 0;
     const char* text = lua_tolstring(state, index, &length);
-    if (length != m_stopMessage.size() || std::memcmp(text, m_stopMessage.data(), length) != 0)
+    // coroutine.wrap raises it again with its own place before it.
+    if (length < m_stopMessage.size() ||
+        std::memcmp(text + length - m_stopMessage.size(), m_stopMessage.data(), m_stopMessage.size()) != 0)
         return false;
     const bool repeated = m_stopReported;
     m_stopReported = true;
@@ -263,7 +454,7 @@ void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
 {
     m_stopped = true;
     const std::string what = "this call into the scripts ran longer than its budget of " +
-                             std::to_string(m_budgetMs) + " ms and was stopped";
+                             std::to_string(budgetMs()) + " ms and was stopped";
     // In a hook the record is that of the running function.
     if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
         m_stopMessage =
@@ -271,6 +462,39 @@ void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
     else
         m_stopMessage = what;
     rememberStoppedFunction(state);
+}
+
+// Entered from a native function and left by lua_error: no object with a destructor lives here.
+void LuaCallBudget::checkFromNative(lua_State* state)
+{
+    if (m_depth == 0)
+        return;
+    if (!m_stopped)
+    {
+        const uint64_t time = now();
+        if (!m_timing)
+        {
+            m_timing = true;
+            m_startMs = time;
+            m_lastHookMs = time;
+            m_modalWaitsSeen = ModalWait::endedCount();
+            publishCallBegan();
+            return;
+        }
+        m_lastHookMs = time;
+        if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))
+            return;
+        // The script line that called the native function names the stop.
+        lua_Debug record;
+        if (!lua_getstack(state, 1, &record) && !lua_getstack(state, 0, &record))
+            return;
+        noteStop(state, &record);
+    }
+    lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    m_hookError = m_stopMessage;
+    m_hookErrorPending = true;
+    lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
+    lua_error(state);
 }
 
 // Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.
@@ -286,9 +510,12 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
             restMainHook();
         return;
     }
+    m_hookErrorPending = false;
     if (m_stopped)
     {
         lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+        m_hookError = m_stopMessage;
+        m_hookErrorPending = true;
         lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
         lua_error(state);
         return;
@@ -300,6 +527,7 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
         m_timing = true;
         m_startMs = time;
         m_modalWaitsSeen = modalWaits;
+        publishCallBegan();
     }
     else if (modalWaits != m_modalWaitsSeen)
     {
@@ -321,14 +549,20 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
                 lua_pushliteral(state, "");
             lua_pushfstring(state, "not enough memory: the scripts' memory is past its cap of %d MB", capMb);
             lua_concat(state, 2);
+            size_t length = 0;
+            const char* message = lua_tolstring(state, -1, &length);
+            m_hookError.assign(message, length);
+            m_hookErrorPending = true;
             lua_error(state);
         }
     }
 
-    if (time - m_startMs <= static_cast<uint64_t>(m_budgetMs))
+    if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))
         return;
     noteStop(state, record);
     lua_sethook(state, countHook, LUA_MASKCOUNT, 1);
+    m_hookError = m_stopMessage;
+    m_hookErrorPending = true;
     lua_pushlstring(state, m_stopMessage.data(), m_stopMessage.size());
     lua_error(state);
 }

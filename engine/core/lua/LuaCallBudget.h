@@ -26,8 +26,20 @@
 // frame, or in one made anew for every patient, would otherwise hold frame after frame for the
 // whole budget. Functions are told apart by where the script defines them; the stopped one is kept
 // alive in the interpreter's registry, so that its script's text, by which it is known, stays.
+//
+// Where no stop can take effect (a native function that runs for minutes or waits, script code
+// that runs with hooks off), the watch is the last resort: a call open for kBackstopBudgets times
+// its budget on the system's clock, the engine's modal waits not counted, ends the program with
+// one line naming the script line it is at and the function the call began in (endProgram). Saved
+// files are written whole or not at all, so they stay as after any kill.
+//
+// The scripts' time is bound per frame too: once a frame took longer than kFrameBoundMs, the
+// calls of the frames after it are timed; scripts that take more than that bound in each of
+// kSlowFramesRunning frames running are named by their heaviest call in one fault line.
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <pthread.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +60,14 @@ public:
     // what a player takes for a hung program.
     static constexpr int kDefaultBudgetMs = 2000;
     static constexpr int kHookInstructions = 1000;
+    // The last resort's bound, in budgets (30 s at the default budget), and the program's exit
+    // status when it ends a call.
+    static constexpr int kBackstopBudgets = 15;
+    static constexpr int kBackstopExitStatus = 3;
+    // The scripts' processor time a frame past which frames are slow, and how many slow frames
+    // running are told.
+    static constexpr int kFrameBoundMs = 250;
+    static constexpr int kSlowFramesRunning = 3;
 
     explicit LuaCallBudget(LuaHeap& heap) : m_heap(heap) {}
     ~LuaCallBudget() { detach(); }
@@ -62,8 +82,8 @@ public:
     static void hookNewCoroutines(lua_State* state);
 
     // 0 or less takes the default.
-    void setBudgetMs(int ms) { m_budgetMs = ms > 0 ? ms : kDefaultBudgetMs; }
-    int budgetMs() const { return m_budgetMs; }
+    void setBudgetMs(int ms) { m_budgetMs.store(ms > 0 ? ms : kDefaultBudgetMs); }
+    int budgetMs() const { return m_budgetMs.load(std::memory_order_relaxed); }
     // The clock the budget reads; null for the thread's processor time. Not owned. The watch reads
     // the system's clock, so under a clock of the budget's own the hook stays set.
     void setClock(iTaskClock* clock);
@@ -77,9 +97,12 @@ public:
     int depth() const { return m_depth; }
     // Whether the call that left last was the one stopped (its function is not called again).
     bool leftStopped() const { return m_leftStopped; }
+    // The stop of the outermost call that left last, when no error handler of the engine met it (a
+    // coroutine's resume swallowed it): its message, to be reported; null otherwise.
+    const std::string* unreportedStop() const { return m_unreportedStop ? &m_stopMessage : nullptr; }
 
-    // True for the error value at the index when it is the stop of the running call, and that stop
-    // was met before: its report is not written again. Marks the stop as met.
+    // True for the error value at the index when it is the stop of the running call (or ends with
+    // it), and that stop was met before: its report is not written again. Marks the stop as met.
     bool isRepeatedStop(lua_State* state, int index);
 
     // The stop's message when the function at functionIndex was stopped in an earlier outermost
@@ -100,6 +123,26 @@ public:
     void armFromWatch();
     // The heap went past its cap: the hook goes on, to raise it in the running call.
     void armForHeap();
+    // For a native function of the scripts' library that works a long while (a pattern's match):
+    // the same look at the clock as the hook's, raising the stop from the running native function
+    // when the call is past its budget (a Lua error naming the script line that called it).
+    void checkFromNative(lua_State* state);
+
+    // Whether the error value at the index is the one the hook raised in the running call (its
+    // stop, or the heap's cap), or the call is stopped: a message handler then runs with hooks
+    // off, and is not to run script code.
+    bool isRaisedByHook(lua_State* state, int index) const;
+
+    // For the watch, from its thread: whether the last resort watches this budget's calls (not
+    // under a clock of the budget's own), and after how long.
+    bool hasBackstop() const { return !m_clockSet.load(std::memory_order_relaxed); }
+    uint64_t backstopMs() const { return static_cast<uint64_t>(budgetMs()) * kBackstopBudgets; }
+    // For the watch, from its thread: the open call of that generation has run openMs past any
+    // stop; the program ends with its one line. Returns only when the call ended meanwhile.
+    void endProgram(uint32_t generation, uint64_t openMs);
+
+    // A frame begins (the tick task): the frame that ended is weighed against kFrameBoundMs.
+    void frameBegins();
 
 private:
     static void countHook(lua_State* state, lua_Debug* record);
@@ -112,6 +155,10 @@ private:
     void noteStop(lua_State* state, lua_Debug* record);
     // Keeps the innermost call's function alive and remembers it as stopped.
     void rememberStoppedFunction(lua_State* state);
+    // At the first hook of a long call: where the function the call began in is defined, for the
+    // last resort's line.
+    void publishCallBegan();
+    void reportSlowFrames();
 
     LuaHeap& m_heap;
     iTaskClock* m_clock = nullptr;
@@ -120,7 +167,15 @@ private:
     // Read by the watch's thread too.
     std::atomic<bool> m_alwaysHooked{true};
     std::atomic<uint32_t> m_generation{0};
-    int m_budgetMs = kDefaultBudgetMs;
+    std::atomic<int> m_budgetMs{kDefaultBudgetMs};
+    std::atomic<bool> m_clockSet{false};
+    // The thread that makes the calls, and where the open call began (guarded: the watch reads it).
+    pthread_t m_callThread{};
+    std::mutex m_beganMutex;
+    std::string m_callBegan;
+    // The error the hook raised last, while it may still be reaching a message handler.
+    bool m_hookErrorPending = false;
+    std::string m_hookError;
     int m_depth = 0;
     // The interpreter the outermost call was made on, the functions of the open calls (innermost
     // last) and the depth of the call whose function was stopped (0 for none).
@@ -135,6 +190,7 @@ private:
     uint64_t m_modalWaitsSeen = 0;
     bool m_stopped = false;
     bool m_stopReported = false;
+    bool m_unreportedStop = false;
     std::string m_stopMessage;
     // Where a stopped function is defined: its chunk's source text (interned by the interpreter and
     // kept alive by the pinned function) and its first and last lines.
@@ -161,6 +217,15 @@ private:
     std::string m_measureWhere;
     uint64_t m_longestMs = 0;
     std::string m_longestWhere;
+
+    // The frame bound: whether this frame's calls are timed, their sum, the heaviest and where its
+    // function is defined, and the slow frames running so far.
+    bool m_frameTiming = false;
+    uint64_t m_frameBeganMs = 0;
+    uint64_t m_frameScriptMs = 0;
+    uint64_t m_frameHeaviestMs = 0;
+    std::string m_frameHeaviestWhere;
+    int m_slowFrames = 0;
 };
 
 } // namespace Tovan2

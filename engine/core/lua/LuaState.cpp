@@ -9,6 +9,8 @@
 
 #include "engine/core/lua/LuaErrorCount.h"
 #include "engine/core/lua/LuaErrorText.h"
+#include "engine/core/lua/LuaLibraryGuards.h"
+#include "engine/core/lua/LuaPatterns.h"
 #include "engine/core/lua/LuaStackGuard.h"
 #include "engine/core/lua/ScriptErrorHook.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -43,6 +45,13 @@ int tracebackHelper(lua_State* state)
     lua_getfield(state, -1, "traceback");
     if (!lua_isfunction(state, -1))
         return 0;
+    // For the error the hook raised, hooks are off: a script's own traceback could loop unstopped.
+    LuaState* host = LuaState::fromInterpreter(state);
+    if (host && host->writesLibraryTraceback() && !lua_iscfunction(state, -1))
+    {
+        lua_pop(state, 1);
+        LuaLibraryGuards::pushLibraryTraceback(state);
+    }
     // A huge message is cut before the traceback is built around it, and the report as the log
     // would cut it, so that an error raised every frame costs little. (No C++ object lives across
     // the calls into Lua, which leave by a long jump when they fail.)
@@ -190,6 +199,8 @@ bool LuaState::setup()
     lua_atpanic(state, panicHandler);
     luaL_openlibs(state);
     LuaCallBudget::hookNewCoroutines(state);
+    LuaLibraryGuards::install(state);
+    LuaPatterns::install(state);
     lua_pushcfunction(state, print);
     lua_setfield(state, LUA_GLOBALSINDEX, "print");
     lua_pushlightuserdata(state, nullptr);
@@ -429,11 +440,15 @@ void LuaState::traceback(lua_State* state, const char* message)
 int LuaState::errorHandler(lua_State* state)
 {
     // A stopped call raises its stop again wherever it goes on; it is reported once.
-    if (LuaState* host = fromInterpreter(state))
-        if (host->m_callBudget.isRepeatedStop(state, 1))
-            return 0;
+    LuaState* host = fromInterpreter(state);
+    if (host && host->m_callBudget.isRepeatedStop(state, 1))
+        return 0;
+    if (host)
+        host->m_libraryTraceback = host->m_callBudget.isRaisedByHook(state, 1);
     pushHandlerMessage(state, 1);
     traceback(state, lua_tostring(state, -1));
+    if (host)
+        host->m_libraryTraceback = false;
     return 0;
 }
 
@@ -764,6 +779,9 @@ int LuaState::protectedCall(int argumentCount, int resultCount, int handlerIndex
     m_callBudget.enter(m_state, function);
     const int status = lua_pcall(m_state, argumentCount, resultCount, handlerIndex);
     m_callBudget.leave(m_state);
+    // A stop that a coroutine's resume swallowed is reported all the same.
+    if (const std::string* stop = m_callBudget.unreportedStop())
+        traceback(m_state, stop->c_str());
     m_lastCallStopped = status != 0 && m_callBudget.leftStopped();
     if (status != 0)
         if (iScriptErrorHook* hook = findService<iScriptErrorHook>())

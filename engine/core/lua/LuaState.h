@@ -70,6 +70,9 @@ public:
     LuaReportBudget& reports() { return m_reports; }
     // Whether a bound function called by a script runs now.
     bool isInBoundCall() const { return m_callDepth > 0; }
+    // Whether the traceback being written is of the error the call budget's hook raised: it is then
+    // the debug library's own, not a script's replacement (which would run with hooks off).
+    bool writesLibraryTraceback() const { return m_libraryTraceback; }
     // The link that handles of this host share; cleared when the host closes.
     LuaHostLink* getLink() const { return m_link; }
 
@@ -235,6 +238,7 @@ private:
     LuaHeap m_heap;
     LuaCallBudget m_callBudget{m_heap};
     bool m_lastCallStopped = false;
+    bool m_libraryTraceback = false;
     lua_State* m_state = nullptr;
     LuaReportBudget m_reports{*this};
     LuaHostLink* m_link;

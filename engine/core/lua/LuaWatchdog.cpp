@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaWatchdog.h"
 
 #include "engine/core/lua/LuaCallBudget.h"
+#include "engine/core/system/ModalWait.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,7 +47,8 @@ LuaWatchdog& LuaWatchdog::instance()
 void LuaWatchdog::watch(LuaCallBudget* budget)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_watched.push_back(Watched{budget, budget->callGeneration(), 0, false});
+    const uint64_t now = watchdogNowMs();
+    m_watched.push_back(Watched{budget, budget->callGeneration(), now, false, now, ModalWait::endedCount()});
     if (!m_running)
     {
         m_running = true;
@@ -86,6 +88,7 @@ void LuaWatchdog::look()
             watched.generation = generation;
             watched.seenMs = now;
             watched.armed = false;
+            watched.backstopFromMs = now;
             continue;
         }
         const bool open = (generation & 1u) != 0;
@@ -94,6 +97,17 @@ void LuaWatchdog::look()
             watched.armed = true;
             watched.budget->armFromWatch();
         }
+        if (!open || !watched.budget->hasBackstop())
+            continue;
+        // The player's time before the engine's message box is not the call's.
+        const uint64_t modalWaits = ModalWait::endedCount();
+        if (ModalWait::openCount() > 0 || modalWaits != watched.modalWaitsSeen)
+        {
+            watched.modalWaitsSeen = modalWaits;
+            watched.backstopFromMs = now;
+        }
+        else if (now - watched.backstopFromMs >= watched.budget->backstopMs())
+            watched.budget->endProgram(generation, now - watched.seenMs);
     }
 }
 

@@ -9,6 +9,10 @@
 //
 // Under ThreadSanitizer (which rightly calls that write a race) and while a budget reads a clock of
 // its own, the hook stays set for the whole life of the interpreter instead.
+//
+// The watch is also the last resort for a call no stop reaches: one open for the budget's
+// backstop (LuaCallBudget::backstopMs), with no modal wait of the engine's open or ended meanwhile,
+// ends the program (LuaCallBudget::endProgram).
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -53,6 +57,9 @@ private:
         uint32_t generation;
         uint64_t seenMs;
         bool armed;
+        // Since when the open call is counted against the backstop, and the modal waits ended then.
+        uint64_t backstopFromMs;
+        uint64_t modalWaitsSeen;
     };
 
     std::mutex m_mutex;

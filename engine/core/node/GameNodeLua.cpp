@@ -11,6 +11,8 @@
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
+#include "engine/core/tasks/ScriptFrameTime.h"
 
 namespace Tovan2
 {
@@ -206,13 +208,31 @@ void registerGetters(const LuaVar& nodeClass)
     bindGetter(nodeClass, "getTooltip", "tooltip", &getTooltip);
 }
 
+// A frame time that is no number of ms from 0 to a long hitch is the calling script's fault: refused
+// with a line naming its place, the node not ticked.
+void tickFromScript(GameNode* self, double ms)
+{
+    if (isScriptTickMs(ms))
+    {
+        self->tick(static_cast<int>(ms));
+        return;
+    }
+    const bool own = LuaWrapperBase::setInEnginesOwnWork(false);
+    LuaState* host = LuaWrapperBase::activeHost();
+    const std::string place =
+        host ? LuaReportBudget::placeOf(host->getInterpreter()) : std::string("(no script)");
+    logFault("%s: GameNode: \"%s\" is ticked by %g ms, no frame time from 0 to %g ms; refused\n",
+             place.c_str(), logName(self->getName()).c_str(), ms, kLongestScriptTickMs);
+    LuaWrapperBase::setInEnginesOwnWork(own);
+}
+
 void registerMethods(const LuaVar& nodeClass)
 {
     bindFunction(nodeClass, "__tostring", &objectText);
     bindMethod(nodeClass, "reset", &GameNode::reset);
     bindMethod(nodeClass, "set", &setFromDescription);
     // The node's own frame: the faults the engine meets in it are its own, not the calling script's.
-    if (LuaWrapperBase* tick = bindMethod(nodeClass, "tick", &GameNode::tick))
+    if (LuaWrapperBase* tick = bindMethod(nodeClass, "tick", &tickFromScript))
         tick->setEnginesOwnWork(true);
     bindMethod(nodeClass, "removeFromParent", &removeFromParent);
     bindMethod(nodeClass, "newChild", &newChild);

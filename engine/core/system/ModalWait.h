@@ -10,7 +10,7 @@ namespace Tovan2
 class ModalWait
 {
 public:
-    ModalWait() = default;
+    ModalWait();
     // The wait has ended.
     ~ModalWait();
     ModalWait(const ModalWait&) = delete;
@@ -18,6 +18,8 @@ public:
 
     // How many modal waits have ended since the program began; any thread.
     static uint64_t endedCount();
+    // How many modal waits are open now; any thread.
+    static int openCount();
 };
 
 } // namespace Tovan2

@@ -5,6 +5,8 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Factory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/tasks/ScriptFrameTime.h"
 #include "game/world/timer/Timer.h"
 
 #include <string>
@@ -67,7 +69,16 @@ void Timer::registerLuaClass(Tovan2::LuaState& host)
                                  "clampedTimeLeft", "running", "infinite"})
         bindInvalidSetter(timerClass, std::string(), property);
 
-    bindMethod(timerClass, "update", &Timer::update);
+    // A step that is no number of ms from 0 to a long hitch is refused: the timer stays.
+    bindMethod(timerClass, "update",
+               [](Timer* self, double step)
+               {
+                   if (Tovan2::isScriptTickMs(step))
+                       return self->update(static_cast<int32_t>(step));
+                   Tovan2::logFault("Timer: an update by %g ms, no frame time from 0 to %g ms; refused\n",
+                                    step, Tovan2::kLongestScriptTickMs);
+                   return false;
+               });
     bindMethod(timerClass, "reset", &Timer::reset);
     bindMethod(timerClass, "setInfinite", &Timer::setInfinite);
 }

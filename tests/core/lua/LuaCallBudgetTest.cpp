@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -264,6 +266,152 @@ TEST_F(CallBudgetTest, ANativeFunctionOutOfMemoryIsTheScriptsErrorNotThePrograms
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("not enough memory"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("native:1"), std::string::npos) << reports[0];
+}
+
+// Past the cap, the hook first collects: what the scripts still hold is all that counts.
+TEST_F(CallBudgetTest, PastTheCapAFullCollectionComesFirst)
+{
+    host.callBudget().setBudgetMs(1000000);
+    host.heap().setCapBytes(size_t(24) << 20);
+    for (const bool systemClock : {false, true})
+    {
+        SCOPED_TRACE(systemClock ? "the system's clock" : "the ticking clock");
+        host.callBudget().setClock(systemClock ? nullptr : &clock);
+        // 10 MB kept, and garbage made many times the cap over, the collector left to wait long
+        // enough that the heap passes the cap before it runs.
+        EXPECT_EQ(runChunk("garbage", "collectgarbage('setpause', 400)\nlocal keep = {}\nfor i = 1, 10240 do "
+                                      "keep[i] = string.rep('k', 1000) .. i "
+                                      "end\nfor i = 1, 400000 do local g = {i, i, i, i} end\nreturn #keep")
+                      .toNumber(),
+                  10240);
+        EXPECT_TRUE(reports.empty()) << reports[0];
+        EXPECT_LE(host.heap().peakBytes(), host.heap().hardLimitBytes());
+    }
+}
+
+// A native function that calls back into a script that loops: the stop is met in the inner call
+// and raised again in the outer one; the two are one report.
+TEST_F(CallBudgetTest, ANativeFunctionCallingBackIntoALoopGivesOneReport)
+{
+    Tovan2::bindFunction(host.getEngineTable(), "callBack", [](Tovan2::LuaVar function) { function.call(); });
+    EXPECT_TRUE(
+        runChunk("back", "tovan.callBack(function()\n  while true do end\nend)\nreturn 'went on'").isNil());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("back:2: this call into the scripts ran longer than its budget of 50 ms"),
+              std::string::npos)
+        << reports[0];
+}
+
+// A clock moved on only by what the scripts spend.
+class SpendingClock : public Tovan2::iTaskClock
+{
+public:
+    uint64_t timeMs() override { return now; }
+    void sleepMs(uint32_t ms) override { now += ms; }
+    uint64_t now = 1000;
+};
+
+struct FrameRow
+{
+    const char* name;
+    // Each frame calls "frame", and "other" when there is one; tovan.spend(ms) stands for processor time
+    // spent.
+    const char* code;
+    // The fault line's start, or "" for none.
+    const char* fault;
+};
+
+const FrameRow kFrameRows[] = {
+    {"OneSlowCallEveryFrame", "function frame()\n  tovan.spend(400)\nend",
+     "Error: frames:1: the scripts took 400 ms of processor time in each of 3 frames running, past the bound "
+     "of "
+     "250 ms a frame; the heaviest call, of the function defined here, took 400 ms"},
+    // Each call within any budget, together past the bound: the heaviest is named.
+    {"TwoCallsEveryFrame",
+     "function frame()\n  tovan.spend(100)\nend\nfunction other()\n  tovan.spend(180)\nend",
+     "Error: frames:4: the scripts took 280 ms of processor time in each of 3 frames running, past the bound "
+     "of "
+     "250 ms a frame; the heaviest call, of the function defined here, took 180 ms"},
+    {"UnderTheBound", "function frame()\n  tovan.spend(200)\nend", ""},
+    // Slow now and then, never several frames running.
+    {"SlowEveryOtherFrame",
+     "local n = 0\nfunction frame()\n  n = n + 1\n  tovan.spend(n % 2 == 0 and 400 or 10)\nend", ""},
+};
+
+class CallBudgetFrames : public CallBudgetTest, public testing::WithParamInterface<FrameRow>
+{
+};
+
+TEST_P(CallBudgetFrames, ScriptsPastTheFrameBoundForSeveralFramesAreNamedOnce)
+{
+    const FrameRow& row = GetParam();
+    SpendingClock spending;
+    host.callBudget().setClock(&spending);
+    host.callBudget().setBudgetMs(100000);
+    Tovan2::bindFunction(host.getEngineTable(), "spend", [&spending](int ms) { spending.now += ms; });
+    Tovan2::LogCapture capture;
+    luaL_loadbuffer(L, row.code, std::strlen(row.code), "=frames");
+    host.pcall(0);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        host.callBudget().frameBegins();
+        host.getGlobal("frame").call();
+        Tovan2::LuaVar other = host.getGlobal("other");
+        if (other.isFunction())
+            other.call();
+    }
+    host.callBudget().setClock(&clock);
+    std::vector<std::string> faults;
+    for (const std::string& line : capture.takeLines())
+        if (line.find("frames running") != std::string::npos)
+            faults.push_back(line);
+    if (std::string(row.fault).empty())
+    {
+        EXPECT_TRUE(faults.empty()) << faults[0];
+        return;
+    }
+    // Told once however long it goes on (later ones are counted by the report budget).
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].rfind(row.fault, 0), 0u) << faults[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetFrames, testing::ValuesIn(kFrameRows),
+                         [](const testing::TestParamInfo<FrameRow>& info)
+                         { return std::string(info.param.name); });
+
+// The last resort, for what no stop reaches (here a native function that never returns): the
+// program ends with one line naming the script line the call is at and where the call began.
+TEST(CallBudgetLastResort, ACallNoStopReachesEndsTheProgramWithOneLine)
+{
+    if (!Tovan2::LuaWatchdog::isAvailable())
+        GTEST_SKIP() << "no watch in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Tovan2::LuaState host;
+            host.callBudget().setBudgetMs(100);
+            Tovan2::bindFunction(host.getEngineTable(), "spin",
+                                 []()
+                                 {
+                                     for (volatile unsigned i = 0;; i = i + 1)
+                                     {
+                                     }
+                                 });
+            // Once the watch has set the hook, it has seen where the call began.
+            lua_State* state = host.getInterpreter();
+            Tovan2::bindFunction(host.getEngineTable(), "hooked",
+                                 [state]() { return lua_gethookmask(state) != 0; });
+            const std::string code =
+                "local n = 0\nwhile not tovan.hooked() do n = n + 1 end\nfor i = 1, 10000 do n = "
+                "n + i end\ntovan.spin()";
+            luaL_loadbuffer(host.getInterpreter(), code.data(), code.size(), "=stuck");
+            host.pcall(0);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(Tovan2::LuaCallBudget::kBackstopExitStatus),
+        "Error: stuck:4: this call into the scripts has run [0-9]+ ms, far past its budget of 100 ms, and no "
+        "stop "
+        "took effect; the program ends \\(the call began in stuck\\)");
 }
 
 } // namespace

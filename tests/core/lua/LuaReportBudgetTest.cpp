@@ -5,6 +5,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -138,6 +139,42 @@ TEST(LuaReportBudget, ManyPlacesStayWithinTheMinutesBytes)
     }
     EXPECT_GT(written, 10);
     EXPECT_EQ(written + overflow, 3000);
+}
+
+// The minute starts again: a minute filled by a thousand places does not silence the next one, and
+// the counts of places forgotten while it was full are told in a later minute, not lost.
+TEST(LuaReportBudget, AfterAFullMinuteANewFaultIsWrittenWholeAndCountsAreKept)
+{
+    Tovan2::LogCapture capture;
+    std::vector<std::string> lines;
+    {
+        Tovan2::LuaState host;
+        lua_State* L = host.getInterpreter();
+        // Each frame a place of its own (a chunk made for it) and one place that fails every frame.
+        const std::string code =
+            "function frame(n)\n  loadstring('tovan.logFault(string.rep(\"x\", 100) .. ' .. n .. ')', "
+            "'place' .. n)()\n  tovan.logFault('again ' .. n)\nend\nfunction fresh()\n  "
+            "tovan.logFault('fresh fault')\nend";
+        luaL_loadbuffer(L, code.data(), code.size(), "=full");
+        host.pcall(0);
+        for (int frame = 1; frame <= 1000; ++frame)
+        {
+            Tovan2::logFrameBegins(16);
+            lua_getglobal(L, "frame");
+            lua_pushinteger(L, frame);
+            host.pcall(1);
+        }
+        // Forgotten while the minute is full: its count cannot be told yet.
+        host.reports().forgetPlaces();
+        Tovan2::logFrameBegins(96000 - 16000);
+        lua_getglobal(L, "fresh");
+        host.pcall(0);
+        lines = capture.takeLines();
+    }
+    const auto has = [&lines](const std::string& text)
+    { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(has("Error: fresh fault"));
+    EXPECT_TRUE(has("Error: full:3: 999 more reports of a script from here, not written"));
 }
 
 } // namespace

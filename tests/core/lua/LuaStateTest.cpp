@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
+#include "tests/core/lua/LuaTestProxy.h"
 #include "tests/core/lua/LuaTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -417,8 +418,8 @@ TEST_F(LuaTest, CollectGarbageReportsFreedKilobytes)
 
 TEST_F(LuaTest, CollectGarbageSurvivesFailingFinalizers)
 {
-    host.doString(
-        "local p = newproxy(true) getmetatable(p).__gc = function() error('finalizer') end p = nil");
+    LuaTesting::registerTestProxy(L);
+    host.doString("local p = testProxy() getmetatable(p).__gc = function() error('finalizer') end p = nil");
     testing::internal::CaptureStdout();
     host.collectGarbage();
     std::string out = testing::internal::GetCapturedStdout();

@@ -1,3 +1,4 @@
+#include "tests/core/lua/LuaTestProxy.h"
 #include "tests/core/lua/LuaTestSupport.h"
 
 #include "engine/core/lua/LuaStackGuard.h"
@@ -299,6 +300,7 @@ TEST_F(LuaTest, ToEnum)
 
 TEST_F(LuaTest, TypeTests)
 {
+    LuaTesting::registerTestProxy(L);
     struct Case
     {
         const char* expression;
@@ -317,7 +319,7 @@ TEST_F(LuaTest, TypeTests)
         {"setmetatable({}, {__call = 5})", LUA_TTABLE, false, false, false},
         {"(function() local t = {} setmetatable(t, {__call = t}) return t end)()", LUA_TTABLE, false, false,
          false},
-        {"(function() local p = newproxy(true) getmetatable(p).__call = print return p end)()", LUA_TUSERDATA,
+        {"(function() local p = testProxy() getmetatable(p).__call = print return p end)()", LUA_TUSERDATA,
          false, false, false},
         {"{}", LUA_TTABLE, false, false, false},
         {"'print'", LUA_TSTRING, false, false, false},

@@ -3,6 +3,7 @@
 #include "tests/core/node/NodeTestSupport.h"
 
 #include "engine/core/node/ChildList.h"
+#include "engine/core/system/LogCapture.h"
 
 namespace
 {
@@ -105,6 +106,37 @@ TEST_F(GameNodeLuaTest, MethodsCallVirtualOperations)
     run("a:set{name = 'again', x = 5}; a:reset()");
     EXPECT_EQ(a->getName(), "");
     EXPECT_EQ(a->getX(), 0);
+}
+
+// A frame time that is no number of ms from 0 to a long hitch is refused with one line naming the
+// node, and the node is not ticked: cut to the 32-bit end, it would move its animations through
+// days of their phases in one frame.
+TEST_F(GameNodeLuaTest, TickRefusesAFrameTimeThatIsNoFrameTime)
+{
+    struct Case
+    {
+        const char* ms;
+        int ticks;
+    };
+    const Case cases[] = {{"1e300", 0}, {"-5", 0}, {"0 / 0", 0}, {"math.huge", 0},
+                          {"10001", 0}, {"0", 1},  {"16", 1},    {"10000", 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ms);
+        a->ticks = 0;
+        Tovan2::LogCapture capture;
+        run(std::string("a:tick(") + c.ms + ")");
+        EXPECT_EQ(a->ticks, c.ticks);
+        const std::vector<std::string> lines = capture.takeLines();
+        if (c.ticks == 1)
+        {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(": GameNode: \"a\" is ticked by "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("no frame time from 0 to 10000 ms; refused"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(GameNodeLuaTest, GetChildSearches)
@@ -225,14 +257,15 @@ TEST_F(GameNodeLuaTest, RemovedNodesLeaveAtThePurgeUnlessRelinked)
     EXPECT_EQ(b->getParent(), root.get());
 }
 
-// Values that only look like nodes: a script's userdata, and a table naming a node that has died
+// Values that only look like nodes: a script's userdata (one with a metatable: a file), and a table
+// naming a node that has died
 // (its "__cpp" kept by the script). Wherever a node is expected they are no node: as self the call
 // reports the missing object, as an argument the method sees none; nothing crashes.
 TEST_F(GameNodeLuaTest, ForeignUserdataAndDeadNamesAreNoNodes)
 {
     run(R"(
         saved = rawget(a1, '__cpp')
-        proxy, proxyWithMeta = newproxy(), newproxy(true)
+        proxy, proxyWithMeta = newproxy(), io.stdout
         GameNode = getClass('GameNode')
     )");
     a1->setObsolete(true);

@@ -162,6 +162,13 @@ bool LuaWrapperBase::inEnginesOwnWork()
     return t_enginesOwnWork;
 }
 
+bool LuaWrapperBase::setInEnginesOwnWork(bool own)
+{
+    const bool was = t_enginesOwnWork;
+    t_enginesOwnWork = own;
+    return was;
+}
+
 LuaWrapperBase& LuaWrapperBase::addParameter(const std::string& names, const LuaVar& defaultValue)
 {
     int position = 0;

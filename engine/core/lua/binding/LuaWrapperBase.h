@@ -64,6 +64,9 @@ public:
     bool isEnginesOwnWork() const { return m_enginesOwnWork; }
     // True while the innermost bound call on this thread is one of the engine's own work.
     static bool inEnginesOwnWork();
+    // Sets it for the innermost bound call and gives what it was: a call of the engine's own work
+    // that refuses what the script handed it reports that as the script's.
+    static bool setInEnginesOwnWork(bool own);
 
     // The native entry of every bound closure: takes the binding object from upvalue 1 (the
     // payload of a live binding userdata) and returns the result of its call; any other upvalue,

@@ -4,6 +4,7 @@
 #include "engine/render/graphics/GraphicsSettings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Tovan2
 {
@@ -91,6 +92,20 @@ int ModifierBlinkBase::tick(int ms)
         return ms;
     }
     m_phaseElapsed += static_cast<uint32_t>(ms);
+    // Whole cycles are passed in one step, never turned phase by phase: each passes the hold at A
+    // once. With a cycle limit the last cycle or two are turned as below, to end where they end.
+    const uint64_t cycle =
+        static_cast<uint64_t>(phaseLength(HoldA)) + phaseLength(ToB) + phaseLength(HoldB) + phaseLength(ToA);
+    uint64_t wholeCycles = m_phaseElapsed / cycle;
+    if (m_cycleLimit >= 1)
+        wholeCycles =
+            std::min<uint64_t>(wholeCycles, static_cast<uint64_t>(std::max(m_cycleLimit - m_cycles - 1, 0)));
+    if (wholeCycles > 0)
+    {
+        m_phaseElapsed -= static_cast<uint32_t>(wholeCycles * cycle);
+        m_cycles =
+            static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(m_cycles) + wholeCycles, INT32_MAX));
+    }
     while (m_phaseElapsed >= m_phaseLength)
     {
         m_phaseElapsed -= m_phaseLength;
@@ -98,6 +113,9 @@ int ModifierBlinkBase::tick(int ms)
         m_phaseLength = phaseLength(m_phase);
         if (m_phase == HoldA)
             ++m_cycles;
+        // The last cycle ends it: the time past that is not turned through.
+        if (m_cycleLimit >= 1 && m_cycles >= m_cycleLimit)
+            break;
     }
     if (m_cycleLimit >= 1 && m_cycles >= m_cycleLimit)
     {

@@ -1,5 +1,6 @@
 // Conversions of Lua values to argument types and of results to Lua values; the lifetime of the
 // binding objects.
+#include "tests/core/lua/LuaTestProxy.h"
 #include "tests/core/lua/binding/BindingTestSupport.h"
 
 #include "engine/core/text/UTF8String.h"
@@ -236,10 +237,10 @@ TEST_F(ConversionTest, FinalizerCalledByHandDestroysOnce)
 TEST_F(ConversionTest, FinalizersCallingDestroyedBindingsDoNoHarm)
 {
     int calls = 0;
-    const char* const proxy =
-        "local p = newproxy(true) getmetatable(p).__gc = function() bound() end return p";
+    const char* const proxy = "local p = testProxy() getmetatable(p).__gc = function() bound() end return p";
     {
         LuaState other;
+        LuaTesting::registerTestProxy(other.getInterpreter());
         LuaVar before = other.doString(proxy);
         bindFunction(other.getGlobals(), "bound", [&calls]() { ++calls; });
         LuaVar after = other.doString(proxy);

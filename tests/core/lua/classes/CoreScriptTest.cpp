@@ -1,4 +1,5 @@
 // The script class system of "engine/core.lua" against the contract the native side relies on.
+#include "tests/core/lua/LuaTestProxy.h"
 #include "tests/core/lua/classes/ClassBridgeSupport.h"
 
 namespace
@@ -201,13 +202,14 @@ TEST_F(ClassBridgeTest, AbsentKeysAreNotRememberedThroughTablesThatReportNoNewKe
 TEST_F(ClassBridgeTest, TamperedClassAccessFailsSafely)
 {
     registerAll();
+    LuaTesting::registerTestProxy(host.getInterpreter());
     auto node = factory->createFromLua(host.doString("return {class = 'Button', value = 4}"));
     auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
     ASSERT_NE(button, nullptr);
     host.getGlobals()["object"] = button->getLuaTable();
     run(R"(
         assert(object.value == 4 and object.missing == nil and object.press)
-        local proxy = newproxy(true)
+        local proxy = testProxy()
         assert(not pcall(getClass('Button').__newindex, proxy, 'x', 1))
         assert(not pcall(getmetatable(getClass('Node')).__newindex, proxy, 'x', 1))
         local index = getClass('Button').__index

@@ -7,6 +7,8 @@
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "engine/scene/modifiers/kinds/ModifierVisible.h"
 
+#include <cstdint>
+
 namespace KindTesting
 {
 namespace
@@ -240,6 +242,29 @@ TEST_F(TimingModifierTest, ABlinkWithNoTimeEndsAtOnceAndAnEndlessOneRunsOn)
         frame(100);
     EXPECT_FALSE(endless->isDoneBitSet());
     EXPECT_EQ(endless->getCycles(), 250);
+}
+
+// A span of many cycles is passed whole, where the blink stands as if it had turned through them.
+TEST_F(TimingModifierTest, ABlinkPassesALongSpanInWholeCycles)
+{
+    SpriteNode* target = sprite();
+    auto endless = attach(std::make_shared<ModifierBlink>(1.0f, 0.0f, 100, 100, 0, 0, 0));
+    endless->setClient(target);
+    frame(INT32_MAX);
+    // 2147483647 ms of 200 ms cycles: 10737418 of them, then 47 ms into the fade to B.
+    EXPECT_EQ(endless->getCycles(), 10737418);
+    EXPECT_EQ(endless->getPhase(), ModifierBlink::ToB);
+    EXPECT_NEAR(target->getAlpha(), 0.53f, 1e-5f);
+
+    // With a limit, it ends where the limit ends it.
+    SpriteNode* limited = sprite();
+    auto twice = attach(std::make_shared<ModifierBlink>(1.0f, 0.0f, 100, 100, 0, 0, 2));
+    twice->setClient(limited);
+    twice->atEnd(probe("next", 1000));
+    frame(INT32_MAX);
+    EXPECT_TRUE(twice->isDoneBitSet());
+    EXPECT_EQ(twice->getCycles(), 2);
+    EXPECT_EQ(limited->getAlpha(), 1.0f);
 }
 
 TEST_F(TimingModifierTest, BlinkReachesEverySpriteItWasGivenOnce)
