@@ -31,6 +31,11 @@ const char* refusalOf(LuaMade kind)
 }
 } // namespace
 
+const size_t LuaMadeBounds::kMaxObjects = 20000;
+const size_t LuaMadeBounds::kMaxTasks = 2000;
+const size_t LuaMadeBounds::kMaxFloaters = 500;
+const size_t LuaMadeBounds::kMaxTextBytes = 64 * 1024;
+
 LuaMadeTicket::LuaMadeTicket(std::shared_ptr<size_t[]> counts, LuaMade kind)
     : m_counts(std::move(counts)), m_live(&m_counts[indexOf(kind)])
 {

@@ -60,15 +60,17 @@ class LuaMadeBounds
 {
 public:
     static constexpr size_t kKinds = 3;
-    // Live objects made from descriptions: the game holds about 2,600 at most; a frame over ten
-    // times as many nodes still runs.
-    static constexpr size_t kMaxObjects = 50000;
-    // Tasks in one task system: the game holds a few dozen.
-    static constexpr size_t kMaxTasks = 5000;
-    // Score floaters on show (each shows 3 s): the game shows a dozen at once.
-    static constexpr size_t kMaxFloaters = 500;
-    // The bytes of one text handed to the engine: the game's longest is under 2 KB.
-    static constexpr size_t kMaxTextBytes = 256 * 1024;
+    // Each seventy times or more what the game's own scripts make at most (in the data check's
+    // whole play: 284 objects alive, 15 tasks in a system, 5 floaters on show, a longest text of
+    // 104 bytes), and few enough that a frame over all of them stays short.
+    // Live objects made from descriptions.
+    static const size_t kMaxObjects;
+    // Tasks in one task system.
+    static const size_t kMaxTasks;
+    // Score floaters on show (each shows 3 s).
+    static const size_t kMaxFloaters;
+    // The bytes of one text handed to the engine (a label shows no more of its text either).
+    static const size_t kMaxTextBytes;
 
     explicit LuaMadeBounds(LuaState& host);
     ~LuaMadeBounds();

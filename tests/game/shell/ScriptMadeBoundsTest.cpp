@@ -173,12 +173,12 @@ TEST_P(ScriptMadeRow, IsRefusedPastItsBoundWithOneLineAndTheShiftGoesOn)
 const std::vector<MadeRow>& madeRows()
 {
     static const std::vector<MadeRow> rows = {
-        {"Sprites", "for i = 1, 2000 do\n kept[#kept + 1] = holder:newChild{ class = 'Sprite' } end", 27,
+        {"Sprites", "for i = 1, 2000 do\n kept[#kept + 1] = holder:newChild{ class = 'Sprite' } end", 11,
          "objects made from descriptions alive at once",
          [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
          { EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects); }},
         {"TasksToTheNurse",
-         "for i = 1, 2000 do\n taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 1000000 } end",
+         "for i = 1, 1000 do\n taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 1000000 } end",
          4, "tasks in a task system at once",
          [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
          { EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks); }},
