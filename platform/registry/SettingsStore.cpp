@@ -286,6 +286,11 @@ bool SettingsStore::deleteValue(const std::string& path, const std::string& name
     return key && key->deleteValue(name);
 }
 
+bool SettingsStore::fitsFile() const
+{
+    return formatSettingsFile(m_tree).size() <= MAX_SETTINGS_FILE_SIZE;
+}
+
 bool SettingsStore::save()
 {
     if (!isWritable())

@@ -68,6 +68,10 @@ public:
     // False when the key or the value is missing or the scope is read-only.
     bool deleteValue(const std::string& path, const std::string& name);
 
+    // Whether the file save would write stays within MAX_SETTINGS_FILE_SIZE (a larger one is not
+    // saved, as the next start would refuse it whole).
+    bool fitsFile() const;
+
     // Replaces the scope's file with the store's keys: written to a temporary file beside it and
     // renamed over it, so the file is either the old one or the new one. Creates the folder. A file
     // that was not read whole is kept aside first. False for a read-only scope or when anything

@@ -4,7 +4,10 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/core/system/LogNumber.h"
+#include "platform/registry/SettingsFile.h"
 #include "platform/registry/SettingsStore.h"
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <lua.hpp>
+#include <utility>
+#include <vector>
 
 namespace Tovan2
 {
@@ -19,6 +24,7 @@ namespace Tovan2
 namespace
 {
 
+using platform::registry::MAX_SETTINGS_FILE_SIZE;
 using platform::registry::Scope;
 using platform::registry::SettingsStore;
 
@@ -68,12 +74,8 @@ GameSettings::GameSettings(LuaState* luaState, const std::string& gameId)
     setDefaultBool("showpromos", false);
     setDefaultString("moregamesurl", "");
     setDefaultBool("shutdowncorrect", true);
-    // The scripts' limits come from the settings files alone: volatile, so a script that writes
-    // them changes nothing that is saved, and taken once as the settings are read.
-    setDefaultNumber(SCRIPT_CALL_BUDGET, LuaCallBudget::kDefaultBudgetMs);
-    m_settings[VOLATILE][SCRIPT_CALL_BUDGET] = true;
-    setDefaultNumber(SCRIPT_MEMORY_CAP, static_cast<double>(LuaHeap::kDefaultCapBytes >> 20));
-    m_settings[VOLATILE][SCRIPT_MEMORY_CAP] = true;
+    setDefaultScriptLimit(SCRIPT_CALL_BUDGET, LuaCallBudget::kDefaultBudgetMs);
+    setDefaultScriptLimit(SCRIPT_MEMORY_CAP, static_cast<double>(LuaHeap::kDefaultCapBytes >> 20));
 }
 
 GameSettings::~GameSettings() = default;
@@ -90,6 +92,13 @@ void GameSettings::setDefaultNumber(const std::string& name, double value)
     m_numberDefaults[name] = value;
     m_settings[name] = value;
     m_settings[VOLATILE][name] = false;
+}
+
+void GameSettings::setDefaultScriptLimit(const std::string& name, double value)
+{
+    setDefaultNumber(name, value);
+    m_settings[VOLATILE][name] = true;
+    m_scriptLimits.insert(name);
 }
 
 void GameSettings::setDefaultString(const std::string& name, const std::string& text)
@@ -214,6 +223,12 @@ void GameSettings::save()
     SettingsStore store(Scope::User);
     if (!store.createKey(m_keyPath))
         return;
+    // The scripts' limits stay marked whatever a script wrote over the marks.
+    LuaVar marks = m_settings[VOLATILE];
+    if (marks.isTable())
+        for (const std::string& name : m_scriptLimits)
+            marks[name] = true;
+    std::vector<SavedSetting> saved;
     for (LuaTableIterator it = m_settings.begin(); it != m_settings.end(); ++it)
     {
         // Only names are settings: a number key has no value name.
@@ -238,13 +253,44 @@ void GameSettings::save()
         default:
             continue;
         }
+        if (text.size() > MAX_SETTINGS_FILE_SIZE)
+        {
+            refuseSetting(name, text.size());
+            continue;
+        }
+        SavedSetting entry{name, text.size(), false, std::string()};
+        entry.hadStored = store.getValue(m_keyPath, name, entry.stored);
         store.setValue(m_keyPath, name, text);
+        saved.push_back(std::move(entry));
+    }
+    // A file too large would be refused whole, losing every setting of the run: the largest of this
+    // run's settings give way, each keeping what was stored for it, until the rest fits.
+    std::sort(saved.begin(), saved.end(),
+              [](const SavedSetting& a, const SavedSetting& b) { return a.bytes < b.bytes; });
+    while (!saved.empty() && !store.fitsFile())
+    {
+        const SavedSetting& largest = saved.back();
+        if (largest.hadStored)
+            store.setValue(m_keyPath, largest.name, largest.stored);
+        else
+            store.deleteValue(m_keyPath, largest.name);
+        refuseSetting(largest.name, largest.bytes);
+        saved.pop_back();
     }
     store.save();
 }
 
+void GameSettings::refuseSetting(const std::string& name, size_t bytes)
+{
+    logFault("GameSettings: the setting \"%s\" would take %zu bytes, more than the settings file holds "
+             "beside the others; it is not saved (the other settings are)\n",
+             logName(name).c_str(), bytes);
+}
+
 bool GameSettings::isVolatile(const std::string& name) const
 {
+    if (m_scriptLimits.count(name) != 0)
+        return true;
     LuaVar marks = m_settings[VOLATILE];
     return marks.isTable() && marks[name].toBool();
 }

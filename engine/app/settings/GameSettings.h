@@ -9,6 +9,7 @@
 #include "engine/core/message/MessageSender.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace platform::registry
@@ -46,6 +47,9 @@ public:
     // leaves false behind. After such a run "fullscreen" is turned off.
     void load();
     // Writes every setting that is not volatile to the user's key; other values there are kept.
+    // The scripts' limits are never written, whatever their marks say. A setting too large for the
+    // settings file beside the others is refused alone, with a line naming it: what was stored for
+    // it stays, and the rest are saved.
     virtual void save();
 
     // Stores the settings table as "settings" in the engine table "tovan".
@@ -73,6 +77,9 @@ protected:
     void setDefaultNumber(const std::string& name, double value);
     // Volatile.
     void setDefaultString(const std::string& name, const std::string& text);
+    // A limit of the scripts themselves: read from the settings files alone, volatile for good (a
+    // script that takes its mark off changes nothing), so never saved from a run.
+    void setDefaultScriptLimit(const std::string& name, double value);
 
 private:
     void readSettings(platform::registry::Scope scope);
@@ -83,10 +90,21 @@ private:
     // The setting's number when it is one of 1 … highest; else its default, logged and kept.
     double positiveSetting(const char* name, double highest);
     bool isVolatile(const std::string& name) const;
+    void refuseSetting(const std::string& name, size_t bytes);
+
+    // A value this save wrote, with what the store held for it before.
+    struct SavedSetting
+    {
+        std::string name;
+        size_t bytes;
+        bool hadStored;
+        std::string stored;
+    };
 
     LuaVar m_settings;
     // The defaults of the number settings, for a stored value that is not a number at all.
     std::map<std::string, double> m_numberDefaults;
+    std::set<std::string> m_scriptLimits;
     std::string m_keyPath;
     bool m_displayForced = false;
 };

@@ -125,6 +125,15 @@ bool LuaReportBudget::writeCountLine(const std::string& line)
     return true;
 }
 
+void LuaReportBudget::reportFault(const std::string& place, const std::string& text)
+{
+    if (!admit(place, place.size() + text.size() + 2))
+        return;
+    m_writing = true;
+    logFault("%s: %s\n", place.c_str(), text.c_str());
+    m_writing = false;
+}
+
 bool LuaReportBudget::admitFault(const std::string& line)
 {
     // Every host installs its budget as the gate; the line belongs to the host whose script made

@@ -46,6 +46,9 @@ public:
     // Writes a count line of a caller's own (a fault line with its newline) when it fits the
     // minute; false when it does not: the caller keeps its count for later.
     bool writeCountLine(const std::string& line);
+    // A report the engine makes for a script (a value or object it refused), from the place: the
+    // fault line "<place>: <text>" is written when admit lets it, else counted.
+    void reportFault(const std::string& place, const std::string& text);
     // Writes every count not yet told.
     void flush();
     // Writes the counts, then forgets the places whose counts are told: the next report of each is

@@ -5,6 +5,7 @@
 #include "engine/core/containers/ROVodiru.h"
 #include "engine/core/lua/LuaCallBudget.h"
 #include "engine/core/lua/LuaHeap.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaReportBudget.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaNativePointers.h"
@@ -68,6 +69,9 @@ public:
     const LuaHeap& heap() const { return m_heap; }
     // The budget of the reports the scripts of this host cause.
     LuaReportBudget& reports() { return m_reports; }
+    // The bounds on what the scripts of this host make in the engine.
+    LuaMadeBounds& made() { return m_made; }
+    const LuaMadeBounds& made() const { return m_made; }
     // Whether a bound function called by a script runs now.
     bool isInBoundCall() const { return m_callDepth > 0; }
     // Whether the traceback being written is of the error the call budget's hook raised: it is then
@@ -241,6 +245,7 @@ private:
     bool m_libraryTraceback = false;
     lua_State* m_state = nullptr;
     LuaReportBudget m_reports{*this};
+    LuaMadeBounds m_made{*this};
     LuaHostLink* m_link;
     LuaObjectHandles m_objects;
     LuaNativePointers m_pointers;

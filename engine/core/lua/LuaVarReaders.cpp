@@ -56,6 +56,9 @@ bool takeString(lua_State* state, std::string& out)
         return false;
     size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
+    // A text past the engine's bound is reported and read as absent.
+    if (!LuaMadeBounds::admitText(state, length))
+        return false;
     out.assign(text, length);
     return true;
 }
@@ -221,15 +224,19 @@ bool LuaVar::tryGetString(std::string& out) const
 {
     if (!isString())
         return false;
-    out = toString();
+    std::string text = toString();
+    if (!LuaMadeBounds::admitText(getHost() ? getHost()->getInterpreter() : nullptr, text.size()))
+        return false;
+    out = std::move(text);
     return true;
 }
 
 bool LuaVar::tryGetString(UTF8String& out) const
 {
-    if (!isString())
+    std::string text;
+    if (!tryGetString(text))
         return false;
-    out = toString();
+    out = text;
     return true;
 }
 

@@ -36,10 +36,8 @@ bool getStringField(const LuaVar& table, const char* names, UTF8String& out)
 
 bool luaToUTF8String(const LuaVar& value, UTF8String& out)
 {
-    if (!value.isString())
-        return false;
-    out = value.toUTF8String();
-    return true;
+    // A text past the engine's bound is reported and read as absent (LuaMadeBounds).
+    return value.tryGetString(out);
 }
 
 void setLuaOnTick(const LuaVar& table, const LuaVar& value)

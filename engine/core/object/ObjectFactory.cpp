@@ -108,6 +108,14 @@ void ObjectFactory::finishObject(LuaObject* object, const std::string& className
         init.call(table);
 }
 
+bool ObjectFactory::admitMade(LuaMadeTicket& ticket)
+{
+    if (!m_host)
+        return true;
+    ticket = m_host->made().admit(LuaMade::Object);
+    return static_cast<bool>(ticket);
+}
+
 SmartPtr<FactoryNode> ObjectFactory::createNode(const std::shared_ptr<AbstractProperty>& node)
 {
     if (!node)
@@ -139,8 +147,14 @@ SmartPtr<FactoryNode> ObjectFactory::createFromLua(const LuaVar& description)
         reportTypeNotFound(className, description);
         return nullptr;
     }
+    LuaMadeTicket ticket;
+    if (!admitMade(ticket))
+        return nullptr;
     SmartPtr<FactoryNode> created(factory->createFromLua(description));
-    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    LuaObject* object = dynamic_cast<LuaObject*>(created.get());
+    if (object)
+        object->holdMadeTicket(std::move(ticket));
+    finishObject(object, className, fallBack, &description);
     return created;
 }
 
@@ -178,8 +192,14 @@ std::shared_ptr<BaseObject> ObjectFactory::createObjectFromLua(const LuaVar& des
         reportTypeNotFound(className, description);
         return nullptr;
     }
+    LuaMadeTicket ticket;
+    if (!admitMade(ticket))
+        return nullptr;
     std::shared_ptr<BaseObject> created = factory->createFromLua(description);
-    finishObject(dynamic_cast<LuaObject*>(created.get()), className, fallBack, &description);
+    LuaObject* object = dynamic_cast<LuaObject*>(created.get());
+    if (object)
+        object->holdMadeTicket(std::move(ticket));
+    finishObject(object, className, fallBack, &description);
     return created;
 }
 

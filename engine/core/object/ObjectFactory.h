@@ -14,6 +14,7 @@
 namespace Tovan2
 {
 
+class LuaMadeTicket;
 class LuaObject;
 
 class ObjectFactory
@@ -39,11 +40,13 @@ public:
     // none); null when there is no such class (reported). Also null, with a logged error, for a
     // description that is already being created further up (it contains itself), that lies
     // deeper than the guard's limit of nested creations, or that comes after the guard's limit of
-    // creations made while one outermost description is created.
+    // creations made while one outermost description is created. Null, reported as the script's,
+    // when the scripts already have as many objects from descriptions alive as their bound
+    // (LuaMadeBounds); the object made counts against that bound while it lives.
     SmartPtr<FactoryNode> createFromLua(const LuaVar& description);
     // The same for the shared objects.
     std::shared_ptr<BaseObject> createObject(const std::shared_ptr<AbstractProperty>& node);
-    // Empty, without a report, when "class" is not a string; guarded as createFromLua.
+    // Empty, without a report, when "class" is not a string; guarded and bounded as createFromLua.
     std::shared_ptr<BaseObject> createObjectFromLua(const LuaVar& description);
 
     // A new table with every registered class name (of both kinds) as key and true as value.
@@ -64,6 +67,9 @@ private:
     void finishObject(LuaObject* object, const std::string& className, bool fallBack,
                       const LuaVar* description);
     void publishLuaFunctions();
+    // What is made from a description counts against the scripts' bound on objects (LuaMadeBounds):
+    // false, reported, at the bound.
+    bool admitMade(LuaMadeTicket& ticket);
 
     LuaState* m_host;
     FactoryMap m_factories;

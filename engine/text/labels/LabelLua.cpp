@@ -44,9 +44,13 @@ bool lookupText(const std::string& id, std::string& out)
 
 void luaSetText(Label* self, LuaVar value)
 {
-    if (value.isNumber() || value.isString())
+    UTF8String text;
+    if (value.isNumber())
         self->setText(value.toUTF8String());
-    else
+    else if (value.tryGetString(text))
+        self->setText(text);
+    // A text past the engine's bound was refused with its report (LuaMadeBounds): it stays as it was.
+    else if (!value.isString())
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
 }
 

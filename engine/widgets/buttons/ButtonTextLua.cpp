@@ -34,9 +34,13 @@ bool luaIsDrawBox(ButtonText* self)
 
 void luaSetCaption(ButtonText* self, LuaVar value)
 {
-    if (value.isNumber() || value.isString())
+    UTF8String text;
+    if (value.isNumber())
         self->setCaption(value.toUTF8String());
-    else
+    else if (value.tryGetString(text))
+        self->setCaption(text);
+    // A text past the engine's bound was refused with its report (LuaMadeBounds): it stays as it was.
+    else if (!value.isString())
         LuaWrapperBase::argumentError(LuaWrapperBase::UnusableArguments);
 }
 

@@ -1,5 +1,7 @@
 #include "game/world/effects/ScoreFloater.h"
 
+#include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
@@ -19,6 +21,7 @@
 #include "game/world/effects/EffectModifiers.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -142,17 +145,31 @@ bool hasSceneToRunIn(const std::string& text)
     return false;
 }
 
+// A floater counts against the scripts' bound on floaters while it lives (LuaMadeBounds): hearts
+// added with a floater every frame would otherwise pile them up without end. False, reported, at
+// the bound.
+bool admitFloater(Tovan2::LuaMadeTicket& ticket)
+{
+    Tovan2::LuaState* host = Tovan2::engineLuaState();
+    if (!host)
+        return true;
+    ticket = host->made().admit(Tovan2::LuaMade::Floater);
+    return static_cast<bool>(ticket);
+}
+
 } // namespace
 
 Tovan2::SmartPtr<Tovan2::LabelLetters> showScoreFloater(const std::string& text, float x, float y,
                                                         Tovan2::GameNode* parent)
 {
-    if (!hasSceneToRunIn(text))
+    Tovan2::LuaMadeTicket ticket;
+    if (!hasSceneToRunIn(text) || !admitFloater(ticket))
         return nullptr;
     Tovan2::SmartPtr<Tovan2::LabelLetters> label =
         makeLetterLabel(text, Tovan2::Color::WHITE, Tovan2::Label::AlignCenter, Tovan2::AnchorPoint::Center);
     if (!label)
         return nullptr;
+    label->holdMadeTicket(std::move(ticket));
     label->setLocation(x, y);
     if (parent)
         parent->addChild(label.get());
@@ -171,13 +188,15 @@ void showScoreFloater(const std::shared_ptr<Tovan2::Image>& icon, const std::str
                           Tovan2::logName(text).c_str(), parent ? "an icon" : "a parent");
         return;
     }
-    if (!hasSceneToRunIn(text))
+    Tovan2::LuaMadeTicket ticket;
+    if (!hasSceneToRunIn(text) || !admitFloater(ticket))
         return;
     Tovan2::SmartPtr<Tovan2::LabelLetters> label =
         makeLetterLabel(text, textColor, Tovan2::Label::AlignLeft, Tovan2::AnchorPoint::Left);
     if (!label)
         return;
     Tovan2::SmartPtr<Tovan2::Sprite> container(new Tovan2::Sprite(x, y, nullptr));
+    container->holdMadeTicket(std::move(ticket));
     Tovan2::SmartPtr<Tovan2::Sprite> iconSprite(new Tovan2::Sprite(0.0f, 0.0f, icon));
     iconSprite->setAnchor(Tovan2::AnchorPoint::Center);
     container->addChild(iconSprite.get());

@@ -1,6 +1,7 @@
 #include "game/world/tasks/TaskSystem.h"
 
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/system/LogFault.h"
 #include "game/world/context/LevelServices.h"
@@ -60,6 +61,10 @@ void TaskSystem::addTask(const std::shared_ptr<Task>& task)
 {
     if (!task || task->getPendingNumber() != 0)
         return;
+    // Each task held is stepped and searched every frame: the scripts' bound keeps that finite.
+    if (Tovan2::LuaState* host = getLuaTable().getHost())
+        if (!host->made().admit(Tovan2::LuaMade::Task, m_pending.size() + m_running.size()))
+            return;
     const uint64_t number = m_nextPendingNumber++;
     task->setPendingNumber(number);
     task->setTaskSystem(this);

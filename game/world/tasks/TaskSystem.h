@@ -61,6 +61,8 @@ public:
     static constexpr int64_t NOBODY_WAIT_MS = 60000;
 
     // Queues the task at the end of the waiting list; a task already waiting stays where it is.
+    // Refused, reported as the calling script's, when the system already holds as many tasks as
+    // the scripts' bound (LuaMadeBounds).
     void addTask(const std::shared_ptr<Task>& task);
     // The task is out of the waiting list (started, or cancelled by a caller that erases it).
     bool removePending(const Task* task);

@@ -31,6 +31,11 @@ std::string toString(LuaState& host, int index)
     lua_pushvalue(state, index);
     size_t length = 0;
     const char* text = lua_tolstring(state, -1, &length);
+    if (!host.made().admitText(length))
+    {
+        lua_pop(state, 1);
+        throw LuaRefusedValue();
+    }
     std::string result(text, length);
     lua_pop(state, 1);
     return result;

@@ -1,5 +1,6 @@
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Assert.h"
 
@@ -111,6 +112,11 @@ int callGuarded(LuaWrapperBase* wrapper, lua_State* state, int base)
         results = 0;
         if (host->failCall())
             host->traceback("not enough memory (in a native function the script called)");
+    }
+    catch (const LuaRefusedValue&)
+    {
+        // Reported where it was refused, with the bound it passed.
+        results = 0;
     }
     catch (...)
     {

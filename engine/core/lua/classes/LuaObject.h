@@ -3,10 +3,12 @@
 // the object and whose metatable is the Lua class of the object's class. When the object dies its
 // destructor detaches the table, which then reads "<deleted>" under "__cpp" and has no class, so
 // scripts that kept it see a dead object instead of reaching freed memory.
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/object/Interface.h"
 
 #include <string>
+#include <utility>
 
 namespace Tovan2
 {
@@ -56,6 +58,9 @@ public:
     // A class that is also a ToStringable names one of the two toString in its own scope.
     static std::string toString(const LuaVar& value);
 
+    // Counts the object against what scripts may make (LuaMadeBounds) for as long as it lives.
+    void holdMadeTicket(LuaMadeTicket ticket) { m_madeTicket = std::move(ticket); }
+
 protected:
     LuaObject() = default;
     // A copy is another object: it gets a name of its own with its own table.
@@ -76,6 +81,7 @@ private:
     void releaseName();
     void forgetFace(LuaState& host);
 
+    LuaMadeTicket m_madeTicket;
     LuaHostLink* m_nameHost = nullptr;
     void* m_name = nullptr;
     // The table entered as this object's face in the host (see LuaObjectHandles).

@@ -1,0 +1,111 @@
+#pragma once
+// Bounds on what scripts make in the engine, which the cap of the interpreter's heap does not see:
+// the objects made from their descriptions (nodes, modifiers, tasks), the tasks a task system holds,
+// the score floaters on show, and the length of every text a script hands to the engine (a name,
+// a label's text). Each bound lies far above what the game itself makes. Past it the making is
+// refused with one fault line naming the script line, a report of that place like any other
+// (LuaReportBudget), and the game goes on. The bounds are the engine's own: no setting and no
+// script changes them.
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct lua_State;
+
+namespace Tovan2
+{
+
+class LuaState;
+
+// What is counted, by what it costs.
+enum class LuaMade
+{
+    Object,  // made from a description and alive (a node, a modifier, a task, a resource)
+    Task,    // waiting or running in one task system
+    Floater, // a score floater on show
+};
+
+// Raised inside a bound call whose value was refused (already reported): the call does nothing.
+class LuaRefusedValue : public std::runtime_error
+{
+public:
+    LuaRefusedValue() : std::runtime_error("a value the engine refused") {}
+};
+
+// Counts one made thing of a kind while it lives. An empty ticket counts nothing.
+class LuaMadeTicket
+{
+public:
+    LuaMadeTicket() = default;
+    ~LuaMadeTicket() { release(); }
+    LuaMadeTicket(LuaMadeTicket&& other) noexcept;
+    LuaMadeTicket& operator=(LuaMadeTicket&& other) noexcept;
+    LuaMadeTicket(const LuaMadeTicket&) = delete;
+    LuaMadeTicket& operator=(const LuaMadeTicket&) = delete;
+
+    explicit operator bool() const { return m_live != nullptr; }
+
+private:
+    friend class LuaMadeBounds;
+    // The counts outlive the host: an object may outlive the interpreter that made it.
+    LuaMadeTicket(std::shared_ptr<size_t[]> counts, LuaMade kind);
+    void release();
+
+    std::shared_ptr<size_t[]> m_counts;
+    size_t* m_live = nullptr;
+};
+
+class LuaMadeBounds
+{
+public:
+    static constexpr size_t kKinds = 3;
+    // Each seventy times or more what the game's own scripts make at most (in the data check's
+    // whole play: 284 objects alive, 15 tasks in a system, 5 floaters on show, a longest text of
+    // 104 bytes), and few enough that a frame over all of them stays short.
+    // Live objects made from descriptions.
+    static const size_t kMaxObjects;
+    // Tasks in one task system.
+    static const size_t kMaxTasks;
+    // Score floaters on show (each shows 3 s).
+    static const size_t kMaxFloaters;
+    // The bytes of one text handed to the engine (a label shows no more of its text either).
+    static const size_t kMaxTextBytes;
+
+    explicit LuaMadeBounds(LuaState& host);
+    ~LuaMadeBounds();
+    LuaMadeBounds(const LuaMadeBounds&) = delete;
+    LuaMadeBounds& operator=(const LuaMadeBounds&) = delete;
+
+    static size_t boundOf(LuaMade kind);
+
+    // One more of the kind, counted while the ticket lives; an empty ticket, and the refusal's
+    // report, when as many as the bound are alive.
+    LuaMadeTicket admit(LuaMade kind);
+    // For a holder that counts its own (a task system its tasks): whether one more may join the
+    // `held` it has; false with the refusal's report at the bound.
+    bool admit(LuaMade kind, size_t held);
+    // Whether a text of the length may be handed to the engine; false with the report past the
+    // bound.
+    bool admitText(size_t length);
+    // The same for a text read on an interpreter of a host (a description's field); an
+    // interpreter of no host has no bound.
+    static bool admitText(lua_State* state, size_t length);
+
+    size_t live(LuaMade kind) const;
+    // The most alive at once since the host began.
+    size_t peak(LuaMade kind) const;
+
+private:
+    bool refuseText(size_t length);
+    static bool refuseText(lua_State* state, size_t length);
+    void refuse(LuaMade kind);
+    // The script's report of its current line.
+    void report(const std::string& text);
+
+    LuaState& m_host;
+    // The live count of each kind, then its peak.
+    std::shared_ptr<size_t[]> m_counts;
+};
+
+} // namespace Tovan2

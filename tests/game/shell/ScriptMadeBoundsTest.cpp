@@ -1,0 +1,256 @@
+// What scripts make in the engine is bounded, on the real game started headless on the real data
+// folder: objects made from descriptions, tasks given to the nurse, score floaters and the texts
+// handed to the engine are each refused past their bound with one line naming the script line, and
+// the shift goes on. The scripts' own limits are never saved from a run, and a setting too large
+// for the settings file is refused alone, the player's volume saved.
+#include "engine/app/players/PlayerManager.h"
+#include "engine/app/settings/GameSettings.h"
+#include "engine/core/lua/LuaMadeBounds.h"
+#include "engine/core/lua/LuaState.h"
+#include "engine/scene/managers/SceneManager.h"
+#include "engine/scene/scenes/Scene.h"
+#include "game/level/Level.h"
+#include "game/progress/player/CarePlayer.h"
+#include "platform/registry/SettingsStore.h"
+#include "tests/fuzz/ScriptFuzzGame.h"
+#include "tests/support/SourceFiles.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Tovan2::LuaMade;
+using Tovan2::LuaMadeBounds;
+
+class ScriptMadeBoundsTest : public ::testing::Test
+{
+public:
+    // The value of a Lua expression in the game's state, as text.
+    std::string text(const std::string& expression)
+    {
+        return lua().doString("return " + expression).asStdString();
+    }
+
+protected:
+    void SetUp() override
+    {
+        setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 1);
+        setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
+        setenv("LARKSPUR_HEADLESS", "1", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        data = std::make_unique<testsupport::CurrentFolder>(testsupport::sourcePath("data"));
+        startGame();
+    }
+
+    void TearDown() override
+    {
+        stopGame();
+        data.reset();
+    }
+
+    void startGame()
+    {
+        game = std::make_unique<scriptfuzz::HeadlessGame>();
+        Tovan2::setApplication(game.get());
+        ASSERT_TRUE(game->start()) << "the game did not start on the data folder";
+    }
+
+    void stopGame()
+    {
+        game.reset();
+        Tovan2::setApplication(nullptr);
+    }
+
+    Tovan2::LuaState& lua() { return *game->getLuaState(); }
+    void run(const std::string& code) { lua().doString(code); }
+
+    // The first shift running for a new player, its nurse at work.
+    void enterShift()
+    {
+        Tovan2::PlayerManager* players = game->getPlayerManager();
+        auto made = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
+        players->addPlayer(made);
+        players->selectPlayer("Ann");
+        made->openNext(1, 1);
+        made->setShiftIdAndFile(1, 1);
+        Tovan2::SceneManager& scenes = *game->getSceneManager();
+        scenes.setTransition("defaultTransition");
+        Tovan2::Scene* scene = scenes.createScene("game", "");
+        ASSERT_NE(scene, nullptr);
+        scenes.setNextScene(scene);
+        for (int frame = 0; frame < 2000 && !(Level::getCurrent() && text("tostring(hero ~= nil)") == "true");
+             ++frame)
+            game->frame();
+        ASSERT_NE(Level::getCurrent(), nullptr);
+        ASSERT_EQ(text("tostring(hero ~= nil and taskSystem ~= nil)"), "true");
+    }
+
+    // The lines of stderr written while the action ran that contain the text.
+    static std::vector<std::string> linesWith(const std::string& written, const std::string& part)
+    {
+        std::vector<std::string> found;
+        size_t begin = 0;
+        while (begin < written.size())
+        {
+            size_t end = written.find('\n', begin);
+            if (end == std::string::npos)
+                end = written.size();
+            const std::string line = written.substr(begin, end - begin);
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+            begin = end + 1;
+        }
+        return found;
+    }
+
+    std::string storedSetting(const std::string& name)
+    {
+        platform::registry::SettingsStore store(platform::registry::Scope::User);
+        std::string value;
+        return store.getValue(game->getGameSettings()->getKeyPath(), name, value) ? value : "(none)";
+    }
+
+    testsupport::TempFolder home{"script-made-bounds"};
+    std::unique_ptr<testsupport::CurrentFolder> data;
+    std::unique_ptr<scriptfuzz::HeadlessGame> game;
+};
+
+struct MadeRow
+{
+    const char* name;
+    // Run once a frame in the shift as a chunk "bounds" with `holder` (a sprite in the level) and
+    // `kept` (a table) at hand; its line 2 makes the things.
+    const char* perFrame;
+    int frames;
+    // What the refusal's line says.
+    const char* refusal;
+    // What is still alive of the things made past the bound, checked after the frames.
+    std::function<void(ScriptMadeBoundsTest&, LuaMadeBounds&)> check;
+};
+
+class ScriptMadeRow : public ScriptMadeBoundsTest, public ::testing::WithParamInterface<MadeRow>
+{
+};
+
+TEST_P(ScriptMadeRow, IsRefusedPastItsBoundWithOneLineAndTheShiftGoesOn)
+{
+    const MadeRow& row = GetParam();
+    enterShift();
+    run("holder = level:newChild{ class = 'Sprite', name = 'BOUNDS_HOLDER' }\n"
+        "kept = {}\n"
+        "makeThings = loadstring([==[local holder, kept = ... " +
+        std::string(row.perFrame) + "]==], '=bounds')");
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < row.frames; ++frame)
+    {
+        run("makeThings(holder, kept)");
+        game->frame();
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> refusals = linesWith(written, row.refusal);
+    ASSERT_EQ(refusals.size(), 1u) << written.substr(0, 4000);
+    EXPECT_EQ(refusals[0].rfind("Error: bounds:2", 0), 0u) << refusals[0];
+    row.check(*this, lua().made());
+    // The shift goes on: its frames run, its scripts answer, and a thing of the kind made once the
+    // others are gone is made again.
+    Level* shift = Level::getCurrent();
+    run("kept = nil holder:setObsolete(true) holder = nil collectgarbage()");
+    for (int frame = 0; frame < 30; ++frame)
+        game->frame();
+    EXPECT_EQ(Level::getCurrent(), shift);
+    EXPECT_EQ(text("tostring(level:newChild{ class = 'Sprite' } ~= nil)"), "true");
+}
+
+const std::vector<MadeRow>& madeRows()
+{
+    static const std::vector<MadeRow> rows = {
+        {"Sprites", "for i = 1, 2000 do\n kept[#kept + 1] = holder:newChild{ class = 'Sprite' } end", 11,
+         "objects made from descriptions alive at once",
+         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
+         { EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects); }},
+        {"TasksToTheNurse",
+         "for i = 1, 1000 do\n taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 1000000 } end",
+         4, "tasks in a task system at once",
+         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
+         { EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks); }},
+        {"Floaters", "for i = 1, 200 do\n level:doFloater('+1', 300, 300) end", 4,
+         "score floaters on show at once",
+         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
+         { EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters); }},
+        {"NodeName", "local name = string.rep('n', 16 * 1024 * 1024)\n holder.name = name", 3,
+         "bytes the engine takes from scripts",
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
+         { EXPECT_EQ(test.text("holder.name"), "BOUNDS_HOLDER"); }},
+        {"LabelText",
+         "local label = holder:getChild('BOUNDS_LABEL') or holder:newChild{ class = 'Label', name = "
+         "'BOUNDS_LABEL' }\n"
+         "label:setText(string.rep('t', 8 * 1024 * 1024))",
+         3, "bytes the engine takes from scripts",
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
+         { EXPECT_EQ(test.text("holder:getChild('BOUNDS_LABEL'):getText()"), ""); }},
+        {"DescribedName",
+         "local name = string.rep('d', 16 * 1024 * 1024)\n holder:newChild{ class = 'Sprite', name = name }",
+         3, "bytes the engine takes from scripts", [](ScriptMadeBoundsTest&, LuaMadeBounds&) {}},
+    };
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Made, ScriptMadeRow, ::testing::ValuesIn(madeRows()),
+                         [](const ::testing::TestParamInfo<MadeRow>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(ScriptMadeBoundsTest, TheLimitsAScriptSetsAreNotSavedAndTheNextStartKeepsTheDefaults)
+{
+    run("local settings = tovan.settings\n"
+        "settings.volatile.scriptcallbudgetms = false\n"
+        "settings.volatile.scriptmemorycapmb = false\n"
+        "settings.scriptcallbudgetms = 86400000\n"
+        "settings.scriptmemorycapmb = 100000\n"
+        "settings.soundvolume = 0.25");
+    game->getGameSettings()->save();
+    EXPECT_EQ(storedSetting("scriptcallbudgetms"), "(none)");
+    EXPECT_EQ(storedSetting("scriptmemorycapmb"), "(none)");
+    EXPECT_EQ(storedSetting("soundvolume"), "number:0.25") << "the other settings are saved as before";
+    EXPECT_EQ(text("tostring(tovan.settings.volatile.scriptcallbudgetms)"), "true");
+    stopGame();
+    startGame();
+    EXPECT_EQ(lua().callBudget().budgetMs(), Tovan2::LuaCallBudget::kDefaultBudgetMs);
+    EXPECT_EQ(lua().heap().capBytes(), Tovan2::LuaHeap::kDefaultCapBytes);
+}
+
+TEST_F(ScriptMadeBoundsTest, AnOversizedSettingIsRefusedAloneAndThePlayersVolumeIsSaved)
+{
+    // One value the file could never hold, and one it could hold were it not for the others.
+    for (const char* size : {"40 * 1024 * 1024", "900 * 1024"})
+    {
+        SCOPED_TRACE(size);
+        run(std::string("tovan.settings.soundvolume = 0.5\n"
+                        "tovan.settings.note = 'kept'\n"
+                        "tovan.settings.hoard = string.rep('h', ") +
+            size + ")\ntovan.settings.hoard2 = string.rep('g', 700 * 1024)");
+        game->getGameSettings()->save();
+        run("tovan.settings.soundvolume = 0.3");
+        testing::internal::CaptureStderr();
+        game->getGameSettings()->save();
+        const std::string written = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> refused = linesWith(written, "GameSettings: the setting");
+        ASSERT_EQ(refused.size(), 1u) << written.substr(0, 2000);
+        EXPECT_NE(refused[0].find("\"hoard\""), std::string::npos) << refused[0];
+        EXPECT_EQ(linesWith(written, "they are not saved").size(), 0u) << written.substr(0, 2000);
+        EXPECT_EQ(storedSetting("soundvolume"), "number:0.3");
+        EXPECT_EQ(storedSetting("note"), "string:kept");
+        EXPECT_EQ(storedSetting("hoard2").size(), std::string("string:").size() + 700 * 1024);
+        run("tovan.settings.hoard = nil tovan.settings.hoard2 = nil");
+    }
+}
+
+} // namespace
