@@ -76,7 +76,10 @@ public:
     PatientRegistry& patients() { return m_patients; }
     const PatientRegistry& patients() const { return m_patients; }
     // What ends a shift that waits on nothing or cannot begin (ShiftEnd.h).
+    ShiftEnd& shiftEnd() { return m_shiftEnd; }
     const ShiftEnd& shiftEnd() const { return m_shiftEnd; }
+    // The shift's rules against what stops it (ShiftProgress.h), which hear the player's presses.
+    ShiftProgress& progress() { return m_progress; }
     // The ambient loop, the dispatch announcements and the door (WardSounds.h).
     WardSounds& sounds() { return m_sounds; }
     const WardSounds& sounds() const { return m_sounds; }
@@ -90,8 +93,8 @@ public:
     // The shift's frame, from its referee after the node tree (ShiftReferee.h), whatever the level's
     // script does: while the tree runs the level, its clock and timeline, its registry of patients,
     // its course (ShiftFlow), the patients' pass (WardPatients) and the shift's end (ShiftEnd);
-    // before all, even while the level is suspended, the holds scripts took (WardHolds) and the watch
-    // on the shift's progress (ShiftProgress). A level
+    // before all, even while the level is suspended, the holds scripts took (WardHolds) and the
+    // shift's rules against what stops it (ShiftProgress). A level
     // whose "onTick" leaves its own frame out for a second gets one line naming what stands still.
     void refereeFrame(int ms);
     // Game time of the level's own frame left out before its line.

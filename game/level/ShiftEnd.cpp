@@ -9,7 +9,7 @@
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
-#include "game/level/PlayerAnswer.h"
+#include "game/level/ShiftWaits.h"
 #include "game/world/areas/Room.h"
 #include "game/world/events/TriggerSystem.h"
 #include "game/world/stations/Desk.h"
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -68,6 +69,7 @@ void ShiftEnd::update(int ms)
     if (somethingGoesOn(ms))
     {
         m_stillMs = 0;
+        m_wentOn = true;
         return;
     }
     m_stillMs += ms;
@@ -113,11 +115,16 @@ bool ShiftEnd::isDialogWaiting(int ms)
         return false;
     bool waiting = false;
     for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-        if (dialog && dialog->getName() != kEndHintDialog && playeranswer::canPlayerAnswer(dialog.get()))
+        if (dialog && dialog->getName() != kEndHintDialog && shiftwaits::isOpen(dialog.get()))
             waiting = true;
     // A dialog nobody answers holds the end for a while, not for good.
     m_dialogWaitMs = waiting ? m_dialogWaitMs + ms : 0;
     return waiting && m_dialogWaitMs < kDialogWaitMs;
+}
+
+bool ShiftEnd::takeWentOn()
+{
+    return std::exchange(m_wentOn, false);
 }
 
 void ShiftEnd::sendHome(bool tell)

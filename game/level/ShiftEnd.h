@@ -2,9 +2,8 @@
 // The shift always ends. Once its clock has run out it never waits on nothing: when for a while of
 // game time the ward made no progress (no patient admitted, treated, cured or gone, as the level's
 // registry of its patients counts them), no nurse works on a patient, no minigame is open, no story
-// plays and nothing a player can answer waits on screen (a dialog other than the hint balloon, shown
-// and answerable, and for a minute at most), the
-// patients still in the ward leave with one line naming what held each of them, and the shift ends
+// plays and no dialog of the scene waits (open, other than the hint balloon, and for a minute at
+// most), the patients still in the ward leave with one line naming what held each of them, and the shift ends
 // when they have gone; those who cannot even walk out are taken out after another such while, with
 // one more line. Motion is no progress: a patient creeping on a walk it never ends, or a character a
 // script keeps moving, holds nothing; a pause of the ward held with no minigame open holds nothing
@@ -37,6 +36,8 @@ public:
     void update(int ms);
     // Game time of the current stillness after the clock ran out.
     int getStillMs() const { return m_stillMs; }
+    // Whether something went on in the tail since the last ask: the tail's own progress.
+    bool takeWentOn();
     // The patients still in the ward leave (their line, naming what held each, when told); once.
     void sendHome(bool tell);
     // Frame time a dialog a player can answer holds the end while nothing else goes on.
@@ -45,8 +46,7 @@ public:
 private:
     // Whether anything went on this frame: progress, a nurse's work, a minigame, a story, a dialog.
     bool somethingGoesOn(int ms);
-    // A dialog a player can answer is open in the current scene (PlayerAnswer.h), for no longer
-    // than kDialogWaitMs.
+    // A dialog is open in the current scene (ShiftWaits.h), for no longer than kDialogWaitMs.
     bool isDialogWaiting(int ms);
     void takeOut();
 
@@ -57,6 +57,8 @@ private:
     int m_stillMs = 0;
     // Frame time a dialog has held the end so far.
     int m_dialogWaitMs = 0;
+    // Something went on since takeWentOn last asked.
+    bool m_wentOn = false;
     // The patients have been sent home once.
     bool m_sentHome = false;
     // The registry's progress count as of the last frame.

@@ -118,10 +118,15 @@ void ShiftFlow::shiftStart()
 {
     if (m_shiftState == CareLevel::STARTING)
         return;
-    // The course goes one way: a shift that finishes never starts again.
+    // The course goes one way: a shift under way never starts again.
     if (hasShiftFinished() || m_resultsWritten)
     {
         Tovan2::logFault("CareLevel: shiftStart while the shift finishes or has finished; refused\n");
+        return;
+    }
+    if (m_shiftState == CareLevel::RUNNING || m_shiftState == CareLevel::PENDING_FINISH)
+    {
+        Tovan2::logFault("CareLevel: shiftStart while the shift is under way; refused\n");
         return;
     }
     m_level.hud().setMenuButtonEnabled(true);

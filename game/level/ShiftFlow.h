@@ -41,8 +41,8 @@ public:
     // The shift script's start once the ward is built: the pre-shift animation, upgrades, the
     // shift's start (at once or when the animation ends) and the ward's sounds.
     void startGame(const Tovan2::LuaVar& shiftDescription);
-    // Nothing while starting; refused with a line once the shift finishes (the course goes one way);
-    // otherwise the menu button on, state STARTING and "onShiftStartBegin".
+    // Nothing while starting; refused with a line once the shift is under way or finishes (the
+    // course goes one way); otherwise the menu button on, state STARTING and "onShiftStartBegin".
     void shiftStart();
     // The default of "onShiftStartBegin": the begin card replaces any card open, then new furniture
     // is introduced.

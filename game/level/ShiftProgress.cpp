@@ -5,10 +5,11 @@
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
-#include "game/level/PlayerAnswer.h"
+#include "game/level/ShiftWaits.h"
 #include "game/world/tasks/TaskSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -29,54 +30,117 @@ bool ShiftProgress::inPlay() const
            !flow.isExiting() && state >= CareLevel::STARTING && state <= CareLevel::FINISHING;
 }
 
-ShiftProgress::Signals ShiftProgress::read() const
+bool ShiftProgress::inTail() const
 {
-    Signals now;
-    // The clock moves the shift on until its end; past it, only the course and the ward do.
-    now.elapsed =
+    const int state = m_level.flow().getShiftState();
+    return state == CareLevel::PENDING_FINISH ||
+           (state == CareLevel::RUNNING &&
+            (m_level.flow().isTimeUp() ||
+             m_level.clock().getElapsedTime() >= static_cast<float>(m_level.clock().getLevelDuration())));
+}
+
+bool ShiftProgress::moved()
+{
+    const float elapsed =
         std::min(m_level.clock().getElapsedTime(), static_cast<float>(m_level.clock().getLevelDuration()));
-    now.state = m_level.flow().getShiftState();
-    now.patients = m_level.patients().getProgress();
-    now.heartsShown = m_level.heartScore().getScore().getShown();
-    now.heartsTarget = m_level.heartScore().getScore().getTarget();
-    return now;
+    const int state = m_level.flow().getShiftState();
+    // Asked every frame: what went on in the tail before it is judged is not kept for later.
+    const bool tailWentOn = m_level.shiftEnd().takeWentOn();
+    const bool movedOn = elapsed != m_lastElapsed || state != m_lastState || (inTail() && tailWentOn);
+    m_lastElapsed = elapsed;
+    m_lastState = state;
+    return movedOn;
+}
+
+void ShiftProgress::startAfresh()
+{
+    m_heldMs = 0;
+    m_open.clear();
 }
 
 void ShiftProgress::frame(int ms)
 {
-    if (m_finished || !inPlay())
+    m_sincePressMs = std::exchange(m_pressed, false) ? 0 : std::min(m_sincePressMs + ms, PRESS_GAP_MS + 1);
+    const bool movedOn = moved();
+    if (m_finished || !inPlay() || movedOn || m_level.isMiniGameOpen())
     {
         m_stillMs = 0;
-        m_last = read();
+        startAfresh();
         return;
     }
-    const Signals now = read();
-    const bool moved = !(now == m_last);
-    m_last = now;
-    // A player's dialog, balloon, shop or minigame explains a still shift.
-    if (moved || playeranswer::findAnswerableOwner(m_level))
+    // A player's own wait or a window nobody is at: nothing counts, and the player's presses are
+    // judged on from where they were when it closes.
+    if (!m_windowActive || shiftwaits::isPlayersWaitOpen(m_level))
     {
         m_stillMs = 0;
         return;
     }
-    m_stillMs += ms;
-    if (m_stillMs < STALL_MS)
+    if (judgeHeld(ms))
+    {
+        act("the player has pressed on", HELD_MS, "without moving the game on while the shift's clock stood");
         return;
+    }
+    m_stillMs = anythingOpen() ? 0 : m_stillMs + ms;
+    if (m_stillMs >= STALL_MS)
+        act("the shift has not moved", STALL_MS,
+            "(its clock and course stood) with nothing open that anyone "
+            "waits on");
+}
+
+bool ShiftProgress::anythingOpen()
+{
+    std::vector<Tovan2::GameNode*> open;
+    shiftwaits::collectOpen(m_level, open);
+    return !open.empty();
+}
+
+bool ShiftProgress::judgeHeld(int ms)
+{
+    // The clock's own span only: before it, and in the tail, the course keeps its own bounds.
+    if (m_level.flow().getShiftState() != CareLevel::RUNNING || inTail() || m_sincePressMs > PRESS_GAP_MS)
+    {
+        startAfresh();
+        return false;
+    }
+    if (somethingClosed())
+    {
+        m_heldMs = 0;
+        return false;
+    }
+    m_heldMs += ms;
+    return m_heldMs >= HELD_MS;
+}
+
+bool ShiftProgress::somethingClosed()
+{
+    const bool closed = std::any_of(m_open.begin(), m_open.end(),
+                                    [](const Tovan2::WeakRef<Tovan2::GameNode>& was)
+                                    {
+                                        const Tovan2::GameNode* node = was.peek();
+                                        return !node || node->isObsolete() || !node->getParent();
+                                    });
+    std::vector<Tovan2::GameNode*> open;
+    shiftwaits::collectOpen(m_level, open);
+    m_open.assign(open.begin(), open.end());
+    return closed;
+}
+
+void ShiftProgress::act(const char* who, int forMs, const char* how)
+{
     m_stillMs = 0;
+    startAfresh();
     if (!m_cleared)
     {
         m_cleared = true;
-        std::string cleared = clearStops();
-        Tovan2::logFault("CareLevel: the shift has not moved for %d s (its clock, course, patients and "
-                         "hearts stood still) with nothing on screen for a player to answer; it is put "
-                         "back in motion: %s\n",
-                         STALL_MS / 1000, cleared.empty() ? "no stop it knows was held" : cleared.c_str());
+        const std::string cleared = clearStops();
+        Tovan2::logFault("CareLevel: %s for %d s %s; it is put back in motion: %s\n", who, forMs / 1000, how,
+                         cleared.empty() ? "no stop it knows was held" : cleared.c_str());
         return;
     }
     m_finished = true;
-    Tovan2::logFault("CareLevel: the shift, put back in motion once, has stood still again for %d s; it "
+    Tovan2::logFault("CareLevel: the shift, put back in motion once, stands again (%s for %d s %s); it "
                      "finishes now\n",
-                     STALL_MS / 1000);
+                     who, forMs / 1000, how);
     m_level.flow().finishStalled();
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/system/LogFault.h"
 #include "game/level/CareLevel.h"
-#include "game/level/PlayerAnswer.h"
+#include "game/level/ShiftWaits.h"
 
 #include <algorithm>
 
@@ -84,48 +84,53 @@ int WardHolds::count(Level::HoldKind kind) const
                                           [kind](const Hold& hold) { return hold.kind == kind; }));
 }
 
-bool WardHolds::isOwnedHoldAnswered() const
-{
-    return m_ownedAnswered;
-}
-
 void WardHolds::frame(int ms)
 {
-    m_nowMs += ms;
+    // A player's own wait stops the ledger's time: nothing is given back for its age meanwhile.
+    const bool playerWaits = !m_holds.empty() && shiftwaits::isPlayersWaitOpen(m_level);
+    if (!playerWaits)
+        m_nowMs += ms;
     m_givenBack.erase(std::remove_if(m_givenBack.begin(), m_givenBack.end(),
                                      [this](const GivenBack& back)
                                      { return m_nowMs - back.givenBackMs >= UNANSWERED_MS; }),
                       m_givenBack.end());
-    m_ownedAnswered = false;
     if (m_holds.empty())
         return;
-    const bool answered = playeranswer::findAnswerableOwner(m_level) != nullptr;
+    // Whether anything is open, asked once a frame and only while a hold may find it or waits on it.
+    std::vector<Tovan2::GameNode*> open;
+    bool asked = false;
+    const auto anythingOpen = [&]
+    {
+        if (!asked)
+            shiftwaits::collectOpen(m_level, open);
+        asked = true;
+        return !open.empty();
+    };
     // A copy to walk: a release runs the level's story end, which may reach the scripts.
     std::vector<Hold> ended;
     for (auto it = m_holds.begin(); it != m_holds.end();)
     {
-        if (!it->owned && answered && m_nowMs - it->takenMs <= OWNER_FOUND_MS)
-            it->owned = true;
-        if (it->owned)
-        {
-            it->ownerGoneMs = answered ? 0 : it->ownerGoneMs + ms;
-            m_ownedAnswered = m_ownedAnswered || answered;
-        }
+        if (!it->owned && m_nowMs - it->takenMs <= OWNER_FOUND_MS)
+            it->owned = anythingOpen();
+        const bool owned = it->owned;
+        if (owned && !playerWaits)
+            it->ownerGoneMs = anythingOpen() ? 0 : it->ownerGoneMs + ms;
         const int64_t age = m_nowMs - it->firstTakeMs;
         if (it->failed)
             Tovan2::logFault("CareLevel: a script took %s in a call that failed; it is given back\n",
                              holdName(it->kind));
-        else if (it->owned && it->ownerGoneMs >= OWNER_GONE_MS)
-            Tovan2::logFault("CareLevel: %s that a script took waited on what a player can no longer "
-                             "answer (gone, hidden, off screen, transparent, disabled or suspended); it "
-                             "is given back\n",
-                             holdName(it->kind));
-        else if (!it->owned && age >= UNANSWERED_MS)
+        else if (owned && it->ownerGoneMs >= OWNER_GONE_MS)
+            Tovan2::logFault(
+                "CareLevel: %s that a script took waited on what has closed, and nothing is open; it is "
+                "given back\n",
+                holdName(it->kind));
+        else if (!owned && age >= UNANSWERED_MS)
         {
             if (!it->told)
-                Tovan2::logFault("CareLevel: %s that a script took has held for %d s with nothing a "
-                                 "player can answer; it is given back\n",
-                                 holdName(it->kind), static_cast<int>(age / 1000));
+                Tovan2::logFault(
+                    "CareLevel: %s that a script took has held for %d s with nothing open for it "
+                    "to wait on; it is given back\n",
+                    holdName(it->kind), static_cast<int>(age / 1000));
             m_givenBack.push_back(GivenBack{it->kind, it->firstTakeMs, m_nowMs, true});
         }
         else

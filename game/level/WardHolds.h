@@ -3,14 +3,17 @@
 // pause, a suspended level and story mode. The game's own holds have owners that give them back (a
 // minigame its ward pause, the pause menu and a hint the level's pause, the shop the ward it left);
 // a script's hold is kept here with the stamp of the script call it was taken in and crossed off by
-// the script's own give-back. Each belongs to what it waits for: the dialog, balloon, shop or
-// minigame a player could answer in its first moment (PlayerAnswer.h), else the bare call. The
-// shift's referee runs the ledger once a frame, suspended or not, and gives back with one line each
-// a hold whose call failed (iScriptErrorHook), a hold whose owner has gone, been hidden or stopped
-// answering, and a bare hold once UNANSWERED_MS of frame time have passed since its first take,
-// whatever else is on screen. A bare hold given back and taken again within UNANSWERED_MS keeps its
-// first take (and, once told, goes again without a second line). A
-// player reading a card, a hint or a tutorial page is never cut short: those own their holds.
+// the script's own give-back. Each waits on what is open in its first moment (a dialog, balloon,
+// shop or minigame, ShiftWaits.h; a story's next balloon takes over from the last), else it is
+// bare. The shift's referee runs the ledger once a frame, suspended or not, and gives back with one
+// line each a hold whose call failed (iScriptErrorHook), a hold that waited on what is open once
+// nothing has been open for OWNER_GONE_MS, and a bare hold once UNANSWERED_MS of
+// frame time have passed since its first take, whatever else is open. A bare hold given back and
+// taken again within UNANSWERED_MS keeps its first take (and, once told, goes again without a second
+// line); one taken again later counts from its new take. Time a player's own wait is open (a
+// minigame, the pause menu, a card of the course) does not count: nothing is given back for its age
+// then. A player reading a card, a hint or a tutorial page is never cut short: those own their holds;
+// a player held by one is the shift's watch's to judge (ShiftProgress.h).
 #include "game/level/Level.h"
 
 #include <cstdint>
@@ -48,8 +51,6 @@ public:
     std::string releaseAll();
     // The script holds kept, of the kind.
     int count(Level::HoldKind kind) const;
-    // Whether a kept hold is owned by something a player can answer now.
-    bool isOwnedHoldAnswered() const;
 
 private:
     struct Hold
@@ -61,8 +62,9 @@ private:
         int64_t firstTakeMs;
         // Ledger time it was taken at (this time).
         int64_t takenMs;
+        // Something was open in its first moment: it waits on what is open.
         bool owned;
-        // Frame time its owner has not answered.
+        // Frame time nothing has been open.
         int ownerGoneMs;
         // Its age's line was written for an earlier take.
         bool told;
@@ -84,7 +86,6 @@ private:
     CareLevel& m_level;
     std::vector<Hold> m_holds;
     std::vector<GivenBack> m_givenBack;
-    // Frame time the ledger has run.
+    // Frame time the ledger has run, a player's own wait left out.
     int64_t m_nowMs = 0;
-    bool m_ownedAnswered = false;
 };

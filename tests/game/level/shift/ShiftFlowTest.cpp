@@ -2,6 +2,7 @@
 // time-up with the ward empty, with ordinary and with special patients, the hearts still flying,
 // the dispatch announcements, and the way on after the results: unlock notice, shop or next shift.
 #include "engine/core/lua/binding/LuaWrapper.h"
+#include "engine/core/system/LogCapture.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/world/characters/Character.h"
 #include "game/world/tasks/WorkTask.h"
@@ -9,6 +10,7 @@
 #include "tests/support/game/TestSounds.h"
 
 #include <string>
+#include <vector>
 
 namespace gametest
 {
@@ -79,7 +81,7 @@ TEST_F(ShiftFlowTest, TheShiftStartsAtOnceOrWhenItsPreShiftAnimationEnds)
     }
 }
 
-TEST_F(ShiftFlowTest, ASecondStartWhileStartingDoesNothingButARunningShiftBeginsAgain)
+TEST_F(ShiftFlowTest, ASecondStartWhileStartingDoesNothingAndARunningShiftRefusesIt)
 {
     CareLevel* level = makeShift(wardDescription("onShiftStartBegin = function(self)\n"
                                                  "  begins = begins + 1\n"
@@ -94,14 +96,15 @@ TEST_F(ShiftFlowTest, ASecondStartWhileStartingDoesNothingButARunningShiftBegins
     run("level:shiftStartEnd()");
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
     EXPECT_TRUE(level->isShiftActive());
+    // The course goes one way: a shift under way does not begin again.
+    Tovan2::LogCapture reports;
     run("level:shiftStart()");
-    EXPECT_EQ(number("begins"), 2);
-    EXPECT_EQ(level->flow().getShiftState(), CareLevel::STARTING);
-    // The card of the first begin made way for the new one.
-    int cards = 0;
-    for (const auto& dialog : scene->getDialogs())
-        cards += dialog->getName() == "DIALOG_SHIFTBEGIN" && !dialog->isObsolete() ? 1 : 0;
-    EXPECT_EQ(cards, 1);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(number("begins"), 1);
+    EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("shiftStart while the shift is under way; refused"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(ShiftFlowTest, AtTimeUpTheShiftWaitsForItsOrdinaryPatientsAndStaysWhileASpecialOneIsThere)
@@ -437,7 +440,7 @@ TEST_F(ShiftFlowTest, EveryOpenBeginAndResultsCardMakesWayForTheNextCard)
         ASSERT_NE(scene->createDialog(run(std::string("return {class = 'Dialog', name = '") + name + "'}")),
                   nullptr);
     EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 3);
-    level->flow().shiftStart();
+    level->flow().onShiftStartBegin();
     EXPECT_EQ(openCards("DIALOG_SHIFTBEGIN"), 1);
     EXPECT_EQ(openCards("DIALOG_SHIFTEND"), 0);
     ASSERT_NE(scene->createDialog(run("return {class = 'Dialog', name = 'DIALOG_SHIFTBEGIN'}")), nullptr);

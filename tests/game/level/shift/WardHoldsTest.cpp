@@ -303,7 +303,7 @@ TEST_P(WardScriptHolds, GivenBackWithOneLine)
                                  << takeLog();
     const std::string line = row.errs
                                  ? "in a call that failed; it is given back"
-                                 : "that a script took has held for 60 s with nothing a player can answer";
+                                 : "that a script took has held for 60 s with nothing open for it to wait on";
     EXPECT_EQ(wardHoldsCountLines(lines, line), 1) << takeLog();
     EXPECT_EQ(shiftFaultLines(lines), 1) << takeLog();
     EXPECT_EQ(wardHoldsCountLines(lines, "a Lua error:"), row.errs ? 1 : 0) << takeLog();

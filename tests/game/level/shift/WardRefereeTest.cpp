@@ -3,15 +3,11 @@
 // shift 1_5 played to its results card, its lines counted: the holds a script takes and what owns
 // them, the levers a script can pull on the shift's progress, the shift's course, the dialogs that
 // may hold its end, and the players who are never cut short.
-#include "tests/game/level/shift/WardPatientsTest.h"
+#include "tests/game/level/shift/WardRefereeTest.h"
 
 #include "engine/app/tasks/TaskTickUpdate.h"
-#include "engine/core/system/LogCapture.h"
 #include "engine/scene/tree/GameTree.h"
-#include "engine/widgets/buttons/Button.h"
-#include "game/level/ShiftFlow.h"
-#include "game/level/ShiftProgress.h"
-#include "game/level/WardHolds.h"
+#include "game/level/ShiftEnd.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -22,121 +18,6 @@ namespace gametest
 {
 namespace
 {
-
-// The lines of the capture that hold the part.
-int refereeCount(const std::vector<std::string>& lines, const std::string& part)
-{
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& line)
-                                          { return line.find(part) != std::string::npos; }));
-}
-
-// The fault lines of the shift's and its characters' own decisions (the fixture loads no sounds or
-// fonts: those lines are no decision of the shift).
-int refereeFaults(const std::vector<std::string>& lines)
-{
-    return refereeCount(lines, "Error: CareLevel:") + refereeCount(lines, "Error: Level:") +
-           refereeCount(lines, "Error: Character:") -
-           refereeCount(lines, "Error: CareLevel: no ambient sound");
-}
-
-// A card of real size in the middle of the screen, with one button, that scripts open.
-constexpr const char* kRefereeCard =
-    "dialogs.SCRIPT_CARD = { class = 'Dialog', name = 'SCRIPT_CARD', x = 300, y = 250, width = 300,\n"
-    "    height = 200, children = { { class = 'Button', name = 'OK', x = 100, y = 150, width = 80,\n"
-    "    height = 30 } } }\n"
-    "card = scene:createDialog('SCRIPT_CARD'); scene:openDialog(card)\n";
-
-class WardRefereeTest : public WardPatientsTest
-{
-protected:
-    void SetUp() override
-    {
-        WardPatientsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The display's and the balloons' pictures: a story's balloon has its real size.
-        for (const char* name : {"hud", "default"})
-        {
-            ASSERT_TRUE(art->load(name, 2000)) << name;
-            DataSections::handOn(art->section(name), resources, level);
-        }
-    }
-
-    // Shift 1_5 with the shipped display over it; the Lua globals "scene" and "shift" set.
-    CareLevel* buildWithDisplay(const std::string& edit)
-    {
-        CareLevel* shift = buildShiftWithDisplay("script/shifts/shift1_5.lua", edit);
-        setGlobal("scene", scene.get());
-        setGlobal("shift", shift);
-        defineSender();
-        return shift;
-    }
-
-    // The display is there and its buttons shown: what the rows are about.
-    void expectDisplay(CareLevel& shift)
-    {
-        Tovan2::GameNode* menu = shift.findChild("BUTTON_MENU", true);
-        ASSERT_NE(menu, nullptr);
-        EXPECT_TRUE(menu->isVisible());
-        ASSERT_NE(shift.hud().getSkipButton(), nullptr);
-    }
-
-    // The shift started and its first patient come.
-    bool startToFirstPatient(CareLevel& shift)
-    {
-        endBeginCard(&shift);
-        return stepUntil(
-            [&]
-            {
-                run("sendOne()");
-                return truthOf("(ward.admitted or 0) > 0");
-            },
-            60000);
-    }
-
-    // The shift plays on (patients sent on, a story clicked on) until its results card shows; the
-    // clock runs out once the row's time has passed (at once for 0; never for a time below 0, the
-    // row has set it). The Lua "each" runs every frame. Without "send" nobody is sent on: the
-    // patients left wait for the tail's rule.
-    bool playToResults(CareLevel& shift, int boundMs, int clockAfterMs = 0, const std::string& each = "",
-                       bool send = true)
-    {
-        int played = 0;
-        bool clockOut = false;
-        return stepUntil(
-            [&]
-            {
-                if (auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"); card && card->getParent())
-                    return true;
-                if (!clockOut && clockAfterMs >= 0 && played >= clockAfterMs)
-                {
-                    shift.clock().setLevelDuration(static_cast<long long>(shift.clock().getElapsedTime()));
-                    clockOut = true;
-                }
-                played += kFrame;
-                if (!each.empty())
-                    run(each);
-                if (shift.story().isInStoryMode())
-                    clickStory(&shift);
-                else if (send)
-                    run("sendOne()");
-                return false;
-            },
-            boundMs);
-    }
-
-    void expectNothingHeld(CareLevel& shift)
-    {
-        for (Level::HoldKind kind : {Level::HoldKind::WARD_PAUSE, Level::HoldKind::LEVEL_PAUSE,
-                                     Level::HoldKind::SUSPENDED, Level::HoldKind::STORY})
-            EXPECT_EQ(shift.holds().count(kind), 0);
-        EXPECT_EQ(shift.getPausedForMinigame(), 0);
-        EXPECT_FALSE(shift.clock().isPaused());
-        EXPECT_FALSE(shift.isSuspended());
-        EXPECT_FALSE(shift.story().isInStoryMode());
-    }
-};
 
 // ---- the holds × their owners ----
 
@@ -157,8 +38,8 @@ void PrintTo(const OwnedHold& row, std::ostream* out)
     *out << row.name;
 }
 
-constexpr const char* kBareLine = "with nothing a player can answer; it is given back";
-constexpr const char* kOwnerGoneLine = "waited on what a player can no longer answer";
+constexpr const char* kBareLine = "with nothing open for it to wait on; it is given back";
+constexpr const char* kOwnerGoneLine = "waited on what has closed, and nothing is open";
 
 const OwnedHold kOwnedHolds[] = {
     {"the ward's pause kept", "shift:incPausedForMinigame()", "", kBareLine, 0},
@@ -166,12 +47,7 @@ const OwnedHold kOwnedHolds[] = {
     {"the level suspended and kept", "shift.suspended = true", "", kBareLine, 0},
     {"story mode kept", "shift:startStory()", "", kBareLine, 0},
     {"a card hidden", "shift:incPaused()", "card.visible = false", kOwnerGoneLine, 0},
-    {"a card moved off screen", "shift:incPaused()", "card.x = 5000", kOwnerGoneLine, 0},
-    {"a card made transparent", "shift:incPaused()", "card.alpha = 0", kOwnerGoneLine, 0},
-    {"a card of zero size", "shift:incPaused()", "card.scale = 0", kOwnerGoneLine, 0},
-    {"a card's button disabled", "shift:incPaused()", "card:getChild('OK').enabled = false", kOwnerGoneLine,
-     0},
-    {"a card suspended", "shift:incPausedForMinigame()", "card.suspended = true", kOwnerGoneLine, 0},
+    {"a card closed", "shift:incPaused()", "scene:removeDialog(card)", kOwnerGoneLine, 0},
     // The story's own task takes story mode and shows its balloon; its finish fails before it gives
     // story mode back.
     {"a story task whose finish fails",
@@ -319,6 +195,7 @@ void PrintTo(const CourseRow& row, std::ostream* out)
 }
 
 const CourseRow kCourse[] = {
+    {"shiftStart mid-shift", "", "shift:shiftStart()", "shiftStart while the shift is under way; refused"},
     {"shiftStart from onShiftFinish",
      "levelDesc.onShiftFinish = function(self) self:shiftStart(); getClass('CareLevel').onShiftFinish(self) "
      "end",
@@ -422,6 +299,8 @@ struct ReaderRow
     const char* open;
     bool gamePause;
     const char* close;
+    // The player clicks the ward, the menu and the corners every few seconds meanwhile.
+    bool pressing;
 };
 
 void PrintTo(const ReaderRow& row, std::ostream* out)
@@ -429,26 +308,33 @@ void PrintTo(const ReaderRow& row, std::ostream* out)
     *out << row.name;
 }
 
+constexpr const char* kPauseMenu =
+    "dialogs.DIALOG_MENU = { class = 'Dialog', x = 300, y = 250, width = 300, height = 200 }\n"
+    "shown = scene:createDialog('DIALOG_MENU'); scene:openDialog(shown)";
+
 const ReaderRow kReaders[] = {
-    {"the pause menu",
-     "dialogs.DIALOG_MENU = { class = 'Dialog', x = 300, y = 250, width = 300, height = 200 }\n"
-     "shown = scene:createDialog('DIALOG_MENU'); scene:openDialog(shown)",
-     true, "scene:removeDialog(shown)"},
+    {"the pause menu", kPauseMenu, true, "scene:removeDialog(shown)", false},
+    {"the pause menu clicked about in", kPauseMenu, true, "scene:removeDialog(shown)", true},
     {"a hint",
      "dialogs.DIALOG_HINT = { class = 'Dialog', x = 300, y = 250, width = 300, height = 200 }\n"
      "shown = scene:createDialog('DIALOG_HINT'); scene:openDialog(shown)",
-     true, "scene:removeDialog(shown)"},
+     true, "scene:removeDialog(shown)", false},
+    {"a tutorial page",
+     "shown = shift:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow(); shift:incPaused()",
+     false, "shift:decPaused(); shown:removeFromParent()", false},
     {"a story line with its button",
-     "story = ward.story.play(shift, 'read', { 'STORY_WELCOME_2_1' }, function() return hero end)", false,
-     ""},
+     "story = ward.story.play(shift, 'read', { 'STORY_WELCOME_2_1' }, function() return hero end)", false, "",
+     false},
 };
 
 class WardReaders : public WardRefereeTest, public ::testing::WithParamInterface<ReaderRow>
 {
 };
 
-constexpr int kRefereeReadsMs = 3 * 60 * 1000;
+constexpr int kRefereeReadsMs = 5 * 60 * 1000;
 
+// Held five minutes (in frames of a second, as few as the game allows): nothing is cleared or
+// written; closed, the shift goes on to its results.
 TEST_P(WardReaders, NeverCutShort)
 {
     const ReaderRow& row = GetParam();
@@ -456,6 +342,7 @@ TEST_P(WardReaders, NeverCutShort)
     ASSERT_NE(shift, nullptr) << takeLog();
     ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
     setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
+    routeInput();
     Tovan2::LogCapture reports;
     run(row.open);
     if (row.gamePause)
@@ -465,7 +352,13 @@ TEST_P(WardReaders, NeverCutShort)
     const bool paused = shift->clock().isPaused();
     EXPECT_TRUE(story || paused) << takeLog();
     const float elapsed = shift->clock().getElapsedTime();
-    stepUntil([] { return false; }, kRefereeReadsMs);
+    for (int ms = 0; ms < kRefereeReadsMs; ms += 1000)
+    {
+        if (row.pressing && ms % 3000 == 0)
+            click(ms % 6000 == 0 ? 500.0f : 1.0f, ms % 6000 == 0 ? 420.0f : 1.0f);
+        playerMoves();
+        step(1000);
+    }
     EXPECT_EQ(shift->story().isInStoryMode(), story);
     EXPECT_EQ(shift->clock().isPaused(), paused);
     EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed) << "the clock ran under the hold";
@@ -481,6 +374,42 @@ TEST_P(WardReaders, NeverCutShort)
 INSTANTIATE_TEST_SUITE_P(Readers, WardReaders, ::testing::ValuesIn(kReaders),
                          [](const ::testing::TestParamInfo<ReaderRow>& info)
                          { return testsupport::caseName(info.param.name); });
+
+// A story of twenty balloons clicked through in five minutes, the player pressing keys every 3 s
+// between the clicks: each page turned moves the game on; nothing is cleared or written.
+TEST_F(WardRefereeTest, AStoryClickedThroughIsNeverCutShort)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
+    routeInput();
+    Tovan2::LogCapture reports;
+    run("lines = {}; for n = 1, 20 do lines[n] = 'STORY_WELCOME_2_1' end\n"
+        "story = ward.story.play(shift, 'long', lines, function() return hero end)");
+    int played = 0;
+    int pages = 0;
+    const bool over = stepUntil(
+        [&]
+        {
+            played += kFrame;
+            if (played % 3000 == 0)
+                pressKey();
+            if (played % 14000 == 0 && shift->story().isInStoryMode())
+            {
+                clickStory(shift);
+                ++pages;
+            }
+            return played > 1000 && !shift->story().isInStoryMode();
+        },
+        kRefereeReadsMs);
+    EXPECT_TRUE(over) << pages << " pages\n" << takeLog();
+    EXPECT_GE(pages, 20);
+    const bool ended = playToResults(*shift, kUsualTail);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(ended) << takeLog();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+}
 
 // ---- what the last round's tests let pass ----
 
@@ -586,6 +515,88 @@ TEST_F(WardRefereeTest, TheApplicationsTickTaskRunsTheReferee)
     EXPECT_EQ(refereeCount(lines, kBareLine), 1) << testing::PrintToString(lines);
     EXPECT_EQ(shift->holds().count(Level::HoldKind::LEVEL_PAUSE), 0);
     EXPECT_FALSE(shift->clock().isPaused());
+}
+
+// A bare hold given back for its age, then taken again minutes later, counts from its new take.
+TEST_F(WardRefereeTest, ABareHoldTakenAgainMinutesLaterCountsFromItsNewTake)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    Tovan2::LogCapture reports;
+    run("shift:incPaused()");
+    stepUntil([&] { return shift->holds().count(Level::HoldKind::LEVEL_PAUSE) == 0; },
+              WardHolds::UNANSWERED_MS + 1000);
+    EXPECT_EQ(shift->holds().count(Level::HoldKind::LEVEL_PAUSE), 0);
+    stepUntil([] { return false; }, 2 * WardHolds::UNANSWERED_MS);
+    run("shift:incPaused()");
+    stepUntil([] { return false; }, WardHolds::UNANSWERED_MS / 2);
+    EXPECT_EQ(shift->holds().count(Level::HoldKind::LEVEL_PAUSE), 1) << "given back for an old take";
+    stepUntil([&] { return shift->holds().count(Level::HoldKind::LEVEL_PAUSE) == 0; },
+              WardHolds::UNANSWERED_MS);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(refereeCount(lines, kBareLine), 2) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), 2) << testing::PrintToString(lines);
+}
+
+// A bare hold is not saved from its bound by a card that opens later; a level suspended twice and
+// given back once is given back whole, with no line then or later.
+TEST_F(WardRefereeTest, ABareHoldKeepsItsBoundAndADoubleSuspensionGoesWhole)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    {
+        Tovan2::LogCapture reports;
+        run("shift:incPausedForMinigame()");
+        stepUntil([] { return false; }, 5000);
+        run(kRefereeCard);
+        EXPECT_TRUE(stepUntil([&] { return shift->holds().count(Level::HoldKind::WARD_PAUSE) == 0; },
+                              WardHolds::UNANSWERED_MS));
+        const std::vector<std::string> lines = reports.takeLines();
+        EXPECT_EQ(refereeCount(lines, kBareLine), 1) << testing::PrintToString(lines);
+        run("scene:removeDialog(card)");
+    }
+    Tovan2::LogCapture reports;
+    run("shift.suspended = true; shift.suspended = true");
+    step(kFrame);
+    run("shift.suspended = false");
+    EXPECT_EQ(shift->holds().count(Level::HoldKind::SUSPENDED), 0);
+    EXPECT_FALSE(shift->isSuspended());
+    stepUntil([] { return false; }, 2 * WardHolds::UNANSWERED_MS);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+    EXPECT_FALSE(shift->isSuspended());
+}
+
+// A card nobody answers in the shift's tail holds the end for its bound, not for good.
+TEST_F(WardRefereeTest, ACardInTheTailHoldsTheEndForItsBound)
+{
+    CareLevel* shift = buildWithDisplay("levelDesc.patience = 100000000");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    Tovan2::LogCapture reports;
+    shift->clock().setLevelDuration(0);
+    run(kRefereeCard);
+    const bool ended = playToResults(*shift, kUsualTail + ShiftEnd::kDialogWaitMs, 0, "", false);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(ended) << takeLog();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+}
+
+// A script's finish mid-shift sends the patients still in the ward home, with one line.
+TEST_F(WardRefereeTest, AScriptsFinishSendsThePatientsHomeWithOneLine)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    Tovan2::LogCapture reports;
+    run("shift:shiftFinish()");
+    const bool ended = playToResults(*shift, kUsualTail, -1, "", false);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(ended) << takeLog();
+    EXPECT_EQ(refereeCount(lines, "they are sent home"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
 }
 
 } // namespace

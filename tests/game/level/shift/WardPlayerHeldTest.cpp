@@ -1,0 +1,245 @@
+// A script's stop that holds the player, in shift 1_5 with the shipped display and story bar, the
+// player's presses going through the game's own input routing. Whatever shape the stop's dialog
+// takes (too small, too faint, covered, its only button out of reach, flickering, or no dialog but a
+// balloon), a player left alone is never judged: the game waits and writes nothing. A player who
+// keeps clicking the ward, the display's menu and the screen's corners without moving the game on
+// is held: the stop ends within the bound with one line, and the shift reaches its results.
+#include "tests/game/level/shift/WardRefereeTest.h"
+
+#include "tests/support/CaseName.h"
+
+#include <string>
+#include <vector>
+
+namespace gametest
+{
+namespace
+{
+
+struct HeldShape
+{
+    const char* name;
+    // Lua run with the script's card open ("card", its button "OK") and the level's pause taken.
+    const char* shape;
+    // Lua run every frame ("" for none).
+    const char* each;
+    // The stop waits on a balloon of the level instead of a card.
+    bool balloon;
+};
+
+void PrintTo(const HeldShape& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+constexpr const char* kFullScreen = "x = 0, y = 0, width = 1024, height = 768";
+
+const HeldShape kShapes[] = {
+    {"a card scaled to a few pixels", "card.scale = 0.01", "", false},
+    {"a card at opacity 0.051", "card.alpha = 0.051", "", false},
+    {"a card with one pixel on screen", "card.x = 1023", "", false},
+    {"a card covered by an opaque sprite",
+     "cover = scene:newChild({ class = 'Sprite', x = 0, y = 0, width = 1024, height = 768 })", "", false},
+    {"a card covered by a transparent dialog that takes every click",
+     "dialogs.COVER = { class = 'Dialog', name = 'COVER', x = 0, y = 0, width = 1024, height = 768 }\n"
+     "cover = scene:createDialog('COVER'); scene:openDialog(cover); cover.alpha = 0; cover.modal = true",
+     "", false},
+    {"a card covered by a transparent button",
+     "cover = scene:newChild({ class = 'Button', x = 0, y = 0, width = 1024, height = 768 }); cover.alpha = "
+     "0",
+     "", false},
+    {"its only button off screen", "card:getChild('OK').x = 5000", "", false},
+    {"its only button transparent", "card:getChild('OK').alpha = 0", "", false},
+    {"its only button at scale 0", "card:getChild('OK').scale = 0", "", false},
+    {"its buttons hidden", "card:getChild('OK').visible = false", "", false},
+    {"a card hidden 0.9 s of every second", "flick = 0",
+     "flick = flick + 50; card.visible = flick % 1000 >= 900", false},
+    {"a card moved off screen", "card.x = 5000", "", false},
+    {"a card made transparent", "card.alpha = 0", "", false},
+    {"a card of zero size", "card.scale = 0", "", false},
+    {"its button disabled", "card:getChild('OK').enabled = false", "", false},
+    {"a card suspended", "card.suspended = true", "", false},
+    {"a balloon that happens to be up", "", "", true},
+};
+
+class WardPlayerHeld : public WardRefereeTest, public ::testing::WithParamInterface<HeldShape>
+{
+};
+
+// Left alone for two minutes (beyond every bound of a bare hold and of a still shift), the game
+// waits; then pressed on, the stop ends with one line within the bound, and the shift ends.
+TEST_P(WardPlayerHeld, AnIdlePlayerWaitsAndAPressingOneIsLetOn)
+{
+    const HeldShape& row = GetParam();
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    expectDisplay(*shift);
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    routeInput();
+    Tovan2::LogCapture reports;
+    if (row.balloon)
+        run("shown = shift:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow()");
+    else
+        run(kRefereeCard);
+    run("shift:incPaused()");
+    run(row.shape);
+    const float elapsed = shift->clock().getElapsedTime();
+    // Left alone: frames of a second, as few as the game allows (a flickering card needs the
+    // game's own frames).
+    constexpr int kAloneMs = 2 * 60 * 1000;
+    if (*row.each)
+        stepUntil(
+            [&]
+            {
+                run(row.each);
+                return false;
+            },
+            kAloneMs);
+    for (int ms = 0; ms < kAloneMs && !*row.each; ms += 1000)
+    {
+        playerMoves();
+        step(1000);
+    }
+    std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+    EXPECT_EQ(shift->holds().count(Level::HoldKind::LEVEL_PAUSE), 1);
+    EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed) << "the stop did not hold";
+    // Pressed on every 3 s: let on within the bound.
+    pressEveryMs = 3000;
+    const bool letOn = stepUntil(
+        [&]
+        {
+            if (*row.each)
+                run(row.each);
+            return shift->clock().getElapsedTime() != elapsed;
+        },
+        ShiftProgress::HELD_MS + 2 * pressEveryMs);
+    lines = reports.takeLines();
+    EXPECT_TRUE(letOn) << takeLog();
+    EXPECT_EQ(refereeCount(lines, "the player has pressed on for 15 s"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeCount(lines, "it is put back in motion: the scripts' holds (the level's pause)"), 1)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), 1) << testing::PrintToString(lines);
+    const bool ended = playToResults(*shift, kUsualTail + ShiftEnd::kDialogWaitMs, 0, row.each);
+    lines = reports.takeLines();
+    EXPECT_TRUE(ended) << "state " << shift->flow().getShiftState() << "\n" << takeLog();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+    expectNothingHeld(*shift);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WardPlayerHeld, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<HeldShape>& info)
+                         { return testsupport::caseName(info.param.name); });
+
+// Held once, let on, and held again by a stop pulled again: the shift goes to its results.
+TEST_F(WardRefereeTest, APlayerHeldAgainAfterTheClearingSeesTheResults)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    routeInput();
+    Tovan2::LogCapture reports;
+    run(kRefereeCard);
+    run("shift:incPaused(); shift.onTick = function(self, ms) self:tick(ms); self:setTimerActive(false) end");
+    pressEveryMs = 2000;
+    const bool finished =
+        stepUntil([&] { return openDialog<TestShiftEndCard>("DIALOG_SHIFTEND") != nullptr; },
+                  3 * ShiftProgress::HELD_MS + 4 * pressEveryMs);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(finished) << takeLog();
+    EXPECT_EQ(refereeCount(lines, "it is put back in motion:"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeCount(lines, "it finishes now"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), 2) << testing::PrintToString(lines);
+    EXPECT_FALSE(shift->isMiniGameOpen());
+}
+
+// A player who reads the script's card and closes it is not held: each close moves the game on.
+TEST_F(WardRefereeTest, APlayerWhoClosesTheScriptsCardsIsNotHeld)
+{
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    routeInput();
+    Tovan2::LogCapture reports;
+    pressEveryMs = 3000;
+    // A new card and a new pause every 10 s, the last closed by the script as the player answers.
+    for (int card = 0; card < 6; ++card)
+    {
+        run(kRefereeCard);
+        run("shift:incPaused()");
+        stepUntil([] { return false; }, 10000);
+        run("shift:decPaused(); scene:removeDialog(card)");
+    }
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
+}
+
+// ---- the stops beside what is not progress ----
+
+// A shift whose clock stands, with a heart or a patient every 20 s: none of them is progress. The
+// stop is cleared with one line and the shift ends.
+struct FakedProgress
+{
+    const char* name;
+    const char* pull;
+    const char* cleared;
+    const char* each;
+};
+
+void PrintTo(const FakedProgress& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Only while the clock stands where the stop was pulled: once cleared, the shift plays on as any.
+constexpr const char* kHeartEvery20s =
+    "beat = beat + 50; if beat >= 20000 and shift.elapsedTime == pulledAt then "
+    "beat = 0; shift:addHeartScore(1, true) end";
+constexpr const char* kPatientEvery20s =
+    "beat = beat + 50; if beat >= 20000 and shift.elapsedTime == pulledAt then beat = 0; "
+    "ward.fireTrigger(shift, 'patient', { look = 'MAN', steps = { 'bandage' } }) end";
+
+const FakedProgress kFaked[] = {
+    {"the timer stopped, a heart every 20 s", "shift:setTimerActive(false)", "the stopped timer",
+     kHeartEvery20s},
+    {"addLevelTime off, a heart every 20 s", "shift.addLevelTime = false", "addLevelTime off",
+     kHeartEvery20s},
+    {"isGamePlayLevel off, a patient every 20 s", "shift.isGamePlayLevel = false", "isGamePlayLevel off",
+     kPatientEvery20s},
+    {"the scene suspended, a heart every 20 s",
+     "root:addChild(scene); shift:becomeChildOf(scene); scene.suspended = true", "the scene's suspension",
+     kHeartEvery20s},
+    {"the timer stopped, a patient every 20 s", "shift:setTimerActive(false)", "the stopped timer",
+     kPatientEvery20s},
+};
+
+class WardFakedProgress : public WardRefereeTest, public ::testing::WithParamInterface<FakedProgress>
+{
+};
+
+TEST_P(WardFakedProgress, IsNoProgress)
+{
+    const FakedProgress& row = GetParam();
+    CareLevel* shift = buildWithDisplay("");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    setGlobal("root", root.get());
+    Tovan2::LogCapture reports;
+    shift->clock().setLevelDuration(static_cast<long long>(shift->clock().getElapsedTime()) + 5000);
+    run(row.pull);
+    step(kFrame);
+    run("beat = 0; pulledAt = shift.elapsedTime");
+    const bool ended = playToResults(*shift, 2 * kUsualTail + ShiftProgress::STALL_MS, -1, row.each);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(ended) << "state " << shift->flow().getShiftState() << "\n" << takeLog();
+    EXPECT_EQ(refereeCount(lines, "it is put back in motion:"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeCount(lines, row.cleared), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), 1) << testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faked, WardFakedProgress, ::testing::ValuesIn(kFaked),
+                         [](const ::testing::TestParamInfo<FakedProgress>& info)
+                         { return testsupport::caseName(info.param.name); });
+
+} // namespace
+} // namespace gametest
