@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,12 @@ public:
     // tallies move (CareLevelScore) and the paid patient's trophies are checked with them.
     void countCheckout(bool golden);
     void countPatientLost() { m_score.breakCheckoutRun(); }
+    // Hearts a patient brought as it paid (the patient sees to once and its worth): the play the
+    // shift's bonus hearts are measured against.
+    void countPatientHearts(int hearts) { m_score.countPatientHearts(hearts); }
+    // A positive bonus is counted while the shift's bonus hearts stay within its patients' hearts;
+    // past them it is refused with a line naming the call, the hearts kept. Less is left as it is.
+    bool acceptsBonusHearts(int hearts, const char* call) override;
     // The player's walked distance and its trophy.
     void addWalkedDistance(float distance) override;
     // The treatment steps whose minigame the player has mastered (level above 4).
@@ -270,6 +277,8 @@ private:
     CareLevelScore m_score;
     // A batch above the flight limit was logged once.
     bool m_heartFlightsCapped = false;
+    // The calls whose bonus was refused this shift: one line each, a script in a loop says no more.
+    std::set<std::string> m_bonusRefusalsSaid;
 
     bool m_rightButtonDown = false;
     // The level's own frame ran since the referee's last frame; how long it has been left out.

@@ -95,7 +95,8 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "addHeartScoreWithFloater",
                [](CareLevel* self, double hearts, float x, float y, bool golden)
                {
-                   if (self->acceptsHeartScore(hearts))
+                   if (self->acceptsHeartScore(hearts) &&
+                       self->acceptsBonusHearts(static_cast<int>(hearts), "level:addHeartScoreWithFloater"))
                        self->addHeartsWithFloater(static_cast<int>(hearts), x, y, golden);
                });
     bindMethod(levelClass, "handleDroolingPatients", [](CareLevel* self) { self->handleDroolingPatients(); });

@@ -141,6 +141,20 @@ void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden
     ::showScoreFloater(count, x, y, scene);
 }
 
+bool CareLevel::acceptsBonusHearts(int hearts, const char* call)
+{
+    if (hearts <= 0 || m_score.takeBonusHearts(hearts))
+        return true;
+    if (!m_bonusRefusalsSaid.insert(call).second)
+        return false;
+    Tovan2::logFault("%s: a bonus of %d hearts would bring the shift's bonus hearts past the %d its paid "
+                     "patients have brought (%d so far); it is refused, as are later ones of the call, the "
+                     "hearts stay at %d\n",
+                     call, hearts, m_score.getPatientHearts(), m_score.getBonusHearts(),
+                     heartScore().getScore().getTarget());
+    return false;
+}
+
 int CareLevel::heartScoreRange()
 {
     const int maximum = score().getScoreBarMaximum();

@@ -38,3 +38,18 @@ void CareLevelScore::countCheckout(bool golden)
         m_checkoutGoldens = countedOnce(m_checkoutGoldens);
     m_checkoutRun = countedOnce(m_checkoutRun);
 }
+
+void CareLevelScore::countPatientHearts(int hearts)
+{
+    if (hearts > 0)
+        m_patientHearts = saturatedCount(static_cast<int64_t>(m_patientHearts) + hearts);
+}
+
+bool CareLevelScore::takeBonusHearts(int hearts)
+{
+    const int64_t after = static_cast<int64_t>(m_bonusHearts) + std::max(hearts, 0);
+    if (after > m_patientHearts)
+        return false;
+    m_bonusHearts = static_cast<int>(after);
+    return true;
+}

@@ -261,6 +261,10 @@ public:
     // Whether a script's change of the heart score is counted: a finite amount no further from 0
     // than heartScoreRange(). The first refused change of a level is logged.
     bool acceptsHeartScore(double amount);
+    // Whether hearts the level adds that no patient brings (a bonus of a script's call, named in
+    // the line that refuses it) are counted; every one in the base. A shift counts a bonus only
+    // while its bonus hearts stay within what its paid patients have brought (CareLevel).
+    virtual bool acceptsBonusHearts(int /*hearts*/, const char* /*call*/) { return true; }
     // How far one change of the heart score may reach; the bar's whole range in a shift.
     virtual int heartScoreRange() { return INT_MAX; }
 

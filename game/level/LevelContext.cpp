@@ -59,6 +59,11 @@ void LevelContext::addHeartsWithFloater(int count, float screenX, float screenY,
         m_current->addHeartsWithFloater(count, screenX, screenY, gold);
 }
 
+bool LevelContext::acceptsBonusHearts(int count, const char* call)
+{
+    return !m_current || m_current->acceptsBonusHearts(count, call);
+}
+
 float LevelContext::getOverheadAlpha()
 {
     return m_current ? m_current->getStoryFadeAlpha() : 1.0f;
@@ -317,6 +322,12 @@ void LevelContext::countPatientLost()
 {
     if (CareLevel* level = getCurrentCareLevel())
         level->countPatientLost();
+}
+
+void LevelContext::countPatientHearts(int hearts)
+{
+    if (CareLevel* level = getCurrentCareLevel())
+        level->countPatientHearts(hearts);
 }
 
 void LevelContext::addToGameLayer(Tovan2::GameNode* node)

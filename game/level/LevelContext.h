@@ -35,6 +35,7 @@ public:
     float calcValue(const std::string& name, float defaultValue, SpriteExt* object) override;
     void heartsToBar(int count, float screenX, float screenY, bool gold) override;
     void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) override;
+    bool acceptsBonusHearts(int count, const char* call) override;
     float getOverheadAlpha() override;
     float getHighlightPulseAlpha() override;
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override;
@@ -85,6 +86,7 @@ public:
     Tovan2::GameNode* getFloaterLayer() override;
     void countCheckout(bool golden) override;
     void countPatientLost() override;
+    void countPatientHearts(int hearts) override;
     void addToGameLayer(Tovan2::GameNode* node) override;
     void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                           const Tovan2::Color& colour, int delayMs) override;

@@ -98,10 +98,16 @@ void bindHooks(const LuaVar& levelClass)
                [](Level* self, std::string name, LuaVar value) { return self->handleTrigger(name, value); });
     bindMethod(levelClass, "heartsToBar",
                [](Level* self, int hearts, float x, float y, bool golden)
-               { self->heartsToBar(hearts, x, y, golden); });
+               {
+                   if (self->acceptsBonusHearts(hearts, "level:heartsToBar"))
+                       self->heartsToBar(hearts, x, y, golden);
+               });
     bindMethod(levelClass, "addHeartsWithFloater",
                [](Level* self, int hearts, float x, float y, bool golden)
-               { self->addHeartsWithFloater(hearts, x, y, golden); });
+               {
+                   if (self->acceptsBonusHearts(hearts, "level:addHeartsWithFloater"))
+                       self->addHeartsWithFloater(hearts, x, y, golden);
+               });
 }
 
 void bindObjects(const LuaVar& levelClass)

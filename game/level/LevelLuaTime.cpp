@@ -52,7 +52,8 @@ void bindHeartScore(const LuaVar& levelClass)
     bindMethod(levelClass, "addHeartScore",
                [](Level* self, double amount, bool immediate)
                {
-                   if (self->acceptsHeartScore(amount))
+                   if (self->acceptsHeartScore(amount) &&
+                       self->acceptsBonusHearts(static_cast<int>(amount), "level:addHeartScore"))
                        self->heartScore().add(static_cast<int>(amount), immediate);
                });
 }

@@ -59,7 +59,12 @@ public:
     // The station's floater point while at one.
     Tovan2::Point_t<float> getFloaterWorldPosition() override;
     // Hearts fly from the heart row; golden exactly for a golden patient.
+    // The hearts the patient brings as it pays: once, a patient the ward admitted, no more than its
+    // worth (WORTH_HEARTS); anything else is refused with a line naming the call, the hearts kept.
+    // The level measures its bonuses against them.
     void addHeartsWithFloater(int count, bool gold) override;
+    // The most a patient brings: its hearts at their fullest (golden), and one.
+    static constexpr int WORTH_HEARTS = 6;
     // A patient on a station that is not clickable is picked by clicking the station.
     bool def_isInside(float x, float y) override;
     // "#SICK" on a sick walk; "#SELECTED" in place of the emotion while selected.
@@ -198,4 +203,6 @@ private:
     bool m_countedPaid = false;
     bool m_countRefusalSaid = false;
     bool m_presentHanded = false;
+    bool m_heartsBrought = false;
+    bool m_heartsRefusalSaid = false;
 };

@@ -62,6 +62,8 @@ public:
     // the door or out of hearts): the shift's own tallies, which the check-out's trophies read.
     virtual void countCheckout(bool golden) = 0;
     virtual void countPatientLost() = 0;
+    // Hearts a patient brought as it paid, once: the play a bonus of the level is measured against.
+    virtual void countPatientHearts(int hearts) = 0;
     // Adds a node that stands in the ward (a patient's heart row) to the level's game layer.
     virtual void addToGameLayer(Tovan2::GameNode* node) = 0;
     // A floating score: the text with the image rising from a world point in the level's

@@ -37,6 +37,9 @@ public:
     // Hearts for the shift's score, shown leaving from a screen point.
     virtual void heartsToBar(int count, float screenX, float screenY, bool gold) = 0;
     virtual void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) = 0;
+    // Whether hearts that no patient brings (a sprite's bonus, the call named in the line that
+    // refuses it) are counted: the current level's rule (Level::acceptsBonusHearts).
+    virtual bool acceptsBonusHearts(int count, const char* call) = 0;
     // The alpha every overhead balloon takes on each tick; 1 without a level.
     virtual float getOverheadAlpha() = 0;
     // The alpha of the level's selection pulse, at which a selected object draws its glow; 0

@@ -202,7 +202,8 @@ void SpriteExt::stopLoopSample(const Tovan2::LuaVar& value)
 
 void SpriteExt::heartsToBar(int count, bool gold)
 {
-    if (iLevelServices* level = currentLevelServices())
+    iLevelServices* level = currentLevelServices();
+    if (level && level->acceptsBonusHearts(count, "SpriteExt:heartsToBar"))
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
         level->heartsToBar(count, point.x, point.y, gold);
@@ -211,7 +212,8 @@ void SpriteExt::heartsToBar(int count, bool gold)
 
 void SpriteExt::addHeartsWithFloater(int count, bool gold)
 {
-    if (iLevelServices* level = currentLevelServices())
+    iLevelServices* level = currentLevelServices();
+    if (level && level->acceptsBonusHearts(count, "SpriteExt:addHeartsWithFloater"))
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
         level->addHeartsWithFloater(count, point.x, point.y, gold);

@@ -69,6 +69,7 @@ public:
         goldenCheckouts += golden;
     }
     void countPatientLost() override { ++lost; }
+    void countPatientHearts(int hearts) override { patientHearts += hearts; }
     void addToGameLayer(Tovan2::GameNode* node) override
     {
         if (gameLayer && node)
@@ -94,6 +95,7 @@ public:
     int checkouts = 0;
     int goldenCheckouts = 0;
     int lost = 0;
+    int patientHearts = 0;
     std::map<std::string, Tovan2::LuaVar> difficulty;
     bool clockRuns = true;
     bool frozen = false;

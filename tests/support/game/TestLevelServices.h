@@ -48,6 +48,7 @@ public:
     {
         hearts.push_back({count, x, y, gold, true});
     }
+    bool acceptsBonusHearts(int /*count*/, const char* /*call*/) override { return true; }
     float getOverheadAlpha() override { return overheadAlpha; }
     float getHighlightPulseAlpha() override { return highlightPulseAlpha; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override

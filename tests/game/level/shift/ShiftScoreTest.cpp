@@ -130,6 +130,8 @@ TEST_F(ShiftScoreTest, NoHeartsMeansNoFloaterAndGoldenHeartsCountAsOrdinaryOnes)
 {
     CareLevel* level = shiftWithBar();
     ASSERT_NE(level, nullptr);
+    // Paid patients brought hearts: a script's bonus is measured against them.
+    level->countPatientHearts(10000);
     const size_t groupsBefore = sceneGroups.groups.size();
     run("level:addHeartScoreWithFloater(0, 10, 10, false)");
     EXPECT_EQ(level->heartScore().getScore().getTarget(), 0);
@@ -159,6 +161,7 @@ TEST_F(ShiftScoreTest, TheCountFloatsInTheSceneAtTheScreenPointWithOrWithoutItsH
         }
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
+        level->countPatientHearts(100);
         // The view moves the ward's layers: a screen point must not go through them.
         level->layers().getFloaterLayer()->setLocation(-250.0f, -180.0f);
         const std::string count = withImage ? "7" : "6";
@@ -189,6 +192,7 @@ TEST_F(ShiftScoreTest, AHugeCountFliesAtMostAHundredHeartsAndCountsTheRestAtOnce
         SCOPED_TRACE(c.hearts);
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
+        level->countPatientHearts(c.hearts);
         Tovan2::GameNode* bar = level->presentation().getGui()->findChild("BAR_SCORE", true);
         ASSERT_NE(bar, nullptr);
         run("level:heartsToBar(" + std::to_string(c.hearts) + ", 400, 300, false)");
@@ -205,6 +209,7 @@ TEST_F(ShiftScoreTest, WithoutABarHeartsLandAtOnce)
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
+    level->countPatientHearts(3);
     run("level:heartsToBar(3, 10, 10, false)");
     EXPECT_EQ(level->heartScore().getScore().getTarget(), 3);
     EXPECT_EQ(level->heartScore().getScore().getShown(), 3);

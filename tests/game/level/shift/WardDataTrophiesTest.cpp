@@ -390,6 +390,8 @@ TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
     profile->setShiftIdAndFile(1, 1);
     CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
     ASSERT_NE(shift, nullptr) << takeLog();
+    // Paid patients' hearts: the script's hearts below are a bonus measured against them.
+    shift->countPatientHearts(1000000);
     auto draws = [this](uint64_t seed, bool withHearts)
     {
         // A start of the game: the engine's generator seeded, the presents' stream drawn from it.
@@ -714,6 +716,80 @@ TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
         EXPECT_TRUE(kept(shift) == before) << row.call << " a thousand times";
         // With a fault, the next row starts from what this one left.
         before = kept(shift);
+    }
+}
+
+struct ScriptHearts
+{
+    const char* what;
+    // A frame's calls of one binding.
+    const char* call;
+    // A piece of the one line that refuses it; none when play has earned it.
+    const char* line;
+};
+
+const ScriptHearts kScriptHearts[] = {
+    {"the rush hour's bonus after its patients paid", "level:addHeartsWithFloater(5, 400, 240, true)",
+     nullptr},
+    {"a paid patient paying again", "paid:addHeartsWithFloater(3)", "has brought its hearts already"},
+    {"200 bonuses a frame with a floater",
+     "for n = 1, 200 do level:addHeartScoreWithFloater(9, 400, 300, false) end", "past the"},
+    {"200 level floaters a frame", "for n = 1, 200 do level:addHeartsWithFloater(9, 400, 300, false) end",
+     "past the"},
+    {"200 level flights a frame", "for n = 1, 200 do level:heartsToBar(9, 400, 300, false) end", "past the"},
+    {"200 score changes a frame", "for n = 1, 200 do level:addHeartScore(9, true) end", "past the"},
+    {"200 flights of a patient a frame", "for n = 1, 200 do paid:heartsToBar(9) end", "past the"},
+};
+
+// The shift's hearts come from play alone: a patient brings its hearts once, as it pays, and the
+// level's bonuses never pass what the paid patients brought. Each script call past that is refused
+// with one line, the hearts kept; a bonus within it (the rush hour's) counts.
+TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(4), 1)");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
+    endBeginCard(shift);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            run("sendWaitingPatient()");
+            return truth("paid ~= nil") && shift->score().getPatientHearts() >= 5;
+        },
+        240000))
+        << takeLog();
+    const int brought = shift->score().getPatientHearts();
+    for (const ScriptHearts& row : kScriptHearts)
+    {
+        SCOPED_TRACE(row.what);
+        const int before = shift->heartScore().getScore().getTarget();
+        const int bonusBefore = shift->score().getBonusHearts();
+        Tovan2::LogCapture lines;
+        run(row.call);
+        std::vector<std::string> faults;
+        for (const std::string& line : lines.takeLines())
+            if (Tovan2::isLoggedFault(line))
+                faults.push_back(line);
+        const int after = shift->heartScore().getScore().getTarget();
+        EXPECT_EQ(shift->score().getPatientHearts(), brought);
+        EXPECT_LE(shift->score().getBonusHearts(), brought);
+        if (!row.line)
+        {
+            // (The bare fixture has no floater font; that line is not the bonus's.)
+            for (const std::string& fault : faults)
+                EXPECT_EQ(fault.find("refused"), std::string::npos) << fault;
+            EXPECT_EQ(after, before + 5);
+            continue;
+        }
+        EXPECT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
+        if (!faults.empty())
+        {
+            EXPECT_NE(faults[0].find(row.line), std::string::npos) << faults[0];
+        }
+        // Only what play has earned and no bonus has taken yet counts.
+        EXPECT_LE(after, before + (brought - bonusBefore)) << row.call;
     }
 }
 

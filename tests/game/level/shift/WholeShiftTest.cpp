@@ -46,6 +46,9 @@ protected:
         CareLevel* level = buildWard(*factory, root.get(), run("return wardDesc"), false);
         if (!level)
             return nullptr;
+        // The test ward's patients pay no hearts of their own: what they bring stands in for play,
+        // against which the script's two hearts a patient are a bonus.
+        level->countPatientHearts(1000);
         level->flow().startGame(run("return {}"));
         return level;
     }
