@@ -779,8 +779,9 @@ int LuaState::protectedCall(int argumentCount, int resultCount, int handlerIndex
     m_callBudget.enter(m_state, function);
     const int status = lua_pcall(m_state, argumentCount, resultCount, handlerIndex);
     m_callBudget.leave(m_state);
-    // A stop that a coroutine's resume swallowed is reported all the same.
-    if (const std::string* stop = m_callBudget.unreportedStop())
+    // A stop that a coroutine's resume swallowed is reported all the same; a call that failed hands
+    // its stop to its caller, which reports it.
+    if (const std::string* stop = status == 0 ? m_callBudget.unreportedStop() : nullptr)
         traceback(m_state, stop->c_str());
     m_lastCallStopped = status != 0 && m_callBudget.leftStopped();
     if (status != 0)

@@ -52,13 +52,15 @@ protected:
 
 TEST_F(DataCheckScriptLimitsTest, EachLimitIsOneFaultNamingItsLineAndTheShiftGoesOn)
 {
+    // The slow frames spin for 0.6 s of the process's time (os.clock), well past the 250 ms bound
+    // of the frame's own thread even while the game's other threads take their share.
     append(kScriptLimitsShift, "do local frames = 0\n"
                                "levelDesc.onTick = function(self, ms) -- limit SlowFrames\n"
                                "    self:tick(ms)\n"
                                "    frames = frames + 1\n"
                                "    if frames == 601 then self:tick(1e300) end -- limit Tick\n"
                                "    if frames >= 610 and frames < 616 then\n"
-                               "        local t = os.clock() + 0.3\n"
+                               "        local t = os.clock() + 0.6\n"
                                "        while os.clock() < t do end\n"
                                "    end\n"
                                "    if frames == 620 then newproxy(true) end -- limit Finaliser\n"

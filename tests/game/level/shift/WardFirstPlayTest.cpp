@@ -87,8 +87,8 @@ TEST_P(WardFirstPlay, LeftAloneOnItsTutorialThenPlayedToItsEnd)
     EXPECT_EQ(shiftLines(lines), 0) << testing::PrintToString(lines);
 }
 
-// The hair planting game is not among the rows yet: its first play closes within the five minutes
-// with no line of the shift's rules, which is still to be looked into.
+// The hair planting game has no tutorial: its first play is timed as any other play, so a player who
+// leaves it alone loses it to its own time limit, which is the game's rule, not the shift's.
 std::vector<RowGame> firstPlayRows()
 {
     std::vector<RowGame> rows;
