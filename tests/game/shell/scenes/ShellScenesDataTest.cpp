@@ -70,6 +70,32 @@ protected:
         const Spot spot = middleOf(sprite);
         click(spot.x, spot.y);
     }
+
+    // From the room selection, by the mouse: PLAY, then the room details' second shift; the shift
+    // once it runs (a minute of frames in), or null with the test failed.
+    CareLevel* startSecondShiftByTheMouse()
+    {
+        auto* selection = enter<SceneSelection>("selection");
+        EXPECT_NE(selection, nullptr);
+        if (!selection)
+            return nullptr;
+        clickOn(part<Tovan2::Sprite>(selection, "PLAY"));
+        frames(4);
+        Tovan2::Dialog* details = selection->findDialog("room_details");
+        EXPECT_NE(details, nullptr);
+        if (!details)
+            return nullptr;
+        frames(60);
+        clickOn(part<Tovan2::Sprite>(details, "SHIFT_2"));
+        EXPECT_TRUE(reach("game"));
+        for (int i = 0; i < 600 && !game->getLevelContext().getCurrent(); ++i)
+            frames(1);
+        auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
+        EXPECT_NE(shift, nullptr);
+        if (shift)
+            frames(60);
+        return shift;
+    }
 };
 
 TEST_F(ShellScenesData, EverySceneAndTransitionIsBuiltWithItsParts)
@@ -373,20 +399,8 @@ TEST_F(ShellScenesData, OpeningTheShopAloneBeginsNoShift)
 TEST_F(ShellScenesData, TheShopAfterAShiftSlidesItsCoverOffTheRoom)
 {
     playerWhoWon("Ann", 1, 2);
-    auto* selection = enter<SceneSelection>("selection");
-    ASSERT_NE(selection, nullptr);
-    clickOn(part<Tovan2::Sprite>(selection, "PLAY"));
-    frames(4);
-    Tovan2::Dialog* details = selection->findDialog("room_details");
-    ASSERT_NE(details, nullptr);
-    frames(60);
-    clickOn(part<Tovan2::Sprite>(details, "SHIFT_2"));
-    ASSERT_TRUE(reach("game"));
-    for (int i = 0; i < 600 && !game->getLevelContext().getCurrent(); ++i)
-        frames(1);
-    auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
+    CareLevel* shift = startSecondShiftByTheMouse();
     ASSERT_NE(shift, nullptr);
-    frames(60);
     Tovan2::GameNode* indicator = scenes().currentScene()->findChild("SHIFT_INDICATOR", true);
     ASSERT_NE(indicator, nullptr);
     EXPECT_TRUE(indicator->isVisible());
@@ -483,20 +497,8 @@ TEST_F(ShellScenesData, TheTrophyRoomOpenedFromTheShopLeadsBackToTheShop)
 TEST_F(ShellScenesData, FromTheShopAfterAShiftTheTrophyRoomLeadsOnToTheNextShift)
 {
     std::shared_ptr<CarePlayer> ann = playerWhoWon("Ann", 1, 2);
-    auto* selection = enter<SceneSelection>("selection");
-    ASSERT_NE(selection, nullptr);
-    clickOn(part<Tovan2::Sprite>(selection, "PLAY"));
-    frames(4);
-    Tovan2::Dialog* details = selection->findDialog("room_details");
-    ASSERT_NE(details, nullptr);
-    frames(60);
-    clickOn(part<Tovan2::Sprite>(details, "SHIFT_2"));
-    ASSERT_TRUE(reach("game"));
-    for (int i = 0; i < 600 && !game->getLevelContext().getCurrent(); ++i)
-        frames(1);
-    auto* shift = dynamic_cast<CareLevel*>(game->getLevelContext().getCurrent());
+    CareLevel* shift = startSecondShiftByTheMouse();
     ASSERT_NE(shift, nullptr);
-    frames(60);
     shift->flow().exitLevel();
     frames(120);
     // The shop's hint for a first visit, closed by its OK as a player does.
