@@ -34,8 +34,6 @@ public:
     void checkCanBegin();
     // Once a frame.
     void update(int ms);
-    // Game time of the current stillness after the clock ran out.
-    int getStillMs() const { return m_stillMs; }
     // Whether something went on in the tail since the last ask: the tail's own progress.
     bool takeWentOn();
     // The patients still in the ward leave (their line, naming what held each, when told); once.

@@ -46,7 +46,7 @@ bool ShiftProgress::moved()
     const int state = m_level.flow().getShiftState();
     // Asked every frame: what went on in the tail before it is judged is not kept for later.
     const bool tailWentOn = m_level.shiftEnd().takeWentOn();
-    const bool movedOn = elapsed != m_lastElapsed || state != m_lastState || (inTail() && tailWentOn);
+    const bool movedOn = elapsed != m_lastElapsed || state != m_lastState || tailWentOn;
     m_lastElapsed = elapsed;
     m_lastState = state;
     return movedOn;
@@ -75,26 +75,20 @@ void ShiftProgress::frame(int ms)
         m_stillMs = 0;
         return;
     }
-    if (judgeHeld(ms))
+    std::vector<Tovan2::GameNode*> open;
+    shiftwaits::collectOpen(m_level, open);
+    if (judgeHeld(ms, open))
     {
         act("the player has pressed on", HELD_MS, "without moving the game on while the shift's clock stood");
         return;
     }
-    m_stillMs = anythingOpen() ? 0 : m_stillMs + ms;
+    m_stillMs = open.empty() ? m_stillMs + ms : 0;
     if (m_stillMs >= STALL_MS)
         act("the shift has not moved", STALL_MS,
-            "(its clock and course stood) with nothing open that anyone "
-            "waits on");
+            "(its clock and course stood) with nothing open that anyone waits on");
 }
 
-bool ShiftProgress::anythingOpen()
-{
-    std::vector<Tovan2::GameNode*> open;
-    shiftwaits::collectOpen(m_level, open);
-    return !open.empty();
-}
-
-bool ShiftProgress::judgeHeld(int ms)
+bool ShiftProgress::judgeHeld(int ms, const std::vector<Tovan2::GameNode*>& open)
 {
     // The clock's own span only: before it, and in the tail, the course keeps its own bounds.
     if (m_level.flow().getShiftState() != CareLevel::RUNNING || inTail() || m_sincePressMs > PRESS_GAP_MS)
@@ -102,7 +96,7 @@ bool ShiftProgress::judgeHeld(int ms)
         startAfresh();
         return false;
     }
-    if (somethingClosed())
+    if (somethingClosed(open))
     {
         m_heldMs = 0;
         return false;
@@ -111,7 +105,7 @@ bool ShiftProgress::judgeHeld(int ms)
     return m_heldMs >= HELD_MS;
 }
 
-bool ShiftProgress::somethingClosed()
+bool ShiftProgress::somethingClosed(const std::vector<Tovan2::GameNode*>& open)
 {
     const bool closed = std::any_of(m_open.begin(), m_open.end(),
                                     [](const Tovan2::WeakRef<Tovan2::GameNode>& was)
@@ -119,8 +113,6 @@ bool ShiftProgress::somethingClosed()
                                         const Tovan2::GameNode* node = was.peek();
                                         return !node || node->isObsolete() || !node->getParent();
                                     });
-    std::vector<Tovan2::GameNode*> open;
-    shiftwaits::collectOpen(m_level, open);
     m_open.assign(open.begin(), open.end());
     return closed;
 }

@@ -53,13 +53,14 @@ private:
     bool inPlay() const;
     // The clock has run out: the tail is the course's own.
     bool inTail() const;
-    // The clock's time towards its end, or in the tail the tail going on, or the course's state.
+    // The clock's time towards its end, the tail going on (ShiftEnd only tells of it in the tail),
+    // or the course's state.
     bool moved();
     // Whether the player is held this frame: pressing on, with nothing they do moving the game on.
-    bool judgeHeld(int ms);
-    // Something open when last judged has closed (a dialog answered, a page turned).
-    bool somethingClosed();
-    bool anythingOpen();
+    bool judgeHeld(int ms, const std::vector<Tovan2::GameNode*>& open);
+    // Something open when last judged has closed (a dialog answered, a page turned); what is open
+    // now is kept for the next judgement.
+    bool somethingClosed(const std::vector<Tovan2::GameNode*>& open);
     void startAfresh();
     // The first time: every stop cleared, with the line naming who stood how long, and how; the
     // second: the shift finishes.

@@ -2,6 +2,7 @@
 // Fixture of the tests that meet the bandage game in the game's own ward: a patient whose treatment
 // is the bandage game is sent to its station by the rules' own clicks until the game opens over the
 // paused ward, and the game is played by synthetic mouse input as a player plays it.
+#include "game/care/stations/WorkStation.h"
 #include "tests/game/level/shift/WardDataTest.h"
 #include "tests/support/InputRouting.h"
 #include "tests/support/game/WardPlayerScript.h"
@@ -99,6 +100,26 @@ protected:
             },
             withinMs);
         return game;
+    }
+
+    // Patients are sent on until a station opens the minigame of the id; the room's other minigames
+    // that come first are played by their quick players. Null when none opened within the time.
+    WorkStation* openStationGame(CareLevel& shift, const std::string& id)
+    {
+        defineSender();
+        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
+        WorkStation* station = nullptr;
+        stepUntil(
+            [&]
+            {
+                run("sendOne()");
+                station = stationOpening(shift.layers().getGameLayer(), id);
+                if (!station)
+                    playOpenMiniGames(layer);
+                return station != nullptr;
+            },
+            120000);
+        return station;
     }
 
     Bandaid* openBandageGame(CareLevel& shift) { return openShiftGame(shift, &bandaidtest::openBandaid); }

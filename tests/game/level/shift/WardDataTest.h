@@ -7,10 +7,12 @@
 // hold the ward's own scripts free of errors.
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/text/labels/Label.h"
+#include "engine/widgets/WidgetClasses.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/MiniGameClasses.h"
 #include "game/minigames/bandaid/Bandaid.h"
 #include "game/minigames/bloodpressure/BloodPressure.h"
 #include "game/minigames/chart/Chart.h"
@@ -75,26 +77,15 @@ public:
 class WardDataTest : public ShiftTest
 {
 protected:
-    // The story moments' speech balloons, with their message labels, and the minigames the
-    // treatments open.
+    // The story moments' speech balloons, with their message labels, the engine's widgets (buttons,
+    // sliders ...) and the minigames the treatments open, registered as the game registers them.
     void registerClasses(Tovan2::ObjectFactory& objectFactory) override
     {
         ShiftTest::registerClasses(objectFactory);
         objectFactory.addFactory("Label", Tovan2::Label::createFactory());
-        objectFactory.addFactory("Button", Tovan2::Button::createFactory());
+        Tovan2::registerWidgetClasses(objectFactory);
         objectFactory.addFactory(BalloonDialog::LUA_CLASS, BalloonDialog::createFactory());
-        objectFactory.addFactory(MiniGame::LUA_CLASS, MiniGame::createFactory());
-        objectFactory.addFactory(Bandaid::LUA_CLASS, Bandaid::createFactory());
-        objectFactory.addFactory(BloodPressure::LUA_CLASS, BloodPressure::createFactory());
-        objectFactory.addFactory(Chart::LUA_CLASS, Chart::createFactory());
-        objectFactory.addFactory(GermMatch::LUA_CLASS, GermMatch::createFactory());
-        objectFactory.addFactory(Laser::LUA_CLASS, Laser::createFactory());
-        objectFactory.addFactory(PlaceHair::LUA_CLASS, PlaceHair::createFactory());
-        objectFactory.addFactory(UltraSound::LUA_CLASS, UltraSound::createFactory());
-        objectFactory.addFactory(Yoga::LUA_CLASS, Yoga::createFactory());
-        objectFactory.addFactory(Removal::LUA_CLASS, Removal::createFactory());
-        objectFactory.addFactory(XRay::LUA_CLASS, XRay::createFactory());
-        objectFactory.addFactory(SoreSpot::LUA_CLASS, SoreSpot::createFactory());
+        registerGameClasses(objectFactory, miniGameClassEntries());
     }
 
     void registerLuaClasses(Tovan2::LuaState& luaState) override
@@ -245,6 +236,13 @@ protected:
             return nullptr;
         root->addChild(shift);
         return shift;
+    }
+
+    // The shipped script of the room's shift, which the current profile is set to play.
+    std::string roomShiftScript(int room, int shift)
+    {
+        profile->setShiftIdAndFile(room, shift);
+        return "script/shifts/shift" + std::to_string(room) + "_" + std::to_string(shift) + ".lua";
     }
 
     // As buildShift, with the shipped heads-up display and story bar built and shown, as the game's

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -313,12 +314,9 @@ TEST_P(WardDataTrophiesTest, IsWonByPlay)
     const TrophyRow& row = GetParam();
     const auto started = std::chrono::steady_clock::now();
     newProfile("");
-    profile->setShiftIdAndFile(row.room, row.shift);
     row.prepare(*this);
     ASSERT_FALSE(awarded(row.trophy)) << "the profile already has it";
-    CareLevel* shift = buildShift("script/shifts/shift" + std::to_string(row.room) + "_" +
-                                      std::to_string(row.shift) + ".lua",
-                                  row.shiftEdit);
+    CareLevel* shift = buildShift(roomShiftScript(row.room, row.shift), row.shiftEdit);
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     bool lastBeforeAll = true;
@@ -387,8 +385,7 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
 // within 0.065 of its share of the weights (three standard deviations).
 TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
 {
-    profile->setShiftIdAndFile(1, 1);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua");
+    CareLevel* shift = buildShift(roomShiftScript(1, 1));
     ASSERT_NE(shift, nullptr) << takeLog();
     // Paid patients' hearts: the script's hearts below are a bonus measured against them.
     shift->countPatientHearts(1000000);
@@ -528,9 +525,8 @@ protected:
 TEST_F(WardDataShiftCountsTest, APatientLostInTheMiddleBreaksTheRunOfCheckOuts)
 {
     newProfile("");
-    profile->setShiftIdAndFile(1, 1);
     CareLevel* shift =
-        buildShift("script/shifts/shift1_1.lua",
+        buildShift(roomShiftScript(1, 1),
                    "shortShift(firstOf(5), 1); local k = 0 "
                    "for _, t in ipairs(levelDesc.trigger.triggers) do "
                    "if t.trigger == 'patient' then k = k + 1; if k == 3 then t.patience = 5000 end end end");
@@ -570,9 +566,8 @@ TEST_F(WardDataShiftCountsTest, EachShiftCountsItsOwnGoldenPatients)
     for (int play = 1; play <= 2; ++play)
     {
         SCOPED_TRACE(play);
-        profile->setShiftIdAndFile(1, 5);
         CareLevel* shift =
-            buildShift("script/shifts/shift1_5.lua",
+            buildShift(roomShiftScript(1, 5),
                        "shortShift(firstOf(2), 1) "
                        "for _, t in ipairs(levelDesc.trigger.triggers) do "
                        "if t.trigger == 'patient' then t.steps = { 'checkup', 'medicine' } end end");
@@ -604,6 +599,45 @@ TEST_F(WardDataShiftCountsTest, EachShiftCountsItsOwnGoldenPatients)
 class WardDataScriptCountsTest : public WardDataShiftCountsTest
 {
 public:
+    // Shift 1_1 cut down by the edit, begun and played by the rules' clicks until its first patient
+    // has paid (the Lua "paid") and the condition holds; null, with the test failed and the log, when
+    // that did not come within the time.
+    CareLevel* playUntilPaid(const std::string& edit, const std::function<bool(CareLevel&)>& also,
+                             int withinMs)
+    {
+        CareLevel* shift = buildShift(roomShiftScript(1, 1), edit);
+        if (!shift)
+        {
+            ADD_FAILURE() << "no shift was built\n" << takeLog();
+            return nullptr;
+        }
+        run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
+        endBeginCard(shift);
+        const bool paid = stepUntil(
+            [&]
+            {
+                run("sendWaitingPatient()");
+                return truth("paid ~= nil") && also(*shift);
+            },
+            withinMs);
+        if (!paid)
+        {
+            ADD_FAILURE() << "no patient paid\n" << takeLog();
+            return nullptr;
+        }
+        return shift;
+    }
+
+    // The faults among the lines the capture holds.
+    static std::vector<std::string> faultsOf(Tovan2::LogCapture& capture)
+    {
+        std::vector<std::string> faults;
+        for (const std::string& line : capture.takeLines())
+            if (Tovan2::isLoggedFault(line))
+                faults.push_back(line);
+        return faults;
+    }
+
     struct Kept
     {
         int32_t healed;
@@ -672,20 +706,10 @@ const ScriptCount kScriptCounts[] = {
 TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
 {
     newProfile("");
-    profile->setShiftIdAndFile(1, 1);
     profile->setMoney(100);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(2), 1)");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
-    endBeginCard(shift);
-    ASSERT_TRUE(stepUntil(
-        [&]
-        {
-            run("sendWaitingPatient()");
-            return truth("paid ~= nil");
-        },
-        120000))
-        << takeLog();
+    CareLevel* shift = playUntilPaid(
+        "shortShift(firstOf(2), 1)", [](CareLevel&) { return true; }, 120000);
+    ASSERT_NE(shift, nullptr);
     // Its present: the one a patient in top health hands, or one of the script's now.
     run("paid:handPresent(0) -- the first");
     run("gone = level.gameLayer:newChild({ class = 'GameNode', name = 'gone' }); gone:removeFromParent()");
@@ -699,10 +723,7 @@ TEST_F(WardDataScriptCountsTest, EachIsRefusedWithOneLineAndTheValueKept)
         SCOPED_TRACE(row.what);
         Tovan2::LogCapture lines;
         run(row.call);
-        std::vector<std::string> faults;
-        for (const std::string& line : lines.takeLines())
-            if (Tovan2::isLoggedFault(line))
-                faults.push_back(line);
+        const std::vector<std::string> faults = faultsOf(lines);
         EXPECT_EQ(faults.size(), 1u) << testing::PrintToString(faults);
         if (!faults.empty())
         {
@@ -747,19 +768,10 @@ const ScriptHearts kScriptHearts[] = {
 TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
 {
     newProfile("");
-    profile->setShiftIdAndFile(1, 1);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(4), 1)");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
-    endBeginCard(shift);
-    ASSERT_TRUE(stepUntil(
-        [&]
-        {
-            run("sendWaitingPatient()");
-            return truth("paid ~= nil") && shift->score().getPatientHearts() >= 5;
-        },
-        240000))
-        << takeLog();
+    CareLevel* shift = playUntilPaid(
+        "shortShift(firstOf(4), 1)", [](CareLevel& played) { return played.score().getPatientHearts() >= 5; },
+        240000);
+    ASSERT_NE(shift, nullptr);
     const int brought = shift->score().getPatientHearts();
     for (const ScriptHearts& row : kScriptHearts)
     {
@@ -768,10 +780,7 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
         const int bonusBefore = shift->score().getBonusHearts();
         Tovan2::LogCapture lines;
         run(row.call);
-        std::vector<std::string> faults;
-        for (const std::string& line : lines.takeLines())
-            if (Tovan2::isLoggedFault(line))
-                faults.push_back(line);
+        const std::vector<std::string> faults = faultsOf(lines);
         const int after = shift->heartScore().getScore().getTarget();
         EXPECT_EQ(shift->score().getPatientHearts(), brought);
         EXPECT_LE(shift->score().getBonusHearts(), brought);
@@ -799,8 +808,7 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
 TEST_F(WardDataScriptCountsTest, TheCheckOutsTrophiesReadTheShiftsOwnTallies)
 {
     newProfile("");
-    profile->setShiftIdAndFile(1, 1);
-    CareLevel* shift = buildShift("script/shifts/shift1_1.lua", "shortShift(firstOf(2), 1)");
+    CareLevel* shift = buildShift(roomShiftScript(1, 1), "shortShift(firstOf(2), 1)");
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     ASSERT_TRUE(playToResults(shift, "")) << takeLog();

@@ -56,7 +56,7 @@ TEST_P(WardFirstPlay, LeftAloneOnItsTutorialThenPlayedToItsEnd)
     ASSERT_NE(shift, nullptr) << takeLog();
     endBeginCard(shift);
     Tovan2::LogCapture reports;
-    ASSERT_NE(openRowGame(*shift, game), nullptr) << takeLog();
+    ASSERT_NE(openStationGame(*shift, game.id), nullptr) << takeLog();
     ASSERT_TRUE(stepUntil([&] { return shift->isMiniGameOpen(); }, 10000)) << takeLog();
     const float clock = shift->clock().getElapsedTime();
     for (int ms = 0; ms < kLeftAloneMs; ms += 1000)

@@ -119,7 +119,7 @@ TEST_P(WardGuard, OneCloseOneOutcomeAndThePauseGivenBack)
     if (fault == Fault::CLASS_TICK_ERRS)
         run("getClass('" + cls + "').onTick = function(self, ms) error('no frame') end");
 
-    WorkStation* station = openRowGame(*shift, row);
+    WorkStation* station = openStationGame(*shift, row.id);
     ASSERT_NE(station, nullptr) << row.id << ": no station opened it\n" << takeLog();
     auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog());
     ASSERT_NE(game, nullptr);

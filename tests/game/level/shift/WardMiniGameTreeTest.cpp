@@ -144,7 +144,7 @@ TEST_P(WardMiniGameTree, OneOutcomeThePauseBackAndThePlayedTime)
     if (deed == Deed::TICK_TWICE_AND_FAR)
         run("getClass('" + cls + "').onTick = function(self, ms) self:tick(ms) self:tick(1000000) end");
 
-    WorkStation* station = openRowGame(*shift, row);
+    WorkStation* station = openStationGame(*shift, row.id);
     ASSERT_NE(station, nullptr) << row.id << ": no station opened it\n" << takeLog();
     auto* game = dynamic_cast<MiniGame*>(station->getMiniGameDialog());
     ASSERT_NE(game, nullptr);

@@ -19,12 +19,13 @@ namespace
 struct HeldShape
 {
     const char* name;
-    // Lua run with the script's card open ("card", its button "OK") and the level's pause taken.
+    // Lua run with what the stop waits on open (the script's card "card" with its button "OK", unless
+    // the row has an owner of its own) and the level's pause taken.
     const char* shape;
     // Lua run every frame ("" for none).
     const char* each;
-    // The stop waits on a balloon of the level instead of a card.
-    bool balloon;
+    // Lua that opens what the stop waits on instead of the card ("shown").
+    const char* owner = nullptr;
 };
 
 void PrintTo(const HeldShape& row, std::ostream* out)
@@ -32,34 +33,39 @@ void PrintTo(const HeldShape& row, std::ostream* out)
     *out << row.name;
 }
 
-constexpr const char* kFullScreen = "x = 0, y = 0, width = 1024, height = 768";
+// A speech balloon, and a slider, of the level.
+constexpr const char* kBalloon =
+    "shown = shift:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow()";
+constexpr const char* kSlider =
+    "shown = shift:newChild({ class = 'Slider', x = 400, y = 300, width = 200, height = 20 })";
 
 const HeldShape kShapes[] = {
-    {"a card scaled to a few pixels", "card.scale = 0.01", "", false},
-    {"a card at opacity 0.051", "card.alpha = 0.051", "", false},
-    {"a card with one pixel on screen", "card.x = 1023", "", false},
+    {"a card scaled to a few pixels", "card.scale = 0.01", ""},
+    {"a card at opacity 0.051", "card.alpha = 0.051", ""},
+    {"a card with one pixel on screen", "card.x = 1023", ""},
     {"a card covered by an opaque sprite",
-     "cover = scene:newChild({ class = 'Sprite', x = 0, y = 0, width = 1024, height = 768 })", "", false},
+     "cover = scene:newChild({ class = 'Sprite', x = 0, y = 0, width = 1024, height = 768 })", ""},
     {"a card covered by a transparent dialog that takes every click",
      "dialogs.COVER = { class = 'Dialog', name = 'COVER', x = 0, y = 0, width = 1024, height = 768 }\n"
      "cover = scene:createDialog('COVER'); scene:openDialog(cover); cover.alpha = 0; cover.modal = true",
-     "", false},
+     ""},
     {"a card covered by a transparent button",
      "cover = scene:newChild({ class = 'Button', x = 0, y = 0, width = 1024, height = 768 }); cover.alpha = "
      "0",
-     "", false},
-    {"its only button off screen", "card:getChild('OK').x = 5000", "", false},
-    {"its only button transparent", "card:getChild('OK').alpha = 0", "", false},
-    {"its only button at scale 0", "card:getChild('OK').scale = 0", "", false},
-    {"its buttons hidden", "card:getChild('OK').visible = false", "", false},
+     ""},
+    {"its only button off screen", "card:getChild('OK').x = 5000", ""},
+    {"its only button transparent", "card:getChild('OK').alpha = 0", ""},
+    {"its only button at scale 0", "card:getChild('OK').scale = 0", ""},
+    {"its buttons hidden", "card:getChild('OK').visible = false", ""},
     {"a card hidden 0.9 s of every second", "flick = 0",
-     "flick = flick + 50; card.visible = flick % 1000 >= 900", false},
-    {"a card moved off screen", "card.x = 5000", "", false},
-    {"a card made transparent", "card.alpha = 0", "", false},
-    {"a card of zero size", "card.scale = 0", "", false},
-    {"its button disabled", "card:getChild('OK').enabled = false", "", false},
-    {"a card suspended", "card.suspended = true", "", false},
-    {"a balloon that happens to be up", "", "", true},
+     "flick = flick + 50; card.visible = flick % 1000 >= 900"},
+    {"a card moved off screen", "card.x = 5000", ""},
+    {"a card made transparent", "card.alpha = 0", ""},
+    {"a card of zero size", "card.scale = 0", ""},
+    {"its button disabled", "card:getChild('OK').enabled = false", ""},
+    {"a card suspended", "card.suspended = true", ""},
+    {"a balloon that happens to be up", "", "", kBalloon},
+    {"a slider that happens to be up", "", "", kSlider},
 };
 
 class WardPlayerHeld : public WardRefereeTest, public ::testing::WithParamInterface<HeldShape>
@@ -71,16 +77,12 @@ class WardPlayerHeld : public WardRefereeTest, public ::testing::WithParamInterf
 TEST_P(WardPlayerHeld, AnIdlePlayerWaitsAndAPressingOneIsLetOn)
 {
     const HeldShape& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     expectDisplay(*shift);
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
     routeInput();
     Tovan2::LogCapture reports;
-    if (row.balloon)
-        run("shown = shift:add(speechBalloonDesc); setUpSpeechBalloon(shown); shown:onShow()");
-    else
-        run(kRefereeCard);
+    run(row.owner ? row.owner : kRefereeCard);
     run("shift:incPaused()");
     run(row.shape);
     const float elapsed = shift->clock().getElapsedTime();
@@ -134,9 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WardPlayerHeld, ::testing::ValuesIn(kShapes),
 // Held once, let on, and held again by a stop pulled again: the shift goes to its results.
 TEST_F(WardRefereeTest, APlayerHeldAgainAfterTheClearingSeesTheResults)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     routeInput();
     Tovan2::LogCapture reports;
     run(kRefereeCard);
@@ -156,9 +157,8 @@ TEST_F(WardRefereeTest, APlayerHeldAgainAfterTheClearingSeesTheResults)
 // A player who reads the script's card and closes it is not held: each close moves the game on.
 TEST_F(WardRefereeTest, APlayerWhoClosesTheScriptsCardsIsNotHeld)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     routeInput();
     Tovan2::LogCapture reports;
     pressEveryMs = 3000;
@@ -220,10 +220,8 @@ class WardFakedProgress : public WardRefereeTest, public ::testing::WithParamInt
 TEST_P(WardFakedProgress, IsNoProgress)
 {
     const FakedProgress& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
-    setGlobal("root", root.get());
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     shift->clock().setLevelDuration(static_cast<long long>(shift->clock().getElapsedTime()) + 5000);
     run(row.pull);

@@ -8,6 +8,7 @@
 #include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/level/ShiftEnd.h"
+#include "tests/game/level/shift/WardRowGames.h"
 #include "tests/support/CaseName.h"
 
 #include <algorithm>
@@ -72,10 +73,9 @@ class WardOwnedHolds : public WardRefereeTest, public ::testing::WithParamInterf
 TEST_P(WardOwnedHolds, GivenBackWithOneLineAndTheShiftEnds)
 {
     const OwnedHold& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     expectDisplay(*shift);
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
     Tovan2::LogCapture reports;
     if (*row.then)
         run(kRefereeCard);
@@ -149,11 +149,8 @@ class WardLevers : public WardRefereeTest, public ::testing::WithParamInterface<
 TEST_P(WardLevers, TheShiftMovesOnOrFinishesWithItsLines)
 {
     const Lever& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
-    setGlobal("root", root.get());
-    setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     shift->clock().setLevelDuration(static_cast<long long>(shift->clock().getElapsedTime()) + 5000);
     run(row.pull);
@@ -215,9 +212,8 @@ class WardCourse : public WardRefereeTest, public ::testing::WithParamInterface<
 TEST_P(WardCourse, RefusedWithOneLineAndTheResultsComeOnce)
 {
     const CourseRow& row = GetParam();
-    CareLevel* shift = buildWithDisplay(row.edit);
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay(row.edit);
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     if (*row.deed)
         run(row.deed);
@@ -272,9 +268,8 @@ TEST_P(WardEndHolds, TheEndIsNotHeld)
     const EndRow& row = GetParam();
     // Patients who never run out of hearts: the ward empties only by the tail's own rule, which the
     // dialog must not hold.
-    CareLevel* shift = buildWithDisplay("levelDesc.patience = 100000000");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay("levelDesc.patience = 100000000");
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     shift->clock().setLevelDuration(0);
     run(row.deed);
@@ -301,6 +296,9 @@ struct ReaderRow
     const char* close;
     // The player clicks the ward, the menu and the corners every few seconds meanwhile.
     bool pressing;
+    // Instead of "open": the timed minigame of the id (WardRowGames.h), opened from its station in
+    // the shift that brings it and left alone until its own time limit ends it.
+    const char* miniGame = nullptr;
 };
 
 void PrintTo(const ReaderRow& row, std::ostream* out)
@@ -325,7 +323,17 @@ const ReaderRow kReaders[] = {
     {"a story line with its button",
      "story = ward.story.play(shift, 'read', { 'STORY_WELCOME_2_1' }, function() return hero end)", false, "",
      false},
+    // The hair planting game has no tutorial: its first play is timed.
+    {"a player idle in a minigame until it times out", "", false, "", false, "PLACEHAIR"},
 };
+
+const RowGame* rowGame(const char* id)
+{
+    for (const RowGame& game : kRowGames)
+        if (id && std::string(game.id) == id)
+            return &game;
+    return nullptr;
+}
 
 class WardReaders : public WardRefereeTest, public ::testing::WithParamInterface<ReaderRow>
 {
@@ -333,39 +341,60 @@ class WardReaders : public WardRefereeTest, public ::testing::WithParamInterface
 
 constexpr int kRefereeReadsMs = 5 * 60 * 1000;
 
-// Held five minutes (in frames of a second, as few as the game allows): nothing is cleared or
-// written; closed, the shift goes on to its results.
+// Held five minutes (in frames of a second, as few as the game allows), or a minigame until its own
+// limit ends it: the clock stands meanwhile, and nothing is cleared or written; closed, the shift
+// goes on to its results.
 TEST_P(WardReaders, NeverCutShort)
 {
     const ReaderRow& row = GetParam();
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
-    setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
+    const RowGame* game = rowGame(row.miniGame);
+    CareLevel* shift = game ? startWithDisplay("", game->room, game->shift) : startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     routeInput();
     Tovan2::LogCapture reports;
+    Tovan2::SmartPtr<MiniGame> played;
+    if (game)
+    {
+        playsMiniGames = false;
+        WorkStation* station = openStationGame(*shift, game->id);
+        ASSERT_NE(station, nullptr) << takeLog();
+        played = dynamic_cast<MiniGame*>(station->getMiniGameDialog());
+        ASSERT_NE(played.get(), nullptr);
+    }
     run(row.open);
     if (row.gamePause)
         shift->incPaused();
     stepUntil([] { return false; }, 2000);
     const bool story = shift->story().isInStoryMode();
     const bool paused = shift->clock().isPaused();
-    EXPECT_TRUE(story || paused) << takeLog();
+    EXPECT_TRUE(story || paused || shift->isMiniGameOpen()) << takeLog();
     const float elapsed = shift->clock().getElapsedTime();
-    for (int ms = 0; ms < kRefereeReadsMs; ms += 1000)
+    for (int ms = 0; ms < kRefereeReadsMs && !(played && !shift->isMiniGameOpen()); ms += 1000)
     {
+        ASSERT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed) << "the clock ran under the wait";
         if (row.pressing && ms % 3000 == 0)
             click(ms % 6000 == 0 ? 500.0f : 1.0f, ms % 6000 == 0 ? 420.0f : 1.0f);
         playerMoves();
         step(1000);
     }
-    EXPECT_EQ(shift->story().isInStoryMode(), story);
-    EXPECT_EQ(shift->clock().isPaused(), paused);
-    EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed) << "the clock ran under the hold";
+    if (played)
+    {
+        EXPECT_FALSE(shift->isMiniGameOpen()) << "the minigame outlived its own limit";
+        EXPECT_FALSE(played->isAbandoned());
+        EXPECT_GT(played->getElapsed() + played->getPenaltyTime(), played->getTimeLimit())
+            << "the minigame was ended before its own limit";
+        playsMiniGames = true;
+    }
+    else
+    {
+        EXPECT_EQ(shift->story().isInStoryMode(), story);
+        EXPECT_EQ(shift->clock().isPaused(), paused);
+        EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), elapsed) << "the clock ran under the hold";
+    }
     if (row.gamePause)
         shift->decPaused();
     run(row.close);
-    const bool ended = playToResults(*shift, kUsualTail);
+    const bool ended = playToResults(*shift, game ? 2 * kUsualTail : kUsualTail);
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_TRUE(ended) << takeLog();
     EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
@@ -379,10 +408,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, WardReaders, ::testing::ValuesIn(kReaders),
 // between the clicks: each page turned moves the game on; nothing is cleared or written.
 TEST_F(WardRefereeTest, AStoryClickedThroughIsNeverCutShort)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
-    setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     routeInput();
     Tovan2::LogCapture reports;
     run("lines = {}; for n = 1, 20 do lines[n] = 'STORY_WELCOME_2_1' end\n"
@@ -417,10 +444,9 @@ TEST_F(WardRefereeTest, AStoryClickedThroughIsNeverCutShort)
 // nothing is logged, and no two lines take turns.
 TEST_F(WardRefereeTest, AFinishingDeadlineWithTheResultsWrittenLogsNothing)
 {
-    CareLevel* shift = buildWithDisplay(
+    CareLevel* shift = startWithDisplay(
         "levelDesc.createPostShiftAnimation = function(self) getClass('CareLevel').onShiftFinish(self) end");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     ASSERT_TRUE(playToResults(*shift, kUsualTail)) << takeLog();
     stepUntil([] { return false; }, ShiftFlow::FINISHING_MS + 5000);
@@ -454,9 +480,8 @@ TEST_F(WardRefereeTest, ALongPreShiftAnimationIsWaitedFor)
 // call that fails, are given back on the next frame.
 TEST_F(WardRefereeTest, AHoldOfAFailedCallGoesOnTheNextFrame)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     const char* calls[] = {
         "shift.failing = function(self) self:incPaused(); error('at once') end",
         "shift.failing = function(self) self:incPaused(); self:shiftStartEnd(); error('after a nested call') "
@@ -482,9 +507,8 @@ TEST_F(WardRefereeTest, AHoldOfAFailedCallGoesOnTheNextFrame)
 // behind the menu.
 TEST_F(WardRefereeTest, AScriptsSuspensionGivenBackUnderThePauseMenuKeepsTheWardPaused)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     run("shift.suspended = true");
     shift->incPaused();
     run("shift.suspended = false");
@@ -501,9 +525,8 @@ TEST_F(WardRefereeTest, AScriptsSuspensionGivenBackUnderThePauseMenuKeepsTheWard
 // a script's bare hold still goes after its bound, with its line.
 TEST_F(WardRefereeTest, TheApplicationsTickTaskRunsTheReferee)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     Tovan2::SmartPtr<Tovan2::GameTree> gameTree(new Tovan2::GameTree(host.get()));
     gameTree->setSuspended(true);
     Tovan2::TaskTickUpdate task(nullptr, gameTree);
@@ -520,9 +543,8 @@ TEST_F(WardRefereeTest, TheApplicationsTickTaskRunsTheReferee)
 // A bare hold given back for its age, then taken again minutes later, counts from its new take.
 TEST_F(WardRefereeTest, ABareHoldTakenAgainMinutesLaterCountsFromItsNewTake)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     run("shift:incPaused()");
     stepUntil([&] { return shift->holds().count(Level::HoldKind::LEVEL_PAUSE) == 0; },
@@ -543,9 +565,8 @@ TEST_F(WardRefereeTest, ABareHoldTakenAgainMinutesLaterCountsFromItsNewTake)
 // given back once is given back whole, with no line then or later.
 TEST_F(WardRefereeTest, ABareHoldKeepsItsBoundAndADoubleSuspensionGoesWhole)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     {
         Tovan2::LogCapture reports;
         run("shift:incPausedForMinigame()");
@@ -572,9 +593,8 @@ TEST_F(WardRefereeTest, ABareHoldKeepsItsBoundAndADoubleSuspensionGoesWhole)
 // A card nobody answers in the shift's tail holds the end for its bound, not for good.
 TEST_F(WardRefereeTest, ACardInTheTailHoldsTheEndForItsBound)
 {
-    CareLevel* shift = buildWithDisplay("levelDesc.patience = 100000000");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay("levelDesc.patience = 100000000");
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     shift->clock().setLevelDuration(0);
     run(kRefereeCard);
@@ -587,9 +607,8 @@ TEST_F(WardRefereeTest, ACardInTheTailHoldsTheEndForItsBound)
 // A script's finish mid-shift sends the patients still in the ward home, with one line.
 TEST_F(WardRefereeTest, AScriptsFinishSendsThePatientsHomeWithOneLine)
 {
-    CareLevel* shift = buildWithDisplay("");
-    ASSERT_NE(shift, nullptr) << takeLog();
-    ASSERT_TRUE(startToFirstPatient(*shift)) << takeLog();
+    CareLevel* shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
     Tovan2::LogCapture reports;
     run("shift:shiftFinish()");
     const bool ended = playToResults(*shift, kUsualTail, -1, "", false);

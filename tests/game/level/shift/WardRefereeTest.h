@@ -63,13 +63,29 @@ protected:
         }
     }
 
-    // Shift 1_5 with the shipped display over it; the Lua globals "scene" and "shift" set.
-    CareLevel* buildWithDisplay(const std::string& edit)
+    // Shift 1_5 (or the room's shift given) with the shipped display over it; the Lua globals "scene"
+    // and "shift" set.
+    CareLevel* buildWithDisplay(const std::string& edit, int room = 1, int shiftOfRoom = 5)
     {
-        CareLevel* shift = buildShiftWithDisplay("script/shifts/shift1_5.lua", edit);
+        CareLevel* shift = buildShiftWithDisplay(roomShiftScript(room, shiftOfRoom), edit);
         setGlobal("scene", scene.get());
         setGlobal("shift", shift);
         defineSender();
+        return shift;
+    }
+
+    // The same, begun and its first patient come, with the Lua globals "root" and "hero" set too;
+    // null (and the test failed with the log) when it was not.
+    CareLevel* startWithDisplay(const std::string& edit = "", int room = 1, int shiftOfRoom = 5)
+    {
+        CareLevel* shift = buildWithDisplay(edit, room, shiftOfRoom);
+        if (!shift || !startToFirstPatient(*shift))
+        {
+            ADD_FAILURE() << (shift ? "no patient came" : "no shift was built") << "\n" << takeLog();
+            return nullptr;
+        }
+        setGlobal("root", root.get());
+        setGlobal("hero", dynamic_cast<Tovan2::GameNode*>(shift->tasks().getHero()));
         return shift;
     }
 

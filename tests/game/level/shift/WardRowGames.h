@@ -1,10 +1,8 @@
 #pragma once
 // The eleven minigames as rows of a table over the game's own ward: each with its id, its Lua class
-// and the shift of the room that brings it (WardDataRoomGames.h), the fixture that sends patients
-// on until a station opens the row's minigame, and the count of log lines that hold given parts.
+// and the shift of the room that brings it (WardDataRoomGames.h), the fixture that begins the row's
+// shift, and the count of log lines that hold given parts.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
-
-#include "game/care/stations/WorkStation.h"
 
 #include <initializer_list>
 #include <ostream>
@@ -72,26 +70,6 @@ protected:
         endBeginCard(shift);
         run(kDescribeMiniGame);
         return shift;
-    }
-
-    // Patients are sent on until a station opens the row's minigame; the room's other minigames
-    // that come first are played by their quick players.
-    WorkStation* openRowGame(CareLevel& shift, const RowGame& game)
-    {
-        defineSender();
-        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
-        WorkStation* station = nullptr;
-        stepUntil(
-            [&]
-            {
-                run("sendOne()");
-                station = stationOpening(shift.layers().getGameLayer(), game.id);
-                if (!station)
-                    playOpenMiniGames(layer);
-                return station != nullptr;
-            },
-            120000);
-        return station;
     }
 };
 
