@@ -10,7 +10,8 @@
 # ward's log says where each waiting patient
 # and each station is; the test clicks the patient and then the station of its treatment, shift 1
 # to its end; then the results card, the notice of what the next shift brings and the room's shop,
-# where the plant is bought (its bubble, its purchase card, Buy, the 15 points it cost in the
+# where the plant is bought (its bubble; then, the pointer resting on the sofa, a move to the plant
+# and a click in one frame, which open the plant's purchase card; Buy, the 15 points it cost in the
 # shop's log, the plant in the room); then shift 2 is played up to its third patient, whose treatment
 # is the bandage game: it opens over the paused ward, its log says where each piece lies and the
 # scratch it fits, and each piece is dragged onto its scratch (the resident's tutorial goes with the
@@ -46,6 +47,7 @@ details_shop_button="388 570"
 # The shop's plant (its spot in the room, which the shop shows as the ward does), the purchase
 # card's Buy, and a place of the room where the pointer previews nothing.
 plant_spot="430 250"
+sofa_spot="890 470"
 buy_button="406 507"
 pointer_rest="700 640"
 # The parts of the pictures that show the same in every run (the hearts a patient pays, and so the
@@ -83,6 +85,27 @@ next_shift() {
     done
 }
 
+# quick_click_plant: the pointer rests on the sofa until the shop says so; then a move to the
+# plant and a click in one go, as a quick player makes them, so that the move and the click reach
+# the game in one frame (the click's log line says the last frame still had the sofa under the
+# pointer). The purchase card opens for the plant under the click, not for the sofa the shop
+# hovered a frame before.
+quick_click_plant() {
+    local X Y line
+    point_at $sofa_spot
+    await "$step_limit" "the shop to see the pointer on the sofa" \
+        grep -aq '^Shop: the pointer is over "waiting_sofa"$' "$log_file" || return
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(X|Y)=')"
+    set -- $plant_spot
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+    await "$step_limit" "the shop to log the click" grep -aq "^Shop: a click opens" "$log_file" || return
+    line=$(grep -a "^Shop: a click opens" "$log_file" | tail -n 1)
+    [[ $line == *'(the last frame'"'"'s pointer was over "waiting_sofa")' ]] ||
+        { fail "$step" "the move and the click reached the game in different frames: \"$line\""; return 1; }
+    [[ $line == 'Shop: a click opens the purchase card of "plant" '* ]] ||
+        { fail "$step" "the click on the plant opened another item: \"$line\""; return 1; }
+}
+
 # buy_plant <label>: in the shop after the first shift, the plant (its first stage costs what a
 # first shift passed always pays) is pointed at once the shop's curtain has slid off (its bubble
 # shows), its purchase card opened and Buy clicked; the shop's log says the points went down by
@@ -91,7 +114,7 @@ buy_plant() {
     local label=$1 spent
     point_at $plant_spot
     settle=3 await_picture "$work/$label-hover.png" "$plant_hover" "$references/shop_plant_hover.png" || return
-    click_at $plant_spot
+    quick_click_plant || return
     settle=3 await_picture "$work/$label-buy.png" "$buy_card" "$references/shop_buy_card.png" || return
     click_at $buy_button
     await "$step_limit" "the shop to log the purchase" grep -aq "^Shop: .* spent" "$log_file" || return

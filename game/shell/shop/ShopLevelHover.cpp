@@ -1,9 +1,11 @@
 // The shop's pointer: the item under it previews its next stage with an information bubble, and a
-// click on it opens the purchase dialog.
+// click on it opens the purchase dialog. The log names each item the pointer comes over and each
+// click's item, beside the one the frame before had under the pointer.
 #include <algorithm>
 
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/Layer.h"
 #include "game/level/Level.h"
@@ -42,6 +44,9 @@ bool ShopLevel::onMouseMove(const Tovan2::MouseMessageData* data)
 
 bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
 {
+    // What the last frame found under the pointer: when it differs from what the click opens, the
+    // pointer moved since, and the log tells so.
+    const std::string lastHovered = m_hovered ? m_hovered->getName() : std::string();
     // The click opens the item under it: a move and a click in one frame have not reached the
     // hover yet, which the next tick would bring up to date.
     if (data)
@@ -54,6 +59,9 @@ bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     if (!m_hovered)
         return false;
     UpgradeObject* item = m_hovered;
+    Tovan2::logPrintf(
+        "Shop: a click opens the purchase card of \"%s\" (the last frame's pointer was over \"%s\")\n",
+        Tovan2::logName(item->getName()).c_str(), Tovan2::logName(lastHovered).c_str());
     // Back to the current stage first: the arrow the bubble's closing brings back stands at its point.
     item->setHighlighted(false);
     closeInfoDialog();
@@ -78,6 +86,8 @@ void ShopLevel::updateHover(const Tovan2::Point_t<float>& at)
     // An item at its last stage has nothing to preview or to sell.
     if (item && !item->hasNextStage())
         item = nullptr;
+    if (item && item != m_hovered)
+        Tovan2::logPrintf("Shop: the pointer is over \"%s\"\n", Tovan2::logName(item->getName()).c_str());
     setHovered(item);
 }
 
