@@ -9,6 +9,8 @@
 #include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "game/level/Level.h"
+#include "game/world/context/LevelServices.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "platform/registry/SettingsStore.h"
 #include "tests/game/shell/HeadlessShiftTest.h"
 
@@ -82,17 +84,31 @@ const std::vector<MadeRow>& madeRows()
     static const std::vector<MadeRow> rows = {
         {"Sprites", "for i = 1, 2000 do\n kept[#kept + 1] = holder:newChild{ class = 'Sprite' } end", 11,
          "objects made from descriptions alive at once",
-         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects); }},
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
+         {
+             EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects);
+             // Those past the bound were not made: the script was given nothing for them.
+             EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxObjects);
+         }},
         {"TasksToTheNurse",
          "for i = 1, 1000 do\n taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 1000000 } end",
          4, "tasks in a task system at once",
          [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks); }},
-        {"Floaters", "for i = 1, 200 do\n level:doFloater('+1', 300, 300) end", 4,
+         {
+             EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks);
+             // The tasks past the bound are not held.
+             TaskSystem* tasks = currentTaskSystem();
+             ASSERT_NE(tasks, nullptr);
+             EXPECT_LE(tasks->getPendingCount() + tasks->getRunningCount(), LuaMadeBounds::kMaxTasks);
+         }},
+        {"Floaters", "for i = 1, 200 do\n kept[#kept + 1] = level:doFloater('+1', 300, 300) end", 4,
          "score floaters on show at once",
-         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters); }},
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
+         {
+             EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters);
+             // Those past the bound were not shown: the script was given nothing for them.
+             EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxFloaters);
+         }},
         {"NodeName", "local name = string.rep('n', 16 * 1024 * 1024)\n holder.name = name", 3,
          "bytes the engine takes from scripts",
          [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
@@ -105,8 +121,16 @@ const std::vector<MadeRow>& madeRows()
          [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
          { EXPECT_EQ(test.text("holder:getChild('BOUNDS_LABEL'):getText()"), ""); }},
         {"DescribedName",
-         "local name = string.rep('d', 16 * 1024 * 1024)\n holder:newChild{ class = 'Sprite', name = name }",
-         3, "bytes the engine takes from scripts", [](ScriptMadeBoundsTest&, LuaMadeBounds&) {}},
+         "local name = string.rep('d', 16 * 1024 * 1024)\n kept[#kept + 1] = holder:newChild{ class = "
+         "'Sprite', "
+         "name = name }",
+         3, "bytes the engine takes from scripts",
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
+         {
+             // The sprites are made, their name read as absent.
+             EXPECT_EQ(test.text("tostring(#kept)"), "3");
+             EXPECT_EQ(test.text("tostring(#kept[1].name < 65536 and #kept[3].name < 65536)"), "true");
+         }},
     };
     return rows;
 }
