@@ -38,14 +38,15 @@ int fadeGlobal(Tovan2::LuaState* host, const std::string& name, const char* spee
     return host ? host->getGlobals()[name + speed].toInt() : 0;
 }
 
-// A number of the table, by position first, then by name.
+// A finite number of the table, by position first, then by name: one that is not finite reads as
+// absent, its default taken.
 bool readFadeNumber(const Tovan2::LuaVar& table, int index, const char* name, double& out)
 {
     if (!table.isTable())
         return false;
     for (const Tovan2::LuaVar& value : {table.getAt(index), Tovan2::LuaVar(table[name])})
     {
-        if (value.isNumber())
+        if (value.isNumber() && std::isfinite(value.toNumber()))
         {
             out = value.toNumber();
             return true;
@@ -89,8 +90,6 @@ void LevelMusic::fadeMusic(const Tovan2::LuaVar& settings)
 {
     double volume = kDefaultFadeVolume;
     readFadeNumber(settings, 1, "volume", volume);
-    if (!std::isfinite(volume))
-        volume = kDefaultFadeVolume;
     double duration = kDefaultFadeMs;
     readFadeNumber(settings, 2, "duration", duration);
     if (!Tovan2::acceptScriptTime(duration, Tovan2::ScriptTimeKind::Span, "Level: the music is faded over"))

@@ -29,6 +29,8 @@ struct TimeRow
     const char* refusal;
     // A negative number means something here (an endless duration): only the others are refused.
     bool negativeTaken;
+    // A number that is not finite reads as absent here, its default taken without a line.
+    bool nonFiniteIsDefault = false;
 };
 
 void PrintTo(const TimeRow& row, std::ostream* out)
@@ -66,7 +68,7 @@ const TimeRow kTimeRows[] = {
      "SpriteExt: its overhead frame time is set to", false},
     {"ParticlePreRun", "it = level:newChild{ class = 'ParticleEffect' }", "it:addInitialTime(%)", "",
      "ParticleEffect: a pre-run of", false},
-    {"MusicFade", "it = level", "it:fadeMusic{ 0.5, % }", "", "Level: the music is faded over", false},
+    {"MusicFade", "it = level", "it:fadeMusic{ 0.5, % }", "", "Level: the music is faded over", false, true},
 };
 
 class ScriptTimeRow : public ScriptTimeArgumentsTest, public ::testing::WithParamInterface<TimeRow>
@@ -86,13 +88,14 @@ TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
         const char* chunk;
         const char* value;
         bool negative;
+        bool finite;
     };
-    const Bad bad[] = {{"times_nan", "0/0", false},    {"times_inf", "1/0", false},
-                       {"times_ninf", "-1/0", false},  {"times_neg", "-5", true},
-                       {"times_huge", "1e300", false}, {"times_past", "1e12", false}};
+    const Bad bad[] = {{"times_nan", "0/0", false, false},   {"times_inf", "1/0", false, false},
+                       {"times_ninf", "-1/0", false, false}, {"times_neg", "-5", true, true},
+                       {"times_huge", "1e300", false, true}, {"times_past", "1e12", false, true}};
     for (const Bad& value : bad)
     {
-        if (value.negative && row.negativeTaken)
+        if ((value.negative && row.negativeTaken) || (!value.finite && row.nonFiniteIsDefault))
             continue;
         SCOPED_TRACE(value.value);
         testing::internal::CaptureStderr();
