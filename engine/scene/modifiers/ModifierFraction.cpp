@@ -44,12 +44,13 @@ int ModifierFraction::tick(int ms)
     }
     // Wide enough that no tick overflows it.
     int64_t elapsed = static_cast<int64_t>(m_elapsed) + ms;
-    // Whole cycles are passed in one step, never turned one by one: a short cycle and a long tick
-    // would otherwise run the cycle's end (a particle burst, a text) thousands of times in a frame.
-    // The cycles before the last one passed here are skipped; the repeats they use up are counted.
-    int64_t skipped = elapsed / m_duration - 1;
+    // A few cycles in one tick each run their end; past that many the earlier ones are passed in one
+    // step, never turned one by one: a short cycle and a long tick would otherwise run the cycle's
+    // end (a particle burst, a text) thousands of times in a frame. The repeats they use up count.
+    constexpr int64_t kMostCyclesTurned = 32;
+    int64_t skipped = elapsed / m_duration - kMostCyclesTurned;
     if (m_repeatCount > 0)
-        skipped = std::min<int64_t>(skipped, m_repeatCount - 1);
+        skipped = std::min<int64_t>(skipped, m_repeatCount - kMostCyclesTurned);
     if (skipped > 0)
     {
         elapsed -= skipped * m_duration;
