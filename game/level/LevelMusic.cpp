@@ -4,6 +4,7 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/media/sound/SoundManager.h"
@@ -37,7 +38,8 @@ int fadeGlobal(Tovan2::LuaState* host, const std::string& name, const char* spee
     return host ? host->getGlobals()[name + speed].toInt() : 0;
 }
 
-// A finite number of the table, by position first, then by name.
+// A finite number of the table, by position first, then by name: one that is not finite reads as
+// absent, its default taken.
 bool readFadeNumber(const Tovan2::LuaVar& table, int index, const char* name, double& out)
 {
     if (!table.isTable())
@@ -86,13 +88,15 @@ void LevelMusic::setMusicAndMood(const Tovan2::LuaVar& value)
 
 void LevelMusic::fadeMusic(const Tovan2::LuaVar& settings)
 {
-    Tovan2::SoundManager* sounds = Tovan2::getSoundServices().getSoundManager();
-    if (!sounds)
-        return;
     double volume = kDefaultFadeVolume;
     readFadeNumber(settings, 1, "volume", volume);
     double duration = kDefaultFadeMs;
     readFadeNumber(settings, 2, "duration", duration);
+    if (!Tovan2::acceptScriptTime(duration, Tovan2::ScriptTimeKind::Span, "Level: the music is faded over"))
+        return;
+    Tovan2::SoundManager* sounds = Tovan2::getSoundServices().getSoundManager();
+    if (!sounds)
+        return;
     // The stream a fade moves: the incoming one while a cross-fade runs.
     const std::shared_ptr<Tovan2::SoundStream>& playing =
         sounds->isCrossFading() ? sounds->getNext() : sounds->getCurrent();

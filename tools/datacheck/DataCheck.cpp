@@ -1,4 +1,5 @@
 #include "tools/datacheck/DataCheck.h"
+#include "tools/datacheck/DescriptionWalk.h"
 
 #include "engine/app/data/DataManager.h"
 #include "engine/app/players/PlayerManager.h"
@@ -42,58 +43,6 @@ namespace datacheck
 
 namespace
 {
-
-// Lists what a Lua description names, as {kind, value, section, path} rows: "class" for class
-// names, "image", "mask", "font" and "sound" for resources (with the section its table gives),
-// "music" for a level's music name (its plain track "MUSIC_" + name in the section "music"),
-// "text" for string-table ids. Objects with a native face and class tables are not descriptions.
-// At most limit tables are looked through; past them the walk stops and the list ends with the row
-// {"cut"}.
-const char* const kDescriptionWalker = R"(return function(root, limit)
-    local resourceKeys = {
-        image = "image", imageId = "image", background = "image", cursorimage = "image",
-        checkImage = "image", stockImage = "image", mask = "mask", font = "font",
-        sound = "sound", clicksound = "sound", clickSound = "sound", onsound = "sound",
-        onSound = "sound", offsound = "sound", offSound = "sound", workSound = "sound",
-        workStartSound = "sound", loopSound = "sound",
-    }
-    local textKeys = { textid = true, textId = true, textID = true, headerId = true, subTextId = true }
-    local found, seen, walked, cut = {}, {}, 0, {}
-    local function walk(t, path, depth)
-        if seen[t] or depth > 32 or rawget(t, "__cpp") ~= nil or rawget(t, "classname") ~= nil then
-            return
-        end
-        seen[t] = true
-        walked = walked + 1
-        if walked > limit then
-            error(cut)
-        end
-        for key, value in pairs(t) do
-            local at = path .. "." .. tostring(key)
-            if type(value) == "table" then
-                walk(value, at, depth + 1)
-            elseif type(key) == "string" and type(value) == "string" then
-                local kind = resourceKeys[key]
-                if key == "class" then
-                    found[#found + 1] = { "class", value, "", at }
-                elseif key == "music" then
-                    found[#found + 1] = { "music", "MUSIC_" .. value, "music", at }
-                elseif kind then
-                    local section = rawget(t, kind == "sound" and "soundsection" or "section")
-                    found[#found + 1] = { kind, value, type(section) == "string" and section or "", at }
-                elseif textKeys[key] then
-                    found[#found + 1] = { "text", value, "", at }
-                end
-            end
-        end
-    end
-    if type(root) == "table" then
-        local ok, failure = pcall(walk, root, "", 0)
-        if not ok and failure ~= cut then error(failure, 0) end
-        if not ok then found[#found + 1] = { "cut" } end
-    end
-    return found
-end)";
 
 // The string keys of a table, sorted.
 const char* const kSortedKeys = R"(return function(t)
@@ -308,27 +257,23 @@ void DataCheck::checkProperty(const Tovan2::AbstractProperty& property, const st
 
 void DataCheck::checkDescription(const Tovan2::LuaVar& description, const std::string& where)
 {
-    Tovan2::LuaState& lua = *m_game.getLuaState();
-    const Tovan2::LuaVar rows = lua.doString(kDescriptionWalker).call(description, MAX_WALKED_TABLES);
-    for (int i = 1; rows.isTable() && i <= rows.length() && !stopped(); ++i)
+    // The check's own walk, native: no script's call, so the scripts' budget does not time it.
+    const DescriptionWalk walk = walkDescription(description, MAX_WALKED_TABLES);
+    for (const DescriptionEntry& entry : walk.entries)
     {
-        const Tovan2::LuaVar row = rows.getAt(i);
-        const std::string kind = row.getAt(1).asStdString();
-        if (kind == "cut")
-        {
-            fault(where, "has more than " + std::to_string(MAX_WALKED_TABLES) +
-                             " tables; the names of those past them are not checked");
-            continue;
-        }
-        const std::string value = row.getAt(2).asStdString();
-        const std::string at = where + row.getAt(4).asStdString();
-        if (kind == "class")
-            checkClass(value, at);
-        else if (kind == "text")
-            checkTextId(value, at);
+        if (stopped())
+            return;
+        const std::string at = where + entry.at;
+        if (entry.kind == "class")
+            checkClass(entry.value, at);
+        else if (entry.kind == "text")
+            checkTextId(entry.value, at);
         else
-            checkResource(kind, value, row.getAt(3).asStdString(), at);
+            checkResource(entry.kind, entry.value, entry.section, at);
     }
+    if (walk.cut)
+        fault(where, "has more than " + std::to_string(MAX_WALKED_TABLES) +
+                         " tables; the names of those past them are not checked");
 }
 
 void DataCheck::checkClass(const std::string& className, const std::string& where)

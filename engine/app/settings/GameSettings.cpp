@@ -34,6 +34,13 @@ constexpr const char* SOUND_VOLUME = "soundvolume";
 constexpr const char* MUSIC_VOLUME = "musicvolume";
 constexpr const char* SCRIPT_CALL_BUDGET = "scriptcallbudgetms";
 constexpr const char* SCRIPT_MEMORY_CAP = "scriptmemorycapmb";
+// The most a settings file may give the scripts' limits, far above the defaults (2 s, 256 MB) and
+// below what turns a limit into none: a minute of one call is 30 times the longest a shipped
+// script needs to load, and the watch that ends a call no stop reaches waits many budgets, so a
+// larger one would leave the program hung for hours; 4 GB is more than a whole shift's scripts
+// ever hold, and a larger cap would let one script take the machine's memory.
+constexpr double kMostScriptCallBudgetMs = 60000.0;
+constexpr double kMostScriptMemoryCapMb = 4096.0;
 const std::string BOOLEAN_PREFIX = "boolean:";
 const std::string NUMBER_PREFIX = "number:";
 const std::string STRING_PREFIX = "string:";
@@ -187,9 +194,10 @@ void GameSettings::applyScriptLimits()
     LuaState* host = m_settings.getHost();
     if (!host || !m_settings.isTable())
         return;
-    // A day, and a terabyte: anything larger is a mistake.
-    host->callBudget().setBudgetMs(static_cast<int>(positiveSetting(SCRIPT_CALL_BUDGET, 86400000.0)));
-    host->heap().setCapBytes(static_cast<size_t>(positiveSetting(SCRIPT_MEMORY_CAP, 1048576.0)) << 20);
+    host->callBudget().setBudgetMs(
+        static_cast<int>(positiveSetting(SCRIPT_CALL_BUDGET, kMostScriptCallBudgetMs)));
+    host->heap().setCapBytes(static_cast<size_t>(positiveSetting(SCRIPT_MEMORY_CAP, kMostScriptMemoryCapMb))
+                             << 20);
 }
 
 void GameSettings::readSettings(Scope scope)

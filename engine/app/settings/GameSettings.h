@@ -42,7 +42,8 @@ public:
     // and the user's over them. A volume outside 0 … 1 (a number or a text) is held there, logged
     // and saved so at once. The scripts' limits, "scriptcallbudgetms" (the time budget of a call
     // into the scripts) and "scriptmemorycapmb" (the cap of their memory), are given to the Lua
-    // state; a value that is no number of 1 or more takes its default, with a log line. A run that ended
+    // state; a value that is no number of 1 … 60,000 ms or 1 … 4,096 MB takes its default, with a log
+    // line naming the setting. A run that ended
     // cleanly left "shutdowncorrect" true: it becomes false and is saved at once, so a run that is killed
     // leaves false behind. After such a run "fullscreen" is turned off.
     void load();

@@ -3,6 +3,7 @@
 // then return nothing; a call without a node as self reports the missing object.
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/ChildList.h"
@@ -12,7 +13,6 @@
 #include "engine/core/property/PropertyNode.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
-#include "engine/core/tasks/ScriptFrameTime.h"
 
 namespace Tovan2
 {
@@ -212,18 +212,9 @@ void registerGetters(const LuaVar& nodeClass)
 // with a line naming its place, the node not ticked.
 void tickFromScript(GameNode* self, double ms)
 {
-    if (isScriptTickMs(ms))
-    {
+    if (acceptScriptTime(ms, ScriptTimeKind::Tick,
+                         "GameNode: \"" + logName(self->getName()) + "\" is ticked by"))
         self->tick(static_cast<int>(ms));
-        return;
-    }
-    const bool own = LuaWrapperBase::setInEnginesOwnWork(false);
-    LuaState* host = LuaWrapperBase::activeHost();
-    const std::string place =
-        host ? LuaReportBudget::placeOf(host->getInterpreter()) : std::string("(no script)");
-    logFault("%s: GameNode: \"%s\" is ticked by %g ms, no frame time from 0 to %g ms; refused\n",
-             place.c_str(), logName(self->getName()).c_str(), ms, kLongestScriptTickMs);
-    LuaWrapperBase::setInEnginesOwnWork(own);
 }
 
 void registerMethods(const LuaVar& nodeClass)

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -43,6 +44,19 @@ int ModifierFraction::tick(int ms)
     }
     // Wide enough that no tick overflows it.
     int64_t elapsed = static_cast<int64_t>(m_elapsed) + ms;
+    // A few cycles in one tick each run their end; past that many the earlier ones are passed in one
+    // step, never turned one by one: a short cycle and a long tick would otherwise run the cycle's
+    // end (a particle burst, a text) thousands of times in a frame. The repeats they use up count.
+    constexpr int64_t kMostCyclesTurned = 32;
+    int64_t skipped = elapsed / m_duration - kMostCyclesTurned;
+    if (m_repeatCount > 0)
+        skipped = std::min<int64_t>(skipped, m_repeatCount - kMostCyclesTurned);
+    if (skipped > 0)
+    {
+        elapsed -= skipped * m_duration;
+        if (m_repeatCount > 0)
+            m_repeatCount -= static_cast<int>(skipped);
+    }
     m_elapsed = elapsed > INT32_MAX ? INT32_MAX : static_cast<int32_t>(elapsed);
     while (elapsed >= m_duration)
     {

@@ -1,6 +1,7 @@
 // The Lua class "WorkStation": its flags and the cure and reward callbacks as methods that reach
 // the native virtuals, so that a derived station's override answers.
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "game/care/characters/Patient.h"
@@ -29,6 +30,11 @@ void WorkStation::registerLuaClass(Tovan2::LuaState& host)
                [](WorkStation* self, Patient* patient) { self->rewardPatient(patient); });
     bindMethod(stationClass, "onCureStart", [](WorkStation* self) { return self->onCureStart(); });
     bindMethod(stationClass, "default_onCureUpdate",
-               [](WorkStation* self, int ms) { return self->default_onCureUpdate(ms); });
+               [](WorkStation* self, double ms)
+               {
+                   return Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Tick,
+                                                   "WorkStation: its cure updated by") &&
+                          self->default_onCureUpdate(static_cast<int>(ms));
+               });
     bindMethod(stationClass, "onCureFinish", [](WorkStation* self) { self->onCureFinish(); });
 }

@@ -8,6 +8,7 @@
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
+#include "engine/core/tasks/ScriptFrameTime.h"
 #include "engine/media/sound/Sound.h"
 #include "engine/media/sound/SoundNode.h"
 #include "engine/media/sound/SoundServices.h"
@@ -153,10 +154,11 @@ void Character::refuseTick(double ms)
 {
     if (m_refusedTickTold)
         return;
+    // Told once: a script's onTick hands the same number every frame.
     m_refusedTickTold = true;
     Tovan2::logFault("Character: \"%s\" is ticked by %g ms, no frame time from 0 to %g ms; refused, as "
                      "later ones like it\n",
-                     Tovan2::logName(getName()).c_str(), ms, LONGEST_TICK_MS);
+                     Tovan2::logName(getName()).c_str(), ms, Tovan2::kLongestScriptTickMs);
 }
 
 void Character::tick(int ms)

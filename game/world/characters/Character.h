@@ -54,8 +54,6 @@ public:
     void set(const Tovan2::LuaVar& description) override;
     // The object's tick, then the walk sound follows the character on the screen.
     void tick(int ms) override;
-    // The longest frame a script may tick a character by: a long hitch.
-    static constexpr double LONGEST_TICK_MS = 10000.0;
     // A script's tick by a time that is no frame is refused, told once per character.
     void refuseTick(double ms);
     // The level's value, then the station's and the queue place's modifiers.

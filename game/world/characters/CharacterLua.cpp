@@ -1,6 +1,7 @@
 // The Lua class "Character": its state, look and speed as properties, and the hooks of its state
 // and its stations as methods that reach the native virtuals.
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/lua/classes/LuaClass.h"
@@ -71,7 +72,13 @@ void registerProperties(const LuaVar& characterClass)
                [](Character* self, std::string emotion) { self->setEmotion(emotion); });
     bindSetter(characterClass, "setDirection", "direction", &setDirectionFromLua);
     bindSetter(characterClass, "setWalkSpeed", "walkSpeed",
-               [](Character* self, LuaVar speed) { setNumber(self, speed, &Character::setWalkSpeed); });
+               [](Character* self, LuaVar speed)
+               {
+                   if (!speed.isNumber() ||
+                       Tovan2::acceptScriptTime(speed.toNumber(), Tovan2::ScriptTimeKind::Speed,
+                                                "Character: its walk speed is set to"))
+                       setNumber(self, speed, &Character::setWalkSpeed);
+               });
     bindSetter(characterClass, "setState", "state",
                [](Character* self, std::string state) { self->setState(state); });
     bindSetter(characterClass, "setWalkFrameDistanceHor", "walkFrameDistanceHor",
@@ -88,15 +95,14 @@ void registerMethods(const LuaVar& characterClass)
 {
     // A script's frame for its character is checked as the engine's own: a time that is no number
     // of ms from 0 to a long hitch would empty hearts or stop walks for good.
-    Tovan2::LuaWrapperBase* tick =
-        bindMethod(characterClass, "tick",
-                   [](Character* self, double ms)
-                   {
-                       if (std::isfinite(ms) && ms >= 0.0 && ms <= Character::LONGEST_TICK_MS)
-                           self->tick(static_cast<int>(ms));
-                       else
-                           self->refuseTick(ms);
-                   });
+    Tovan2::LuaWrapperBase* tick = bindMethod(characterClass, "tick",
+                                              [](Character* self, double ms)
+                                              {
+                                                  if (Tovan2::isScriptTickMs(ms))
+                                                      self->tick(static_cast<int>(ms));
+                                                  else
+                                                      self->refuseTick(ms);
+                                              });
     if (tick)
         tick->setEnginesOwnWork(true);
     bindMethod(characterClass, "resetQueueSpot", [](Character* self) { self->resetQueueSpot(); });

@@ -3,6 +3,7 @@
 // reach the native virtuals (so a native subclass's override answers).
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "game/world/objects/Object.h"
@@ -170,7 +171,12 @@ void registerWorkCallbacks(const LuaVar& objectClass)
     bindMethod(objectClass, "onWorkStart",
                [](Object* self, WorkTask* task) { return self->onWorkStart(task); });
     bindMethod(objectClass, "default_onWorkUpdate",
-               [](Object* self, WorkTask* task, int ms) { return self->default_onWorkUpdate(task, ms); });
+               [](Object* self, WorkTask* task, double ms)
+               {
+                   return Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Tick,
+                                                   "Object: its work updated by") &&
+                          self->default_onWorkUpdate(task, static_cast<int>(ms));
+               });
     bindMethod(objectClass, "onWorkFinish", [](Object* self, WorkTask* task) { self->onWorkFinish(task); });
     bindMethod(objectClass, "onWorkCancel", [](Object* self, WorkTask* task) { self->onWorkCancel(task); });
     bindMethod(objectClass, "onWorkClick",
@@ -184,7 +190,12 @@ void registerActorCallbacks(const LuaVar& objectClass)
     bindMethod(objectClass, "onTaskAssigned", [](Object* self, Task* task) { self->onTaskAssigned(task); });
     bindMethod(objectClass, "onTaskStart", [](Object* self, Task* task) { return self->onTaskStart(task); });
     bindMethod(objectClass, "default_onTaskUpdate",
-               [](Object* self, Task* task, int step) { return self->default_onTaskUpdate(task, step); });
+               [](Object* self, Task* task, double step)
+               {
+                   return Tovan2::acceptScriptTime(step, Tovan2::ScriptTimeKind::Tick,
+                                                   "Object: its task updated by") &&
+                          self->default_onTaskUpdate(task, static_cast<int>(step));
+               });
     bindMethod(objectClass, "onTaskFinishing", [](Object* self, Task* task) { self->onTaskFinishing(task); });
     bindMethod(objectClass, "onTaskFinished", [](Object* self, Task* task) { self->onTaskFinished(task); });
     bindMethod(objectClass, "onTaskCancel", [](Object* self, Task* task) { self->onTaskCancel(task); });

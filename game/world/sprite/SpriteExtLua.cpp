@@ -1,6 +1,7 @@
 // The Lua class "SpriteExt": its properties. The methods are in SpriteExtLuaMethods.cpp.
 #include "game/world/sprite/SpriteExtLua.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/media/particles/ParticleEffect.h"
@@ -103,14 +104,32 @@ void registerSetters(const Tovan2::LuaVar& spriteClass)
     bindSetter(spriteClass, "", "baseAnimation", &SpriteExt::setBaseAnimation);
     bindSetter(spriteClass, "", "defaultAnimation", &setDefaultAnimation);
     bindSetter(spriteClass, "", "defaultSection", &setDefaultSection);
-    bindSetter(spriteClass, "", "defaultFrameTime", &SpriteExt::setDefaultFrameTime);
+    bindSetter(spriteClass, "", "defaultFrameTime",
+               [](SpriteExt* self, double ms)
+               {
+                   if (Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Span,
+                                                "SpriteExt: its default frame time is set to"))
+                       self->setDefaultFrameTime(static_cast<int>(ms));
+               });
     bindSetter(spriteClass, "", "floor", &SpriteExt::setFloor);
-    bindSetter(spriteClass, "", "currentFrameTime", &SpriteExt::setCurrentFrameTime);
+    bindSetter(spriteClass, "", "currentFrameTime",
+               [](SpriteExt* self, double ms)
+               {
+                   if (Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Span,
+                                                "SpriteExt: its current frame time is set to"))
+                       self->setCurrentFrameTime(static_cast<int>(ms));
+               });
     bindSetter(spriteClass, "", "overheadPosition", &setOverheadPosition);
     bindSetter(spriteClass, "", "overheadPositionX", &SpriteExt::setOverheadPositionX);
     bindSetter(spriteClass, "", "overheadPositionY", &SpriteExt::setOverheadPositionY);
     bindSetter(spriteClass, "", "overheadParent", &SpriteExt::setOverheadParent);
-    bindSetter(spriteClass, "", "overheadFrameTime", &SpriteExt::setOverheadFrameTime);
+    bindSetter(spriteClass, "", "overheadFrameTime",
+               [](SpriteExt* self, double ms)
+               {
+                   if (Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Span,
+                                                "SpriteExt: its overhead frame time is set to"))
+                       self->setOverheadFrameTime(static_cast<int>(ms));
+               });
     bindSetter(spriteClass, "", "floaterPosition", &setFloaterPosition);
     bindSetter(spriteClass, "", "floaterPositionX", &SpriteExt::setFloaterPositionX);
     bindSetter(spriteClass, "", "floaterPositionY", &SpriteExt::setFloaterPositionY);

@@ -3,6 +3,7 @@
 // script's "getWorkTarget" or "skip" is never shadowed by the class.
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/node/GameNode.h"
@@ -65,7 +66,16 @@ void Task::registerLuaClass(Tovan2::LuaState& host)
     bindSetter(taskClass, std::string(), "playDefaultAnimationOnFinish",
                &Task::setPlayDefaultAnimationOnFinish);
     bindGetter(taskClass, std::string(), "duration", &Task::getDuration);
-    bindSetter(taskClass, std::string(), "duration", &Task::setDuration);
+    bindSetter(taskClass, std::string(), "duration",
+               [](Task* self, double duration)
+               {
+                   // A negative duration is an endless one, as setInfinite makes it.
+                   if (std::isfinite(duration) && duration < 0.0)
+                       self->setDuration(-1);
+                   else if (Tovan2::acceptScriptTime(duration, Tovan2::ScriptTimeKind::Span,
+                                                     "Task: its duration is set to"))
+                       self->setDuration(static_cast<int32_t>(duration));
+               });
     bindGetter(taskClass, std::string(), "skippable", &Task::isSkippable);
     bindSetter(taskClass, std::string(), "skippable", &Task::setSkippable);
     bindGetter(taskClass, std::string(), "skipped", &Task::isSkipped);
@@ -73,7 +83,12 @@ void Task::registerLuaClass(Tovan2::LuaState& host)
     bindGetter(taskClass, std::string(), "workTarget", &workTargetOf);
     bindGetter(taskClass, std::string(), "timer", [](Task* self) { return &self->getTimer(); });
 
-    bindMethod(taskClass, "update", [](Task* self, int step) { return self->update(step); });
+    bindMethod(taskClass, "update",
+               [](Task* self, double step)
+               {
+                   return Tovan2::acceptScriptTime(step, Tovan2::ScriptTimeKind::Tick, "Task: updated by") &&
+                          self->update(static_cast<int>(step));
+               });
 }
 
 std::shared_ptr<Tovan2::SharedFactory> Task::createFactory()

@@ -1,14 +1,14 @@
 // The Lua class "Timer": its readings as read-only properties, "duration" and "active" as writable
 // ones, and the factory that makes free-standing timers for scripts.
 #include "engine/core/lua/LuaState.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Factory.h"
 #include "engine/core/property/PropertyNode.h"
-#include "engine/core/system/LogFault.h"
-#include "engine/core/tasks/ScriptFrameTime.h"
 #include "game/world/timer/Timer.h"
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -51,7 +51,16 @@ void Timer::registerLuaClass(Tovan2::LuaState& host)
         return;
 
     bindGetter(timerClass, "getDuration", "duration", &Timer::getDuration);
-    bindSetter(timerClass, "setDuration", "duration", &Timer::setDuration);
+    bindSetter(timerClass, "setDuration", "duration",
+               [](Timer* self, double duration)
+               {
+                   // A negative duration is an endless one, as setInfinite makes it.
+                   if (std::isfinite(duration) && duration < 0.0)
+                       self->setDuration(-1);
+                   else if (Tovan2::acceptScriptTime(duration, Tovan2::ScriptTimeKind::Span,
+                                                     "Timer: its duration is set to"))
+                       self->setDuration(static_cast<int32_t>(duration));
+               });
     bindGetter(timerClass, "getActive", "active", &Timer::isActive);
     bindSetter(timerClass, "setActive", "active", &Timer::setActive);
 
@@ -73,10 +82,8 @@ void Timer::registerLuaClass(Tovan2::LuaState& host)
     bindMethod(timerClass, "update",
                [](Timer* self, double step)
                {
-                   if (Tovan2::isScriptTickMs(step))
+                   if (Tovan2::acceptScriptTime(step, Tovan2::ScriptTimeKind::Tick, "Timer: updated by"))
                        return self->update(static_cast<int32_t>(step));
-                   Tovan2::logFault("Timer: an update by %g ms, no frame time from 0 to %g ms; refused\n",
-                                    step, Tovan2::kLongestScriptTickMs);
                    return false;
                });
     bindMethod(timerClass, "reset", &Timer::reset);

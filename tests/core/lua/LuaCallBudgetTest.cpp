@@ -6,7 +6,7 @@
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/ModalWait.h"
 #include "engine/core/tasks/iTaskClock.h"
-#include "tests/core/lua/LuaTestSupport.h"
+#include "tests/core/lua/LuaChunkReports.h"
 
 #include <gtest/gtest.h>
 
@@ -29,39 +29,22 @@ public:
     uint64_t now = 1000;
 };
 
-class CallBudgetTest : public LuaTesting::LuaTest
+class CallBudgetTest : public LuaTesting::LuaChunkReportsTest
 {
 protected:
     void SetUp() override
     {
-        LuaTest::SetUp();
+        LuaChunkReportsTest::SetUp();
         host.callBudget().setClock(&clock);
         host.callBudget().setBudgetMs(50);
     }
     void TearDown() override
     {
         host.callBudget().setClock(nullptr);
-        LuaTest::TearDown();
-    }
-
-    // Runs the chunk named "=<name>" (so its reports say "<name>:<line>") and gives its first
-    // result; the Lua error reports it caused go to reports.
-    Tovan2::LuaVar runChunk(const std::string& name, const std::string& code)
-    {
-        Tovan2::LogCapture capture;
-        testing::internal::CaptureStdout();
-        luaL_loadbuffer(L, code.data(), code.size(), ("=" + name).c_str());
-        Tovan2::LuaVar result = host.pcall(0, true);
-        testing::internal::GetCapturedStdout();
-        reports.clear();
-        for (const std::string& line : capture.takeLines())
-            if (line.rfind("Error: a Lua error:", 0) == 0)
-                reports.push_back(line);
-        return result;
+        LuaChunkReportsTest::TearDown();
     }
 
     CallBudgetTickingClock clock;
-    std::vector<std::string> reports;
 };
 
 struct EndlessRow

@@ -5,7 +5,7 @@
 // runs. On the system's clock, as the game runs: a fault put back hangs the call until the watch's
 // last resort ends the test program.
 #include "engine/core/system/LogCapture.h"
-#include "tests/core/lua/LuaTestSupport.h"
+#include "tests/core/lua/LuaChunkReports.h"
 
 #include <gtest/gtest.h>
 
@@ -15,32 +15,14 @@
 namespace
 {
 
-class HooklessCallTest : public LuaTesting::LuaTest
+class HooklessCallTest : public LuaTesting::LuaChunkReportsTest
 {
 protected:
     void SetUp() override
     {
-        LuaTest::SetUp();
+        LuaChunkReportsTest::SetUp();
         host.callBudget().setBudgetMs(100);
     }
-
-    // Runs the chunk named "=<name>" and gives its first result; the reports it caused go to
-    // reports.
-    Tovan2::LuaVar runChunk(const std::string& name, const std::string& code)
-    {
-        Tovan2::LogCapture capture;
-        testing::internal::CaptureStdout();
-        luaL_loadbuffer(L, code.data(), code.size(), ("=" + name).c_str());
-        Tovan2::LuaVar result = host.pcall(0, true);
-        testing::internal::GetCapturedStdout();
-        reports.clear();
-        for (const std::string& line : capture.takeLines())
-            if (line.rfind("Error: a Lua error:", 0) == 0)
-                reports.push_back(line);
-        return result;
-    }
-
-    std::vector<std::string> reports;
 };
 
 struct HooklessRow

@@ -3,18 +3,16 @@
 // handed to the engine are each refused past their bound with one line naming the script line, and
 // the shift goes on. The scripts' own limits are never saved from a run, and a setting too large
 // for the settings file is refused alone, the player's volume saved.
-#include "engine/app/players/PlayerManager.h"
 #include "engine/app/settings/GameSettings.h"
+#include "engine/core/lua/LuaCallBudget.h"
+#include "engine/core/lua/LuaHeap.h"
 #include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
-#include "engine/scene/managers/SceneManager.h"
-#include "engine/scene/scenes/Scene.h"
 #include "game/level/Level.h"
-#include "game/progress/player/CarePlayer.h"
+#include "game/world/context/LevelServices.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "platform/registry/SettingsStore.h"
-#include "tests/fuzz/ScriptFuzzGame.h"
-#include "tests/support/SourceFiles.h"
-#include "tests/support/TempFolder.h"
+#include "tests/game/shell/HeadlessShiftTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,97 +29,8 @@ namespace
 using Tovan2::LuaMade;
 using Tovan2::LuaMadeBounds;
 
-class ScriptMadeBoundsTest : public ::testing::Test
+class ScriptMadeBoundsTest : public testsupport::HeadlessShiftTest
 {
-public:
-    // The value of a Lua expression in the game's state, as text.
-    std::string text(const std::string& expression)
-    {
-        return lua().doString("return " + expression).asStdString();
-    }
-
-protected:
-    void SetUp() override
-    {
-        setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 1);
-        setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-        setenv("LARKSPUR_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        data = std::make_unique<testsupport::CurrentFolder>(testsupport::sourcePath("data"));
-        startGame();
-    }
-
-    void TearDown() override
-    {
-        stopGame();
-        data.reset();
-    }
-
-    void startGame()
-    {
-        game = std::make_unique<scriptfuzz::HeadlessGame>();
-        Tovan2::setApplication(game.get());
-        ASSERT_TRUE(game->start()) << "the game did not start on the data folder";
-    }
-
-    void stopGame()
-    {
-        game.reset();
-        Tovan2::setApplication(nullptr);
-    }
-
-    Tovan2::LuaState& lua() { return *game->getLuaState(); }
-    void run(const std::string& code) { lua().doString(code); }
-
-    // The first shift running for a new player, its nurse at work.
-    void enterShift()
-    {
-        Tovan2::PlayerManager* players = game->getPlayerManager();
-        auto made = std::make_shared<CarePlayer>(Tovan2::UTF8String("Ann"));
-        players->addPlayer(made);
-        players->selectPlayer("Ann");
-        made->openNext(1, 1);
-        made->setShiftIdAndFile(1, 1);
-        Tovan2::SceneManager& scenes = *game->getSceneManager();
-        scenes.setTransition("defaultTransition");
-        Tovan2::Scene* scene = scenes.createScene("game", "");
-        ASSERT_NE(scene, nullptr);
-        scenes.setNextScene(scene);
-        for (int frame = 0; frame < 2000 && !(Level::getCurrent() && text("tostring(hero ~= nil)") == "true");
-             ++frame)
-            game->frame();
-        ASSERT_NE(Level::getCurrent(), nullptr);
-        ASSERT_EQ(text("tostring(hero ~= nil and taskSystem ~= nil)"), "true");
-    }
-
-    // The lines of stderr written while the action ran that contain the text.
-    static std::vector<std::string> linesWith(const std::string& written, const std::string& part)
-    {
-        std::vector<std::string> found;
-        size_t begin = 0;
-        while (begin < written.size())
-        {
-            size_t end = written.find('\n', begin);
-            if (end == std::string::npos)
-                end = written.size();
-            const std::string line = written.substr(begin, end - begin);
-            if (line.find(part) != std::string::npos)
-                found.push_back(line);
-            begin = end + 1;
-        }
-        return found;
-    }
-
-    std::string storedSetting(const std::string& name)
-    {
-        platform::registry::SettingsStore store(platform::registry::Scope::User);
-        std::string value;
-        return store.getValue(game->getGameSettings()->getKeyPath(), name, value) ? value : "(none)";
-    }
-
-    testsupport::TempFolder home{"script-made-bounds"};
-    std::unique_ptr<testsupport::CurrentFolder> data;
-    std::unique_ptr<scriptfuzz::HeadlessGame> game;
 };
 
 struct MadeRow
@@ -175,17 +84,31 @@ const std::vector<MadeRow>& madeRows()
     static const std::vector<MadeRow> rows = {
         {"Sprites", "for i = 1, 2000 do\n kept[#kept + 1] = holder:newChild{ class = 'Sprite' } end", 11,
          "objects made from descriptions alive at once",
-         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects); }},
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
+         {
+             EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects);
+             // Those past the bound were not made: the script was given nothing for them.
+             EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxObjects);
+         }},
         {"TasksToTheNurse",
          "for i = 1, 1000 do\n taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 1000000 } end",
          4, "tasks in a task system at once",
          [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks); }},
-        {"Floaters", "for i = 1, 200 do\n level:doFloater('+1', 300, 300) end", 4,
+         {
+             EXPECT_EQ(made.peak(LuaMade::Task), LuaMadeBounds::kMaxTasks);
+             // The tasks past the bound are not held.
+             TaskSystem* tasks = currentTaskSystem();
+             ASSERT_NE(tasks, nullptr);
+             EXPECT_LE(tasks->getPendingCount() + tasks->getRunningCount(), LuaMadeBounds::kMaxTasks);
+         }},
+        {"Floaters", "for i = 1, 200 do\n kept[#kept + 1] = level:doFloater('+1', 300, 300) end", 4,
          "score floaters on show at once",
-         [](ScriptMadeBoundsTest&, LuaMadeBounds& made)
-         { EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters); }},
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
+         {
+             EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters);
+             // Those past the bound were not shown: the script was given nothing for them.
+             EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxFloaters);
+         }},
         {"NodeName", "local name = string.rep('n', 16 * 1024 * 1024)\n holder.name = name", 3,
          "bytes the engine takes from scripts",
          [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
@@ -198,8 +121,16 @@ const std::vector<MadeRow>& madeRows()
          [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
          { EXPECT_EQ(test.text("holder:getChild('BOUNDS_LABEL'):getText()"), ""); }},
         {"DescribedName",
-         "local name = string.rep('d', 16 * 1024 * 1024)\n holder:newChild{ class = 'Sprite', name = name }",
-         3, "bytes the engine takes from scripts", [](ScriptMadeBoundsTest&, LuaMadeBounds&) {}},
+         "local name = string.rep('d', 16 * 1024 * 1024)\n kept[#kept + 1] = holder:newChild{ class = "
+         "'Sprite', "
+         "name = name }",
+         3, "bytes the engine takes from scripts",
+         [](ScriptMadeBoundsTest& test, LuaMadeBounds&)
+         {
+             // The sprites are made, their name read as absent.
+             EXPECT_EQ(test.text("tostring(#kept)"), "3");
+             EXPECT_EQ(test.text("tostring(#kept[1].name < 65536 and #kept[3].name < 65536)"), "true");
+         }},
     };
     return rows;
 }
@@ -225,6 +156,61 @@ TEST_F(ScriptMadeBoundsTest, TheLimitsAScriptSetsAreNotSavedAndTheNextStartKeeps
     startGame();
     EXPECT_EQ(lua().callBudget().budgetMs(), Tovan2::LuaCallBudget::kDefaultBudgetMs);
     EXPECT_EQ(lua().heap().capBytes(), Tovan2::LuaHeap::kDefaultCapBytes);
+}
+
+struct StoredLimitsRow
+{
+    const char* name;
+    // As the user's settings file holds them.
+    const char* budget;
+    const char* cap;
+    int budgetMs;
+    size_t capMb;
+    // Each refusal line's start; "" for none.
+    const char* budgetLine;
+    const char* capLine;
+};
+
+// Limits an older build saved into the user's file: past their range they are refused with a line
+// each and the defaults taken; at the range's end they are taken as they are.
+TEST_F(ScriptMadeBoundsTest, LimitsStoredPastTheirRangeAreRefusedAtStartWithALineEach)
+{
+    const StoredLimitsRow rows[] = {
+        {"a day and 100,000 MB", "number:86400000", "number:100000", Tovan2::LuaCallBudget::kDefaultBudgetMs,
+         Tovan2::LuaHeap::kDefaultCapBytes >> 20,
+         "GameSettings: \"scriptcallbudgetms\" is 8.64e+07, not a number of 1 … 60000; it is 2000",
+         "GameSettings: \"scriptmemorycapmb\" is 100000, not a number of 1 … 4096; it is 256"},
+        {"just past the range", "number:60001", "number:4097", Tovan2::LuaCallBudget::kDefaultBudgetMs,
+         Tovan2::LuaHeap::kDefaultCapBytes >> 20, "GameSettings: \"scriptcallbudgetms\" is 60001,",
+         "GameSettings: \"scriptmemorycapmb\" is 4097,"},
+        {"the range's end", "number:60000", "number:4096", 60000, 4096, "", ""},
+    };
+    const std::string key = game->getGameSettings()->getKeyPath();
+    for (const StoredLimitsRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        stopGame();
+        {
+            platform::registry::SettingsStore store(platform::registry::Scope::User);
+            ASSERT_TRUE(store.createKey(key));
+            ASSERT_TRUE(store.setValue(key, "scriptcallbudgetms", row.budget));
+            ASSERT_TRUE(store.setValue(key, "scriptmemorycapmb", row.cap));
+            ASSERT_TRUE(store.save());
+        }
+        testing::internal::CaptureStderr();
+        startGame();
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lua().callBudget().budgetMs(), row.budgetMs);
+        EXPECT_EQ(lua().heap().capBytes(), row.capMb << 20);
+        const std::vector<std::string> lines = linesWith(written, "GameSettings: \"script");
+        std::vector<std::string> expected;
+        for (const char* line : {row.budgetLine, row.capLine})
+            if (*line)
+                expected.push_back(line);
+        ASSERT_EQ(lines.size(), expected.size()) << written.substr(0, 2000);
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+    }
 }
 
 TEST_F(ScriptMadeBoundsTest, AnOversizedSettingIsRefusedAloneAndThePlayersVolumeIsSaved)

@@ -63,6 +63,34 @@ TEST_F(ModifierFractionTest, ThreeCyclesOf100InTheTreeHandTheirLeftoverToTheFoll
     EXPECT_EQ(takeLog(), "cycle:wrap cycle:wrap cycle:final after:start after:50");
 }
 
+// A long tick over a short cycle runs a few cycles' ends, not one for each cycle it spans.
+TEST_F(ModifierFractionTest, ALongTickOverAShortCycleRunsAFewCycleEnds)
+{
+    struct Case
+    {
+        int repeatCount;
+        bool done;
+    };
+    for (const Case& c : {Case{-1, false}, Case{5000, true}, Case{20000, false}})
+    {
+        SCOPED_TRACE(c.repeatCount);
+        auto modifier = timed(1, c.repeatCount);
+        modifier->tick(10000);
+        const std::string log = takeLog();
+        size_t ends = 0;
+        for (size_t at = log.find("cycle:"); at != std::string::npos; at = log.find("cycle:", at + 1))
+            ++ends;
+        EXPECT_GE(ends, 1u);
+        EXPECT_LE(ends, 40u);
+        EXPECT_EQ(modifier->isDoneBitSet(), c.done);
+        EXPECT_EQ(log.find("cycle:final") != std::string::npos, c.done) << log.substr(0, 200);
+        if (c.repeatCount == 20000)
+        {
+            EXPECT_EQ(modifier->getRepeatCount(), 10000);
+        }
+    }
+}
+
 TEST_F(ModifierFractionTest, RepeatCountZeroOrNegativeRunsForEver)
 {
     for (int count : {0, -1})
