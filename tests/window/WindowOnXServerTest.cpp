@@ -83,9 +83,11 @@ bool haveXdotool()
     return std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
+// The arguments are UTF-8 whatever the user's locale: xdotool reads text by the locale and refuses
+// "é" in the C locale, which a minimal system runs without any LANG.
 bool xdotool(const std::string& arguments)
 {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return std::system(("LC_ALL=C.UTF-8 xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The DRI drivers mapped in this process, by the name each was loaded under.
