@@ -107,7 +107,7 @@ end
 
 local resultParts = {
     { class = "Sprite", name = "PANEL", image = "CARD_RESULTS_PANEL:cards", x = OX, y = OY },
-    { class = "Sprite", name = "HIGH_SCORE_STAR", image = "CARD_STAR_GLOW:cards", x = OX + 299, y = OY + 72,
+    { class = "Sprite", name = "HIGH_SCORE_STAR", image = "CARD_STAR_GLOW:cards", x = OX + 299, y = OY + 60,
       pivot = "center" },
     { class = "Sprite", name = "HEAD", image = "CARD_RIBBON_WIDE:cards", x = OX + 20, y = OY - 44,
       pivot = "center" },
@@ -126,7 +126,7 @@ tallyLine(resultParts, 7, "LABEL_SPECIAL", "CARD_RESULT_SPECIAL", "CARD_ICON_SPE
 for _, part in ipairs({
     { class = "Sprite", name = "SPRITE_CHECKTARGETSCORE", image = "WIN:shift", x = OX + 354, y = OY + 171 },
     { class = "Sprite", name = "SPRITE_CHECKEXPERTSCORE", image = "WIN:shift", x = OX + 354, y = OY + 217 },
-    { class = "Sprite", name = "HIGH_SCORE", image = "CARD_BEST_BADGE:cards", x = OX + 338, y = OY + 111,
+    { class = "Sprite", name = "HIGH_SCORE", image = "CARD_BEST_BADGE:cards", x = OX + 338, y = OY + 99,
       pivot = "center" },
     label("LABEL_SHIFT", OX + 26, OY + 414, 548, { align = "center", color0 = MINT_DARK }),
     button("BUTTON_REPLAY", "CARD_BUTTON_REPLAY", 70, "CARD_TIP_REPLAY", "CARD_BUTTON_REPLAY"),
