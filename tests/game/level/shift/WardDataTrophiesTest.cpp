@@ -814,6 +814,46 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
     }
 }
 
+// Every binding whose name speaks of hearts either can raise the shift's hearts, and is called in
+// a row of the table above, or raises none (it reads them, or touches a patient's own heart row).
+// A binding added later fails here until it is placed in one or the other.
+TEST_F(WardDataScriptCountsTest, EveryHeartsBindingIsARowOrRaisesNone)
+{
+    const std::string found = text(R"((function()
+        local found = {}
+        for name, class in pairs(__classes.declared) do
+            if __classes.native[name] and type(class) == 'table' then
+                for key, value in pairs(class) do
+                    if type(key) == 'string' and type(value) == 'function' and key:lower():find('heart') then
+                        found[#found + 1] = name .. ':' .. key
+                    end
+                end
+            end
+        end
+        table.sort(found)
+        return table.concat(found, ' ')
+    end)())");
+    // The shift's score read; a flight into a patient's own heart row.
+    const std::vector<std::string> raisingNone = {"CareLevel:getHeartScore",
+                                                  "HealthSprite:addOneFlyingHeart"};
+    std::vector<std::string> unplaced;
+    for (size_t at = 0; at < found.size();)
+    {
+        size_t end = found.find(' ', at);
+        if (end == std::string::npos)
+            end = found.size();
+        const std::string binding = found.substr(at, end - at);
+        at = end + 1;
+        const std::string method = ":" + binding.substr(binding.find(':') + 1) + "(";
+        const bool row = std::any_of(std::begin(kScriptHearts), std::end(kScriptHearts),
+                                     [&](const ScriptHearts& entry)
+                                     { return std::string(entry.call).find(method) != std::string::npos; });
+        if (!row && std::find(raisingNone.begin(), raisingNone.end(), binding) == raisingNone.end())
+            unplaced.push_back(binding);
+    }
+    EXPECT_EQ(unplaced, std::vector<std::string>());
+}
+
 // The baby corner's hearts are play: the player's nurse served a baby's need. On a running shift
 // of the shipped data, before any patient has paid, the hero's work at a corner pays its hearts
 // (the sooner served, the more; 2 at most) and a bonus of as many may follow them. A script's
