@@ -26,8 +26,7 @@ public:
 
     bool hasCurrentLevel() const override { return true; }
     float calcValue(const std::string&, float defaultValue, SpriteExt*) override { return defaultValue; }
-    void heartsToBar(int, float, float, bool) override {}
-    void addHeartsWithFloater(int, float, float, bool) override {}
+    bool addBonusHearts(int, float, float, bool, bool, const char*) override { return true; }
     float getHighlightPulseAlpha() override { return 0.0f; }
     float getOverheadAlpha() override { return 1.0f; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override { return node == m_layer; }

@@ -43,6 +43,7 @@ class Room;
 class ShiftPreload;
 class Station;
 class Step;
+class WorkTask;
 
 class CareLevel : public Level
 {
@@ -122,12 +123,25 @@ public:
     // The play record (ShiftRecord.h).
     ShiftRecord& record() { return m_record; }
 
-    // A floater with the count, then the hearts fly to the bar; nothing for 0.
-    void addHeartsWithFloater(int hearts, float x, float y, bool golden) override;
-    // Each heart counts at once in the target value and shows when it lands on the bar; hearts of a
-    // batch above the flight limit show at once.
+    // The bar's hearts enter only here, each by where it comes from, and the bounds are held here
+    // where no script reaches (CareLevelHearts.cpp). Anything past a bound is refused with one line
+    // per kind of refusal in the shift, the hearts kept; true when the hearts were taken.
+    //
+    // A patient's pay as it leaves: once per patient the ward admitted, at most its worth
+    // (Patient::WORTH_HEARTS). Its count floats, then the hearts fly (never golden ones: the pay
+    // is no bonus). Nothing for 0 or less.
+    bool payPatientHearts(const Patient& patient, int hearts, float x, float y);
+    // Hearts a station's finished work earns (the baby corner's served need): the player's nurse
+    // did the work, so they are play as a patient's pay is, and a bonus may follow them. Only for
+    // the hero's work at the station, running in the level's task system; once per work; at most
+    // what one work of the station can earn (Station::getWorkHeartsWorth). Nothing for 0 or less.
+    bool earnWorkHearts(Station& station, const WorkTask* work, int hearts, float x, float y);
+    // A script's bonus: counted while the shift's bonus hearts stay within the hearts its play has
+    // brought, refused past them. Less than 0 is left as it is (a penalty of the score's).
+    bool addBonusHearts(int hearts, float x, float y, bool golden, HeartsShow show,
+                        const char* call) override;
+    // Hearts of a batch above the flight limit show at once.
     static constexpr int kMaxHeartFlights = 100;
-    void heartsToBar(int hearts, float x, float y, bool golden) override;
     // The bar's maximum, or no bound without one.
     int heartScoreRange() override;
     // One more patient helped; the fourth of the first shift earns the mentor's compliment.
@@ -136,12 +150,6 @@ public:
     // tallies move (CareLevelScore) and the paid patient's trophies are checked with them.
     void countCheckout(bool golden);
     void countPatientLost() { m_score.breakCheckoutRun(); }
-    // Hearts a patient brought as it paid (the patient sees to once and its worth): the play the
-    // shift's bonus hearts are measured against.
-    void countPatientHearts(int hearts) { m_score.countPatientHearts(hearts); }
-    // A positive bonus is counted while the shift's bonus hearts stay within its patients' hearts;
-    // past them it is refused with a line naming the call, the hearts kept. Less is left as it is.
-    bool acceptsBonusHearts(int hearts, const char* call) override;
     // The player's walked distance and its trophy.
     void addWalkedDistance(float distance) override;
     // The treatment steps whose minigame the player has mastered (level above 4).
@@ -241,8 +249,15 @@ private:
     void checkRoom(const Tovan2::LuaVar& description);
     void checkDifficultySettings();
     void checkPatientTreatments();
+    // The raw adds to the bar, behind the entries above. Each heart counts at once in the target
+    // value and shows when it lands on the bar.
+    void heartsToBar(int hearts, float x, float y, bool golden);
+    // The count floats where it was earned, then the hearts fly; nothing for 0.
+    void floatHeartsToBar(int hearts, float x, float y);
     // The index-th heart of a batch from (x, y) to the score bar; it counts when it lands.
     void flyHeartToBar(int index, float x, float y, bool golden);
+    // The line of a refusal, once per kind in the shift (a script in a loop says no more); false.
+    bool refuseHearts(const std::string& kind, const std::string& line);
     // The losing-streak hint, placed on the results card when there is one.
     void showLosingHint(Tovan2::GameNode* shiftEndDialog);
     // The display's "BAR_SCORE": the one the display found, else the one its tree holds.
@@ -277,8 +292,16 @@ private:
     CareLevelScore m_score;
     // A batch above the flight limit was logged once.
     bool m_heartFlightsCapped = false;
-    // The calls whose bonus was refused this shift: one line each, a script in a loop says no more.
-    std::set<std::string> m_bonusRefusalsSaid;
+    // The kinds of hearts refused this shift: one line each, a script in a loop says no more.
+    std::set<std::string> m_heartRefusalsSaid;
+    // The last work each station was paid for, by its start number in the task system: the
+    // numbers only grow, so a work paid or older is paid no more.
+    struct PaidWork
+    {
+        Tovan2::WeakRef<Station> station;
+        uint64_t work = 0;
+    };
+    std::vector<PaidWork> m_paidWorks;
 
     bool m_rightButtonDown = false;
     // The level's own frame ran since the referee's last frame; how long it has been left out.

@@ -95,9 +95,9 @@ void bindMethods(const LuaVar& levelClass)
     bindMethod(levelClass, "addHeartScoreWithFloater",
                [](CareLevel* self, double hearts, float x, float y, bool golden)
                {
-                   if (self->acceptsHeartScore(hearts) &&
-                       self->acceptsBonusHearts(static_cast<int>(hearts), "level:addHeartScoreWithFloater"))
-                       self->addHeartsWithFloater(static_cast<int>(hearts), x, y, golden);
+                   if (self->acceptsHeartScore(hearts))
+                       self->addBonusHearts(static_cast<int>(hearts), x, y, golden, Level::HeartsShow::FLOAT,
+                                            "level:addHeartScoreWithFloater");
                });
     bindMethod(levelClass, "handleDroolingPatients", [](CareLevel* self) { self->handleDroolingPatients(); });
     bindMethod(levelClass, "resetDroolingPatients", [](CareLevel* self) { self->resetDroolingPatients(); });

@@ -1,5 +1,6 @@
-// The shift's score: its targets, the hearts that fly to the score bar, the counters of the shift,
-// the results written into the player's profile at its end and the play record of the shift.
+// The shift's score: its targets, the hearts that fly to the score bar (they enter it through
+// CareLevelHearts.cpp), the counters of the shift, the results written into the player's profile
+// at its end and the play record of the shift.
 #include "game/level/CareLevel.h"
 
 #include "engine/app/players/PlayerManager.h"
@@ -62,7 +63,6 @@ constexpr float kLosingHintX = 580.0f;
 constexpr float kLosingHintY = 390.0f;
 constexpr int kWalkTrophy = 8;
 constexpr int kMentorPatients = 4;
-constexpr const char* kHeartFloaterImage = "HEALTH_ADD_FLOATER:icons";
 
 bool isShiftNumber(int value)
 {
@@ -117,43 +117,6 @@ void CareLevel::computeTargets(const Tovan2::LuaVar& description)
 }
 
 // ---- hearts ----
-
-void CareLevel::addHeartsWithFloater(int hearts, float x, float y, bool /*golden*/)
-{
-    if (hearts == 0)
-        return;
-    heartsToBar(hearts, x, y, false);
-    // The count floats where it was earned on the screen, in the current scene; without its heart
-    // image the count still shows.
-    const std::string count = std::to_string(hearts);
-    Tovan2::Scene* scene = Tovan2::currentScene();
-    if (!scene)
-    {
-        Tovan2::logPrintf("CareLevel: no current scene; the count of %d hearts does not float\n", hearts);
-        return;
-    }
-    if (std::shared_ptr<Tovan2::Image> icon = Tovan2::findImageByName(kHeartFloaterImage))
-    {
-        ::showScoreFloater(icon, count, x, y, scene, Tovan2::Color(1.0f, 1.0f, 1.0f), 0);
-        return;
-    }
-    Tovan2::logFault("CareLevel: no floater image \"%s\"; the count floats alone\n", kHeartFloaterImage);
-    ::showScoreFloater(count, x, y, scene);
-}
-
-bool CareLevel::acceptsBonusHearts(int hearts, const char* call)
-{
-    if (hearts <= 0 || m_score.takeBonusHearts(hearts))
-        return true;
-    if (!m_bonusRefusalsSaid.insert(call).second)
-        return false;
-    Tovan2::logFault("%s: a bonus of %d hearts would bring the shift's bonus hearts past the %d its paid "
-                     "patients have brought (%d so far); it is refused, as are later ones of the call, the "
-                     "hearts stay at %d\n",
-                     call, hearts, m_score.getPatientHearts(), m_score.getBonusHearts(),
-                     heartScore().getScore().getTarget());
-    return false;
-}
 
 int CareLevel::heartScoreRange()
 {

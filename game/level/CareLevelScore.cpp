@@ -39,16 +39,16 @@ void CareLevelScore::countCheckout(bool golden)
     m_checkoutRun = countedOnce(m_checkoutRun);
 }
 
-void CareLevelScore::countPatientHearts(int hearts)
+void CareLevelScore::countPlayHearts(int hearts)
 {
     if (hearts > 0)
-        m_patientHearts = saturatedCount(static_cast<int64_t>(m_patientHearts) + hearts);
+        m_playHearts = saturatedCount(static_cast<int64_t>(m_playHearts) + hearts);
 }
 
 bool CareLevelScore::takeBonusHearts(int hearts)
 {
     const int64_t after = static_cast<int64_t>(m_bonusHearts) + std::max(hearts, 0);
-    if (after > m_patientHearts)
+    if (after > m_playHearts)
         return false;
     m_bonusHearts = static_cast<int>(after);
     return true;

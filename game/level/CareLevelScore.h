@@ -43,12 +43,12 @@ public:
     void breakCheckoutRun() { m_checkoutRun = 0; }
     int getCheckoutGoldens() const { return m_checkoutGoldens; }
     int getCheckoutRun() const { return m_checkoutRun; }
-    // The hearts the shift's paid patients brought, and the bonus hearts the level added beside
-    // them. A bonus is earned by play, so the bonus hearts never pass the patients' hearts: a bonus
-    // that would is not taken (false) and changes nothing.
-    void countPatientHearts(int hearts);
+    // The hearts play brought the shift (patients' pay and stations' finished work), and the bonus
+    // hearts the level added beside them. A bonus is earned by play, so the bonus hearts never pass
+    // the play's hearts: a bonus that would is not taken (false) and changes nothing.
+    void countPlayHearts(int hearts);
     bool takeBonusHearts(int hearts);
-    int getPatientHearts() const { return m_patientHearts; }
+    int getPlayHearts() const { return m_playHearts; }
     int getBonusHearts() const { return m_bonusHearts; }
 
 private:
@@ -64,6 +64,6 @@ private:
     int m_numPatientsLostShift = 0;
     int m_checkoutGoldens = 0;
     int m_checkoutRun = 0;
-    int m_patientHearts = 0;
+    int m_playHearts = 0;
     int m_bonusHearts = 0;
 };

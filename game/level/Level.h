@@ -182,9 +182,6 @@ public:
     {
         return false;
     }
-    // Hooks of the heart score; nothing in the base.
-    virtual void addHeartsWithFloater(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
-    virtual void heartsToBar(int /*hearts*/, float /*x*/, float /*y*/, bool /*golden*/) {}
 
     // The input listener's four kinds, each answering whether it handled the input (LevelInput.h).
     bool onMouseMove(const Tovan2::MouseMessageData* data) override { return m_input.onMouseMove(data); }
@@ -261,10 +258,19 @@ public:
     // Whether a script's change of the heart score is counted: a finite amount no further from 0
     // than heartScoreRange(). The first refused change of a level is logged.
     bool acceptsHeartScore(double amount);
-    // Whether hearts the level adds that no patient brings (a bonus of a script's call, named in
-    // the line that refuses it) are counted; every one in the base. A shift counts a bonus only
-    // while its bonus hearts stay within what its paid patients have brought (CareLevel).
-    virtual bool acceptsBonusHearts(int /*hearts*/, const char* /*call*/) { return true; }
+    // How hearts show on their way to the score: flying to the bar, flying after their count floats
+    // where they were earned, or counted at once (a score change; COUNT_SHOWN shows it at once too).
+    enum class HeartsShow
+    {
+        FLY,
+        FLOAT,
+        COUNT,
+        COUNT_SHOWN
+    };
+    // Hearts no play brought: a script's bonus, its call named in the line that refuses it. True
+    // when counted. The base counts a score change and has no bar to fly to; a shift holds every
+    // bonus to the hearts its play brought (CareLevel).
+    virtual bool addBonusHearts(int hearts, float x, float y, bool golden, HeartsShow show, const char* call);
     // How far one change of the heart score may reach; the bar's whole range in a shift.
     virtual int heartScoreRange() { return INT_MAX; }
 

@@ -47,21 +47,12 @@ float LevelContext::calcValue(const std::string& name, float defaultValue, Sprit
     return m_current ? m_current->values().calcValue(name, defaultValue, object) : defaultValue;
 }
 
-void LevelContext::heartsToBar(int count, float screenX, float screenY, bool gold)
+bool LevelContext::addBonusHearts(int count, float screenX, float screenY, bool gold, bool floater,
+                                  const char* call)
 {
-    if (m_current)
-        m_current->heartsToBar(count, screenX, screenY, gold);
-}
-
-void LevelContext::addHeartsWithFloater(int count, float screenX, float screenY, bool gold)
-{
-    if (m_current)
-        m_current->addHeartsWithFloater(count, screenX, screenY, gold);
-}
-
-bool LevelContext::acceptsBonusHearts(int count, const char* call)
-{
-    return !m_current || m_current->acceptsBonusHearts(count, call);
+    return m_current &&
+           m_current->addBonusHearts(count, screenX, screenY, gold,
+                                     floater ? Level::HeartsShow::FLOAT : Level::HeartsShow::FLY, call);
 }
 
 float LevelContext::getOverheadAlpha()
@@ -324,10 +315,16 @@ void LevelContext::countPatientLost()
         level->countPatientLost();
 }
 
-void LevelContext::countPatientHearts(int hearts)
+bool LevelContext::payPatientHearts(Patient& patient, int hearts, float x, float y, bool /*golden*/)
 {
-    if (CareLevel* level = getCurrentCareLevel())
-        level->countPatientHearts(hearts);
+    CareLevel* level = getCurrentCareLevel();
+    return level && level->payPatientHearts(patient, hearts, x, y);
+}
+
+bool LevelContext::earnWorkHearts(Station& station, const WorkTask* work, int hearts, float x, float y)
+{
+    CareLevel* level = getCurrentCareLevel();
+    return level && level->earnWorkHearts(station, work, hearts, x, y);
 }
 
 void LevelContext::addToGameLayer(Tovan2::GameNode* node)

@@ -33,9 +33,8 @@ public:
     // iLevelServices, from the current level.
     bool hasCurrentLevel() const override { return m_current != nullptr; }
     float calcValue(const std::string& name, float defaultValue, SpriteExt* object) override;
-    void heartsToBar(int count, float screenX, float screenY, bool gold) override;
-    void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) override;
-    bool acceptsBonusHearts(int count, const char* call) override;
+    bool addBonusHearts(int count, float screenX, float screenY, bool gold, bool floater,
+                        const char* call) override;
     float getOverheadAlpha() override;
     float getHighlightPulseAlpha() override;
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override;
@@ -86,7 +85,8 @@ public:
     Tovan2::GameNode* getFloaterLayer() override;
     void countCheckout(bool golden) override;
     void countPatientLost() override;
-    void countPatientHearts(int hearts) override;
+    bool payPatientHearts(Patient& patient, int hearts, float x, float y, bool golden) override;
+    bool earnWorkHearts(Station& station, const WorkTask* work, int hearts, float x, float y) override;
     void addToGameLayer(Tovan2::GameNode* node) override;
     void showScoreFloater(const std::string& text, const std::string& image, float x, float y,
                           const Tovan2::Color& colour, int delayMs) override;

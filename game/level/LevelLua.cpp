@@ -98,15 +98,11 @@ void bindHooks(const LuaVar& levelClass)
                [](Level* self, std::string name, LuaVar value) { return self->handleTrigger(name, value); });
     bindMethod(levelClass, "heartsToBar",
                [](Level* self, int hearts, float x, float y, bool golden)
-               {
-                   if (self->acceptsBonusHearts(hearts, "level:heartsToBar"))
-                       self->heartsToBar(hearts, x, y, golden);
-               });
+               { self->addBonusHearts(hearts, x, y, golden, Level::HeartsShow::FLY, "level:heartsToBar"); });
     bindMethod(levelClass, "addHeartsWithFloater",
-               [](Level* self, int hearts, float x, float y, bool golden)
-               {
-                   if (self->acceptsBonusHearts(hearts, "level:addHeartsWithFloater"))
-                       self->addHeartsWithFloater(hearts, x, y, golden);
+               [](Level* self, int hearts, float x, float y, bool golden) {
+                   self->addBonusHearts(hearts, x, y, golden, Level::HeartsShow::FLOAT,
+                                        "level:addHeartsWithFloater");
                });
 }
 

@@ -52,9 +52,11 @@ void bindHeartScore(const LuaVar& levelClass)
     bindMethod(levelClass, "addHeartScore",
                [](Level* self, double amount, bool immediate)
                {
-                   if (self->acceptsHeartScore(amount) &&
-                       self->acceptsBonusHearts(static_cast<int>(amount), "level:addHeartScore"))
-                       self->heartScore().add(static_cast<int>(amount), immediate);
+                   if (self->acceptsHeartScore(amount))
+                       self->addBonusHearts(static_cast<int>(amount), 0.0f, 0.0f, false,
+                                            immediate ? Level::HeartsShow::COUNT_SHOWN
+                                                      : Level::HeartsShow::COUNT,
+                                            "level:addHeartScore");
                });
 }
 

@@ -137,6 +137,14 @@ bool Level::acceptsHeartScore(double amount)
     return false;
 }
 
+bool Level::addBonusHearts(int hearts, float /*x*/, float /*y*/, bool /*golden*/, HeartsShow show,
+                           const char* /*call*/)
+{
+    if (show == HeartsShow::COUNT || show == HeartsShow::COUNT_SHOWN)
+        m_heartScore.add(hearts, show == HeartsShow::COUNT_SHOWN);
+    return true;
+}
+
 void Level::takeScriptHold(HoldKind kind)
 {
     switch (kind)

@@ -27,11 +27,36 @@ int PatientRegistry::stepsLeftOf(const Patient& patient)
 
 void PatientRegistry::admit(Patient* patient)
 {
-    if (!patient || std::any_of(m_entries.begin(), m_entries.end(),
-                                [patient](const Entry& entry) { return entry.patient.peek() == patient; }))
+    if (!patient || isAdmitted(patient))
         return;
-    m_entries.push_back({Tovan2::WeakRef<Patient>(patient), -1, false, false});
+    m_entries.push_back({Tovan2::WeakRef<Patient>(patient), -1, false, false, false});
     ++m_progress;
+}
+
+std::vector<PatientRegistry::Entry>::const_iterator PatientRegistry::find(const Patient* patient) const
+{
+    if (!patient)
+        return m_entries.end();
+    return std::find_if(m_entries.begin(), m_entries.end(),
+                        [patient](const Entry& entry) { return entry.patient.peek() == patient; });
+}
+
+bool PatientRegistry::isAdmitted(const Patient* patient) const
+{
+    return find(patient) != m_entries.end();
+}
+
+bool PatientRegistry::hasPaid(const Patient* patient) const
+{
+    auto entry = find(patient);
+    return entry != m_entries.end() && entry->paid;
+}
+
+void PatientRegistry::markPaid(const Patient* patient)
+{
+    auto entry = find(patient);
+    if (entry != m_entries.end())
+        m_entries[static_cast<size_t>(entry - m_entries.begin())].paid = true;
 }
 
 void PatientRegistry::update()

@@ -29,6 +29,11 @@ public:
     void collect(std::vector<Tovan2::SmartPtr<Patient>>& out) const;
     // Whether a patient is in the ward (with specialOnly, one whose "special" is set).
     bool hasPatient(bool specialOnly) const;
+    // Whether the ward admitted the patient (it is in the registry, in the ward or out of it for now).
+    bool isAdmitted(const Patient* patient) const;
+    // A patient pays once: whether it has, and its pay taken (nothing for one not admitted).
+    bool hasPaid(const Patient* patient) const;
+    void markPaid(const Patient* patient);
     // How many progress events the ward has seen: admissions, steps done and departures.
     uint64_t getProgress() const { return m_progress; }
     // The shift finishes: the patients still in the ward who are not on their way out are named in
@@ -46,7 +51,11 @@ private:
         bool out = false;
         // Seen in a tree once: one never placed (held by a script's native part) stays in.
         bool placed = false;
+        // Its hearts were taken as it paid.
+        bool paid = false;
     };
+    // The patient's entry; end() when it has none.
+    std::vector<Entry>::const_iterator find(const Patient* patient) const;
     // Held while in the ward: alive, not obsolete and not out.
     static Tovan2::SmartPtr<Patient> present(const Entry& entry);
     static int stepsLeftOf(const Patient& patient);

@@ -59,9 +59,9 @@ public:
     // The station's floater point while at one.
     Tovan2::Point_t<float> getFloaterWorldPosition() override;
     // Hearts fly from the heart row; golden exactly for a golden patient.
-    // The hearts the patient brings as it pays: once, a patient the ward admitted, no more than its
-    // worth (WORTH_HEARTS); anything else is refused with a line naming the call, the hearts kept.
-    // The level measures its bonuses against them.
+    // The hearts the patient brings as it pays, handed to the shift, which takes them once from a
+    // patient the ward admitted and no more than its worth (WORTH_HEARTS); anything else it refuses
+    // with a line naming the call, the hearts kept. The level measures its bonuses against them.
     void addHeartsWithFloater(int count, bool gold) override;
     // The most a patient brings: its hearts at their fullest (golden), and one.
     static constexpr int WORTH_HEARTS = 6;
@@ -203,6 +203,4 @@ private:
     bool m_countedPaid = false;
     bool m_countRefusalSaid = false;
     bool m_presentHanded = false;
-    bool m_heartsBrought = false;
-    bool m_heartsRefusalSaid = false;
 };

@@ -403,29 +403,9 @@ void Patient::resetHealthDropTimer()
 
 void Patient::addHeartsWithFloater(int count, bool /*gold*/)
 {
-    iLevelServices* level = Tovan2::findService<iLevelServices>();
-    if (!level || !m_healthSprite)
-        return;
-    if (count > 0)
-    {
-        const char* refusal = m_heartsBrought        ? "has brought its hearts already"
-                              : !m_admitted          ? "was never admitted by the ward"
-                              : count > WORTH_HEARTS ? "brings more than its worth of 6"
-                                                     : nullptr;
-        if (refusal)
-        {
-            // A script in a loop must not fill the log: one line per patient.
-            if (m_heartsRefusalSaid)
-                return;
-            m_heartsRefusalSaid = true;
-            Tovan2::logFault("Patient:addHeartsWithFloater: patient \"%s\" %s; its %d hearts are refused\n",
-                             Tovan2::logName(getName()).c_str(), refusal, count);
-            return;
-        }
-        m_heartsBrought = true;
-        if (iCareLevelServices* careLevel = findCareLevel())
-            careLevel->countPatientHearts(count);
-    }
-    level->addHeartsWithFloater(count, m_healthSprite->getScreenX(), m_healthSprite->getScreenY(),
+    // The shift takes the pay and holds its bounds (once, admitted, within the worth).
+    iCareLevelServices* level = findCareLevel();
+    if (level && m_healthSprite)
+        level->payPatientHearts(*this, count, m_healthSprite->getScreenX(), m_healthSprite->getScreenY(),
                                 m_health.getShown() == GOLDEN_HEALTH);
 }

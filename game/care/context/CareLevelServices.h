@@ -20,6 +20,7 @@ class Color;
 class Patient;
 class Station;
 class Step;
+class WorkTask;
 
 class iCareLevelServices
 {
@@ -62,8 +63,13 @@ public:
     // the door or out of hearts): the shift's own tallies, which the check-out's trophies read.
     virtual void countCheckout(bool golden) = 0;
     virtual void countPatientLost() = 0;
-    // Hearts a patient brought as it paid, once: the play a bonus of the level is measured against.
-    virtual void countPatientHearts(int hearts) = 0;
+    // The shift's hearts from play, leaving from a screen point; the level holds their bounds and
+    // refuses anything past them with a line (false). A patient's pay: once per patient the ward
+    // admitted, at most its worth (golden or not, the pay flies as ordinary hearts).
+    virtual bool payPatientHearts(Patient& patient, int hearts, float x, float y, bool golden) = 0;
+    // Hearts a station's finished work earns: the hero's work at the station, running in the level's
+    // task system, once, and at most what one work of the station can earn.
+    virtual bool earnWorkHearts(Station& station, const WorkTask* work, int hearts, float x, float y) = 0;
     // Adds a node that stands in the ward (a patient's heart row) to the level's game layer.
     virtual void addToGameLayer(Tovan2::GameNode* node) = 0;
     // A floating score: the text with the image rising from a world point in the level's

@@ -192,25 +192,34 @@ bool BabyCorner::onWorkStart(WorkTask* task)
     }
     // The reward is the time the need had waited now, whatever need comes while the work runs.
     m_servedFraction = m_needTimer.getClampedFraction();
+    m_servedToPay = true;
     endNeed();
     if (SpriteExt* baby = findLevelSprite(m_babyObject))
         baby->setVisible(false);
     return true;
 }
 
-void BabyCorner::onWorkFinish(WorkTask* /*task*/)
+void BabyCorner::onWorkFinish(WorkTask* task)
 {
     if (SpriteExt* baby = findLevelSprite(m_babyObject))
         baby->setVisible(true);
     // The sooner the need was served, the more: 2 up to 40 % of its time, 1 up to 99 %, 0 at the end.
-    const int hearts = static_cast<int>(2.0f * (1.0f - m_servedFraction) + 0.99f);
-    addHeartsWithFloater(hearts, false);
+    const int hearts = static_cast<int>(MOST_HEARTS * (1.0f - m_servedFraction) + 0.99f);
+    if (!m_servedToPay || hearts <= 0)
+        return;
+    // The shift holds the bounds (the hero's running work, once, within what it can earn); a
+    // refused finish (a script's call) leaves the served need to the work's own finish.
+    iCareLevelServices* level = findCareLevel();
+    const Tovan2::Point_t<float> point = getScreenPoint();
+    if (level && level->earnWorkHearts(*this, task, hearts, point.x, point.y))
+        m_servedToPay = false;
 }
 
 void BabyCorner::onWorkCancel(WorkTask* task)
 {
     WorkStation::onWorkCancel(task);
     // A served need whose work is called off pays nothing, but the baby is back in its bed.
+    m_servedToPay = false;
     if (SpriteExt* baby = findLevelSprite(m_babyObject))
         baby->setVisible(true);
 }

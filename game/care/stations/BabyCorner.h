@@ -35,10 +35,15 @@ public:
     // Serves the pending need; false (the hero's work is cancelled) without one, or for a diaper
     // need without stock on the baby table.
     bool onWorkStart(WorkTask* task) override;
-    // Shows the baby again and pays the hearts the need's timing earned.
+    // Shows the baby again and hands the shift the hearts the served need's timing earned: play, as
+    // a patient's pay is, so a bonus may follow them. The shift takes them only for the hero's
+    // running work, once; a finish without a served need earns nothing.
     void onWorkFinish(WorkTask* task) override;
-    // The baby shows again; nothing is paid.
+    // The baby shows again; the served need pays nothing.
     void onWorkCancel(WorkTask* task) override;
+    // A served need earns 2 hearts at most.
+    static constexpr int MOST_HEARTS = 2;
+    int getWorkHeartsWorth() const override { return MOST_HEARTS; }
     // The plain station click: the scripts order the hero's work.
     bool onClick() override;
     // The need triggers start a need; others do nothing.
@@ -72,6 +77,8 @@ private:
     Timer m_needTimer;
     // The part of its time the need had waited when the hero came: the reward's measure.
     float m_servedFraction = 1.0f;
+    // A need was served and its work runs: its finish hands the hearts to the shift.
+    bool m_servedToPay = false;
     Tovan2::SmartPtr<HeartSprite> m_hearts[2];
     float m_heartFill[2] = {0.0f, 0.0f};
     std::string m_babyObject;

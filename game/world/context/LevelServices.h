@@ -34,12 +34,11 @@ public:
     virtual bool hasCurrentLevel() const = 0;
     // The current level's calculated value of the name for the object (none: the level's alone).
     virtual float calcValue(const std::string& name, float defaultValue, SpriteExt* object) = 0;
-    // Hearts for the shift's score, shown leaving from a screen point.
-    virtual void heartsToBar(int count, float screenX, float screenY, bool gold) = 0;
-    virtual void addHeartsWithFloater(int count, float screenX, float screenY, bool gold) = 0;
-    // Whether hearts that no patient brings (a sprite's bonus, the call named in the line that
-    // refuses it) are counted: the current level's rule (Level::acceptsBonusHearts).
-    virtual bool acceptsBonusHearts(int count, const char* call) = 0;
+    // A sprite's bonus hearts for the shift's score, leaving from a screen point (with their count
+    // floating first, or not): the current level takes or refuses them by its rule
+    // (Level::addBonusHearts), the call named in the line that refuses them. True when counted.
+    virtual bool addBonusHearts(int count, float screenX, float screenY, bool gold, bool floater,
+                                const char* call) = 0;
     // The alpha every overhead balloon takes on each tick; 1 without a level.
     virtual float getOverheadAlpha() = 0;
     // The alpha of the level's selection pulse, at which a selected object draws its glow; 0

@@ -202,21 +202,19 @@ void SpriteExt::stopLoopSample(const Tovan2::LuaVar& value)
 
 void SpriteExt::heartsToBar(int count, bool gold)
 {
-    iLevelServices* level = currentLevelServices();
-    if (level && level->acceptsBonusHearts(count, "SpriteExt:heartsToBar"))
+    if (iLevelServices* level = currentLevelServices())
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
-        level->heartsToBar(count, point.x, point.y, gold);
+        level->addBonusHearts(count, point.x, point.y, gold, false, "SpriteExt:heartsToBar");
     }
 }
 
 void SpriteExt::addHeartsWithFloater(int count, bool gold)
 {
-    iLevelServices* level = currentLevelServices();
-    if (level && level->acceptsBonusHearts(count, "SpriteExt:addHeartsWithFloater"))
+    if (iLevelServices* level = currentLevelServices())
     {
         const Tovan2::Point_t<float> point = getScreenPoint();
-        level->addHeartsWithFloater(count, point.x, point.y, gold);
+        level->addBonusHearts(count, point.x, point.y, gold, true, "SpriteExt:addHeartsWithFloater");
     }
 }
 

@@ -65,6 +65,8 @@ public:
     virtual bool acceptsMe(Character* /*character*/) { return true; }
     // A desk answers its queue.
     virtual Queue* getQueue() { return nullptr; }
+    // The most hearts one finished work at the station earns the shift; none in the base.
+    virtual int getWorkHeartsWorth() const { return 0; }
     virtual bool offersTreatment(const std::string& /*treatment*/) { return false; }
     virtual void onComeIn(Character* /*character*/) {}
     virtual void onPlace(Character* /*character*/) {}

@@ -150,9 +150,10 @@ TEST_F(CareLevelTest, HeartsPaidInTheWardGoToTheShiftsScore)
     CareLevel* made = makeCareLevel("{class = 'CareLevel'}");
     ASSERT_NE(made, nullptr);
     made->createStandardLayers();
-    levels->context.addHeartsWithFloater(2, 100.0f, 80.0f, false);
-    levels->context.heartsToBar(1, 100.0f, 80.0f, true);
-    levels->context.addHeartsWithFloater(0, 100.0f, 80.0f, false);
+    made->score().countPlayHearts(3);
+    levels->context.addBonusHearts(2, 100.0f, 80.0f, false, true, "test");
+    levels->context.addBonusHearts(1, 100.0f, 80.0f, true, false, "test");
+    levels->context.addBonusHearts(0, 100.0f, 80.0f, false, true, "test");
     EXPECT_EQ(made->heartScore().getScore().getTarget(), 3);
     EXPECT_EQ(made->heartScore().getScore().getShown(), 3);
 }

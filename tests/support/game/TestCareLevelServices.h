@@ -69,7 +69,16 @@ public:
         goldenCheckouts += golden;
     }
     void countPatientLost() override { ++lost; }
-    void countPatientHearts(int hearts) override { patientHearts += hearts; }
+    bool payPatientHearts(Patient& /*patient*/, int count, float x, float y, bool gold) override
+    {
+        hearts.push_back({count, x, y, gold, nullptr});
+        return true;
+    }
+    bool earnWorkHearts(Station& /*station*/, const WorkTask* work, int count, float x, float y) override
+    {
+        hearts.push_back({count, x, y, false, work});
+        return true;
+    }
     void addToGameLayer(Tovan2::GameNode* node) override
     {
         if (gameLayer && node)
@@ -95,7 +104,17 @@ public:
     int checkouts = 0;
     int goldenCheckouts = 0;
     int lost = 0;
-    int patientHearts = 0;
+    // The hearts of play the care handed over, each taken (the shift's bounds are the level's).
+    struct PlayHearts
+    {
+        int count;
+        float x;
+        float y;
+        bool gold;
+        // The station's finished work; none for a patient's pay.
+        const WorkTask* work;
+    };
+    std::vector<PlayHearts> hearts;
     std::map<std::string, Tovan2::LuaVar> difficulty;
     bool clockRuns = true;
     bool frozen = false;

@@ -40,15 +40,11 @@ public:
     {
         return values ? values(name, defaultValue, object) : defaultValue;
     }
-    void heartsToBar(int count, float x, float y, bool gold) override
+    bool addBonusHearts(int count, float x, float y, bool gold, bool floater, const char* /*call*/) override
     {
-        hearts.push_back({count, x, y, gold, false});
+        hearts.push_back({count, x, y, gold, floater});
+        return true;
     }
-    void addHeartsWithFloater(int count, float x, float y, bool gold) override
-    {
-        hearts.push_back({count, x, y, gold, true});
-    }
-    bool acceptsBonusHearts(int /*count*/, const char* /*call*/) override { return true; }
     float getOverheadAlpha() override { return overheadAlpha; }
     float getHighlightPulseAlpha() override { return highlightPulseAlpha; }
     bool isFloorSortedLayer(const Tovan2::GameNode* node) override

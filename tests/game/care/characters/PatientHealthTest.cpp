@@ -489,14 +489,14 @@ TEST_F(PatientHealthTest, HeartsForTheScoreLeaveFromTheHeartRowGoldenOnlyForAGol
     } cases[] = {{5, true}, {4, false}};
     for (const Case& c : cases)
     {
-        level.hearts.clear();
+        care.hearts.clear();
         Patient* made = patientAt(c.health);
         made->addHeartsWithFloater(2, !c.gold);
-        ASSERT_EQ(level.hearts.size(), 1u);
-        EXPECT_EQ(level.hearts[0].count, 2);
-        EXPECT_EQ(level.hearts[0].gold, c.gold);
-        EXPECT_FLOAT_EQ(level.hearts[0].x, made->getHealthSprite()->getScreenX());
-        EXPECT_FLOAT_EQ(level.hearts[0].y, made->getHealthSprite()->getScreenY());
+        ASSERT_EQ(care.hearts.size(), 1u);
+        EXPECT_EQ(care.hearts[0].count, 2);
+        EXPECT_EQ(care.hearts[0].gold, c.gold);
+        EXPECT_FLOAT_EQ(care.hearts[0].x, made->getHealthSprite()->getScreenX());
+        EXPECT_FLOAT_EQ(care.hearts[0].y, made->getHealthSprite()->getScreenY());
         made->setObsolete(true);
         step(0);
     }

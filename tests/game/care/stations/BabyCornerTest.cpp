@@ -65,7 +65,7 @@ TEST_F(BabyCornerTest, ANewCornersFirstUpdateEndsAnEmptyNeedQuietly)
     EXPECT_EQ(fresh->getNeed(), "");
     EXPECT_EQ(fresh->getOverhead(), nullptr);
     EXPECT_TRUE(sounds.sounding().empty());
-    EXPECT_TRUE(level.hearts.empty());
+    EXPECT_TRUE(care.hearts.empty());
     EXPECT_FALSE(fresh->getNeedsPatient());
     EXPECT_TRUE(fresh->acceptsDisease(nullptr));
 }
@@ -112,7 +112,7 @@ TEST_F(BabyCornerTest, ServingSoonerPaysMore)
     const Case cases[] = {{0, 2}, {4000, 2}, {5000, 1}, {9900, 1}};
     for (const Case& c : cases)
     {
-        level.hearts.clear();
+        care.hearts.clear();
         corner->handleTrigger("BURP", Tovan2::LuaVar());
         ASSERT_EQ(corner->getNeed(), "BURP");
         if (c.waitedMs > 0)
@@ -124,9 +124,9 @@ TEST_F(BabyCornerTest, ServingSoonerPaysMore)
         EXPECT_EQ(corner->getOverhead(), nullptr);
         corner->onWorkFinish(task.get());
         EXPECT_TRUE(baby->isVisible());
-        ASSERT_EQ(level.hearts.size(), 1u) << c.waitedMs;
-        EXPECT_EQ(level.hearts[0].count, c.expectedHearts) << c.waitedMs;
-        EXPECT_FALSE(level.hearts[0].gold);
+        ASSERT_EQ(care.hearts.size(), 1u) << c.waitedMs;
+        EXPECT_EQ(care.hearts[0].count, c.expectedHearts) << c.waitedMs;
+        EXPECT_FALSE(care.hearts[0].gold);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(BabyCornerTest, ALapsedNeedPaysNothingAndRefusesWork)
     ASSERT_FALSE(hints.removed.empty());
     EXPECT_EQ(hints.removed.back().first, "BabySpawnArrow");
     EXPECT_EQ(serve(), nullptr);
-    EXPECT_TRUE(level.hearts.empty());
+    EXPECT_TRUE(care.hearts.empty());
 }
 
 TEST_F(BabyCornerTest, TheRewardIsTheWaitWhenServedEvenWhenANewNeedComesDuringTheWork)
@@ -152,8 +152,8 @@ TEST_F(BabyCornerTest, TheRewardIsTheWaitWhenServedEvenWhenANewNeedComesDuringTh
     // A new need starts its own timer while the hero still feeds the baby.
     corner->handleTrigger("BURP", Tovan2::LuaVar());
     corner->onWorkFinish(task.get());
-    ASSERT_FALSE(level.hearts.empty());
-    EXPECT_EQ(level.hearts.back().count, 1);
+    ASSERT_FALSE(care.hearts.empty());
+    EXPECT_EQ(care.hearts.back().count, 1);
 }
 
 TEST_F(BabyCornerTest, AWorkCalledOffShowsTheBabyAgainAndPaysNothing)
@@ -164,7 +164,7 @@ TEST_F(BabyCornerTest, AWorkCalledOffShowsTheBabyAgainAndPaysNothing)
     EXPECT_FALSE(baby->isVisible());
     corner->onWorkCancel(task.get());
     EXPECT_TRUE(baby->isVisible());
-    EXPECT_TRUE(level.hearts.empty());
+    EXPECT_TRUE(care.hearts.empty());
 }
 
 TEST_F(BabyCornerTest, TheHeartsFillOneHalfAfterTheOther)

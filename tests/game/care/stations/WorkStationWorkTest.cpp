@@ -53,7 +53,7 @@ TEST_F(WorkStationWorkTest, NewStationsFirstUpdateEndsAnEmptyCureOnce)
     EXPECT_EQ(text("logText()"), "finish");
     EXPECT_FALSE(at->isCuring());
     EXPECT_EQ(at->getClock(), nullptr);
-    EXPECT_TRUE(level.hearts.empty());
+    EXPECT_TRUE(care.hearts.empty());
 }
 
 TEST_F(WorkStationWorkTest, TreatmentKeysStopAtTheFirstGapAndSkipDuplicates)

@@ -207,7 +207,8 @@ TEST_F(ShiftFlowTest, HeartsEarnedAtTimeUpKeepTheShiftRunningUntilTheScoreHasSto
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
-    level->heartsToBar(2, 100.0f, 100.0f, false);
+    level->score().countPlayHearts(2);
+    level->addBonusHearts(2, 100.0f, 100.0f, false, Level::HeartsShow::FLY, "test");
     for (int ms = 0; ms < 900; ms += kFrame)
         step(kFrame);
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);
@@ -224,7 +225,8 @@ TEST_F(ShiftFlowTest, HeartsInFlightToTheBarHoldTheFinishUntilTheyLand)
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(stepUntil([&] { return level->flow().isTimeUp(); }, 2500));
     // Four hearts land 750 + 900 ms from now; the score then stands still for a second.
-    level->heartsToBar(4, 100.0f, 100.0f, false);
+    level->score().countPlayHearts(4);
+    level->addBonusHearts(4, 100.0f, 100.0f, false, Level::HeartsShow::FLY, "test");
     for (int ms = 0; ms < 1600; ms += kFrame)
         step(kFrame);
     EXPECT_LT(level->heartScore().getScore().getShown(), level->heartScore().getScore().getTarget());

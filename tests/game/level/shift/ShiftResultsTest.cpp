@@ -21,7 +21,8 @@ protected:
         CareLevel* level = runningShift(wardDescription(fields));
         if (!level)
             return nullptr;
-        level->heartsToBar(score, 0.0f, 0.0f, false);
+        level->score().countPlayHearts(score);
+        level->addBonusHearts(score, 0.0f, 0.0f, false, Level::HeartsShow::FLY, "test");
         level->flow().shiftFinish();
         lastLevel = level;
         return openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
@@ -156,7 +157,8 @@ TEST_F(ShiftResultsTest, TheResultsRecordAndSaveComeOncePerShiftHoweverOftenTheF
         ASSERT_NE(level, nullptr);
         const int moneyBefore = profile->getMoney();
         const int finishedBefore = profile->getShiftStats(2, 3).numTimedShiftFinished;
-        level->heartsToBar(12, 0.0f, 0.0f, false);
+        level->score().countPlayHearts(12);
+        level->addBonusHearts(12, 0.0f, 0.0f, false, Level::HeartsShow::FLY, "test");
         ASSERT_TRUE(stepUntil([&] { return level->flow().getShiftState() == CareLevel::FINISHING; }, 4000));
         auto* card = openDialog<TestShiftEndCard>("DIALOG_SHIFTEND");
         ASSERT_NE(card, nullptr);
@@ -290,7 +292,9 @@ TEST_F(ShiftResultsTest, ThePlayRecordGoesToTheRecorderOnce)
     EXPECT_EQ(restock->getName(), "Restock");
     EXPECT_EQ(restock->getString("time"), "300");
 
-    level->heartsToBar(21, 0.0f, 0.0f, false);
+    level->score().countPlayHearts(21);
+
+    level->addBonusHearts(21, 0.0f, 0.0f, false, Level::HeartsShow::FLY, "test");
     level->flow().shiftFinish();
     level->onLevelEndContinue();
     const auto& events = recording.recorder.getSessions()[0]->getEvents();

@@ -103,7 +103,8 @@ TEST_F(ShiftScoreTest, HeartsCountAtOnceAndShowOneByOneAsTheyLandOnTheBar)
 {
     CareLevel* level = shiftWithBar();
     ASSERT_NE(level, nullptr);
-    level->heartsToBar(5, 600.0f, 400.0f, false);
+    level->score().countPlayHearts(5);
+    level->addBonusHearts(5, 600.0f, 400.0f, false, Level::HeartsShow::FLY, "test");
     EXPECT_EQ(level->heartScore().getScore().getTarget(), 5);
     EXPECT_EQ(level->heartScore().getScore().getShown(), 0);
     EXPECT_EQ(number("level.heartScore"), 5);
@@ -131,7 +132,7 @@ TEST_F(ShiftScoreTest, NoHeartsMeansNoFloaterAndGoldenHeartsCountAsOrdinaryOnes)
     CareLevel* level = shiftWithBar();
     ASSERT_NE(level, nullptr);
     // Paid patients brought hearts: a script's bonus is measured against them.
-    level->countPatientHearts(10000);
+    level->score().countPlayHearts(10000);
     const size_t groupsBefore = sceneGroups.groups.size();
     run("level:addHeartScoreWithFloater(0, 10, 10, false)");
     EXPECT_EQ(level->heartScore().getScore().getTarget(), 0);
@@ -161,7 +162,7 @@ TEST_F(ShiftScoreTest, TheCountFloatsInTheSceneAtTheScreenPointWithOrWithoutItsH
         }
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
-        level->countPatientHearts(100);
+        level->score().countPlayHearts(100);
         // The view moves the ward's layers: a screen point must not go through them.
         level->layers().getFloaterLayer()->setLocation(-250.0f, -180.0f);
         const std::string count = withImage ? "7" : "6";
@@ -192,7 +193,7 @@ TEST_F(ShiftScoreTest, AHugeCountFliesAtMostAHundredHeartsAndCountsTheRestAtOnce
         SCOPED_TRACE(c.hearts);
         CareLevel* level = shiftWithBar();
         ASSERT_NE(level, nullptr);
-        level->countPatientHearts(c.hearts);
+        level->score().countPlayHearts(c.hearts);
         Tovan2::GameNode* bar = level->presentation().getGui()->findChild("BAR_SCORE", true);
         ASSERT_NE(bar, nullptr);
         run("level:heartsToBar(" + std::to_string(c.hearts) + ", 400, 300, false)");
@@ -209,7 +210,7 @@ TEST_F(ShiftScoreTest, WithoutABarHeartsLandAtOnce)
 {
     CareLevel* level = runningShift(wardDescription());
     ASSERT_NE(level, nullptr);
-    level->countPatientHearts(3);
+    level->score().countPlayHearts(3);
     run("level:heartsToBar(3, 10, 10, false)");
     EXPECT_EQ(level->heartScore().getScore().getTarget(), 3);
     EXPECT_EQ(level->heartScore().getScore().getShown(), 3);

@@ -6,8 +6,11 @@
 // ShopDialogs.BuyingTheRoomsLastUpgradeSavesItAsFullyDecorated), the credits watched to their end
 // (27, DialogCreditsTest.TheScrollEndsWithTheClosingLineCentredThenWinsTheTrophyOnce) and the first
 // purchase (28, ShopDataTest.OnlyAPurchaseGivesTheBigSpenderTrophy).
+#include "engine/core/context/Services.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
+#include "game/care/context/CareLevelServices.h"
+#include "game/care/stations/BabyCorner.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -388,7 +391,7 @@ TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
     CareLevel* shift = buildShift(roomShiftScript(1, 1));
     ASSERT_NE(shift, nullptr) << takeLog();
     // Paid patients' hearts: the script's hearts below are a bonus measured against them.
-    shift->countPatientHearts(1000000);
+    shift->score().countPlayHearts(1000000);
     auto draws = [this](uint64_t seed, bool withHearts)
     {
         // A start of the game: the engine's generator seeded, the presents' stream drawn from it.
@@ -611,7 +614,12 @@ public:
             ADD_FAILURE() << "no shift was built\n" << takeLog();
             return nullptr;
         }
-        run("local pay = ward.pay; ward.pay = function(p) pay(p); paid = paid or p end");
+        // Who has paid, so that a row can find a patient that has not (the Lua "findUnpaid").
+        run("local pay = ward.pay; payers = {}; ward.pay = function(p) payers[p] = true; pay(p); paid = paid "
+            "or "
+            "p end");
+        run("function findUnpaid() for _, p in ipairs(level.patients or {}) do "
+            "if not payers[p] then return p end end end");
         endBeginCard(shift);
         const bool paid = stepUntil(
             [&]
@@ -749,10 +757,15 @@ struct ScriptHearts
     const char* line;
 };
 
+// Every binding that can raise the shift's hearts, each called past what play has brought: the
+// level's four, a sprite's two and a patient's pay (a station's finished work is the baby
+// corner's test below). Each refusal says its line once a shift, so each row's call is a new one.
 const ScriptHearts kScriptHearts[] = {
     {"the rush hour's bonus after its patients paid", "level:addHeartsWithFloater(5, 400, 240, true)",
      nullptr},
     {"a paid patient paying again", "paid:addHeartsWithFloater(3)", "has brought its hearts already"},
+    {"a patient paying more than its worth", "unpaid:addHeartsWithFloater(7)", "more than its worth of 6"},
+    {"a patient never admitted paying", "stray:addHeartsWithFloater(2)", "never admitted by the ward"},
     {"200 bonuses a frame with a floater",
      "for n = 1, 200 do level:addHeartScoreWithFloater(9, 400, 300, false) end", "past the"},
     {"200 level floaters a frame", "for n = 1, 200 do level:addHeartsWithFloater(9, 400, 300, false) end",
@@ -760,19 +773,31 @@ const ScriptHearts kScriptHearts[] = {
     {"200 level flights a frame", "for n = 1, 200 do level:heartsToBar(9, 400, 300, false) end", "past the"},
     {"200 score changes a frame", "for n = 1, 200 do level:addHeartScore(9, true) end", "past the"},
     {"200 flights of a patient a frame", "for n = 1, 200 do paid:heartsToBar(9) end", "past the"},
+    {"200 floaters of a station a frame",
+     "for n = 1, 200 do level:getObject('checkout'):addHeartsWithFloater({9, true}) end", "past the"},
 };
 
-// The shift's hearts come from play alone: a patient brings its hearts once, as it pays, and the
-// level's bonuses never pass what the paid patients brought. Each script call past that is refused
-// with one line, the hearts kept; a bonus within it (the rush hour's) counts.
+// The shift's hearts come from play alone: a patient the ward admitted brings its hearts once, as
+// it pays, no more than its worth, and the level's bonuses never pass what play brought. Each
+// script call past that is refused with one line, the hearts kept; a bonus within it (the rush
+// hour's) counts.
 TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
 {
     newProfile("");
     CareLevel* shift = playUntilPaid(
-        "shortShift(firstOf(4), 1)", [](CareLevel& played) { return played.score().getPatientHearts() >= 5; },
+        "shortShift(firstOf(4), 1)",
+        [&](CareLevel& played)
+        { return truth("findUnpaid() ~= nil") && played.score().getPlayHearts() >= 5; },
         240000);
     ASSERT_NE(shift, nullptr);
-    const int brought = shift->score().getPatientHearts();
+    run("unpaid = findUnpaid()");
+    // A patient made while the ward's services were away: the ward never admitted it.
+    {
+        Tovan2::ScopedService<iCareLevelServices> noWard(nullptr);
+        run("stray = level.gameLayer:newChild({ class = 'Patient', name = 'stray' })");
+    }
+    ASSERT_TRUE(truth("stray ~= nil and stray ~= unpaid")) << takeLog();
+    const int brought = shift->score().getPlayHearts();
     for (const ScriptHearts& row : kScriptHearts)
     {
         SCOPED_TRACE(row.what);
@@ -782,7 +807,7 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
         run(row.call);
         const std::vector<std::string> faults = faultsOf(lines);
         const int after = shift->heartScore().getScore().getTarget();
-        EXPECT_EQ(shift->score().getPatientHearts(), brought);
+        EXPECT_EQ(shift->score().getPlayHearts(), brought);
         EXPECT_LE(shift->score().getBonusHearts(), brought);
         if (!row.line)
         {
@@ -800,6 +825,103 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
         // Only what play has earned and no bonus has taken yet counts.
         EXPECT_LE(after, before + (brought - bonusBefore)) << row.call;
     }
+}
+
+// Every binding whose name speaks of hearts either can raise the shift's hearts, and is called in
+// a row of the table above, or raises none (it reads them, or touches a patient's own heart row).
+// A binding added later fails here until it is placed in one or the other.
+TEST_F(WardDataScriptCountsTest, EveryHeartsBindingIsARowOrRaisesNone)
+{
+    const std::string found = text(R"((function()
+        local found = {}
+        for name, class in pairs(__classes.declared) do
+            if __classes.native[name] and type(class) == 'table' then
+                for key, value in pairs(class) do
+                    if type(key) == 'string' and type(value) == 'function' and key:lower():find('heart') then
+                        found[#found + 1] = name .. ':' .. key
+                    end
+                end
+            end
+        end
+        table.sort(found)
+        return table.concat(found, ' ')
+    end)())");
+    // The shift's score read; a flight into a patient's own heart row.
+    const std::vector<std::string> raisingNone = {"CareLevel:getHeartScore",
+                                                  "HealthSprite:addOneFlyingHeart"};
+    std::vector<std::string> unplaced;
+    for (size_t at = 0; at < found.size();)
+    {
+        size_t end = found.find(' ', at);
+        if (end == std::string::npos)
+            end = found.size();
+        const std::string binding = found.substr(at, end - at);
+        at = end + 1;
+        const std::string method = ":" + binding.substr(binding.find(':') + 1) + "(";
+        const bool row = std::any_of(std::begin(kScriptHearts), std::end(kScriptHearts),
+                                     [&](const ScriptHearts& entry)
+                                     { return std::string(entry.call).find(method) != std::string::npos; });
+        if (!row && std::find(raisingNone.begin(), raisingNone.end(), binding) == raisingNone.end())
+            unplaced.push_back(binding);
+    }
+    EXPECT_EQ(unplaced, std::vector<std::string>());
+}
+
+// The baby corner's hearts are play: the player's nurse served a baby's need. On a running shift
+// of the shipped data, before any patient has paid, the hero's work at a corner pays its hearts
+// (the sooner served, the more; 2 at most) and a bonus of as many may follow them. A script's
+// finish of the corner's work, a second finish of the work, or one of no work of the nurse's
+// pays nothing more.
+TEST_F(WardDataScriptCountsTest, TheBabyCornersHeartsArePlayBeforeAnyPatientPays)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua",
+                                  "shortShift(firstOf(1), 1) "
+                                  "levelDesc.treatments.MILK = { class = 'Step', value = 'MILK', "
+                                  "workIcon = 'ICON_BANDAGE', duration = 500, cureDuration = 500 }");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run("corner = level:add({ class = 'BabyCorner', name = 'corner', x = hero.worldX, y = hero.worldY })");
+    ASSERT_TRUE(truth("corner ~= nil")) << takeLog();
+    auto* corner = dynamic_cast<BabyCorner*>(shift->objects().findStation("corner"));
+    ASSERT_NE(corner, nullptr) << takeLog();
+    // A new corner's first frame ends the empty need it starts with.
+    step(16);
+    run("corner:handleTrigger('MILK')");
+    ASSERT_EQ(corner->getNeed(), "MILK") << takeLog();
+    ASSERT_EQ(shift->score().getPlayHearts(), 0) << "a patient paid first";
+    Tovan2::LogCapture lines;
+    // The ward's own order of the hero's work at a station.
+    run("work = taskSystem:addTask({ class = 'WorkTask', actor = hero, target = corner })");
+    ASSERT_TRUE(stepUntil([&] { return shift->score().getPlayHearts() > 0; }, 20000)) << takeLog();
+    const int earned = shift->score().getPlayHearts();
+    EXPECT_GE(earned, 1);
+    EXPECT_LE(earned, 2);
+    EXPECT_EQ(shift->heartScore().getScore().getTarget(), earned);
+    std::vector<std::string> refusals;
+    for (const std::string& line : lines.takeLines())
+        if (line.find("refused") != std::string::npos)
+            refusals.push_back(line);
+    EXPECT_EQ(refusals, std::vector<std::string>());
+
+    // The work paid once: its finish again, a script's finish of no work and a served need whose
+    // finish a script makes pay nothing more.
+    run("corner:onWorkFinish(work) corner:onWorkFinish(nil)");
+    run("corner:handleTrigger('MILK') corner:onWorkStart(nil) for n = 1, 100 do corner:onWorkFinish(nil) "
+        "end");
+    EXPECT_EQ(shift->score().getPlayHearts(), earned);
+    EXPECT_EQ(shift->heartScore().getScore().getTarget(), earned);
+    int said = 0;
+    for (const std::string& line : lines.takeLines())
+        said += Tovan2::isLoggedFault(line) &&
+                line.find("of no running work of the nurse's") != std::string::npos;
+    EXPECT_EQ(said, 1) << "one line for the script's finishes";
+
+    // A bonus may follow them.
+    run("level:addHeartsWithFloater(" + std::to_string(earned) + ", 400, 240, false)");
+    EXPECT_EQ(shift->score().getBonusHearts(), earned);
+    EXPECT_EQ(shift->heartScore().getScore().getTarget(), 2 * earned);
 }
 
 // The check-out's trophies read the shift's own tallies: a script that checks them with the very

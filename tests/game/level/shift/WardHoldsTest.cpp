@@ -215,7 +215,7 @@ TEST_P(WardHooks, TheShiftEndsWithItsOneLine)
     CareLevel* shift = buildEdited(row.edit);
     ASSERT_NE(shift, nullptr) << takeLog();
     // Play's hearts stand behind the rows' own: a script's hearts are a bonus measured against them.
-    shift->countPatientHearts(100000000);
+    shift->score().countPlayHearts(100000000);
     start(*shift, row.start);
     if (*row.deed)
         run(row.deed);

@@ -48,7 +48,7 @@ protected:
             return nullptr;
         // The test ward's patients pay no hearts of their own: what they bring stands in for play,
         // against which the script's two hearts a patient are a bonus.
-        level->countPatientHearts(1000);
+        level->score().countPlayHearts(1000);
         level->flow().startGame(run("return {}"));
         return level;
     }
