@@ -78,7 +78,7 @@ next_shift() {
     begin_shift
     click_at $shop_done_button
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] ||
-        await_picture "$work/$1-start-card$2.png" "$start_card_map" "$references/start_card_map.png" || return 1
+        brief=1 await_picture "$work/$1-start-card$2.png" "$start_card_map" "$references/start_card_map.png" || return 1
     await "$step_limit" "shift $2 to begin (its stations)" shift_line_count "station bandage" 0 || return 1
     while log_has_unread && [ "$(log_line $((log_read + 1)))" = "Shell: a shift begins" ]; do
         log_read=$((log_read + 1))
@@ -168,13 +168,13 @@ run_once() {
         return
     fi
     # The splash is drawn once the resources are loaded, seconds after the window appears on a busy
-    # machine or in a sanitizer build; its title card, the second of the branding, is held long
-    # enough to be caught. With LARKSPUR_UPDATE_GOLDEN=1 the first run's picture becomes the
+    # machine or in a sanitizer build; its title card, the second of the branding, rests two
+    # seconds, so the window is filmed (brief). With LARKSPUR_UPDATE_GOLDEN=1 the first run's picture becomes the
     # reference if there is none (on a loaded machine, a longer SPLASH_DISPLAY_TIME in
     # data/branding/branding.xml helps take it; look at it: the branding's first card is no title).
     local reference=$references/splash_title.png
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ -f "$reference" ] && reference=$work/splash_not_kept.png
-    step_limit=$start_limit await_picture "$work/$label.png" "" "$reference"
+    step_limit=$start_limit brief=1 await_picture "$work/$label.png" "" "$reference"
     # The window that shows the scene is the game's size, wherever it was asked to go.
     find_window
     local size
@@ -194,10 +194,11 @@ run_once() {
         expect_log "Shell: a shift begins"
         if [ "$what" = story ]; then
             # Before the first patient the start card shows, the first room's map at rest for a
-            # second and a half: less than the two seconds a reference needs to be taken, so a new
-            # one is cut from a capture of the window while the card rests.
+            # second and a half (so the window is filmed): less than the two seconds a reference
+            # needs to be taken, so a new one is cut from a capture of the window while the card
+            # rests.
             [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] ||
-                await_picture "$work/$label-start-card.png" "$start_card_map" "$references/start_card_map.png"
+                brief=1 await_picture "$work/$label-start-card.png" "$start_card_map" "$references/start_card_map.png"
             play_story "$label"
         fi
     fi

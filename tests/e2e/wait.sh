@@ -136,6 +136,48 @@ capture() {
         ${2:+-crop "$2" +repage} -write "$3" -format '%wx%h' info:
 }
 
+# start_film <window geometry> <folder>: captures the whole window into numbered pictures in the
+# folder (film_pid), one after another as fast as the machine allows, until stop_film; a picture is
+# named only once written. A film started again (the window was made again) begins afresh.
+film_pid=""
+start_film() {
+    stop_film "$2"
+    mkdir -p "$2"
+    (
+        n=0
+        while game_runs; do
+            n=$((n + 1))
+            timeout 20 convert x:root -crop "$1" +repage -define png:compression-level=1 "$2/taking.png" &&
+                mv "$2/taking.png" "$2/$(printf %06d $n).png"
+        done
+    ) &
+    film_pid=$!
+}
+stop_film() {
+    [ -z "$film_pid" ] || { kill "$film_pid" 2>/dev/null; wait "$film_pid" 2>/dev/null; }
+    film_pid=""
+    rm -rf "$1"
+}
+
+# take_picture <window geometry> <area> <picture> [film]: capture, or with a film the next frame
+# of it that differs from the frame taken before (the frame becomes $work/window.png); prints the
+# area's size, or fails while the film has no such frame yet.
+take_picture() {
+    [ -n "${4:-}" ] || { capture "$1" "$2" "$3"; return; }
+    local frame
+    for frame in "$4"/[0-9]*.png; do
+        [ -f "$frame" ] || return 1
+        if [ -f "$work/window.png" ] && cmp -s "$frame" "$work/window.png"; then
+            rm -f "$frame"
+            continue
+        fi
+        mv "$frame" "$work/window.png"
+        convert "$work/window.png" ${2:+-crop "$2" +repage} -write "$3" -format '%wx%h' info:
+        return
+    done
+    return 1
+}
+
 # difference <a> <b> [region]: the normalised RMSE of the two pictures, or of the region
 # (WxH+X+Y) in both; empty when they cannot be compared.
 difference() {
@@ -152,6 +194,9 @@ previous_window=""
 # from the middle of the step does not). When whatever a step changes ends in a picture that no
 # earlier moment of the step gave, the frame that matches was drawn after all of its events. On
 # time-out the step fails, saying what did not change or by how much the picture differs.
+# brief=1: the step rests only a moment (a timed card, the splash's title), shorter than one capture
+# and comparison may take on a busy machine: the window is filmed from the start, and every frame
+# that differs from the one before it is compared in the order it was taken, so none is missed.
 # LARKSPUR_UPDATE_GOLDEN=1: with nothing to match, a picture that changed, is not black and stays
 # the same for one more capture becomes the reference; look at every one before committing it.
 await_picture() {
@@ -165,10 +210,15 @@ await_picture() {
     # alone cannot tell a resting step from the pause before it.
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && sleep "${settle:-0}"
     [ -z "$previous_window" ] || crop_area "$previous_window" "$area" "$before"
+    local film=""
+    [ -n "${brief:-}" ] && [ "${LARKSPUR_UPDATE_GOLDEN:-}" != 1 ] && film=$work/film
     while [ $SECONDS -lt $deadline ] && game_runs; do
         # The window keeps its place during a step (it may be made again while the game starts).
-        [ -n "$geometry" ] || { find_window && geometry=$(window_geometry); }
-        if [ -n "$geometry" ] && size=$(capture "$geometry" "$area" "$picture") && [ -n "$size" ]; then
+        if [ -z "$geometry" ] && find_window && geometry=$(window_geometry); then
+            [ -z "$film" ] || start_film "$geometry" "$film"
+        fi
+        if [ -n "$geometry" ] && size=$(take_picture "$geometry" "$area" "$picture" "$film") &&
+            [ -n "$size" ]; then
             if [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ]; then
                 takes_reference "$picture" "$before" "$reference" && shown=yes && break
             elif shows_step "$picture" "$size" "$before" "$reference" "$wanted_size" "$@"; then
@@ -180,6 +230,7 @@ await_picture() {
         fi
         sleep 0.1
     done
+    [ -z "$film" ] || stop_film "$film"
     cp "$work/window.png" "$work/previous_window.png" 2>/dev/null && previous_window=$work/previous_window.png
     [ -n "$shown" ] && return 0
     local kept
