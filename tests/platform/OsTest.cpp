@@ -1,5 +1,6 @@
 #include "platform/os/Os.h"
 #include "platform/os/InstanceLock.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
@@ -22,8 +23,9 @@ TEST(Os, ClockNeverGoesBackwards)
 
 TEST(Os, FoldersFollowTheEnvironment)
 {
-    setenv("LARKSPUR_DATA_HOME", "/tmp/larkspur-data", 1);
-    setenv("XDG_CONFIG_HOME", "/tmp/xdg-config", 1);
+    const testsupport::ScopedEnv dataHome("LARKSPUR_DATA_HOME", "/tmp/larkspur-data");
+    const testsupport::ScopedEnv configHome("XDG_CONFIG_HOME", "/tmp/xdg-config");
+    const testsupport::ScopedEnv noOwnConfigHome("LARKSPUR_CONFIG_HOME", "");
     unsetenv("LARKSPUR_CONFIG_HOME");
     EXPECT_EQ(platform::os::userDataFolder(), "/tmp/larkspur-data");
     EXPECT_EQ(platform::os::userConfigFolder(), "/tmp/xdg-config");

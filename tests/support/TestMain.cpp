@@ -1,5 +1,6 @@
 // The one main() of every test program: tests run headless unless a test run asks for a display.
 #include "tests/support/GlDriverPin.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
     else
         testsupport::pinGlDriver();
     setenv("LARKSPUR_SOURCE_DIR", LARKSPUR_SOURCE_DIR, 0);
+    // What a test saves without a folder of its own goes to one of the program's, never to the
+    // user's saved games and settings.
+    const testsupport::TempFolder home("larkspur-test-home");
+    setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 0);
+    setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,8 +10,8 @@
 #include "game/progress/player/CarePlayer.h"
 #include "platform/registry/SettingsStore.h"
 #include "tests/fuzz/ScriptFuzzGame.h"
+#include "tests/support/HeadlessHome.h"
 #include "tests/support/SourceFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,6 @@ public:
 protected:
     void SetUp() override
     {
-        setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 1);
-        setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-        setenv("LARKSPUR_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         data = std::make_unique<testsupport::CurrentFolder>(testsupport::sourcePath("data"));
         startGame();
     }
@@ -111,7 +107,7 @@ protected:
         return store.getValue(game->getGameSettings()->getKeyPath(), name, value) ? value : "(none)";
     }
 
-    testsupport::TempFolder home{"headless-shift"};
+    testsupport::HeadlessHome home{"headless-shift"};
     std::unique_ptr<testsupport::CurrentFolder> data;
     std::unique_ptr<scriptfuzz::HeadlessGame> game;
 };

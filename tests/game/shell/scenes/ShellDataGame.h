@@ -21,8 +21,8 @@
 #include "tests/fuzz/ScriptFuzzGame.h"
 #include "tests/render/d3d9/D3DTestSetup.h"
 #include "tests/render/scenes/Scenes.h"
+#include "tests/support/HeadlessHome.h"
 #include "tests/support/SourceFiles.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -94,10 +94,6 @@ class ShellDataTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 1);
-        setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-        setenv("LARKSPUR_HEADLESS", "1", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         data = std::make_unique<testsupport::CurrentFolder>(testsupport::sourcePath("data"));
         game = std::make_unique<DrawnGame>();
         Tovan2::setApplication(game.get());
@@ -184,7 +180,7 @@ protected:
         return made;
     }
 
-    testsupport::TempFolder home{"shell-scenes"};
+    testsupport::HeadlessHome home{"shell-scenes"};
     std::unique_ptr<testsupport::CurrentFolder> data;
     std::unique_ptr<DrawnGame> game;
 };
