@@ -4,6 +4,7 @@
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/ScriptTimeCheck.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/LogFault.h"
@@ -154,11 +155,10 @@ void Character::refuseTick(double ms)
 {
     if (m_refusedTickTold)
         return;
-    // Told once: a script's onTick hands the same number every frame.
+    // Told once, at the calling script's line: a script's onTick hands the same number every frame.
     m_refusedTickTold = true;
-    Tovan2::logFault("Character: \"%s\" is ticked by %g ms, no frame time from 0 to %g ms; refused, as "
-                     "later ones like it\n",
-                     Tovan2::logName(getName()).c_str(), ms, Tovan2::kLongestScriptTickMs);
+    Tovan2::acceptScriptTime(ms, Tovan2::ScriptTimeKind::Tick,
+                             "Character: \"" + Tovan2::logName(getName()) + "\" is ticked by");
 }
 
 void Character::tick(int ms)

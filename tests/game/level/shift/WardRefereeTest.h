@@ -36,7 +36,7 @@ inline int refereeCount(const std::vector<std::string>& lines, const std::string
 inline int refereeFaults(const std::vector<std::string>& lines)
 {
     return refereeCount(lines, "Error: CareLevel:") + refereeCount(lines, "Error: Level:") +
-           refereeCount(lines, "Error: Character:") -
+           refereeCount(lines, ": Character: \"") -
            refereeCount(lines, "Error: CareLevel: no ambient sound");
 }
 
