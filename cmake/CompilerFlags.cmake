@@ -8,9 +8,10 @@ endif()
 # Warnings always on; -Werror and sanitizers are opt-in for users and compulsory in CI.
 set(LARKSPUR_WARNINGS -Wall -Wextra)
 # In a batch the files after the first count as headers, so a class of one file with a member of a
-# type of that file's own anonymous namespace would be warned of as if a header declared it.
+# type of that file's own anonymous namespace would be warned of as if a header declared it. The
+# option is C++'s only: the C compiler would warn of it.
 if(LARKSPUR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND LARKSPUR_WARNINGS -Wno-subobject-linkage)
+  list(APPEND LARKSPUR_WARNINGS $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
 if(LARKSPUR_WERROR)
   list(APPEND LARKSPUR_WARNINGS -Werror)
