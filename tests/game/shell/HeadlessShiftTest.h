@@ -112,4 +112,12 @@ protected:
     std::unique_ptr<scriptfuzz::HeadlessGame> game;
 };
 
+// A table's rows, each run in a game of its own; each row's test is named by the row's `name`.
+template <class Row>
+class HeadlessShiftRowTest : public HeadlessShiftTest, public ::testing::WithParamInterface<Row>
+{
+public:
+    static std::string rowName(const ::testing::TestParamInfo<Row>& info) { return info.param.name; }
+};
+
 } // namespace testsupport

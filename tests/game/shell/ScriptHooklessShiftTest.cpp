@@ -16,10 +16,6 @@
 namespace
 {
 
-class ScriptHooklessShiftTest : public testsupport::HeadlessShiftTest
-{
-};
-
 struct HooklessShiftRow
 {
     const char* name;
@@ -63,10 +59,7 @@ const HooklessShiftRow kHooklessShiftRows[] = {
      "hookoff:3: "},
 };
 
-class HooklessShiftRowTest : public ScriptHooklessShiftTest,
-                             public ::testing::WithParamInterface<HooklessShiftRow>
-{
-};
+using HooklessShiftRowTest = testsupport::HeadlessShiftRowTest<HooklessShiftRow>;
 
 TEST_P(HooklessShiftRowTest, EndsWithOneLineNamingItsScriptAndTheShiftGoesOn)
 {
@@ -113,7 +106,6 @@ TEST_P(HooklessShiftRowTest, EndsWithOneLineNamingItsScriptAndTheShiftGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shift, HooklessShiftRowTest, ::testing::ValuesIn(kHooklessShiftRows),
-                         [](const ::testing::TestParamInfo<HooklessShiftRow>& info)
-                         { return std::string(info.param.name); });
+                         HooklessShiftRowTest::rowName);
 
 } // namespace

@@ -12,10 +12,6 @@
 namespace
 {
 
-class ScriptTimeArgumentsTest : public testsupport::HeadlessShiftTest
-{
-};
-
 struct TimeRow
 {
     const char* name;
@@ -71,9 +67,7 @@ const TimeRow kTimeRows[] = {
     {"MusicFade", "it = level", "it:fadeMusic{ 0.5, % }", "", "Level: the music is faded over", false, true},
 };
 
-class ScriptTimeRow : public ScriptTimeArgumentsTest, public ::testing::WithParamInterface<TimeRow>
-{
-};
+using ScriptTimeRow = testsupport::HeadlessShiftRowTest<TimeRow>;
 
 TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
 {
@@ -118,8 +112,6 @@ TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
     EXPECT_EQ(Level::getCurrent(), shift);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, ScriptTimeRow, ::testing::ValuesIn(kTimeRows),
-                         [](const ::testing::TestParamInfo<TimeRow>& info)
-                         { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Times, ScriptTimeRow, ::testing::ValuesIn(kTimeRows), ScriptTimeRow::rowName);
 
 } // namespace

@@ -219,20 +219,7 @@ protected:
     // played by their quick players.
     WorkStation* openRowGame(CareLevel& shift, const Path& path)
     {
-        defineSender();
-        Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
-        WorkStation* station = nullptr;
-        stepUntil(
-            [&]
-            {
-                run("sendOne()");
-                station = stationOpening(shift.layers().getGameLayer(), path.ward.minigameId);
-                if (!station)
-                    playOpenMiniGames(layer);
-                return station != nullptr || luaTrue("asked");
-            },
-            120000);
-        return station;
+        return openStationGame(shift, path.ward.minigameId, [this] { return luaTrue("asked"); });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tests/support/InputRouting.h"
 #include "tests/support/game/WardPlayerScript.h"
 
+#include <functional>
 #include <string>
 
 namespace gametest
@@ -102,9 +103,11 @@ protected:
         return game;
     }
 
-    // Patients are sent on until a station opens the minigame of the id; the room's other minigames
-    // that come first are played by their quick players. Null when none opened within the time.
-    WorkStation* openStationGame(CareLevel& shift, const std::string& id)
+    // Patients are sent on until a station opens the minigame of the id, or until the test's own
+    // stop holds when it gives one; the room's other minigames that come first are played by their
+    // quick players. Null when none opened within the time.
+    WorkStation* openStationGame(CareLevel& shift, const std::string& id,
+                                 const std::function<bool()>& stops = nullptr)
     {
         defineSender();
         Tovan2::GameNode* layer = shift.layers().getLayer(Level::MINI_GAME_LAYER);
@@ -116,7 +119,7 @@ protected:
                 station = stationOpening(shift.layers().getGameLayer(), id);
                 if (!station)
                     playOpenMiniGames(layer);
-                return station != nullptr;
+                return station != nullptr || (stops && stops());
             },
             120000);
         return station;

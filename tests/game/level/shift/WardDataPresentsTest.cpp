@@ -2,9 +2,7 @@
 // scene builds them, played by the rules' own clicks (and their minigames by the quick players);
 // every present is counted where the game hands it, in the profile's count of its kind. Over the
 // whole session each kind comes about as often as its share of the weights.
-#include "game/progress/CareProgress.h"
-#include "tests/game/level/shift/WardDataTest.h"
-#include "tests/support/game/WardPlayerScript.h"
+#include "tests/game/level/shift/WardDataRealProfileTest.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,26 +29,10 @@ struct PresentKind
     double weight;
 };
 
-class WardDataPresentsTest : public WardDataTest
+// The presents go to the real profile, as in the game.
+class WardDataPresentsTest : public WardDataRealProfileTest
 {
 protected:
-    void SetUp() override
-    {
-        WardDataTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The presents go to the real profile, as in the game.
-        care.reset();
-        realCare = std::make_unique<Tovan2::ScopedService<iCareProgress>>(&progressAnswers);
-        run(kWardPlayerScript);
-    }
-
-    void TearDown() override
-    {
-        realCare.reset();
-        WardDataTest::TearDown();
-    }
-
     // The shift of the room played from its begin card to its results; false when it did not end.
     bool playShift(int room, int n)
     {
@@ -77,8 +59,6 @@ protected:
     }
 
     int presentsHanded() const { return profile->getPresentsCount(); }
-
-    std::unique_ptr<Tovan2::ScopedService<iCareProgress>> realCare;
 };
 
 TEST_F(WardDataPresentsTest, OverALongSessionEachPresentComesByItsWeight)

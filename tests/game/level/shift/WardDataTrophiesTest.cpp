@@ -14,8 +14,8 @@
 #include "game/level/LevelContext.h"
 #include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "tests/game/level/shift/WardDataRealProfileTest.h"
 #include "tests/game/level/shift/WardDataTest.h"
-#include "tests/support/game/WardPlayerScript.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,7 +105,7 @@ struct TrophyRow
     void (*during)(WardDataTrophiesTest&, CareLevel*);
 };
 
-class WardDataTrophiesTest : public WardDataTest, public testing::WithParamInterface<TrophyRow>
+class WardDataTrophiesTest : public WardDataRealProfileTest, public testing::WithParamInterface<TrophyRow>
 {
 public:
     CarePlayer& current() { return *profile; }
@@ -148,25 +148,19 @@ public:
 protected:
     void SetUp() override
     {
-        WardDataTest::SetUp();
+        WardDataRealProfileTest::SetUp();
         if (HasFatalFailure())
             return;
-        // Presents, hero waits and the stations' condition go to the real profile, as in the game.
-        care.reset();
-        realCare = std::make_unique<Tovan2::ScopedService<iCareProgress>>(&progressAnswers);
         trophyHost = std::make_unique<ShiftTrophyHost>(levels->context);
         run(kShortShift);
-        run(kWardPlayerScript);
     }
 
     void TearDown() override
     {
         trophyHost.reset();
-        realCare.reset();
-        WardDataTest::TearDown();
+        WardDataRealProfileTest::TearDown();
     }
 
-    std::unique_ptr<Tovan2::ScopedService<iCareProgress>> realCare;
     std::unique_ptr<ShiftTrophyHost> trophyHost;
 };
 
@@ -382,6 +376,25 @@ TEST_F(WardDataWeightedDrawTest, DrawsEachEntryByItsWeight)
     }
 }
 
+// The presents' kinds and their shares of the shipped weights; each id ends with the space that
+// follows it in a list of drawn ids, so that one id is never counted inside another.
+struct PresentShare
+{
+    const char* id;
+    double share;
+};
+const PresentShare kPresentShares[] = {
+    {"flowers ", 3.0 / 9.0}, {"chocolates ", 2.0 / 9.0}, {"card ", 4.0 / 9.0}};
+
+// How often the kind's id stands as a whole word in the list of drawn ids.
+int drawsOf(const std::string& drawn, const char* id)
+{
+    int count = 0;
+    for (size_t at = drawn.find(id); at != std::string::npos; at = drawn.find(id, at + 1))
+        count += at == 0 || drawn[at - 1] == ' ';
+    return count;
+}
+
 // The presents come from a stream of their own, seeded at the first: the game's other draws
 // between two presents (at each check-out the hearts flying to the bar, five or six of them, each
 // with its draw) leave the presents as they were, and over 500 check-outs on the shipped data each kind comes
@@ -409,17 +422,9 @@ TEST_F(WardDataWeightedDrawTest, PresentsDrawFromAStreamOfTheirOwn)
     const std::string amongOthers = draws(RANDOM_SEED, true);
     EXPECT_EQ(alone, amongOthers) << "the game's other draws moved the presents";
     EXPECT_NE(draws(RANDOM_SEED + 1, true), amongOthers) << "another start hands out the same presents";
-    const struct
+    for (const PresentShare& kind : kPresentShares)
     {
-        const char* id;
-        double share;
-    } kinds[] = {{"flowers ", 3.0 / 9.0}, {"chocolates ", 2.0 / 9.0}, {"card ", 4.0 / 9.0}};
-    for (const auto& kind : kinds)
-    {
-        int count = 0;
-        for (size_t at = amongOthers.find(kind.id); at != std::string::npos;
-             at = amongOthers.find(kind.id, at + 1))
-            count += at == 0 || amongOthers[at - 1] == ' ';
+        const int count = drawsOf(amongOthers, kind.id);
         std::printf("%s%d of 500\n", kind.id, count);
         EXPECT_NEAR(count / 500.0, kind.share, 0.065) << kind.id;
     }
@@ -449,17 +454,11 @@ TEST_F(WardDataWeightedDrawTest, PresentsGoOnAcrossShiftsAndDifferBetweenRuns)
     const std::vector<std::string> second = playRun(RANDOM_SEED + 1);
     EXPECT_NE(first, second) << "two runs hand out the same presents";
     EXPECT_NE(first[0], first[1]) << "a shift starts the draw over";
-    const struct
-    {
-        const char* id;
-        double share;
-    } kinds[] = {{"flowers ", 3.0 / 9.0}, {"chocolates ", 2.0 / 9.0}, {"card ", 4.0 / 9.0}};
-    for (const auto& kind : kinds)
+    for (const PresentShare& kind : kPresentShares)
     {
         int count = 0;
         for (const std::string& shift : first)
-            for (size_t at = shift.find(kind.id); at != std::string::npos; at = shift.find(kind.id, at + 1))
-                count += at == 0 || shift[at - 1] == ' ';
+            count += drawsOf(shift, kind.id);
         EXPECT_NEAR(count / 250.0, kind.share, 0.08) << kind.id;
     }
 }

@@ -71,6 +71,19 @@ protected:
         click(spot.x, spot.y);
     }
 
+    // The switch a click has just begun: through a fade to the game scene, which opens directly on
+    // its shop and whose way back leads to the room selection or not, as given.
+    void expectFadeToTheShop(bool returnsToSelection)
+    {
+        Tovan2::SceneTransition* fade = scenes().getTransition();
+        ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
+        Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->getName(), "game");
+        EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
+        EXPECT_EQ(next->getLuaTable()["returnToSelection"].toBool(), returnsToSelection);
+    }
+
     // From the room selection, by the mouse: PLAY, then the room details' second shift; the shift
     // once it runs (a minute of frames in), or null with the test failed.
     CareLevel* startSecondShiftByTheMouse()
@@ -324,13 +337,7 @@ TEST_F(ShellScenesData, TheShopOfARoomOpensThroughAFadeAndComesBackToTheRoomDeta
     ASSERT_NE(details, nullptr);
     frames(60);
     clickOn(part<Tovan2::Sprite>(details, "BUTTON_SHOP"));
-    Tovan2::SceneTransition* fade = scenes().getTransition();
-    ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
-    Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->getName(), "game");
-    EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
-    EXPECT_TRUE(next->getLuaTable()["returnToSelection"].toBool());
+    ASSERT_NO_FATAL_FAILURE(expectFadeToTheShop(true));
     // The shop of the room the player is in, after the shift the player is at.
     EXPECT_EQ(ann->getRoomId(), 2);
     EXPECT_EQ(ann->getShiftId(), 3);
@@ -480,13 +487,7 @@ TEST_F(ShellScenesData, TheTrophyRoomOpenedFromTheShopLeadsBackToTheShop)
         scenes().setNextScene(made);
         ASSERT_TRUE(reach("trophy"));
         clickOn(part<Tovan2::Sprite>(made, "BUTTON_TROPHY_BACK"));
-        Tovan2::SceneTransition* fade = scenes().getTransition();
-        ASSERT_NE(fade, nullptr) << "a switch without a transition leaves the old scene shown";
-        Tovan2::Scene* next = scenes().getNext() ? scenes().getNext() : fade->getTo().get();
-        ASSERT_NE(next, nullptr);
-        EXPECT_EQ(next->getName(), "game");
-        EXPECT_TRUE(next->getLuaTable()["directlyToShop"].toBool());
-        EXPECT_EQ(next->getLuaTable()["returnToSelection"].toBool(), roomsOwnShop);
+        ASSERT_NO_FATAL_FAILURE(expectFadeToTheShop(roomsOwnShop));
         ASSERT_TRUE(reach("game"));
         frames(60);
     }

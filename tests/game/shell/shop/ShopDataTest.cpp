@@ -81,16 +81,8 @@ TEST_F(ShopDataTest, EveryRoomsShopHasItsFurniturePanelAndTexts)
 
 TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
 {
-    profile->setMoney(50);
-    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
-    // The curtain rises.
-    for (int ms = 0; ms < 1200; ms += kFrame)
-        step(kFrame);
-    UpgradeObject* sofa = item("waiting_sofa");
-    ASSERT_NE(sofa, nullptr);
-    pointer = middleOf(sofa);
-    step(kFrame);
-    ASSERT_EQ(shop->getHovered(), sofa);
+    UpgradeObject* sofa = nullptr;
+    ASSERT_NO_FATAL_FAILURE(restOnTheSofaOfRoomOne(50, sofa));
     EXPECT_EQ(shownStage(sofa), 1) << "the next stage is previewed";
     DialogShopInfo* bubble = shop->getInfoDialog();
     ASSERT_NE(bubble, nullptr);
@@ -126,15 +118,8 @@ TEST_F(ShopDataTest, HoveringAndBuyingTheWaitingSofa)
 // item under the click, never for the one hovered a frame ago.
 TEST_F(ShopDataTest, AMoveAndAClickInOneFrameOpenTheItemUnderTheClick)
 {
-    profile->setMoney(50);
-    ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
-    for (int ms = 0; ms < 1200; ms += kFrame)
-        step(kFrame);
-    UpgradeObject* sofa = item("waiting_sofa");
-    ASSERT_NE(sofa, nullptr);
-    pointer = middleOf(sofa);
-    step(kFrame);
-    ASSERT_EQ(shop->getHovered(), sofa);
+    UpgradeObject* sofa = nullptr;
+    ASSERT_NO_FATAL_FAILURE(restOnTheSofaOfRoomOne(50, sofa));
     // Another item with a stage to sell, whose middle lies outside the sofa.
     UpgradeObject* other = nullptr;
     for (const std::shared_ptr<UpgradeObject>& candidate : shop->getItems())

@@ -126,6 +126,22 @@ protected:
         return shop.get();
     }
 
+    // Room 1's shop with the points given, its curtain risen and the pointer resting on the
+    // waiting sofa, which the shop then holds as hovered.
+    void restOnTheSofaOfRoomOne(int money, UpgradeObject*& sofa)
+    {
+        profile->setMoney(money);
+        ASSERT_NE(leaveForShop(makeRoomOf(1)), nullptr);
+        // The curtain rises.
+        for (int ms = 0; ms < 1200; ms += kFrame)
+            step(kFrame);
+        sofa = item("waiting_sofa");
+        ASSERT_NE(sofa, nullptr);
+        pointer = middleOf(sofa);
+        step(kFrame);
+        ASSERT_EQ(shop->getHovered(), sofa);
+    }
+
     // A point inside the item's shown stage, away from its transparent rim.
     static Tovan2::Point_t<float> middleOf(const UpgradeObject* upgrade)
     {
