@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -20,10 +21,15 @@ int main(int argc, char** argv)
         testsupport::pinGlDriver();
     setenv("LARKSPUR_SOURCE_DIR", LARKSPUR_SOURCE_DIR, 0);
     // What a test saves without a folder of its own goes to one of the program's, never to the
-    // user's saved games and settings.
-    const testsupport::TempFolder home("larkspur-test-home");
-    setenv("LARKSPUR_DATA_HOME", (home.path() + "/data").c_str(), 0);
-    setenv("LARKSPUR_CONFIG_HOME", (home.path() + "/config").c_str(), 0);
+    // user's saved games and settings. A death test's child, started again from here, finds the
+    // folders set by its parent and makes none (it ends without coming back to remove one).
+    std::optional<testsupport::TempFolder> home;
+    if (!std::getenv("LARKSPUR_DATA_HOME") || !std::getenv("LARKSPUR_CONFIG_HOME"))
+    {
+        home.emplace("larkspur-test-home");
+        setenv("LARKSPUR_DATA_HOME", (home->path() + "/data").c_str(), 0);
+        setenv("LARKSPUR_CONFIG_HOME", (home->path() + "/config").c_str(), 0);
+    }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
