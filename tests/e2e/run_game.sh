@@ -169,9 +169,10 @@ run_once() {
     fi
     # The splash is drawn once the resources are loaded, seconds after the window appears on a busy
     # machine or in a sanitizer build; its title card, the second of the branding, rests two
-    # seconds, so the window is filmed (brief). With LARKSPUR_UPDATE_GOLDEN=1 the first run's picture becomes the
-    # reference if there is none (on a loaded machine, a longer SPLASH_DISPLAY_TIME in
-    # data/branding/branding.xml helps take it; look at it: the branding's first card is no title).
+    # seconds, so the window is filmed (brief). With LARKSPUR_UPDATE_GOLDEN=1 the first run's
+    # picture becomes the reference if there is none (on a loaded machine, a longer
+    # SPLASH_DISPLAY_TIME in data/branding/branding.xml helps take it; look at it: the branding's
+    # first card is no title).
     local reference=$references/splash_title.png
     [ "${LARKSPUR_UPDATE_GOLDEN:-}" = 1 ] && [ -f "$reference" ] && reference=$work/splash_not_kept.png
     step_limit=$start_limit brief=1 await_picture "$work/$label.png" "" "$reference"
