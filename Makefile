@@ -6,6 +6,8 @@ TEST_BUILD  ?= build-test
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
 WERROR      ?= OFF
+# What the format check covers: the files the change touches (`--changed`), or, empty, the whole tree.
+FORMAT_SCOPE ?= --changed
 FUZZ_SECONDS ?= 5
 # Far below what a hostile length field could make a decoder allocate (a PNG chunk claiming 2 GiB),
 # far above what any accepted input needs.
@@ -44,7 +46,7 @@ format: setup
 
 # Tests build in Debug under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: setup
-	bash tools/format/check_format.sh . --changed
+	bash tools/format/check_format.sh . $(FORMAT_SCOPE)
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)

@@ -36,8 +36,7 @@ inline int refereeCount(const std::vector<std::string>& lines, const std::string
 inline int refereeFaults(const std::vector<std::string>& lines)
 {
     return refereeCount(lines, "Error: CareLevel:") + refereeCount(lines, "Error: Level:") +
-           refereeCount(lines, ": Character: \"") -
-           refereeCount(lines, "Error: CareLevel: no ambient sound");
+           refereeCount(lines, ": Character: \"") - refereeCount(lines, "Error: CareLevel: no ambient sound");
 }
 
 // A card of real size in the middle of the screen, with one button, that scripts open.
