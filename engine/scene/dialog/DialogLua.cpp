@@ -5,6 +5,8 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/dialog/Dialog.h"
 
 namespace Tovan2
@@ -35,7 +37,15 @@ void registerMethods(const LuaVar& dialogClass)
     bindMethod(dialogClass, "addComponent",
                [](Dialog* self, GameNode* node, bool attachHandlers)
                { self->addComponent(node, attachHandlers); });
-    bindMethod(dialogClass, "close", [](Dialog* self) { self->close(); });
+    bindMethod(dialogClass, "close",
+               [](Dialog* self)
+               {
+                   if (self->isPlayersOwn())
+                       logFault("Dialog: a script closes the game's own screen \"%s\"; refused\n",
+                                logName(self->getName()).c_str());
+                   else
+                       self->close();
+               });
 }
 
 } // namespace
