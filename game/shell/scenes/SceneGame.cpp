@@ -46,7 +46,7 @@ constexpr const char* kShopReturnsToSelection = "shopReturnsToSelection";
 enum PutBack : unsigned
 {
     kMenuRenamed = 1u << 0,
-    kMenuClosed = 1u << 1,
+    kMenuHidden = 1u << 1,
     kMenuCovered = 1u << 2,
     kButtonHidden = 1u << 3,
     kButtonMoved = 1u << 4,
@@ -282,7 +282,7 @@ void SceneGame::tick(int ms)
         keepMenu();
         keepMenuButton();
         // The menu's pause is given back once the menu has left the scene (after its fade).
-        const DialogMenu* menu = m_menu.peek();
+        const Tovan2::Dialog* menu = m_menu.peek();
         if (!menu || menu->isObsolete() || !menu->getParent())
         {
             if (Tovan2::getSoundServices().isGameWindowActive())
@@ -319,13 +319,13 @@ void SceneGame::openMenu()
         pauseLevel();
     }
     m_menuRequested = false;
-    if (DialogMenu* standing = getPauseMenu(); standing && standing->isVisible())
+    if (Tovan2::Dialog* standing = getStandingMenu())
     {
         raiseMenu(*standing);
         return;
     }
-    // A menu the player left, or that a script took down, makes way for a fresh one.
-    if (Tovan2::SmartPtr<DialogMenu> old = m_menu.lock())
+    // A menu the player left makes way for a fresh one.
+    if (Tovan2::SmartPtr<Tovan2::Dialog> old = m_menu.lock())
         removeDialog(old.get());
     m_menu = nullptr;
     Tovan2::Dialog* menu = getDialog(MENU_DIALOG);
@@ -344,17 +344,24 @@ void SceneGame::openMenu()
         pause->leaveOutShiftActions();
     // The game's own screen: scripts can neither open, close nor remove it.
     menu->markPlayersOwn();
-    m_menu = pause;
+    m_menu = menu;
     addChild(menu);
     menu->show();
 }
 
-DialogMenu* SceneGame::getPauseMenu() const
+Tovan2::Dialog* SceneGame::getStandingMenu() const
 {
-    DialogMenu* menu = m_menu.peek();
-    if (!menu || menu->isObsolete() || !menu->getParent() || menu->isLeftByPlayer())
+    Tovan2::Dialog* menu = m_menu.peek();
+    if (!menu || menu->isObsolete() || !menu->getParent())
+        return nullptr;
+    if (auto* pause = dynamic_cast<DialogMenu*>(menu); pause && pause->isLeftByPlayer())
         return nullptr;
     return menu;
+}
+
+DialogMenu* SceneGame::getPauseMenu() const
+{
+    return dynamic_cast<DialogMenu*>(getStandingMenu());
 }
 
 bool SceneGame::mayPause() const
@@ -418,32 +425,23 @@ void SceneGame::logPutBack(unsigned kind, const char* line)
 
 void SceneGame::keepMenu()
 {
-    DialogMenu* menu = m_menu.peek();
-    if (!menu || menu->isLeftByPlayer())
-    {
-        // The menu is gone; its cards need not wait for it.
-        for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : getDialogs())
-            if (auto* card = dynamic_cast<DialogShiftBegin*>(dialog.get()))
-                card->setWaiting(false);
+    Tovan2::Dialog* menu = getStandingMenu();
+    // While the menu stands, the course's start card waits under it.
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : getDialogs())
+        if (auto* card = dynamic_cast<DialogShiftBegin*>(dialog.get()))
+            card->setWaiting(menu != nullptr);
+    if (!menu)
         return;
-    }
     if (menu->getName() != MENU_DIALOG)
     {
         logPutBack(kMenuRenamed, "a script renamed the pause menu; its name is put back");
         menu->setName(MENU_DIALOG);
     }
-    if (menu->isObsolete() || !menu->getParent() || !menu->isVisible())
+    if (!menu->isVisible())
     {
-        logPutBack(kMenuClosed, "a script took the pause menu away; it opens again");
+        logPutBack(kMenuHidden, "a script hid the pause menu; it is shown again");
         menu->setVisible(true);
-        if (menu->isObsolete() || !menu->getParent())
-            m_menuRequested = true;
-        return;
     }
-    // While the menu stands, the course's start card waits under it.
-    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : getDialogs())
-        if (auto* card = dynamic_cast<DialogShiftBegin*>(dialog.get()))
-            card->setWaiting(true);
     for (Tovan2::GameNode* above = menu->getSibling(); above; above = above->getSibling())
     {
         auto* dialog = dynamic_cast<Tovan2::Dialog*>(above);
@@ -456,7 +454,7 @@ void SceneGame::keepMenu()
     }
 }
 
-void SceneGame::raiseMenu(DialogMenu& menu)
+void SceneGame::raiseMenu(Tovan2::Dialog& menu)
 {
     Tovan2::GameNode* parent = menu.getParent();
     if (!parent)

@@ -21,6 +21,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/message/MessageSender.h"
+#include "engine/scene/dialog/Dialog.h"
 #include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -101,9 +102,10 @@ public:
     // A left press at the point (view coordinates), as the pause way has it: taken, and the menu
     // asked for, when it lies on the menu button the course offers.
     bool takePausePress(const Tovan2::PointF& at);
-    // The game's own pause menu while it stands; null otherwise (a script's dialog of the same name
-    // is never it).
+    // The game's own pause menu while it stands (in the scene, not left by the player); null
+    // otherwise. A script's dialog of the same name is never it.
     DialogMenu* getPauseMenu() const;
+    Tovan2::Dialog* getStandingMenu() const;
 
     // iLevelHostScene.
     Level* getHostedLevel() const override;
@@ -151,7 +153,7 @@ private:
     void keepMenu();
     void keepMenuButton();
     // The menu and the game's own screens after it are brought to the front of the scene.
-    void raiseMenu(DialogMenu& menu);
+    void raiseMenu(Tovan2::Dialog& menu);
     // Logs the line the first time a kind is put back in this scene.
     void logPutBack(unsigned kind, const char* line);
     // The completion trophy of the current player.
@@ -159,7 +161,8 @@ private:
 
     Tovan2::SmartPtr<CareLevel> m_level;
     std::unique_ptr<PauseWay> m_pauseWay;
-    Tovan2::WeakRef<DialogMenu> m_menu;
+    // The menu the game opened (a DialogMenu where the data describes one).
+    Tovan2::WeakRef<Tovan2::Dialog> m_menu;
     // The button whose place is kept, and the place the game gave it.
     Tovan2::WeakRef<Tovan2::Button> m_keptButton;
     Tovan2::PointF m_keptButtonPlace;

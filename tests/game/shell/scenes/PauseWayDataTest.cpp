@@ -227,10 +227,12 @@ TEST_F(PauseWayData, AScriptCannotCloseRenameOrTakeAwayTheGamesMenu)
         {"closed by itself", "scene:findDialog('DIALOG_MENU'):close()",
          "a script closes the game's own screen"},
         {"removed", "scene:removeDialog('DIALOG_MENU')", "a script removes the game's own screen"},
-        {"renamed", "scene:findDialog('DIALOG_MENU').name = 'MINE'", "a script renamed the pause menu"},
-        {"hidden", "scene:findDialog('DIALOG_MENU').visible = false", "a script took the pause menu away"},
+        {"renamed", "scene:findDialog('DIALOG_MENU').name = 'MINE'",
+         "a script renames the game's own screen"},
+        {"hidden", "scene:findDialog('DIALOG_MENU').visible = false",
+         "a script hides or shows the game's own screen"},
         {"taken out", "scene:findDialog('DIALOG_MENU'):removeFromParent()",
-         "a script took the pause menu away"},
+         "a script removes the game's own screen"},
         {"covered by a script's dialog", kClickEater, "a script showed a dialog over the pause menu"},
     };
     SceneGame* scene = startShift("Lee");
