@@ -465,10 +465,7 @@ void SceneGame::raiseMenu(Tovan2::Dialog& menu)
         if (auto* dialog = dynamic_cast<Tovan2::Dialog*>(above); dialog && dialog->isPlayersOwn())
             raised.emplace_back(dialog);
     for (const Tovan2::SmartPtr<Tovan2::GameNode>& node : raised)
-    {
-        Tovan2::GameTree::detach(node.get());
         Tovan2::GameTree::appendChild(node.get(), parent);
-    }
 }
 
 void SceneGame::keepMenuButton()

@@ -178,6 +178,12 @@ TEST_F(PauseWayData, WhateverAScriptDoesTheMenuOpensInFrontAndRestartOrStopLeave
             frames(1);
         }
         EXPECT_FALSE(menuInFront(*scene));
+        // The button stays as the course has it: shown, in its place, enabled where offered.
+        Tovan2::Button* shown = ward->hud().getMenuButton();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(middle(shown).x, button.x);
+        EXPECT_EQ(middle(shown).y, button.y);
+        EXPECT_EQ(shown->isEnabled(), row.buttonOffered);
         // Nothing the script shows is the player's own wait, whatever its name.
         EXPECT_FALSE(shiftwaits::isPlayersWaitOpen(*ward));
 
