@@ -253,7 +253,7 @@ TEST_F(PauseWayData, AScriptCannotCloseRenameOrTakeAwayTheGamesMenu)
         frames(40);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(row.line), std::string::npos) << log;
-        EXPECT_TRUE(menuInFront(*scene));
+        ASSERT_TRUE(menuInFront(*scene)) << log;
         EXPECT_EQ(scene->getPauseMenu()->getName(), "DIALOG_MENU");
         EXPECT_TRUE(scene->isPausedForMenu());
         const Tovan2::PointF resume =
