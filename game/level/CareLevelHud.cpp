@@ -230,6 +230,7 @@ void CareLevelHud::retireShiftIndicator()
 
 void CareLevelHud::setMenuButtonEnabled(bool enabled)
 {
+    m_menuButtonOffered = enabled;
     if (Tovan2::Button* button = m_menuButton.peek())
         button->setEnabled(enabled);
 }
@@ -479,6 +480,7 @@ void CareLevelHud::startStoryFade(float target, int durationMs,
 void CareLevelHud::showStoryBars()
 {
     slideStoryBars(true);
+    m_menuButtonOffered = false;
     if (Tovan2::Button* menu = getMenuButton())
         menu->setEnabled(false);
     else
@@ -490,6 +492,7 @@ void CareLevelHud::hideStoryBars()
     slideStoryBars(false);
     hideSkip();
     hideClickToContinue();
+    m_menuButtonOffered = true;
     if (Tovan2::Button* menu = getMenuButton())
         menu->setEnabled(true);
     else

@@ -64,6 +64,9 @@ public:
 
     EventBar* getEventBar() const { return m_eventBar.peek(); }
     Tovan2::Button* getMenuButton() const { return m_menuButton.peek(); }
+    // Whether the course offers the menu button now: not in a story, nor once the shift has ended.
+    // What a script does to the button does not change it.
+    bool isMenuButtonOffered() const { return m_menuButtonOffered; }
     Tovan2::Sprite* getScoreBar() const { return m_scoreBar.peek(); }
     Tovan2::Sprite* getStoryBarTop() const { return m_storyBarTop.get(); }
     Tovan2::Sprite* getStoryBarBottom() const { return m_storyBarBottom.get(); }
@@ -82,6 +85,7 @@ private:
 
     // The display's controls (not owned: the display tree holds them).
     Tovan2::WeakRef<Tovan2::Button> m_menuButton;
+    bool m_menuButtonOffered = true;
     Tovan2::WeakRef<Tovan2::Label> m_scoreLabel;
     Tovan2::WeakRef<Tovan2::Label> m_scoreValueLabel;
     // The heart count the value label shows.

@@ -74,6 +74,8 @@ void hideLeavingCard(Tovan2::Dialog* dialog)
 // The dialog joins the scene's tree and shows.
 void showInScene(Tovan2::Scene* scene, Tovan2::Dialog* dialog)
 {
+    // The course's cards are the game's own screens: the player's wait, out of the scripts' reach.
+    dialog->markPlayersOwn();
     scene->addChild(dialog);
     dialog->show();
 }

@@ -8,22 +8,8 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
 
-#include <string>
-
 namespace
 {
-
-// The game's own screens a player waits in: the pause menu and what it opens, and the course's cards.
-constexpr const char* kPlayersDialogs[] = {"DIALOG_MENU",       "DIALOG_SETTINGS", "DIALOG_HELP",
-                                           "DIALOG_SHIFTBEGIN", "DIALOG_SHIFTEND", "DIALOG_UNLOCKED"};
-
-bool isPlayersDialog(const std::string& name)
-{
-    for (const char* own : kPlayersDialogs)
-        if (name == own)
-            return true;
-    return false;
-}
 
 // What a player answers below the node: a dialog or a listener of its own (a balloon, a slider, the
 // shop), not a bare button; the display's layer passed over, and what is below an open one is its own.
@@ -58,7 +44,7 @@ bool isPlayersWaitOpen(CareLevel& level)
         return true;
     if (Tovan2::Scene* scene = Tovan2::currentScene())
         for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
-            if (isOpen(dialog.get()) && isPlayersDialog(dialog->getName()))
+            if (isOpen(dialog.get()) && dialog->isPlayersOwn())
                 return true;
     return false;
 }

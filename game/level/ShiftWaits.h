@@ -3,9 +3,10 @@
 // the current scene, or a dialog or listener of its own under the level (a balloon, a slider, a
 // minigame), in the tree, shown and not done with; the heads-up display's own layer is no wait. Some of what
 // is open is the player's own wait, which nothing of the shift's rules ever cuts short: an open minigame
-// (with its tutorial pages), the pause menu and what it opens, and the cards of the shift's course (start,
-// results, unlock). Whether a player can reach an open thing is never guessed from the screen: the player's
-// presses tell (ShiftProgress.h).
+// (with its tutorial pages), and the screens the game itself opened for the player (the pause menu and what
+// it opens, the cards of the shift's course), which the game marks as its own: never a name, which a
+// script's dialog may share. Whether a player can reach an open thing is never guessed from the screen: the
+// player's presses tell (ShiftProgress.h).
 #include <vector>
 
 namespace Tovan2
@@ -20,7 +21,7 @@ namespace shiftwaits
 
 // In the tree, shown and not done with.
 bool isOpen(const Tovan2::GameNode* node);
-// A minigame is open, or a dialog of the player's own.
+// A minigame is open, or a screen the game opened for the player.
 bool isPlayersWaitOpen(CareLevel& level);
 // What is open: what is open under the level, then the current scene's dialogs, oldest first (the
 // last is the newest dialog, or else the last open under the level).

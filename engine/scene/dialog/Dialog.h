@@ -94,6 +94,14 @@ public:
     void attachComponentCallbacks();
     // Asks the scene manager's current scene to take this dialog out.
     void removeFromScene();
+
+    // The game's own screen, opened by native code for the player (a pause menu and what it opens, the
+    // cards of a course). Only native code marks a dialog, and scripts cannot open, close or remove a
+    // marked one; a script's dialog is never marked, whatever its name.
+    void markPlayersOwn() { m_playersOwn = true; }
+    bool isPlayersOwn() const { return m_playersOwn; }
+    // A kind of screen only the game opens (a pause menu): no script opens one, marked or not.
+    virtual bool opensOnlyByTheGame() const { return false; }
     // What a component reports: its command (or name) to "handleCommand", then to onCommand.
     void handleComponentCommand(BaseObject* component);
     // Only the Lua "handleCommand" part of that, for a component whose click native code answers.
@@ -166,6 +174,7 @@ private:
     bool m_autoCenter = false;
     bool m_movable = true;
     bool m_useSoftwarePainting = true;
+    bool m_playersOwn = false;
     std::shared_ptr<AbstractPainter> m_painter;
     std::shared_ptr<const PropertyNode> m_definition;
     SmartPtr<GameNode> m_container;

@@ -5,13 +5,27 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/property/PropertyNode.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "engine/scene/dialog/Dialog.h"
+
+#include <string>
 
 namespace Tovan2
 {
 
 namespace
 {
+
+// A screen the game opened for the player is out of the scripts' reach (one line a refusal).
+bool refusedToScript(const Dialog* dialog, const char* what)
+{
+    if (!dialog->isPlayersOwn())
+        return false;
+    logFault("Dialog: a script %s the game's own screen \"%s\"; refused\n", what,
+             logName(dialog->getName()).c_str());
+    return true;
+}
 
 void registerSettings(const LuaVar& dialogClass)
 {
@@ -35,7 +49,37 @@ void registerMethods(const LuaVar& dialogClass)
     bindMethod(dialogClass, "addComponent",
                [](Dialog* self, GameNode* node, bool attachHandlers)
                { self->addComponent(node, attachHandlers); });
-    bindMethod(dialogClass, "close", [](Dialog* self) { self->close(); });
+    bindMethod(dialogClass, "close",
+               [](Dialog* self)
+               {
+                   if (!refusedToScript(self, "closes"))
+                       self->close();
+               });
+    // What every node lets a script do, a screen of the game's own refuses.
+    bindMethod(dialogClass, "removeFromParent",
+               [](Dialog* self)
+               {
+                   if (!refusedToScript(self, "removes"))
+                       self->setObsolete(true);
+               });
+    bindSetter(dialogClass, "setObsolete", "obsolete",
+               [](Dialog* self, bool obsolete)
+               {
+                   if (!refusedToScript(self, "removes"))
+                       self->setObsolete(obsolete);
+               });
+    bindSetter(dialogClass, "setVisible", "visible",
+               [](Dialog* self, bool visible)
+               {
+                   if (!refusedToScript(self, "hides or shows"))
+                       self->setVisible(visible);
+               });
+    bindSetter(dialogClass, "setName", "name",
+               [](Dialog* self, std::string name)
+               {
+                   if (!refusedToScript(self, "renames"))
+                       self->setName(name);
+               });
 }
 
 } // namespace

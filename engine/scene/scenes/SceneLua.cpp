@@ -10,6 +10,8 @@
 #include "engine/scene/scenes/SceneTransition.h"
 #include "engine/scene/scenes/SceneTransitionFadeBlack.h"
 
+#include <cstring>
+
 namespace Tovan2
 {
 
@@ -22,6 +24,18 @@ Dialog* dialogOf(Scene* scene, const LuaVar& nameOrDialog)
     if (nameOrDialog.isString())
         return scene->findDialog(nameOrDialog.toString());
     return dynamic_cast<Dialog*>(nameOrDialog.toInterface());
+}
+
+// The game's own screens are the player's: a script neither opens, closes nor removes one, nor opens
+// a kind of screen only the game opens (one line each).
+bool refusedToScript(const Dialog* dialog, const char* what)
+{
+    const bool opening = std::strcmp(what, "opens") == 0;
+    if (!dialog->isPlayersOwn() && !(opening && dialog->opensOnlyByTheGame()))
+        return false;
+    logFault("Scene: a script %s the game's own screen \"%s\"; refused\n", what,
+             logName(dialog->getName()).c_str());
+    return true;
 }
 
 } // namespace
@@ -53,7 +67,8 @@ void Scene::registerLuaClass(LuaState& host)
     bindMethod(sceneClass, "openDialog",
                [](Scene* self, LuaVar nameOrDialog)
                {
-                   if (Dialog* dialog = dialogOf(self, nameOrDialog))
+                   if (Dialog* dialog = dialogOf(self, nameOrDialog);
+                       dialog && !refusedToScript(dialog, "opens"))
                    {
                        self->addChild(dialog);
                        dialog->show();
@@ -62,11 +77,17 @@ void Scene::registerLuaClass(LuaState& host)
     bindMethod(sceneClass, "closeDialog",
                [](Scene* self, LuaVar nameOrDialog)
                {
-                   if (Dialog* dialog = dialogOf(self, nameOrDialog))
+                   if (Dialog* dialog = dialogOf(self, nameOrDialog);
+                       dialog && !refusedToScript(dialog, "closes"))
                        dialog->close();
                });
     bindMethod(sceneClass, "removeDialog",
-               [](Scene* self, LuaVar nameOrDialog) { self->removeDialog(dialogOf(self, nameOrDialog)); });
+               [](Scene* self, LuaVar nameOrDialog)
+               {
+                   if (Dialog* dialog = dialogOf(self, nameOrDialog);
+                       dialog && !refusedToScript(dialog, "removes"))
+                       self->removeDialog(dialog);
+               });
 }
 
 std::shared_ptr<Factory> Scene::createFactory(SceneManager* sceneManager)

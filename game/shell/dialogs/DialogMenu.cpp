@@ -115,6 +115,7 @@ bool DialogMenu::mayStop(const Tovan2::AbstractPlayer* player)
 
 void DialogMenu::resume()
 {
+    m_leftByPlayer = true;
     animateHide(this, Tovan2::Scene::addCurrentSceneAnimationGroup(std::string()));
 }
 
@@ -193,6 +194,7 @@ void DialogMenu::ask(const char* name, const char* header, ConfirmedAction actio
                               Tovan2::SmartPtr<Tovan2::GameNode> asking = weakQuestion.lock();
                               action(manager, asking.get());
                           });
+    question->markPlayersOwn();
     scene->addChild(question.get());
     question->show();
 }

@@ -48,11 +48,15 @@ public:
     // The game's show hook and fade-in, the buttons bound, and stop allowed only to a player past
     // the first shift.
     void onShown() override;
+    // Only the game opens the pause menu: a script's copy of it stays shut.
+    bool opensOnlyByTheGame() const override { return true; }
 
     // Before the show, where no shift runs: restart and stop hidden and disabled, the buttons below
     // them moved up into their rows, and the shorter panel.
     void leaveOutShiftActions();
     bool offersShiftActions() const { return m_shiftActions; }
+    // The player pressed resume: the menu is on its way out.
+    bool isLeftByPlayer() const { return m_leftByPlayer; }
 
     // A player may stop a shift once past the first shift of the first room; nobody when null.
     static bool mayStop(const Tovan2::AbstractPlayer* player);
@@ -87,4 +91,5 @@ private:
     void ask(const char* name, const char* header, ConfirmedAction action);
 
     bool m_shiftActions = true;
+    bool m_leftByPlayer = false;
 };

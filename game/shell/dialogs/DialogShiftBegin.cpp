@@ -118,6 +118,7 @@ void DialogShiftBegin::onShown()
         finish();
         return;
     }
+    m_timeline = group;
     ModifierPtr start = group->add(Tovan2::makeDelayModifier(nullptr, START_DELAY));
 
     // The music stays silent through the card and comes back after it; these steps do not hang on
@@ -136,6 +137,12 @@ void DialogShiftBegin::onShown()
     if (!last)
         last = start->atEnd(Tovan2::makeDelayModifier(nullptr, CARD_TIME - START_DELAY));
     last->atEnd(Tovan2::createModifierFunction(finish, this));
+}
+
+void DialogShiftBegin::setWaiting(bool waiting)
+{
+    if (std::shared_ptr<Tovan2::ModifierGroup> timeline = m_timeline.lock())
+        timeline->setPaused(waiting);
 }
 
 void DialogShiftBegin::registerLuaClass(Tovan2::LuaState& host)

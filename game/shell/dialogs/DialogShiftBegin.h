@@ -11,6 +11,7 @@
 namespace Tovan2
 {
 class Factory;
+class ModifierGroup;
 class LuaState;
 class PropertyNode;
 class SceneManager;
@@ -53,8 +54,14 @@ public:
     void loadFromProperties(const Tovan2::PropertyNode* node) override;
     // The card's animation, in place of the game dialogs' show sound, darkening and fade.
     void onShown() override;
+    // While the pause menu stands over it the card waits (its animation, sound and the shift's
+    // start with it), and goes on from where it was.
+    void setWaiting(bool waiting);
 
     // The class "DialogShiftBegin" (base "DialogCare", registered first when missing).
     static void registerLuaClass(Tovan2::LuaState& host);
     static std::shared_ptr<Tovan2::Factory> createFactory();
+
+private:
+    std::weak_ptr<Tovan2::ModifierGroup> m_timeline;
 };

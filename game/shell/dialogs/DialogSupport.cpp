@@ -27,6 +27,8 @@ Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::st
         Tovan2::logFault("The scene cannot make the dialog \"%s\"\n", Tovan2::logName(name).c_str());
         return nullptr;
     }
+    // Opened by the game for the player: its own screen, out of the scripts' reach.
+    dialog->markPlayersOwn();
     scene->addChild(dialog);
     dialog->show();
     return dialog;

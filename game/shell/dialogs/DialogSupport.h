@@ -15,7 +15,8 @@ class SceneManager;
 class CarePlayer;
 
 // Makes the named dialog for the manager's current scene, adds it as the scene's front-most child
-// and shows it. Null, with a log line, when there is no current scene or it cannot make the dialog.
+// and shows it, marked as the game's own screen. Null, with a log line, when there is no current scene
+// or it cannot make the dialog.
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name);
 
 // The installed current profile; null without one.

@@ -7,6 +7,7 @@
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/message/Message.h"
 #include "engine/core/message/MessageIds.h"
+#include "engine/core/node/BoundingBox.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/object/ObjectFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
@@ -19,12 +20,17 @@
 #include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/level/CareLevelHud.h"
+#include "game/level/ShiftFlow.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
 #include "game/shell/dialogs/DialogMenu.h"
+#include "game/shell/dialogs/DialogShiftBegin.h"
+#include "game/shell/scenes/PauseWay.h"
 #include "game/shell/scenes/SceneSelection.h"
+#include "game/shell/shop/ShopLevel.h"
 
 namespace
 {
@@ -36,6 +42,18 @@ constexpr const char* kReturnToSelection = "returnToSelection";
 constexpr const char* kComingFromShop = "comingFromAndReturnToShop";
 constexpr const char* kShopReturnsToSelection = "shopReturnsToSelection";
 
+// The kinds of what a script changed of the game's own and the game put back, logged once a scene.
+enum PutBack : unsigned
+{
+    kMenuRenamed = 1u << 0,
+    kMenuHidden = 1u << 1,
+    kMenuCovered = 1u << 2,
+    kButtonHidden = 1u << 3,
+    kButtonMoved = 1u << 4,
+    kButtonDisabled = 1u << 5,
+    kButtonEnabled = 1u << 6,
+};
+
 // The player manager's current profile as the game's; null without one.
 Player* currentPlayer()
 {
@@ -44,13 +62,15 @@ Player* currentPlayer()
 
 } // namespace
 
-SceneGame::SceneGame(Tovan2::SceneManager* sceneManager) : SceneCare(sceneManager)
+SceneGame::SceneGame(Tovan2::SceneManager* sceneManager)
+    : SceneCare(sceneManager), m_pauseWay(std::make_unique<PauseWay>(*this))
 {
     setLuaClass(LUA_CLASS);
 }
 
 SceneGame::~SceneGame()
 {
+    m_pauseWay->close();
     // The level is let go without touching the dialogs, which go with the scene.
     dropLevel();
     if (Tovan2::MessageSender* bus = Tovan2::getSceneContext().getMessageSender())
@@ -122,6 +142,7 @@ void SceneGame::releaseLevel()
     dropLevel();
     // The pauses were the old level's; a new one starts with none of them.
     m_pausedForMenu = false;
+    m_putBackLogged = 0;
     m_pausedForQuit = false;
     // The dialogs belonged to the shift that is gone (its cards, hints and questions).
     removeAllDialogs();
@@ -258,7 +279,11 @@ void SceneGame::tick(int ms)
     {
         if (!quitQuestionStands())
             givePauseBack(m_pausedForQuit);
-        if (!findDialog(MENU_DIALOG))
+        keepMenu();
+        keepMenuButton();
+        // The menu's pause is given back once the menu has left the scene (after its fade).
+        const Tovan2::Dialog* menu = m_menu.peek();
+        if (!menu || menu->isObsolete() || !menu->getParent())
         {
             if (Tovan2::getSoundServices().isGameWindowActive())
             {
@@ -293,9 +318,16 @@ void SceneGame::openMenu()
         m_pausedForMenu = true;
         pauseLevel();
     }
-    while (Tovan2::Dialog* open = findDialog(MENU_DIALOG))
-        removeDialog(open);
     m_menuRequested = false;
+    if (Tovan2::Dialog* standing = getStandingMenu())
+    {
+        raiseMenu(*standing);
+        return;
+    }
+    // A menu the player left makes way for a fresh one.
+    if (Tovan2::SmartPtr<Tovan2::Dialog> old = m_menu.lock())
+        removeDialog(old.get());
+    m_menu = nullptr;
     Tovan2::Dialog* menu = getDialog(MENU_DIALOG);
     if (!menu)
     {
@@ -305,11 +337,172 @@ void SceneGame::openMenu()
         m_menuMissingLogged = true;
         return;
     }
-    // In the shop the shift is over: there is nothing to restart or to leave.
-    if (auto* pause = dynamic_cast<DialogMenu*>(menu); pause && (!m_level || m_level->flow().getShopLevel()))
+    // Where no shift runs (the room selection, the trophy room, the shop after the shift) there is
+    // nothing to restart or to leave.
+    auto* pause = dynamic_cast<DialogMenu*>(menu);
+    if (pause && (!hostsShift() || !m_level || m_level->flow().getShopLevel()))
         pause->leaveOutShiftActions();
+    // The game's own screen: scripts can neither open, close nor remove it.
+    menu->markPlayersOwn();
+    m_menu = menu;
     addChild(menu);
     menu->show();
+}
+
+Tovan2::Dialog* SceneGame::getStandingMenu() const
+{
+    Tovan2::Dialog* menu = m_menu.peek();
+    if (!menu || menu->isObsolete() || !menu->getParent())
+        return nullptr;
+    if (auto* pause = dynamic_cast<DialogMenu*>(menu); pause && pause->isLeftByPlayer())
+        return nullptr;
+    return menu;
+}
+
+DialogMenu* SceneGame::getPauseMenu() const
+{
+    return dynamic_cast<DialogMenu*>(getStandingMenu());
+}
+
+bool SceneGame::mayPause() const
+{
+    if (!m_level || !hostsShift())
+        return false;
+    return m_level->flow().getShopLevel() || m_level->flow().getShiftState() < CareLevel::FINISHING;
+}
+
+Tovan2::Button* SceneGame::menuButton() const
+{
+    if (!m_level)
+        return nullptr;
+    if (auto* shop = dynamic_cast<ShopLevel*>(m_level->flow().getShopLevel()))
+        return shop->getMenuButton();
+    if (Tovan2::Button* display = m_level->hud().getMenuButton())
+        return display;
+    // A scene without the display may hold a menu button of its own.
+    return dynamic_cast<Tovan2::Button*>(const_cast<SceneGame*>(this)->findChild(MENU_BUTTON, true));
+}
+
+bool SceneGame::menuButtonOffered() const
+{
+    if (!m_level)
+        return false;
+    if (m_level->flow().getShopLevel())
+        return true;
+    if (m_level->hud().getMenuButton())
+        return m_level->hud().isMenuButtonOffered();
+    const Tovan2::Button* own = menuButton();
+    return own && own->isEnabled();
+}
+
+bool SceneGame::takePauseKey()
+{
+    if (!mayPause())
+        return false;
+    m_menuRequested = true;
+    return true;
+}
+
+bool SceneGame::takePausePress(const Tovan2::PointF& at)
+{
+    Tovan2::Button* button = mayPause() && menuButtonOffered() ? menuButton() : nullptr;
+    if (!button || !button->getParent())
+        return false;
+    const Tovan2::BoundingBox box = Tovan2::GameNode::getSubtreeBoundsIn(nullptr, button, true);
+    if (box.isEmpty() || at.x < box.minX || at.x > box.maxX || at.y < box.minY || at.y > box.maxY)
+        return false;
+    m_menuRequested = true;
+    return true;
+}
+
+void SceneGame::logPutBack(unsigned kind, const char* line)
+{
+    if (m_putBackLogged & kind)
+        return;
+    m_putBackLogged |= kind;
+    Tovan2::logFault("SceneGame: %s\n", line);
+}
+
+void SceneGame::keepMenu()
+{
+    Tovan2::Dialog* menu = getStandingMenu();
+    // While the menu stands, the course's start card waits under it.
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : getDialogs())
+        if (auto* card = dynamic_cast<DialogShiftBegin*>(dialog.get()))
+            card->setWaiting(menu != nullptr);
+    if (!menu)
+        return;
+    if (menu->getName() != MENU_DIALOG)
+    {
+        logPutBack(kMenuRenamed, "a script renamed the pause menu; its name is put back");
+        menu->setName(MENU_DIALOG);
+    }
+    if (!menu->isVisible())
+    {
+        logPutBack(kMenuHidden, "a script hid the pause menu; it is shown again");
+        menu->setVisible(true);
+    }
+    for (Tovan2::GameNode* above = menu->getSibling(); above; above = above->getSibling())
+    {
+        auto* dialog = dynamic_cast<Tovan2::Dialog*>(above);
+        if (dialog && !dialog->isPlayersOwn() && !dialog->isObsolete() && dialog->isVisible())
+        {
+            logPutBack(kMenuCovered, "a script showed a dialog over the pause menu; the menu stays in front");
+            raiseMenu(*menu);
+            return;
+        }
+    }
+}
+
+void SceneGame::raiseMenu(Tovan2::Dialog& menu)
+{
+    Tovan2::GameNode* parent = menu.getParent();
+    if (!parent)
+        return;
+    // The menu, then the game's own screens that were after it (what it opened), in their order.
+    std::vector<Tovan2::SmartPtr<Tovan2::GameNode>> raised{Tovan2::SmartPtr<Tovan2::GameNode>(&menu)};
+    for (Tovan2::GameNode* above = menu.getSibling(); above; above = above->getSibling())
+        if (auto* dialog = dynamic_cast<Tovan2::Dialog*>(above); dialog && dialog->isPlayersOwn())
+            raised.emplace_back(dialog);
+    for (const Tovan2::SmartPtr<Tovan2::GameNode>& node : raised)
+        Tovan2::GameTree::appendChild(node.get(), parent);
+}
+
+void SceneGame::keepMenuButton()
+{
+    Tovan2::Button* button = menuButton();
+    if (!button)
+        return;
+    if (m_keptButton.peek() != button)
+    {
+        m_keptButton = button;
+        m_keptButtonPlace = Tovan2::PointF(button->getX(), button->getY());
+        return;
+    }
+    if (!button->isVisible() || button->getAlpha() < 1.0f)
+    {
+        logPutBack(kButtonHidden, "a script hid the menu button; it is shown again");
+        button->setVisible(true);
+        button->setAlpha(1.0f);
+    }
+    if (button->getX() != m_keptButtonPlace.x || button->getY() != m_keptButtonPlace.y)
+    {
+        logPutBack(kButtonMoved, "a script moved the menu button; it is put back");
+        button->setX(m_keptButtonPlace.x);
+        button->setY(m_keptButtonPlace.y);
+    }
+    const bool offered = menuButtonOffered();
+    if (offered && !button->isEnabled())
+    {
+        logPutBack(kButtonDisabled, "a script disabled the menu button; it is enabled again");
+        button->setEnabled(true);
+    }
+    else if (!offered && button->isEnabled() && !m_level->flow().getShopLevel())
+    {
+        logPutBack(kButtonEnabled,
+                   "a script enabled the menu button the course disabled; it is disabled again");
+        button->setEnabled(false);
+    }
 }
 
 void SceneGame::onMessage(const Tovan2::Message& message)
@@ -320,10 +513,9 @@ void SceneGame::onMessage(const Tovan2::Message& message)
     }
     else if (message.getId() == Tovan2::MessageId::ControlP)
     {
-        auto* button = dynamic_cast<Tovan2::Button*>(findChild(MENU_BUTTON, true));
-        if (!button)
+        if (!menuButton())
             Tovan2::logFault("SceneGame: no button \"%s\"; the pause key does nothing\n", MENU_BUTTON);
-        else if (button->isEnabled())
+        else if (mayPause() && menuButtonOffered())
             m_menuRequested = true;
     }
 }
@@ -349,6 +541,7 @@ void SceneGame::onShown()
     if (Tovan2::LuaState* lua = Tovan2::getSceneContext().getLuaState())
         lua->getGlobals()["scene"] = getLuaTable();
     createLevel();
+    m_pauseWay->open();
     if (m_level)
     {
         m_level->tick(0);
@@ -358,6 +551,7 @@ void SceneGame::onShown()
 
 void SceneGame::onHidden()
 {
+    m_pauseWay->close();
     releaseLevel();
     SceneCare::onHidden();
 }

@@ -6,11 +6,22 @@
 // "next_level" (the next shift in place, or the selection) and "trophies" (the trophy room).
 // The room selection and the trophy room are game scenes running scripts of their own.
 //
+// The pause menu is the player's way out, and no script reaches it: while a shift runs (or its shop
+// shows) Escape and a press on the menu button the course offers open it, through the pause way that
+// comes before every listener of the tree (PauseWay.h). The menu opens above whatever a script shows
+// and stays there; a script that hides, moves, disables or renames what is the game's, or closes its
+// menu, finds it put back, with one line a kind. While the menu stands the course's start card waits
+// under it. Where no shift runs (the room selection, the trophy room, the shop) the menu has no
+// shift's actions.
+//
 // The scene's Lua table may hold "directlyToShop" (the level is built only to leave for its shop at
 // once; any command clears it) and "returnToSelection" (the next shift is the selection's, which
 // then reopens its room details).
 #include "engine/core/containers/SmartPtr.h"
+#include "engine/core/containers/WeakRef.h"
+#include "engine/core/geometry/Point.h"
 #include "engine/core/message/MessageSender.h"
+#include "engine/scene/dialog/Dialog.h"
 #include "game/shell/dialogs/iLevelHostScene.h"
 #include "game/shell/scenes/SceneCare.h"
 
@@ -18,6 +29,13 @@
 #include <string>
 
 class CareLevel;
+class DialogMenu;
+class PauseWay;
+
+namespace Tovan2
+{
+class Button;
+} // namespace Tovan2
 
 class SceneGame : public SceneCare, public Tovan2::iMessageListener, public iLevelHostScene
 {
@@ -75,6 +93,20 @@ public:
     // when the selection cannot be made.
     void goToSelection();
 
+    // Whether the scene hosts a shift a player plays; the room selection and the trophy room host a
+    // level of their own, and their menu offers no shift's actions.
+    virtual bool hostsShift() const { return true; }
+    // Escape, as the pause way has it: taken, and the menu asked for, while a shift runs or its shop
+    // shows, whatever a script shows or holds.
+    bool takePauseKey();
+    // A left press at the point (view coordinates), as the pause way has it: taken, and the menu
+    // asked for, when it lies on the menu button the course offers.
+    bool takePausePress(const Tovan2::PointF& at);
+    // The game's own pause menu while it stands (in the scene, not left by the player); null
+    // otherwise. A script's dialog of the same name is never it.
+    DialogMenu* getPauseMenu() const;
+    Tovan2::Dialog* getStandingMenu() const;
+
     // iLevelHostScene.
     Level* getHostedLevel() const override;
     void resumeLevel() override;
@@ -105,12 +137,36 @@ private:
     void dropLevel();
     // Whether the quit question stands here, is waiting for its art or was put elsewhere.
     bool quitQuestionStands();
-    // Opens the menu when asked for (pausing the level once for it).
+    // Opens the menu when asked for (pausing the level once for it); a menu that stands already is
+    // only brought to the front.
     void openMenu();
+    // A shift runs (from its build to its results) or its shop shows.
+    bool mayPause() const;
+    // The menu button of what shows: the shop's, else the display's; null when there is none.
+    Tovan2::Button* menuButton() const;
+    // The course offers the button: the display's unless its course disabled it (a story, the
+    // results), the shop's always.
+    bool menuButtonOffered() const;
+    // What a script changed of the game's own is put back, one line a kind: the menu's name, its
+    // place in front, the menu itself when it went without the player; the button's look, place and
+    // state.
+    void keepMenu();
+    void keepMenuButton();
+    // The menu and the game's own screens after it are brought to the front of the scene.
+    void raiseMenu(Tovan2::Dialog& menu);
+    // Logs the line the first time a kind is put back in this scene.
+    void logPutBack(unsigned kind, const char* line);
     // The completion trophy of the current player.
     static void checkCompletion();
 
     Tovan2::SmartPtr<CareLevel> m_level;
+    std::unique_ptr<PauseWay> m_pauseWay;
+    // The menu the game opened (a DialogMenu where the data describes one).
+    Tovan2::WeakRef<Tovan2::Dialog> m_menu;
+    // The button whose place is kept, and the place the game gave it.
+    Tovan2::WeakRef<Tovan2::Button> m_keptButton;
+    Tovan2::PointF m_keptButtonPlace;
+    unsigned m_putBackLogged = 0;
     bool m_menuRequested = false;
     bool m_pausedForMenu = false;
     bool m_pausedForQuit = false;

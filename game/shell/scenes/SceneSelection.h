@@ -29,6 +29,8 @@ public:
     // "onPlayerSwitch" with false, then the room details when asked for.
     void onShown() override;
     std::string getScriptName() const override { return SCRIPT; }
+    // Its level is the screen's own, no shift: its menu offers no shift's actions.
+    bool hostsShift() const override { return false; }
 
     // At the next show, press "PLAY" and open the room details (once).
     void setOpenRoomDetails(bool open) { m_openRoomDetails = open; }

@@ -23,6 +23,8 @@ public:
     // The game scene's show, then the preloaded art dropped.
     void onShown() override;
     std::string getScriptName() const override { return SCRIPT; }
+    // Its level is the screen's own, no shift: its menu offers no shift's actions.
+    bool hostsShift() const override { return false; }
 
     // The class "SceneTrophy" on "SceneGame" (registered first when missing), and the trophy room's
     // looks on "CareTrophyManager".

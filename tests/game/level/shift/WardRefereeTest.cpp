@@ -311,8 +311,8 @@ constexpr const char* kPauseMenu =
     "shown = scene:createDialog('DIALOG_MENU'); scene:openDialog(shown)";
 
 const ReaderRow kReaders[] = {
-    {"the pause menu", kPauseMenu, true, "scene:removeDialog(shown)", false},
-    {"the pause menu clicked about in", kPauseMenu, true, "scene:removeDialog(shown)", true},
+    {"the pause menu", kPauseMenu, true, "", false},
+    {"the pause menu clicked about in", kPauseMenu, true, "", true},
     {"a hint",
      "dialogs.DIALOG_HINT = { class = 'Dialog', x = 300, y = 250, width = 300, height = 200 }\n"
      "shown = scene:createDialog('DIALOG_HINT'); scene:openDialog(shown)",
@@ -362,6 +362,10 @@ TEST_P(WardReaders, NeverCutShort)
         ASSERT_NE(played.get(), nullptr);
     }
     run(row.open);
+    // The pause menu is the game's own screen: the game marks it as it opens it, and takes it away.
+    Tovan2::Dialog* gamesMenu = row.open == kPauseMenu ? scene->findDialog("DIALOG_MENU") : nullptr;
+    if (gamesMenu)
+        gamesMenu->markPlayersOwn();
     if (row.gamePause)
         shift->incPaused();
     stepUntil([] { return false; }, 2000);
@@ -393,7 +397,10 @@ TEST_P(WardReaders, NeverCutShort)
     }
     if (row.gamePause)
         shift->decPaused();
-    run(row.close);
+    if (gamesMenu)
+        scene->removeDialog(gamesMenu);
+    else
+        run(row.close);
     const bool ended = playToResults(*shift, game ? 2 * kUsualTail : kUsualTail);
     const std::vector<std::string> lines = reports.takeLines();
     EXPECT_TRUE(ended) << takeLog();

@@ -1,0 +1,315 @@
+// The pause menu is the player's way out of a shift on the real game and data, with the shipped
+// display: whatever a script shows, holds or does to the menu button, the button the course offers
+// and the Escape key, as the window sends them, open the game's menu in front of everything, and its
+// Restart or Stop leaves the shift. Where no shift runs the menu offers neither, and while the menu
+// stands the start card waits under it.
+#include "engine/core/message/KeyboardMessageData.h"
+#include "engine/core/node/BoundingBox.h"
+#include "engine/core/system/KeyCodes.h"
+#include "engine/widgets/buttons/Button.h"
+#include "game/level/CareLevel.h"
+#include "game/level/CareLevelHud.h"
+#include "game/level/ShiftFlow.h"
+#include "game/level/ShiftWaits.h"
+#include "game/shell/dialogs/DialogMenu.h"
+#include "game/shell/dialogs/DialogYesNo.h"
+#include "game/shell/scenes/SceneGame.h"
+#include "game/shell/scenes/SceneSelection.h"
+#include "tests/game/shell/scenes/ShellDataGame.h"
+
+#include <string>
+
+namespace
+{
+
+using namespace shellscenes;
+
+// A dialog of the whole screen that takes every press and shows nothing.
+constexpr const char* kClickEater =
+    "eater = scene:createDialog({ class = 'Dialog', name = 'EATER', x = 0, y = 0, width = 1024, "
+    "height = 768, modal = true, onMouseLeftDown = function() return true end })\n"
+    "scene:openDialog(eater)\n";
+
+class PauseWayData : public ShellDataTest
+{
+protected:
+    // The game scene of a fresh player on shift 1-3 (past the first shift, so Stop is offered), once
+    // its shift runs; null with the test failed otherwise.
+    SceneGame* startShift(const std::string& player)
+    {
+        std::shared_ptr<CarePlayer> made = playerWhoWon(player, 1, 3);
+        made->setShiftIdAndFile(1, 3);
+        scenes().setTransition("defaultTransition");
+        Tovan2::Scene* next = scenes().createScene("game", "");
+        if (!next)
+            return nullptr;
+        scenes().setNextScene(next);
+        auto* game = dynamic_cast<SceneGame*>(next);
+        const bool running =
+            reach("game") && framesUntil(
+                                 [&]
+                                 {
+                                     CareLevel* ward = game ? game->getLevel() : nullptr;
+                                     return ward && ward->flow().getShiftState() == CareLevel::RUNNING;
+                                 });
+        EXPECT_TRUE(running) << "the shift of " << player << " did not run";
+        return running ? game : nullptr;
+    }
+
+    static Tovan2::PointF middle(Tovan2::GameNode* node)
+    {
+        const Tovan2::BoundingBox box = Tovan2::GameNode::getSubtreeBoundsIn(nullptr, node, true);
+        return {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
+    }
+
+    // Escape pressed and let go, as the window sends it: the key, its typed character, the release.
+    void pressEscape()
+    {
+        Tovan2::MessageSender* bus = game->getMessageSender();
+        auto key = [](int32_t code, int32_t engineKey)
+        {
+            return std::make_shared<Tovan2::KeyboardMessageData>(Tovan2::KeyStroke(code, engineKey), false,
+                                                                 Tovan2::KeyboardMessageData::LocationNone,
+                                                                 engineKey);
+        };
+        bus->send(Tovan2::Message(Tovan2::MessageId::KeyDown, key(27, Tovan2::key::Escape)));
+        bus->send(Tovan2::Message(Tovan2::MessageId::Char, key(27, 0)));
+        frames(1);
+        bus->send(Tovan2::Message(Tovan2::MessageId::KeyUp, key(27, Tovan2::key::Escape)));
+        frames(2);
+    }
+
+    // The game's own menu stands in front of every dialog a script shows, its fade done.
+    static bool menuInFront(SceneGame& scene)
+    {
+        DialogMenu* menu = scene.getPauseMenu();
+        if (!menu || !menu->isVisible())
+            return false;
+        for (Tovan2::GameNode* above = menu->getSibling(); above; above = above->getSibling())
+            if (auto* dialog = dynamic_cast<Tovan2::Dialog*>(above);
+                dialog && dialog->isVisible() && !dialog->isPlayersOwn())
+                return false;
+        return true;
+    }
+
+    bool menuOpensInFront(SceneGame& scene)
+    {
+        const bool opened = framesUntil([&] { return menuInFront(scene); }, 1000);
+        frames(30);
+        return opened && menuInFront(scene);
+    }
+
+    // The menu's button pressed, then the question's yes.
+    void pressAndConfirm(SceneGame& scene, const char* button, const char* question)
+    {
+        DialogMenu* menu = scene.getPauseMenu();
+        ASSERT_NE(menu, nullptr);
+        Tovan2::GameNode* pressed = menu->findChild(button, true);
+        ASSERT_NE(pressed, nullptr) << button;
+        const Tovan2::PointF at = middle(pressed);
+        click(at.x, at.y);
+        frames(30);
+        auto* asked = dynamic_cast<DialogYesNo*>(scene.findDialog(question));
+        ASSERT_NE(asked, nullptr) << question;
+        const Tovan2::PointF yes = middle(asked->getYesButton());
+        click(yes.x, yes.y);
+    }
+};
+
+// Each way a script has of standing between the player and the menu: the menu opens by the button
+// (where the course offers it) and by Escape, in front of everything, and Restart or Stop leaves.
+TEST_F(PauseWayData, WhateverAScriptDoesTheMenuOpensInFrontAndRestartOrStopLeaves)
+{
+    struct Row
+    {
+        const char* what;
+        const char* once;      // run once the shift runs
+        const char* eachFrame; // run every frame after
+        bool buttonOffered;
+        bool restart; // else stop
+    };
+    const Row rows[] = {
+        {"a script's dialog named as the pause menu",
+         "d = scene:createDialog({ class = 'Dialog', name = 'DIALOG_MENU', x = 0, y = 0, width = 1024, "
+         "height = "
+         "768, modal = true })\nscene:openDialog(d)",
+         "", true, true},
+        {"a script's dialog named as the start card",
+         "d = scene:createDialog({ class = 'Dialog', name = 'DIALOG_SHIFTBEGIN', x = 0, y = 0, width = 1024, "
+         "height = 768, modal = true })\nscene:openDialog(d)",
+         "", true, false},
+        {"a script's dialog named as the results card",
+         "d = scene:createDialog({ class = 'Dialog', name = 'DIALOG_SHIFTEND', x = 0, y = 0, width = 1024, "
+         "height = 768, modal = true })\nscene:openDialog(d)",
+         "", true, true},
+        {"a script that opens the pause menu again whenever it is not open", "",
+         "local m = scene:findDialog('DIALOG_MENU')\n"
+         "if m then scene:openDialog(m) else scene:openDialog(scene:createDialog('DIALOG_MENU')) end",
+         true, false},
+        {"the menu button hidden", "scene:getChild('BUTTON_MENU').visible = false", "", true, true},
+        {"the menu button moved away", "scene:getChild('BUTTON_MENU').x = 10", "", true, false},
+        {"the menu button disabled", "scene:getChild('BUTTON_MENU').enabled = false", "", true, true},
+        {"the menu button covered by a script's card",
+         "c = scene:createDialog({ class = 'Dialog', name = 'COVER', x = 900, y = 0, width = 124, height = "
+         "100, "
+         "modal = false, onMouseLeftDown = function() return true end })\nscene:openDialog(c)",
+         "", true, false},
+        {"a transparent modal dialog eating every click", kClickEater, "", true, true},
+        {"a story a script keeps", "level:startStory()",
+         "if not level.inStoryMode then level:startStory() end", false, false},
+    };
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        SceneGame* scene = startShift("Pat" + std::to_string(++n));
+        ASSERT_NE(scene, nullptr);
+        // Held, so that the scene a restart makes is a new one.
+        const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
+        CareLevel* ward = scene->getLevel();
+        ASSERT_NE(ward->hud().getMenuButton(), nullptr);
+        const Tovan2::PointF button = middle(ward->hud().getMenuButton());
+        testing::internal::CaptureStderr();
+        luaRun(row.once);
+        auto each = [&] { luaRun(row.eachFrame); };
+        for (int i = 0; i < 10; ++i)
+        {
+            each();
+            frames(1);
+        }
+        EXPECT_FALSE(menuInFront(*scene));
+        // The button stays as the course has it: shown, in its place, enabled where offered.
+        Tovan2::Button* shown = ward->hud().getMenuButton();
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(middle(shown).x, button.x);
+        EXPECT_EQ(middle(shown).y, button.y);
+        EXPECT_EQ(shown->isEnabled(), row.buttonOffered);
+        // Nothing the script shows is the player's own wait, whatever its name.
+        EXPECT_FALSE(shiftwaits::isPlayersWaitOpen(*ward));
+
+        click(button.x, button.y);
+        each();
+        EXPECT_EQ(menuOpensInFront(*scene), row.buttonOffered) << "by the button";
+        if (DialogMenu* menu = scene->getPauseMenu())
+        {
+            const Tovan2::PointF resume = middle(menu->findChild(DialogMenu::RESUME_BUTTON, true));
+            click(resume.x, resume.y);
+            framesUntil([&] { return !scene->getPauseMenu(); }, 1000);
+        }
+        each();
+        frames(10);
+
+        pressEscape();
+        each();
+        ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape\n" << testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(shiftwaits::isPlayersWaitOpen(*ward));
+        ASSERT_TRUE(scene->getPauseMenu()->offersShiftActions());
+        if (row.restart)
+        {
+            pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
+            EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
+                << "now " << currentName();
+        }
+        else
+        {
+            pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
+            EXPECT_TRUE(reach("selection")) << "now " << currentName();
+        }
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+// What a script does to the game's own menu is refused, or put back, with a line naming it.
+TEST_F(PauseWayData, AScriptCannotCloseRenameOrTakeAwayTheGamesMenu)
+{
+    struct Row
+    {
+        const char* what;
+        const char* lua;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"closed by name", "scene:closeDialog('DIALOG_MENU')", "a script closes the game's own screen"},
+        {"closed by itself", "scene:findDialog('DIALOG_MENU'):close()",
+         "a script closes the game's own screen"},
+        {"removed", "scene:removeDialog('DIALOG_MENU')", "a script removes the game's own screen"},
+        {"renamed", "scene:findDialog('DIALOG_MENU').name = 'MINE'",
+         "a script renames the game's own screen"},
+        {"hidden", "scene:findDialog('DIALOG_MENU').visible = false",
+         "a script hides or shows the game's own screen"},
+        {"taken out", "scene:findDialog('DIALOG_MENU'):removeFromParent()",
+         "a script removes the game's own screen"},
+        {"covered by a script's dialog", kClickEater, "a script showed a dialog over the pause menu"},
+    };
+    SceneGame* scene = startShift("Lee");
+    ASSERT_NE(scene, nullptr);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        pressEscape();
+        ASSERT_TRUE(menuOpensInFront(*scene));
+        testing::internal::CaptureStderr();
+        luaRun(row.lua);
+        frames(40);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(row.line), std::string::npos) << log;
+        ASSERT_TRUE(menuInFront(*scene)) << log;
+        EXPECT_EQ(scene->getPauseMenu()->getName(), "DIALOG_MENU");
+        EXPECT_TRUE(scene->isPausedForMenu());
+        const Tovan2::PointF resume =
+            middle(scene->getPauseMenu()->findChild(DialogMenu::RESUME_BUTTON, true));
+        click(resume.x, resume.y);
+        ASSERT_TRUE(framesUntil([&] { return !scene->isPausedForMenu(); }, 2000));
+        luaRun("local e = scene:findDialog('EATER'); if e then scene:removeDialog(e) end");
+    }
+}
+
+// Where no shift runs the menu has no shift's actions: at the room selection, the menu a lost focus
+// opens offers neither Restart nor Stop, and there Escape opens nothing.
+TEST_F(PauseWayData, AtTheRoomSelectionTheMenuOffersNoShiftsActions)
+{
+    playerWhoWon("Kim", 1, 3);
+    scenes().setTransition("defaultTransition");
+    scenes().setNextScene(scenes().createScene("selection", ""));
+    ASSERT_TRUE(reach("selection"));
+    auto* selection = dynamic_cast<SceneSelection*>(current());
+    ASSERT_NE(selection, nullptr);
+    pressEscape();
+    EXPECT_EQ(selection->getPauseMenu(), nullptr);
+    game->getMessageSender()->send(Tovan2::Message(Tovan2::MessageId::DisplayChanged));
+    frames(30);
+    DialogMenu* menu = selection->getPauseMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->offersShiftActions());
+    for (const char* name : {DialogMenu::RESTART_BUTTON, DialogMenu::STOP_BUTTON})
+    {
+        auto* button = dynamic_cast<Tovan2::Button*>(menu->findChild(name, true));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isVisible()) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+}
+
+// While the menu stands over the start card, the card waits: the shift starts only after the menu
+// is left, the card's time counted from then.
+TEST_F(PauseWayData, TheStartCardWaitsUnderTheMenu)
+{
+    std::shared_ptr<CarePlayer> made = playerWhoWon("Sam", 1, 3);
+    made->setShiftIdAndFile(1, 3);
+    scenes().setTransition("defaultTransition");
+    scenes().setNextScene(scenes().createScene("game", ""));
+    ASSERT_TRUE(reach("game"));
+    auto* scene = dynamic_cast<SceneGame*>(current());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return scene->findDialog("DIALOG_SHIFTBEGIN") != nullptr; }));
+    pressEscape();
+    ASSERT_TRUE(menuOpensInFront(*scene));
+    frames(600);
+    EXPECT_NE(scene->getLevel()->flow().getShiftState(), CareLevel::RUNNING);
+    EXPECT_NE(scene->findDialog("DIALOG_SHIFTBEGIN"), nullptr);
+    const Tovan2::PointF resume = middle(scene->getPauseMenu()->findChild(DialogMenu::RESUME_BUTTON, true));
+    click(resume.x, resume.y);
+    EXPECT_TRUE(framesUntil([&] { return scene->getLevel()->flow().getShiftState() == CareLevel::RUNNING; }));
+}
+
+} // namespace
