@@ -63,6 +63,11 @@ bool isPlayersWaitOpen(CareLevel& level)
     return false;
 }
 
+bool isPlayersOwn(const Tovan2::Dialog& dialog)
+{
+    return isPlayersDialog(dialog.getName());
+}
+
 void collectOpen(CareLevel& level, std::vector<Tovan2::GameNode*>& open)
 {
     collectOpenBelow(&level, level.layers().getGuiLayer(), open);

@@ -3,13 +3,14 @@
 // the current scene, or a dialog or listener of its own under the level (a balloon, a slider, a
 // minigame), in the tree, shown and not done with; the heads-up display's own layer is no wait. Some of what
 // is open is the player's own wait, which nothing of the shift's rules ever cuts short: an open minigame
-// (with its tutorial pages), the pause menu and what it opens, and the cards of the shift's course (start,
-// results, unlock). Whether a player can reach an open thing is never guessed from the screen: the player's
-// presses tell (ShiftProgress.h).
+// (with its tutorial pages, whoever opened it), the pause menu and what it opens, and the cards of the
+// shift's course (start, results, unlock). Whether a player can reach an open thing is never guessed, from
+// the screen or from the player's presses.
 #include <vector>
 
 namespace Tovan2
 {
+class Dialog;
 class GameNode;
 } // namespace Tovan2
 
@@ -22,6 +23,9 @@ namespace shiftwaits
 bool isOpen(const Tovan2::GameNode* node);
 // A minigame is open, or a dialog of the player's own.
 bool isPlayersWaitOpen(CareLevel& level);
+// The dialog is one of the player's own screens (the pause menu and what it opens, a card of the
+// course), not a script's.
+bool isPlayersOwn(const Tovan2::Dialog& dialog);
 // What is open: what is open under the level, then the current scene's dialogs, oldest first (the
 // last is the newest dialog, or else the last open under the level).
 void collectOpen(CareLevel& level, std::vector<Tovan2::GameNode*>& open);
