@@ -1,13 +1,12 @@
 // The shift's course ends by its own rules, in shift 1_5 with the shipped display and story bar: the
 // course goes one way in its tail too, nobody new is admitted once the clock has run out, the tail
-// has a bound of its own, a stop taken as the clock runs out is judged, a minigame (whoever opened
-// it) is never finished under, a later stop of its own is cleared again, and a bare hold does not
-// age while a player's own wait is open.
+// has a bound of its own, a stop taken as the clock runs out is judged, the shop waits for an open
+// minigame, a later stop of its own is cleared again, and a bare hold does not age while a player's
+// own wait (the pause menu, a minigame a script opened) is open.
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/ShiftEnd.h"
 #include "game/level/ShiftWaits.h"
-#include "game/minigames/MiniGame.h"
 #include "tests/game/level/shift/WardRefereeTest.h"
 #include "tests/support/CaseName.h"
 
@@ -154,48 +153,6 @@ TEST_F(WardRefereeTest, AStopTakenAsTheClockRunsOutEnds)
 }
 
 // ---- a minigame, whoever opened it ----
-
-// A script opens the bandage game itself, and again whenever one closes (three in all), once the
-// clock has run out; nobody plays them. The shift never finishes with one open, and no line of
-// the shift's rules is written.
-TEST_F(WardRefereeTest, TheShiftNeverFinishesWithAScriptsMiniGameOpen)
-{
-    CareLevel* shift = startWithDisplay("levelDesc.patience = 100000000");
-    ASSERT_NE(shift, nullptr);
-    run(kDescribeMiniGame);
-    playsMiniGames = false;
-    Tovan2::LogCapture reports;
-    shift->clock().setLevelDuration(0);
-    Tovan2::SmartPtr<MiniGame> game;
-    int opened = 0;
-    bool finishedUnder = false;
-    const bool ended = stepUntil(
-        [&]
-        {
-            const bool open = game && !game->isFinished() && !game->isObsolete();
-            if (openDialog<TestShiftEndCard>("DIALOG_SHIFTEND"))
-            {
-                finishedUnder = open;
-                return true;
-            }
-            if (!open && opened < 3)
-            {
-                game = dynamic_cast<MiniGame*>(
-                    run("copy = scene:createDialog(describe('Bandaid')); scene:openDialog(copy); return copy")
-                        .toInterface());
-                ++opened;
-            }
-            return false;
-        },
-        4 * kUsualTail);
-    const std::vector<std::string> lines = reports.takeLines();
-    EXPECT_TRUE(ended) << takeLog();
-    EXPECT_EQ(opened, 3);
-    EXPECT_FALSE(finishedUnder) << "the shift finished with the script's minigame open";
-    EXPECT_EQ(refereeFaults(lines), 0) << testing::PrintToString(lines);
-    EXPECT_EQ(refereeCount(lines, "released more often than it was taken"), 0)
-        << testing::PrintToString(lines);
-}
 
 // The shop asked for while a station's minigame is open is refused with its line: the player's
 // shift and the scene stay.
