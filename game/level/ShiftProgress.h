@@ -8,10 +8,10 @@
 // while its tail goes on: ShiftEnd.h); each frame it does not counts against it, each frame it does
 // counts back, and a step of the course starts the count afresh. A shift that has stood STALL_MS
 // more than it moved, with nothing open before its clock ran out (no dialog, balloon, card or
-// minigame: ShiftWaits.h; one closed for less than a second counts as open), stands on a stop. A clock that
-// moves a frame now and then stands. What is open stops the count where it is; in the tail only a player's
-// own wait does, the tail judging its dialogs itself. A player's own wait (an open minigame, the pause menu,
-// a card of the course) is never cut short.
+// minigame: ShiftWaits.h; one closed for less than a second counts as open), stands on a stop. A
+// clock that moves a frame now and then stands. What is open stops the count where it is; in the
+// tail only a player's own wait does, the tail judging its dialogs itself. A player's own wait (an
+// open minigame, the pause menu, a card of the course) is never cut short.
 //
 // A stop is cleared (a suspended level or ancestor, the scene, the ward's layers and pause, the task
 // system, the clock's pauses and timer, the level's flags for its time and play, story mode and the
