@@ -242,7 +242,11 @@ void CareLevel::refereeFrame(int ms)
     const bool running = isRunByTheTree();
     checkOwnFrame(ms, running);
     if (!running)
+    {
+        // The tail is judged whether the level runs or not: a stop never keeps it from its end.
+        m_shiftEnd.update(ms);
         return;
+    }
     runClock(ms);
     // The clock, the hearts and the target arrows show the frame's own clock and score, whatever the
     // level's "onTick" does.
@@ -272,7 +276,7 @@ void CareLevel::checkNurse()
     m_nurseGoneTold = true;
     Tovan2::logFault("CareLevel: the nurse has gone from the ward: nobody treats the patients; they are "
                      "sent home and the shift's time is up\n");
-    m_shiftEnd.sendHome(false);
+    m_shiftEnd.sendHome();
     clock().setLevelDuration(static_cast<long long>(clock().getElapsedTime()));
 }
 

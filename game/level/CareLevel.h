@@ -80,8 +80,6 @@ public:
     // What ends a shift that waits on nothing or cannot begin (ShiftEnd.h).
     ShiftEnd& shiftEnd() { return m_shiftEnd; }
     const ShiftEnd& shiftEnd() const { return m_shiftEnd; }
-    // The shift's rules against what stops it (ShiftProgress.h), which hear the player's presses.
-    ShiftProgress& progress() { return m_progress; }
     // The ambient loop, the dispatch announcements and the door (WardSounds.h).
     WardSounds& sounds() { return m_sounds; }
     const WardSounds& sounds() const { return m_sounds; }
@@ -94,9 +92,9 @@ public:
     void tick(int ms) override;
     // The shift's frame, from its referee after the node tree (ShiftReferee.h), whatever the level's
     // script does: while the tree runs the level, its clock and timeline, its registry of patients,
-    // its course (ShiftFlow), the patients' pass (WardPatients) and the shift's end (ShiftEnd);
-    // before all, even while the level is suspended, the holds scripts took (WardHolds) and the
-    // shift's rules against what stops it (ShiftProgress). A level
+    // its course (ShiftFlow) and the patients' pass (WardPatients); even while the level is
+    // suspended, the holds scripts took (WardHolds), the shift's rules against what stops it
+    // (ShiftProgress) and the shift's end (ShiftEnd). A level
     // whose "onTick" leaves its own frame out for a second gets one line naming what stands still.
     void refereeFrame(int ms);
     // Game time of the level's own frame left out before its line.
@@ -185,6 +183,12 @@ public:
     std::vector<Station*> collectStations(const std::string& treatment);
     // Every patient under the game layer (the visible ones only, unless told otherwise).
     std::vector<Patient*> collectPatients(bool visibleOnly = true);
+    // The patient joins the ward's registry; once the played shift's time is up nobody new is
+    // admitted: false, with one line a shift.
+    bool admitPatient(Patient* patient);
+    // Whether the ward takes new arrivals: a played shift takes none once its time is up, and its
+    // timeline's triggers due later are not fired.
+    bool admitsArrivals();
     // Patients whose Lua "special" is true.
     std::vector<Patient*> collectSpecialPatients();
     bool hasDroolPatients();
@@ -200,7 +204,12 @@ public:
     void giveBackScriptHold(HoldKind kind) override { m_holds.giveBack(kind); }
     int getPausedForMinigame() const { return m_pausedForMinigame; }
     void setWardLayersSuspended(bool suspended);
+    // A minigame is open in the ward, whoever opened it (a station or a script): one counts from
+    // the moment it takes its pause of the ward until it gives it back or leaves the tree.
     virtual bool isMiniGameOpen();
+    // The minigame took its pause of the ward, or gave it back (MiniGameWardPause).
+    void miniGameOpened(Tovan2::GameNode* game);
+    void miniGameClosed(const Tovan2::GameNode* game);
     virtual bool isPaused();
     // No hint is open and no minigame.
     bool canShowHint();
@@ -287,6 +296,8 @@ private:
     // The key of each treatment's entry, in the same order.
     std::vector<std::string> m_treatmentKeys;
     int m_pausedForMinigame = 0;
+    // The minigames holding their pause of the ward.
+    std::vector<Tovan2::WeakRef<Tovan2::GameNode>> m_openMiniGames;
 
     // The score.
     CareLevelScore m_score;
@@ -324,6 +335,7 @@ private:
     // A played shift's nurse was there at its build; her going was told once.
     bool m_hadNurse = false;
     bool m_nurseGoneTold = false;
+    bool m_lateArrivalTold = false;
     // The clock's last good speed, and the refused one last told.
     std::optional<double> m_goodClockSpeed;
     double m_refusedClockSpeed = 1.0;

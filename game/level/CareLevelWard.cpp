@@ -29,6 +29,7 @@
 #include "game/world/stations/Desk.h"
 #include "game/world/target/Target.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -47,21 +48,6 @@ template <class Visit> void walkWard(Tovan2::GameNode* parent, const Visit& visi
         visit(child);
         walkWard(child, visit);
     }
-}
-
-// The first work station under the node, depth first, whose minigame is open; obsolete nodes are
-// passed over with their children.
-bool hasOpenMiniGameBelow(Tovan2::GameNode* node)
-{
-    for (Tovan2::GameNode* child = node->firstChild(); child; child = child->getSibling())
-    {
-        if (child->isObsolete())
-            continue;
-        auto* station = dynamic_cast<WorkStation*>(child);
-        if ((station && station->hasOpenMiniGame()) || hasOpenMiniGameBelow(child))
-            return true;
-    }
-    return false;
 }
 
 // The entertainment introduction a piece of furniture waits for; null for everything else.
@@ -419,10 +405,51 @@ bool CareLevel::areAllStationsFilled()
     return filled;
 }
 
+bool CareLevel::admitsArrivals()
+{
+    return !triggers().getTriggerSystem() ||
+           !(m_flow.isInTail() || m_flow.hasShiftFinished() || m_flow.areResultsWritten());
+}
+
+bool CareLevel::admitPatient(Patient* patient)
+{
+    if (admitsArrivals())
+    {
+        m_patients.admit(patient);
+        return true;
+    }
+    if (!m_lateArrivalTold)
+        Tovan2::logFault(
+            "CareLevel: a patient arrives after the shift's time is up; refused, it leaves at once "
+            "(later ones are refused without a line)\n");
+    m_lateArrivalTold = true;
+    return false;
+}
+
 bool CareLevel::isMiniGameOpen()
 {
-    Layer* gameLayer = layers().getGameLayer();
-    return gameLayer && hasOpenMiniGameBelow(gameLayer);
+    return std::any_of(m_openMiniGames.begin(), m_openMiniGames.end(),
+                       [](const Tovan2::WeakRef<Tovan2::GameNode>& open)
+                       {
+                           const Tovan2::GameNode* game = open.peek();
+                           return game && !game->isObsolete() && game->getParent();
+                       });
+}
+
+void CareLevel::miniGameOpened(Tovan2::GameNode* game)
+{
+    // Those gone are dropped on the way: the list holds the open ones only.
+    miniGameClosed(nullptr);
+    if (game)
+        m_openMiniGames.emplace_back(game);
+}
+
+void CareLevel::miniGameClosed(const Tovan2::GameNode* game)
+{
+    m_openMiniGames.erase(std::remove_if(m_openMiniGames.begin(), m_openMiniGames.end(),
+                                         [game](const Tovan2::WeakRef<Tovan2::GameNode>& open)
+                                         { return !open.peek() || open.peek() == game; }),
+                          m_openMiniGames.end());
 }
 
 bool CareLevel::isPaused()

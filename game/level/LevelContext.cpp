@@ -172,6 +172,9 @@ void LevelContext::fireTrigger(const std::string& name, const Tovan2::LuaVar& da
 {
     // Held: the script may end the level it is told about.
     Tovan2::SmartPtr<Level> level = m_current;
+    // The timeline ends with the shift's time: its tail admits nobody.
+    if (CareLevel* care = getCurrentCareLevel(); care && !care->admitsArrivals())
+        return;
     if (level)
         level->triggers().fireTrigger(name, data);
 }
@@ -238,10 +241,10 @@ std::vector<Patient*> LevelContext::collectPatients()
     return level ? level->collectPatients() : std::vector<Patient*>();
 }
 
-void LevelContext::admitPatient(Patient* patient)
+bool LevelContext::admitPatient(Patient* patient)
 {
-    if (CareLevel* level = getCurrentCareLevel())
-        level->patients().admit(patient);
+    CareLevel* level = getCurrentCareLevel();
+    return !level || level->admitPatient(patient);
 }
 
 bool LevelContext::isIntroduced(const std::string& feature)

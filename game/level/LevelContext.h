@@ -70,7 +70,7 @@ public:
     std::vector<Station*> collectStations(const std::string& treatment) override;
     Station* findStation(const std::string& name) override;
     std::vector<Patient*> collectPatients() override;
-    void admitPatient(Patient* patient) override;
+    bool admitPatient(Patient* patient) override;
     bool isIntroduced(const std::string& feature) override;
     // The current player's room; 0 without a level or player.
     int getRoomNumber() override;

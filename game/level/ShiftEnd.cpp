@@ -57,16 +57,26 @@ void ShiftEnd::update(int ms)
         m_level.flow().endUnplayable();
         return;
     }
-    const ShiftFlow& flow = m_level.flow();
-    const int state = flow.getShiftState();
-    const bool tail = (state == CareLevel::RUNNING && flow.isTimeUp()) || state == CareLevel::PENDING_FINISH;
-    if (!tail)
+    if (!m_level.flow().isInTail())
     {
         m_stillMs = 0;
+        m_tailMs = 0;
         m_progress = m_level.patients().getProgress();
         return;
     }
-    if (somethingGoesOn(ms))
+    if (shiftwaits::isPlayersWaitOpen(m_level))
+        return;
+    m_tailMs += ms;
+    if (m_tailMs >= kTailMs && !m_sentHome)
+    {
+        m_stillMs = 0;
+        m_wentOn = true;
+        const std::string why = "the shift's time has been up for " + std::to_string(kTailMs / 1000) +
+                                " s, the bound of its tail, whatever goes on";
+        sendHome(why.c_str(), true);
+        return;
+    }
+    if (m_tailMs < kTailMs && somethingGoesOn(ms))
     {
         m_stillMs = 0;
         m_wentOn = true;
@@ -77,9 +87,15 @@ void ShiftEnd::update(int ms)
         return;
     m_stillMs = 0;
     if (!m_sentHome)
-        sendHome(true);
+    {
+        const std::string why =
+            "the shift's time is up and nothing has gone on for " + std::to_string(kStillMs / 1000) + " s";
+        sendHome(why.c_str());
+    }
     else
+    {
         takeOut();
+    }
 }
 
 bool ShiftEnd::somethingGoesOn(int ms)
@@ -127,7 +143,7 @@ bool ShiftEnd::takeWentOn()
     return std::exchange(m_wentOn, false);
 }
 
-void ShiftEnd::sendHome(bool tell)
+void ShiftEnd::sendHome(const char* why, bool fault)
 {
     if (m_sentHome)
         return;
@@ -146,10 +162,10 @@ void ShiftEnd::sendHome(bool tell)
             held += " for \"" + Tovan2::logName(treatment) + "\"";
         held += ")";
     }
-    if (tell)
-        Tovan2::logPrintf("CareLevel: the shift's time is up and nothing has gone on for %d s; the patients "
-                          "still in the ward leave: %s\n",
-                          kStillMs / 1000, held.c_str());
+    if (why && fault)
+        Tovan2::logFault("CareLevel: %s; the patients still in the ward leave: %s\n", why, held.c_str());
+    else if (why)
+        Tovan2::logPrintf("CareLevel: %s; the patients still in the ward leave: %s\n", why, held.c_str());
     for (const Tovan2::SmartPtr<Patient>& patient : patients)
     {
         const std::optional<PatientState> state = patient->getPatientState();

@@ -14,6 +14,7 @@
 #include "engine/scene/modifiers/ModifierFunction.h"
 #include "engine/scene/scenes/Scene.h"
 #include "game/level/CareLevel.h"
+#include "game/level/ShiftWaits.h"
 #include "game/level/WardSounds.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
@@ -44,6 +45,18 @@ void removeShiftCards(Tovan2::Scene* scene)
     const std::vector<Tovan2::SmartPtr<Tovan2::Dialog>> open = scene->getDialogs();
     for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : open)
         if (dialog && (dialog->getName() == kShiftBeginDialog || dialog->getName() == kShiftEndDialog))
+            scene->removeDialog(dialog.get());
+}
+
+// Every open dialog of a script leaves the current scene: the results card never opens over one,
+// deaf under it or taking its clicks. The player's own screens stay. The list is copied first.
+void closeScriptDialogs(Tovan2::Scene* scene)
+{
+    if (!scene)
+        return;
+    const std::vector<Tovan2::SmartPtr<Tovan2::Dialog>> open = scene->getDialogs();
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : open)
+        if (dialog && shiftwaits::isOpen(dialog.get()) && !dialog->isPlayersOwn())
             scene->removeDialog(dialog.get());
 }
 
@@ -158,6 +171,12 @@ void ShiftFlow::shiftStartEnd()
         Tovan2::logFault("CareLevel: shiftStartEnd while the shift finishes or has finished; refused\n");
         return;
     }
+    // Its time up, a shift never runs again.
+    if (m_shiftState == CareLevel::PENDING_FINISH)
+    {
+        Tovan2::logFault("CareLevel: shiftStartEnd while the ward empties for the end; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::RUNNING;
     m_level.getLuaTable().callMethodField("onShiftStartEnd");
     if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
@@ -167,6 +186,11 @@ void ShiftFlow::shiftStartEnd()
 
 void ShiftFlow::shiftPendingFinish()
 {
+    if (hasShiftFinished() || m_resultsWritten)
+    {
+        Tovan2::logFault("CareLevel: shiftPendingFinish while the shift finishes or has finished; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::PENDING_FINISH;
     m_level.getLuaTable().callMethodField("onShiftPendingFinish");
     if (const std::shared_ptr<Event>& event = m_level.presentation().getEvent())
@@ -178,6 +202,12 @@ void ShiftFlow::shiftFinish()
     if (hasShiftFinished() || m_resultsWritten)
     {
         Tovan2::logFault("CareLevel: a finish of a shift that finishes or has finished already; refused\n");
+        return;
+    }
+    // The player's minigame is never cut short: the shift finishes by its own rules once it is over.
+    if (m_level.isMiniGameOpen())
+    {
+        Tovan2::logFault("CareLevel: a finish while a minigame is open; refused\n");
         return;
     }
     m_shiftState = CareLevel::FINISHING;
@@ -206,6 +236,7 @@ void ShiftFlow::onShiftFinish()
     m_resultsWritten = true;
     Tovan2::Scene* scene = Tovan2::currentScene();
     removeShiftCards(scene);
+    closeScriptDialogs(scene);
     m_level.sounds().stopAmbientLoop(true);
     const int mastered = m_level.countMasteredMiniGames();
     CarePlayer* player = CarePlayer::getCurrent();
@@ -454,7 +485,8 @@ bool ShiftFlow::passDeadlines(int ms)
         shiftStartEnd();
         return true;
     }
-    if (m_shiftState == CareLevel::FINISHING && !m_resultsWritten && m_waitedMs >= FINISHING_MS)
+    if (m_shiftState == CareLevel::FINISHING && !m_resultsWritten && m_waitedMs >= FINISHING_MS &&
+        !m_level.isMiniGameOpen())
     {
         Tovan2::logFault(
             "CareLevel: the shift has been finishing for %d s without its results (its post-shift "
@@ -508,6 +540,9 @@ void ShiftFlow::update(int ms)
     // Every heart in flight has landed, and the bar has stood still for its time.
     if (!heartBarSettled(ms))
         return;
+    // A minigame open (whoever opened it) is the player's: the shift waits for it.
+    if (m_level.isMiniGameOpen())
+        return;
     if (!m_level.patients().hasPatient(false))
         shiftFinish();
     else if (m_shiftState == CareLevel::RUNNING && !m_level.patients().hasPatient(true))
@@ -516,7 +551,21 @@ void ShiftFlow::update(int ms)
 
 void ShiftFlow::setSpecialState()
 {
+    // A level is made special before its shift begins; once the course is under way it goes one way.
+    if (m_shiftState != CareLevel::NOT_STARTED && m_shiftState != CareLevel::SPECIAL)
+    {
+        Tovan2::logFault("CareLevel: setSpecialState once the shift has begun; refused\n");
+        return;
+    }
     m_shiftState = CareLevel::SPECIAL;
+}
+
+bool ShiftFlow::isInTail() const
+{
+    const LevelClock& clock = m_level.clock();
+    return m_shiftState == CareLevel::PENDING_FINISH ||
+           (m_shiftState == CareLevel::RUNNING &&
+            (m_timeUp || clock.getElapsedTime() >= static_cast<float>(clock.getLevelDuration())));
 }
 
 bool ShiftFlow::hasShiftFinished() const

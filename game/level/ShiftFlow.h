@@ -47,9 +47,9 @@ public:
     // The default of "onShiftStartBegin": the begin card replaces any card open, then new furniture
     // is introduced.
     void onShiftStartBegin();
-    // The begin card is over: the shift runs.
+    // The begin card is over: the shift runs. Refused with a line once its time is up.
     void shiftStartEnd();
-    // No new work: the ward empties.
+    // No new work: the ward empties. Refused with a line once the shift finishes.
     void shiftPendingFinish();
     // The shift is over; the script's post-shift animation leads to "onShiftFinish". A finish of a
     // shift finishing or finished already is refused with a line.
@@ -81,11 +81,14 @@ public:
     void endUnplayable();
 
     int getShiftState() const { return m_shiftState; }
+    // The level is no played shift (an introduction); refused with a line once the shift has begun.
     void setSpecialState();
     bool hasShiftFinished() const;
     // The shift's results, record and save are written (once, at the finish).
     bool areResultsWritten() const { return m_resultsWritten; }
     bool isTimeUp() const { return m_timeUp; }
+    // The clock has run out (told or not yet) and the shift has not finished: the ward's tail.
+    bool isInTail() const;
     bool getAutoStartShift() const { return m_autoStartShift; }
     void setAutoStartShift(bool autoStart) { m_autoStartShift = autoStart; }
     bool getAddLevelTime() const { return m_addLevelTime; }

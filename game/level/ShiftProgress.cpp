@@ -6,10 +6,11 @@
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
 #include "game/level/ShiftWaits.h"
+#include "game/level/WardHolds.h"
 #include "game/world/tasks/TaskSystem.h"
 
 #include <algorithm>
-#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,109 +31,78 @@ bool ShiftProgress::inPlay() const
            !flow.isExiting() && state >= CareLevel::STARTING && state <= CareLevel::FINISHING;
 }
 
-bool ShiftProgress::inTail() const
+bool ShiftProgress::courseStepped()
 {
     const int state = m_level.flow().getShiftState();
-    return state == CareLevel::PENDING_FINISH ||
-           (state == CareLevel::RUNNING &&
-            (m_level.flow().isTimeUp() ||
-             m_level.clock().getElapsedTime() >= static_cast<float>(m_level.clock().getLevelDuration())));
+    const bool stepped = state != m_lastState;
+    m_lastState = state;
+    return stepped;
 }
 
 bool ShiftProgress::moved()
 {
     const float elapsed =
         std::min(m_level.clock().getElapsedTime(), static_cast<float>(m_level.clock().getLevelDuration()));
-    const int state = m_level.flow().getShiftState();
+    const bool ran = elapsed > m_lastElapsed;
+    m_lastElapsed = elapsed;
     // Asked every frame: what went on in the tail before it is judged is not kept for later.
     const bool tailWentOn = m_level.shiftEnd().takeWentOn();
-    const bool movedOn = elapsed != m_lastElapsed || state != m_lastState || tailWentOn;
-    m_lastElapsed = elapsed;
-    m_lastState = state;
-    return movedOn;
-}
-
-void ShiftProgress::startAfresh()
-{
-    m_heldMs = 0;
-    m_open.clear();
+    return m_level.flow().isInTail() ? tailWentOn : ran;
 }
 
 void ShiftProgress::frame(int ms)
 {
-    m_sincePressMs = std::exchange(m_pressed, false) ? 0 : std::min(m_sincePressMs + ms, PRESS_GAP_MS + 1);
+    const bool stepped = courseStepped();
     const bool movedOn = moved();
-    if (m_finished || !inPlay() || movedOn || m_level.isMiniGameOpen())
+    if (m_finished || !inPlay() || stepped)
     {
-        m_stillMs = 0;
-        startAfresh();
+        m_lagMs = 0;
         return;
     }
-    // A player's own wait or a window nobody is at: nothing counts, and the player's presses are
-    // judged on from where they were when it closes.
-    if (!m_windowActive || shiftwaits::isPlayersWaitOpen(m_level))
+    // A player's own wait: nothing counts while it is open.
+    if (shiftwaits::isPlayersWaitOpen(m_level))
+        return;
+    if (movedOn)
     {
-        m_stillMs = 0;
+        m_lagMs = std::max(0, m_lagMs - ms);
+        if (m_cleared && (m_movedSinceClearMs += ms) >= STALL_MS)
+            m_cleared = false;
         return;
     }
-    std::vector<Tovan2::GameNode*> open;
-    shiftwaits::collectOpen(m_level, open);
-    if (judgeHeld(ms, open))
+    // Before the clock has run out, what is open holds the count where it is (asked only of a shift
+    // that stands); in the tail, the tail's own rule bounds what its dialogs hold.
+    if (!m_level.flow().isInTail())
     {
-        act("the player has pressed on", HELD_MS, "without moving the game on while the shift's clock stood");
-        return;
+        std::vector<Tovan2::GameNode*> open;
+        shiftwaits::collectOpen(m_level, open);
+        // Closed for less than a second, it counts as open: a card making way for the next.
+        m_nothingOpenMs = open.empty() ? m_nothingOpenMs + ms : 0;
+        if (m_nothingOpenMs <= WardHolds::OWNER_GONE_MS)
+            return;
     }
-    m_stillMs = open.empty() ? m_stillMs + ms : 0;
-    if (m_stillMs >= STALL_MS)
-        act("the shift has not moved", STALL_MS,
-            "(its clock and course stood) with nothing open that anyone waits on");
+    m_lagMs += ms;
+    if (m_lagMs >= STALL_MS)
+        act();
 }
 
-bool ShiftProgress::judgeHeld(int ms, const std::vector<Tovan2::GameNode*>& open)
+void ShiftProgress::act()
 {
-    // The clock's own span only: before it, and in the tail, the course keeps its own bounds.
-    if (m_level.flow().getShiftState() != CareLevel::RUNNING || inTail() || m_sincePressMs > PRESS_GAP_MS)
-    {
-        startAfresh();
-        return false;
-    }
-    if (somethingClosed(open))
-    {
-        m_heldMs = 0;
-        return false;
-    }
-    m_heldMs += ms;
-    return m_heldMs >= HELD_MS;
-}
-
-bool ShiftProgress::somethingClosed(const std::vector<Tovan2::GameNode*>& open)
-{
-    const bool closed = std::any_of(m_open.begin(), m_open.end(),
-                                    [](const Tovan2::WeakRef<Tovan2::GameNode>& was)
-                                    {
-                                        const Tovan2::GameNode* node = was.peek();
-                                        return !node || node->isObsolete() || !node->getParent();
-                                    });
-    m_open.assign(open.begin(), open.end());
-    return closed;
-}
-
-void ShiftProgress::act(const char* who, int forMs, const char* how)
-{
-    m_stillMs = 0;
-    startAfresh();
+    m_lagMs = 0;
     if (!m_cleared)
     {
         m_cleared = true;
+        m_movedSinceClearMs = 0;
         const std::string cleared = clearStops();
-        Tovan2::logFault("CareLevel: %s for %d s %s; it is put back in motion: %s\n", who, forMs / 1000, how,
-                         cleared.empty() ? "no stop it knows was held" : cleared.c_str());
+        Tovan2::logFault(
+            "CareLevel: the shift has stood %d s more than it moved (its clock or its tail stood) "
+            "with nothing open that anyone waits on; it is put back in motion: %s\n",
+            STALL_MS / 1000, cleared.empty() ? "no stop it knows was held" : cleared.c_str());
         return;
     }
     m_finished = true;
-    Tovan2::logFault("CareLevel: the shift, put back in motion once, stands again (%s for %d s %s); it "
-                     "finishes now\n",
-                     who, forMs / 1000, how);
+    Tovan2::logFault("CareLevel: the shift, put back in motion, has stood %d s more than it moved again "
+                     "before it moved for %d s; it finishes now\n",
+                     STALL_MS / 1000, STALL_MS / 1000);
     m_level.flow().finishStalled();
 }
 

@@ -57,15 +57,3 @@ void ShiftReferee::onScriptCallFailed(uint64_t callBegan)
     if (CareLevel* level = m_levels.getCurrentCareLevel())
         level->holds().onScriptCallFailed(callBegan);
 }
-
-void ShiftReferee::onPlayerPress()
-{
-    if (CareLevel* level = m_levels.getCurrentCareLevel())
-        level->progress().onPlayerPress();
-}
-
-void ShiftReferee::onWindowFrame(bool active)
-{
-    if (CareLevel* level = m_levels.getCurrentCareLevel())
-        level->progress().onWindowFrame(active);
-}

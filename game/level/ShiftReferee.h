@@ -6,9 +6,7 @@
 // (CareLevel::refereeFrame: its clock and course, the patients' pass, the shift's end and the holds
 // of the ward). The level context owns it; the game application installs it as the frame referee
 // and under its own type, where minigames find it to be watched, and as the hook of failed script
-// calls, which tells the shift's holds (WardHolds.h), and as the watch of the player's input, which
-// tells the shift's rules what the player presses (ShiftProgress.h).
-#include "engine/app/input/PlayerInputWatch.h"
+// calls, which tells the shift's holds (WardHolds.h).
 #include "engine/app/tasks/FrameReferee.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/lua/ScriptErrorHook.h"
@@ -32,9 +30,7 @@ public:
     virtual bool refereeFrame(int ms) = 0;
 };
 
-class ShiftReferee : public Tovan2::iFrameReferee,
-                     public Tovan2::iScriptErrorHook,
-                     public Tovan2::iPlayerInputWatch
+class ShiftReferee : public Tovan2::iFrameReferee, public Tovan2::iScriptErrorHook
 {
 public:
     explicit ShiftReferee(iCurrentLevel& levels) : m_levels(levels) {}
@@ -52,9 +48,6 @@ public:
     void refereeFrame(int32_t ms) override;
     // A failed script call: the current shift's holds taken in it are given back on its next frame.
     void onScriptCallFailed(uint64_t callBegan) override;
-    // The player's presses and the window's state, for the current shift.
-    void onPlayerPress() override;
-    void onWindowFrame(bool active) override;
 
 private:
     iCurrentLevel& m_levels;

@@ -3,10 +3,10 @@
 // the current scene, or a dialog or listener of its own under the level (a balloon, a slider, a
 // minigame), in the tree, shown and not done with; the heads-up display's own layer is no wait. Some of what
 // is open is the player's own wait, which nothing of the shift's rules ever cuts short: an open minigame
-// (with its tutorial pages), and the screens the game itself opened for the player (the pause menu and what
-// it opens, the cards of the shift's course), which the game marks as its own: never a name, which a
-// script's dialog may share. Whether a player can reach an open thing is never guessed from the screen: the
-// player's presses tell (ShiftProgress.h).
+// (with its tutorial pages, whoever opened it), and the screens the game itself opened for the player
+// (the pause menu and what it opens, the cards of the shift's course), which the game marks as its own:
+// never a name, which a script's dialog may share. Whether a player can reach an open thing is never
+// guessed, from the screen or from the player's presses.
 #include <vector>
 
 namespace Tovan2

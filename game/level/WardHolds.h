@@ -12,8 +12,8 @@
 // taken again within UNANSWERED_MS keeps its first take (and, once told, goes again without a second
 // line); one taken again later counts from its new take. Time a player's own wait is open (a
 // minigame, the pause menu, a card of the course) does not count: nothing is given back for its age
-// then. A player reading a card, a hint or a tutorial page is never cut short: those own their holds;
-// a player held by one is the shift's watch's to judge (ShiftProgress.h).
+// then. A player reading a card, a hint or a tutorial page is never cut short: those own their holds,
+// and a hold that waits on what is open holds until it closes (or the player leaves the shift).
 #include "game/level/Level.h"
 
 #include <cstdint>

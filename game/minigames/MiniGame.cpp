@@ -338,7 +338,7 @@ void MiniGame::onShown()
         DialogCare::onShown();
         return;
     }
-    m_wardPause.take(minigame::currentCareLevel());
+    m_wardPause.take(minigame::currentCareLevel(), this);
     m_guarded = attachGuard();
     // A copy a script opens without a station has no patient to show the steps on, and nobody
     // would see its pages through: it plays without them, and the tutorial stays unseen.

@@ -2,14 +2,18 @@
 
 #include "game/level/CareLevel.h"
 
-bool MiniGameWardPause::take(CareLevel* level)
+bool MiniGameWardPause::take(CareLevel* level, Tovan2::GameNode* miniGame)
 {
     if (m_state != State::UNUSED)
         return false;
     m_state = State::HELD;
     m_level = level;
+    m_miniGame = miniGame;
     if (level)
+    {
         level->incPausedForMinigame();
+        level->miniGameOpened(miniGame);
+    }
     return true;
 }
 
@@ -21,6 +25,9 @@ void MiniGameWardPause::release()
         return;
     // A level in its destructor is no CareLevel any more: nothing of it is called then.
     if (auto* level = dynamic_cast<CareLevel*>(m_level.peek()))
+    {
+        level->miniGameClosed(m_miniGame);
         level->decPausedForMinigame();
+    }
     m_level = nullptr;
 }

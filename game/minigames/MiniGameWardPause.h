@@ -21,9 +21,9 @@ public:
     // A count still held is given back.
     ~MiniGameWardPause() { release(); }
 
-    // Takes one count of the level's pause (none without a level); false when the token was
-    // taken or ended before.
-    bool take(CareLevel* level);
+    // Takes one count of the level's pause for the minigame, which the level counts as open while
+    // the count is held (nothing without a level); false when the token was taken or ended before.
+    bool take(CareLevel* level, Tovan2::GameNode* miniGame);
     // Gives the count back when held; the token is spent either way.
     void release();
 
@@ -43,4 +43,5 @@ private:
     // The level whose count is held: given back there even when another is current, and not at
     // all once that level is being destroyed.
     Tovan2::WeakRef<Tovan2::GameNode> m_level;
+    const Tovan2::GameNode* m_miniGame = nullptr;
 };

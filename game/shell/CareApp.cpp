@@ -43,15 +43,14 @@ CareApp::CareApp()
       m_levelAsCare(m_levelContext.get()), m_levelAsProgress(m_levelContext.get()),
       m_refereeInstalled(&m_levelContext->referee()), m_refereeAsFrameReferee(&m_levelContext->referee()),
       m_refereeAsScriptErrorHook(&m_levelContext->referee()),
-      m_refereeAsInputWatch(&m_levelContext->referee()), m_shellEffects(std::make_unique<ShellEffects>()),
-      m_shellEffectsInstalled(m_shellEffects.get()), m_quitConfirmation(makeQuitConfirmation()),
-      m_quitInstalled(m_quitConfirmation.get()), m_playerProgress(std::make_unique<PlayerProgress>()),
-      m_progressAsQueries(m_playerProgress.get()), m_progressAsCare(m_playerProgress.get()),
-      m_trophyHost(std::make_unique<TrophyHost>(*this)), m_trophyHostInstalled(m_trophyHost.get()),
-      m_settingsHostInstalled(this), m_shopBuilder(makeShopBuilder()),
-      m_shopBuilderInstalled(m_shopBuilder.get()), m_appQueries(std::make_unique<AppQueries>(*this)),
-      m_windowInstalled(m_appQueries.get()), m_cheatsInstalled(m_appQueries.get()),
-      m_ownTextsInstalled(m_appQueries.get())
+      m_shellEffects(std::make_unique<ShellEffects>()), m_shellEffectsInstalled(m_shellEffects.get()),
+      m_quitConfirmation(makeQuitConfirmation()), m_quitInstalled(m_quitConfirmation.get()),
+      m_playerProgress(std::make_unique<PlayerProgress>()), m_progressAsQueries(m_playerProgress.get()),
+      m_progressAsCare(m_playerProgress.get()), m_trophyHost(std::make_unique<TrophyHost>(*this)),
+      m_trophyHostInstalled(m_trophyHost.get()), m_settingsHostInstalled(this),
+      m_shopBuilder(makeShopBuilder()), m_shopBuilderInstalled(m_shopBuilder.get()),
+      m_appQueries(std::make_unique<AppQueries>(*this)), m_windowInstalled(m_appQueries.get()),
+      m_cheatsInstalled(m_appQueries.get()), m_ownTextsInstalled(m_appQueries.get())
 {
 }
 

@@ -5,7 +5,6 @@
 // game start makes the scene "splash" the first scene. Exactly one exists per process; the
 // program's entry (runCareApp) publishes it.
 #include "engine/app/application/Application.h"
-#include "engine/app/input/PlayerInputWatch.h"
 #include "engine/app/tasks/FrameReferee.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/ScriptErrorHook.h"
@@ -133,7 +132,6 @@ private:
     Installed<ShiftReferee> m_refereeInstalled;
     Installed<Tovan2::iFrameReferee> m_refereeAsFrameReferee;
     Installed<Tovan2::iScriptErrorHook> m_refereeAsScriptErrorHook;
-    Installed<Tovan2::iPlayerInputWatch> m_refereeAsInputWatch;
     std::unique_ptr<ShellEffects> m_shellEffects;
     Installed<iShellServices> m_shellEffectsInstalled;
     std::unique_ptr<QuitConfirmation> m_quitConfirmation;

@@ -1,8 +1,6 @@
 #include "engine/app/input/InputHandler.h"
 
-#include "engine/app/input/PlayerInputWatch.h"
 #include "engine/app/window/GameWindow.h"
-#include "engine/core/context/Services.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/message/MessageIds.h"
@@ -54,13 +52,6 @@ bool isQueuedInput(int32_t id)
     default:
         return false;
     }
-}
-
-// A press the player makes: what the game's watch of the player counts.
-bool isPlayerPress(int32_t id)
-{
-    return id == MessageId::MouseLeftDown || id == MessageId::MouseMiddleDown ||
-           id == MessageId::MouseRightDown || id == MessageId::KeyDown;
 }
 
 bool offerTo(iInputListener& listener, const Message& message)
@@ -204,16 +195,11 @@ void InputHandler::collectListeners()
 void InputHandler::deliver(const Message& message, InputListenerList& listeners)
 {
     listeners.offer([&message](iInputListener& listener) { return offerTo(listener, message); });
-    if (isPlayerPress(message.getId()))
-        if (iPlayerInputWatch* watch = findService<iPlayerInputWatch>())
-            watch->onPlayerPress();
 }
 
 void InputHandler::update(int32_t ms)
 {
     MutexLock lock(m_lock.get());
-    if (iPlayerInputWatch* watch = findService<iPlayerInputWatch>())
-        watch->onWindowFrame(!m_window || (m_window->isActive() && !m_window->isMinimized()));
     collectListeners();
     InputListenerList& listeners = m_frameListeners.finish();
     // Listeners may queue more input while they handle a message; it is delivered in this frame.

@@ -3,8 +3,6 @@
 // as they arrive; once per frame (as a task) the handler walks the game tree for the nodes that take
 // input, and offers each queued message to them, front-most first, until one consumes it. Listeners
 // that are not nodes (the cheat manager) are registered with the handler and come before the tree's.
-// The installed player watch (PlayerInputWatch.h) hears of every press once it was delivered, and
-// of the window's state once a frame.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/node/GameNode.h"

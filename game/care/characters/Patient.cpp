@@ -44,11 +44,13 @@ Patient::Patient()
     for (int health = 0; health <= GOLDEN_HEALTH; ++health)
         m_dropTimes[health] = 0;
     createHealthSprite(true);
-    // The ward knows each of its patients wherever a script puts it; a drop preview is none.
+    // The ward knows each of its patients wherever a script puts it; a drop preview is none. One the
+    // ward refuses (its shift's time is up) leaves at once.
     if (iCareLevelServices* level = findCareLevel())
     {
-        level->admitPatient(this);
-        m_admitted = true;
+        m_admitted = level->admitPatient(this);
+        if (!m_admitted)
+            setObsolete(true);
     }
 }
 

@@ -36,8 +36,9 @@ public:
     // Every visible patient under the level's game layer, in tree order.
     virtual std::vector<Patient*> collectPatients() = 0;
     // A patient made while the level is current joins the level's registry of its patients, wherever
-    // it is put in the tree afterwards.
-    virtual void admitPatient(Patient* patient) = 0;
+    // it is put in the tree afterwards; false when the level admits nobody now (its shift's time is
+    // up): the patient is refused.
+    virtual bool admitPatient(Patient* patient) = 0;
     // Whether the current level's id has reached the level of the named feature's introduction.
     virtual bool isIntroduced(const std::string& feature) = 0;
     // The room being played, 1 to 5; 0 without a level.

@@ -31,7 +31,6 @@ struct InstalledLevelContext
     Tovan2::ScopedService<ShiftReferee> asReferee{&context.referee()};
     Tovan2::ScopedService<Tovan2::iFrameReferee> asFrameReferee{&context.referee()};
     Tovan2::ScopedService<Tovan2::iScriptErrorHook> asScriptErrorHook{&context.referee()};
-    Tovan2::ScopedService<Tovan2::iPlayerInputWatch> asInputWatch{&context.referee()};
 };
 
 class LevelTest : public GameTest

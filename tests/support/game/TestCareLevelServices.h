@@ -47,7 +47,11 @@ public:
         return found == stations.end() ? nullptr : found->second;
     }
     std::vector<Patient*> collectPatients() override { return patients; }
-    void admitPatient(Patient* patient) override { admitted.push_back(patient); }
+    bool admitPatient(Patient* patient) override
+    {
+        admitted.push_back(patient);
+        return true;
+    }
     bool isIntroduced(const std::string& feature) override { return introduced.count(feature) != 0; }
     int getRoomNumber() override { return roomNumber; }
     Tovan2::LuaVar getDifficultySetting(const std::string& name) override

@@ -140,6 +140,11 @@ const Lever kLevers[] = {
      "the suspension of \"holder\"", "", ""},
     // Pulled again every frame: clearing cannot help, the shift finishes.
     {"the timer stopped every frame", "", kStallLine, "it finishes now", "shift:setTimerActive(false)"},
+    // A clock that crawls: let run for one frame in 14 s, it stands.
+    {"the timer let run one frame in 14 s", "crawl = 0", kStallLine, "it finishes now",
+     "crawl = crawl + 50; shift:setTimerActive(crawl % 14000 == 0)"},
+    {"addLevelTime on one frame in 14 s", "crawl = 0", kStallLine, "it finishes now",
+     "crawl = crawl + 50; shift.addLevelTime = crawl % 14000 == 0"},
 };
 
 class WardLevers : public WardRefereeTest, public ::testing::WithParamInterface<Lever>
@@ -199,6 +204,8 @@ const CourseRow kCourse[] = {
      "", "shiftStart while the shift finishes or has finished; refused"},
     {"onShiftFinishEnd mid-shift", "", "shift:onShiftFinishEnd()",
      "onShiftFinishEnd before the shift finishes; refused"},
+    {"setSpecialState mid-shift", "", "shift:setSpecialState()",
+     "setSpecialState once the shift has begun; refused"},
     {"a finish twice",
      "levelDesc.onShiftFinish = function(self) self:shiftFinish(); getClass('CareLevel').onShiftFinish(self) "
      "end",
