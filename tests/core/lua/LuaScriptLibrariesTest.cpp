@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaScriptLibraries.h"
 #include "engine/core/system/LogCapture.h"
 #include "tests/core/lua/LuaChunkReports.h"
+#include "tests/support/ExitGuard.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,10 @@ class ScriptRoute : public ScriptLibrariesTest, public testing::WithParamInterfa
 TEST_P(ScriptRoute, IsRefusedWithOneReportNamingItAndTheGameGoesOn)
 {
     const RouteRow& row = GetParam();
-    EXPECT_TRUE(runChunk("route", row.code).isNil());
+    {
+        testsupport::ExitGuard guard;
+        EXPECT_TRUE(runChunk("route", row.code).isNil());
+    }
     ASSERT_EQ(reports.size(), 1u) << testing::PrintToString(reports);
     EXPECT_NE(reports[0].find("route:"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find(row.report), std::string::npos) << reports[0];
