@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 namespace Tovan2
 {
@@ -330,16 +329,10 @@ bool LuaScriptLibraries::isInsideGameFolder(const char* path)
     const std::filesystem::path asked(path);
     if (asked.is_absolute())
         return false;
-    std::error_code error;
-    const std::filesystem::path root =
-        std::filesystem::weakly_canonical(std::filesystem::current_path(error), error);
-    if (error)
-        return false;
-    const std::filesystem::path place = std::filesystem::weakly_canonical(root / asked, error);
-    if (error)
-        return false;
-    const std::filesystem::path inside = place.lexically_relative(root);
-    return !inside.empty() && *inside.begin() != "..";
+    for (const std::filesystem::path& part : asked)
+        if (part == "..")
+            return false;
+    return true;
 }
 
 void LuaScriptLibraries::install(lua_State* state)

@@ -24,8 +24,8 @@ public:
     // On a new interpreter, right after its libraries are open (before the engine's guards).
     static void install(lua_State* state);
 
-    // Whether the path names a place inside the current folder, symbolic links followed: a
-    // relative path that does not climb out of it.
+    // Whether the path names a place inside the current folder: a relative path with no ".." in
+    // it. (What the folder itself holds, links included, is the data's: no script can make a link.)
     static bool isInsideGameFolder(const char* path);
 };
 

@@ -60,7 +60,6 @@ protected:
         std::filesystem::create_directories(m_game / "mods");
         write(m_game / "mods/helper.lua", "return 'helper ' .. tostring((...))");
         write(m_game / "compiled.lua", precompiled("compiledRan = true return 'compiled'"));
-        std::filesystem::create_symlink(m_outside / "secret.lua", m_game / "link.lua");
         m_current = std::make_unique<testsupport::CurrentFolder>(m_game.path());
         lua_pushlstring(L, m_binary.data(), m_binary.size());
         lua_setglobal(L, "binary");
@@ -80,7 +79,7 @@ protected:
     }
 
     // What the game folder held before the test changed it.
-    const std::vector<std::string> m_gameNames{"compiled.lua", "link.lua", "mods"};
+    const std::vector<std::string> m_gameNames{"compiled.lua", "mods"};
     const std::string m_binary = precompiled("binaryRan = true return 'binary'");
     testsupport::TempFolder m_game{"script-game"};
     testsupport::TempFolder m_outside{"script-outside"};
@@ -132,7 +131,8 @@ const RouteRow kRoutes[] = {
     {"DofileOutside", "return dofile(outside .. '/secret.lua')", "dofile of \""},
     {"DofileClimbingOut", "return dofile('../' .. outside:match('[^/]+$') .. '/secret.lua')",
      "dofile of \"../"},
-    {"DofileThroughALink", "return dofile('link.lua')", "dofile of \"link.lua\" is not available to scripts"},
+    {"DofileClimbingInAndOut", "return dofile('mods/../../' .. outside:match('[^/]+$') .. '/secret.lua')",
+     "dofile of \"mods/../../"},
     {"LoadfileOfTheInput", "return loadfile()", "loadfile of the standard input is not available to scripts"},
     // Binary chunks, which Lua 5.1 runs unchecked.
     {"StringDump", "return string.dump(function() end)", "string.dump is not available to scripts"},
@@ -217,7 +217,7 @@ TEST_F(ScriptLibrariesTest, WhatScriptsUseKeepsWorking)
          "end)()",
          "6"},
         {"return loadfile('mods/helper.lua')('file')", "helper file"},
-        {"return dofile('./mods/../mods/helper.lua')", "helper nil"},
+        {"return dofile('./mods/helper.lua')", "helper nil"},
         {"return select(2, loadfile('mods/absent.lua'))",
          "cannot open mods/absent.lua: No such file or directory"},
         {"return require('mods.helper')", "helper mods.helper"},
@@ -261,22 +261,19 @@ TEST_F(ScriptLibrariesTest, ThePrecompiledChunkOfTheDataIsAFault)
     EXPECT_TRUE(host.getGlobal("compiledRan").isNil());
 }
 
-TEST(ScriptGameFolder, APathIsInsideWhenItStaysThereWithLinksFollowed)
+// A file of the game is named by a relative path that never climbs: what the folder itself holds
+// (links included) is the data's own, and no script can make a link.
+TEST(ScriptGameFolder, APathIsInsideWhenItIsRelativeAndNeverClimbs)
 {
-    testsupport::TempFolder game{"script-game"};
-    std::filesystem::create_directories(game / "a/b");
-    std::filesystem::create_symlink("/etc", game / "out");
-    std::filesystem::create_symlink("a/b", game / "in");
-    testsupport::CurrentFolder current(game.path());
     struct Case
     {
         const char* path;
         bool inside;
     };
     const Case cases[] = {
-        {"a/b/c.lua", true},   {"./a/../a/c.lua", true}, {"in/c.lua", true},  {"missing/x.lua", true},
-        {"", false},           {"/etc/passwd", false},   {"../x.lua", false}, {"a/../../x.lua", false},
-        {"out/passwd", false}, {"out/../x.lua", false},
+        {"a/b/c.lua", true},   {"./a/c.lua", true},    {"missing/x.lua", true}, {"a//c.lua", true},
+        {"", false},           {"/etc/passwd", false}, {"../x.lua", false},     {"a/../../x.lua", false},
+        {"a/../b.lua", false}, {"a/..", false},        {"//x.lua", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Tovan2::LuaScriptLibraries::isInsideGameFolder(c.path), c.inside) << c.path;
