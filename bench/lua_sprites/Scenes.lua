@@ -1,13 +1,16 @@
 -- script/Scenes.lua of the Lua sprite benchmark overlay (run_lua_sprites.sh): one scene of
--- LARKSPUR_BENCH_SPRITES sprites crossing the screen, moved by Lua, either by one onTick of the scene
--- for all of them (LARKSPUR_BENCH_MODE=all), by an onTick of each sprite (=each) or not at all (=none:
--- the drawing alone, against which the other two show what moving costs). After a warm-up
--- the scene adds up the milliseconds its frames take, logs the average and the longest, and ends
--- the program.
-local count = tonumber(os.getenv("LARKSPUR_BENCH_SPRITES") or "") or 2000
-local mode = os.getenv("LARKSPUR_BENCH_MODE") or "all"
+-- "sprites" sprites crossing the screen, moved by Lua, either by one onTick of the scene for all of
+-- them (mode "all"), by an onTick of each sprite ("each") or not at all ("none": the drawing alone,
+-- against which the other two show what moving costs). After a warm-up the scene adds up the
+-- milliseconds its frames take, logs the average and the longest, and ends the program. The run's
+-- settings come from script/bench_settings.lua, which the runner writes (a table of "sprites",
+-- "mode" and "frames"; each may be missing).
+local settingsChunk = loadfile("script/bench_settings.lua")
+local settings = settingsChunk and settingsChunk() or {}
+local count = tonumber(settings.sprites) or 2000
+local mode = settings.mode or "all"
 local warmupFrames = 120
-local measuredFrames = tonumber(os.getenv("LARKSPUR_BENCH_FRAMES") or "") or 600
+local measuredFrames = tonumber(settings.frames) or 600
 local speed = 0.12 -- pixels a millisecond
 
 local SpriteBench = class("SpriteBench", "Scene")

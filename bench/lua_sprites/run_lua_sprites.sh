@@ -30,7 +30,8 @@ printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen
 
 for run in $(seq "$runs"); do
     for mode in none all each; do
-        line=$(cd "$work" && LARKSPUR_BENCH_MODE=$mode LARKSPUR_BENCH_SPRITES=$sprites timeout 120 "$game" 2>&1 |
+        printf 'return { mode = "%s", sprites = %d }\n' "$mode" "$sprites" >"$work/data/script/bench_settings.lua"
+        line=$(cd "$work" && timeout 120 "$game" 2>&1 |
                grep "^Lua sprites:")
         echo "${line:-Lua sprites: $mode: no result}"
         echo "$line" | sed -n 's/.*, \([0-9.]*\) ms a frame.*/\1/p' >>"$work/$mode.txt"

@@ -81,14 +81,16 @@ limits_run hoard '"scriptmemorycapmb"="number:48"' \
 
 # ending_run <name> <Lua for the splash scene's onTick body>
 # The last resort: a call no stop reaches (here a native call that waits, which no budget of
-# processor time sees) ends the program after fifteen budgets (7.5 s at a budget of 500 ms) with
-# exit status 3 and one line naming the script line it is at; the saved files stay as they were.
+# processor time sees: loading a script from a named pipe of the data folder that nothing writes
+# to) ends the program after fifteen budgets (7.5 s at a budget of 500 ms) with exit status 3 and
+# one line naming the script line it is at; the saved files stay as they were.
 ending_run() {
     run=$1
     local body=$2
     export LARKSPUR_DATA_HOME=$work/$run/home LARKSPUR_CONFIG_HOME=$work/$run/config
     mkdir -p "$LARKSPUR_CONFIG_HOME/larkspur" "$LARKSPUR_DATA_HOME"
     cp -r "$source/data" "$work/$run/data"
+    mkfifo "$work/$run/data/script/waiting.fifo"
     printf 'larkspur-settings 1\n\n[Software\\Brindle\\Games\\Larkspur]\n"fullscreen"="boolean:false"\n%s' \
         '"scriptcallbudgetms"="number:500"' >"$LARKSPUR_CONFIG_HOME/larkspur/user.settings"
     local scenes=$work/$run/data/script/shell/scenes.lua
@@ -121,4 +123,4 @@ ending_run() {
     echo "$run: the program ended with status 3 and one line naming script/shell/scenes.lua:$line; saved files whole"
 }
 
-ending_run waiting 'os.execute("sleep 20")'
+ending_run waiting 'loadfile("script/waiting.fifo")'

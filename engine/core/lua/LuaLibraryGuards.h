@@ -3,9 +3,9 @@
 // reach closed or guarded. Lua 5.1 runs some script code with hooks off, where the count hook that
 // times every call (LuaCallBudget) cannot stop a loop: a hook function of the script's own, a
 // finaliser, and the message handler of an error the hook itself raised. So:
-// - the debug library's hook functions raise an error saying they are closed; the rest of it
-//   (traceback, getinfo, getupvalue, ...) stays, and the library's own functions the engine
-//   replaces (newproxy, string.rep, coroutine.create and wrap) are kept out of its reach;
+// - the debug library's hook functions raise an error saying they are closed (the scripts keep only
+//   its traceback, LuaScriptLibraries), and the library's own functions the engine replaces
+//   (newproxy, string.rep, coroutine.create and wrap) are kept out of the scripts' reach;
 // - newproxy, the only way a script makes a finaliser, raises the same error;
 // - xpcall's message handler is not run for the error the hook raised (the stop or the heap's
 //   cap); that error goes on as it is. Any other error reaches the handler as before;

@@ -11,7 +11,9 @@
 #include "engine/core/lua/LuaErrorText.h"
 #include "engine/core/lua/LuaLibraryGuards.h"
 #include "engine/core/lua/LuaPatterns.h"
+#include "engine/core/lua/LuaScriptLibraries.h"
 #include "engine/core/lua/LuaStackGuard.h"
+#include "engine/core/lua/LuaTextChunks.h"
 #include "engine/core/lua/ScriptErrorHook.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClassAccess.h"
@@ -198,6 +200,7 @@ bool LuaState::setup()
     lua_setfield(state, LUA_GLOBALSINDEX, "_ALERT");
     lua_atpanic(state, panicHandler);
     luaL_openlibs(state);
+    LuaScriptLibraries::install(state);
     LuaCallBudget::hookNewCoroutines(state);
     LuaLibraryGuards::install(state);
     LuaPatterns::install(state);
@@ -300,17 +303,17 @@ LuaVar LuaState::execute(const std::string& source, int sourceKind)
     int status = LUA_ERRFILE;
     if (sourceKind == SourceFile)
     {
-        status = luaL_loadfile(state, source.c_str());
+        status = loadTextFile(state, source.c_str());
         if (status == LUA_ERRFILE && endsWith(source, ".lua"))
         {
             lua_pop(state, 1);
             std::string compiled = source + "c";
-            status = luaL_loadfile(state, compiled.c_str());
+            status = loadTextFile(state, compiled.c_str());
         }
     }
     else if (sourceKind == SourceText)
     {
-        status = luaL_loadbuffer(state, source.data(), source.size(), source.c_str());
+        status = loadTextBuffer(state, source.data(), source.size(), source.c_str(), "a script text");
     }
     if (status != 0)
     {

@@ -110,9 +110,10 @@ public:
     LuaVar doString(const std::string& code);
     // Runs every recorded script again, in recording order; results are dropped.
     void doFiles();
-    // Loads and runs a chunk from a file (SourceFile) or from text (SourceText). A missing file whose
-    // name ends in ".lua" is tried once more with "c" appended. Load failures give nil after a fault
-    // line naming the source and the error, run-time errors give nil after the traceback.
+    // Loads and runs a chunk from a file (SourceFile) or from text (SourceText), source text only (a
+    // precompiled chunk is refused, see LuaTextChunks). A missing file whose name ends in ".lua" is
+    // tried once more with "c" appended. Load failures give nil after a fault line naming the source
+    // and the error, run-time errors give nil after the traceback.
     LuaVar execute(const std::string& source, int sourceKind);
 
     const ROVodiru<ScriptEntry>& getScripts() const { return m_scripts; }

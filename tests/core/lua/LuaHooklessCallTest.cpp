@@ -63,15 +63,15 @@ const HooklessRow kHooklessRows[] = {
     {"SetHookOnACoroutine",
      "local co = coroutine.create(function() while true do end end)\ndebug.sethook(co)\ncoroutine.resume(co)",
      "loop:2: debug.sethook is closed to scripts"},
-    // Nor reach the library's own functions the engine replaces: coroutine.create, which makes
-    // coroutines without the hook, and newproxy, which gives a metatable.
+    // Nor reach the library's own functions the engine replaces (coroutine.create, which makes
+    // coroutines without the hook, and newproxy, which gives a metatable) through their upvalues.
     {"TheUnhookedCoroutineCreate",
      "local _, maker = debug.getupvalue(coroutine.create, 1)\nassert(type(maker) ~= 'function')\nlocal co = "
      "coroutine.create(function()\n  while true do end\nend)\ncoroutine.resume(co)",
-     "loop:4:"},
+     "loop:1: debug.getupvalue is not available to scripts"},
     {"TheLibrarysNewproxy",
      "local _, maker = debug.getupvalue(newproxy, 1)\nlocal p = (maker or newproxy)(true)",
-     "loop:2: newproxy with a metatable is closed to scripts"},
+     "loop:1: debug.getupvalue is not available to scripts"},
     // The library's string.rep loops over the count of an empty piece, and builds any size first.
     {"AnEmptyTextRepeatedWithoutEnd", "local s = string.rep('', 2147483647)\nwhile true do end", "loop:2:"},
     {"ATextRepeatedPastTheCap", "local n = 0\nlocal s = ('x'):rep(2 ^ 30)",

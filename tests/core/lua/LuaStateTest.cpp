@@ -340,31 +340,51 @@ TEST_F(LuaTest, DoFileRunsAndRemembers)
     EXPECT_EQ(host.getScripts().size(), 2);
 }
 
-TEST_F(LuaTest, MissingLuaFileFallsBackToPrecompiledChunk)
+// A missing ".lua" file is looked for once more with "c" appended; what is found there is loaded as
+// source text only: a precompiled chunk (which Lua 5.1 would run unchecked) is refused with a
+// fault line naming it, and nothing of it runs.
+TEST_F(LuaTest, MissingLuaFileFallsBackToTheSecondNameAsTextOnly)
 {
     ScriptFolder folder;
-    folder.write("compiled.luac", compile(L, "return 'from bytecode', ..."));
-    folder.write("plain.txtc", compile(L, "return 'should not load'"));
+    folder.write("compiled.luac", compile(L, "ranCompiled = true return 'from bytecode'"));
+    folder.write("text.luac", "return 'text beside', ...");
+    folder.write("plain.txtc", "return 'should not load'");
     folder.write("both.lua", "return 'source'");
-    folder.write("both.luac", compile(L, "return 'bytecode'"));
+    folder.write("both.luac", "return 'other'");
 
     struct Case
     {
         const char* name;
         const char* expected; // debug text of the result
+        const char* fault;    // what the one fault line says after "Error: Lua: cannot load "; "" for none
     };
+    const std::string precompiled = folder.path("compiled.luac") +
+                                    " is a precompiled chunk: binary chunks are "
+                                    "not available to scripts";
     const Case cases[] = {
-        {"compiled.lua", "\"from bytecode\""},
-        {"plain.txt", "<nil>"},     // no ".lua" ending: no second try
-        {"both.lua", "\"source\""}, // the source wins when it exists
-        {"absent.lua", "<nil>"},
+        {"compiled.lua", "<nil>", precompiled.c_str()},
+        {"text.lua", "\"text beside\"", ""},
+        {"plain.txt", "<nil>", "cannot open"}, // no ".lua" ending: no second try
+        {"both.lua", "\"source\"", ""},        // the source wins when it exists
+        {"absent.lua", "<nil>", "absent.luac"},
     };
     for (const Case& c : cases)
     {
+        Tovan2::LogCapture capture;
         testing::internal::CaptureStdout();
         EXPECT_EQ(host.doFile(folder.path(c.name), 0).toDebugString(), c.expected) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        const std::vector<std::string> lines = capture.takeLines();
+        if (*c.fault == 0)
+        {
+            EXPECT_TRUE(lines.empty()) << c.name << ": " << testing::PrintToString(lines);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.name << ": " << testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind("Error: Lua: cannot load " + folder.path(c.name) + ": ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.fault), std::string::npos) << lines[0];
     }
+    EXPECT_TRUE(host.getGlobal("ranCompiled").isNil());
 }
 
 TEST_F(LuaTest, BrokenSourceIsNotRetriedAsPrecompiled)

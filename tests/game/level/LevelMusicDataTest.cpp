@@ -19,7 +19,7 @@ protected:
     {
         LevelTest::SetUp();
         sounds = std::make_unique<TestSounds>(resources);
-        run("dofile('" + testsupport::sourcePath("data/script/Main.lua") + "')");
+        host->doFile(testsupport::sourcePath("data/script/Main.lua"), 0);
     }
 
     void TearDown() override

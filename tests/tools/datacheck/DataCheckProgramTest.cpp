@@ -108,27 +108,21 @@ protected:
     std::string m_text;
 };
 
-// Sent SIGTERM while it checks (a shift script tells when it runs, and waits until the signal is
-// sent), the program ends soon after with a failing status and a line saying it was ended, never
-// that the data is complete.
+// Sent SIGTERM while it checks (a shift script tells in the log when it runs; the shifts after it
+// take the check far longer than the signal takes to come), the program ends soon after with a
+// failing status and a line saying it was ended, never that the data is complete.
 TEST_F(DataCheckProgramTest, ATerminationSignalEndsItWithAFailure)
 {
-    const std::filesystem::path checking = m_root / "checking";
-    const std::filesystem::path signalled = m_root / "signalled";
+    const std::string checking = "the script of shift 1-1 runs";
     {
         std::ofstream script(m_data / "script/shifts/shift1_1.lua", std::ios::binary);
-        script << "io.open('" << checking.string() << "', 'w'):close()\n"
-               << "for i = 1, 1200 do\n"
-               << "  local sent = io.open('" << signalled.string() << "')\n"
-               << "  if sent then sent:close() break end\n"
-               << "  os.execute('sleep 0.05')\n"
-               << "end\n"
+        script << "io.stderr:write('" << checking << "\\n')\n"
                << "levelDesc = { class = 'Level' }\n";
     }
     start();
     ASSERT_GT(m_pid, 0);
     const auto until = std::chrono::steady_clock::now() + kStartBound;
-    while (!std::filesystem::exists(checking) && std::chrono::steady_clock::now() < until)
+    while (m_text.find(checking) == std::string::npos && std::chrono::steady_clock::now() < until)
     {
         readOutput();
         int status = 0;
@@ -136,10 +130,9 @@ TEST_F(DataCheckProgramTest, ATerminationSignalEndsItWithAFailure)
                                                            << m_text;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(std::filesystem::exists(checking)) << "it never ran the shift script:\n" << m_text;
+    ASSERT_NE(m_text.find(checking), std::string::npos) << "it never ran the shift script:\n" << m_text;
 
     ASSERT_EQ(kill(m_pid, SIGTERM), 0);
-    std::ofstream(signalled).put('\n');
     const int status = waitForEnd(kEndBound);
     ASSERT_NE(status, -1) << "it went on after the signal:\n" << m_text;
     ASSERT_TRUE(WIFEXITED(status)) << "it died of signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)

@@ -1,4 +1,5 @@
 #include "tools/datacheck/DataCheck.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogCapture.h"
 #include "platform/os/Termination.h"
 #include "tools/luadoc/HeadlessGame.h"
@@ -9,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -769,14 +773,25 @@ TEST_F(DataCheckTest, WhatTheGameLogsWhileItBuildsAShiftOrShowsAMiniGameIsAFault
     EXPECT_EQ(owned, faults.size()) << testing::PrintToString(faults);
 }
 
-// A check asked to end by a termination signal (here sent by a shift script while the check runs
-// it) stops after the step under way and says so, never that the data is complete.
+// A check asked to end by a termination signal (here sent while the check runs a shift script, by
+// a function the test gives the scripts) stops after the step under way and says so, never that
+// the data is complete.
 TEST_F(DataCheckTest, ATerminationSignalEndsTheCheckWithAFault)
 {
     platform::os::clearTerminationRequest();
     platform::os::installTerminationHandler();
-    write("script/shifts/shift1_1.lua",
-          "os.execute('kill -TERM " + std::to_string(getpid()) + "')\nlevelDesc = { class = 'Level' }\n");
+    m_onStart = [](luadoc::HeadlessGame& game)
+    {
+        lua_State* state = game.getLuaState()->getInterpreter();
+        lua_pushcfunction(state,
+                          [](lua_State*) -> int
+                          {
+                              kill(getpid(), SIGTERM);
+                              return 0;
+                          });
+        lua_setglobal(state, "sendTermination");
+    };
+    write("script/shifts/shift1_1.lua", "sendTermination()\nlevelDesc = { class = 'Level' }\n");
     const std::vector<std::string> faults = check();
     platform::os::restoreDefaultTermination();
     platform::os::clearTerminationRequest();

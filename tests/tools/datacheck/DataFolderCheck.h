@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -71,6 +72,8 @@ protected:
                 started = game.start(m_data.string(), error);
                 startLog = capture.takeLines();
             }
+            if (started && m_onStart)
+                m_onStart(game);
             if (started)
             {
                 datacheck::DataCheck check(game, startLog);
@@ -105,6 +108,8 @@ protected:
                 m_plays.names->insert(place.substr(mark.size(), place.find('"', mark.size()) - mark.size()));
     }
 
+    // Run on the game once it has started, before the check runs.
+    std::function<void(luadoc::HeadlessGame&)> m_onStart;
     // What the game and the check logged.
     std::string m_log;
     // The minigames the check showed, the shifts it played and the controls it used.

@@ -8,6 +8,36 @@ namespace
 using ClassBridgeTesting::ClassBridgeTest;
 using Tovan2::LuaVar;
 
+// The test's own reach into functions, which scripts do not have (their debug library keeps only
+// the traceback): isNativeFunction(f), setFunctionEnvironment(f, table), setFunctionUpvalue(f, n, v).
+void registerFunctionProbes(lua_State* state)
+{
+    lua_pushcfunction(state,
+                      [](lua_State* L) -> int
+                      {
+                          lua_pushboolean(L, lua_iscfunction(L, 1));
+                          return 1;
+                      });
+    lua_setglobal(state, "isNativeFunction");
+    lua_pushcfunction(state,
+                      [](lua_State* L) -> int
+                      {
+                          lua_settop(L, 2);
+                          lua_pushboolean(L, lua_setfenv(L, 1));
+                          return 1;
+                      });
+    lua_setglobal(state, "setFunctionEnvironment");
+    lua_pushcfunction(state,
+                      [](lua_State* L) -> int
+                      {
+                          lua_settop(L, 3);
+                          lua_pushboolean(L, lua_setupvalue(L, 1, static_cast<int>(lua_tointeger(L, 2))) !=
+                                                 nullptr);
+                          return 1;
+                      });
+    lua_setglobal(state, "setFunctionUpvalue");
+}
+
 TEST_F(ClassBridgeTest, NativeRegistrationBuildsTheBaseChainFirst)
 {
     factory->addFactory(
@@ -146,9 +176,10 @@ TEST_F(ClassBridgeTest, AccessFollowsChangesToClassesAfterUse)
 // next read must still go to the new table, for keys read before as well as for keys found absent.
 TEST_F(ClassBridgeTest, AReplacedGettersTableServesTheNextRead)
 {
+    registerFunctionProbes(host.getInterpreter());
     run(R"(
         local Plain = class('PlainScripted')
-        assert(debug.getinfo(Plain.__index, 'S').what == 'C', 'the native reader serves the class')
+        assert(isNativeFunction(Plain.__index), 'the native reader serves the class')
         Plain.__getters.size = function() return 1 end
         Plain.__getters.colour = function() return 'red' end
         local object = setmetatable({}, Plain)
@@ -196,13 +227,14 @@ TEST_F(ClassBridgeTest, AbsentKeysAreNotRememberedThroughTablesThatReportNoNewKe
     }
 }
 
-// Scripts can call the accessors themselves with anything, and with the debug library put anything
-// into a class reader's upvalues and environment: the calls then fail or answer wrongly, but never
-// touch memory that is not a table.
+// Scripts can call the accessors themselves with anything; and with anything put into a class
+// reader's upvalues and environment (which scripts cannot reach, but native code could) the calls
+// fail or answer wrongly, but never touch memory that is not a table.
 TEST_F(ClassBridgeTest, TamperedClassAccessFailsSafely)
 {
     registerAll();
     LuaTesting::registerTestProxy(host.getInterpreter());
+    registerFunctionProbes(host.getInterpreter());
     auto node = factory->createFromLua(host.doString("return {class = 'Button', value = 4}"));
     auto* button = ClassBridgeTesting::nodeAs<ClassBridgeTesting::TestButton>(node);
     ASSERT_NE(button, nullptr);
@@ -213,8 +245,8 @@ TEST_F(ClassBridgeTest, TamperedClassAccessFailsSafely)
         assert(not pcall(getClass('Button').__newindex, proxy, 'x', 1))
         assert(not pcall(getmetatable(getClass('Node')).__newindex, proxy, 'x', 1))
         local index = getClass('Button').__index
-        debug.setfenv(index, {value = 7, press = true, missing = false, other = getClass('Node')})
-        for n = 1, 3 do debug.setupvalue(index, n, 5) end
+        setFunctionEnvironment(index, {value = 7, press = true, missing = false, other = getClass('Node')})
+        for n = 1, 3 do setFunctionUpvalue(index, n, 5) end
         for _, key in ipairs({'value', 'press', 'missing', 'other', 'new'}) do
             pcall(function() return object[key] end)
         end

@@ -174,9 +174,8 @@ TEST_F(CardsGolden, TheUnlockNotice)
 
 TEST_F(CardsGoldenWithWard, EachIntroductionOfTheShiftsShowsWhatItBrings)
 {
-    run("dofile('" + testsupport::sourcePath("data/script/ward/shifts.lua") +
-        "')\n"
-        "pictured = {}\n"
+    host->doFile(testsupport::sourcePath("data/script/ward/shifts.lua"), 0);
+    run("pictured = {}\n"
         "for key, entry in pairs(ward.introductions()) do\n"
         "  if entry.imageId then pictured[#pictured + 1] = key end\n"
         "end\n"

@@ -39,7 +39,7 @@ protected:
             return true;
         };
         run("logLine = logLine or print");
-        run("dofile('" + testsupport::sourcePath("data/script/shell/shop.lua") + "')");
+        host->doFile(testsupport::sourcePath("data/script/shell/shop.lua"), 0);
         ASSERT_TRUE(truth("type(addRoomShop) == 'function' and dialogs.DIALOG_SHOP_BUY ~= nil"));
     }
 
