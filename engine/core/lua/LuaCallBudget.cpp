@@ -255,9 +255,12 @@ void LuaCallBudget::leave(lua_State* state)
 uint32_t LuaCallBudget::holderOf(lua_State* state, int functionIndex)
 {
     const void* function = lua_topointer(state, functionIndex);
+    if (function == m_lastFunction)
+        return m_lastHolder;
+    m_lastFunction = function;
     auto found = m_holderOfFunction.find(function);
     if (found != m_holderOfFunction.end())
-        return found->second;
+        return m_lastHolder = found->second;
     // A native function's calls are its caller's business.
     uint32_t holder = m_heap.holder();
     lua_Debug record;
@@ -272,7 +275,7 @@ uint32_t LuaCallBudget::holderOf(lua_State* state, int functionIndex)
     if (m_holderOfFunction.size() >= LuaHeap::kMostHolders)
         m_holderOfFunction.clear();
     m_holderOfFunction.emplace(function, holder);
-    return holder;
+    return m_lastHolder = holder;
 }
 
 void LuaCallBudget::frameBegins()

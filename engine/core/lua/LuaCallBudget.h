@@ -195,6 +195,9 @@ private:
     // called, by its address (a cache: a collected function's address may be reused).
     std::vector<uint32_t> m_outerHolders;
     std::unordered_map<const void*, uint32_t> m_holderOfFunction;
+    // The function called last and its holder: a function called over and over costs no look-up.
+    const void* m_lastFunction = nullptr;
+    uint32_t m_lastHolder = 0;
     LuaCapCollections m_capCollections;
     // The open call grew the heap past its cap since the hook last looked.
     bool m_grewPastCap = false;
