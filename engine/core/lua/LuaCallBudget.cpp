@@ -125,7 +125,10 @@ void LuaCallBudget::armForHeap()
     // From the allocator, on the running thread: the next instruction of the main interpreter runs
     // the hook (a coroutine's own runs within kHookInstructions).
     if (m_mainState && m_depth > 0 && !m_stopped)
+    {
+        m_grewPastCap = true;
         lua_sethook(m_mainState, countHook, LUA_MASKCOUNT, 1);
+    }
 }
 
 // coroutine.create and coroutine.wrap as the library has them (the one named by upvalue 1), with
@@ -184,6 +187,8 @@ uint64_t LuaCallBudget::now() const
 void LuaCallBudget::enter(lua_State* state, int functionIndex)
 {
     m_calledFunctions.push_back(lua_topointer(state, functionIndex));
+    m_outerHolders.push_back(m_heap.holder());
+    m_heap.setHolder(holderOf(state, functionIndex));
     m_leftStopped = false;
     if (m_depth++ > 0)
         return;
@@ -208,6 +213,11 @@ void LuaCallBudget::leave(lua_State* state)
 {
     if (!m_calledFunctions.empty())
         m_calledFunctions.pop_back();
+    if (!m_outerHolders.empty())
+    {
+        m_heap.setHolder(m_outerHolders.back());
+        m_outerHolders.pop_back();
+    }
     m_leftStopped = m_stopped && m_depth == m_stoppedDepth;
     m_unreportedStop = false;
     if (--m_depth > 0)
@@ -222,6 +232,7 @@ void LuaCallBudget::leave(lua_State* state)
         lua_sethook(state, countHook, LUA_MASKCOUNT, kHookInstructions);
     m_stopped = false;
     m_hookErrorPending = false;
+    m_grewPastCap = false;
     if (!m_measuring && !m_frameTiming)
         return;
     const uint64_t took = now() - m_measureStartMs;
@@ -241,8 +252,35 @@ void LuaCallBudget::leave(lua_State* state)
     }
 }
 
+uint32_t LuaCallBudget::holderOf(lua_State* state, int functionIndex)
+{
+    const void* function = lua_topointer(state, functionIndex);
+    if (function == m_lastFunction)
+        return m_lastHolder;
+    m_lastFunction = function;
+    auto found = m_holderOfFunction.find(function);
+    if (found != m_holderOfFunction.end())
+        return m_lastHolder = found->second;
+    // A native function's calls are its caller's business.
+    uint32_t holder = m_heap.holder();
+    lua_Debug record;
+    if (lua_isfunction(state, functionIndex) && !lua_iscfunction(state, functionIndex) &&
+        lua_checkstack(state, 1))
+    {
+        lua_pushvalue(state, functionIndex);
+        if (lua_getinfo(state, ">S", &record))
+            holder = m_heap.holderNamed(record.short_src);
+    }
+    // Bounded: the scripts may make functions anew for every call.
+    if (m_holderOfFunction.size() >= LuaHeap::kMostHolders)
+        m_holderOfFunction.clear();
+    m_holderOfFunction.emplace(function, holder);
+    return m_lastHolder = holder;
+}
+
 void LuaCallBudget::frameBegins()
 {
+    m_capCollections.frameBegins();
     const uint64_t time = now();
     if (m_frameTiming)
     {
@@ -497,6 +535,32 @@ void LuaCallBudget::checkFromNative(lua_State* state)
     lua_error(state);
 }
 
+// Left by lua_error (a long jump): no object with a destructor lives here.
+void LuaCallBudget::raiseHeapCap(lua_State* state, lua_Debug* record)
+{
+    const int capMb = static_cast<int>(m_heap.capBytes() >> 20);
+    if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
+        lua_pushfstring(state, "%s:%d: ", record->short_src, record->currentline);
+    else
+        lua_pushliteral(state, "");
+    lua_pushfstring(state, "not enough memory: the scripts' memory is past its cap of %d MB", capMb);
+    // The call that failed is seldom the one to blame: the script whose calls made the most of what
+    // is held is.
+    const uint32_t heaviest = m_heap.heaviestHolder();
+    if (heaviest != LuaHeap::kEngineHolder)
+        lua_pushfstring(state, "; %s holds the most of it (%d MB)", m_heap.holderName(heaviest).c_str(),
+                        static_cast<int>(m_heap.heldBytes(heaviest) >> 20));
+    else
+        lua_pushliteral(state, "; which script holds it cannot be told (the most of it was made outside the "
+                               "scripts' calls)");
+    lua_concat(state, 3);
+    size_t length = 0;
+    const char* message = lua_tolstring(state, -1, &length);
+    m_hookError.assign(message, length);
+    m_hookErrorPending = true;
+    lua_error(state);
+}
+
 // Entered from Lua and left by lua_error (a long jump): no object with a destructor lives here.
 void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
 {
@@ -537,24 +601,17 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
     }
     m_lastHookMs = time;
 
-    if (m_heap.isPastCap())
+    // Only a call that grew the heap past the cap is refused: one that asks for nothing goes on.
+    if (m_grewPastCap && m_heap.isPastCap())
     {
-        lua_gc(state, LUA_GCCOLLECT, 0);
-        if (m_heap.isPastCap())
+        m_grewPastCap = false;
+        if (m_capCollections.mayCollect(time))
         {
-            const int capMb = static_cast<int>(m_heap.capBytes() >> 20);
-            if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
-                lua_pushfstring(state, "%s:%d: ", record->short_src, record->currentline);
-            else
-                lua_pushliteral(state, "");
-            lua_pushfstring(state, "not enough memory: the scripts' memory is past its cap of %d MB", capMb);
-            lua_concat(state, 2);
-            size_t length = 0;
-            const char* message = lua_tolstring(state, -1, &length);
-            m_hookError.assign(message, length);
-            m_hookErrorPending = true;
-            lua_error(state);
+            lua_gc(state, LUA_GCCOLLECT, 0);
+            m_capCollections.collected(time, now(), m_heap.isPastCap());
         }
+        if (m_heap.isPastCap())
+            raiseHeapCap(state, record);
     }
 
     if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))

@@ -4,7 +4,8 @@
 // has run past its budget is stopped by a Lua error whose message names the script and line it was
 // at, and the caller's error path takes over as for any failed call. The same hook raises "not
 // enough memory" once the heap is past its cap and a full collection did not bring it back
-// (LuaHeap).
+// (LuaHeap), and names in it the script whose calls hold the most of the heap. How often that full
+// collection may run is LuaCapCollections' rule.
 //
 // The main interpreter carries the hook only once a call has run a while (the watch sets it:
 // LuaWatchdog) or the heap is past its cap, so short calls run at full speed; coroutines carry it
@@ -36,6 +37,8 @@
 // The scripts' time is bound per frame too: once a frame took longer than kFrameBoundMs, the
 // calls of the frames after it are timed; scripts that take more than that bound in each of
 // kSlowFramesRunning frames running are named by their heaviest call in one fault line.
+#include "engine/core/lua/LuaCapCollections.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -144,6 +147,9 @@ public:
     // A frame begins (the tick task): the frame that ended is weighed against kFrameBoundMs.
     void frameBegins();
 
+    // How many full collections the heap past its cap has called for.
+    uint64_t capCollections() const { return m_capCollections.count(); }
+
 private:
     static void countHook(lua_State* state, lua_Debug* record);
     static int createHookedCoroutine(lua_State* state);
@@ -159,6 +165,10 @@ private:
     // last resort's line.
     void publishCallBegan();
     void reportSlowFrames();
+    // The heap's holder for the calls of the function at the index: its script (LuaHeap).
+    uint32_t holderOf(lua_State* state, int functionIndex);
+    // Raises the cap's error in the running call (a long jump).
+    void raiseHeapCap(lua_State* state, lua_Debug* record);
 
     LuaHeap& m_heap;
     iTaskClock* m_clock = nullptr;
@@ -181,6 +191,16 @@ private:
     // last) and the depth of the call whose function was stopped (0 for none).
     lua_State* m_callState = nullptr;
     std::vector<const void*> m_calledFunctions;
+    // The heap's holder before each open call (innermost last), and the holder of each function
+    // called, by its address (a cache: a collected function's address may be reused).
+    std::vector<uint32_t> m_outerHolders;
+    std::unordered_map<const void*, uint32_t> m_holderOfFunction;
+    // The function called last and its holder: a function called over and over costs no look-up.
+    const void* m_lastFunction = nullptr;
+    uint32_t m_lastHolder = 0;
+    LuaCapCollections m_capCollections;
+    // The open call grew the heap past its cap since the hook last looked.
+    bool m_grewPastCap = false;
     int m_stoppedDepth = 0;
     bool m_leftStopped = false;
     // The outermost call's time is taken from its first hook, so a short call reads no clock.
