@@ -88,8 +88,9 @@ protected:
     {
         if (game)
             lua().callBudget().setClock(nullptr);
-        HeadlessShiftTest::TearDown();
+        // Before the game: the services it stands in front of go with the game.
         focus.reset();
+        HeadlessShiftTest::TearDown();
     }
 
     // The shift running, its start card gone by itself.
@@ -203,6 +204,11 @@ struct LeaveRow
     const char* button;
     const char* question;
 };
+
+void PrintTo(const LeaveRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const LeaveRow kLeaves[] = {
     {"Restart", DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION},
