@@ -382,10 +382,10 @@ Tovan2::Point_t<float> UltraSound::pointerForBaby()
 
 void UltraSound::logPointer(bool found)
 {
-    // News only while the baby is out of view: once each time it goes out, and again as it wriggles
-    // only while the pointer moves (someone is searching). A pointer left still, a page read, is told
-    // once however long the baby wriggles.
-    if (found)
+    // News once the play begins, then only while the baby is out of view: once each time it goes
+    // out, and again as it wriggles only while the pointer moves (someone is searching). A pointer
+    // left still, a page read, is told once however long the baby wriggles.
+    if (found && m_pointerEverLogged)
     {
         m_pointerLogged = false;
         return;
@@ -397,6 +397,7 @@ void UltraSound::logPointer(bool found)
     if (m_pointerLogged && std::hypot(at.x - m_loggedPointer.x, at.y - m_loggedPointer.y) < LOG_DISTANCE)
         return;
     m_pointerLogged = true;
+    m_pointerEverLogged = true;
     m_loggedPointer = at;
     m_worldWhenLogged = world;
     Tovan2::logPrintf("UltraSound: the baby comes into view with the pointer at %d,%d\n", rounded(at.x),

@@ -164,4 +164,5 @@ private:
     Tovan2::Point_t<float> m_loggedPointer;
     Tovan2::Point_t<float> m_worldWhenLogged;
     bool m_pointerLogged = false;
+    bool m_pointerEverLogged = false;
 };
