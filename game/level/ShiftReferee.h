@@ -1,7 +1,8 @@
 #pragma once
-// The one referee of the shift: once a frame, after the node tree and the animations, it runs what
-// must hold whatever the scripts do. A level script's "onTick" replaces only the level's own frame
-// (CareLevel::tick), a minigame's only the minigame's; cancelling animations reaches none of this.
+// The one referee of the shift: once a frame, where the tick task runs the frame referee
+// (FrameReferee.h), it runs what must hold whatever the scripts do. A level script's "onTick"
+// replaces only the level's own frame (CareLevel::tick), a minigame's only the minigame's;
+// cancelling animations reaches none of this.
 // It runs every watched node's refereed frame (each open minigame's guard), then the current shift's
 // (CareLevel::refereeFrame: its clock and course, the patients' pass, the shift's end and the holds
 // of the ward). The level context owns it; the game application installs it as the frame referee

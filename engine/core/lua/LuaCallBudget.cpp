@@ -10,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -199,13 +200,16 @@ void LuaCallBudget::enter(lua_State* state, int functionIndex)
     m_stopped = false;
     m_stopReported = false;
     m_hookErrorPending = false;
-    if (!m_measuring && !m_frameTiming)
+    m_callBudgetMs = budgetMs();
+    if (!m_measuring && !m_frameTiming && m_cutFunctions.empty())
         return;
     m_measureWhere.clear();
     lua_Debug record;
     lua_pushvalue(state, functionIndex);
     if (lua_getinfo(state, ">S", &record))
         m_measureWhere = std::string(record.short_src) + ":" + std::to_string(record.linedefined);
+    if (m_cutFunctions.count(m_measureWhere) != 0)
+        m_callBudgetMs = std::min(m_callBudgetMs, kFrameBoundMs);
     m_measureStartMs = now();
 }
 
@@ -309,14 +313,19 @@ void LuaCallBudget::reportSlowFrames()
 {
     const std::string where =
         m_frameHeaviestWhere.empty() ? std::string("(no script line)") : m_frameHeaviestWhere;
+    // From now on a call of that function is given the frame's bound: one that keeps taking longer
+    // is stopped as any call past its budget, and the game's own frame goes on without it.
+    const bool cut = !m_frameHeaviestWhere.empty() && m_cutFunctions.insert(m_frameHeaviestWhere).second;
     LuaState* host = LuaState::fromInterpreter(m_mainState);
     if (host && !host->reports().admit(where, where.size() + 256))
         return;
     logFault("%s: the scripts took %llu ms of processor time in each of %d frames running, past the bound of "
              "%d ms "
-             "a frame; the heaviest call, of the function defined here, took %llu ms of the last\n",
+             "a frame; the heaviest call, of the function defined here, took %llu ms of the last%s\n",
              where.c_str(), static_cast<unsigned long long>(m_frameScriptMs), kSlowFramesRunning,
-             kFrameBoundMs, static_cast<unsigned long long>(m_frameHeaviestMs));
+             kFrameBoundMs, static_cast<unsigned long long>(m_frameHeaviestMs),
+             cut ? ("; its calls are given " + std::to_string(kFrameBoundMs) + " ms from now on").c_str()
+                 : "");
 }
 
 bool LuaCallBudget::isRaisedByHook(lua_State* state, int index) const
@@ -492,7 +501,7 @@ void LuaCallBudget::noteStop(lua_State* state, lua_Debug* record)
 {
     m_stopped = true;
     const std::string what = "this call into the scripts ran longer than its budget of " +
-                             std::to_string(budgetMs()) + " ms and was stopped";
+                             std::to_string(m_callBudgetMs) + " ms and was stopped";
     // In a hook the record is that of the running function.
     if (lua_getinfo(state, "Sl", record) && record->currentline > 0)
         m_stopMessage =
@@ -520,7 +529,7 @@ void LuaCallBudget::checkFromNative(lua_State* state)
             return;
         }
         m_lastHookMs = time;
-        if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))
+        if (time - m_startMs <= static_cast<uint64_t>(m_callBudgetMs))
             return;
         // The script line that called the native function names the stop.
         lua_Debug record;
@@ -614,7 +623,7 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
             raiseHeapCap(state, record);
     }
 
-    if (time - m_startMs <= static_cast<uint64_t>(budgetMs()))
+    if (time - m_startMs <= static_cast<uint64_t>(m_callBudgetMs))
         return;
     noteStop(state, record);
     lua_sethook(state, countHook, LUA_MASKCOUNT, 1);

@@ -36,13 +36,17 @@
 //
 // The scripts' time is bound per frame too: once a frame took longer than kFrameBoundMs, the
 // calls of the frames after it are timed; scripts that take more than that bound in each of
-// kSlowFramesRunning frames running are named by their heaviest call in one fault line.
+// kSlowFramesRunning frames running are named by their heaviest call in one fault line, and from
+// then on every call of that call's function is given kFrameBoundMs as its budget: one that keeps
+// taking longer is stopped (and not called again), so the game's own frame and its menus stay
+// usable. Play within the bound never meets this.
 #include "engine/core/lua/LuaCapCollections.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -246,6 +250,10 @@ private:
     uint64_t m_frameHeaviestMs = 0;
     std::string m_frameHeaviestWhere;
     int m_slowFrames = 0;
+    // The functions named for slow frames ("script.lua:12" where defined), whose calls are given
+    // kFrameBoundMs, and the budget of the open outermost call.
+    std::set<std::string> m_cutFunctions;
+    int m_callBudgetMs = kDefaultBudgetMs;
 };
 
 } // namespace Tovan2

@@ -106,6 +106,7 @@ bool LuaReportBudget::admit(const std::string& place, size_t bytes)
     if (m_minuteBytes + bytes > BYTES_PER_MINUTE || m_places.size() >= MAX_PLACES)
     {
         ++m_overflowReports;
+        tellSpent();
         return false;
     }
     m_places.emplace(place, Place());
@@ -141,8 +142,7 @@ bool LuaReportBudget::admitFault(const std::string& line)
     // Inside a node's own frame that a script runs (self:tick), the engine's faults are its own.
     if (LuaWrapperBase::inEnginesOwnWork())
         return true;
-    if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall() ||
-        logRepeatsLastLine(line))
+    if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
         return true;
     return admit(placeOf(m_host.getInterpreter()), line.size());
 }
@@ -154,7 +154,21 @@ void LuaReportBudget::turnMinute()
         return;
     m_minuteBeganMs = time;
     m_minuteBytes = 0;
+    m_spentTold = false;
     writeCounts();
+}
+
+void LuaReportBudget::tellSpent()
+{
+    // Outside the minute's bytes: one line a minute at most.
+    if (m_spentTold)
+        return;
+    m_spentTold = true;
+    m_writing = true;
+    logFault("scripts: the %zu KB of scripts' reports a minute are spent; later ones are counted, and their "
+             "number told when the next minute begins\n",
+             BYTES_PER_MINUTE / 1024);
+    m_writing = false;
 }
 
 void LuaReportBudget::flush()

@@ -7,7 +7,8 @@
 // chunks is two places): the first report of a place is written in full, later ones are counted and a
 // count line per place is written at least once a minute while they go on, and when the host
 // closes. However many places a script makes, the reports written in a minute stay within
-// BYTES_PER_MINUTE; what does not fit is counted in one line. The game's own lines are not
+// BYTES_PER_MINUTE, however many come in one frame; when they are spent one line says so, and what
+// did not fit is counted in one line when the next minute begins. The game's own lines are not
 // scripts' reports: a fault the engine logs outside a script's call passes untouched. The minute
 // is the frames' time (logFrameTimeMs).
 
@@ -59,7 +60,6 @@ public:
     // A fault line met inside a script's call into this host's engine is that script's report, from
     // its line; any other passes. The log reaches it through one gate for every host (installed
     // with the first), which asks the host whose script is calling.
-    // The same line as the log's last passes too: the log counts it (LogRepeats).
     bool admitFault(const std::string& line);
 
 private:
@@ -70,6 +70,8 @@ private:
 
     // Starts a new minute when one has passed, writing the counts due.
     void turnMinute();
+    // The minute's bytes are spent: one line says so, once a minute.
+    void tellSpent();
     void writeCounts();
     int64_t now() const;
 
@@ -79,6 +81,7 @@ private:
     int m_overflowReports = 0;
     int64_t m_minuteBeganMs = 0;
     size_t m_minuteBytes = 0;
+    bool m_spentTold = false;
     bool m_writing = false;
 };
 

@@ -113,12 +113,6 @@ void logFrameBegins(int ms)
         g_frameTimeMs += ms;
 }
 
-bool logRepeatsLastLine(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(g_repeatsMutex);
-    return g_repeats.isRepeatOfLast(text);
-}
-
 int64_t logFrameTimeMs()
 {
     return g_frameTimeMs.load();

@@ -42,7 +42,4 @@ int64_t logFrameTimeMs();
 // taken, and the program at its end.
 void logFlush();
 
-// Whether the text, logged now, would be the same line as the last one and so only counted.
-bool logRepeatsLastLine(const std::string& text);
-
 } // namespace Tovan2

@@ -28,8 +28,6 @@ public:
     // The count line of the run going on ("" when it has no untold repeats); the run ends, so the
     // next text is written even when it is the same.
     std::string flush();
-    // Whether the text is the last whole line written, so that written now it would be counted.
-    bool isRepeatOfLast(const std::string& text) const { return !m_last.empty() && text == m_last; }
 
     // "(the line above was repeated N more times)", or for a run already told about once
     // "(the same line was repeated N more times since)", each with its newline.

@@ -241,7 +241,7 @@ void UltraSound::tick(int ms)
             m_view->setFrame(0);
         }
         updateArrow(baby);
-        logPointer();
+        logPointer(found);
     }
     m_found = found;
     if (m_baby)
@@ -380,13 +380,26 @@ Tovan2::Point_t<float> UltraSound::pointerForBaby()
     return parent ? parent->GameNode::localToGlobal(p.x, p.y) : p;
 }
 
-void UltraSound::logPointer()
+void UltraSound::logPointer(bool found)
 {
+    // News once the play begins, then only while the baby is out of view: once each time it goes
+    // out, and again as it wriggles only while the pointer moves (someone is searching). A pointer
+    // left still, a page read, is told once however long the baby wriggles.
+    if (found && m_pointerEverLogged)
+    {
+        m_pointerLogged = false;
+        return;
+    }
+    const Tovan2::Point_t<float> world(m_world->getX(), m_world->getY());
+    if (m_pointerLogged && world.x == m_worldWhenLogged.x && world.y == m_worldWhenLogged.y)
+        return;
     const Tovan2::Point_t<float> at = pointerForBaby();
     if (m_pointerLogged && std::hypot(at.x - m_loggedPointer.x, at.y - m_loggedPointer.y) < LOG_DISTANCE)
         return;
     m_pointerLogged = true;
+    m_pointerEverLogged = true;
     m_loggedPointer = at;
+    m_worldWhenLogged = world;
     Tovan2::logPrintf("UltraSound: the baby comes into view with the pointer at %d,%d\n", rounded(at.x),
                       rounded(at.y));
 }

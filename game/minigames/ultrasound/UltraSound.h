@@ -55,7 +55,7 @@ public:
     static constexpr int SWITCH_ON_MS = 170;
     static constexpr int SWITCH_OFF_DELAY_MS = 600;
     static constexpr int SWITCH_OFF_MS = 100;
-    // A new pointer point is logged once the one logged last is this far off.
+    // A new pointer point is told once the one told last is this far off.
     static constexpr float LOG_DISTANCE = 8.0f;
 
     UltraSound();
@@ -139,8 +139,9 @@ private:
     void updateHeartbeatSound();
     void stopHeartbeat();
     void releaseCursor();
-    // For whoever drives the game from outside: where the pointer brings the baby into view.
-    void logPointer();
+    // For whoever drives the game from outside: where the pointer brings the baby into view, written
+    // when it is news (see the definition).
+    void logPointer(bool found);
 
     Tovan2::SmartPtr<Tovan2::Sprite> m_world;
     Tovan2::SmartPtr<Tovan2::Sprite> m_view;
@@ -158,6 +159,10 @@ private:
     bool m_heartbeatPlaying = false;
     bool m_found = false;
     std::shared_ptr<Tovan2::ModifierBlink> m_arrowBlink;
+    // The point told last, and where the womb stood then (it follows the pointer); whether it was
+    // told since the baby was last in view.
     Tovan2::Point_t<float> m_loggedPointer;
+    Tovan2::Point_t<float> m_worldWhenLogged;
     bool m_pointerLogged = false;
+    bool m_pointerEverLogged = false;
 };

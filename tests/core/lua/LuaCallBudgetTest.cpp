@@ -319,6 +319,9 @@ const FrameRow kFrameRows[] = {
     // Slow now and then, never several frames running.
     {"SlowEveryOtherFrame",
      "local n = 0\nfunction frame()\n  n = n + 1\n  tovan.spend(n % 2 == 0 and 400 or 10)\nend", ""},
+    // Two slow frames, a fast one, two slow ones, ...: never three running.
+    {"TwoSlowFramesBetweenFastOnes",
+     "local n = 0\nfunction frame()\n  n = n + 1\n  tovan.spend(n % 3 == 0 and 10 or 400)\nend", ""},
 };
 
 class CallBudgetFrames : public CallBudgetTest, public testing::WithParamInterface<FrameRow>
@@ -356,6 +359,48 @@ TEST_P(CallBudgetFrames, ScriptsPastTheFrameBoundForSeveralFramesAreNamedOnce)
     // Told once however long it goes on (later ones are counted by the report budget).
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].rfind(row.fault, 0), 0u) << faults[0];
+}
+
+// Once named, the slow function's calls are given the frame's bound: the next one that keeps taking
+// that long is stopped there and not called again, and the frames after it spend nothing.
+TEST_F(CallBudgetTest, AFunctionNamedForSlowFramesIsGivenTheFrameBound)
+{
+    SpendingClock spending;
+    host.callBudget().setClock(&spending);
+    host.callBudget().setBudgetMs(100000);
+    Tovan2::bindFunction(host.getEngineTable(), "spend", [&spending](int ms) { spending.now += ms; });
+    Tovan2::LogCapture capture;
+    const std::string code = "function frame()\n  for i = 1, 1500 do tovan.spend(1) end\nend";
+    luaL_loadbuffer(L, code.data(), code.size(), "=slow");
+    host.pcall(0);
+    std::vector<uint64_t> spent;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        host.callBudget().frameBegins();
+        const uint64_t before = spending.now;
+        host.getGlobal("frame").call();
+        spent.push_back(spending.now - before);
+    }
+    host.callBudget().setClock(&clock);
+    const std::vector<std::string> lines = capture.takeLines();
+    int named = 0;
+    int stopped = 0;
+    for (const std::string& line : lines)
+    {
+        named += line.find("frames running") != std::string::npos &&
+                         line.find("; its calls are given 250 ms from now on") != std::string::npos
+                     ? 1
+                     : 0;
+        stopped +=
+            line.find("ran longer than its budget of 250 ms and was stopped |") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(named, 1) << testing::PrintToString(lines);
+    EXPECT_EQ(stopped, 1) << testing::PrintToString(lines);
+    // Three frames to be named, the fourth stopped short of its 1500 ms, then none.
+    EXPECT_EQ(spent[0], 1500u);
+    EXPECT_LT(spent[4], 1000u);
+    EXPECT_EQ(spent[5], 0u);
+    EXPECT_EQ(spent[7], 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetFrames, testing::ValuesIn(kFrameRows),

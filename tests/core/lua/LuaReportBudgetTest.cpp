@@ -139,6 +139,14 @@ TEST(LuaReportBudget, ManyPlacesStayWithinTheMinutesBytes)
     }
     EXPECT_GT(written, 10);
     EXPECT_EQ(written + overflow, 3000);
+    // The minute's bytes spent is told once, as it happens.
+    EXPECT_EQ(std::count_if(
+                  run.lines.begin(), run.lines.end(),
+                  [](const std::string& line) {
+                      return line.rfind("Error: scripts: the 64 KB of scripts' reports a minute are spent;",
+                                        0) == 0;
+                  }),
+              1);
 }
 
 // The minute starts again: a minute filled by a thousand places does not silence the next one, and

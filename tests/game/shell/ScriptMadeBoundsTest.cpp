@@ -171,8 +171,8 @@ struct StoredLimitsRow
     const char* capLine;
 };
 
-// Limits an older build saved into the user's file: past their range they are refused with a line
-// each and the defaults taken; at the range's end they are taken as they are.
+// Limits an older build saved into the user's file: past their range, or not a number at all, they
+// are refused with a line each and the defaults taken; at the range's end they are taken as they are.
 TEST_F(ScriptMadeBoundsTest, LimitsStoredPastTheirRangeAreRefusedAtStartWithALineEach)
 {
     const StoredLimitsRow rows[] = {
@@ -183,6 +183,10 @@ TEST_F(ScriptMadeBoundsTest, LimitsStoredPastTheirRangeAreRefusedAtStartWithALin
         {"just past the range", "number:60001", "number:4097", Tovan2::LuaCallBudget::kDefaultBudgetMs,
          Tovan2::LuaHeap::kDefaultCapBytes >> 20, "GameSettings: \"scriptcallbudgetms\" is 60001,",
          "GameSettings: \"scriptmemorycapmb\" is 4097,"},
+        {"not a number", "number:nan", "number:nan", Tovan2::LuaCallBudget::kDefaultBudgetMs,
+         Tovan2::LuaHeap::kDefaultCapBytes >> 20,
+         "GameSettings: \"scriptcallbudgetms\" is NaN, not a number of 1 … 60000; it is 2000",
+         "GameSettings: \"scriptmemorycapmb\" is NaN, not a number of 1 … 4096; it is 256"},
         {"the range's end", "number:60000", "number:4096", 60000, 4096, "", ""},
     };
     const std::string key = game->getGameSettings()->getKeyPath();

@@ -1,6 +1,8 @@
 // Every time, duration and speed a script hands to the game, on the real game started headless in
-// its first shift: a number that is not finite, negative or absurd is refused with one line naming
-// the script's line, what was there stays, and the shift goes on.
+// its first shift: a number that is not finite, negative, absurd or just past its kind's bound (a
+// frame time of 10,001 ms, a span of a day and a millisecond) is refused with one line naming the
+// script's line and its kind's range, what was there stays, and the shift goes on.
+#include "engine/core/tasks/ScriptFrameTime.h"
 #include "game/level/Level.h"
 #include "tests/game/shell/HeadlessShiftTest.h"
 
@@ -12,10 +14,13 @@
 namespace
 {
 
+using Tovan2::ScriptTimeKind;
+
 struct TimeRow
 {
     const char* name;
-    // Run once in the shift: makes `it`, the receiver.
+    ScriptTimeKind kind;
+    // Run in the shift before each number: makes `it`, the receiver.
     const char* setup;
     // The call, its "%" standing for the number handed in.
     const char* call;
@@ -44,28 +49,78 @@ constexpr const char* kTask =
     "it = taskSystem:addTask{ class = 'LuaTask', actor = hero, duration = 5000 }\nit.timer:update(40)";
 
 const TimeRow kTimeRows[] = {
-    {"TimerDuration", kTask, "it.timer.duration = %", "it.timer.duration", "Timer: its duration is set to",
-     true},
-    {"TimerUpdate", kTask, "it.timer:update(%)", "it.timer.time", "Timer: updated by", false},
-    {"TaskDuration", kTask, "it.duration = %", "it.duration", "Task: its duration is set to", true},
-    {"TaskUpdate", kTask, "it:update(%)", "it.timer.time", "Task: updated by", false},
-    {"TaskUpdateOfAnActor", kTask, "hero:default_onTaskUpdate(it, %)", "it.timer.time",
-     "Object: its task updated by", false},
-    {"WorkUpdate", kTask, "hero:default_onWorkUpdate(nil, %)", "", "Object: its work updated by", false},
-    {"NodeTick", "it = level:newChild{ class = 'Sprite', name = 'TIMES_NODE' }", "it:tick(%)", "",
-     "GameNode: \"TIMES_NODE\" is ticked by", false},
-    {"WalkSpeed", "it = hero", "it.walkSpeed = %", "it.walkSpeed", "Character: its walk speed is set to",
+    {"TimerDuration", ScriptTimeKind::Span, kTask, "it.timer.duration = %", "it.timer.duration",
+     "Timer: its duration is set to", true},
+    {"TimerUpdate", ScriptTimeKind::Tick, kTask, "it.timer:update(%)", "it.timer.time", "Timer: updated by",
      false},
-    {"DefaultFrameTime", "it = hero", "it.defaultFrameTime = %", "it.defaultFrameTime",
+    {"TaskDuration", ScriptTimeKind::Span, kTask, "it.duration = %", "it.duration",
+     "Task: its duration is set to", true},
+    {"TaskUpdate", ScriptTimeKind::Tick, kTask, "it:update(%)", "it.timer.time", "Task: updated by", false},
+    {"TaskUpdateOfAnActor", ScriptTimeKind::Tick, kTask, "hero:default_onTaskUpdate(it, %)", "it.timer.time",
+     "Object: its task updated by", false},
+    {"WorkUpdate", ScriptTimeKind::Tick, kTask, "hero:default_onWorkUpdate(nil, %)", "",
+     "Object: its work updated by", false},
+    {"NodeTick", ScriptTimeKind::Tick, "it = level:newChild{ class = 'Sprite', name = 'TIMES_NODE' }",
+     "it:tick(%)", "", "GameNode: \"TIMES_NODE\" is ticked by", false},
+    // A character tells its refused tick once: each number is handed to a new one.
+    {"CharacterTick", ScriptTimeKind::Tick,
+     "it = level:newChild{ class = 'Character', name = 'TIMES_WALKER' }", "it:tick(%)", "",
+     "Character: \"TIMES_WALKER\" is ticked by", false},
+    {"CureUpdate", ScriptTimeKind::Tick, "it = level:newChild{ class = 'WorkStation', name = 'TIMES_BED' }",
+     "it:default_onCureUpdate(%)", "", "WorkStation: its cure updated by", false},
+    {"WalkSpeed", ScriptTimeKind::Speed, "it = hero", "it.walkSpeed = %", "it.walkSpeed",
+     "Character: its walk speed is set to", false},
+    {"DefaultFrameTime", ScriptTimeKind::Span, "it = hero", "it.defaultFrameTime = %", "it.defaultFrameTime",
      "SpriteExt: its default frame time is set to", false},
-    {"CurrentFrameTime", "it = hero", "it.currentFrameTime = %", "it.currentFrameTime",
+    {"CurrentFrameTime", ScriptTimeKind::Span, "it = hero", "it.currentFrameTime = %", "it.currentFrameTime",
      "SpriteExt: its current frame time is set to", false},
-    {"OverheadFrameTime", "it = hero", "it.overheadFrameTime = %", "",
+    {"OverheadFrameTime", ScriptTimeKind::Span, "it = hero", "it.overheadFrameTime = %", "",
      "SpriteExt: its overhead frame time is set to", false},
-    {"ParticlePreRun", "it = level:newChild{ class = 'ParticleEffect' }", "it:addInitialTime(%)", "",
-     "ParticleEffect: a pre-run of", false},
-    {"MusicFade", "it = level", "it:fadeMusic{ 0.5, % }", "", "Level: the music is faded over", false, true},
+    {"ParticlePreRun", ScriptTimeKind::Span, "it = level:newChild{ class = 'ParticleEffect' }",
+     "it:addInitialTime(%)", "", "ParticleEffect: a pre-run of", false},
+    {"MusicFade", ScriptTimeKind::Span, "it = level", "it:fadeMusic{ 0.5, % }", "",
+     "Level: the music is faded over", false, true},
 };
+
+// The kind's bound, taken, and the first whole number past it.
+const char* atBound(ScriptTimeKind kind)
+{
+    switch (kind)
+    {
+    case ScriptTimeKind::Tick:
+        return "10000";
+    case ScriptTimeKind::Span:
+        return "86400000";
+    default:
+        return "100000";
+    }
+}
+
+const char* justPast(ScriptTimeKind kind)
+{
+    switch (kind)
+    {
+    case ScriptTimeKind::Tick:
+        return "10001";
+    case ScriptTimeKind::Span:
+        return "86400001";
+    default:
+        return "100001";
+    }
+}
+
+const char* rangeNamed(ScriptTimeKind kind)
+{
+    switch (kind)
+    {
+    case ScriptTimeKind::Tick:
+        return "no frame time from 0 to 10000 ms; refused";
+    case ScriptTimeKind::Span:
+        return "no time from 0 to 8.64e+07 ms; refused";
+    default:
+        return "no speed from 0 to 100000; refused";
+    }
+}
 
 using ScriptTimeRow = testsupport::HeadlessShiftRowTest<TimeRow>;
 
@@ -73,9 +128,6 @@ TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
 {
     const TimeRow& row = GetParam();
     enterShift();
-    run(row.setup);
-    ASSERT_EQ(text("tostring(it ~= nil)"), "true") << row.setup;
-    const std::string keptBefore = *row.kept ? text(std::string("tostring(") + row.kept + ")") : "";
     // Each number from a chunk of its own: a place's first report is written whole.
     struct Bad
     {
@@ -84,14 +136,21 @@ TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
         bool negative;
         bool finite;
     };
-    const Bad bad[] = {{"times_nan", "0/0", false, false},   {"times_inf", "1/0", false, false},
-                       {"times_ninf", "-1/0", false, false}, {"times_neg", "-5", true, true},
-                       {"times_huge", "1e300", false, true}, {"times_past", "1e12", false, true}};
+    const Bad bad[] = {{"times_nan", "0/0", false, false},
+                       {"times_inf", "1/0", false, false},
+                       {"times_ninf", "-1/0", false, false},
+                       {"times_neg", "-5", true, true},
+                       {"times_huge", "1e300", false, true},
+                       {"times_past", "1e12", false, true},
+                       {"times_bound", justPast(row.kind), false, true}};
     for (const Bad& value : bad)
     {
         if ((value.negative && row.negativeTaken) || (!value.finite && row.nonFiniteIsDefault))
             continue;
         SCOPED_TRACE(value.value);
+        run(row.setup);
+        ASSERT_EQ(text("tostring(it ~= nil)"), "true") << row.setup;
+        const std::string keptBefore = *row.kept ? text(std::string("tostring(") + row.kept + ")") : "";
         testing::internal::CaptureStderr();
         run(std::string("assert(loadstring([==[local it = ...\n") + withValue(row.call, value.value) +
             "]==], '=" + value.chunk + "'))(it)");
@@ -99,12 +158,19 @@ TEST_P(ScriptTimeRow, ANumberThatIsNoTimeIsRefusedWithOneLineAndKept)
         const std::vector<std::string> refusals = linesWith(written, row.refusal);
         ASSERT_EQ(refusals.size(), 1u) << written.substr(0, 4000);
         EXPECT_EQ(refusals[0].rfind(std::string("Error: ") + value.chunk + ":2 ", 0), 0u) << refusals[0];
-        EXPECT_NE(refusals[0].find("; refused"), std::string::npos) << refusals[0];
+        EXPECT_NE(refusals[0].find(rangeNamed(row.kind)), std::string::npos) << refusals[0];
         if (*row.kept)
         {
             EXPECT_EQ(text(std::string("tostring(") + row.kept + ")"), keptBefore);
         }
     }
+    // The bound itself is a number of the kind.
+    run(row.setup);
+    testing::internal::CaptureStderr();
+    run(std::string("assert(loadstring([==[local it = ...\n") + withValue(row.call, atBound(row.kind)) +
+        "]==], '=times_at_bound'))(it)");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(linesWith(written, rangeNamed(row.kind)).empty()) << written.substr(0, 4000);
     // The shift goes on.
     Level* shift = Level::getCurrent();
     for (int frame = 0; frame < 10; ++frame)

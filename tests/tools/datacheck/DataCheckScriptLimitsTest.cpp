@@ -34,6 +34,7 @@ struct ScriptLimitRow
 const ScriptLimitRow kScriptLimitRows[] = {
     {"-- limit Tick", "GameNode: "},
     {"-- limit SlowFrames", "the scripts took "},
+    {"-- limit Cut", "this call into the scripts ran longer than its budget of 250 ms and was stopped"},
     {"-- limit Finaliser", "newproxy with a metatable is closed to scripts"},
 };
 
@@ -52,19 +53,23 @@ protected:
 
 TEST_F(DataCheckScriptLimitsTest, EachLimitIsOneFaultNamingItsLineAndTheShiftGoesOn)
 {
-    // The slow frames spin for 0.6 s of the process's time (os.clock), well past the 250 ms bound
-    // of the frame's own thread even while the game's other threads take their share.
-    append(kScriptLimitsShift, "do local frames = 0\n"
-                               "levelDesc.onTick = function(self, ms) -- limit SlowFrames\n"
-                               "    self:tick(ms)\n"
-                               "    frames = frames + 1\n"
-                               "    if frames == 601 then self:tick(1e300) end -- limit Tick\n"
-                               "    if frames >= 610 and frames < 616 then\n"
-                               "        local t = os.clock() + 0.6\n"
-                               "        while os.clock() < t do end\n"
-                               "    end\n"
-                               "    if frames == 620 then newproxy(true) end -- limit Finaliser\n"
-                               "end end");
+    // The slow frames are a sprite's, spinning for 0.6 s of the process's time (os.clock), well past
+    // the 250 ms bound of the frame's own thread even while the game's other threads take their
+    // share; once they are named, its next spin is given the bound and stopped, and the sprite does
+    // its own frame from then on while the level's "onTick" goes on.
+    append(kScriptLimitsShift,
+           "do local frames = 0\n"
+           "local function spin() -- limit SlowFrames\n"
+           "    local t = os.clock() + 0.6\n"
+           "    while os.clock() < t do end -- limit Cut\n"
+           "end\n"
+           "levelDesc.onTick = function(self, ms)\n"
+           "    self:tick(ms)\n"
+           "    frames = frames + 1\n"
+           "    if frames == 601 then self:tick(1e300) end -- limit Tick\n"
+           "    if frames == 609 then self:newChild({ class = 'Sprite', onTick = spin }) end\n"
+           "    if frames == 640 then newproxy(true) end -- limit Finaliser\n"
+           "end end");
     m_plays.shifts = std::set<std::string>{kScriptLimitsShift};
     const std::vector<std::string> faults = check();
     for (const ScriptLimitRow& row : kScriptLimitRows)

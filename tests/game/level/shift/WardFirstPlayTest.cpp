@@ -1,7 +1,8 @@
 // The first play of the minigames, in the shift that brings it with the shipped
 // heads-up display and story bar: the player leaves the game on its tutorial for five minutes (in
 // frames of a second, as few as the game allows), then plays it to its end. The game is never cut
-// short and the shift's rules write no line; the shift then goes on to its results card.
+// short, it writes no line over and over while nothing changes, and the shift's rules write no line; the
+// shift then goes on to its results card.
 #include "tests/game/level/shift/WardRowGames.h"
 
 #include "engine/core/system/LogCapture.h"
@@ -16,6 +17,8 @@ namespace
 {
 
 constexpr int kLeftAloneMs = 5 * 60 * 1000;
+// The game's opening, whose lines tell where its pieces are.
+constexpr int kOpeningMs = 10000;
 // The ward's tail once the clock has run out, with room to spare.
 constexpr int kFirstPlayTailMs = 300000;
 
@@ -59,9 +62,19 @@ TEST_P(WardFirstPlay, LeftAloneOnItsTutorialThenPlayedToItsEnd)
     ASSERT_NE(openStationGame(*shift, game.id), nullptr) << takeLog();
     ASSERT_TRUE(stepUntil([&] { return shift->isMiniGameOpen(); }, 10000)) << takeLog();
     const float clock = shift->clock().getElapsedTime();
+    // The game's opening lines, then nothing the player does: a line is written when what it says
+    // changes, not frame after frame of the five minutes.
+    std::vector<std::string> lines;
+    std::vector<std::string> idleLines;
     for (int ms = 0; ms < kLeftAloneMs; ms += 1000)
+    {
         step(1000);
-    std::vector<std::string> lines = reports.takeLines();
+        if (ms == kOpeningMs)
+            lines = reports.takeLines();
+    }
+    idleLines = reports.takeLines();
+    EXPECT_LE(idleLines.size(), 3u) << testing::PrintToString(idleLines);
+    lines.insert(lines.end(), idleLines.begin(), idleLines.end());
     EXPECT_EQ(shiftLines(lines), 0) << testing::PrintToString(lines);
     EXPECT_TRUE(shift->isMiniGameOpen()) << "the first play was cut short";
     EXPECT_FLOAT_EQ(shift->clock().getElapsedTime(), clock);

@@ -8,6 +8,7 @@
 
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogCapture.h"
+#include "tests/support/CaseName.h"
 
 #include <lua.hpp>
 
@@ -129,6 +130,109 @@ TEST_F(WardScriptReportsTest, EverySourceWritesItsFirstReportAndCountsTheRestWit
     EXPECT_GE(drops, 1);
     EXPECT_LE(drops, 5);
 }
+
+// ---- a flood in one frame ----
+
+struct FloodRow
+{
+    const char* name;
+    // The body of the Lua function "flood", run once from the level's "onTick": it counts its calls in
+    // "floods" and makes each at its third line (the chunk's line 5).
+    const char* body;
+    // The first report, written whole.
+    const char* first;
+    // The scripts' call budget, in ms (0 for the game's own).
+    int budgetMs;
+};
+
+void PrintTo(const FloodRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const FloodRow kFloods[] = {
+    {"a refused binding called 100,000 times",
+     "for i = 1, 100000 do\n  floods = floods + 1\n  hero:setState('mood')\nend", "CareCharacter \"", 0},
+    {"a refused binding called until the call's budget stops it",
+     "while true do\n  floods = floods + 1\n  hero:setState('mood')\nend", "CareCharacter \"", 300},
+    {"1,000 presents a patient who has not paid cannot hand",
+     "for i = 1, 1000 do\n  floods = floods + 1\n  level.patients[1]:handPresent(0)\nend",
+     "no present as number 0 of a patient who has not paid", 0},
+};
+
+class WardScriptFloods : public WardPatientsTest, public testing::WithParamInterface<FloodRow>
+{
+};
+
+// However many reports one frame's call makes from one line, the log takes the first whole and a
+// count of the rest, within the scripts' 64 KB a minute: the bytes are measured where the log writes.
+TEST_P(WardScriptFloods, ReportsOfOneFrameAreCountedWithinTheMinutesBytes)
+{
+    const FloodRow& row = GetParam();
+    CareLevel* shift = runShift("", "");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    shift->clock().setLevelDuration(3600000);
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            run("sendOne()");
+            return truthOf("#level.patients > 0");
+        },
+        120000))
+        << "no patient came";
+    if (row.budgetMs > 0)
+        host->callBudget().setBudgetMs(row.budgetMs);
+    const std::string chunk = std::string("floods = 0\nfunction flood()\n") + row.body +
+                              "\nend\nlevel.onTick = function(self, ms)\n  self:tick(ms)\n"
+                              "  if floods == 0 then flood() end\nend\n";
+    lua_State* state = host->getInterpreter();
+    ASSERT_EQ(luaL_loadbuffer(state, chunk.data(), chunk.size(), "=flood"), 0);
+    host->pcall(0);
+    takeLog();
+
+    std::vector<std::string> lines;
+    std::string written;
+    {
+        Tovan2::LogCapture capture;
+        testing::internal::CaptureStdout();
+        // The flood's frame, then a minute and more for the counts.
+        for (int frame = 0; frame < 4000; ++frame)
+            step(16);
+        host->doString("level.onTick = nil");
+        host->reports().flush();
+        written = testing::internal::GetCapturedStdout();
+        lines = capture.takeLines();
+    }
+    host->callBudget().setBudgetMs(0);
+    size_t bytes = written.size();
+    for (const std::string& line : lines)
+        bytes += line.size() + 1;
+    const int calls = static_cast<int>(run("return floods").toNumber());
+    ASSERT_GT(calls, 900);
+    EXPECT_LT(bytes, 64u * 1024) << calls << " calls; " << testing::PrintToString(lines).substr(0, 4000);
+    int firsts = 0;
+    int counted = 0;
+    const std::regex countLine(
+        "Error: flood:5 \\(called from flood:[0-9]+\\): ([0-9]+) more reports? of a script "
+        "from here, not written");
+    std::smatch match;
+    for (const std::string& line : lines)
+    {
+        if (std::regex_match(line, match, countLine))
+            counted += std::stoi(match[1]);
+        else if (line.find(row.first) != std::string::npos)
+            ++firsts;
+    }
+    EXPECT_EQ(firsts, 1) << testing::PrintToString(lines).substr(0, 4000);
+    // A call the budget stops may stop between its count and its report.
+    EXPECT_GE(1 + counted, calls - (row.budgetMs > 0 ? 1 : 0))
+        << testing::PrintToString(lines).substr(0, 4000);
+    EXPECT_LE(1 + counted, calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, WardScriptFloods, testing::ValuesIn(kFloods),
+                         [](const testing::TestParamInfo<FloodRow>& info)
+                         { return testsupport::caseName(info.param.name); });
 
 } // namespace
 } // namespace gametest

@@ -1,6 +1,7 @@
 // A fault met every frame in a running shift leaves a bounded log: a patient's or the level's
 // "onTick" that fails writes one traceback and a count line a minute and when its node goes, and a
-// patient told every frame to enter a state there is not writes its line once and then a count.
+// patient told every frame to enter a state there is not writes its line once and then a count a
+// minute, as a report of the script line that tells it.
 #include "engine/core/system/LogCapture.h"
 #include "tests/game/level/shift/ShiftTest.h"
 
@@ -34,6 +35,10 @@ void PrintTo(const FaultRow& row, std::ostream* out)
 }
 
 const char* const kStateLine = "Error: CareCharacter \"ann\": no state \"sleeping\"; it stays \"idle\"";
+// The script line that causes it, where the scripts' report budget counts the rest (the last 752 are
+// told when the game closes).
+const char* const kStatePlace =
+    "Error: [string \"failing.onTick = function(self) self:setSta...\"]:1 #10082: ";
 
 // A level's "onTick" that fails before "self:tick" also stops the ward's own frame, said once.
 const char* const kWardTickErrorsOwnFrameLine =
@@ -62,10 +67,9 @@ const FaultRow kFaultRows[] = {
     {"APatientToldAStateThereIsNotEveryFrame",
      "patient",
      "function(self) self:setState('sleeping') end",
-     {kStateLine, "(the line above was repeated 3750 more times)",
-      "(the same line was repeated 3750 more times since)",
-      "(the same line was repeated 3750 more times since)",
-      "(the same line was repeated 749 more times since)"},
+     {kStateLine, std::string(kStatePlace) + "3747 more reports of a script from here, not written",
+      std::string(kStatePlace) + "3750 more reports of a script from here, not written",
+      std::string(kStatePlace) + "3750 more reports of a script from here, not written"},
      {}},
 };
 
