@@ -20,105 +20,19 @@
 // per device thread count (LARKSPUR_D3D9_THREADS); the aim is a whole frame within 8 ms on 2. The
 // Time column is the sum of the shift's frames; the CPU column is Google Benchmark's own (the main
 // thread only, the game's start-up included), the counters say the rest.
-#include "bench/support/BandaidMousePlayer.h"
-#include "bench/support/CombinedMousePlayer.h"
-#include "bench/support/LaserMousePlayer.h"
-#include "bench/support/PlaceHairMousePlayer.h"
-#include "bench/support/SoftwareDeviceGame.h"
+#include "bench/support/BusiestShift.h"
 #include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "game/progress/CurrentProfile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
 
-using benchsupport::FrameTimes;
-using benchsupport::SoftwareDeviceGame;
-
-constexpr int kRoom = 5;
-constexpr int kShift = 5;
-// Far beyond the shift's length (about two and a half minutes of game time).
-constexpr int kMaxShiftFrames = 400000 / benchsupport::kFrameMs;
-// Far beyond the ward's closing animation.
-constexpr int kMaxResultsFrames = 30000 / benchsupport::kFrameMs;
-
-struct ShiftRecord
-{
-    FrameTimes times;
-    size_t peakPatients = 0;
-    int admitted = 0;
-    int treated = 0;
-    int miniGameFrames = 0;
-    bool finished = false;
-    double resultsFrameMs = -1.0;
-};
-
-// Starts the game, makes a player in room 5's fifth shift, goes to the game scene and plays the
-// shift to its end. False, with the reason, when the game or the shift did not start.
-bool playShift(ShiftRecord& record, bool backgroundSaving, std::string& error)
-{
-    SoftwareDeviceGame game;
-    if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
-        return false;
-    if (Tovan2::PlayerManager* players = findPlayerManager())
-        players->setBackgroundSaving(backgroundSaving);
-    Tovan2::LuaState* lua = game.getLuaState();
-    std::vector<std::unique_ptr<benchsupport::MiniGameMousePlayer>> players;
-    players.push_back(std::make_unique<benchsupport::BandaidMousePlayer>());
-    players.push_back(std::make_unique<benchsupport::LaserMousePlayer>());
-    players.push_back(std::make_unique<benchsupport::PlaceHairMousePlayer>());
-    benchsupport::CombinedMousePlayer player(std::move(players));
-    for (int n = 0; n < kMaxShiftFrames && game.isRunning(); ++n)
-    {
-        CareLevel* shift = game.shift();
-        if (!shift || shift->flow().hasShiftFinished())
-        {
-            record.finished = shift != nullptr;
-            break;
-        }
-        record.peakPatients = std::max(record.peakPatients, shift->collectPatients(true).size());
-        if (player.openGame(shift))
-        {
-            player.turn(game);
-            ++record.miniGameFrames;
-        }
-        else
-            lua->doString("benchPlayer.turn()");
-        game.frame(&record.times);
-        CareLevel* after = game.shift();
-        if (record.resultsFrameMs < 0.0 && after && after->flow().areResultsWritten())
-            record.resultsFrameMs = record.times.wall.back();
-    }
-    benchsupport::listSlowFrames(record.times);
-    // On to the frame that writes the results and saves the profile (after the ward's closing
-    // animation).
-    for (int n = 0; record.finished && n < kMaxResultsFrames && game.isRunning(); ++n)
-    {
-        CareLevel* shift = game.shift();
-        if (!shift || record.resultsFrameMs >= 0.0)
-            break;
-        FrameTimes one;
-        game.frame(&one);
-        CareLevel* after = game.shift();
-        if (after && after->flow().areResultsWritten())
-            record.resultsFrameMs = one.wall.back();
-    }
-    record.admitted = lua->doString("return ward and ward.admitted or 0").toInt();
-    record.treated = lua->doString("return ward and ward.treated or 0").toInt();
-    if (!record.finished)
-    {
-        error = "the shift did not end";
-        std::fprintf(stderr, "The shift did not end.\n%s\n", game.describeStall().c_str());
-    }
-    return record.finished;
-}
+using benchsupport::ShiftRecord;
 
 void BM_BusiestShift(benchmark::State& state)
 {
@@ -129,7 +43,13 @@ void BM_BusiestShift(benchmark::State& state)
     {
         record = ShiftRecord();
         std::string error;
-        if (!playShift(record, state.range(1) != 0, error))
+        const bool backgroundSaving = state.range(1) != 0;
+        const auto saving = [backgroundSaving](benchsupport::SoftwareDeviceGame&)
+        {
+            if (Tovan2::PlayerManager* players = findPlayerManager())
+                players->setBackgroundSaving(backgroundSaving);
+        };
+        if (!benchsupport::playBusiestShift(record, error, saving))
         {
             state.SkipWithError(error.c_str());
             break;

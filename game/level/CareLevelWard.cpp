@@ -19,6 +19,7 @@
 #include "game/care/context/CareLevelServices.h"
 #include "game/care/disease/Step.h"
 #include "game/care/stations/WorkStation.h"
+#include "game/level/WardMembers.h"
 #include "game/progress/PlayerQueries.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/world/areas/Room.h"
@@ -123,15 +124,8 @@ std::vector<Station*> CareLevel::collectStations(const std::string& treatment)
 
 std::vector<Patient*> CareLevel::collectPatients(bool visibleOnly)
 {
-    std::vector<Patient*> patients;
-    walkWard(layers().getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && (patient->isVisible() || !visibleOnly))
-                     patients.push_back(patient);
-             });
-    return patients;
+    return collectUnder<Patient>(layers().getGameLayer(), [visibleOnly](const Patient* patient)
+                                 { return patient->isVisible() || !visibleOnly; });
 }
 
 Room* CareLevel::getRoom(const Tovan2::LuaVar& key) const
@@ -278,13 +272,9 @@ bool CareLevel::isDroolPickupCandidate(Patient* patient)
 std::vector<Tovan2::SmartPtr<Patient>> CareLevel::collectDroolPickupCandidates()
 {
     std::vector<Tovan2::SmartPtr<Patient>> candidates;
-    walkWard(layers().getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && isDroolPickupCandidate(patient))
-                     candidates.emplace_back(patient);
-             });
+    for (Patient* patient : collectUnder<Patient>(layers().getGameLayer(), [this](Patient* patient)
+                                                  { return isDroolPickupCandidate(patient); }))
+        candidates.emplace_back(patient);
     return candidates;
 }
 
@@ -305,13 +295,9 @@ void CareLevel::resetDroolingPatients()
 {
     if (!isDroolingHandled())
         return;
-    walkWard(layers().getGameLayer(),
-             [](Tovan2::GameNode* node)
-             {
-                 auto* patient = dynamic_cast<Patient*>(node);
-                 if (patient && patient->getPatientState() == PatientState::DROOL)
-                     patient->setSpriteFlags(patient->getSpriteFlags() | Patient::DROOL_FLAG);
-             });
+    for (Patient* patient : collectPatients(false))
+        if (patient->getPatientState() == PatientState::DROOL)
+            patient->setSpriteFlags(patient->getSpriteFlags() | Patient::DROOL_FLAG);
 }
 
 void CareLevel::handleDroolingPatients()
@@ -388,21 +374,14 @@ bool CareLevel::areAllStationsFilled()
         if (queue && !queue->isEmpty())
             return false;
     }
-    bool filled = true;
-    walkWard(layers().getGameLayer(),
-             [&](Tovan2::GameNode* node)
-             {
-                 auto* station = dynamic_cast<Station*>(node);
-                 if (!station || station->getNumOccupants() > 0 || station->getMaxOccupants() <= 0)
-                     return;
-                 if (dynamic_cast<Desk*>(station))
-                     return;
-                 auto* workStation = dynamic_cast<WorkStation*>(station);
-                 if (workStation && !workStation->getNeedsPatient())
-                     return;
-                 filled = false;
-             });
-    return filled;
+    const auto waitsForAPatient = [](Station* station)
+    {
+        if (station->getNumOccupants() > 0 || station->getMaxOccupants() <= 0 || dynamic_cast<Desk*>(station))
+            return false;
+        auto* workStation = dynamic_cast<WorkStation*>(station);
+        return !workStation || workStation->getNeedsPatient();
+    };
+    return collectUnder<Station>(layers().getGameLayer(), waitsForAPatient).empty();
 }
 
 bool CareLevel::admitsArrivals()

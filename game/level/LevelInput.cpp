@@ -8,6 +8,7 @@
 #include "game/level/LevelPresentation.h"
 #include "game/level/LevelSelection.h"
 #include "game/level/LevelTasks.h"
+#include "game/level/WardMembers.h"
 #include "game/world/events/Event.h"
 #include "game/world/objects/Object.h"
 #include "game/world/objects/ObjectController.h"
@@ -40,32 +41,11 @@ bool sameGroup(Object* a, Object* b)
     return a && b && a->getController() == b->getController();
 }
 
-// Whether the pointer may pick the object: it takes clicks or drags, is not being dragged, and the
-// point is on it.
-bool isPointerTarget(Tovan2::GameNode* node, float x, float y)
+// Whether the pointer may pick the object: it takes clicks or drags and is not being dragged
+// (whether the point is on it is asked last: a script may answer that).
+bool takesPointer(const Object* object)
 {
-    auto* object = dynamic_cast<Object*>(node);
-    return object && (object->isClickable() || object->isDraggable()) && !object->isDragging() &&
-           object->isInside(x, y);
-}
-
-// Reverse draw order from the first of a sibling chain: later siblings first, within a node its
-// children before itself; hidden and obsolete nodes are skipped with their subtrees.
-Tovan2::GameNode* searchFrontFirst(Tovan2::GameNode* first, float x, float y)
-{
-    std::vector<Tovan2::GameNode*> siblings;
-    for (Tovan2::GameNode* node = first; node; node = node->getSibling())
-        siblings.push_back(node);
-    for (auto node = siblings.rbegin(); node != siblings.rend(); ++node)
-    {
-        if (!(*node)->isVisible() || (*node)->isObsolete())
-            continue;
-        if (Tovan2::GameNode* below = searchFrontFirst((*node)->firstChild(), x, y))
-            return below;
-        if (isPointerTarget(*node, x, y))
-            return *node;
-    }
-    return nullptr;
+    return (object->isClickable() || object->isDraggable()) && !object->isDragging();
 }
 
 } // namespace
@@ -87,7 +67,15 @@ Object* LevelInput::findHoverCandidate(float x, float y)
 {
     if (!m_inputEnabled() || !isGameLayerShown() || !m_layers.getGameLayer()->firstChild())
         return nullptr;
-    return static_cast<Object*>(searchFrontFirst(m_layers.getGameLayer()->firstChild(), x, y));
+    // The objects shown in the layer from the front-most drawn to the back (within a node, its
+    // children before itself): the first one the point is on.
+    const Layer* layer = m_layers.getGameLayer();
+    std::vector<Object*> candidates = collectUnder<Object>(
+        layer, [layer](const Object* object) { return takesPointer(object) && shownUnder(object, layer); });
+    for (auto object = candidates.rbegin(); object != candidates.rend(); ++object)
+        if ((*object)->isInside(x, y))
+            return *object;
+    return nullptr;
 }
 
 void LevelInput::updateHoveredObject()

@@ -4,6 +4,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/level/LevelLayers.h"
+#include "game/level/WardMembers.h"
 #include "game/world/characters/Character.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sprite/SpriteExt.h"
@@ -110,18 +111,15 @@ Station* LevelObjects::findStationForTreatment(const std::string& treatment) con
 int LevelObjects::collectStationsForTreatment(const std::string& treatment,
                                               std::vector<Station*>& stations) const
 {
-    if (m_layers.getGameLayer())
-    {
-        for (Tovan2::GameNode* child = m_layers.getGameLayer()->firstChild(); child;
-             child = child->getSibling())
-        {
-            auto* station = dynamic_cast<Station*>(child);
-            // A station a script suspended is never ticked: it gives nothing while it stands still.
-            if (station && !station->isObsolete() && !station->isSuspended() &&
-                station->offersTreatment(treatment))
-                stations.push_back(station);
-        }
-    }
+    Tovan2::GameNode* layer = m_layers.getGameLayer();
+    // A station a script suspended is never ticked: it gives nothing while it stands still.
+    for (Station* station : collectUnder<Station>(layer,
+                                                  [layer, &treatment](Station* station) {
+                                                      return station->getParent() == layer &&
+                                                             !station->isSuspended() &&
+                                                             station->offersTreatment(treatment);
+                                                  }))
+        stations.push_back(station);
     return static_cast<int>(stations.size());
 }
 

@@ -9,6 +9,7 @@
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
+#include "game/level/WardMembers.h"
 #include "game/world/stations/InWard.h"
 #include "game/world/tasks/TaskSystem.h"
 
@@ -64,11 +65,7 @@ void WardPatients::update()
     if (!layer)
         return;
     TaskSystem* tasks = m_level.tasks().getTaskSystem();
-    m_stations.clear();
-    for (Tovan2::GameNode* child = layer->firstChild(); child; child = child->getSibling())
-        if (auto* station = dynamic_cast<WorkStation*>(child);
-            station && !station->isObsolete() && !station->isSuspended())
-            m_stations.push_back(station);
+    m_stations = runningWorkStationsIn(layer);
     if (m_level.getPausedForMinigame() > 0)
     {
         rescueFromLeavingStations(tasks);

@@ -6,6 +6,7 @@
 #include "game/care/stations/WorkStation.h"
 #include "game/level/CareLevel.h"
 #include "game/level/Layer.h"
+#include "game/level/WardMembers.h"
 #include "game/world/stations/InWard.h"
 #include "game/world/tasks/TaskSystem.h"
 
@@ -42,12 +43,7 @@ void cancelTasks(Patient& patient)
 
 void WardStations::update()
 {
-    std::vector<WorkStation*> inWard;
-    Tovan2::GameNode* layer = m_level.layers().getGameLayer();
-    for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child; child = child->getSibling())
-        if (auto* station = dynamic_cast<WorkStation*>(child);
-            station && !station->isObsolete() && !station->isSuspended())
-            inWard.push_back(station);
+    const std::vector<WorkStation*> inWard = runningWorkStationsIn(m_level.layers().getGameLayer());
     for (WorkStation* station : inWard)
         station->forgetDeparted();
 

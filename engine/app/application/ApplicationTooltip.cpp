@@ -55,8 +55,11 @@ void Application::setTooltip(std::shared_ptr<Tooltip> tooltip)
         m_tooltip->setViewSize(float(width), float(height));
     else if (m_gameWindow)
         m_tooltip->setViewSize(float(m_gameWindow->getWidth()), float(m_gameWindow->getHeight()));
-    m_tooltip->setDialogTest([](const GameNode& node)
-                             { return dynamic_cast<const Dialog*>(&node) != nullptr; });
+    // Asked of every node under the mouse's search each frame: the virtual question first, so that
+    // the cast is paid only by the few nodes that take input.
+    m_tooltip->setDialogTest(
+        [](const GameNode& node)
+        { return node.isInputListener() && dynamic_cast<const Dialog*>(&node) != nullptr; });
     if (m_taskManager)
         m_taskManager->addTask(m_tooltip.get());
     if (m_inputHandler)

@@ -3,6 +3,9 @@
 #include "engine/core/node/GameNode.h"
 #include "engine/core/system/Log.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace Tovan2
 {
 
@@ -43,6 +46,39 @@ void ChildList::unlink(GameNode* node)
     node->m_prevSibling = nullptr;
 }
 
+namespace
+{
+
+// The room between neighbouring siblings' keys: a node put between two others halves it, so 32
+// insertions at one place pass before the list is keyed afresh; 2^31 children still fit.
+constexpr int64_t kKeyGap = int64_t(1) << 32;
+
+} // namespace
+
+void ChildList::rekey(GameNode* parent)
+{
+    int64_t key = 0;
+    for (GameNode* child = parent->m_firstChild; child; child = child->m_nextSibling, key += kKeyGap)
+        child->m_siblingKey = key;
+}
+
+void ChildList::keyBetween(GameNode* node, GameNode* previous, GameNode* next)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    if (!previous && !next)
+        node->m_siblingKey = 0;
+    else if (!next && previous->m_siblingKey <= kMax - kKeyGap)
+        node->m_siblingKey = previous->m_siblingKey + kKeyGap;
+    else if (!previous && next->m_siblingKey >= kMin + kKeyGap)
+        node->m_siblingKey = next->m_siblingKey - kKeyGap;
+    else if (previous && next && uint64_t(next->m_siblingKey) - uint64_t(previous->m_siblingKey) > 1)
+        node->m_siblingKey = previous->m_siblingKey +
+                             int64_t((uint64_t(next->m_siblingKey) - uint64_t(previous->m_siblingKey)) / 2);
+    else
+        rekey(node->m_parent);
+}
+
 void ChildList::linkBetween(GameNode* node, GameNode* parent, GameNode* previous, GameNode* next)
 {
     node->m_parent = parent;
@@ -56,6 +92,7 @@ void ChildList::linkBetween(GameNode* node, GameNode* parent, GameNode* previous
         next->m_prevSibling = node;
     else
         parent->m_lastChild = node;
+    keyBetween(node, previous, next);
     node->setObsolete(false);
 }
 

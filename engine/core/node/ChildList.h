@@ -46,6 +46,10 @@ private:
     static void unlink(GameNode* node);
     // Links a detached node between two neighbours of the parent's list (null: the list's end).
     static void linkBetween(GameNode* node, GameNode* parent, GameNode* previous, GameNode* next);
+    // The linked node's sibling key, between its neighbours'; the list is keyed afresh when there is
+    // no room left between them.
+    static void keyBetween(GameNode* node, GameNode* previous, GameNode* next);
+    static void rekey(GameNode* parent);
     static void refuse(const char* operation, GameNode* node, GameNode* other);
 };
 

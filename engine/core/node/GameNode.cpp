@@ -328,6 +328,42 @@ std::string GameNode::toDebugString() const
     return text;
 }
 
+namespace
+{
+
+int depthOf(const GameNode* node)
+{
+    int depth = 0;
+    for (; node->getParent(); node = node->getParent())
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
+bool isBeforeInTree(const GameNode* a, const GameNode* b)
+{
+    if (!a || !b || a == b)
+        return false;
+    int depthA = depthOf(a);
+    int depthB = depthOf(b);
+    const GameNode* upA = a;
+    const GameNode* upB = b;
+    for (; depthA > depthB; --depthA)
+        upA = upA->m_parent;
+    for (; depthB > depthA; --depthB)
+        upB = upB->m_parent;
+    // One is the other's ancestor: the ancestor comes first.
+    if (upA == upB)
+        return upA == a;
+    while (upA->m_parent != upB->m_parent)
+    {
+        upA = upA->m_parent;
+        upB = upB->m_parent;
+    }
+    return upA->m_parent && upA->m_siblingKey < upB->m_siblingKey;
+}
+
 GameNode* findNodeWhere(GameNode* first, const std::function<bool(GameNode*)>& predicate)
 {
     // The chain is singly linked, so it is gathered first to be searched from the front-most end.

@@ -18,6 +18,7 @@
 #include "engine/core/object/Factory.h"
 #include "engine/core/object/ToStringable.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,6 +171,7 @@ protected:
 
 private:
     friend class ChildList;
+    friend bool isBeforeInTree(const GameNode* a, const GameNode* b);
 
     void makeLuaTable(LuaState* host);
     // The count line of the "onTick" errors not yet reported, when the node counts its own.
@@ -181,6 +183,9 @@ private:
     GameNode* m_prevSibling = nullptr;
     GameNode* m_firstChild = nullptr;
     GameNode* m_lastChild = nullptr;
+    // The node's place among its siblings: the keys grow from first to last child, so that two
+    // siblings are ordered without walking the list (ChildList keeps them).
+    int64_t m_siblingKey = 0;
     float m_x = 0.0f;
     float m_y = 0.0f;
     int m_tag = 0;
@@ -196,6 +201,11 @@ private:
     // The errors of the node's "onTick" when no owner above counts them; made at the first one.
     std::unique_ptr<LuaTickErrors> m_tickErrors;
 };
+
+// Whether a comes before b in the depth-first pre-order of the tree they share (a node comes
+// before its descendants); false when they are the same node or in different trees. It costs the
+// two nodes' depths, whatever the number of their siblings.
+bool isBeforeInTree(const GameNode* a, const GameNode* b);
 
 // The front-most node of the sibling chain starting at first, and of their subtrees, that the
 // predicate accepts (an empty predicate accepts any). Hidden and obsolete nodes are skipped with

@@ -55,9 +55,9 @@ Patient::Patient()
 }
 
 Patient::Patient(const Patient& other)
-    : CareCharacter(other), iCheckOutPatient(), m_dropTimes(other.m_dropTimes),
-      m_healthDropTimer(other.m_healthDropTimer), m_inHospitalClothes(other.m_inHospitalClothes),
-      m_hasNormalClothes(other.m_hasNormalClothes)
+    : CareCharacter(other), iCheckOutPatient(), Tovan2::LiveInstances<Patient>(),
+      m_dropTimes(other.m_dropTimes), m_healthDropTimer(other.m_healthDropTimer),
+      m_inHospitalClothes(other.m_inHospitalClothes), m_hasNormalClothes(other.m_hasNormalClothes)
 {
     setLuaClass("Patient");
     m_health.reset(other.m_health.getTarget());

@@ -3,6 +3,7 @@
 // work stations, gains hearts from treatments and loses them while it waits, and leaves through
 // the check-out desk, or at once when it finds no place on arrival. Its health is a count of
 // hearts shown by a row above it; at −1 it drools and the level picks it up.
+#include "engine/core/containers/LiveInstances.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "game/care/characters/CareCharacter.h"
 #include "game/world/stations/Desk.h"
@@ -16,7 +17,9 @@
 
 class HealthSprite;
 
-class Patient : public CareCharacter, public iCheckOutPatient
+// Every live patient is listed (LiveInstances), so that the ward finds its own without a walk of the
+// tree.
+class Patient : public CareCharacter, public iCheckOutPatient, public Tovan2::LiveInstances<Patient>
 {
 public:
     // Health limits: the bottom drools; the top is golden once the level has introduced it.

@@ -59,11 +59,12 @@ Object::Object()
 }
 
 Object::Object(const Object& other)
-    : SpriteExt(other), Actor(other), m_workPos(other.m_workPos), m_checkBoxPos(other.m_checkBoxPos),
-      m_clockPos(other.m_clockPos), m_selected(other.m_selected), m_clickable(other.m_clickable),
-      m_dragging(other.m_dragging), m_draggable(other.m_draggable), m_drawOutline(other.m_drawOutline),
-      m_clockInLevel(other.m_clockInLevel), m_showsClock(other.m_showsClock), m_highlight(other.m_highlight),
-      m_obstructs(other.m_obstructs), m_highlightSound(other.m_highlightSound)
+    : SpriteExt(other), Actor(other), Tovan2::LiveInstances<Object>(), m_workPos(other.m_workPos),
+      m_checkBoxPos(other.m_checkBoxPos), m_clockPos(other.m_clockPos), m_selected(other.m_selected),
+      m_clickable(other.m_clickable), m_dragging(other.m_dragging), m_draggable(other.m_draggable),
+      m_drawOutline(other.m_drawOutline), m_clockInLevel(other.m_clockInLevel),
+      m_showsClock(other.m_showsClock), m_highlight(other.m_highlight), m_obstructs(other.m_obstructs),
+      m_highlightSound(other.m_highlightSound)
 {
     setLuaClass("Object");
 }

@@ -6,6 +6,7 @@
 // shows a numbered check box while work waits for it and a clock while timed work runs. Every
 // callback is also a Lua method of the class "Object", and a level description may hand each
 // object its own handlers.
+#include "engine/core/containers/LiveInstances.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
@@ -35,7 +36,9 @@ class ObjectController;
 class Timer;
 class WorkTask;
 
-class Object : public SpriteExt, public Actor
+// Every live object is listed (LiveInstances), so that the level finds the one under the pointer
+// without a walk of the tree.
+class Object : public SpriteExt, public Actor, public Tovan2::LiveInstances<Object>
 {
 public:
     // Highlight states: the group sets them as the pointer hovers and presses it.

@@ -33,13 +33,14 @@ SpriteExt::SpriteExt(const std::string& name)
 }
 
 SpriteExt::SpriteExt(const SpriteExt& other)
-    : Sprite(other), iHitMask(other), m_spriteFlags(other.m_spriteFlags), m_baseMask(other.m_baseMask),
-      m_worldX(other.m_worldX), m_worldY(other.m_worldY), m_worldZ(other.m_worldZ),
-      m_floaterPositionX(other.m_floaterPositionX), m_floaterPositionY(other.m_floaterPositionY),
-      m_floor(other.m_floor), m_overheadPositionX(other.m_overheadPositionX),
-      m_overheadPositionY(other.m_overheadPositionY), m_overheadFrameTime(other.m_overheadFrameTime),
-      m_frameElapsed(other.m_frameElapsed), m_currentFrameTime(other.m_currentFrameTime),
-      m_cycles(other.m_cycles), m_whenFinished(other.m_whenFinished), m_mirrorLeft(other.m_mirrorLeft),
+    : Sprite(other), iHitMask(other), Tovan2::LiveInstances<SpriteExt>(), m_spriteFlags(other.m_spriteFlags),
+      m_baseMask(other.m_baseMask), m_worldX(other.m_worldX), m_worldY(other.m_worldY),
+      m_worldZ(other.m_worldZ), m_floaterPositionX(other.m_floaterPositionX),
+      m_floaterPositionY(other.m_floaterPositionY), m_floor(other.m_floor),
+      m_overheadPositionX(other.m_overheadPositionX), m_overheadPositionY(other.m_overheadPositionY),
+      m_overheadFrameTime(other.m_overheadFrameTime), m_frameElapsed(other.m_frameElapsed),
+      m_currentFrameTime(other.m_currentFrameTime), m_cycles(other.m_cycles),
+      m_whenFinished(other.m_whenFinished), m_mirrorLeft(other.m_mirrorLeft),
       m_baseAnimation(other.m_baseAnimation), m_currentAnimation(other.m_currentAnimation),
       m_currentImageName(other.m_currentImageName), m_defaultSection(other.m_defaultSection),
       m_currentSection(other.m_currentSection), m_defaultAnimation(other.m_defaultAnimation),

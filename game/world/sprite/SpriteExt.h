@@ -4,6 +4,7 @@
 // floor by which the level sorts it among its siblings, and carries a shadow, an overhead balloon,
 // a particle effect, anchor points for hints (SpriteHintPoints) and blinking (SpriteBlinking).
 // Values, hearts and the resource table come from the current level through iLevelServices.
+#include "engine/core/containers/LiveInstances.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
@@ -24,7 +25,9 @@ class Mask;
 class ParticleEffect;
 } // namespace Tovan2
 
-class SpriteExt : public Tovan2::Sprite, public Tovan2::iHitMask
+// Every live world sprite is listed (LiveInstances): a sprite that moves in a floor-sorted layer
+// crowded with other nodes finds its place among the world sprites alone.
+class SpriteExt : public Tovan2::Sprite, public Tovan2::iHitMask, public Tovan2::LiveInstances<SpriteExt>
 {
 public:
     // The overhead's y was set explicitly; the automatic place above the sprite no longer applies.

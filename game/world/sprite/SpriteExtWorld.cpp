@@ -33,14 +33,6 @@ SpriteExt* worldParentOf(Tovan2::GameNode* node)
     return level && level->isGameLayer(parent) ? nullptr : parent;
 }
 
-Tovan2::GameNode* lastChildOf(Tovan2::GameNode* parent)
-{
-    Tovan2::GameNode* last = parent->firstChild();
-    while (last && last->getSibling())
-        last = last->getSibling();
-    return last;
-}
-
 } // namespace
 
 void SpriteExt::setX(float x)
@@ -132,9 +124,15 @@ void SpriteExt::resortInLayer(float delta)
     Tovan2::GameNode* parent = getParent();
     if (delta == 0.0f || !isFloorSorted(parent))
         return;
+    // The sprite goes before the first sibling whose floor is not below its own: moving down it
+    // looks from its place on (to the back when none is), moving up from the first sibling to
+    // itself (staying when none is).
     const float mine = getWorldFloor();
-    for (Tovan2::GameNode* sibling = delta > 0.0f ? getSibling() : parent->firstChild(); sibling;
-         sibling = sibling->getSibling())
+    Tovan2::GameNode* sibling = delta > 0.0f ? getSibling() : parent->firstChild();
+    // Most moves pass a sibling or two: those are walked.
+    constexpr int kShortWalk = 32;
+    for (int walked = 0; sibling && (walked < kShortWalk || !(mine > 0.0f));
+         sibling = sibling->getSibling(), ++walked)
     {
         if (sibling == this)
             return;
@@ -145,8 +143,26 @@ void SpriteExt::resortInLayer(float delta)
             return;
         }
     }
-    if (getSibling())
-        Tovan2::GameTree::insertAfter(this, lastChildOf(parent));
+    // Above floor 0 only a world sprite stops the walk, whatever else crowds the layer: the rest
+    // of the walk is answered from the world sprites among the siblings.
+    Tovan2::GameNode* stop = nullptr;
+    forEach(
+        [&](SpriteExt* other)
+        {
+            if (sibling && other != this && other->getParent() == parent &&
+                !Tovan2::isBeforeInTree(other, sibling) &&
+                (delta > 0.0f || Tovan2::isBeforeInTree(other, this)) &&
+                (!stop || Tovan2::isBeforeInTree(other, stop)) && other->getWorldFloor() >= mine)
+                stop = other;
+        });
+    if (stop)
+    {
+        if (getSibling() != stop)
+            Tovan2::GameTree::insertBefore(this, stop);
+        return;
+    }
+    if (delta > 0.0f && getSibling())
+        Tovan2::GameTree::insertAfter(this, parent->lastChild());
 }
 
 void SpriteExt::addChild(Tovan2::GameNode* child)

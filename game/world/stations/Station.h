@@ -6,6 +6,7 @@
 // and departure is told to the character, the station, the level and the level's event through
 // their Lua callbacks. The characters are held weakly: one that is freed meanwhile simply drops
 // out of the lists.
+#include "engine/core/containers/LiveInstances.h"
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
@@ -28,7 +29,9 @@ class Sprite;
 class Character;
 class Queue;
 
-class Station : public Object
+// Every live station is listed (LiveInstances), so that the ward finds its own without a walk of the
+// tree.
+class Station : public Object, public Tovan2::LiveInstances<Station>
 {
 public:
     static constexpr const char* CLICK_SOUND = "SND_CLICK_OBJECT:sound";

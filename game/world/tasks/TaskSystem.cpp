@@ -73,7 +73,7 @@ void TaskSystem::addTask(const std::shared_ptr<Task>& task)
     if (!task->getAddressee())
         m_nobodySince.emplace_back(number, m_clockMs);
     if (dynamic_cast<WorkTask*>(task.get()))
-        ++m_pendingWork;
+        m_pendingWork.insert(number);
 }
 
 bool TaskSystem::removePending(const Task* task)
@@ -87,8 +87,7 @@ bool TaskSystem::removePending(const Task* task)
     // The index entry may sit under an actor that is gone: look for the number under each key
     // only when the current actor's list does not have it.
     unindexPending(task->getAddressee(), number);
-    if (dynamic_cast<const WorkTask*>(task))
-        --m_pendingWork;
+    m_pendingWork.erase(number);
     std::shared_ptr<Task> keep = std::move(found->second);
     m_pending.erase(found);
     keep->setPendingNumber(0);
@@ -316,46 +315,54 @@ void TaskSystem::cancelTask(Task* task, TaskSystem* system, Actor* actor)
             object->removeCheckBox();
 }
 
+template <class Visit> void TaskSystem::forEachWork(bool waiting, bool started, const Visit& visit) const
+{
+    if (waiting)
+        for (uint64_t number : m_pendingWork)
+            if (auto found = m_pending.find(number); found != m_pending.end())
+                visit(static_cast<WorkTask*>(found->second.get()));
+    if (!started)
+        return;
+    for (uint64_t number : m_runningWork)
+        if (auto found = m_running.find(number); found != m_running.end())
+            visit(static_cast<WorkTask*>(found->second.get()));
+}
+
 void TaskSystem::cancelWorkAt(const Object* object)
 {
-    const auto isWorkThere = [object](const std::shared_ptr<Task>& task)
-    {
-        auto* work = dynamic_cast<WorkTask*>(task.get());
-        return work && object && work->getTargetObject() == object;
-    };
+    if (!object)
+        return;
     std::vector<std::shared_ptr<Task>> waiting;
-    for (const auto& entry : m_pending)
-        if (isWorkThere(entry.second))
-            waiting.push_back(entry.second);
+    forEachWork(true, false,
+                [&](WorkTask* work)
+                {
+                    if (work->getTargetObject() == object)
+                        waiting.push_back(work->sharedAs<Task>());
+                });
     for (const std::shared_ptr<Task>& task : waiting)
     {
         cancelTask(task.get(), this, task->getActor());
         removePending(task.get());
     }
+    // Looked up after the waiting ones went: their callbacks may have started or ended others.
     std::vector<std::shared_ptr<Task>> running;
-    for (const auto& entry : m_running)
-        if (isWorkThere(entry.second))
-            running.push_back(entry.second);
+    forEachWork(false, true,
+                [&](WorkTask* work)
+                {
+                    if (work->getTargetObject() == object)
+                        running.push_back(work->sharedAs<Task>());
+                });
     for (const std::shared_ptr<Task>& task : running)
         cancelTask(task.get(), this, task->getActor());
 }
 
 bool TaskSystem::hasWorkAt(const Object* object) const
 {
-    const auto isWorkThere = [object](const std::shared_ptr<Task>& task)
-    {
-        auto* work = dynamic_cast<WorkTask*>(task.get());
-        return work && work->getTargetObject() == object;
-    };
-    if (!object)
-        return false;
-    for (const auto& entry : m_pending)
-        if (isWorkThere(entry.second))
-            return true;
-    for (const auto& entry : m_running)
-        if (isWorkThere(entry.second))
-            return true;
-    return false;
+    bool found = false;
+    if (object)
+        forEachWork(true, true,
+                    [&](const WorkTask* work) { found = found || work->getTargetObject() == object; });
+    return found;
 }
 
 void TaskSystem::cancelTasksOf(Actor* actor, bool onlyWalkTasks)
@@ -391,22 +398,21 @@ void TaskSystem::cancelTasksOf(Actor* actor, bool onlyWalkTasks)
 
 void TaskSystem::numberHeroTasks()
 {
-    if (m_pendingWork <= 0)
+    if (m_pendingWork.empty())
         return;
     iLevelServices* level = levelServices();
     Actor* hero = level ? level->getLevelHero() : nullptr;
     std::vector<std::pair<Object*, Tovan2::WeakRef<Object>>> targets;
-    for (const auto& entry : m_pending)
-    {
-        Task* task = entry.second.get();
-        auto* work = dynamic_cast<WorkTask*>(task);
-        Object* object = work ? work->getTargetObject() : nullptr;
-        if (!object)
-            continue;
-        Actor* addressed = task->getActor();
-        if (hero ? addressed == hero : addressed == nullptr && !task->hasLostActor())
-            targets.emplace_back(object, Tovan2::WeakRef<Object>(object));
-    }
+    forEachWork(true, false,
+                [&](WorkTask* work)
+                {
+                    Object* object = work->getTargetObject();
+                    if (!object)
+                        return;
+                    Actor* addressed = work->getActor();
+                    if (hero ? addressed == hero : addressed == nullptr && !work->hasLostActor())
+                        targets.emplace_back(object, Tovan2::WeakRef<Object>(object));
+                });
     int count = 0;
     for (const auto& target : targets)
         if (target.second.peek() && target.first->showCheckBox(count))
@@ -422,6 +428,8 @@ void TaskSystem::appendRunning(const std::shared_ptr<Task>& task)
     const uint64_t number = m_nextRunningNumber++;
     task->setRunningNumber(number);
     m_running.emplace(number, task);
+    if (dynamic_cast<WorkTask*>(task.get()))
+        m_runningWork.insert(number);
 }
 
 void TaskSystem::removeRunning(const Task* task)
@@ -432,6 +440,7 @@ void TaskSystem::removeRunning(const Task* task)
         return;
     std::shared_ptr<Task> keep = std::move(found->second);
     m_running.erase(found);
+    m_runningWork.erase(number);
     keep->setRunningNumber(0);
 }
 

@@ -15,6 +15,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,9 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Calls visit(WorkTask*) for the waiting work tasks in arrival order (with waiting), then the
+    // started ones in start order (with started); the visit changes neither list.
+    template <class Visit> void forEachWork(bool waiting, bool started, const Visit& visit) const;
     // Each number of the list above the given one, in order; the lists may change in between.
     Task* nextPendingOf(const Actor* key, uint64_t after, uint64_t& number) const;
     void appendRunning(const std::shared_ptr<Task>& task);
@@ -147,8 +151,10 @@ private:
     std::map<uint64_t, std::shared_ptr<Task>> m_pending;
     std::unordered_map<const Actor*, std::map<uint64_t, Task*>> m_pendingByActor;
     uint64_t m_nextPendingNumber = 1;
-    // Waiting work tasks with a target object: only these take part in the hero's numbering.
-    int m_pendingWork = 0;
+    // The arrival numbers of the waiting work tasks and the start numbers of the started ones: the
+    // questions about work look at these alone, whatever else the scripts hand the system.
+    std::set<uint64_t> m_pendingWork;
+    std::set<uint64_t> m_runningWork;
     // The started tasks: start number → task.
     std::map<uint64_t, std::shared_ptr<Task>> m_running;
     uint64_t m_nextRunningNumber = 1;

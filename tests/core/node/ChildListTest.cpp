@@ -4,6 +4,11 @@
 
 #include "engine/core/node/ChildList.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -229,6 +234,81 @@ TEST_F(ChildListTest, PurgeLeavesAnUnlistedObsoleteRootAlive)
     EXPECT_EQ(root->refCount(), 1);
     EXPECT_FALSE(root->isObsolete());
     EXPECT_TRUE(NodeTesting::destroyedNames().empty());
+}
+
+} // namespace
+
+namespace
+{
+
+// The nodes below the root in depth-first pre-order, the root first.
+void walkInOrder(GameNode* node, std::vector<GameNode*>& out)
+{
+    out.push_back(node);
+    for (GameNode* child = node->firstChild(); child; child = child->getSibling())
+        walkInOrder(child, out);
+}
+
+// Every ordered pair of the walk answers isBeforeInTree as the walk orders it.
+void expectOrderOfWalk(GameNode* root, const std::string& what)
+{
+    std::vector<GameNode*> walk;
+    walkInOrder(root, walk);
+    for (size_t i = 0; i < walk.size(); ++i)
+        for (size_t j = 0; j < walk.size(); ++j)
+            ASSERT_EQ(Tovan2::isBeforeInTree(walk[i], walk[j]), i < j)
+                << what << ": " << walk[i]->getName() << " and " << walk[j]->getName();
+}
+
+TEST_F(ChildListTest, TreeOrderFollowsEveryMove)
+{
+    GameNode* deep = addNode(b, "deep");
+    addNode(deep, "deeper");
+    addNode(c, "c1");
+    // Each step moves a node; the order is checked against a walk after each.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"a appended", [&] { ChildList::append(a, root.get()); }},
+        {"c prepended", [&] { ChildList::prepend(c, root.get()); }},
+        {"a before b", [&] { ChildList::insertBefore(a, b); }},
+        {"c after b", [&] { ChildList::insertAfter(c, b); }},
+        {"deep under c", [&] { ChildList::append(deep, c); }},
+        {"deep back under b, first", [&] { ChildList::prepend(deep, b); }},
+        {"b under a's new child", [&] { ChildList::append(b, addNode(a, "a1")); }},
+        {"a1 before a", [&] { ChildList::insertBefore(a->firstChild(), a); }},
+    };
+    for (const auto& step : steps)
+    {
+        step.second();
+        expectOrderOfWalk(root.get(), step.first);
+    }
+}
+
+TEST_F(ChildListTest, TreeOrderHoldsThroughManyInsertionsAtOnePlace)
+{
+    // Each node goes right behind the last one put there: the room between two keys runs out many
+    // times over, and the list is keyed afresh each time.
+    GameNode* behind = b;
+    for (int i = 0; i < 200; ++i)
+    {
+        GameNode* node = addNode(root.get(), "n" + std::to_string(i));
+        ChildList::insertBefore(node, behind);
+        behind = node;
+    }
+    // And in front of the first one, and at the back, alternately.
+    for (int i = 0; i < 100; ++i)
+    {
+        GameNode* node = addNode(root.get(), "m" + std::to_string(i));
+        if (i % 2)
+            ChildList::insertAfter(node, a);
+        else
+            ChildList::prepend(node, root.get());
+    }
+    expectOrderOfWalk(root.get(), "after 300 insertions");
+    EXPECT_FALSE(Tovan2::isBeforeInTree(a, a));
+    SmartPtr<GameNode> elsewhere(new TrackedNode("elsewhere"));
+    EXPECT_FALSE(Tovan2::isBeforeInTree(a, elsewhere.get()));
+    EXPECT_FALSE(Tovan2::isBeforeInTree(elsewhere.get(), a));
 }
 
 } // namespace

@@ -578,5 +578,50 @@ TEST_F(TaskSystemTest, TheHerosWaitingWorkIsNumberedOnItsObjects)
     level.hero = nullptr;
 }
 
+// Work is known at its object, and cancelled there, whether it waits or runs, however many tasks
+// that are no work stand between.
+TEST_F(TaskSystemTest, WorkAtAnObjectIsFoundAndCancelledWhetherItWaitsOrRuns)
+{
+    Object* worker = actor("worker", 0, 0);
+    Object* other = actor("other", 0, 0);
+    Object* bed = actor("bed", 50, 0);
+    Object* sink = actor("sink", 90, 0);
+    Object* shelf = actor("shelf", 130, 0);
+    worker->setAcceptingTasks(false);
+    other->setAcceptingTasks(false);
+    auto runningAtBed = std::make_shared<WorkTask>(worker, bed, Target());
+    ASSERT_TRUE(TaskSystem::startTask(worker, system, runningAtBed));
+    for (int i = 0; i < 50; ++i)
+        system->addTask(task("filler", other));
+    auto waitingAtBed = std::make_shared<WorkTask>(other, bed, Target());
+    auto waitingAtSink = std::make_shared<WorkTask>(other, sink, Target());
+    system->addTask(waitingAtBed);
+    system->addTask(waitingAtSink);
+    auto runningAtShelf = std::make_shared<WorkTask>(other, shelf, Target());
+    ASSERT_TRUE(TaskSystem::startTask(other, system, runningAtShelf));
+
+    const struct
+    {
+        Object* object;
+        bool before;
+        bool afterBedCancelled;
+    } cases[] = {
+        {bed, true, false},     {sink, true, true},      {shelf, true, true},
+        {worker, false, false}, {nullptr, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(system->hasWorkAt(c.object), c.before) << (c.object ? c.object->getName() : "null");
+    system->cancelWorkAt(bed);
+    for (const auto& c : cases)
+        EXPECT_EQ(system->hasWorkAt(c.object), c.afterBedCancelled)
+            << (c.object ? c.object->getName() : "null");
+    EXPECT_TRUE(runningAtBed->hasEnded());
+    EXPECT_TRUE(waitingAtBed->hasEnded());
+    EXPECT_EQ(waitingAtBed->getPendingNumber(), 0u);
+    EXPECT_FALSE(waitingAtSink->hasEnded());
+    EXPECT_FALSE(runningAtShelf->hasEnded());
+    EXPECT_EQ(system->getPendingCount(), 51u);
+}
+
 } // namespace
 } // namespace gametest
