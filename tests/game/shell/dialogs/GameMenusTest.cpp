@@ -428,8 +428,11 @@ TEST_F(GameMenus, ACallbackADescriptionGivesANativeControlIsRefusedAlikeWithOneL
         for (const std::string& line : lines.takeLines())
             if (line.find("is never called") != std::string::npos)
                 refusals.push_back(line);
-        ASSERT_EQ(refusals.size(), 1u) << testing::PrintToString(refusals);
-        EXPECT_NE(refusals[0].find(row.line), std::string::npos) << refusals[0];
+        EXPECT_EQ(refusals.size(), 1u) << testing::PrintToString(refusals);
+        if (!refusals.empty())
+        {
+            EXPECT_NE(refusals[0].find(row.line), std::string::npos) << refusals[0];
+        }
         EXPECT_EQ(global("answered"), "nil");
     }
 }
