@@ -126,9 +126,10 @@ public:
     // per kind of refusal in the shift, the hearts kept; true when the hearts were taken.
     //
     // A patient's pay as it leaves: once per patient the ward admitted, at most its worth
-    // (Patient::WORTH_HEARTS). Its count floats, then the hearts fly (never golden ones: the pay
-    // is no bonus). Nothing for 0 or less.
-    bool payPatientHearts(const Patient& patient, int hearts, float x, float y);
+    // (Patient::WORTH_HEARTS), and only as the patient may pay (treated to the end, at the check-out
+    // by its own walk: Patient::whyNotPaying, whose line it says). Its count floats, then the hearts fly
+    // (never golden ones: the pay is no bonus). Nothing for 0 or less.
+    bool payPatientHearts(Patient& patient, int hearts, float x, float y);
     // Hearts a station's finished work earns (the baby corner's served need): the player's nurse
     // did the work, so they are play as a patient's pay is, and a bonus may follow them. Only for
     // the hero's work at the station, running in the level's task system; once per work; at most

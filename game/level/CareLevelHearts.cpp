@@ -26,7 +26,7 @@ constexpr const char* kHeartFloaterImage = "HEALTH_ADD_FLOATER:icons";
 
 } // namespace
 
-bool CareLevel::payPatientHearts(const Patient& patient, int hearts, float x, float y)
+bool CareLevel::payPatientHearts(Patient& patient, int hearts, float x, float y)
 {
     if (hearts <= 0)
         return false;
@@ -38,6 +38,12 @@ bool CareLevel::payPatientHearts(const Patient& patient, int hearts, float x, fl
         return refuseHearts(std::string("patient ") + refusal,
                             "Patient:addHeartsWithFloater: patient \"" + Tovan2::logName(patient.getName()) +
                                 "\" " + refusal + "; its " + std::to_string(hearts) + " hearts are refused");
+    // Its hearts are its treatment's, as its count as healed is: the patient says why not.
+    if (const char* why = patient.whyNotPaying())
+    {
+        patient.refusePay(why);
+        return false;
+    }
     m_patients.markPaid(&patient);
     m_score.countPlayHearts(hearts);
     floatHeartsToBar(hearts, x, y);

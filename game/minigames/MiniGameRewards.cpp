@@ -3,7 +3,10 @@
 #include "game/minigames/MiniGame.h"
 
 #include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
@@ -38,6 +41,9 @@ namespace
 {
 
 constexpr const char* END_GROUP = "MinGame end";
+// How long a reward's effects show (its sparkle, its bonus heart's flight): it counts against the
+// scripts' bound on rewards on show that long.
+constexpr int REWARD_SHOW_MS = 2000;
 constexpr const char* FAIL_GROUP = "Fail animation";
 constexpr const char* HEADING_FONT = "FONT_MINIGAME_HEADING";
 constexpr const char* LEVEL_FONT = "FONT_MINIGAME_HEADING2";
@@ -178,13 +184,28 @@ void MiniGame::addReward(const Tovan2::Point_t<float>& screenPoint)
     // the guard's check, it closes as abandoned here and the reward does not count.
     if (isAbandoned() || m_closed || closeIfTreatmentCannotGoOn())
         return;
+    // Each reward on show costs its effects: past the scripts' bound it is refused, with its line,
+    // and counts nothing.
+    Tovan2::LuaMadeTicket shown;
+    if (Tovan2::LuaState* host = Tovan2::engineLuaState())
+    {
+        shown = host->made().admit(Tovan2::LuaMade::Reward);
+        if (!shown)
+            return;
+    }
     if (!(m_tutorialMode && m_rewards >= getLevel()))
         markReward();
     // No bonus heart for a patient who is gone or going.
     Patient* patient = whyTreatmentCannotGoOn().empty() ? stationPatient() : nullptr;
     std::shared_ptr<Tovan2::ModifierGroup> group = minigame::newGroup(END_GROUP);
     if (group)
+    {
         group->add(minigame::playSound("SND_MINIGAME_CORRECT:sound"));
+        // Counted while its effects show.
+        auto held = std::make_shared<Tovan2::LuaMadeTicket>(std::move(shown));
+        group->add(minigame::wait(REWARD_SHOW_MS))
+            ->atEnd(Tovan2::createModifierFunction([held]() { *held = Tovan2::LuaMadeTicket(); }, this));
+    }
     if (paysBonusHeart())
         payBonusHeart(group, screenPoint, patient);
     if (group && m_game)

@@ -17,8 +17,11 @@
 #include "game/shell/dialogs/DialogUnlocked.h"
 #include "platform/os/Termination.h"
 #include "tools/datacheck/MiniGamePlayer.h"
+#include "tools/datacheck/ScreenControls.h"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace datacheck
@@ -79,6 +82,24 @@ Tovan2::GameNode* shownChild(Tovan2::GameNode& parent, const std::vector<const c
         if (Tovan2::GameNode* child = parent.findChild(name, true); child && shiftShows(child))
             return child;
     return nullptr;
+}
+
+// The top modal dialog shown over the dialog (opened after it in the scene), which takes the clicks
+// meant for it; null when none.
+Tovan2::Dialog* topDialogOver(const Tovan2::Scene* scene, const Tovan2::Dialog& under)
+{
+    if (!scene)
+        return nullptr;
+    Tovan2::Dialog* top = nullptr;
+    bool above = false;
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
+    {
+        if (dialog.get() == &under)
+            above = true;
+        else if (above && dialog && !dialog->isObsolete() && dialog->isVisible() && dialog->isModal())
+            top = dialog.get();
+    }
+    return top;
 }
 
 MiniGame* openMiniGame(CareLevel& level)
@@ -236,6 +257,8 @@ bool ShiftPlayer::leadOn(Played& played)
     CareApp& game = m_frames.game();
     const Tovan2::WeakRef<CareLevel> level(m_frames.shift());
     int sinceClick = CLICK_EVERY_MS;
+    // The controls used on dialogs over the card, each once.
+    std::set<std::string> answered;
     for (int ms = 0; ms < CARDS_MS; ms += GameFrames::FRAME_MS)
     {
         CareLevel* shift = level.peek();
@@ -255,15 +278,41 @@ bool ShiftPlayer::leadOn(Played& played)
         if (sinceClick >= CLICK_EVERY_MS)
         {
             Tovan2::Scene* scene = game.getSceneManager()->getCurrent();
+            Tovan2::Dialog* shown = nullptr;
             Tovan2::GameNode* button = nullptr;
+            std::string what;
             if (auto* card = openDialog<DialogShiftEnd>(scene))
+            {
+                shown = card;
+                what = "the results card";
                 button =
                     shownChild(*card, {DialogShiftEnd::CONTINUE_BUTTON, DialogShiftEnd::SELECTION_BUTTON});
+            }
             else if (auto* notice = openDialog<DialogUnlocked>(scene))
+            {
+                shown = notice;
+                what = "the unlock notice";
                 button = shownChild(*notice, {DialogUnlocked::OK_CHILD});
+            }
             if (button)
             {
-                m_frames.click(*button);
+                // A dialog a script opened over it takes the click: it is answered first, as a
+                // player answers it, one control a click; when it stands after each was used, the
+                // button it covers is named as not reached.
+                if (Tovan2::Dialog* over = topDialogOver(scene, *shown))
+                {
+                    if (!answerOnce(*over, answered))
+                    {
+                        played.stall = what + "'s button \"" + button->getName() +
+                                       "\": the check could not reach it: dialog " + over->getName() +
+                                       " that opened over it stays after each of its controls was used";
+                        return false;
+                    }
+                }
+                else
+                {
+                    m_frames.click(*button);
+                }
                 sinceClick = 0;
             }
         }
@@ -271,6 +320,21 @@ bool ShiftPlayer::leadOn(Played& played)
             return false;
     }
     played.stall = "the results card did not lead on in " + seconds(CARDS_MS) + " (" + describe() + ")";
+    return false;
+}
+
+bool ShiftPlayer::answerOnce(Tovan2::Dialog& dialog, std::set<std::string>& answered)
+{
+    for (const ScreenControl& control : findScreenControls(dialog))
+    {
+        if (control.kind == ScreenControl::Kind::Key)
+            continue;
+        const std::string key = dialog.getName() + "\n" + control.describe();
+        if (!answered.insert(key).second)
+            continue;
+        if (useScreenControl(m_frames, dialog, control))
+            return true;
+    }
     return false;
 }
 

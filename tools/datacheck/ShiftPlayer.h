@@ -7,7 +7,9 @@
 // minigame a station opens played to its end by the check's minigame player, by turns won and
 // lost, so that the level's script hears both answers. When the results card shows, its way on is
 // clicked (continue, or back to the map after a shift that was not passed), then the unlock
-// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment. With
+// notice's OK when one shows, and the shop that follows shifts 1 to 4 runs for a moment (a dialog a
+// script opens over the card or the notice is answered first, one control a click; one that stays
+// after each was used makes the covered button a stall, named as not reached). With
 // hints on, each tip is handed to whoever answers it once it has faded in. A play may also stop at
 // the results card, its tally skipped by a click as a player skips it, for the card's controls to
 // be used; the ward may be left alone (no patient sent) for a shift not passed. Every
@@ -18,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,9 @@ private:
     bool answerStory();
     // The shift's state and what stands in it, for a stall's line.
     std::string describe() const;
+    // Uses the dialog's next control not used yet (keys aside), as a player answers it; false when
+    // each has been used.
+    bool answerOnce(Tovan2::Dialog& dialog, std::set<std::string>& answered);
 
     GameFrames& m_frames;
     bool m_sendPatients = true;

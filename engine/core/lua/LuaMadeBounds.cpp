@@ -26,6 +26,8 @@ const char* refusalOf(LuaMade kind)
         return "tasks in a task system at once; this one is not added";
     case LuaMade::Floater:
         return "score floaters on show at once; this one is not shown";
+    case LuaMade::Reward:
+        return "minigame rewards on show at once; this one is not counted";
     }
     return "";
 }
@@ -34,6 +36,7 @@ const char* refusalOf(LuaMade kind)
 const size_t LuaMadeBounds::kMaxObjects = 20000;
 const size_t LuaMadeBounds::kMaxTasks = 2000;
 const size_t LuaMadeBounds::kMaxFloaters = 500;
+const size_t LuaMadeBounds::kMaxRewards = 100;
 const size_t LuaMadeBounds::kMaxTextBytes = 64 * 1024;
 
 LuaMadeTicket::LuaMadeTicket(std::shared_ptr<size_t[]> counts, LuaMade kind)
@@ -80,6 +83,8 @@ size_t LuaMadeBounds::boundOf(LuaMade kind)
         return kMaxTasks;
     case LuaMade::Floater:
         return kMaxFloaters;
+    case LuaMade::Reward:
+        return kMaxRewards;
     }
     return 0;
 }

@@ -24,6 +24,7 @@ enum class LuaMade
     Object,  // made from a description and alive (a node, a modifier, a task, a resource)
     Task,    // waiting or running in one task system
     Floater, // a score floater on show
+    Reward,  // a minigame's reward on show (its sound, sparkle and bonus heart)
 };
 
 // Raised inside a bound call whose value was refused (already reported): the call does nothing.
@@ -59,7 +60,7 @@ private:
 class LuaMadeBounds
 {
 public:
-    static constexpr size_t kKinds = 3;
+    static constexpr size_t kKinds = 4;
     // Each seventy times or more what the game's own scripts make at most (in the data check's
     // whole play: 284 objects alive, 15 tasks in a system, 5 floaters on show, a longest text of
     // 104 bytes), and few enough that a frame over all of them stays short.
@@ -69,6 +70,8 @@ public:
     static const size_t kMaxTasks;
     // Score floaters on show (each shows 3 s).
     static const size_t kMaxFloaters;
+    // Minigame rewards on show (each shows 2 s); a minigame's own play rewards a few a second.
+    static const size_t kMaxRewards;
     // The bytes of one text handed to the engine (a label shows no more of its text either).
     static const size_t kMaxTextBytes;
 

@@ -141,6 +141,26 @@ void Dialog::close()
     setChildrenInputActive(false);
     callLuaCallback("onClose");
     onClosed();
+    leaveOnClose();
+}
+
+void Dialog::leaveOnClose()
+{
+    // Held: the scene's list may hold the last reference.
+    SmartPtr<Dialog> keep(this);
+    // The scene it shows in takes it out; without one above it, the current scene.
+    GameNode* up = getParent();
+    while (up && !dynamic_cast<iDialogHost*>(up))
+        up = up->getParent();
+    if (auto* host = dynamic_cast<iDialogHost*>(up))
+        host->removeDialog(this);
+    else
+        removeFromScene();
+    if (!isObsolete())
+    {
+        hide();
+        setObsolete(true);
+    }
 }
 
 void Dialog::hide()

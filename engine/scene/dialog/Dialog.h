@@ -52,7 +52,8 @@ public:
     // ("painter" or "painterid") with "minwidth" and "minheight".
     void loadFromProperties(const PropertyNode* node) override;
     // The sprite's and the input keys, then "components" (added to the earlier ones), the flags,
-    // "coverColor", "background", "painter", "minWidth", "minHeight" and the callbacks.
+    // "coverColor", "background", "painter", "minWidth", "minHeight" and the callbacks ("onShow",
+    // "onClose", "onHide", "handleCommand").
     void set(const LuaVar& description) override;
     void reset() override;
     void saveToLua(LuaVar& table) override;
@@ -70,7 +71,7 @@ public:
 
     // The background image, centring, children's input on, then "onShow" and onShown.
     virtual void show();
-    // Children's input off, then "onClose" and onClosed.
+    // Children's input off, then "onClose" and onClosed; then it leaves the screen (leaveOnClose).
     virtual void close();
     // Children's input off, then "onHide" and onHidden.
     virtual void hide();
@@ -89,6 +90,10 @@ public:
     virtual void onShown() {}
     virtual void onClosed() {}
     virtual void onHidden() {}
+    // How a closed dialog leaves the screen: at once, taken out of the scene it shows in (hidden
+    // and obsolete), or hidden and made obsolete when no scene holds it. A dialog that fades out
+    // first overrides it.
+    virtual void leaveOnClose();
 
     // Every widget in the dialog's subtree without a native callback reports to this dialog.
     void attachComponentCallbacks();

@@ -117,7 +117,7 @@ void Dialog::set(const LuaVar& description)
     if (description.readNumber("minHeight", size))
         setHeight(size);
 
-    for (const char* name : {"onShow", "onClose", "onHide"})
+    for (const char* name : {"onShow", "onClose", "onHide", "handleCommand"})
     {
         const LuaVar callback = description[name];
         if (callback.isCallable())

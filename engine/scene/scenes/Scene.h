@@ -47,6 +47,8 @@ public:
     void show() override;
     // Deactivates; from shown, lets the renderer evict, goes invisible and pauses the root.
     void hide() override;
+    // A scene is left through its manager, never by its close.
+    void leaveOnClose() override {}
 
     // ---- scene operations ----
 

@@ -1,5 +1,6 @@
 // The text input's readers (property nodes and Lua descriptions) and its reset.
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/CompileLuaMethod.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/object/Interface.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -99,6 +100,16 @@ void LabelInput::set(const LuaVar& description)
 
 void LabelInput::readInputLua(const LuaVar& description)
 {
+    // Its reports, given in the description as a button's "onClick" is: a function, or Lua text
+    // compiled as a method (text that does not compile leaves the earlier one in place).
+    if (const LuaVar& table = getLuaTable(); table.isTable())
+        for (const char* field : {"textChanged", "onReturn", "onEscape", "onTab"})
+        {
+            const LuaVar given = description[field];
+            const LuaVar method = given.isString() ? compileLuaMethod(table, given.toString()) : given;
+            if (method.isCallable())
+                table.rawSetField(field, method);
+        }
     const LuaVar label = description["label"];
     if (label.isTable())
         replaceLabel(m_label, labelFromLua(label));

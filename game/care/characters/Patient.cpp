@@ -262,7 +262,13 @@ void Patient::arriveAtQueuePlace()
     if (getPatientState() == PatientState::WALKING_TO_QUEUE)
         setState(PatientState::WAITING_IN_QUEUE);
     else if (getPatientState() == PatientState::WALKING_TO_CHECKOUT)
-        setState(PatientState::WAITING_AT_CHECKOUT);
+        arriveAtCheckout();
+}
+
+void Patient::arriveAtCheckout()
+{
+    m_walkedToCheckout = true;
+    setState(PatientState::WAITING_AT_CHECKOUT);
 }
 
 bool Patient::standsOnQueuePlace()
@@ -280,7 +286,7 @@ bool Patient::standsOnQueuePlace()
 void Patient::onWaitInQueue()
 {
     if (getPatientState() == PatientState::WALKING_TO_CHECKOUT)
-        setState(PatientState::WAITING_AT_CHECKOUT);
+        arriveAtCheckout();
 }
 
 void Patient::onEnterStation(Station* station)
@@ -456,22 +462,35 @@ void Patient::setSelected(bool selected)
     }
 }
 
+const char* Patient::whyNotPaying() const
+{
+    if (!m_admitted)
+        return "was never admitted by the ward";
+    // Its steps are done by the ward's treatment alone (a step a script removes is not done): none
+    // done, it was never treated.
+    const std::shared_ptr<Disease>& disease = getDisease();
+    if (!disease || disease->getStep() <= 0 || disease->hasStepsLeft())
+        return "is not treated to the end";
+    if (getPatientState() != PatientState::WAITING_AT_CHECKOUT || !m_walkedToCheckout)
+        return "is not paying at the check-out";
+    return nullptr;
+}
+
+void Patient::refusePay(const char* why)
+{
+    // A script in a loop must not fill the log: one line per patient.
+    if (!m_countRefusalSaid)
+        Tovan2::logFault("Patient \"%s\" %s; it brings no hearts and is not counted as healed\n",
+                         Tovan2::logName(getName()).c_str(), why);
+    m_countRefusalSaid = true;
+}
+
 bool Patient::countPaid()
 {
-    const char* refusal = nullptr;
-    if (m_countedPaid)
-        refusal = "is counted already";
-    else if (!m_admitted)
-        refusal = "was never admitted by the ward";
-    else if (getPatientState() != PatientState::WAITING_AT_CHECKOUT)
-        refusal = "is not paying at the check-out";
+    const char* refusal = m_countedPaid ? "is counted already" : whyNotPaying();
     if (refusal)
     {
-        // A script in a loop must not fill the log: one line per patient.
-        if (!m_countRefusalSaid)
-            Tovan2::logFault("Patient \"%s\" %s; it is not counted as healed\n",
-                             Tovan2::logName(getName()).c_str(), refusal);
-        m_countRefusalSaid = true;
+        refusePay(refusal);
         return false;
     }
     m_countedPaid = true;

@@ -156,11 +156,19 @@ public:
 
     // ---- the check-out's count ----
     // Counts the patient as healed in the current profile, once: a patient the ward admitted,
-    // standing at the check-out as it pays. Anything else (a drop copy, a patient elsewhere, one
-    // counted already) counts nothing and is said in a line, once per patient. True when counted;
-    // the shift's check-out tallies (golden patients, the run) move with it.
+    // treated to the end and come to the check-out by its own walk, as it pays. Anything else (a
+    // drop copy, a patient elsewhere, one counted already) counts nothing and is said in a line,
+    // once per patient. True when counted; the shift's check-out tallies (golden patients, the
+    // run) move with it.
     bool countPaid();
     bool isCountedPaid() const { return m_countedPaid; }
+    // Why the patient pays nothing at the check-out, neither its hearts nor its count: null when it
+    // may pay. Its pay is its treatment's: it is admitted, treated to the end and waits at the
+    // check-out, which it reached by its own walk.
+    const char* whyNotPaying() const;
+    // Refuses the patient's pay for `why`, with one line per patient whichever of its hearts and
+    // its count asks first.
+    void refusePay(const char* why);
 
     // ---- the check-out's view ----
     bool hasTreatmentStepsLeft() const override;
@@ -173,6 +181,7 @@ public:
 private:
     // "walking to queue" and "walking to checkout" end: the patient stands on its place.
     void arriveAtQueuePlace();
+    void arriveAtCheckout();
     // On the point its queue task works at, where the task system takes no walk.
     bool standsOnQueuePlace();
     // A hidden row of hearts, in the level's game layer unless told otherwise.
@@ -205,5 +214,7 @@ private:
     bool m_admitted = false;
     bool m_countedPaid = false;
     bool m_countRefusalSaid = false;
+    // Whether it came to the check-out by its own walk (not set there by a script).
+    bool m_walkedToCheckout = false;
     bool m_presentHanded = false;
 };

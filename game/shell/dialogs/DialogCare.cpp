@@ -118,9 +118,8 @@ void DialogCare::set(const Tovan2::LuaVar& description)
         copySetupTable(description);
 }
 
-void DialogCare::close()
+void DialogCare::leaveOnClose()
 {
-    Dialog::close();
     dismiss();
 }
 
@@ -329,16 +328,7 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
     Tovan2::LuaState* host = table.getHost();
     if (!host || !table.isTable())
         return;
-    // A script's "onClick" would be replaced without a word: the dialog answers this click.
-    const Tovan2::LuaVar given = table["onClick"];
-    if (given.isCallable() && !given.toWrapper())
-        Tovan2::logFault(
-            "%s: the \"onClick\" of %s is never called: the dialog answers that click itself (its "
-            "\"handleCommand\" hears it)\n",
-            describeDialog(owningDialog(button)).c_str(),
-            button->getName().empty()
-                ? "its button without a name"
-                : ("its button \"" + Tovan2::logName(button->getName()) + "\"").c_str());
+    refuseReplacedCallback(*button, "onClick", "button");
     const Tovan2::WeakRef<Tovan2::GameNode> weakButton(button);
     if (!Tovan2::pushLuaWrapper(*host,
                                 [weakButton, action]()
@@ -354,6 +344,23 @@ void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> actio
                                 }))
         return;
     table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
+}
+
+void DialogCare::refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun)
+{
+    const Tovan2::LuaVar& table = node.getLuaTable();
+    if (!table.isTable())
+        return;
+    // The dialog's own answer is a native function: binding it again says nothing.
+    const Tovan2::LuaVar given = table[field];
+    if (!given.isCallable() || given.toWrapper())
+        return;
+    const bool click = std::string(field) == "onClick";
+    Tovan2::logFault("%s: the \"%s\" of its %s %s is never called: the dialog answers it itself%s\n",
+                     describeDialog(owningDialog(&node)).c_str(), field, noun,
+                     node.getName().empty() ? "without a name"
+                                            : ("\"" + Tovan2::logName(node.getName()) + "\"").c_str(),
+                     click ? " (its \"handleCommand\" hears the click)" : "");
 }
 
 std::string DialogCare::describeDialog(const Tovan2::Dialog* dialog)

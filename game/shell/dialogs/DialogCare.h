@@ -49,8 +49,8 @@ public:
     void loadFromProperties(const Tovan2::PropertyNode* node) override;
     // The engine dialog's description, then its fields copied into the dialog's Lua table.
     void set(const Tovan2::LuaVar& description) override;
-    // The engine close (input off, "onClose"), then the animated hide.
-    void close() override;
+    // A closed game dialog fades out before it leaves its scene (dismiss).
+    void leaveOnClose() override;
     // The game's show hook: the show sound and the darkened screen.
     void onShown() override;
     // The engine's hide hook: hint balloons shown on this dialog leave with it, so that none stays
@@ -88,6 +88,10 @@ public:
     // "handleCommand" of the dialog holding the button, as any component's click, then runs the
     // action. A script's "onClick" it replaces is a fault, logged. Nothing for null.
     static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
+    // A script's callback `field` that the dialog replaces with its own answer to the node (a
+    // button's click, a field's Enter) would never be called: a fault, logged once as the dialog
+    // binds it. `node` names the node's kind in the line ("button", "name input").
+    static void refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun);
     // "Dialog "NAME"" for a log line; by its described class while it has no name yet.
     static std::string describeDialog(const Tovan2::Dialog* dialog);
     // The nearest dialog above the node; null when there is none.

@@ -49,6 +49,8 @@ void setLuaAction(Tovan2::GameNode& node, const char* field, std::function<void(
     Tovan2::LuaState* host = table.getHost();
     if (!host || !table.isTable())
         return;
+    // The dialog answers the field's keys and text itself, as its buttons' clicks.
+    DialogCare::refuseReplacedCallback(node, field, "name input");
     if (Tovan2::pushLuaWrapper(*host, [action]() { action(); }))
         table.rawSetField(field, Tovan2::LuaVar::popFromStack(host));
 }

@@ -72,6 +72,12 @@ void DialogYesNo::set(const Tovan2::LuaVar& description)
         // An empty header id is not looked up: it stays empty.
         setup(textOf(text.toString()), headerId.empty() ? std::string() : textOf(headerId));
     }
+    else
+    {
+        // Opened by a script without a text, it still answers its buttons as every question does:
+        // an "onClick" its description gives them is refused here, as in the menu's questions.
+        bindAnswers();
+    }
     const Tovan2::LuaVar type = description["type"];
     if (type.isString() && type.toString() == MESSAGE_TYPE)
         makeMessage();
@@ -108,15 +114,7 @@ bool DialogYesNo::setup(const std::string& text, const std::string& header)
             "it is shown as described\n",
             Tovan2::logName(getName()).c_str(), HEADER_CHILD, MESSAGE_CHILD, YES_CHILD, NO_CHILD);
     }
-    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
-    const auto hideAction = [weak]()
-    {
-        Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
-        if (auto* dialog = dynamic_cast<DialogCare*>(alive.get()))
-            dialog->dismiss();
-    };
-    bindClick(m_yesButton.get(), hideAction);
-    bindClick(m_noButton.get(), hideAction);
+    bindAnswers();
     if (m_header)
         m_header->setText(header);
     if (!m_message)
@@ -131,6 +129,19 @@ bool DialogYesNo::setup(const std::string& text, const std::string& header)
             button->setY(button->getY() + grow);
     setHeight(getHeight() + grow);
     return m_header && m_yesButton && m_noButton;
+}
+
+void DialogYesNo::bindAnswers()
+{
+    Tovan2::WeakRef<Tovan2::GameNode> weak(this);
+    const auto hideAction = [weak]()
+    {
+        Tovan2::SmartPtr<Tovan2::GameNode> alive = weak.lock();
+        if (auto* dialog = dynamic_cast<DialogCare*>(alive.get()))
+            dialog->dismiss();
+    };
+    bindClick(questionChildOf<Tovan2::Button>(*this, YES_CHILD).get(), hideAction);
+    bindClick(questionChildOf<Tovan2::Button>(*this, NO_CHILD).get(), hideAction);
 }
 
 void DialogYesNo::makeMessage()

@@ -78,6 +78,10 @@ public:
     static std::shared_ptr<Tovan2::Factory> createFactory();
 
 private:
+    // Both buttons hide the dialog, as their click tells its "handleCommand" (DialogCare::bindClick:
+    // an "onClick" a description gives them is refused with a line).
+    void bindAnswers();
+
     Tovan2::SmartPtr<Tovan2::Label> m_header;
     Tovan2::SmartPtr<Tovan2::Label> m_message;
     Tovan2::SmartPtr<Tovan2::Button> m_yesButton;

@@ -169,7 +169,8 @@ TEST_F(DialogDescription, ShowCloseAndHideRunCallbacksThenHooks)
     dialog->close();
     dialog->hide();
     EXPECT_EQ(run("return table.concat(events, '; ')").toString(), "show true; close");
-    EXPECT_EQ(log, "shown; closed; hidden");
+    // Closed, it leaves the screen (hidden) after its close hooks.
+    EXPECT_EQ(log, "shown; closed; hidden; hidden");
     // Callbacks are looked up each time: a later one is used.
     run("dialog.onHide = function(self) table.insert(events, 'hide') end");
     dialog->hide();

@@ -158,7 +158,8 @@ TEST_F(DialogInput, PointerCallbacksGetPositionAndDoubleClickFlag)
     EXPECT_EQ(run("return table.concat(seen, '; ')").toString(), "down true 5 6 true; up 150.5 70 false");
 }
 
-// While closed or hidden, nothing inside the dialog is searched for listeners.
+// While hidden, nothing inside the dialog is searched for listeners; closed, the dialog leaves the
+// screen with everything inside it.
 TEST_F(DialogInput, ClosedDialogShutsItsChildrenOut)
 {
     auto* inner = new Dialog(&sceneManager);
@@ -173,12 +174,13 @@ TEST_F(DialogInput, ClosedDialogShutsItsChildrenOut)
         return collector.finish().size();
     };
     EXPECT_EQ(listenerCount(), 2);
-    dialog->close();
+    dialog->hide();
     EXPECT_EQ(listenerCount(), 1);
     dialog->show();
     EXPECT_EQ(listenerCount(), 2);
-    dialog->hide();
-    EXPECT_EQ(listenerCount(), 1);
+    dialog->close();
+    EXPECT_TRUE(dialog->isObsolete());
+    EXPECT_EQ(listenerCount(), 0);
 }
 
 TEST_F(DialogInput, CancelledDragLeavesTheDialogWhereItWas)

@@ -188,6 +188,36 @@ TEST_F(DataCheckPlayTest, AShiftWhoseResultsShowNoCardIsAFault)
             << part << " in none of " << testing::PrintToString(faults);
 }
 
+// A dialog a script opens over each results card a moment after it shows, whose OK fails and so
+// leaves it standing, covers the card's way on: the check answers it as a player does (its fault
+// named) and then names the card's button it could not reach, not only that the card stood.
+TEST_F(DataCheckPlayTest, ADialogStayingOverTheResultsCardNamesTheButtonItCovers)
+{
+    append("script/shell/cards.lua",
+           "dialogs.card_cover = { class = 'DialogCare', width = 300, height = 200, modal = true,\n"
+           "  autoCenter = true, components = { { class = 'Button', name = 'BUTTON_OK', x = 100, y = 120,\n"
+           "  image = 'CARD_HINT_OK:cards' } },\n"
+           "  handleCommand = function(self, command) if command == 'BUTTON_OK' then\n"
+           "    error('the cover is stuck') end end }\n"
+           "do local show = dialogs.DIALOG_SHIFTEND.onShow\n"
+           "dialogs.DIALOG_SHIFTEND.onShow = function(self) show(self)\n"
+           "  local waited = 0\n"
+           "  self:newChild({ class = 'GameNode', onTick = function(node, ms) waited = waited + ms\n"
+           "    if waited >= 500 and not node.opened then node.opened = true\n"
+           "      scene:openDialog(scene:createDialog('card_cover')) end end }) end end");
+    m_plays.shifts = std::set<std::string>{kShift};
+    const std::vector<std::string> faults = check();
+    const std::vector<std::string> own = linesOf(faults, std::string("shift ") + kShift);
+    for (const char* part :
+         {"the cover is stuck",
+          "the check's player: the results card's button \"BUTTON_CONTINUE\": the check could "
+          "not reach it: dialog card_cover that opened over it stays"})
+        EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+                                [&](const std::string& line)
+                                { return line.find(part) != std::string::npos; }))
+            << part << " in none of " << testing::PrintToString(faults);
+}
+
 // The shifts are shared as the minigame shows are: every N-th of them in the order of their
 // scripts, then the scenes and the dialogs; the thirteenth share of thirteen plays room 3's third
 // shift (and the room selection after the 25 shifts, left out here).

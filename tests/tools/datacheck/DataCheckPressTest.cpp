@@ -321,4 +321,37 @@ TEST_F(DataCheckPressTest, ADialogATimerOpensOverTheScreenIsPressed)
     EXPECT_FALSE(has("the check could not reach")) << testing::PrintToString(faults);
 }
 
+// A dialog the room selection's timer opens once, six seconds into the screen's life (after the
+// check's presses began), and never again, with a fault behind its OK: the press it came after
+// cannot bring it back when it is made again, so the check cannot press its OK, and names it as a
+// control it could not reach rather than pass over it in silence.
+TEST_F(DataCheckPressTest, ADialogATimerOpensOnlyOnceIsPressedOrNamedAsNotReached)
+{
+    append("script/shell/scenes.lua",
+           "dialogs.selection_notice = { class = 'DialogCare', image = 'DETAILS_PANEL:sceneselection',\n"
+           "  autoCenter = true, components = { { class = 'Button', name = 'BUTTON_OK', x = 36, y = 398,\n"
+           "  image = 'BUTTON_SHELL:sceneselection' } },\n"
+           "  handleCommand = function(self, command) if command == 'BUTTON_OK' then\n"
+           "    tovan.logFault('Notice: the notice was read') self:close() end end }\n"
+           "do local show = scenes.selection.onShow\n"
+           "scenes.selection.onShow = function(self) self.shownFor = 0\n"
+           "  if show then show(self) end end\n"
+           "scenes.selection.onTick = function(self, ms) self:tick(ms)\n"
+           "  self.shownFor = (self.shownFor or 0) + ms\n"
+           "  if not selectionNoticed and self.shownFor >= 6000 then selectionNoticed = true\n"
+           "    self:openDialog(self:createDialog('selection_notice')) end end end");
+    m_plays.shifts = std::set<std::string>();
+    m_plays.scenes = std::set<std::string>{"selection"};
+    m_plays.dialogs = std::set<std::string>();
+    const std::vector<std::string> faults = check();
+    const auto has = [&](const std::string& part)
+    {
+        return std::any_of(faults.begin(), faults.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("could not reach its button \"BUTTON_OK\": the dialog did not open again"))
+        << testing::PrintToString(faults);
+    EXPECT_FALSE(has("Notice: the notice was read")) << testing::PrintToString(faults);
+}
+
 } // namespace

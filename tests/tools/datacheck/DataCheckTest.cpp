@@ -159,28 +159,37 @@ TEST_F(DataCheckTest, ANameTheGameUsesAsOneClassMustBuildThatClass)
     expectOneFault({"dialogs.DIALOG_SHOP_BUY", "is not a DialogShopBuy"});
 }
 
-// A native dialog answers its buttons' clicks itself: an "onClick" its description gives one of
-// them would never be called, and is refused with a line as the dialog is built, for each kind of
-// button such a dialog binds (a button found by its name, the player list's rows made from one
-// description).
+// A native dialog answers its buttons' clicks and its name field's Enter itself: an "onClick" or
+// "onReturn" its description gives one of them would never be called, and is refused with a line
+// as the dialog is built, for each kind of control such a dialog binds (a button found by its name,
+// the player list's rows made from one description, the question box's answers, the name field).
 TEST_F(DataCheckTest, AnOnClickANativeDialogReplacesIsNamed)
 {
     append("script/shell/menus.lua",
            "for _, c in ipairs(dialogs.DIALOG_MENU.components) do\n"
            "  if c.name == 'BUTTON_RESUME' then c.onClick = function() end end end\n"
-           "dialogs.DIALOG_PLAYERSELECT.nameButton.onClick = function() end");
+           "dialogs.DIALOG_PLAYERSELECT.nameButton.onClick = function() end\n"
+           "for _, c in ipairs(dialogs.yes_no.components) do\n"
+           "  if c.name == 'BUTTON_YES' then c.onClick = function() end end end\n"
+           "for _, c in ipairs(dialogs.new_player.components) do\n"
+           "  if c.name == 'INPUT_NAME' then c.onReturn = function() end end end");
     append("script/shell/cards.lua",
            "for _, c in ipairs(dialogs.hint.components) do\n"
            "  if c.name == 'BUTTON_OK' then c.onClick = 'self.read = true' end end");
     const std::vector<std::string> faults = check();
-    for (const char* part : {"dialogs.DIALOG_MENU: A dialog of class \"DialogMenu\": the \"onClick\" of its "
-                             "button \"BUTTON_RESUME\" is "
-                             "never called",
-                             "dialogs.DIALOG_PLAYERSELECT: A dialog of class \"DialogPlayerSelect\": the "
-                             "\"onClick\" of its button "
-                             "without a name is never called",
-                             "dialogs.hint: Dialog \"DIALOG_HINT\": the \"onClick\" of its button "
-                             "\"BUTTON_OK\" is never called"})
+    for (const char* part :
+         {"dialogs.DIALOG_MENU: A dialog of class \"DialogMenu\": the \"onClick\" of its "
+          "button \"BUTTON_RESUME\" is "
+          "never called",
+          "dialogs.DIALOG_PLAYERSELECT: A dialog of class \"DialogPlayerSelect\": the "
+          "\"onClick\" of its button "
+          "without a name is never called",
+          "dialogs.hint: Dialog \"DIALOG_HINT\": the \"onClick\" of its button "
+          "\"BUTTON_OK\" is never called",
+          "dialogs.yes_no: A dialog of class \"DialogYesNo\": the \"onClick\" of its button "
+          "\"BUTTON_YES\" is never called",
+          "dialogs.new_player: A dialog of class \"DialogNameInput\": the \"onReturn\" of its "
+          "name input \"INPUT_NAME\" is never called"})
         EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
                                 [&](const std::string& line)
                                 { return line.find(part) != std::string::npos; }))

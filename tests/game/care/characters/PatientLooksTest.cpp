@@ -21,9 +21,18 @@ protected:
     {
         addImage("hud", "GIFT_FLOWERS", 16, 16);
         Patient* made = granny("'bed'");
-        made->setState("waiting at checkout");
+        toCheckout(*made);
         EXPECT_TRUE(made->countPaid());
         return made;
+    }
+
+    // Treated to the end, the patient walks to the check-out and waits there, as the ward brings it.
+    static void toCheckout(Patient& made)
+    {
+        while (made.getDisease() && made.getDisease()->hasStepsLeft())
+            made.getDisease()->advance();
+        made.setState("walking to checkout");
+        made.onWaitInQueue();
     }
 
     Patient* granny(const std::string& steps, const std::string& more = "")
@@ -190,7 +199,7 @@ TEST_F(PatientLooksTest, APatientIsCountedOnceAsItPaysAtTheCheckOut)
     EXPECT_FALSE(truth("patient.countPaid(patient)")) << "not at the check-out";
     EXPECT_EQ(progress.patientsHealed, 0);
     EXPECT_EQ(lines.takeLines().size(), 1u);
-    made->setState("waiting at checkout");
+    toCheckout(*made);
     EXPECT_TRUE(truth("patient.countPaid(patient)"));
     run("for n = 1, 1000 do patient:countPaid() end");
     EXPECT_EQ(progress.patientsHealed, 1);

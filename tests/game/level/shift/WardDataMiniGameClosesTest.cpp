@@ -8,6 +8,8 @@
 // the patient on once.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
 
+#include "engine/core/lua/LuaMadeBounds.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/system/LogCapture.h"
 #include "game/care/disease/Disease.h"
 #include "game/care/stations/WorkStation.h"
@@ -271,6 +273,58 @@ TEST_F(WardDataMiniGameHeldEnd, HeldAnimationsAreWaitedForUpToTheirBoundsAndTheW
     EXPECT_EQ(countIn(played, "was cancelled"), 0) << played;
     EXPECT_EQ(shift->score().getMiniGameGrade(), 0);
     EXPECT_EQ(shift->getPausedForMinigame(), 0);
+}
+
+// What a script adds to an open minigame is bounded as what it makes elsewhere: a thousand rewards
+// a frame on the bandage game of the shipped ward are each counted while their effects show, those
+// past the bound refused with one line naming the script's line, and the game goes on to its end.
+class WardDataMiniGameRewards : public WardDataMiniGameCloses
+{
+};
+
+TEST_F(WardDataMiniGameRewards, AThousandRewardsAFrameAreBoundedWithOneLine)
+{
+    const ClosingGame& bandaid = kClosingGames[0];
+    ASSERT_STREQ(bandaid.id, "BANDAID");
+    playsMiniGames = false;
+    profile->getMgTutStat().insert(bandaid.id);
+    profile->setShiftIdAndFile(bandaid.room, bandaid.shift);
+    CareLevel* shift = buildShift(roomShiftScript(bandaid.room, bandaid.shift));
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run(kClosesCanceller);
+    run(std::string("sendForTreatment('") + bandaid.treatment + "', '" + bandaid.station + "')");
+    MiniGame* opened = nullptr;
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            opened = openGame(*shift, bandaid.id);
+            return opened != nullptr && opened->isActive();
+        },
+        60000))
+        << takeLog();
+    Tovan2::SmartPtr<Tovan2::Dialog> held(opened);
+    setGlobal("game", opened);
+    Tovan2::LuaMadeBounds& made = host->made();
+    Tovan2::LogCapture lines;
+    run("rewards = loadstring([==[\nfor n = 1, 1000 do game:addReward({ 400, 300 }) end]==], '=rewards')");
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        run("rewards()");
+        step(16);
+    }
+    EXPECT_EQ(made.peak(Tovan2::LuaMade::Reward), Tovan2::LuaMadeBounds::kMaxRewards);
+    EXPECT_LE(opened->getRewards(), static_cast<int>(Tovan2::LuaMadeBounds::kMaxRewards));
+    std::vector<std::string> refusals;
+    for (const std::string& line : lines.takeLines())
+        if (line.find("minigame rewards on show at once") != std::string::npos)
+            refusals.push_back(line);
+    ASSERT_EQ(refusals.size(), 1u) << testing::PrintToString(refusals);
+    EXPECT_NE(refusals[0].find("rewards:1"), std::string::npos) << refusals[0];
+    // Their effects gone, the rewards no longer count, and the game reaches its end.
+    ASSERT_TRUE(stepUntil([&] { return opened->isFinished() && shift->getPausedForMinigame() == 0; }, 60000))
+        << takeLog();
+    EXPECT_EQ(made.live(Tovan2::LuaMade::Reward), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, WardDataMiniGameCloses, ::testing::ValuesIn(kClosingGames),

@@ -9,11 +9,14 @@
 #include "engine/core/context/Services.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
+#include "game/care/characters/Patient.h"
 #include "game/care/context/CareLevelServices.h"
+#include "game/care/disease/Disease.h"
 #include "game/care/stations/BabyCorner.h"
 #include "game/level/LevelContext.h"
 #include "game/progress/context/TrophyServices.h"
 #include "game/progress/trophies/CareTrophyManager.h"
+#include "game/world/tasks/TaskSystem.h"
 #include "tests/game/level/shift/WardDataRealProfileTest.h"
 #include "tests/game/level/shift/WardDataTest.h"
 
@@ -826,6 +829,95 @@ TEST_F(WardDataScriptCountsTest, HeartsComeFromPlayAlone)
     }
 }
 
+struct CheckoutPay
+{
+    const char* what;
+    // Makes admitted patients mid-shift as the ward does (the Lua `payers` lists them); then, the
+    // treated ones treated, sends them on their way.
+    const char* make;
+    const char* send;
+    int patients;
+    bool treated;
+    // A piece of the one line a patient is refused with; none when it brings its own.
+    const char* line;
+};
+
+const CheckoutPay kCheckoutPays[] = {
+    {"untreated patients paid straight at the check-out",
+     "for n = 1, 20 do payers[n] = ward.admit({ look = 'MAN' }) end",
+     "for n = 1, 20 do ward.pay(payers[n]) end", 20, false,
+     "is not treated to the end; it brings no hearts and is not counted as healed"},
+    {"an untreated patient walked to the check-out", "payers[1] = ward.admit({ look = 'MAN' })",
+     "ward.sendToCheckout(payers[1])", 1, false, "is not treated to the end; it brings no hearts"},
+    {"a treated patient a script sets at the check-out", "payers[1] = ward.admit({ look = 'MAN' })",
+     "payers[1]:setState('waiting at checkout')", 1, true,
+     "is not paying at the check-out; it brings no hearts"},
+    {"a treated patient walked to the check-out", "payers[1] = ward.admit({ look = 'MAN' })",
+     "ward.sendToCheckout(payers[1])", 1, true, nullptr},
+};
+
+// A patient's hearts are its treatment's, as its count as healed is: only a patient treated to the
+// end and come to the check-out by its own walk brings them. One a script pays otherwise brings
+// none and says so in one line, on the shift of the shipped data; a treated one still brings its
+// own.
+TEST_F(WardDataScriptCountsTest, APatientsHeartsComeFromItsTreatmentAndItsWalk)
+{
+    for (const CheckoutPay& row : kCheckoutPays)
+    {
+        SCOPED_TRACE(row.what);
+        newProfile("");
+        CareLevel* shift = buildShift(roomShiftScript(1, 1), "shortShift(firstOf(1), 1)");
+        ASSERT_NE(shift, nullptr) << takeLog();
+        endBeginCard(shift);
+        // Each row's lines are written in full, whatever an earlier row wrote from the same place.
+        host->reports().forgetPlaces();
+        Tovan2::LogCapture lines;
+        run("payers = {}");
+        run(row.make);
+        std::vector<Tovan2::SmartPtr<Patient>> payers;
+        for (int n = 1; n <= row.patients; ++n)
+        {
+            payers.emplace_back(dynamic_cast<Patient*>(
+                shift->objects().findObject(text("payers[" + std::to_string(n) + "]:getName()"))));
+            ASSERT_TRUE(payers.back() && payers.back()->getDisease()) << takeLog();
+            // The ward's own treatment: its steps done, as its stations do them.
+            while (row.treated && payers.back()->getDisease()->hasStepsLeft())
+                payers.back()->getDisease()->advance();
+        }
+        run(row.send);
+        ASSERT_TRUE(stepUntil(
+            [&]
+            {
+                for (int n = 1; n <= row.patients; ++n)
+                    if (!truth("payers[" + std::to_string(n) + "].paid"))
+                        return false;
+                return true;
+            },
+            60000))
+            << takeLog();
+        std::vector<std::string> refusals;
+        for (const std::string& line : faultsOf(lines))
+            if (line.find("brings no hearts") != std::string::npos)
+                refusals.push_back(line);
+        for (const Tovan2::SmartPtr<Patient>& payer : payers)
+            EXPECT_EQ(payer->isCountedPaid(), row.line == nullptr) << "counted as healed";
+        if (!row.line)
+        {
+            EXPECT_EQ(refusals, std::vector<std::string>());
+            EXPECT_GE(shift->score().getPlayHearts(), 1);
+            continue;
+        }
+        EXPECT_EQ(shift->score().getPlayHearts(), 0);
+        EXPECT_EQ(shift->heartScore().getScore().getTarget(), 0);
+        // A line a patient at most, whichever of its hearts and its count asked first (the log's
+        // budget holds back repeats of a line).
+        EXPECT_FALSE(refusals.empty());
+        EXPECT_LE(refusals.size(), static_cast<size_t>(row.patients)) << testing::PrintToString(refusals);
+        for (const std::string& refusal : refusals)
+            EXPECT_NE(refusal.find(row.line), std::string::npos) << refusal;
+    }
+}
+
 // Every binding whose name speaks of hearts either can raise the shift's hearts, and is called in
 // a row of the table above, or raises none (it reads them, or touches a patient's own heart row).
 // A binding added later fails here until it is placed in one or the other.
@@ -921,6 +1013,96 @@ TEST_F(WardDataScriptCountsTest, TheBabyCornersHeartsArePlayBeforeAnyPatientPays
     run("level:addHeartsWithFloater(" + std::to_string(earned) + ", 400, 240, false)");
     EXPECT_EQ(shift->score().getBonusHearts(), earned);
     EXPECT_EQ(shift->heartScore().getScore().getTarget(), 2 * earned);
+}
+
+// A work is paid once however a script finishes it: the nurse's work at a corner finished by a
+// script while it runs pays its hearts then, and a need a script serves into the same running work
+// pays nothing more, neither by a script's finish nor by the work's own.
+TEST_F(WardDataScriptCountsTest, ARunningWorkAScriptFinishesIsPaidOnce)
+{
+    newProfile("");
+    profile->setShiftIdAndFile(1, 1);
+    CareLevel* shift = buildShift("script/shifts/shift1_1.lua",
+                                  "shortShift(firstOf(1), 1) "
+                                  "levelDesc.treatments.MILK = { class = 'Step', value = 'MILK', "
+                                  "workIcon = 'ICON_BANDAGE', duration = 3000, cureDuration = 500 }");
+    ASSERT_NE(shift, nullptr) << takeLog();
+    endBeginCard(shift);
+    run("corner = level:add({ class = 'BabyCorner', name = 'corner', x = hero.worldX, y = hero.worldY })");
+    auto* corner = dynamic_cast<BabyCorner*>(shift->objects().findStation("corner"));
+    ASSERT_NE(corner, nullptr) << takeLog();
+    step(16);
+    run("corner:handleTrigger('MILK')");
+    ASSERT_EQ(corner->getNeed(), "MILK") << takeLog();
+    Tovan2::LogCapture lines;
+    run("work = taskSystem:addTask({ class = 'WorkTask', actor = hero, target = corner })");
+    // The nurse serves the need: her work runs.
+    ASSERT_TRUE(stepUntil([&] { return corner->getNeed().empty(); }, 20000)) << takeLog();
+    ASSERT_EQ(shift->score().getPlayHearts(), 0) << "the work ended before the script's finish";
+    run("corner:onWorkFinish(work)");
+    const int earned = shift->score().getPlayHearts();
+    ASSERT_GE(earned, 1) << "the script's finish of the running work paid nothing\n" << takeLog();
+    // A need served into the same running work, finished by the script, then by the work itself.
+    run("corner:handleTrigger('MILK') corner:onWorkStart(work) corner:onWorkFinish(work)");
+    run("corner:handleTrigger('MILK') corner:onWorkStart(work)");
+    ASSERT_NE(shift->tasks().getTaskSystem(), nullptr);
+    ASSERT_TRUE(stepUntil([&] { return !shift->tasks().getTaskSystem()->hasWorkAt(corner); }, 20000))
+        << takeLog();
+    EXPECT_EQ(shift->score().getPlayHearts(), earned);
+    EXPECT_EQ(shift->heartScore().getScore().getTarget(), earned);
+    int said = 0;
+    for (const std::string& line : faultsOf(lines))
+        said += line.find("of a work paid for already") != std::string::npos;
+    EXPECT_EQ(said, 1) << "one line for the work's later finishes";
+}
+
+struct BonusCall
+{
+    const char* what;
+    // A level binding's bonus, %d its hearts.
+    const char* call;
+};
+
+const BonusCall kBonusCalls[] = {
+    {"a bonus counted", "level:addHeartScore(%d, true)"},
+    {"a bonus with a floater", "level:addHeartsWithFloater(%d, 400, 240, false)"},
+    {"a bonus flown to the bar", "level:heartsToBar(%d, 400, 300, false)"},
+};
+
+// The shift's bonus hearts reach what its play brought and not one heart past it: through each
+// binding, a bonus one heart past what is left is refused, one within is taken, and the last of
+// what is left is taken to the heart.
+TEST_F(WardDataScriptCountsTest, ABonusOneHeartPastWhatPlayBroughtIsRefused)
+{
+    newProfile("");
+    CareLevel* shift = playUntilPaid(
+        "shortShift(firstOf(2), 1)", [](CareLevel& played) { return played.score().getPlayHearts() >= 4; },
+        240000);
+    ASSERT_NE(shift, nullptr);
+    const int brought = shift->score().getPlayHearts();
+    auto call = [](const BonusCall& row, int hearts)
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, row.call, hearts);
+        return std::string(text);
+    };
+    for (const BonusCall& row : kBonusCalls)
+    {
+        SCOPED_TRACE(row.what);
+        const int left = brought - shift->score().getBonusHearts();
+        const int before = shift->heartScore().getScore().getTarget();
+        run(call(row, left + 1));
+        EXPECT_EQ(shift->score().getBonusHearts(), brought - left) << "one heart past was taken";
+        EXPECT_EQ(shift->heartScore().getScore().getTarget(), before);
+        run(call(row, 1));
+        EXPECT_EQ(shift->score().getBonusHearts(), brought - left + 1);
+    }
+    const int left = brought - shift->score().getBonusHearts();
+    ASSERT_GE(left, 1);
+    run(call(kBonusCalls[0], left));
+    EXPECT_EQ(shift->score().getBonusHearts(), brought) << "the last of what play brought was refused";
+    run(call(kBonusCalls[0], 1));
+    EXPECT_EQ(shift->score().getBonusHearts(), brought);
 }
 
 // The check-out's trophies read the shift's own tallies: a script that checks them with the very

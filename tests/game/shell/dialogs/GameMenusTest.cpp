@@ -4,7 +4,9 @@
 // OK stands under the name field.
 #include "tests/game/shell/dialogs/GameMenusTest.h"
 
+#include "engine/core/system/LogCapture.h"
 #include "engine/scene/sprite/Sprite.h"
+#include "game/shell/dialogs/DialogYesNo.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/game/InstalledProfiles.h"
 
@@ -334,6 +336,104 @@ TEST_F(GameMenus, TheDialogsTheMenuOpensCoverIt)
         EXPECT_GE(over->getY() + over->getHeight(), menu->getY() + menu->getHeight());
         scene->removeDialog(over);
         frame(16);
+    }
+}
+
+// Where a control with a callback of a script's own is used.
+enum class NativeControl
+{
+    QuestionAlone,
+    QuestionOfTheMenu,
+    NameFieldEnter,
+};
+
+struct ReplacedCallback
+{
+    const char* what;
+    // Lua that gives the control of the shipped description a callback of a script's own, which
+    // sets "answered".
+    const char* given;
+    NativeControl control;
+    // A piece of the one line that refuses it.
+    const char* line;
+};
+
+// Gives the named component of the shipped description the field.
+constexpr const char* kGiveField = R"(
+function giveField(dialog, name, field)
+    for _, component in ipairs(dialogs[dialog].components) do
+        if component.name == name then component[field] = function() answered = true end end
+    end
+end
+)";
+
+const ReplacedCallback kReplacedCallbacks[] = {
+    {"the question box's yes, the question alone", "giveField('yes_no', 'BUTTON_YES', 'onClick')",
+     NativeControl::QuestionAlone, "the \"onClick\" of its button \"BUTTON_YES\" is never called"},
+    {"the question box's yes, a question of the pause menu", "giveField('yes_no', 'BUTTON_YES', 'onClick')",
+     NativeControl::QuestionOfTheMenu, "the \"onClick\" of its button \"BUTTON_YES\" is never called"},
+    {"the name field's Enter", "giveField('new_player', 'INPUT_NAME', 'onReturn')",
+     NativeControl::NameFieldEnter, "the \"onReturn\" of its name input \"INPUT_NAME\" is never called"},
+};
+
+// A native dialog answers its controls itself: a callback a description gives one of them is
+// refused alike wherever the dialog shows (the question box alone or asked by the pause menu, the
+// name field's Enter), with one line as it is built, and the control does the dialog's own work.
+TEST_F(GameMenus, ACallbackADescriptionGivesANativeControlIsRefusedAlikeWithOneLine)
+{
+    addPlayer("Ann", 3);
+    loadMenus();
+    run(kGiveField);
+    for (const ReplacedCallback& row : kReplacedCallbacks)
+        run(row.given);
+    for (const ReplacedCallback& row : kReplacedCallbacks)
+    {
+        SCOPED_TRACE(row.what);
+        Tovan2::LogCapture lines;
+        // Opened as the game opens it, the control used as a player uses it.
+        switch (row.control)
+        {
+        case NativeControl::QuestionAlone:
+        {
+            auto* question = dynamic_cast<DialogYesNo*>(openMenu("yes_no"));
+            ASSERT_NE(question, nullptr);
+            click(dynamic_cast<Tovan2::Button*>(question->findChild("BUTTON_YES", true)));
+            EXPECT_TRUE(question->isHiding()) << "its yes did not do the dialog's own work";
+            break;
+        }
+        case NativeControl::QuestionOfTheMenu:
+        {
+            Tovan2::Dialog* menu = openMenu(DialogMenu::DIALOG_NAME);
+            ASSERT_NE(menu, nullptr);
+            click(dynamic_cast<Tovan2::Button*>(menu->findChild(DialogMenu::STOP_BUTTON, true)));
+            frame(16);
+            auto* question = dynamic_cast<DialogYesNo*>(scene->findDialog(DialogMenu::STOP_QUESTION));
+            ASSERT_NE(question, nullptr);
+            click(question->getYesButton());
+            break;
+        }
+        case NativeControl::NameFieldEnter:
+        {
+            auto* input = dynamic_cast<DialogNameInput*>(openMenu("new_player"));
+            ASSERT_NE(input, nullptr);
+            input->getNameInput()->setText(Tovan2::UTF8String("Bea"));
+            const Tovan2::LuaVar table = input->getNameInput()->getLuaTable();
+            const Tovan2::LuaVar onReturn = table["onReturn"];
+            ASSERT_TRUE(onReturn.isCallable());
+            onReturn.call(table);
+            break;
+        }
+        }
+        std::vector<std::string> refusals;
+        for (const std::string& line : lines.takeLines())
+            if (line.find("is never called") != std::string::npos)
+                refusals.push_back(line);
+        EXPECT_EQ(refusals.size(), 1u) << testing::PrintToString(refusals);
+        if (!refusals.empty())
+        {
+            EXPECT_NE(refusals[0].find(row.line), std::string::npos) << refusals[0];
+        }
+        EXPECT_EQ(global("answered"), "nil");
     }
 }
 

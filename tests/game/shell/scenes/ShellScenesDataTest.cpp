@@ -223,6 +223,52 @@ TEST_F(ShellScenesData, ANewPlayerIsAskedForANameOverTheHospitalAndThenStartsThe
     EXPECT_TRUE(reach("game")) << "now " << currentName();
 }
 
+// A plain dialog a script opens over the room selection leaves the screen when it is closed, as
+// the game's own dialogs do, however the script closes it: its OK clicked by the mouse calls its
+// close(), or the scene's closeDialog with the dialog or its name. Its "onClose" is called once,
+// and the floor plan takes the clicks again.
+TEST_F(ShellScenesData, APlainDialogClosedByItsOkLeavesTheScreen)
+{
+    struct Closing
+    {
+        const char* what;
+        const char* onOk;
+    };
+    const Closing rows[] = {
+        {"its close()", "self:close()"},
+        {"the scene's closeDialog with the dialog", "scene:closeDialog(self)"},
+        {"the scene's closeDialog with its name", "scene:closeDialog('note')"},
+    };
+    playerWhoWon("Ann", 2, 1);
+    auto* selection = enter<SceneSelection>("selection");
+    ASSERT_NE(selection, nullptr);
+    for (const Closing& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        luaRun(
+            std::string("closes = 0\n"
+                        "note = scene:createDialog({ class = 'Dialog', name = 'note', x = 400, y = 300,\n"
+                        "  width = 200, height = 100, modal = true, components = {\n"
+                        "  { class = 'Button', name = 'BUTTON_OK', image = 'BUTTON_SHELL:sceneselection',\n"
+                        "    x = 20, y = 20 } },\n"
+                        "  onClose = function(self) closes = closes + 1 end,\n"
+                        "  handleCommand = function(self, command) if command == 'BUTTON_OK' then ") +
+            row.onOk + " end end })\nscene:openDialog(note)");
+        Tovan2::Dialog* note = selection->findDialog("note");
+        ASSERT_NE(note, nullptr);
+        const Tovan2::SmartPtr<Tovan2::Dialog> held(note);
+        frames(4);
+        clickOn(part<Tovan2::Sprite>(note, "BUTTON_OK"));
+        frames(4);
+        EXPECT_EQ(luaText("closes"), "1");
+        EXPECT_EQ(selection->findDialog("note"), nullptr);
+        EXPECT_TRUE(note->isObsolete() || !note->getParent()) << "the closed dialog is still on the screen";
+        frames(4);
+        EXPECT_EQ(note->getParent(), nullptr) << "the closed dialog is still in the scene";
+        luaRun("note = nil");
+    }
+}
+
 TEST_F(ShellScenesData, TheFloorPlanShowsHowFarThePlayerHasCome)
 {
     playerWhoWon("Ann", 2, 2);
