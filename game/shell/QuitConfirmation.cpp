@@ -138,6 +138,8 @@ void QuitConfirmation::ask(Tovan2::Scene* scene)
                               else
                                   (*alive)->cancel(answered);
                           });
+    // The game's own question: over the pause menu it is no script's dialog covering it.
+    question->markPlayersOwn();
     scene->addChild(question.get());
     question->show();
 }
