@@ -39,25 +39,13 @@ void BM_BusiestShift(benchmark::State& state)
     if (!benchsupport::prepareRun(state))
         return;
     ShiftRecord record;
-    for (auto _ : state)
+    const bool backgroundSaving = state.range(1) != 0;
+    const auto saving = [backgroundSaving](benchsupport::SoftwareDeviceGame&)
     {
-        record = ShiftRecord();
-        std::string error;
-        const bool backgroundSaving = state.range(1) != 0;
-        const auto saving = [backgroundSaving](benchsupport::SoftwareDeviceGame&)
-        {
-            if (Tovan2::PlayerManager* players = findPlayerManager())
-                players->setBackgroundSaving(backgroundSaving);
-        };
-        if (!benchsupport::playBusiestShift(record, error, saving))
-        {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        state.SetIterationTime(record.times.total() / 1e3);
-    }
-    unsetenv("LARKSPUR_D3D9_THREADS");
-    if (record.times.wall.empty())
+        if (Tovan2::PlayerManager* players = findPlayerManager())
+            players->setBackgroundSaving(backgroundSaving);
+    };
+    if (!benchsupport::playBusiestShiftRounds(state, record, saving))
         return;
     benchsupport::reportFrames(state, record.times);
     state.counters["peak_patients"] = double(record.peakPatients);

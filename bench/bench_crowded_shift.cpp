@@ -110,24 +110,12 @@ void BM_CrowdedShift(benchmark::State& state)
     ShiftRecord record;
     int sprites = 0;
     int tasks = 0;
-    for (auto _ : state)
+    const auto crowd = [&](SoftwareDeviceGame& game)
     {
-        record = ShiftRecord();
-        std::string error;
-        const auto crowd = [&](SoftwareDeviceGame& game)
-        {
-            sprites = makeSprites(game, int(state.range(0)));
-            tasks = state.range(1) > 0 ? giveTasks(game, int(state.range(1))) : 0;
-        };
-        if (!benchsupport::playBusiestShift(record, error, crowd))
-        {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        state.SetIterationTime(record.times.total() / 1e3);
-    }
-    unsetenv("LARKSPUR_D3D9_THREADS");
-    if (record.times.wall.empty())
+        sprites = makeSprites(game, int(state.range(0)));
+        tasks = state.range(1) > 0 ? giveTasks(game, int(state.range(1))) : 0;
+    };
+    if (!benchsupport::playBusiestShiftRounds(state, record, crowd))
         return;
     benchsupport::reportFrames(state, record.times);
     reportMeans(state, record.times);

@@ -11,8 +11,11 @@
 #include "bench/support/PlaceHairMousePlayer.h"
 #include "bench/support/SoftwareDeviceGame.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,6 +102,27 @@ inline bool playBusiestShift(ShiftRecord& record, std::string& error,
         std::fprintf(stderr, "The shift did not end.\n%s\n", game.describeStall().c_str());
     }
     return record.finished;
+}
+
+// The busiest shift played once an iteration, the setup run in each; the device's thread count set
+// by the run is let go after. False when no round was recorded (a round that could not play skips
+// the run with its reason).
+inline bool playBusiestShiftRounds(benchmark::State& state, ShiftRecord& record,
+                                   const std::function<void(SoftwareDeviceGame&)>& setup)
+{
+    for (auto _ : state)
+    {
+        record = ShiftRecord();
+        std::string error;
+        if (!playBusiestShift(record, error, setup))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.SetIterationTime(record.times.total() / 1e3);
+    }
+    unsetenv("LARKSPUR_D3D9_THREADS");
+    return !record.times.wall.empty();
 }
 
 } // namespace benchsupport
