@@ -69,7 +69,25 @@ const ReportSource kReportSources[] = {
     {"a state the nurse has not", "state", "reports:24", "no state \"mood 1\""},
 };
 
-class WardScriptReportsTest : public WardPatientsTest
+// A ward whose scripts report: frames played with everything the log and the standard output take
+// kept, then the level's onTick let go and the reports' counts told.
+class WardReportingTest : public WardPatientsTest
+{
+protected:
+    void playCapturing(int frameCount, std::vector<std::string>& lines, std::string& written)
+    {
+        Tovan2::LogCapture capture;
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < frameCount; ++frame)
+            step(16);
+        host->doString("level.onTick = nil");
+        host->reports().flush();
+        written = testing::internal::GetCapturedStdout();
+        lines = capture.takeLines();
+    }
+};
+
+class WardScriptReportsTest : public WardReportingTest
 {
 };
 
@@ -87,16 +105,7 @@ TEST_F(WardScriptReportsTest, EverySourceWritesItsFirstReportAndCountsTheRestWit
 
     std::vector<std::string> lines;
     std::string written;
-    {
-        Tovan2::LogCapture capture;
-        testing::internal::CaptureStdout();
-        for (int frame = 0; frame < 12000; ++frame)
-            step(16);
-        host->doString("level.onTick = nil");
-        host->reports().flush();
-        written = testing::internal::GetCapturedStdout();
-        lines = capture.takeLines();
-    }
+    playCapturing(12000, lines, written);
     size_t bytes = written.size();
     for (const std::string& line : lines)
         bytes += line.size() + 1;
@@ -160,7 +169,7 @@ const FloodRow kFloods[] = {
      "no present as number 0 of a patient who has not paid", 0},
 };
 
-class WardScriptFloods : public WardPatientsTest, public testing::WithParamInterface<FloodRow>
+class WardScriptFloods : public WardReportingTest, public testing::WithParamInterface<FloodRow>
 {
 };
 
@@ -192,17 +201,8 @@ TEST_P(WardScriptFloods, ReportsOfOneFrameAreCountedWithinTheMinutesBytes)
 
     std::vector<std::string> lines;
     std::string written;
-    {
-        Tovan2::LogCapture capture;
-        testing::internal::CaptureStdout();
-        // The flood's frame, then a minute and more for the counts.
-        for (int frame = 0; frame < 4000; ++frame)
-            step(16);
-        host->doString("level.onTick = nil");
-        host->reports().flush();
-        written = testing::internal::GetCapturedStdout();
-        lines = capture.takeLines();
-    }
+    // The flood's frame, then a minute and more for the counts.
+    playCapturing(4000, lines, written);
     host->callBudget().setBudgetMs(0);
     size_t bytes = written.size();
     for (const std::string& line : lines)
