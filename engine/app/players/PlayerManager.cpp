@@ -12,6 +12,7 @@
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
 #include "engine/core/system/Log.h"
+#include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
 
 #include <algorithm>
@@ -247,9 +248,22 @@ bool PlayerManager::addPlayer(const PlayerPtr& player)
     if (m_listed.empty())
         setCurrentPlayer(player);
     m_listed.push_back(Listed{player->getName(), player, std::string()});
-    selectPlayer(player->getName().str());
+    if (m_currentPlayer && isCurrentPlayerKept() && player != m_currentPlayer)
+        logFault("PlayerManager: the profile \"%s\" is listed but not chosen: \"%s\" plays on\n",
+                 logName(name).c_str(), logName(m_currentPlayer->getName().str()).c_str());
+    else
+        selectPlayer(player->getName().str());
     savePlayerList();
     return true;
+}
+
+PlayerManager::CurrentKeep PlayerManager::keepCurrentPlayer()
+{
+    if (CurrentKeep alive = m_currentKeep.lock())
+        return alive;
+    CurrentKeep made = std::make_shared<int>(0);
+    m_currentKeep = made;
+    return made;
 }
 
 void PlayerManager::selectPlayer(const std::string& name)
@@ -257,6 +271,13 @@ void PlayerManager::selectPlayer(const std::string& name)
     const int32_t index = findPlayer(name);
     if (index < 0)
         return;
+    if (m_currentPlayer && isCurrentPlayerKept() && m_listed[size_t(index)].player != m_currentPlayer)
+    {
+        logFault("PlayerManager: \"%s\" is not chosen: \"%s\" plays on and stays the current profile\n",
+                 logName(getPlayerName(index).str()).c_str(),
+                 logName(m_currentPlayer->getName().str()).c_str());
+        return;
+    }
     // Held here: the previous profile's hooks may change the list.
     const PlayerPtr next =
         m_listed[size_t(index)].player ? m_listed[size_t(index)].player : readListed(index);
@@ -314,6 +335,12 @@ void PlayerManager::deletePlayer(const std::string& name)
         return;
     const PlayerPtr player = m_listed[size_t(index)].player;
     const std::string playerName = getPlayerName(index).str();
+    if (player && player == m_currentPlayer && isCurrentPlayerKept())
+    {
+        logFault("PlayerManager: \"%s\" is not deleted: it plays on and stays the current profile\n",
+                 logName(playerName).c_str());
+        return;
+    }
     if (player && player == m_currentPlayer)
     {
         player->deactivate();

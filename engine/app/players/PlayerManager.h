@@ -65,6 +65,12 @@ public:
     // current profile is deactivated first and "player" becomes nil; callers select another one
     // first when others remain. A name that is not listed changes nothing.
     void deletePlayer(const std::string& name);
+    // While a keep lives, the current profile stays current: choosing another one or deleting it is
+    // refused with a line, and a profile added joins the list unchosen, with a line. A game under
+    // way keeps its player so: whatever its screens open, its progress stays that player's.
+    using CurrentKeep = std::shared_ptr<const void>;
+    CurrentKeep keepCurrentPlayer();
+    bool isCurrentPlayerKept() const { return !m_currentKeep.expired(); }
     // Whether the name is taken: a listed profile has its file-safe form or looks the same, or the
     // name's form is the file name an older version gave a listed profile (whose file may still be
     // there).
@@ -141,6 +147,8 @@ private:
     std::string m_playersFolder = "players";
     std::string m_saveGamesFolder = "savegames";
     PlayerPtr m_currentPlayer;
+    // Shared by the keeps alive; expired when none is.
+    std::weak_ptr<const void> m_currentKeep;
     bool m_scrambled = true;
     ClassAllowList m_playerClasses = {"AbstractPlayer", "Player", "CarePlayer"};
 };

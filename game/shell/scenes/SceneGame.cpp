@@ -1,5 +1,6 @@
 #include "game/shell/scenes/SceneGame.h"
 
+#include "engine/app/players/PlayerManager.h"
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
@@ -22,6 +23,7 @@
 #include "game/level/CareLevel.h"
 #include "game/level/CareLevelHud.h"
 #include "game/level/ShiftFlow.h"
+#include "game/progress/CurrentProfile.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/progress/player/Player.h"
 #include "game/progress/trophies/CareTrophyManager.h"
@@ -140,6 +142,7 @@ void SceneGame::dropLevel()
 void SceneGame::releaseLevel()
 {
     dropLevel();
+    m_playerKeep.reset();
     // The pauses were the old level's; a new one starts with none of them.
     m_pausedForMenu = false;
     m_putBackLogged = 0;
@@ -556,8 +559,16 @@ void SceneGame::onHidden()
     SceneCare::onHidden();
 }
 
+void SceneGame::onActivated()
+{
+    SceneCare::onActivated();
+    if (Tovan2::PlayerManager* players = findPlayerManager(); players && m_level && hostsShift())
+        m_playerKeep = players->keepCurrentPlayer();
+}
+
 void SceneGame::onDeactivated()
 {
+    m_playerKeep.reset();
     SceneCare::onDeactivated();
     Tovan2::ResourceManagerBase* resources = Tovan2::getSceneContext().getResources();
     if (!resources)

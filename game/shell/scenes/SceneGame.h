@@ -72,7 +72,8 @@ public:
     void onHidden() override;
     // Pauses the level once for the quit question, then asks it.
     bool onCloseRequest() override;
-    // The base's, then the game's resource sections released.
+    // The current player kept while the scene is current with a shift (or its shop).
+    void onActivated() override;
     void onDeactivated() override;
     // The window's switch to or from full screen, and Ctrl+P while the menu button is enabled,
     // ask for the menu.
@@ -160,6 +161,9 @@ private:
     static void checkCompletion();
 
     Tovan2::SmartPtr<CareLevel> m_level;
+    // The current player is kept while the scene is the current one with a shift: nothing a script
+    // opens over it (the game's profile screens among them) moves its progress to another profile.
+    std::shared_ptr<const void> m_playerKeep;
     std::unique_ptr<PauseWay> m_pauseWay;
     // The menu the game opened (a DialogMenu where the data describes one).
     Tovan2::WeakRef<Tovan2::Dialog> m_menu;

@@ -5,6 +5,7 @@
 #include "engine/core/files/FileSystemTestHooks.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyVector.h"
+#include "engine/core/system/LogCapture.h"
 #include "platform/os/FileSizeLimit.h"
 #include "tests/app/players/PlayersTestSupport.h"
 
@@ -1006,6 +1007,45 @@ TEST_F(PlayerManagerTest, StartRemovesOnlyTheTemporaryFilesOfSavesCutShort)
     EXPECT_EQ(filesIn(playersFolder()), expected);
     for (const std::string& name : leftovers)
         EXPECT_NE(log.find(name), std::string::npos) << log;
+}
+
+// While a game keeps its player, no other profile is chosen and the player is not deleted, each
+// refusal with its line; a profile added is listed, saved and not chosen. Once the keeps are gone
+// everything works as before.
+TEST_F(PlayerManagerTest, AKeptPlayerStaysCurrentUntilTheLastKeepGoes)
+{
+    PlayerManager manager("1.0");
+    manager.loadPlayerList();
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Ann", 5)));
+    ASSERT_TRUE(manager.addPlayer(progressPlayer("Bob", 7)));
+    manager.selectPlayer("Ann");
+    const std::shared_ptr<AbstractPlayer> ann = manager.getCurrentPlayer();
+    PlayerManager::CurrentKeep first = manager.keepCurrentPlayer();
+    PlayerManager::CurrentKeep second = manager.keepCurrentPlayer();
+    LogCapture log;
+    manager.selectPlayer("Bob");
+    manager.deletePlayer("Ann");
+    EXPECT_TRUE(manager.addPlayer(progressPlayer("Cy", 1)));
+    const std::vector<std::string> lines = log.takeLines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("\"Bob\" is not chosen: \"Ann\" plays on"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"Ann\" is not deleted"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("\"Cy\" is listed but not chosen"), std::string::npos) << lines[2];
+    EXPECT_EQ(manager.getCurrentPlayer(), ann);
+    EXPECT_EQ(luaPlayerName(), "Ann");
+    EXPECT_EQ(names(manager), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+    ASSERT_TRUE(storedList());
+    EXPECT_EQ(storedList()->getVector("playernames")->size(), 3);
+
+    first.reset();
+    manager.selectPlayer("Bob");
+    EXPECT_EQ(manager.getCurrentPlayer(), ann) << "a keep is still alive";
+    second.reset();
+    EXPECT_FALSE(manager.isCurrentPlayerKept());
+    manager.selectPlayer("Bob");
+    EXPECT_EQ(manager.getCurrentPlayer()->getName().str(), "Bob");
+    manager.deletePlayer("Ann");
+    EXPECT_EQ(names(manager), (std::vector<std::string>{"Bob", "Cy"}));
 }
 
 } // namespace

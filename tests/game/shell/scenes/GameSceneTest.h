@@ -150,9 +150,14 @@ protected:
         filestest::writeBytes(full.string(), text);
     }
 
-    // A profile made current, on the entry of "shifts" given.
+    // A profile made current, on the entry of "shifts" given. A game scene under way keeps its
+    // player: it is left for the room selection first.
     std::shared_ptr<CarePlayer> addProfile(const std::string& name, int levelId)
     {
+        if (players->isCurrentPlayerKept())
+        {
+            EXPECT_NE(enter<Tovan2::Scene>("selection"), nullptr);
+        }
         auto made = std::make_shared<CarePlayer>(Tovan2::UTF8String(name));
         players->addPlayer(made);
         players->selectPlayer(name);

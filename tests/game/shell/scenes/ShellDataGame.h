@@ -167,13 +167,22 @@ protected:
         frames(2);
     }
 
-    // A player made current, who has won the shifts up to (room, shift) in order.
+    // A player made current, who has won the shifts up to (room, shift) in order. A game scene
+    // under way keeps its player: it is left for the room selection first, where a player may
+    // change profiles.
     std::shared_ptr<CarePlayer> playerWhoWon(const std::string& name, int room, int shift)
     {
         Tovan2::PlayerManager* players = game->getPlayerManager();
+        if (players->isCurrentPlayerKept())
+        {
+            scenes().setTransition("defaultTransition");
+            scenes().setNextScene(scenes().createScene("selection", ""));
+            EXPECT_TRUE(reach("selection")) << "the game scene was not left";
+        }
         auto made = std::make_shared<CarePlayer>(Tovan2::UTF8String(name));
         players->addPlayer(made);
         players->selectPlayer(name);
+        EXPECT_EQ(players->getCurrentPlayer(), made);
         for (int r = 1; r <= room; ++r)
             for (int s = 1; s <= (r < room ? 5 : shift); ++s)
                 made->openNext(r, s);
