@@ -11,6 +11,7 @@ class GameNode;
 } // namespace Tovan2
 
 class CareLevel;
+enum class MiniGameOpener;
 
 class MiniGameWardPause
 {
@@ -22,13 +23,16 @@ public:
     ~MiniGameWardPause() { release(); }
 
     // Takes one count of the level's pause for the minigame, which the level counts as open while
-    // the count is held (nothing without a level); false when the token was taken or ended before.
-    bool take(CareLevel* level, Tovan2::GameNode* miniGame);
+    // the count is held (nothing without a level); false when the token was taken or ended before,
+    // or when the level refuses the minigame (then the token is spent and refused).
+    bool take(CareLevel* level, Tovan2::GameNode* miniGame, MiniGameOpener opener);
     // Gives the count back when held; the token is spent either way.
     void release();
 
     bool isHeld() const { return m_state == State::HELD; }
-    bool isSpent() const { return m_state == State::SPENT; }
+    bool isSpent() const { return m_state == State::SPENT || m_state == State::REFUSED; }
+    // The level refused the minigame as it opened: it took nothing of the level.
+    bool isRefused() const { return m_state == State::REFUSED; }
     // The level whose count is held; null when none is.
     Tovan2::GameNode* heldLevel() const { return m_state == State::HELD ? m_level.peek() : nullptr; }
 
@@ -38,6 +42,7 @@ private:
         UNUSED,
         HELD,
         SPENT,
+        REFUSED,
     };
     State m_state = State::UNUSED;
     // The level whose count is held: given back there even when another is current, and not at
