@@ -1,8 +1,9 @@
 #pragma once
 // The one count of the level's minigame pause that a minigame may hold. It is taken at most once
 // and given back at most once, whichever way the minigame ends (closed, removed, made obsolete,
-// its scene or its owner gone); once given back, or given up before it was taken, it is never
-// taken again, so a minigame shown a second time cannot freeze the ward anew.
+// its scene or its owner gone); once given back, given up before it was taken or refused by the
+// level (a script's minigame after the shift's time is up), it is never taken again, so a minigame
+// shown a second time cannot freeze the ward anew.
 #include "engine/core/containers/WeakRef.h"
 
 namespace Tovan2
