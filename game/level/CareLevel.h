@@ -45,6 +45,13 @@ class Station;
 class Step;
 class WorkTask;
 
+// Who opened a minigame in the ward: a station, for the patient it treats, or a script.
+enum class MiniGameOpener
+{
+    STATION,
+    SCRIPT,
+};
+
 class CareLevel : public Level
 {
 public:
@@ -208,8 +215,11 @@ public:
     // A minigame is open in the ward, whoever opened it (a station or a script): one counts from
     // the moment it takes its pause of the ward until it gives it back or leaves the tree.
     virtual bool isMiniGameOpen();
-    // The minigame took its pause of the ward, or gave it back (MiniGameWardPause).
-    void miniGameOpened(Tovan2::GameNode* game);
+    // The minigame takes its pause of the ward, or gives it back (MiniGameWardPause). Once the
+    // played shift's time is up the ward takes no new work from a script: a minigame a script opens
+    // then is refused (false, with one line a shift) and never counts as open. A station's plays:
+    // the tail is there for the patients in treatment to finish.
+    bool miniGameOpened(Tovan2::GameNode* game, MiniGameOpener opener);
     void miniGameClosed(const Tovan2::GameNode* game);
     virtual bool isPaused();
     // No hint is open and no minigame.
@@ -337,6 +347,7 @@ private:
     bool m_hadNurse = false;
     bool m_nurseGoneTold = false;
     bool m_lateArrivalTold = false;
+    bool m_lateMiniGameTold = false;
     // The clock's last good speed, and the refused one last told.
     std::optional<double> m_goodClockSpeed;
     double m_refusedClockSpeed = 1.0;

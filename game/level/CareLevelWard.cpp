@@ -36,6 +36,19 @@
 namespace
 {
 
+// A refusal of the shift's course, told once a shift: the level's own line, written whichever
+// script call brought it, never held back by that script's budget of reports behind another report
+// of the same script line.
+void tellRefusalOnce(bool& told, const char* line)
+{
+    if (told)
+        return;
+    told = true;
+    const bool own = Tovan2::LuaWrapperBase::setInEnginesOwnWork(true);
+    Tovan2::logFault("%s", line);
+    Tovan2::LuaWrapperBase::setInEnginesOwnWork(own);
+}
+
 // Every node under the parent that the visitor takes, depth first; obsolete nodes are passed over
 // with their children.
 template <class Visit> void walkWard(Tovan2::GameNode* parent, const Visit& visit)
@@ -397,11 +410,9 @@ bool CareLevel::admitPatient(Patient* patient)
         m_patients.admit(patient);
         return true;
     }
-    if (!m_lateArrivalTold)
-        Tovan2::logFault(
-            "CareLevel: a patient arrives after the shift's time is up; refused, it leaves at once "
-            "(later ones are refused without a line)\n");
-    m_lateArrivalTold = true;
+    tellRefusalOnce(m_lateArrivalTold,
+                    "CareLevel: a patient arrives after the shift's time is up; refused, it leaves at once "
+                    "(later ones are refused without a line)\n");
     return false;
 }
 
@@ -415,12 +426,24 @@ bool CareLevel::isMiniGameOpen()
                        });
 }
 
-void CareLevel::miniGameOpened(Tovan2::GameNode* game)
+bool CareLevel::miniGameOpened(Tovan2::GameNode* game, MiniGameOpener opener)
 {
     // Those gone are dropped on the way: the list holds the open ones only.
     miniGameClosed(nullptr);
-    if (game)
-        m_openMiniGames.emplace_back(game);
+    if (!game)
+        return false;
+    // A script opening one after another would keep the shift from its end: after the clock each
+    // is work the ward no longer takes, as a patient arriving then is.
+    if (opener == MiniGameOpener::SCRIPT && !admitsArrivals())
+    {
+        tellRefusalOnce(
+            m_lateMiniGameTold,
+            "CareLevel: a script opens a minigame after the shift's time is up; refused, it is taken "
+            "away at once and pays nothing (later ones are refused without a line)\n");
+        return false;
+    }
+    m_openMiniGames.emplace_back(game);
+    return true;
 }
 
 void CareLevel::miniGameClosed(const Tovan2::GameNode* game)

@@ -338,7 +338,15 @@ void MiniGame::onShown()
         DialogCare::onShown();
         return;
     }
-    m_wardPause.take(minigame::currentCareLevel(), this);
+    const MiniGameOpener opener = isOpenedByStation() ? MiniGameOpener::STATION : MiniGameOpener::SCRIPT;
+    if (!m_wardPause.take(minigame::currentCareLevel(), this, opener) && m_wardPause.isRefused())
+    {
+        // Refused by the ward (its line is the level's): it goes before the player sees or plays
+        // it, and nothing of it is paid.
+        onClosed();
+        leaveScene();
+        return;
+    }
     m_guarded = attachGuard();
     // A copy a script opens without a station has no patient to show the steps on, and nobody
     // would see its pages through: it plays without them, and the tutorial stays unseen.

@@ -2,18 +2,20 @@
 
 #include "game/level/CareLevel.h"
 
-bool MiniGameWardPause::take(CareLevel* level, Tovan2::GameNode* miniGame)
+bool MiniGameWardPause::take(CareLevel* level, Tovan2::GameNode* miniGame, MiniGameOpener opener)
 {
     if (m_state != State::UNUSED)
         return false;
+    if (level && !level->miniGameOpened(miniGame, opener))
+    {
+        m_state = State::REFUSED;
+        return false;
+    }
     m_state = State::HELD;
     m_level = level;
     m_miniGame = miniGame;
     if (level)
-    {
         level->incPausedForMinigame();
-        level->miniGameOpened(miniGame);
-    }
     return true;
 }
 

@@ -23,6 +23,7 @@ bool isLeaving(Character* patient)
 void iMiniGameDialog::setStation(WorkStation* station)
 {
     m_station = station;
+    m_openedByStation = m_openedByStation || station != nullptr;
     Character* patient = station ? station->getOccupant(0) : nullptr;
     m_patient = patient;
     m_hadPatient = patient != nullptr;

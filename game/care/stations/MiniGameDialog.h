@@ -24,6 +24,9 @@ public:
     void setStation(WorkStation* station);
     // Null once the station is gone or has let the minigame go.
     WorkStation* getStation() const { return m_station.peek(); }
+    // Whether a station opened it for a treatment step: kept once the station is gone. One a
+    // script opens has none.
+    bool isOpenedByStation() const { return m_openedByStation; }
 
     // Set when the minigame closes; the station ends its work when it sees it.
     bool isFinished() const { return m_finished; }
@@ -58,6 +61,7 @@ private:
     Tovan2::WeakRef<WorkStation> m_station;
     Tovan2::WeakRef<Character> m_patient;
     bool m_hadPatient = false;
+    bool m_openedByStation = false;
     // Stations and patients outside a level (as in tests of a minigame alone) are never out of it.
     bool m_patientInWard = false;
     bool m_stationInWard = false;

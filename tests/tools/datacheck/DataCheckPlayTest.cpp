@@ -23,6 +23,30 @@ const char* const kShift = "script/shifts/shift2_1.lua";
 const char* const kNextShift = "script/shifts/shift2_2.lua";
 const char* const kDialog = "DIALOG_CREDITS";
 
+// A script that opens the bandage game, described as its station describes it, as the ward empties
+// once the shift's clock has run out.
+const char* const kBandageAfterTheClock = R"(
+do local pending = levelDesc.onShiftPendingFinish
+levelDesc.onShiftPendingFinish = function(level)
+    pending(level)
+    local description = {}
+    for k, v in pairs(MiniGame) do
+        if not (type(v) == 'table' and type(k) == 'string' and _G[k] == v) then description[k] = v end
+    end
+    local function over(t)
+        if type(t) == 'table' then for k, v in pairs(t) do description[k] = v end end
+    end
+    over(Bandaid)
+    over(MiniGame.layouts and MiniGame.layouts[1])
+    over(Bandaid.layouts and Bandaid.layouts[1])
+    over(Bandaid.levels and Bandaid.levels[1])
+    description.layouts = nil
+    description.levels = nil
+    local scene = getScene('game')
+    scene:openDialog(scene:createDialog(description))
+end end
+)";
+
 struct PlayRow
 {
     const char* name;
@@ -57,6 +81,9 @@ const std::vector<PlayRow>& playRows()
         {"StartCardsEnd", kShift,
          "levelDesc.onShiftStartEnd = function(level) error('the start card tears at its end') end", "",
          "shift script/shifts/shift2_1.lua", "the start card tears at its end"},
+        // The level's own refusal (before the row below, whose hook calls this one first).
+        {"MiniGameAfterTheClock", kShift, kBandageAfterTheClock, "", "shift script/shifts/shift2_1.lua",
+         "a script opens a minigame after the shift's time is up; refused"},
         {"PendingFinish", kShift,
          "do local pending = levelDesc.onShiftPendingFinish\n"
          "levelDesc.onShiftPendingFinish = function(level) pending(level) error('the ward will not empty') "

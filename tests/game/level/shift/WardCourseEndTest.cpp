@@ -1,16 +1,23 @@
 // The shift's course ends by its own rules, in shift 1_5 with the shipped display and story bar: the
 // course goes one way in its tail too, nobody new is admitted once the clock has run out, the tail
 // has a bound of its own, a stop taken as the clock runs out is judged, the shop waits for an open
-// minigame, a later stop of its own is cleared again, and a bare hold does not age while a player's
-// own wait (the pause menu, a minigame a script opened) is open.
+// minigame, a script's minigame opened after the clock is refused while a station's plays, a later
+// stop of its own is cleared again, and a bare hold does not age while a player's own wait (the
+// pause menu, a minigame a script opened) is open.
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/scene/tree/GameTree.h"
+#include "game/care/characters/Patient.h"
+#include "game/care/disease/Disease.h"
+#include "game/care/disease/Step.h"
 #include "game/level/ShiftEnd.h"
 #include "game/level/ShiftWaits.h"
+#include "game/minigames/MiniGame.h"
 #include "tests/game/level/shift/WardRefereeTest.h"
 #include "tests/support/CaseName.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -173,6 +180,161 @@ TEST_F(WardRefereeTest, TheShopAskedForDuringAMiniGameIsRefused)
     EXPECT_TRUE(shift->isMiniGameOpen());
     EXPECT_FALSE(shift->flow().isExiting());
 }
+
+// ---- no new work from a script after the clock ----
+
+// A script's loop: the bandage game opened again whenever the last it opened has gone, its tries
+// counted.
+constexpr const char* kScriptBandageLoop =
+    "if not open then tries = tries + 1; open = true\n"
+    "    local description = describe('Bandaid'); description.onHide = function() open = false end\n"
+    "    scene:openDialog(scene:createDialog(description)) end";
+
+struct TailMiniGameRow
+{
+    const char* name;
+    // Lua run every frame: the script's loop, or nothing.
+    const char* each;
+    // Whose game the player has in hand: the script's, open as the clock runs out; or a station's,
+    // its patient in treatment as the clock runs out and the game still to open.
+    MiniGameOpener inHand;
+    // The refusal's lines.
+    int refused;
+};
+
+void PrintTo(const TailMiniGameRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const TailMiniGameRow kTailMiniGames[] = {
+    {"a script's loop of bandage games", kScriptBandageLoop, MiniGameOpener::SCRIPT, 1},
+    {"a station's bandage game in the tail", "", MiniGameOpener::STATION, 0},
+};
+
+class WardTailMiniGame : public WardRefereeTest, public ::testing::WithParamInterface<TailMiniGameRow>
+{
+protected:
+    struct Met
+    {
+        Tovan2::SmartPtr<MiniGame> game;
+        MiniGameOpener opener;
+    };
+
+    // Every minigame the player meets in the ward's minigame layer is kept. What went obsolete in
+    // the scene is purged, as the game's frame purges its scenes: a refused minigame is let go.
+    void playerMoves() override
+    {
+        WardRefereeTest::playerMoves();
+        Tovan2::GameTree::purgeObsolete(scene->getParent());
+        Tovan2::GameNode* layer = shift ? shift->layers().getLayer(Level::MINI_GAME_LAYER) : nullptr;
+        for (Tovan2::GameNode* child = layer ? layer->firstChild() : nullptr; child;
+             child = child->getSibling())
+            if (auto* game = dynamic_cast<MiniGame*>(child);
+                game && !game->isObsolete() &&
+                std::none_of(met.begin(), met.end(),
+                             [game](const Met& seen) { return seen.game.get() == game; }))
+                met.push_back({Tovan2::SmartPtr<MiniGame>(game),
+                               game->isOpenedByStation() ? MiniGameOpener::STATION : MiniGameOpener::SCRIPT});
+    }
+
+    // The player is at a game of the opener's.
+    bool playsOne(MiniGameOpener opener) const
+    {
+        return std::any_of(met.begin(), met.end(),
+                           [opener](const Met& seen) {
+                               return seen.opener == opener && seen.game->isActive() &&
+                                      !seen.game->isFinished();
+                           });
+    }
+
+    // A patient sits at its station for the bandage game, which has not opened yet.
+    bool awaitsBandageGame() const
+    {
+        for (Patient* patient : shift->collectPatients(false))
+        {
+            const Step* step = patient->getDisease() ? patient->getDisease()->currentStep() : nullptr;
+            auto* station = dynamic_cast<WorkStation*>(patient->getStation());
+            if (step && step->getMiniGame() == "Bandaid" && station && station->isOccupant(patient) &&
+                !station->getMiniGameDialog())
+                return true;
+        }
+        return false;
+    }
+
+    CareLevel* shift = nullptr;
+    std::vector<Met> met;
+};
+
+// The clock runs out while the player has a game in hand: it plays to its end, untouched. Each
+// bandage game a script opens after that is refused before the player sees it (one line however
+// often the script tries), and pays nothing; a station's, for the patient it treats, plays to its
+// end. The results card comes within the usual tail, with no minigame open.
+TEST_P(WardTailMiniGame, OnlyAStationsGameOpensAfterTheClock)
+{
+    const TailMiniGameRow& row = GetParam();
+    shift = startWithDisplay();
+    ASSERT_NE(shift, nullptr);
+    run(kDescribeMiniGame);
+    run("tries = 0; open = false");
+    const auto each = [&]
+    {
+        if (*row.each)
+            run(row.each);
+    };
+    ASSERT_TRUE(stepUntil(
+        [&]
+        {
+            if (row.inHand == MiniGameOpener::SCRIPT ? playsOne(MiniGameOpener::SCRIPT)
+                                                     : awaitsBandageGame() && !shift->isMiniGameOpen())
+                return true;
+            each();
+            run("sendOne()");
+            return false;
+        },
+        120000))
+        << takeLog();
+    Tovan2::LogCapture reports;
+    std::vector<Tovan2::SmartPtr<MiniGame>> playedOn;
+    for (const Met& seen : met)
+        if (!seen.game->isFinished())
+            playedOn.push_back(seen.game);
+    const size_t metBefore = met.size();
+    const int played = shift->score().getMiniGamesPlayed();
+    const int tries = run("return tries").toInt();
+    shift->clock().setLevelDuration(static_cast<long long>(shift->clock().getElapsedTime()));
+    const bool ended = playToResults(*shift, kUsualTail, -1, row.each);
+    const std::vector<std::string> lines = reports.takeLines();
+    EXPECT_TRUE(ended) << takeLog();
+    for (size_t i = metBefore; i < met.size(); ++i)
+        playedOn.push_back(met[i].game);
+    EXPECT_TRUE(std::any_of(playedOn.begin(), playedOn.end(),
+                            [&](const Tovan2::SmartPtr<MiniGame>& game) {
+                                return (game->isOpenedByStation() ? MiniGameOpener::STATION
+                                                                  : MiniGameOpener::SCRIPT) == row.inHand;
+                            }))
+        << "no game of the row's opener was played after the clock";
+    // Won, or lost at its time limit: a script's copy has no patient to draw its pieces for.
+    for (const Tovan2::SmartPtr<MiniGame>& game : playedOn)
+        EXPECT_TRUE(game->isFinished() && !game->isAbandoned() &&
+                    (game->getRewards() >= game->getGoal() ||
+                     game->getElapsed() + game->getPenaltyTime() >= game->getTimeLimit()))
+            << game->getMiniGameId() << " did not play to its end";
+    // The refused ones count as no minigame played.
+    EXPECT_EQ(shift->score().getMiniGamesPlayed() - played, static_cast<int>(playedOn.size()));
+    const int triedAfter = run("return tries").toInt() - tries;
+    EXPECT_TRUE(!*row.each || triedAfter >= 3)
+        << "the script tried " << triedAfter << " times after the clock";
+    EXPECT_EQ(refereeCount(lines, "a script opens a minigame after the shift's time is up; refused"),
+              row.refused)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(refereeFaults(lines), row.refused) << testing::PrintToString(lines);
+    EXPECT_FALSE(shift->isMiniGameOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tail, WardTailMiniGame, ::testing::ValuesIn(kTailMiniGames),
+                         [](const ::testing::TestParamInfo<TailMiniGameRow>& info)
+                         { return testsupport::caseName(info.param.name); });
 
 // ---- stops of their own ----
 
