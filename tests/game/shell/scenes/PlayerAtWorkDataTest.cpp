@@ -5,8 +5,10 @@
 // player works, no line is written and the clock stands; the player's own OK closes the dialog, the
 // script gives its hold back and the clock runs again.
 #include "engine/core/system/LogCapture.h"
+#include "engine/widgets/buttons/Button.h"
 #include "engine/widgets/sliders/Slider.h"
 #include "engine/widgets/textinput/LabelInput.h"
+#include "game/level/CareLevelHud.h"
 #include "game/level/LevelClock.h"
 #include "tests/game/shell/scenes/ShellShiftTest.h"
 #include "tests/support/CaseName.h"
@@ -247,7 +249,8 @@ TEST_P(PlayerAtWorkData, IsNeverInterrupted)
     ASSERT_NE(workDialog(), nullptr) << luaText("watched");
     luaRun(std::string("held = true\n") + row.hold.take);
     const std::string giveBack =
-        std::string("if held and scene:findDialog(watched) == nil then held = false; ") + row.hold.give + " end";
+        std::string("if held and scene:findDialog(watched) == nil then held = false; ") + row.hold.give +
+        " end";
     frames(10);
     const float elapsed = ward->clock().getElapsedTime();
     int turn = 0;
@@ -286,7 +289,8 @@ TEST_P(PlayerAtWorkData, IsNeverInterrupted)
     lines = reports.takeLines();
     // The shift stays its player's: the name dialog's new profile is listed, not chosen.
     EXPECT_EQ(game->getPlayerManager()->getCurrentPlayer()->getName().str(), "Robin");
-    EXPECT_EQ(countOf(lines, "is listed but not chosen: \"Robin\" plays on"), row.work == Work::NAMING ? 1 : 0)
+    EXPECT_EQ(countOf(lines, "is listed but not chosen: \"Robin\" plays on"),
+              row.work == Work::NAMING ? 1 : 0)
         << testing::PrintToString(lines);
     EXPECT_EQ(shiftRuleLines(lines), 0) << testing::PrintToString(lines);
 }
@@ -297,22 +301,36 @@ INSTANTIATE_TEST_SUITE_P(Work, PlayerAtWorkData, ::testing::ValuesIn(kAtWork),
 
 // ---- the shipped tip, clicked about ----
 
-// Left by the menu's Restart (true) or its Stop.
-class ShippedTipData : public ShellShiftTest, public ::testing::WithParamInterface<bool>
+struct TipShift
+{
+    int room;
+    int shift;
+    // Left by the menu's Restart, else by its Stop.
+    bool restart;
+};
+
+void PrintTo(const TipShift& row, std::ostream* out)
+{
+    *out << row.room << "-" << row.shift << (row.restart ? " restart" : " stop");
+}
+
+class ShippedTipData : public ShellShiftTest, public ::testing::WithParamInterface<TipShift>
 {
 };
 
-// Shift 1-2 opens with the nurse's tip about the hidden treats. A new player clicks the floor, the
+// The first shift with a hidden treat a player meets opens with the nurse's tip about it (1-2, or
+// 2-1 after its welcome story, which the player clicks through). A new player clicks the floor, the
 // furniture and the corners instead of its OK for a minute: the tip stays, the clock stands and no
 // rule of the shift says a word. Escape then opens the pause menu over the tip, and its Restart
 // starts the shift again, its Stop leaves for the room selection.
 TEST_P(ShippedTipData, ClickedAboutItWaitsAndThePauseMenuLeaves)
 {
-    const bool restart = GetParam();
+    const TipShift& row = GetParam();
+    const bool restart = row.restart;
     const Tovan2::PointF about[] = {{500, 420}, {200, 600}, {820, 300}, {120, 150}, {900, 700},
                                     {5, 5},     {1018, 5},  {5, 762},   {640, 520}, {350, 250}};
     {
-        SceneGame* scene = startShift("Tam", 1, 2);
+        SceneGame* scene = startShift("Tam", row.room, row.shift);
         ASSERT_NE(scene, nullptr);
         const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
         CareLevel* ward = scene->getLevel();
@@ -321,9 +339,10 @@ TEST_P(ShippedTipData, ClickedAboutItWaitsAndThePauseMenuLeaves)
             [&]
             {
                 tip = scene->findDialog("DIALOG_HINT");
+                readStory(*ward);
                 return tip && tip->isVisible();
             },
-            30000))
+            60000))
             << "the tip did not open";
         frames(60);
         const Tovan2::BoundingBox tipBox = boundsOf(tip);
@@ -360,8 +379,14 @@ TEST_P(ShippedTipData, ClickedAboutItWaitsAndThePauseMenuLeaves)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaving, ShippedTipData, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return info.param ? "ByRestart" : "ByStop"; });
+const TipShift kTipShifts[] = {{1, 2, true}, {1, 2, false}, {2, 1, true}, {2, 1, false}};
+
+INSTANTIATE_TEST_SUITE_P(Shifts, ShippedTipData, ::testing::ValuesIn(kTipShifts),
+                         [](const ::testing::TestParamInfo<TipShift>& info)
+                         {
+                             return "Shift" + std::to_string(info.param.room) + "_" +
+                                    std::to_string(info.param.shift) +
+                                    (info.param.restart ? "ByRestart" : "ByStop");
+                         });
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/node/BoundingBox.h"
 #include "engine/core/system/KeyCodes.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
+#include "game/level/CareLevelHud.h"
 #include "game/level/ShiftFlow.h"
 #include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/dialogs/DialogYesNo.h"
@@ -23,7 +25,7 @@ class ShellShiftTest : public ShellDataTest
 {
 protected:
     // The game scene of a fresh player who has won the shifts before (room, shift), once that shift
-    // runs; null with the test failed otherwise.
+    // runs (a story before it clicked through); null with the test failed otherwise.
     SceneGame* startShift(const std::string& player, int room = 1, int shift = 3)
     {
         std::shared_ptr<CarePlayer> made = playerWhoWon(player, room, shift);
@@ -39,10 +41,25 @@ protected:
                                  [&]
                                  {
                                      CareLevel* ward = game ? game->getLevel() : nullptr;
-                                     return ward && ward->flow().getShiftState() == CareLevel::RUNNING;
+                                     if (ward)
+                                         readStory(*ward);
+                                     return ward && ward->flow().getShiftState() == CareLevel::RUNNING &&
+                                            !ward->story().isInStoryMode();
                                  });
         EXPECT_TRUE(running) << "the shift of " << player << " did not run";
         return running ? game : nullptr;
+    }
+
+    // In a story, the player presses its skip button once a second.
+    void readStory(CareLevel& ward)
+    {
+        Tovan2::Button* skip = ward.hud().getSkipButton();
+        if (!ward.story().isInStoryMode() || !skip || !skip->isVisible())
+            return;
+        if ((m_readingMs += scriptfuzz::HeadlessGame::FRAME_MS) < 1000)
+            return;
+        m_readingMs = 0;
+        click(middle(skip).x, middle(skip).y);
     }
 
     static Tovan2::PointF middle(Tovan2::GameNode* node)
@@ -92,8 +109,8 @@ protected:
 
     static std::shared_ptr<Tovan2::KeyboardMessageData> keyData(int32_t code, int32_t engineKey, bool repeat)
     {
-        return std::make_shared<Tovan2::KeyboardMessageData>(Tovan2::KeyStroke(code, engineKey), repeat,
-                                                             Tovan2::KeyboardMessageData::LocationNone, engineKey);
+        return std::make_shared<Tovan2::KeyboardMessageData>(
+            Tovan2::KeyStroke(code, engineKey), repeat, Tovan2::KeyboardMessageData::LocationNone, engineKey);
     }
 
     // A key of the engine pressed (again, held: repeat) as the window sends it, with the control
@@ -185,6 +202,9 @@ protected:
     {
         return countOf(lines, "CareLevel:") + countOf(lines, "Level:") - countOf(lines, "no ambient sound");
     }
+
+private:
+    int m_readingMs = 0;
 };
 
 } // namespace shellscenes
