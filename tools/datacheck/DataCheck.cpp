@@ -471,9 +471,9 @@ void DataCheck::judgeOwnDialogs()
     // game runs its own scripts again before each shift.
     if (!replaced.empty() && !lua.getGlobal("dialogs").isTable())
         lua.getGlobals()["dialogs"] = lua.newTable();
-    Tovan2::LuaVar dialogs = lua.getGlobal("dialogs");
+    const Tovan2::LuaVar dialogs = lua.getGlobal("dialogs");
     for (const std::string& name : replaced)
-        dialogs[name] = sealed.copyOf(name);
+        dialogs.rawSetField(name.c_str(), sealed.copyOf(name));
     sealed.forgetReports();
 }
 
