@@ -334,10 +334,9 @@ bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
     Tovan2::Scene* scene = Tovan2::currentScene();
     Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
     Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;
-    Tovan2::LuaState* host = m_level.getLuaTable().getHost();
-    if (!scene || !factory || !host)
+    if (!scene || !factory)
         return false;
-    Tovan2::LuaVar description = host->getGlobals()["dialogs"].value()[kUnlockDialog].value();
+    const Tovan2::LuaVar description = Tovan2::Scene::dialogDescription(kUnlockDialog);
     if (!description.isTable())
     {
         Tovan2::logFault("CareLevel: no dialog \"%s\" is described; nothing is announced\n", kUnlockDialog);

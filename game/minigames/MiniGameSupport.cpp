@@ -70,6 +70,17 @@ float screenWidth()
     return static_cast<float>(width);
 }
 
+bool playersScreenOpen()
+{
+    auto* scene = dynamic_cast<Tovan2::Scene*>(Tovan2::getSceneContext().getCurrentScene());
+    if (!scene)
+        return false;
+    for (const Tovan2::SmartPtr<Tovan2::Dialog>& dialog : scene->getDialogs())
+        if (dialog->isPlayersOwn() && dialog->isVisible() && !dialog->isObsolete())
+            return true;
+    return false;
+}
+
 std::shared_ptr<Tovan2::Sound> findSound(const std::string& id)
 {
     Tovan2::ResourceManagerBase* manager = resources();

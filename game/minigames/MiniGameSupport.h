@@ -37,6 +37,10 @@ HintManager* hintManager();
 std::shared_ptr<Tovan2::ModifierGroup> newGroup(const std::string& name);
 // The width of the game's view; 0 when unknown.
 float screenWidth();
+// Whether one of the player's own screens shows in the current scene: a dialog native code marked
+// as the player's. While a minigame plays those are the pause menu, what it opens and the quit
+// question. A script's dialog never counts, whatever its name.
+bool playersScreenOpen();
 
 // Resources by "NAME:section" (or by name in every section); null when missing.
 std::shared_ptr<Tovan2::Sound> findSound(const std::string& id);

@@ -116,10 +116,20 @@ void CareApp::executeCommand(const Tovan2::PropertyNode& command)
 void CareApp::onGameStart()
 {
     Application::onGameStart();
+    sealOwnDialogs();
     createHintManager();
     publishQuitFunction();
     scheduleLaterSections();
     makeFirstScenePending();
+}
+
+void CareApp::sealOwnDialogs()
+{
+    // Only the game's own scripts have run so far: a shift's script runs once a shift is played.
+    Tovan2::SceneManager* scenes = getSceneManager();
+    Tovan2::LuaState* lua = getLuaState();
+    if (scenes && lua)
+        scenes->sealedDialogs().seal(lua->getGlobal("dialogs"));
 }
 
 void CareApp::createHintManager()

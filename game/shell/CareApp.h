@@ -67,8 +67,10 @@ public:
     void addClassEntries(const std::vector<GameClassEntry>& entries);
     // The engine's work, then for the command named exactly "lua" the game's two scripts.
     void executeCommand(const Tovan2::PropertyNode& command) override;
-    // Makes the hint manager (a task, the hint services and the Lua global "hintManager"), publishes
-    // the game's Lua functions, makes the scene "splash" pending when it can be made and has what the
+    // Seals the dialogs the game's own scripts described (every entry of "dialogs" then): the game
+    // builds its own screens from those, whatever a later script writes there. Makes the hint
+    // manager (a task, the hint services and the Lua global "hintManager"), publishes the game's
+    // Lua functions, makes the scene "splash" pending when it can be made and has what the
     // screens after the splash draw loaded once the first frame is on screen.
     void onGameStart() override;
     // Takes the game's own managers down before the engine's, the hint manager first; safe to call
@@ -110,6 +112,7 @@ private:
     void releaseHintManager();
     void releaseProfiles();
     void makeFirstScenePending();
+    void sealOwnDialogs();
     // Queues the sections of LATER_SECTIONS, then the quit question's art (so that asking never
     // waits for it), on the loader thread. Not before the first frame, which shows none of them: the
     // splash holds its pictures for seconds before the first dialog opens, and decoding them ahead

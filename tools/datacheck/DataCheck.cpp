@@ -17,6 +17,7 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogCapture.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/scene/managers/SceneManager.h"
 #include "game/care/disease/Step.h"
 #include "game/care/stations/MiniGameDescription.h"
 #include "game/care/stations/WorkStation.h"
@@ -423,6 +424,7 @@ void DataCheck::checkShiftScripts()
             {
                 failed = chunk;
             }
+            judgeOwnDialogs();
             faults(script, capture.takeLines());
         }
         if (failed.isString())
@@ -454,6 +456,25 @@ void DataCheck::checkShiftScripts()
         checkShiftLevel(*level, logged, script);
     }
     lua.doString("levelDesc = nil");
+}
+
+void DataCheck::judgeOwnDialogs()
+{
+    Tovan2::SceneManager* scenes = m_game.getSceneManager();
+    if (!scenes)
+        return;
+    Tovan2::SealedDescriptions& sealed = scenes->sealedDialogs();
+    Tovan2::LuaState& lua = *m_game.getLuaState();
+    // The line the game writes when a shift's script has described one of its own screens anew.
+    const std::vector<std::string> replaced = sealed.reportReplaced(lua.getGlobal("dialogs"));
+    // The game's descriptions are put back, so that the next script is judged on its own, as the
+    // game runs its own scripts again before each shift.
+    if (!replaced.empty() && !lua.getGlobal("dialogs").isTable())
+        lua.getGlobals()["dialogs"] = lua.newTable();
+    const Tovan2::LuaVar dialogs = lua.getGlobal("dialogs");
+    for (const std::string& name : replaced)
+        dialogs.rawSetField(name.c_str(), sealed.copyOf(name));
+    sealed.forgetReports();
 }
 
 void DataCheck::checkShiftLevel(Level& level, const std::vector<std::string>& logged,

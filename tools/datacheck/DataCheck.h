@@ -8,7 +8,8 @@
 // description that builds nothing or (under a name the game uses as one class) another class, a
 // required child that is missing or of another kind, and whatever a shift's level found wrong in
 // its description while it was built (a ward without cells, rooms or desks, stations missing for
-// the patients' treatments, a clock that never runs out).
+// the patients' treatments, a clock that never runs out), and a shift's script that describes one
+// of the game's own screens anew (the game builds its own all the same).
 // Every minigame the data names (a treatment step of a shift, or a description registered in the
 // table "MiniGame") is built as its work station builds it, at each level 1 … 5, then shown, started
 // and played to its end, its tutorial answered (MiniGameStage); one that closes as abandoned there, never
@@ -157,6 +158,9 @@ private:
     // The level's own faults and the lines logged while it was built, then the minigames its
     // treatment steps name (built with the level current, as the ward opens them).
     void checkShiftLevel(Level& level, const std::vector<std::string>& logged, const std::string& script);
+    // After a shift's script has run: the line of each of the game's own screens it described anew,
+    // then the game's descriptions back in the "dialogs" table.
+    void judgeOwnDialogs();
     // The registered minigames no step named, then the shared layout's names.
     void checkRegisteredMiniGames();
     // The minigame's description names, then the minigame built at each level; once a name.

@@ -17,6 +17,7 @@
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/tasks/iTask.h"
+#include "engine/scene/dialog/SealedDescriptions.h"
 
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
     GameNode* getScenesNode() const { return m_scenesNode.get(); }
     const std::shared_ptr<ModifierRoot>& getRoot() const { return m_root; }
     const std::vector<SmartPtr<Scene>>& getScenes() const { return m_scenes; }
+    // The dialog descriptions the application sealed: what the scenes build for native code under
+    // those names, whatever the scripts' "dialogs" table holds by then.
+    SealedDescriptions& sealedDialogs() { return m_sealedDialogs; }
 
 private:
     // The definition's node, else the Lua "scenes" entry's object; null when neither exists.
@@ -115,6 +119,7 @@ private:
     SmartPtr<SceneTransition> m_queuedTransition;
     SmartPtr<Scene> m_queuedNext;
     // Shared with the published Lua functions; cleared when the manager goes.
+    SealedDescriptions m_sealedDialogs;
     std::shared_ptr<SceneManager*> m_scriptLink = std::make_shared<SceneManager*>(this);
 };
 

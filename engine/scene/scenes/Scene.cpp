@@ -154,7 +154,43 @@ void Scene::hide()
     m_state = STATE_HIDDEN;
 }
 
+namespace
+{
+
+// The entry of that name in the scripts' "dialogs" table; nil when there is none.
+LuaVar scriptsDescription(LuaState& lua, const std::string& name)
+{
+    const LuaVar dialogs = lua.getGlobal("dialogs");
+    return dialogs.isTable() ? LuaVar(dialogs[name]) : LuaVar(&lua);
+}
+
+} // namespace
+
+LuaVar Scene::dialogDescription(const std::string& name)
+{
+    LuaState* lua = getSceneContext().getLuaState();
+    if (!lua)
+        return LuaVar();
+    const LuaVar current = scriptsDescription(*lua, name);
+    SceneManager* manager = getSceneContext().getSceneManager();
+    if (!manager || !manager->sealedDialogs().isSealed(name))
+        return current;
+    manager->sealedDialogs().reportIfReplaced(name, current);
+    return manager->sealedDialogs().copyOf(name);
+}
+
 Dialog* Scene::getDialog(const std::string& name)
+{
+    return makeNamedDialog(name, dialogDescription(name));
+}
+
+Dialog* Scene::getScriptsDialog(const std::string& name)
+{
+    LuaState* lua = getSceneContext().getLuaState();
+    return makeNamedDialog(name, lua ? scriptsDescription(*lua, name) : LuaVar());
+}
+
+Dialog* Scene::makeNamedDialog(const std::string& name, const LuaVar& description)
 {
     ObjectFactory* factory = getSceneContext().getObjectFactory();
     if (!factory)
@@ -162,17 +198,9 @@ Dialog* Scene::getDialog(const std::string& name)
     SmartPtr<Dialog> result;
     if (std::shared_ptr<PropertyNode> definition = getSceneContext().getDialogDefinition(name))
         result = SmartPtr<Dialog>(dynamic_cast<Dialog*>(factory->createNode(definition).get()));
-    if (LuaState* lua = getSceneContext().getLuaState())
-    {
-        const LuaVar dialogs = lua->getGlobal("dialogs");
-        if (dialogs.isTable())
-        {
-            const LuaVar description = dialogs[name];
-            if (description.isTable())
-                if (SmartPtr<Dialog> fromLua = createDialogFromLua(description))
-                    result = fromLua;
-        }
-    }
+    if (description.isTable())
+        if (SmartPtr<Dialog> fromLua = createDialogFromLua(description))
+            result = fromLua;
     if (!result)
         return nullptr;
     if (result->getName().empty())

@@ -66,9 +66,14 @@ public:
     // From active: input off, "onDeactivate"; the scene stays shown and animating.
     void deactivate();
 
-    // A dialog made by name (the definitions, then the Lua "dialogs" table, which wins) and kept
-    // in this scene's dialogs; null when neither knows the name.
+    // A dialog native code makes by name (the definitions, then the Lua description of
+    // dialogDescription, which wins) and kept in this scene's dialogs; null when neither knows the
+    // name.
     Dialog* getDialog(const std::string& name);
+    // The Lua description native code builds the dialog of that name from: a fresh copy of the
+    // sealed one when the scene manager sealed the name (with a line when the scripts replaced the
+    // "dialogs" entry), else the "dialogs" table's entry; nil when neither holds one.
+    static LuaVar dialogDescription(const std::string& name);
     // A dialog made by the object factory from a description (its "class" names it) and kept in
     // this scene's dialogs, not shown; null when the description makes no dialog.
     Dialog* createDialog(const LuaVar& description);
@@ -101,6 +106,11 @@ protected:
     int m_state = STATE_NEW;
 
 private:
+    // As getDialog, from the scripts' own "dialogs" entry: what a script's createDialog of a name
+    // builds, a sealed name included.
+    Dialog* getScriptsDialog(const std::string& name);
+    Dialog* makeNamedDialog(const std::string& name, const LuaVar& description);
+
     std::vector<SmartPtr<Dialog>> m_dialogs;
     std::shared_ptr<ModifierRoot> m_root;
 };

@@ -53,7 +53,7 @@ void Scene::registerLuaClass(LuaState& host)
                    if (!nameOrDescription.isString())
                        return self->createDialog(nameOrDescription);
                    const std::string name = nameOrDescription.toString();
-                   Dialog* dialog = self->getDialog(name);
+                   Dialog* dialog = self->getScriptsDialog(name);
                    if (!dialog)
                        logFault("Scene: createDialog(\"%s\"): no dialog definition and no Lua description "
                                 "\"dialogs.%s\" makes a dialog of that name; nil\n",

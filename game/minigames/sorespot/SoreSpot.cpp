@@ -14,7 +14,6 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
-#include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
 #include "game/minigames/DescriptionNumbers.h"
@@ -66,11 +65,6 @@ Tovan2::Point_t<float> screenPointOf(Tovan2::GameNode* node)
 float distance(const Tovan2::Point_t<float>& a, const Tovan2::Point_t<float>& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-Tovan2::Scene* currentScene()
-{
-    return dynamic_cast<Tovan2::Scene*>(Tovan2::getSceneContext().getCurrentScene());
 }
 
 } // namespace
@@ -352,9 +346,8 @@ bool SoreSpot::lensWanted() const
 {
     if (!m_active || !m_lensMode)
         return false;
-    if (Tovan2::Scene* scene = currentScene())
-        if (scene->findDialog(MENU_DIALOG) || scene->findDialog(QUIT_DIALOG))
-            return false;
+    if (minigame::playersScreenOpen())
+        return false;
     if (!m_lens)
         return true;
     const Tovan2::Point_t<float> at = screenPointOf(m_lens.get());

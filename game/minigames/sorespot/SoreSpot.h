@@ -41,9 +41,6 @@ public:
     static constexpr const char* NEAR_TUTORIAL_TEXT = "MINIGAME_SORESPOT_TUT2";
     static constexpr const char* LAST_TUTORIAL_TEXT = "MINIGAME_SORESPOT_TUT3";
     static constexpr const char* TUTORIAL_ARROW = "SORESPOT_TUT1";
-    // While these dialogs are open the normal pointer is back.
-    static constexpr const char* MENU_DIALOG = "DIALOG_MENU";
-    static constexpr const char* QUIT_DIALOG = "CTEXT_QUESTION_QUIT";
     // The window shows no pointer for this cursor id.
     static constexpr int HIDDEN_CURSOR = 8;
     // Where the lens picture is held, from its top-left corner: the middle of the glass.
@@ -152,8 +149,8 @@ private:
     bool checkPictures();
     void buildSpots();
     void placeLens();
-    // Whether the lens should show now: play on, lens mode on, no menu or quit question open,
-    // and the lens over the body.
+    // Whether the lens should show now: play on, lens mode on, none of the player's own screens (the
+    // menu, the quit question) over the minigame, and the lens over the body.
     bool lensWanted() const;
     void updateLens();
     void findSpot(int i);

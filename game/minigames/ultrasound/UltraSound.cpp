@@ -5,7 +5,6 @@
 #include "engine/core/system/Log.h"
 #include "engine/core/text/TextFormat.h"
 #include "engine/media/sound/Sound.h"
-#include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/AnimTree.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
@@ -13,7 +12,6 @@
 #include "engine/scene/modifiers/kinds/ModifierFrame.h"
 #include "engine/scene/modifiers/kinds/ModifierMakers.h"
 #include "engine/scene/modifiers/kinds/ModifierScale.h"
-#include "engine/scene/scenes/Scene.h"
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/text/labels/Label.h"
 #include "game/minigames/DescriptionNumbers.h"
@@ -25,19 +23,11 @@
 namespace
 {
 
-// Dialogs over the minigame that need the pointer back.
-constexpr const char* kMenuDialog = "DIALOG_MENU";
-constexpr const char* kQuitQuestion = "CTEXT_QUESTION_QUIT";
 constexpr int kLinearEase = 0;
 
 template <class T> T* descendant(Tovan2::GameNode& root, const char* name)
 {
     return dynamic_cast<T*>(root.findChild(name, true));
-}
-
-Tovan2::Scene* currentScene()
-{
-    return dynamic_cast<Tovan2::Scene*>(Tovan2::getSceneContext().getCurrentScene());
 }
 
 int rounded(float value)
@@ -280,9 +270,7 @@ void UltraSound::updateArrow(const Tovan2::Point_t<float>& baby)
 
 void UltraSound::updateCursor()
 {
-    Tovan2::Scene* scene = currentScene();
-    const bool menuOpen = scene && (scene->findDialog(kMenuDialog) || scene->findDialog(kQuitQuestion));
-    const bool wanted = m_active && m_opened && !menuOpen;
+    const bool wanted = m_active && m_opened && !minigame::playersScreenOpen();
     if (wanted == m_hideCursor.isActive())
         return;
     m_hideCursor.setActive(wanted);

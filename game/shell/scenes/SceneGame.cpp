@@ -94,7 +94,13 @@ void SceneGame::createLevel()
     globals[kAnimationsDescGlobal] = Tovan2::LuaVar();
     lua->doFiles();
     const std::string script = getScriptName();
+    Tovan2::SceneManager* scenes = Tovan2::getSceneContext().getSceneManager();
+    // Each shift says once which of the game's own screens its scripts described anew.
+    if (scenes)
+        scenes->sealedDialogs().forgetReports();
     lua->doFile(script, 0);
+    if (scenes)
+        scenes->sealedDialogs().reportReplaced(lua->getGlobal("dialogs"));
 
     Tovan2::LuaVar description = lua->getGlobal(kLevelDescGlobal);
     const bool toShop = luaFlag(kDirectlyToShop);

@@ -63,11 +63,8 @@ Tovan2::SmartPtr<DialogShopBuy> DialogShopBuy::open(Tovan2::Scene* scene,
     else
     {
         Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-        Tovan2::LuaState* lua = context ? context->getLuaState() : nullptr;
         Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-        const Tovan2::LuaVar dialogs = lua ? lua->getGlobal("dialogs") : Tovan2::LuaVar();
-        const Tovan2::LuaVar description =
-            dialogs.isTable() ? Tovan2::LuaVar(dialogs[DESCRIPTION_NAME]) : Tovan2::LuaVar();
+        const Tovan2::LuaVar description = Tovan2::Scene::dialogDescription(DESCRIPTION_NAME);
         Tovan2::SmartPtr<Tovan2::FactoryNode> made =
             factory && description.isTable() ? factory->createFromLua(description) : nullptr;
         dialog = Tovan2::SmartPtr<DialogShopBuy>(dynamic_cast<DialogShopBuy*>(made.get()));

@@ -10,6 +10,7 @@
 #include "engine/scene/context/SceneContext.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierLocationWave.h"
+#include "engine/scene/scenes/Scene.h"
 #include "engine/text/labels/Label.h"
 #include "game/level/Upgrade.h"
 #include "game/shell/dialogs/DialogSupport.h"
@@ -51,15 +52,8 @@ void DialogShopInfo::onShown()
 Tovan2::SmartPtr<DialogShopInfo> DialogShopInfo::open(const std::shared_ptr<UpgradeObject>& item)
 {
     Tovan2::iEngineContext* context = Tovan2::getEngineContext();
-    Tovan2::LuaState* lua = context ? context->getLuaState() : nullptr;
     Tovan2::ObjectFactory* factory = context ? context->getObjectFactory() : nullptr;
-    Tovan2::LuaVar description;
-    if (lua)
-    {
-        const Tovan2::LuaVar dialogs = lua->getGlobal("dialogs");
-        if (dialogs.isTable())
-            description = dialogs[DESCRIPTION_NAME];
-    }
+    const Tovan2::LuaVar description = Tovan2::Scene::dialogDescription(DESCRIPTION_NAME);
     Tovan2::SmartPtr<Tovan2::FactoryNode> made =
         factory && description.isTable() ? factory->createFromLua(description) : nullptr;
     Tovan2::SmartPtr<DialogShopInfo> bubble(dynamic_cast<DialogShopInfo*>(made.get()));

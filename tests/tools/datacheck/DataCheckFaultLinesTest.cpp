@@ -176,4 +176,46 @@ TEST_F(DataCheckFaultLinesTest, AMiniGamesOwnScriptThatDoesNotCompileIsNamedWith
         << testing::PrintToString(faults);
 }
 
+// A shift's script that describes one of the game's own screens anew is named with the screen, as
+// the game names it when the shift runs; each script is judged on its own, as the game runs its own
+// scripts again before each shift.
+TEST_F(DataCheckFaultLinesTest, AShiftsScriptThatDescribesTheGamesOwnScreensAnewIsAFault)
+{
+    struct Row
+    {
+        const char* script;
+        const char* lua;
+        // The screens its lines name; none for a script that leaves them as they are.
+        std::vector<const char*> screens;
+    };
+    const Row rows[] = {
+        {"script/shifts/shift1_2.lua",
+         "dialogs.DIALOG_MENU = { class = 'DialogMenu', components = {} }",
+         {"DIALOG_MENU"}},
+        {"script/shifts/shift1_3.lua", "dialogs.yes_no.width = 0", {"yes_no"}},
+        {"script/shifts/shift1_4.lua", "dialogs = {}", {"DIALOG_MENU", "yes_no", "DIALOG_SHIFTBEGIN"}},
+        {"script/shifts/shift1_5.lua", "dialogs.MINE = { class = 'Dialog' }", {}},
+    };
+    for (const Row& row : rows)
+        append(row.script, row.lua);
+    const std::vector<std::string> faults = check();
+    const std::string line = "Scene: a script replaced the description of the game's own screen";
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.script);
+        const std::vector<std::string> own = linesOf(faults, row.script);
+        for (const char* screen : row.screens)
+            EXPECT_TRUE(anyHas(own, line + " \"" + screen + "\"; the game builds its own"))
+                << screen << " in none of " << testing::PrintToString(own);
+        // Only the screens the script itself changed: those of the scripts before it are back.
+        const auto replacedLines =
+            std::count_if(own.begin(), own.end(),
+                          [&](const std::string& fault) { return fault.find(line) != std::string::npos; });
+        if (row.screens.size() <= 1)
+        {
+            EXPECT_EQ(static_cast<size_t>(replacedLines), row.screens.size()) << testing::PrintToString(own);
+        }
+    }
+}
+
 } // namespace

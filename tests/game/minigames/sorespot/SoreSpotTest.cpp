@@ -356,7 +356,7 @@ TEST_F(SoreSpotTest, TheSpotsHideOnTheMaskApartWithTheirPicturesAnchors)
 }
 
 // The lens comes with the heading, follows the pointer and hides the pointer exactly while it is
-// over the body and no menu or quit question is open.
+// over the body and none of the player's own screens (the menu, the quit question) is open.
 TEST_F(SoreSpotTest, TheLensFollowsThePointerAndHidesItOnlyOverTheBody)
 {
     seenTutorial();
@@ -391,23 +391,42 @@ TEST_F(SoreSpotTest, TheLensFollowsThePointerAndHidesItOnlyOverTheBody)
         EXPECT_EQ(hidesPointer(*game), c.wanted) << c.where;
     }
 
-    // The game menu, then the quit question, bring the pointer back over the body. The game looks
-    // for them in the current scene, which the fixture's animation host stands in for otherwise.
+    // The player's own screens (the game marks its menu and its quit question) bring the pointer
+    // back over the body, whatever their names; a script's dialog does not, whatever its name. The
+    // game looks for them in the current scene, which the fixture's animation host stands in for
+    // otherwise.
     mouse(Mouse::Move, onBody(*game, 150.0f, 70.0f));
     Tovan2::iAnimationGroupHost* groups = context->currentScene;
     context->currentScene = scene.get();
-    for (const char* name : {SoreSpot::MENU_DIALOG, SoreSpot::QUIT_DIALOG})
+    // The shift runs: its start card has left, as it does in the game.
+    if (Tovan2::Dialog* card = scene->findDialog("DIALOG_SHIFTBEGIN"))
+        scene->removeDialog(card);
+    struct Cover
+    {
+        const char* what;
+        const char* name;
+        bool playersOwn;
+    };
+    for (const Cover& c :
+         {Cover{"the game's menu", "DIALOG_MENU", true},
+          Cover{"the game's quit question", "CTEXT_QUESTION_QUIT", true},
+          Cover{"the game's menu under another name", "MINE", true},
+          Cover{"a script's dialog named as the menu", "DIALOG_MENU", false},
+          Cover{"a script's dialog named as the quit question", "CTEXT_QUESTION_QUIT", false}})
     {
         Tovan2::SmartPtr<Tovan2::Dialog> covering(
-            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + name + "' }")));
+            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + c.name + "' }")));
         ASSERT_NE(covering, nullptr);
+        if (c.playersOwn)
+            covering->markPlayersOwn();
+        scene->addChild(covering.get());
         step(kFrame);
-        EXPECT_FALSE(lens->isVisible()) << name;
-        EXPECT_FALSE(hidesPointer(*game)) << name;
+        EXPECT_EQ(lens->isVisible(), !c.playersOwn) << c.what;
+        EXPECT_EQ(hidesPointer(*game), !c.playersOwn) << c.what;
         scene->removeDialog(covering.get());
         step(kFrame);
-        EXPECT_TRUE(lens->isVisible()) << name;
-        EXPECT_TRUE(hidesPointer(*game)) << name;
+        EXPECT_TRUE(lens->isVisible()) << c.what;
+        EXPECT_TRUE(hidesPointer(*game)) << c.what;
     }
     context->currentScene = groups;
 }

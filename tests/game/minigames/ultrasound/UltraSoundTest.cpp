@@ -461,19 +461,38 @@ TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuOrTheQuitQuestionA
     EXPECT_TRUE(game->isOpened());
     EXPECT_TRUE(game->getHideCursor().isActive());
     EXPECT_EQ(game->getHideCursor().getCursorId(), UltraSound::HIDDEN_CURSOR_ID);
-    // The menu or the quit question over the shift: the pointer shows although play goes on.
+    // The player's own screen over the shift (the game marks its menu and its quit question): the
+    // pointer shows although play goes on, whatever the screen's name. A script's dialog does not
+    // bring it back, whatever its name.
     context->currentScene = scene.get();
-    for (const char* name : {"DIALOG_MENU", "CTEXT_QUESTION_QUIT"})
+    // The shift runs: its start card has left, as it does in the game.
+    if (Tovan2::Dialog* card = scene->findDialog("DIALOG_SHIFTBEGIN"))
+        scene->removeDialog(card);
+    struct Cover
+    {
+        const char* what;
+        const char* name;
+        bool playersOwn;
+    };
+    for (const Cover& c :
+         {Cover{"the game's menu", "DIALOG_MENU", true},
+          Cover{"the game's quit question", "CTEXT_QUESTION_QUIT", true},
+          Cover{"the game's menu under another name", "MINE", true},
+          Cover{"a script's dialog named as the menu", "DIALOG_MENU", false},
+          Cover{"a script's dialog named as the quit question", "CTEXT_QUESTION_QUIT", false}})
     {
         Tovan2::SmartPtr<Tovan2::Dialog> menu(
-            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + name + "' }")));
-        ASSERT_NE(scene->findDialog(name), nullptr);
+            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + c.name + "' }")));
+        ASSERT_NE(scene->findDialog(c.name), nullptr);
+        if (c.playersOwn)
+            menu->markPlayersOwn();
+        scene->addChild(menu.get());
         step(kFrame);
-        EXPECT_TRUE(game->isActive()) << name;
-        EXPECT_FALSE(game->getHideCursor().isActive()) << name;
+        EXPECT_TRUE(game->isActive()) << c.what;
+        EXPECT_EQ(game->getHideCursor().isActive(), !c.playersOwn) << c.what;
         scene->removeDialog(menu.get());
         step(kFrame);
-        EXPECT_TRUE(game->getHideCursor().isActive()) << name;
+        EXPECT_TRUE(game->getHideCursor().isActive()) << c.what;
     }
     context->currentScene = &sceneGroups;
     findBaby();

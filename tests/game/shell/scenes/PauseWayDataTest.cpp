@@ -111,6 +111,7 @@ protected:
         frames(30);
         auto* asked = dynamic_cast<DialogYesNo*>(scene.findDialog(question));
         ASSERT_NE(asked, nullptr) << question;
+        ASSERT_NE(asked->getYesButton(), nullptr) << question;
         const Tovan2::PointF yes = middle(asked->getYesButton());
         click(yes.x, yes.y);
     }
@@ -261,6 +262,94 @@ TEST_F(PauseWayData, AScriptCannotCloseRenameOrTakeAwayTheGamesMenu)
         click(resume.x, resume.y);
         ASSERT_TRUE(framesUntil([&] { return !scene->isPausedForMenu(); }, 2000));
         luaRun("local e = scene:findDialog('EATER'); if e then scene:removeDialog(e) end");
+    }
+}
+
+// A script that describes one of the game's own screens anew (the scripts' "dialogs" entry
+// replaced, changed in place, or the whole table) decides nothing of it: the menu opens by the button
+// and by Escape, in front, built as the game describes it, and Resume, Restart and Stop work. One
+// line names the screen.
+TEST_F(PauseWayData, AScriptsDescriptionOfTheGamesScreensBuildsNoneOfThem)
+{
+    // A copy of the game's description with the changes of the Lua "change" on "d".
+    auto changed = [](const std::string& name, const std::string& change)
+    {
+        return "local d = {} for k, v in pairs(dialogs." + name + ") do d[k] = v end\n" + change +
+               "\ndialogs." + name + " = d";
+    };
+    struct Row
+    {
+        const char* what;
+        std::string lua;
+        const char* screen; // the one the line names
+        bool restart;       // else stop
+    };
+    const Row rows[] = {
+        {"a menu without buttons", changed("DIALOG_MENU", "d.components = {}"), "DIALOG_MENU", true},
+        {"a menu of no size off the screen",
+         changed("DIALOG_MENU", "d.width = 0 d.height = 0 d.autoCenter = false d.x = -4000 d.y = -4000"),
+         "DIALOG_MENU", false},
+        {"a menu whose handleCommand does nothing",
+         changed("DIALOG_MENU", "d.handleCommand = function() return true end"), "DIALOG_MENU", true},
+        {"a menu that closes itself and moves away as it shows",
+         changed("DIALOG_MENU", "d.onShow = function(self) self:close() self.x = -4000 self.y = -4000 end"),
+         "DIALOG_MENU", false},
+        {"the menu's description changed in place",
+         "dialogs.DIALOG_MENU.components = {} dialogs.DIALOG_MENU.class = 'Dialog'", "DIALOG_MENU", true},
+        {"every description taken away", "dialogs = {}", "DIALOG_MENU", false},
+        {"a question without buttons that closes itself",
+         changed("yes_no", "d.components = {} d.onShow = function(self) self:close() end"), "yes_no", true},
+    };
+    int n = 0;
+    // Each row on its own: a row that fails leaves the next one to be judged.
+    auto play = [&](const Row& row)
+    {
+        SceneGame* scene = startShift("Ray" + std::to_string(++n));
+        ASSERT_NE(scene, nullptr);
+        const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
+        const Tovan2::PointF button = middle(scene->getLevel()->hud().getMenuButton());
+        luaRun(row.lua);
+        frames(2);
+
+        click(button.x, button.y);
+        ASSERT_TRUE(menuOpensInFront(*scene)) << "by the button";
+        DialogMenu* menu = scene->getPauseMenu();
+        Tovan2::GameNode* resume = menu->findChild(DialogMenu::RESUME_BUTTON, true);
+        ASSERT_NE(resume, nullptr);
+        EXPECT_GT(menu->getWidth(), 0);
+        const Tovan2::PointF at = middle(resume);
+        click(at.x, at.y);
+        EXPECT_TRUE(framesUntil([&] { return !scene->isPausedForMenu(); }, 2000)) << "Resume";
+        frames(10);
+
+        pressEscape();
+        ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
+        if (row.restart)
+        {
+            pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
+            EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
+                << "now " << currentName();
+        }
+        else
+        {
+            pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
+            EXPECT_TRUE(reach("selection")) << "now " << currentName();
+        }
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        // Each row's lines are written in full: the scripts' report budget writes a place once.
+        game->getLuaState()->reports().forgetPlaces();
+        testing::internal::CaptureStderr();
+        play(row);
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string line =
+            std::string("a script replaced the description of the game's own screen \"") + row.screen +
+            "\"; the game builds its own";
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said once\n" << log;
     }
 }
 
