@@ -3,19 +3,16 @@
 // and the Escape key, as the window sends them, open the game's menu in front of everything, and its
 // Restart or Stop leaves the shift. Where no shift runs the menu offers neither, and while the menu
 // stands the start card waits under it.
-#include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/node/BoundingBox.h"
-#include "engine/core/system/KeyCodes.h"
 #include "engine/widgets/buttons/Button.h"
 #include "game/level/CareLevel.h"
 #include "game/level/CareLevelHud.h"
 #include "game/level/ShiftFlow.h"
 #include "game/level/ShiftWaits.h"
 #include "game/shell/dialogs/DialogMenu.h"
-#include "game/shell/dialogs/DialogYesNo.h"
 #include "game/shell/scenes/SceneGame.h"
 #include "game/shell/scenes/SceneSelection.h"
-#include "tests/game/shell/scenes/ShellDataGame.h"
+#include "tests/game/shell/scenes/ShellShiftTest.h"
 
 #include <string>
 
@@ -30,91 +27,9 @@ constexpr const char* kClickEater =
     "height = 768, modal = true, onMouseLeftDown = function() return true end })\n"
     "scene:openDialog(eater)\n";
 
-class PauseWayData : public ShellDataTest
+// Shift 1-3 is past the first shift, so Stop is offered.
+class PauseWayData : public ShellShiftTest
 {
-protected:
-    // The game scene of a fresh player on shift 1-3 (past the first shift, so Stop is offered), once
-    // its shift runs; null with the test failed otherwise.
-    SceneGame* startShift(const std::string& player)
-    {
-        std::shared_ptr<CarePlayer> made = playerWhoWon(player, 1, 3);
-        made->setShiftIdAndFile(1, 3);
-        scenes().setTransition("defaultTransition");
-        Tovan2::Scene* next = scenes().createScene("game", "");
-        if (!next)
-            return nullptr;
-        scenes().setNextScene(next);
-        auto* game = dynamic_cast<SceneGame*>(next);
-        const bool running =
-            reach("game") && framesUntil(
-                                 [&]
-                                 {
-                                     CareLevel* ward = game ? game->getLevel() : nullptr;
-                                     return ward && ward->flow().getShiftState() == CareLevel::RUNNING;
-                                 });
-        EXPECT_TRUE(running) << "the shift of " << player << " did not run";
-        return running ? game : nullptr;
-    }
-
-    static Tovan2::PointF middle(Tovan2::GameNode* node)
-    {
-        const Tovan2::BoundingBox box = Tovan2::GameNode::getSubtreeBoundsIn(nullptr, node, true);
-        return {(box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2};
-    }
-
-    // Escape pressed and let go, as the window sends it: the key, its typed character, the release.
-    void pressEscape()
-    {
-        Tovan2::MessageSender* bus = game->getMessageSender();
-        auto key = [](int32_t code, int32_t engineKey)
-        {
-            return std::make_shared<Tovan2::KeyboardMessageData>(Tovan2::KeyStroke(code, engineKey), false,
-                                                                 Tovan2::KeyboardMessageData::LocationNone,
-                                                                 engineKey);
-        };
-        bus->send(Tovan2::Message(Tovan2::MessageId::KeyDown, key(27, Tovan2::key::Escape)));
-        bus->send(Tovan2::Message(Tovan2::MessageId::Char, key(27, 0)));
-        frames(1);
-        bus->send(Tovan2::Message(Tovan2::MessageId::KeyUp, key(27, Tovan2::key::Escape)));
-        frames(2);
-    }
-
-    // The game's own menu stands in front of every dialog a script shows, its fade done.
-    static bool menuInFront(SceneGame& scene)
-    {
-        DialogMenu* menu = scene.getPauseMenu();
-        if (!menu || !menu->isVisible())
-            return false;
-        for (Tovan2::GameNode* above = menu->getSibling(); above; above = above->getSibling())
-            if (auto* dialog = dynamic_cast<Tovan2::Dialog*>(above);
-                dialog && dialog->isVisible() && !dialog->isPlayersOwn())
-                return false;
-        return true;
-    }
-
-    bool menuOpensInFront(SceneGame& scene)
-    {
-        const bool opened = framesUntil([&] { return menuInFront(scene); }, 1000);
-        frames(30);
-        return opened && menuInFront(scene);
-    }
-
-    // The menu's button pressed, then the question's yes.
-    void pressAndConfirm(SceneGame& scene, const char* button, const char* question)
-    {
-        DialogMenu* menu = scene.getPauseMenu();
-        ASSERT_NE(menu, nullptr);
-        Tovan2::GameNode* pressed = menu->findChild(button, true);
-        ASSERT_NE(pressed, nullptr) << button;
-        const Tovan2::PointF at = middle(pressed);
-        click(at.x, at.y);
-        frames(30);
-        auto* asked = dynamic_cast<DialogYesNo*>(scene.findDialog(question));
-        ASSERT_NE(asked, nullptr) << question;
-        ASSERT_NE(asked->getYesButton(), nullptr) << question;
-        const Tovan2::PointF yes = middle(asked->getYesButton());
-        click(yes.x, yes.y);
-    }
 };
 
 // Each way a script has of standing between the player and the menu: the menu opens by the button
