@@ -389,4 +389,93 @@ INSTANTIATE_TEST_SUITE_P(Shifts, ShippedTipData, ::testing::ValuesIn(kTipShifts)
                                     (info.param.restart ? "ByRestart" : "ByStop");
                          });
 
+// ---- a script's tips, clicked about ----
+
+// Left by the menu's Restart (true) or its Stop.
+class ScriptTipsData : public ShellShiftTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    // The open tip; null when none is.
+    Tovan2::Dialog* openTip()
+    {
+        Tovan2::Dialog* tip = current() ? current()->findDialog("DIALOG_HINT") : nullptr;
+        return tip && tip->isVisible() ? tip : nullptr;
+    }
+
+    // A minute of clicks beside the open tip, a click a second: the tip stays, the clock stands and
+    // no rule of the shift says a word.
+    void clickAboutTheTip(CareLevel& ward)
+    {
+        const Tovan2::PointF about[] = {{500, 420}, {200, 600}, {820, 300}, {120, 150},
+                                        {900, 700}, {5, 5},     {640, 520}, {350, 250}};
+        Tovan2::Dialog* tip = openTip();
+        ASSERT_NE(tip, nullptr);
+        const Tovan2::BoundingBox box = boundsOf(tip);
+        Tovan2::LogCapture reports;
+        const float elapsed = ward.clock().getElapsedTime();
+        for (int second = 0; second < 60; ++second)
+        {
+            const Tovan2::PointF at = about[static_cast<size_t>(second) % std::size(about)];
+            if (at.x < box.minX || at.x > box.maxX || at.y < box.minY || at.y > box.maxY)
+                click(at.x, at.y);
+            frames(1000 / scriptfuzz::HeadlessGame::FRAME_MS - 3);
+        }
+        const std::vector<std::string> lines = reports.takeLines();
+        EXPECT_EQ(shiftRuleLines(lines), 0) << testing::PrintToString(lines);
+        EXPECT_EQ(openTip(), tip) << "the tip was taken away";
+        EXPECT_FLOAT_EQ(ward.clock().getElapsedTime(), elapsed) << "the ward ran behind the tip";
+    }
+};
+
+// A script shows two tips in one shift, apart: the game's tip through the hint manager, later one of
+// its own in the tip balloon. The player clicks about beside the first for a minute, then presses its
+// OK: the clock runs again. Beside the second, another minute: still no line and the clock stands,
+// and Escape opens the pause menu over it; Restart or Stop leaves.
+TEST_P(ScriptTipsData, TwoTipsClickedAboutWaitAndThePauseMenuLeaves)
+{
+    const bool restart = GetParam();
+    SceneGame* scene = startShift("Ulla");
+    ASSERT_NE(scene, nullptr);
+    const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
+    CareLevel* ward = scene->getLevel();
+    luaRun("hintManager:handle({ id = 'hidden_treat', x = 500, y = 300, onlyOnce = false })");
+    ASSERT_TRUE(framesUntil([&] { return openTip() != nullptr; }, 5000)) << "the first tip did not open";
+    frames(60);
+    ASSERT_NO_FATAL_FAILURE(clickAboutTheTip(*ward));
+    Tovan2::GameNode* ok = openTip()->findChild("BUTTON_OK", true);
+    ASSERT_NE(ok, nullptr);
+    click(middle(ok).x, middle(ok).y);
+    const float afterFirst = ward->clock().getElapsedTime();
+    EXPECT_TRUE(framesUntil([&] { return ward->clock().getElapsedTime() > afterFirst + 5000; }, 20000))
+        << "the clock did not run once the tip was answered";
+
+    // The tip once answered is not shown again: the script's second is its own, in the game's tip
+    // balloon, holding the level's pause while it is open.
+    luaRun("tip = scene:createDialog('hint'); tip.x = 600; tip.y = 350; scene:openDialog(tip)\n"
+           "level:incPaused(); held = true");
+    const std::string giveBack = "if held and scene:findDialog('DIALOG_HINT') == nil then held = false; "
+                                 "level:decPaused() end";
+    ASSERT_TRUE(framesUntil([&] { return openTip() != nullptr; }, 5000)) << "the second tip did not open";
+    frames(60);
+    ASSERT_NO_FATAL_FAILURE(clickAboutTheTip(*ward));
+    luaRun(giveBack);
+    pressEscape();
+    ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
+    if (restart)
+    {
+        pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
+        EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
+            << "now " << currentName();
+    }
+    else
+    {
+        pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
+        EXPECT_TRUE(reach("selection")) << "now " << currentName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, ScriptTipsData, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "ByRestart" : "ByStop"; });
+
 } // namespace
