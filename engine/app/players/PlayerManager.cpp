@@ -8,6 +8,7 @@
 #include "engine/core/files/FileSystem.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/property/PropertyStore.h"
 #include "engine/core/property/PropertyValue.h"
 #include "engine/core/property/PropertyVector.h"
@@ -132,6 +133,15 @@ void logUnreadableProfile(const std::string& file, const std::string& name)
               file.c_str(), printableName(name).c_str());
 }
 
+// A refusal of the kept player: the manager's own line, whichever click or script brought it, never
+// counted among a script's reports (which may hold back a repeated line).
+void logKeptPlayerRefusal(const std::string& line)
+{
+    const bool own = LuaWrapperBase::setInEnginesOwnWork(true);
+    logFault("PlayerManager: %s\n", line.c_str());
+    LuaWrapperBase::setInEnginesOwnWork(own);
+}
+
 } // namespace
 
 PlayerManager::PlayerManager(const std::string& version) : m_version(version) {}
@@ -249,8 +259,8 @@ bool PlayerManager::addPlayer(const PlayerPtr& player)
         setCurrentPlayer(player);
     m_listed.push_back(Listed{player->getName(), player, std::string()});
     if (m_currentPlayer && isCurrentPlayerKept() && player != m_currentPlayer)
-        logFault("PlayerManager: the profile \"%s\" is listed but not chosen: \"%s\" plays on\n",
-                 logName(name).c_str(), logName(m_currentPlayer->getName().str()).c_str());
+        logKeptPlayerRefusal("the profile \"" + logName(name) + "\" is listed but not chosen: \"" +
+                             logName(m_currentPlayer->getName().str()) + "\" plays on");
     else
         selectPlayer(player->getName().str());
     savePlayerList();
@@ -273,9 +283,9 @@ void PlayerManager::selectPlayer(const std::string& name)
         return;
     if (m_currentPlayer && isCurrentPlayerKept() && m_listed[size_t(index)].player != m_currentPlayer)
     {
-        logFault("PlayerManager: \"%s\" is not chosen: \"%s\" plays on and stays the current profile\n",
-                 logName(getPlayerName(index).str()).c_str(),
-                 logName(m_currentPlayer->getName().str()).c_str());
+        logKeptPlayerRefusal("\"" + logName(getPlayerName(index).str()) + "\" is not chosen: \"" +
+                             logName(m_currentPlayer->getName().str()) +
+                             "\" plays on and stays the current profile");
         return;
     }
     // Held here: the previous profile's hooks may change the list.
@@ -337,8 +347,8 @@ void PlayerManager::deletePlayer(const std::string& name)
     const std::string playerName = getPlayerName(index).str();
     if (player && player == m_currentPlayer && isCurrentPlayerKept())
     {
-        logFault("PlayerManager: \"%s\" is not deleted: it plays on and stays the current profile\n",
-                 logName(playerName).c_str());
+        logKeptPlayerRefusal("\"" + logName(playerName) +
+                             "\" is not deleted: it plays on and stays the current profile");
         return;
     }
     if (player && player == m_currentPlayer)

@@ -291,6 +291,12 @@ void DialogPlayerSelect::onRowClicked(int clicked)
             // Held: selecting runs the profiles' hooks, which may change the list.
             const std::string name = manager->getPlayerName(index).str();
             manager->selectPlayer(name);
+            // A game under way keeps its player (the manager said so): the list shows it still.
+            if (currentIndex() != index)
+            {
+                showPage();
+                return;
+            }
             placeBorder(row);
         }
         else

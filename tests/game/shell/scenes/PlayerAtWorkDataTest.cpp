@@ -10,6 +10,7 @@
 #include "engine/widgets/textinput/LabelInput.h"
 #include "game/level/CareLevelHud.h"
 #include "game/level/LevelClock.h"
+#include "game/shell/dialogs/DialogPlayerSelect.h"
 #include "tests/game/shell/scenes/ShellShiftTest.h"
 #include "tests/support/CaseName.h"
 
@@ -477,5 +478,50 @@ TEST_P(ScriptTipsData, TwoTipsClickedAboutWaitAndThePauseMenuLeaves)
 INSTANTIATE_TEST_SUITE_P(Leaving, ScriptTipsData, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "ByRestart" : "ByStop"; });
+
+// ---- the game's player list, opened by a script during a shift ----
+
+// Another profile chosen in the list and the current one removed (its question answered yes): the
+// shift's player stays current and listed, each refusal with its line, and the list shows the
+// current profile still; the other profile stays too.
+TEST_F(ShellShiftTest, TheGamesPlayerListAScriptOpensLeavesTheShiftsPlayer)
+{
+    playerWhoWon("Kim", 1, 1);
+    SceneGame* scene = startShift("Robin");
+    ASSERT_NE(scene, nullptr);
+    Tovan2::PlayerManager* players = game->getPlayerManager();
+    const std::shared_ptr<Tovan2::AbstractPlayer> robin = players->getCurrentPlayer();
+    Tovan2::LogCapture reports;
+    luaRun("list = scene:createDialog('DIALOG_PLAYERSELECT'); scene:openDialog(list)");
+    auto* list = dynamic_cast<DialogPlayerSelect*>(scene->findDialog(DialogPlayerSelect::DIALOG_NAME));
+    ASSERT_NE(list, nullptr);
+    frames(30);
+    const int kim = players->findPlayer("Kim");
+    ASSERT_GE(kim, 0);
+    Tovan2::Button* kimsRow = list->getNameButton(kim);
+    ASSERT_NE(kimsRow, nullptr);
+    click(middle(kimsRow).x, middle(kimsRow).y);
+    frames(10);
+    EXPECT_EQ(players->getCurrentPlayer(), robin);
+    EXPECT_EQ(list->getSelectedIndex(), players->findPlayer("Robin")) << "the list shows another profile";
+
+    Tovan2::GameNode* remove = list->findChild("BUTTON_REMOVE", true);
+    ASSERT_NE(remove, nullptr);
+    click(middle(remove).x, middle(remove).y);
+    frames(30);
+    auto* question = dynamic_cast<DialogYesNo*>(scene->findDialog(DialogPlayerSelect::REMOVE_QUESTION));
+    ASSERT_NE(question, nullptr);
+    click(middle(question->getYesButton()).x, middle(question->getYesButton()).y);
+    frames(30);
+    EXPECT_EQ(players->getCurrentPlayer(), robin);
+    EXPECT_GE(players->findPlayer("Robin"), 0);
+    EXPECT_GE(players->findPlayer("Kim"), 0);
+    const std::vector<std::string> lines = reports.takeLines();
+    // The log writes a line said again as a count.
+    EXPECT_EQ(countOf(lines, "\"Kim\" is not chosen: \"Robin\" plays on"), 1)
+        << testing::PrintToString(lines);
+    EXPECT_EQ(countOf(lines, "\"Robin\" is not deleted"), 1) << testing::PrintToString(lines);
+    EXPECT_EQ(scene->getLevel()->flow().getShiftState(), CareLevel::RUNNING);
+}
 
 } // namespace
