@@ -7,6 +7,8 @@
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/Factory.h"
+#include "engine/core/system/LogFault.h"
+#include "engine/core/system/LogName.h"
 #include "game/level/CurrentLevel.h"
 #include "game/level/Level.h"
 #include "game/progress/player/CarePlayer.h"
@@ -125,11 +127,12 @@ void HintManager::createLuaTable()
 
 void HintManager::handle(const Tovan2::LuaVar& event)
 {
-    if (!event.isTable())
-        return;
     std::string id;
-    if (!readText(event, "id", {1}, id))
+    if (!event.isTable() || !readText(event, "id", {1}, id))
+    {
+        Tovan2::logFault("HintManager: handle takes a table naming the event (\"id\"); nothing is shown\n");
         return;
+    }
     float x = 0.0f;
     float y = 0.0f;
     readNumber(event, "x", 2, x);
@@ -162,9 +165,18 @@ void HintManager::handle(const Tovan2::LuaVar& event)
             if (!level || !level->objects().findSpriteExt(DISORDERED_PAPERS))
                 return;
         }
+        const std::string textId = TEXT_PREFIX + std::to_string(row.hint);
+        if (std::string text; !findOwnText(textId, text))
+        {
+            Tovan2::logFault("HintManager: the event \"%s\" has no tip text \"%s\"; nothing is shown\n",
+                             Tovan2::logName(id).c_str(), textId.c_str());
+            return;
+        }
         showHintAt(sprite, row.hint, onlyOnce, row.showOkButton, tip, force, x, y);
         return;
     }
+    Tovan2::logFault("HintManager: no tip answers the event \"%s\"; nothing is shown\n",
+                     Tovan2::logName(id).c_str());
 }
 
 Tovan2::LuaVar HintManager::placeArrowFromLua(const Tovan2::LuaVar& arguments)

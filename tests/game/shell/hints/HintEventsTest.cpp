@@ -1,10 +1,12 @@
 // The hint manager's Lua face: game events turned into hints, and arrows placed and removed by
 // scripts.
 #include "engine/core/lua/LuaTableRef.h"
+#include "engine/core/system/LogCapture.h"
 #include "engine/widgets/buttons/Button.h"
 #include "tests/game/shell/hints/HintTest.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,36 @@ TEST_F(HintEventsTest, EachEventOpensItsHintWithOrWithoutOk)
         // Once only unless told: no option to keep it.
         EXPECT_TRUE(hint->isNeverShowAgain());
         EXPECT_NE(hint->getTarget(), nullptr);
+    }
+}
+
+// An event no tip answers, or one whose tip has no text, or no event at all: nothing is shown, and
+// one line says why.
+TEST_F(HintEventsTest, AnEventWithoutATipShowsNothingAndSaysSo)
+{
+    struct Case
+    {
+        const char* event;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"{ id = 'no_such_event' }", "no tip answers the event \"no_such_event\""},
+        {"{ id = 'empty_robes' }", "the event \"empty_robes\" has no tip text \"HINT_0\""},
+        {"{ 'empty_robes' }", "the event \"empty_robes\" has no tip text \"HINT_0\""},
+        {"{ sprite = 1 }", "handle takes a table naming the event"},
+        {"'hidden_treat'", "handle takes a table naming the event"},
+    };
+    texts.erase("HINT_0");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        scene->removeAllDialogs();
+        Tovan2::LogCapture log;
+        callLua("handle", c.event);
+        const std::vector<std::string> lines = log.takeLines();
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        EXPECT_EQ(openHint(), nullptr);
     }
 }
 
