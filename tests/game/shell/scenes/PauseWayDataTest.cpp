@@ -120,17 +120,7 @@ TEST_F(PauseWayData, WhateverAScriptDoesTheMenuOpensInFrontAndRestartOrStopLeave
         ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape\n" << testing::internal::GetCapturedStderr();
         EXPECT_TRUE(shiftwaits::isPlayersWaitOpen(*ward));
         ASSERT_TRUE(scene->getPauseMenu()->offersShiftActions());
-        if (row.restart)
-        {
-            pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
-            EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
-                << "now " << currentName();
-        }
-        else
-        {
-            pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
-            EXPECT_TRUE(reach("selection")) << "now " << currentName();
-        }
+        leaveByMenu(*scene, row.restart);
         testing::internal::GetCapturedStderr();
     }
 }
@@ -239,17 +229,7 @@ TEST_F(PauseWayData, AScriptsDescriptionOfTheGamesScreensBuildsNoneOfThem)
 
         pressEscape();
         ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
-        if (row.restart)
-        {
-            pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
-            EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
-                << "now " << currentName();
-        }
-        else
-        {
-            pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
-            EXPECT_TRUE(reach("selection")) << "now " << currentName();
-        }
+        leaveByMenu(*scene, row.restart);
     };
     for (const Row& row : rows)
     {

@@ -300,100 +300,10 @@ INSTANTIATE_TEST_SUITE_P(Work, PlayerAtWorkData, ::testing::ValuesIn(kAtWork),
                          [](const ::testing::TestParamInfo<AtWork>& info)
                          { return testsupport::caseName(info.param.name); });
 
-// ---- the shipped tip, clicked about ----
+// ---- tips, clicked about ----
 
-struct TipShift
-{
-    int room;
-    int shift;
-    // Left by the menu's Restart, else by its Stop.
-    bool restart;
-};
-
-void PrintTo(const TipShift& row, std::ostream* out)
-{
-    *out << row.room << "-" << row.shift << (row.restart ? " restart" : " stop");
-}
-
-class ShippedTipData : public ShellShiftTest, public ::testing::WithParamInterface<TipShift>
-{
-};
-
-// The first shift with a hidden treat a player meets opens with the nurse's tip about it (1-2, or
-// 2-1 after its welcome story, which the player clicks through). A new player clicks the floor, the
-// furniture and the corners instead of its OK for a minute: the tip stays, the clock stands and no
-// rule of the shift says a word. Escape then opens the pause menu over the tip, and its Restart
-// starts the shift again, its Stop leaves for the room selection.
-TEST_P(ShippedTipData, ClickedAboutItWaitsAndThePauseMenuLeaves)
-{
-    const TipShift& row = GetParam();
-    const bool restart = row.restart;
-    const Tovan2::PointF about[] = {{500, 420}, {200, 600}, {820, 300}, {120, 150}, {900, 700},
-                                    {5, 5},     {1018, 5},  {5, 762},   {640, 520}, {350, 250}};
-    {
-        SceneGame* scene = startShift("Tam", row.room, row.shift);
-        ASSERT_NE(scene, nullptr);
-        const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
-        CareLevel* ward = scene->getLevel();
-        Tovan2::Dialog* tip = nullptr;
-        ASSERT_TRUE(framesUntil(
-            [&]
-            {
-                tip = scene->findDialog("DIALOG_HINT");
-                readStory(*ward);
-                return tip && tip->isVisible();
-            },
-            60000))
-            << "the tip did not open";
-        frames(60);
-        const Tovan2::BoundingBox tipBox = boundsOf(tip);
-        Tovan2::LogCapture reports;
-        const float elapsed = ward->clock().getElapsedTime();
-        int clicks = 0;
-        for (int played = 0; played < 60 * 1000; played += 1000)
-        {
-            const Tovan2::PointF at = about[clicks++ % std::size(about)];
-            // The player clicks beside the tip, never on it.
-            if (at.x >= tipBox.minX && at.x <= tipBox.maxX && at.y >= tipBox.minY && at.y <= tipBox.maxY)
-                continue;
-            click(at.x, at.y);
-            frames(1000 / scriptfuzz::HeadlessGame::FRAME_MS - 3);
-        }
-        const std::vector<std::string> lines = reports.takeLines();
-        EXPECT_EQ(shiftRuleLines(lines), 0) << testing::PrintToString(lines);
-        EXPECT_EQ(scene->findDialog("DIALOG_HINT"), tip) << "the tip was taken away";
-        EXPECT_FLOAT_EQ(ward->clock().getElapsedTime(), elapsed) << "the ward ran behind the tip";
-
-        pressEscape();
-        ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
-        if (restart)
-        {
-            pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
-            EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
-                << "now " << currentName();
-        }
-        else
-        {
-            pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
-            EXPECT_TRUE(reach("selection")) << "now " << currentName();
-        }
-    }
-}
-
-const TipShift kTipShifts[] = {{1, 2, true}, {1, 2, false}, {2, 1, true}, {2, 1, false}};
-
-INSTANTIATE_TEST_SUITE_P(Shifts, ShippedTipData, ::testing::ValuesIn(kTipShifts),
-                         [](const ::testing::TestParamInfo<TipShift>& info)
-                         {
-                             return "Shift" + std::to_string(info.param.room) + "_" +
-                                    std::to_string(info.param.shift) +
-                                    (info.param.restart ? "ByRestart" : "ByStop");
-                         });
-
-// ---- a script's tips, clicked about ----
-
-// Left by the menu's Restart (true) or its Stop.
-class ScriptTipsData : public ShellShiftTest, public ::testing::WithParamInterface<bool>
+// A player beside an open tip.
+class TipData : public ShellShiftTest
 {
 protected:
     // The open tip; null when none is.
@@ -426,6 +336,69 @@ protected:
         EXPECT_EQ(openTip(), tip) << "the tip was taken away";
         EXPECT_FLOAT_EQ(ward.clock().getElapsedTime(), elapsed) << "the ward ran behind the tip";
     }
+};
+
+// ---- the shipped tip ----
+
+struct TipShift
+{
+    int room;
+    int shift;
+    // Left by the menu's Restart, else by its Stop.
+    bool restart;
+};
+
+void PrintTo(const TipShift& row, std::ostream* out)
+{
+    *out << row.room << "-" << row.shift << (row.restart ? " restart" : " stop");
+}
+
+class ShippedTipData : public TipData, public ::testing::WithParamInterface<TipShift>
+{
+};
+
+// The first shift with a hidden treat a player meets opens with the nurse's tip about it (1-2, or
+// 2-1 after its welcome story, which the player clicks through). A new player clicks the floor, the
+// furniture and the corners instead of its OK for a minute: the tip stays, the clock stands and no
+// rule of the shift says a word. Escape then opens the pause menu over the tip, and its Restart
+// starts the shift again, its Stop leaves for the room selection.
+TEST_P(ShippedTipData, ClickedAboutItWaitsAndThePauseMenuLeaves)
+{
+    const TipShift& row = GetParam();
+    SceneGame* scene = startShift("Tam", row.room, row.shift);
+    ASSERT_NE(scene, nullptr);
+    const Tovan2::SmartPtr<Tovan2::Scene> held(scene);
+    CareLevel* ward = scene->getLevel();
+    ASSERT_TRUE(framesUntil(
+        [&]
+        {
+            readStory(*ward);
+            return openTip() != nullptr;
+        },
+        60000))
+        << "the tip did not open";
+    frames(60);
+    ASSERT_NO_FATAL_FAILURE(clickAboutTheTip(*ward));
+    pressEscape();
+    ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
+    leaveByMenu(*scene, row.restart);
+}
+
+const TipShift kTipShifts[] = {{1, 2, true}, {1, 2, false}, {2, 1, true}, {2, 1, false}};
+
+INSTANTIATE_TEST_SUITE_P(Shifts, ShippedTipData, ::testing::ValuesIn(kTipShifts),
+                         [](const ::testing::TestParamInfo<TipShift>& info)
+                         {
+                             return "Shift" + std::to_string(info.param.room) + "_" +
+                                    std::to_string(info.param.shift) +
+                                    (info.param.restart ? "ByRestart" : "ByStop");
+                         });
+
+// ---- a script's tips ----
+
+// Left by the menu's Restart (true) or its Stop.
+class ScriptTipsData : public TipData, public ::testing::WithParamInterface<bool>
+{
 };
 
 // A script shows two tips in one shift, apart: the game's tip through the hint manager, later one of
@@ -462,17 +435,7 @@ TEST_P(ScriptTipsData, TwoTipsClickedAboutWaitAndThePauseMenuLeaves)
     luaRun(giveBack);
     pressEscape();
     ASSERT_TRUE(menuOpensInFront(*scene)) << "by Escape";
-    if (restart)
-    {
-        pressAndConfirm(*scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
-        EXPECT_TRUE(framesUntil([&] { return current() != scene && currentName() == "game"; }))
-            << "now " << currentName();
-    }
-    else
-    {
-        pressAndConfirm(*scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
-        EXPECT_TRUE(reach("selection")) << "now " << currentName();
-    }
+    leaveByMenu(*scene, restart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaving, ScriptTipsData, ::testing::Bool(),

@@ -189,6 +189,21 @@ protected:
         click(yes.x, yes.y);
     }
 
+    // From the open menu, Restart (or Stop) and its question's yes: a new game scene (or the room
+    // selection) follows.
+    void leaveByMenu(SceneGame& scene, bool restart)
+    {
+        if (restart)
+        {
+            pressAndConfirm(scene, DialogMenu::RESTART_BUTTON, DialogMenu::RESTART_QUESTION);
+            EXPECT_TRUE(framesUntil([&] { return current() != &scene && currentName() == "game"; }))
+                << "now " << currentName();
+            return;
+        }
+        pressAndConfirm(scene, DialogMenu::STOP_BUTTON, DialogMenu::STOP_QUESTION);
+        EXPECT_TRUE(reach("selection")) << "now " << currentName();
+    }
+
     // The lines of the log that hold the part.
     static int countOf(const std::vector<std::string>& lines, const std::string& part)
     {
