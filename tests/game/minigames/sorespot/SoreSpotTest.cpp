@@ -4,6 +4,7 @@
 // with a stepped clock (reach, several spots at once, a found spot, the miss's cost), the lens's
 // drawing, the failed play's reveal and the first-play tutorial.
 #include "tests/game/minigames/MiniGameTest.h"
+#include "tests/game/minigames/PlayersScreenCovers.h"
 
 #include "engine/app/tasks/TaskRender.h"
 #include "engine/render/renderer/null/RendererNull.h"
@@ -401,25 +402,11 @@ TEST_F(SoreSpotTest, TheLensFollowsThePointerAndHidesItOnlyOverTheBody)
     // The shift runs: its start card has left, as it does in the game.
     if (Tovan2::Dialog* card = scene->findDialog("DIALOG_SHIFTBEGIN"))
         scene->removeDialog(card);
-    struct Cover
+    for (const minigametest::ScreenCover& c : minigametest::kScreenCovers)
     {
-        const char* what;
-        const char* name;
-        bool playersOwn;
-    };
-    for (const Cover& c :
-         {Cover{"the game's menu", "DIALOG_MENU", true},
-          Cover{"the game's quit question", "CTEXT_QUESTION_QUIT", true},
-          Cover{"the game's menu under another name", "MINE", true},
-          Cover{"a script's dialog named as the menu", "DIALOG_MENU", false},
-          Cover{"a script's dialog named as the quit question", "CTEXT_QUESTION_QUIT", false}})
-    {
-        Tovan2::SmartPtr<Tovan2::Dialog> covering(
-            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + c.name + "' }")));
+        Tovan2::SmartPtr<Tovan2::Dialog> covering =
+            minigametest::showCover(*scene, run(minigametest::coverDescription(c)), c);
         ASSERT_NE(covering, nullptr);
-        if (c.playersOwn)
-            covering->markPlayersOwn();
-        scene->addChild(covering.get());
         step(kFrame);
         EXPECT_EQ(lens->isVisible(), !c.playersOwn) << c.what;
         EXPECT_EQ(hidesPointer(*game), !c.playersOwn) << c.what;

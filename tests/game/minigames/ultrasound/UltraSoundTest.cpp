@@ -5,6 +5,7 @@
 // coordinates, the hidden cursor, the first-play tutorial page by page and the log lines a player
 // can follow. Frames are stepped by a fixed clock.
 #include "tests/game/minigames/MiniGameTest.h"
+#include "tests/game/minigames/PlayersScreenCovers.h"
 
 #include "engine/text/labels/Label.h"
 #include "game/minigames/MiniGameSupport.h"
@@ -468,25 +469,11 @@ TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuOrTheQuitQuestionA
     // The shift runs: its start card has left, as it does in the game.
     if (Tovan2::Dialog* card = scene->findDialog("DIALOG_SHIFTBEGIN"))
         scene->removeDialog(card);
-    struct Cover
+    for (const minigametest::ScreenCover& c : minigametest::kScreenCovers)
     {
-        const char* what;
-        const char* name;
-        bool playersOwn;
-    };
-    for (const Cover& c :
-         {Cover{"the game's menu", "DIALOG_MENU", true},
-          Cover{"the game's quit question", "CTEXT_QUESTION_QUIT", true},
-          Cover{"the game's menu under another name", "MINE", true},
-          Cover{"a script's dialog named as the menu", "DIALOG_MENU", false},
-          Cover{"a script's dialog named as the quit question", "CTEXT_QUESTION_QUIT", false}})
-    {
-        Tovan2::SmartPtr<Tovan2::Dialog> menu(
-            scene->createDialog(run(std::string("return { class = 'Dialog', name = '") + c.name + "' }")));
+        Tovan2::SmartPtr<Tovan2::Dialog> menu =
+            minigametest::showCover(*scene, run(minigametest::coverDescription(c)), c);
         ASSERT_NE(scene->findDialog(c.name), nullptr);
-        if (c.playersOwn)
-            menu->markPlayersOwn();
-        scene->addChild(menu.get());
         step(kFrame);
         EXPECT_TRUE(game->isActive()) << c.what;
         EXPECT_EQ(game->getHideCursor().isActive(), !c.playersOwn) << c.what;
