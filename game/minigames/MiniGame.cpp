@@ -23,6 +23,7 @@
 #include "game/level/Layer.h"
 #include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
+#include "game/minigames/PatientLook.h"
 #include "game/progress/player/CarePlayer.h"
 #include "game/shell/dialogs/DialogSupport.h"
 #include "game/world/objects/Object.h"
@@ -620,5 +621,10 @@ Patient* MiniGame::stationPatient() const
 CharacterProfile MiniGame::patientProfile() const
 {
     const CharacterProfile* profile = getPatientProfile();
-    return profile ? *profile : CharacterProfile();
+    return minigame::withDefaultLook(profile ? *profile : CharacterProfile());
+}
+
+std::string MiniGame::patientLook() const
+{
+    return minigame::lookOf(patientProfile());
 }

@@ -173,8 +173,11 @@ public:
     // The portrait, name, age and heart row of the station's patient.
     void showPatientCard();
 
-    // The profile of the station's patient; the default profile without one.
+    // The profile of the station's patient, completed with the default look where it names none;
+    // the default look's without a patient (minigame/PatientLook.h).
     CharacterProfile patientProfile() const;
+    // The look the minigame pictures its patient in: one of minigame::PATIENT_LOOKS.
+    std::string patientLook() const;
     // The station's first occupant when it is a patient; null otherwise.
     Patient* stationPatient() const;
 

@@ -1,6 +1,7 @@
 -- script/minigames/sorespot.lua: the sore spot game. The patient stands in front of the
--- examination screen ("BACK", the body picture the game chooses from the patient's profile:
--- SORESPOT_BODY_DARK, _LADY, _MALE or _BOY, each with its hit mask "_HIT" where spots may lie);
+-- examination screen ("BACK", the body picture of the patient's look, its gender and age band:
+-- SORESPOT_BODY_MAN, _WOMAN, _BOY, _GIRL, _GRANDPA or _GRANDMA, each with its hit mask "_HIT" where
+-- spots may lie; the layout names the default look's);
 -- level + 1 sore spots hide on the skin, seen only through the lens. The panel behind the play is a
 -- sprite of its own, so that the lens (and the hidden pointer) belong to the body's picture only.
 -- Pictures: tools/art/game/sorespot_art.py, whose check holds "anchors" to its spot pictures.
@@ -12,7 +13,7 @@ local BODY_X, BODY_Y = 300, 100
 local function components()
     return MiniGame.componentsWith({ BACK = function(back)
         return { { class = "Sprite", name = "PANEL", image = "SORESPOT_PANEL:" .. SECTION, x = back.x, y = back.y },
-                 { class = "Sprite", name = "BACK", image = "SORESPOT_BODY_BOY:" .. SECTION, x = BODY_X, y = BODY_Y } }
+                 { class = "Sprite", name = "BACK", image = "SORESPOT_BODY_MAN:" .. SECTION, x = BODY_X, y = BODY_Y } }
     end })
 end
 

@@ -4,7 +4,9 @@
 -- to "GUIDE5") shows the pose, and "GUIDE1_HL" to "GUIDE5_HL" light up the limbs that were moved.
 -- Each picture is cut to the box its positions cover and stands at the figure's corner plus its
 -- box's corner (tools/art/game/yoga_art.py, whose check holds these numbers to its boxes); the
--- limbs' hit masks ("YOGA_APPENDIX1_MASK" ...) keep their clicks apart.
+-- limbs' hit masks ("YOGA_APPENDIX1_MAN_MASK" ...) keep their clicks apart. The figure is drawn
+-- for every patient look ("_MAN", "_WOMAN", "_BOY", "_GIRL", "_GRANDPA", "_GRANDMA"): the layout
+-- names the default look's, and the game dresses it in its patient's.
 -- READY judges the pose. Each level moves one limb more (level + 1 of them) in a little less time.
 
 local SECTION = "minigames"
@@ -31,7 +33,7 @@ local function components()
 end
 
 local function limb(i)
-    return { class = "Object", name = "APPENDIX" .. i, image = "YOGA_APPENDIX" .. i .. ":" .. SECTION,
+    return { class = "Object", name = "APPENDIX" .. i, image = "YOGA_APPENDIX" .. i .. "_MAN:" .. SECTION,
              x = FIGURE_X + LIMB_AT[i][1], y = FIGURE_Y + LIMB_AT[i][2] }
 end
 
@@ -48,7 +50,7 @@ end
 local FIELD = {
     gameSprites = {
         limb(4), limb(5),
-        sprite("BODY", "YOGA_BODY", FIGURE_X + BODY_AT[1], FIGURE_Y + BODY_AT[2]),
+        sprite("BODY", "YOGA_BODY_MAN", FIGURE_X + BODY_AT[1], FIGURE_Y + BODY_AT[2]),
         limb(1), limb(2), limb(3),
         guide(4), guide(5),
         sprite("GUIDE_BODY", "YOGA_GUIDE_BODY", GUIDE_X + GUIDE_BODY_AT[1], GUIDE_Y + GUIDE_BODY_AT[2]),

@@ -15,7 +15,6 @@
 #include "engine/scene/sprite/Sprite.h"
 #include "engine/scene/tree/GameTree.h"
 #include "engine/widgets/buttons/Button.h"
-#include "game/care/characters/Patient.h"
 #include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
 #include "game/shell/effects/ModifierShake.h"
@@ -39,13 +38,6 @@ constexpr double FULL_TURN_DEGREES = 360.0;
 constexpr double MAX_DEGREES_PER_SECOND = 3600.0;
 // The dial's turn beyond its base, in radians, either way.
 constexpr double TWO_PI = 6.283185307179586;
-
-// "BOY", "GIRL", or a look's animation name that holds either as a word ("PATIENT_GIRL_NORMAL").
-bool isChildLook(const std::string& look)
-{
-    const std::string wrapped = "_" + look + "_";
-    return wrapped.find("_BOY_") != std::string::npos || wrapped.find("_GIRL_") != std::string::npos;
-}
 
 int rounded(float value)
 {
@@ -245,16 +237,12 @@ void BloodPressure::onShown()
 void BloodPressure::preparePlay()
 {
     m_prepared = true;
-    const CharacterProfile profile = patientProfile();
-    // The ward's patients carry their look in their base animation when their profile names no kind.
-    std::string kind = profile.kind;
-    if (kind.empty())
-        if (Patient* patient = stationPatient())
-            kind = patient->getBaseAnimation();
+    // The gauge of the patient's look: a child's, a woman's or a man's.
+    const std::string look = patientLook();
     int variant = 3;
-    if (isChildLook(kind))
+    if (look == "BOY" || look == "GIRL")
         variant = 1;
-    else if (profile.gender == "female")
+    else if (look == "WOMAN" || look == "GRANDMA")
         variant = 2;
     const Tovan2::LuaVar& table = getLuaTable();
     for (const auto& [key, sprite] :

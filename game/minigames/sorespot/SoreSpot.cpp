@@ -87,17 +87,13 @@ SoreSpot::~SoreSpot()
 
 int SoreSpot::bodyFor(const CharacterProfile& profile)
 {
-    if (profile.skinColor == "dark")
-        return BODY_DARK;
-    if (profile.gender == "female")
-        return BODY_LADY;
-    return profile.age >= 18 ? BODY_MALE : BODY_BOY;
+    return minigame::lookIndex(minigame::lookOf(profile));
 }
 
 std::string SoreSpot::bodyImage(int body)
 {
-    static const char* const names[BODY_COUNT] = {"DARK", "LADY", "MALE", "BOY"};
-    return std::string("SORESPOT_BODY_") + names[body >= 0 && body < BODY_COUNT ? body : BODY_BOY] +
+    return std::string("SORESPOT_BODY_") +
+           minigame::PATIENT_LOOKS[static_cast<size_t>(body >= 0 && body < BODY_COUNT ? body : 0)] +
            IMAGE_SECTION;
 }
 

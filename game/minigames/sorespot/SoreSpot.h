@@ -1,5 +1,5 @@
 #pragma once
-// The sore spot game: the patient's body (one of four pictures chosen from the patient's profile)
+// The sore spot game: the patient's body (the picture of the patient's look, minigame/PatientLook.h)
 // hides level + 1 sore spots at random points of its hit mask, invisible to the naked eye. Over the
 // body the pointer becomes a lens that shows the whole minigame enlarged inside its glass, and in
 // the glass the spots show. A click near enough to a hidden spot finds it: the spot fades in for
@@ -10,6 +10,7 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/scene/input/CursorRequest.h"
 #include "game/minigames/MiniGame.h"
+#include "game/minigames/PatientLook.h"
 
 #include <array>
 #include <memory>
@@ -59,15 +60,8 @@ public:
     // when the random search for a spot gives up.
     static constexpr int MAX_BODY_SIZE = 4096;
 
-    // The bodies in the order the profile chooses them: dark skin first, then female, then adult.
-    enum BodyType : int
-    {
-        BODY_DARK = 0,
-        BODY_LADY = 1,
-        BODY_MALE = 2,
-        BODY_BOY = 3,
-        BODY_COUNT = 4,
-    };
+    // A body for each patient look, numbered as minigame::PATIENT_LOOKS.
+    static constexpr int BODY_COUNT = static_cast<int>(minigame::PATIENT_LOOKS.size());
 
     SoreSpot();
     // The cursor request and the tutorial's arrow are released.
@@ -133,8 +127,9 @@ public:
     // Where spot i lies on the screen.
     Tovan2::Point_t<float> spotScreenPoint(int i) const;
 
-    // The body for a profile: the first of dark skin, female, 18 or older, else the boy's.
+    // The body of the profile's look: its place in minigame::PATIENT_LOOKS.
     static int bodyFor(const CharacterProfile& profile);
+    // "SORESPOT_BODY_" + the look, in the minigames' section; the default look's for a body not there.
     static std::string bodyImage(int body);
     static std::string bodyMask(int body);
 
@@ -180,6 +175,6 @@ private:
     Tovan2::CursorRequest m_cursorRequest;
     bool m_lensMode = false;
     bool m_lensWanted = false;
-    int m_bodyType = BODY_BOY;
+    int m_bodyType = 0;
     bool m_built = false;
 };

@@ -23,6 +23,7 @@
 #include "engine/widgets/buttons/Button.h"
 #include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
+#include "game/minigames/PatientLook.h"
 #include "game/minigames/yoga/YogaPose.h"
 #include "game/world/objects/Object.h"
 #include "game/world/sound/WorldSound.h"
@@ -44,9 +45,15 @@ std::string numbered(const char* prefix, int i, const char* suffix = "")
     return prefix + std::to_string(i + 1) + suffix;
 }
 
-std::string maskName(int i)
+// Limb i's picture for the look; its mask is this + "_MASK".
+std::string limbPicture(int i, const std::string& look)
 {
-    return std::string(Yoga::MASK_PREFIX) + numbered(Yoga::LIMB_PREFIX, i, "_MASK");
+    return std::string(Yoga::MASK_PREFIX) + numbered(Yoga::LIMB_PREFIX, i) + "_" + look;
+}
+
+std::string bodyPicture(const std::string& look)
+{
+    return std::string(Yoga::MASK_PREFIX) + Yoga::BODY_NAME + "_" + look;
 }
 
 std::shared_ptr<Tovan2::Mask> findMask(const std::string& name, const std::string& section)
@@ -148,8 +155,9 @@ bool Yoga::init(const Tovan2::LuaVar& description)
 {
     if (!MiniGame::init(description))
         return false;
-    if (!findFigure() || !checkMasks())
+    if (!findFigure() || !checkLooks())
         return false;
+    dress(minigame::DEFAULT_LOOK);
     for (const char* image : {OK_IMAGE, WRONG_IMAGE})
         if (!minigame::findImage(image))
             return refuse(std::string("there is no image \"") + image + "\"");
@@ -202,29 +210,42 @@ bool Yoga::findFigure()
     return problem.empty() || refuse(problem);
 }
 
-bool Yoga::checkMasks()
+bool Yoga::checkLooks()
 {
-    for (int i = 0; i < LIMBS; ++i)
+    const bool hasBody = findChild(BODY_NAME, true) != nullptr;
+    for (const char* look : minigame::PATIENT_LOOKS)
     {
-        const std::string name = maskName(i);
-        const std::shared_ptr<Tovan2::Mask> mask = findMask(name, MASK_SECTION);
-        const Tovan2::MaskData* data = mask ? mask->getData() : nullptr;
-        if (!data)
-            return refuse("there is no mask \"" + name + ":" + MASK_SECTION + "\"");
-        // A mask of another size than the limb's frames would read beside its data or be dropped
-        // by the hit test, which then takes the limb's whole picture.
-        Object* limb = getLimb(i);
-        const Tovan2::Rectangle_t<float> bounds =
-            limb->getQuad() ? limb->getQuad()->getBounds() : Tovan2::Rectangle_t<float>();
-        const int frames = limb->getFrameCount();
-        if (data->getWidth() != rounded(bounds.width) || mask->getFrameHeight() != rounded(bounds.height) ||
-            (mask->getFrameCount() != 1 && mask->getFrameCount() < frames))
-            return refuse(
-                "the mask \"" + name + "\" (" + std::to_string(data->getWidth()) + " x " +
-                std::to_string(mask->getFrameHeight()) + ", " + std::to_string(mask->getFrameCount()) +
-                " frames) does not fit its limb (" + std::to_string(rounded(bounds.width)) + " x " +
-                std::to_string(rounded(bounds.height)) + ", " + std::to_string(frames) + " frames)");
-        limb->setBaseMask(mask);
+        for (int i = 0; i < LIMBS; ++i)
+        {
+            const std::string name = limbPicture(i, look);
+            const Tovan2::Sprite picture(0.0f, 0.0f, findPicture(name));
+            if (!picture.getImage())
+                return refuse("there is no picture \"" + name + ":" + MASK_SECTION + "\" for the " + look +
+                              "'s figure");
+            const int frames = getLimb(i)->getFrameCount();
+            if (picture.getImage()->getFrameCount() != frames)
+                return refuse("the picture \"" + name + "\" has " +
+                              std::to_string(picture.getImage()->getFrameCount()) + " frames, not the " +
+                              std::to_string(frames) + " positions of its limb");
+            const std::shared_ptr<Tovan2::Mask> mask = findMask(name + "_MASK", MASK_SECTION);
+            const Tovan2::MaskData* data = mask ? mask->getData() : nullptr;
+            if (!data)
+                return refuse("there is no mask \"" + name + "_MASK:" + MASK_SECTION + "\"");
+            // A mask of another size than the limb's frames would read beside its data or be dropped
+            // by the hit test, which then takes the limb's whole picture.
+            const int width = rounded(picture.getWidth());
+            const int height = rounded(picture.getHeight());
+            if (data->getWidth() != width || mask->getFrameHeight() != height ||
+                (mask->getFrameCount() != 1 && mask->getFrameCount() < frames))
+                return refuse("the mask \"" + name + "_MASK\" (" + std::to_string(data->getWidth()) + " x " +
+                              std::to_string(mask->getFrameHeight()) + ", " +
+                              std::to_string(mask->getFrameCount()) + " frames) does not fit its limb (" +
+                              std::to_string(width) + " x " + std::to_string(height) + ", " +
+                              std::to_string(frames) + " frames)");
+        }
+        if (hasBody && !findPicture(bodyPicture(look)))
+            return refuse("there is no picture \"" + bodyPicture(look) + ":" + MASK_SECTION + "\" for the " +
+                          look + "'s figure");
     }
     return true;
 }
@@ -247,41 +268,23 @@ void Yoga::onShown()
     // Shown again, the minigame keeps its pose.
     if (!isBroken() && !m_posed && m_ready)
     {
-        dressForPatient();
+        dress(patientLook());
         setUpPose();
     }
 }
 
-void Yoga::dressForPatient()
+void Yoga::dress(const std::string& look)
 {
-    // A patient without a profile (none made for it) is no one's child.
-    const CharacterProfile profile = patientProfile();
-    if (!stationPatient() || !profile.isFilled() || profile.age >= CHILD_AGE)
-        return;
-    int dressed = 0;
     for (int i = 0; i < LIMBS; ++i)
     {
         Object* limb = getLimb(i);
-        const std::string name = std::string(MASK_PREFIX) + numbered(LIMB_PREFIX, i, CHILD_SUFFIX);
-        const std::shared_ptr<Tovan2::Image> picture = findPicture(name);
-        const std::shared_ptr<Tovan2::Mask> mask = findMask(name + "_MASK", MASK_SECTION);
-        // The pose's frames and the hit test stay the grown-up's unless both are there.
-        if (!picture || !mask || picture->getFrameCount() != limb->getFrameCount())
-            continue;
-        limb->setImage(picture);
-        limb->setBaseMask(mask);
-        ++dressed;
+        limb->setImage(findPicture(limbPicture(i, look)));
+        limb->setBaseMask(findMask(limbPicture(i, look) + "_MASK", MASK_SECTION));
     }
-    auto* body = dynamic_cast<Tovan2::Sprite*>(findChild(BODY_NAME, true));
-    const std::shared_ptr<Tovan2::Image> bodyPicture =
-        findPicture(std::string(MASK_PREFIX) + BODY_NAME + CHILD_SUFFIX);
-    if (body && bodyPicture)
-        body->setImage(bodyPicture);
+    if (auto* body = dynamic_cast<Tovan2::Sprite*>(findChild(BODY_NAME, true)))
+        body->setImage(findPicture(bodyPicture(look)));
     // The click points are the shapes'.
     m_clickPoints = {};
-    if (dressed > 0 && dressed < LIMBS)
-        Tovan2::logFault("Yoga: %d of the %d limbs have a child's picture; the others stay the grown-up's\n",
-                         dressed, LIMBS);
 }
 
 void Yoga::setUpPose()

@@ -37,15 +37,13 @@ public:
     static constexpr const char* LIMB_PREFIX = "APPENDIX";
     static constexpr const char* GUIDE_PREFIX = "GUIDE";
     static constexpr const char* HIGHLIGHT_SUFFIX = "_HL";
-    // Limb i's hit mask is MASK_PREFIX + "APPENDIX" + i + "_MASK" in MASK_SECTION.
+    // The figure is drawn for each patient look (minigame/PatientLook.h) in MASK_SECTION: limb i of
+    // look L is the picture MASK_PREFIX + "APPENDIX" + i + "_" + L, in the layout limb's frames,
+    // with the hit mask of that name + "_MASK"; the sprite BODY_NAME, where the layout has one, is
+    // MASK_PREFIX + BODY_NAME + "_" + L. The figure wears the default look until the game shows for
+    // its patient.
     static constexpr const char* MASK_PREFIX = "YOGA_";
     static constexpr const char* MASK_SECTION = "minigames";
-    // A patient younger than this does the pose as a child (the age the sore spot game's bodies
-    // part at): limb i shows the picture MASK_PREFIX + "APPENDIX" + i + CHILD_SUFFIX with the mask
-    // of that name + "_MASK", the sprite BODY_NAME the picture MASK_PREFIX + BODY_NAME +
-    // CHILD_SUFFIX, where the data has them (in MASK_SECTION, drawn in the grown-up's frames).
-    static constexpr int CHILD_AGE = 18;
-    static constexpr const char* CHILD_SUFFIX = "_CHILD";
     static constexpr const char* BODY_NAME = "BODY";
     static constexpr const char* READY_COMMAND = "READY";
     static constexpr const char* OK_IMAGE = "YOGA_OK:minigames";
@@ -133,9 +131,10 @@ protected:
 
 private:
     bool findFigure();
-    bool checkMasks();
-    // A child patient's figure: its pictures in place of the grown-up's (see CHILD_AGE).
-    void dressForPatient();
+    // Every look's limbs, masks and body there and fitting the layout's limbs.
+    bool checkLooks();
+    // The figure in the look's pictures and masks (checked by checkLooks).
+    void dress(const std::string& look);
     void setUpPose();
     // The judgement of one moved limb after its guide's blink (null: at once); whether it matches.
     bool judgeLimb(int limb, const std::shared_ptr<Tovan2::Modifier>& guideBlink);

@@ -20,6 +20,7 @@
 #include "tests/support/game/DataSections.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace minigametest
@@ -142,10 +143,15 @@ protected:
             station = stationWithPatient();
         if (!station || !patient)
             return nullptr;
-        // A patient the game's own pictures are drawn for.
-        patient->editProfile().gender = "female";
-        patient->editProfile().hairColor = "brown";
-        patient->editProfile().skinColor = "light";
+        if (patientProfile)
+            patient->editProfile() = *patientProfile;
+        else
+        {
+            // A patient the game's own pictures are drawn for.
+            patient->editProfile().gender = "female";
+            patient->editProfile().hairColor = "brown";
+            patient->editProfile().skinColor = "light";
+        }
         Tovan2::SmartPtr<Tovan2::Dialog> made(
             scene->createDialog(run("return describeMiniGame('" + std::string(name.table) + "', " +
                                     std::to_string(gameLevel) + ")")));
@@ -167,6 +173,29 @@ protected:
         return game;
     }
 
+    // The minigame of that global table opened as a script opens it (scene:openDialog of its
+    // description): no station, no patient; its tutorial seen. Null when the description makes no
+    // minigame.
+    MiniGame* openByScript(const MiniGameName& name, int gameLevel = 1)
+    {
+        profile->getMgTutStat().insert(name.id);
+        Tovan2::SmartPtr<Tovan2::Dialog> made(
+            scene->createDialog(run("return describeMiniGame('" + std::string(name.table) + "', " +
+                                    std::to_string(gameLevel) + ")")));
+        auto* game = dynamic_cast<MiniGame*>(made.get());
+        if (!game)
+        {
+            if (made)
+                scene->removeDialog(made.get());
+            return nullptr;
+        }
+        opened = made;
+        game->setLevel(gameLevel - 1);
+        scene->addChild(game);
+        game->show();
+        return game;
+    }
+
     // The open minigame let go as the station lets it go: abandoned when still playing, and closed.
     void releaseOpened()
     {
@@ -181,6 +210,8 @@ protected:
 
     Tovan2::SmartPtr<Tovan2::Dialog> opened;
     WorkStation* station = nullptr;
+    // The profile of the patient the next minigame opens for, when a test wants its own.
+    std::optional<CharacterProfile> patientProfile;
     std::unique_ptr<gametest::DataSections> art;
 };
 

@@ -33,10 +33,11 @@ resident's portrait make_characters.py's):
   where a spot may lie), the loose hairs of each colour and gender, the tray and the help page's
   picture.
 - the yoga game's (yoga_art.py): its panel with the mat and the easel, the patient's body and five
-  limbs in every position with their hit masks, a child's of each ("_CHILD", in the same pictures), the guide's body, limbs and limb highlights, READY,
+  limbs in every position with their hit masks for each patient look ("_MAN", "_WOMAN", "_BOY",
+  "_GIRL", "_GRANDPA", "_GRANDMA", in the same pictures' boxes), the guide's body, limbs and limb highlights, READY,
   the check and cross marks and the help page's picture.
 - the sore spot game's (sorespot_art.py): its panel, the patient in front of the examination
-  screen for each body (DARK, LADY, MALE, BOY) with its hit mask ("_HIT", a bit mask: white where a
+  screen for each patient look (MAN, WOMAN, BOY, GIRL, GRANDPA, GRANDMA) with its hit mask ("_HIT", a bit mask: white where a
   spot's centre may lie), the five sore spots, the check mark, the lens and the help page's picture.
 - the removal maze's (removal_art.py): each maze version's picture with its band mask (a mask, not
   an image: "REMOVAL_MAZE<n>_MASK"), the marbles, the gates across a row and across a column, the
@@ -572,22 +573,18 @@ def write_grey_png(path, levels):
 def yoga_pictures():
     y = yoga
     made = [Picture("YOGA_BACKGROUND", PANEL_SIZE[0], PANEL_SIZE[1], make=yoga_panel()),
-            Picture("YOGA_BODY", y.BODY_BOX[2], y.BODY_BOX[3], y.body),
-            Picture("YOGA_BODY_CHILD", y.BODY_BOX[2], y.BODY_BOX[3], y.child_body),
             Picture("YOGA_GUIDE_BODY", y.GUIDE_BODY_BOX[2], y.GUIDE_BODY_BOX[3], y.guide_body)]
+    made += [Picture("YOGA_BODY_" + look, y.BODY_BOX[2], y.BODY_BOX[3], y.body(look)) for look in y.LOOKS]
     for i in range(y.LIMBS):
         frames = y.FRAMES[i]
         _, _, lw, lh = y.LIMB_BOXES[i]
         _, _, gw, gh = y.GUIDE_BOXES[i]
-        made.append(Picture("YOGA_APPENDIX%d" % (i + 1), lw, lh, y.limb(i), frames=frames))
-        mask = Picture("YOGA_APPENDIX%d_MASK" % (i + 1), lw, lh, y.limb_mask(i), frames=frames)
-        mask.mask = True
-        made.append(mask)
-        # the child's limb in the same picture, and its mask
-        made.append(Picture("YOGA_APPENDIX%d_CHILD" % (i + 1), lw, lh, y.child_limb(i), frames=frames))
-        mask = Picture("YOGA_APPENDIX%d_CHILD_MASK" % (i + 1), lw, lh, y.child_limb_mask(i), frames=frames)
-        mask.mask = True
-        made.append(mask)
+        for look in y.LOOKS:
+            name = "YOGA_APPENDIX%d_%s" % (i + 1, look)
+            made.append(Picture(name, lw, lh, y.limb(i, look), frames=frames))
+            mask = Picture(name + "_MASK", lw, lh, y.limb_mask(i, look), frames=frames)
+            mask.mask = True
+            made.append(mask)
         made.append(Picture("YOGA_GUIDE%d" % (i + 1), gw, gh, y.guide_limb(i), frames=frames))
         made.append(Picture("YOGA_GUIDE%d_HL" % (i + 1), gw, gh, y.guide_highlight(i), frames=frames))
     made += [Picture("YOGA_READY", y.READY_SIZE[0], y.READY_SIZE[1], y.ready_button, frames=4),

@@ -1,8 +1,8 @@
 """The sore spot game's pictures, drawn for make_minigames.py: the patient standing in front of the
-examination screen for each body the game chooses from the patient's profile (DARK: dark skin,
-which in the ward only the girls have, so a girl; LADY: a woman, MALE: a man, BOY: a boy, any
-patient younger than 18 of the others), each with its hit mask, the five sore spots, the check
-mark of a found spot, the lens and the help page's picture.
+examination screen for each patient look the game chooses from the patient's gender and age band
+(MAN, WOMAN, BOY, GIRL, GRANDPA, GRANDMA: game/minigames/PatientLook.h), each drawn with the skin,
+hair and touches of the ward's patients of that look (make_characters.py), with its hit mask; the
+five sore spots, the check mark of a found spot, the lens and the help page's picture.
 
 A hit mask is white where a spot's centre may lie: on bare skin of the arms, legs and (where no
 clothes cover it) the trunk, at least MARGIN pixels inside it, so that a spot never hangs over the
@@ -19,7 +19,7 @@ from style import OUTLINE, capsule, darker, ellipse, lighter, rgb, rounded_rect
 from ui import UI
 
 BODY_SIZE = (520, 556)
-BODIES = ("DARK", "LADY", "MALE", "BOY")
+BODIES = ("MAN", "WOMAN", "BOY", "GIRL", "GRANDPA", "GRANDMA")
 MARGIN = 10
 SPOT_SIZE = 40
 # Each spot picture's anchor: the middle of the sore, where a click finds it.
@@ -69,16 +69,22 @@ class Rig:
                                            (202, 206))]
 
 
-# The body, its skin, hair and clothes: (child, skin, hair colour, hair style, top, bottom colour).
-# The ward's patients with dark skin are its girls (script/ward/patients.lua), so DARK is a girl.
+# The body, its skin, hair and clothes: (child, skin, hair colour, hair style, top, bottom colour,
+# touches of the face), as the ward's patients of the look wear them (make_characters.py).
 LOOKS = {
-    "DARK": (True, "skin_deep", "hair_black", "puffs", "tank", rgb("#4f86c8")),
-    "LADY": (False, "skin_light", "hair_auburn", "long", "swimsuit", None),
-    "MALE": (False, "skin_peach", "hair_brown", "short", None, rgb("#4f86c8")),
-    "BOY": (True, "skin_peach", "hair_blond", "short", None, rgb("#f39a3a")),
+    "MAN": (False, "skin_light", "hair_brown", "short", None, rgb("#4f86c8"), ("moustache",)),
+    "WOMAN": (False, "skin_tan", "hair_black", "long", "swimsuit", None, ()),
+    "BOY": (True, "skin_peach", "hair_blond", "short", None, rgb("#f39a3a"), ()),
+    "GIRL": (True, "skin_deep", "hair_black", "puffs", "tank", rgb("#4f86c8"), ()),
+    "GRANDPA": (False, "skin_light", "hair_grey", "bald", None, rgb("#8a6a4a"), ("moustache", "glasses", "wrinkles")),
+    "GRANDMA": (False, "skin_brown", "hair_silver", "bun", "suit_lilac", None, ("glasses", "wrinkles")),
 }
+style.PALETTE.setdefault("hair_grey", rgb("#b9b2b4"))
+style.PALETTE.setdefault("hair_silver", rgb("#dedada"))
 TANK = rgb("#7cb65a")
 SWIMSUIT = rgb("#ef7fa4")
+SUIT_LILAC = rgb("#b48fd8")
+GLASSES = rgb("#3c4a5c")
 
 
 def _smooth(ctx, points):
@@ -132,7 +138,7 @@ def _skin_parts(rig):
 
 def _clothes(rig, look):
     """The shapes that cover skin, each (build, colour)."""
-    _, _, _, _, top, bottom = LOOKS[look]
+    top, bottom = LOOKS[look][4], LOOKS[look][5]
     made = []
     if bottom is not None:
         made.append((lambda c: _smooth(c, rig.shorts), bottom))
@@ -140,6 +146,8 @@ def _clothes(rig, look):
         made.append((lambda c: _smooth(c, rig.tank), TANK))
     elif top == "swimsuit":
         made.append((lambda c: _smooth(c, rig.swimsuit), SWIMSUIT))
+    elif top == "suit_lilac":
+        made.append((lambda c: _smooth(c, rig.swimsuit), SUIT_LILAC))
     return made
 
 
@@ -201,6 +209,23 @@ def _hair(pen, rig, colour, style_name, behind):
             c.close_path()
         pen.part(smooth, colour)
         return
+    if style_name == "bald":
+        # a grey fringe over the ears and round the back, the crown bare
+        for side in (-1, 1):
+            pen.part(lambda c, side=side: ellipse(c, cx + side * r * 0.92, cy - r * 0.08, r * 0.2, r * 0.36, side * 0.2),
+                     colour)
+        return
+    if style_name == "bun":
+        # hair drawn back over the head into a bun on top
+        pen.part(lambda c: ellipse(c, cx, cy - r * 1.05, r * 0.42, r * 0.36), colour)
+
+        def back(c):
+            c.new_sub_path()
+            c.arc(cx, cy, r + 2, math.pi * 1.02, math.pi * 1.98)
+            c.curve_to(cx + r * 0.6, cy - r * 0.85, cx - r * 0.6, cy - r * 0.85, cx - r * 1.0, cy - r * 0.05)
+            c.close_path()
+        pen.part(back, colour)
+        return
     if style_name == "curls":
         for a in range(9):
             angle = math.pi + a * math.pi / 8
@@ -217,8 +242,9 @@ def _hair(pen, rig, colour, style_name, behind):
     pen.part(cap, colour)
 
 
-def _face(pen, rig, skin):
-    """A patient a little worried about the sore spots: raised brows, a small wavy mouth."""
+def _face(pen, rig, skin, hair, touches):
+    """A patient a little worried about the sore spots: raised brows, a small wavy mouth; the
+    look's touches: a moustache, glasses, the lines of age."""
     cx, cy = rig.head
     r = rig.head_r
     for side in (-1, 1):
@@ -228,11 +254,34 @@ def _face(pen, rig, skin):
         pen.line([(cx + side * r * 0.22, cy - r * 0.3), (cx + side * r * 0.5, cy - r * 0.38)], OUTLINE, 2.4)
     pen.line([(cx - r * 0.22, cy + r * 0.52), (cx - r * 0.08, cy + r * 0.46), (cx + r * 0.08, cy + r * 0.54),
               (cx + r * 0.22, cy + r * 0.48)], style.PALETTE["mouth"], 2.6)
+    if "wrinkles" in touches:
+        line = darker(skin, 0.35)
+        for side in (-1, 1):
+            pen.line([(cx + side * r * 0.56, cy - r * 0.02), (cx + side * r * 0.7, cy - r * 0.08)], line, 1.6)
+            pen.line([(cx + side * r * 0.56, cy + r * 0.1), (cx + side * r * 0.7, cy + r * 0.16)], line, 1.6)
+        pen.curve((cx - r * 0.3, cy - r * 0.56), (cx, cy - r * 0.64), (cx + r * 0.3, cy - r * 0.56), line, 1.6, 0.7)
+    if "moustache" in touches:
+        for side in (-1, 1):
+            pen.part(lambda c, side=side: ellipse(c, cx + side * r * 0.13, cy + r * 0.3, r * 0.16, r * 0.07,
+                                                  side * 0.25), hair, shade=False)
+    if "glasses" in touches:
+        for side in (-1, 1):
+            ctx = pen.ctx
+            ctx.save()
+            ctx.new_path()
+            ellipse(ctx, cx + side * r * 0.36, cy + r * 0.02, r * 0.22, r * 0.2)
+            ctx.set_source_rgba(1, 1, 1, 0.25)
+            ctx.fill_preserve()
+            ctx.set_source_rgb(*GLASSES)
+            ctx.set_line_width(2.4)
+            ctx.stroke()
+            ctx.restore()
+        pen.line([(cx - r * 0.14, cy), (cx + r * 0.14, cy)], GLASSES, 2.2)
 
 
 def body(look):
     """The patient of the body in front of the screen."""
-    child, skin_name, hair_name, hair_style, _, _ = LOOKS[look]
+    child, skin_name, hair_name, hair_style, _, _, touches = LOOKS[look]
     skin = style.PALETTE[skin_name]
     hair = style.PALETTE[hair_name]
     rig = Rig(child)
@@ -261,7 +310,7 @@ def body(look):
         pen.part(lambda c: ellipse(c, rig.head[0], rig.head[1], rig.head_r * 1.02, rig.head_r), skin,
                  highlight=lambda c: ellipse(c, rig.head[0] - rig.head_r * 0.45, rig.head[1] - rig.head_r * 0.3,
                                              6, 4))
-        _face(pen, rig, skin)
+        _face(pen, rig, skin, hair, touches)
         _hair(pen, rig, hair, hair_style, False)
     return draw
 

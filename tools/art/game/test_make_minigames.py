@@ -297,45 +297,42 @@ class MinigamePicturesTest(unittest.TestCase):
 
 class YogaPicturesTest(unittest.TestCase):
     def test_each_limb_has_a_mask_guide_and_highlight_of_its_frames(self):
-        entries = described()
-        for i in range(1, 6):
-            limb = BY_ID["YOGA_APPENDIX%d" % i]
-            self.assertGreaterEqual(limb.frames, 2, limb.id)
-            mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_MASK" % i)]
-            self.assertEqual(mask.tag, "Mask")
-            self.assertEqual(int(mask.get("framecount")), limb.frames)
-            self.assertEqual(png_size(os.path.join(DATA, mask.get("bitmask"))),
-                             (limb.width, limb.height * limb.frames))
-            for name in ("YOGA_GUIDE%d" % i, "YOGA_GUIDE%d_HL" % i):
-                self.assertEqual(BY_ID[name].frames, limb.frames, name)
-        for name in ("YOGA_OK", "YOGA_WRONG", "YOGA_READY", "YOGA_BODY", "YOGA_GUIDE_BODY", "YOGA_BACKGROUND",
-                     "YOGA_TUTORIAL"):
-            self.assertIn(name, BY_ID)
-
-    def test_a_childs_figure_comes_in_the_grown_ups_pictures_and_masks(self):
-        # The game swaps the pictures and masks in place: the same sizes and frames, and the
-        # child's shapes inside the grown-up's boxes (the head's neck aside, which runs on under
-        # the body's collar).
         import yoga_art
         entries = described()
-        for i in range(1, 6):
-            limb, child = BY_ID["YOGA_APPENDIX%d" % i], BY_ID["YOGA_APPENDIX%d_CHILD" % i]
-            self.assertEqual((child.width, child.height, child.frames), (limb.width, limb.height, limb.frames))
-            mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_CHILD_MASK" % i)]
-            self.assertEqual(mask.tag, "Mask")
-            self.assertEqual(int(mask.get("framecount")), limb.frames)
-            x, y, w, h = yoga_art.LIMB_BOXES[i - 1]
-            builds = yoga_art.child_limb_builds(i - 1)
-            if i == 1:
-                # the head and its hair whole; the neck's foot goes under the collar
-                builds = [b for f in range(limb.frames) for b, _ in yoga_art.child_limb_shapes(0, f)[1:]]
-            x0, y0, x1, y1 = yoga_art._extents(builds, 3)
-            self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h, (i, (x0, y0, x1, y1)))
-        body, child = BY_ID["YOGA_BODY"], BY_ID["YOGA_BODY_CHILD"]
-        self.assertEqual((child.width, child.height), (body.width, body.height))
-        x, y, w, h = yoga_art.BODY_BOX
-        x0, y0, x1, y1 = yoga_art._extents([yoga_art._child_torso], 3)
-        self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h)
+        for look in yoga_art.LOOKS:
+            for i in range(1, 6):
+                limb = BY_ID["YOGA_APPENDIX%d_%s" % (i, look)]
+                self.assertGreaterEqual(limb.frames, 2, limb.id)
+                mask = entries[(make_minigames.SECTION, "YOGA_APPENDIX%d_%s_MASK" % (i, look))]
+                self.assertEqual(mask.tag, "Mask")
+                self.assertEqual(int(mask.get("framecount")), limb.frames)
+                self.assertEqual(png_size(os.path.join(DATA, mask.get("bitmask"))),
+                                 (limb.width, limb.height * limb.frames))
+                for name in ("YOGA_GUIDE%d" % i, "YOGA_GUIDE%d_HL" % i):
+                    self.assertEqual(BY_ID[name].frames, limb.frames, name)
+            self.assertIn("YOGA_BODY_" + look, BY_ID)
+        for name in ("YOGA_OK", "YOGA_WRONG", "YOGA_READY", "YOGA_GUIDE_BODY", "YOGA_BACKGROUND", "YOGA_TUTORIAL"):
+            self.assertIn(name, BY_ID)
+
+    def test_every_looks_figure_comes_in_the_same_pictures_and_inside_their_boxes(self):
+        # The game swaps the pictures and masks in place: the same sizes and frames for every look,
+        # and each look's shapes inside the boxes (a child's neck aside, which runs on under the
+        # body's collar).
+        import yoga_art
+        for look in yoga_art.LOOKS:
+            figure = yoga_art.FIGURES[look]
+            for i in range(1, 6):
+                limb, first = BY_ID["YOGA_APPENDIX%d_%s" % (i, look)], BY_ID["YOGA_APPENDIX%d_MAN" % i]
+                self.assertEqual((limb.width, limb.height, limb.frames), (first.width, first.height, first.frames))
+                x, y, w, h = yoga_art.LIMB_BOXES[i - 1]
+                builds = yoga_art.look_limb_builds(i - 1, look)
+                if i == 1 and figure.child:
+                    # the head and its hair whole; the neck's foot goes under the collar
+                    builds = [b for f in range(limb.frames) for b, _ in yoga_art.limb_shapes(0, f, figure)[1:]]
+                x0, y0, x1, y1 = yoga_art._extents(builds, 3)
+                self.assertTrue(x <= x0 and x1 <= x + w and y <= y0 and y1 <= y + h, (look, i, (x0, y0, x1, y1)))
+            body = BY_ID["YOGA_BODY_" + look]
+            self.assertEqual((body.width, body.height), tuple(yoga_art.BODY_BOX[2:]))
 
     def test_the_layout_places_each_cut_picture_at_its_box(self):
         import re
@@ -563,20 +560,24 @@ class SoreSpotPicturesTest(unittest.TestCase):
         for name, value in zip(("LEFT", "TOP", "WIDTH", "HEIGHT"), self.art.GLASS):
             self.assertIn("GLASS_%s = %d.0f" % (name, value), header)
 
-    def test_a_child_patient_gets_a_childs_body(self):
-        # The game's choice (the first that holds): dark skin, a woman, 18 or older, else the boy.
-        def body(gender, skin, age):
-            if skin == "dark":
-                return "DARK"
-            if gender == "female":
-                return "LADY"
-            return "MALE" if age >= 18 else "BOY"
+    def test_each_ward_look_gets_the_body_of_its_age_band_drawn_in_its_skin(self):
+        # The game's choice (game/minigames/PatientLook.cpp): younger than 18 a child, 65 or older
+        # a senior, else a grown-up, each a man's or a woman's by gender.
+        def body(gender, age):
+            female = gender == "female"
+            if age < 18:
+                return "GIRL" if female else "BOY"
+            if age >= 65:
+                return "GRANDMA" if female else "GRANDPA"
+            return "WOMAN" if female else "MAN"
         looks = ward_looks()
-        self.assertEqual(set(looks), {"MAN", "WOMAN", "BOY", "GIRL", "GRANDPA", "GRANDMA"})
+        self.assertEqual(set(looks), set(self.art.BODIES))
         for look, (gender, skin, _, youngest, oldest) in looks.items():
             for age in (youngest, oldest):
-                chosen = body(gender, skin, age)
+                chosen = body(gender, age)
                 self.assertEqual(self.art.LOOKS[chosen][0], age < 18, "%s at %d gets %s" % (look, age, chosen))
+            # The look's own body wears the skin of the ward's patients of that look.
+            self.assertEqual(self.art.LOOKS[look][1], "skin_deep" if skin == "dark" else "skin_" + skin, look)
 
 
 class HelpPageTest(unittest.TestCase):

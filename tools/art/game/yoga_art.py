@@ -1,5 +1,7 @@
-"""The yoga game's pictures, drawn for make_minigames.py: the patient's figure (the body and its five
-limbs, one frame per position, with a hit mask each), the guide figure on its easel (the same limbs
+"""The yoga game's pictures, drawn for make_minigames.py: the patient's figure for each patient look
+(MAN, WOMAN, BOY, GIRL, GRANDPA, GRANDMA: game/minigames/PatientLook.h, each with the skin and
+hair of the ward's patients of that look; the body and its five limbs, one frame per position,
+with a hit mask each, all looks in the same pictures' boxes), the guide figure on its easel (the same limbs
 smaller, in the instructor's teal) with a glowing highlight of each limb, the READY button, the
 check and cross marks that pop up at the judgement, the room's panel and the help page's picture.
 
@@ -30,10 +32,43 @@ MARK_FRAMES = 4
 PATIENT_HELP_SCALE = 0.66
 GUIDE_HELP_SCALE = 0.8
 
-SKIN = style.PALETTE["skin_peach"]
-HAIR = style.PALETTE["hair_brown"]
 LEOTARD = rgb("#8e6ad8")
 LEGGINGS = rgb("#4a4f8c")
+GLASSES = rgb("#3c4a5c")
+style.PALETTE.setdefault("hair_grey", rgb("#b9b2b4"))
+style.PALETTE.setdefault("hair_silver", rgb("#dedada"))
+
+
+class Figure:
+    """A look's figure: a child's or a grown-up's build, its skin and hair, the hair's style, the
+    top and bottom's colours and the face's touches."""
+
+    def __init__(self, child, skin, hair, hair_style, top, bottom, touches=()):
+        self.child = child
+        self.skin = style.PALETTE[skin]
+        self.hair = style.PALETTE[hair]
+        self.hair_style = hair_style
+        self.top = top
+        self.bottom = bottom
+        self.touches = touches
+
+
+# The looks in the order the game numbers them, as the ward's patients of each look wear them
+# (make_characters.py), in clothes for the mat.
+FIGURES = {
+    "MAN": Figure(False, "skin_light", "hair_brown", "short", rgb("#4fa56a"), rgb("#45506e"), ("moustache",)),
+    "WOMAN": Figure(False, "skin_tan", "hair_black", "bun", LEOTARD, LEGGINGS),
+    "BOY": Figure(True, "skin_peach", "hair_blond", "tuft", rgb("#f7b23b"), rgb("#4f86c8")),
+    "GIRL": Figure(True, "skin_deep", "hair_dark", "puffs", rgb("#f2d24a"), rgb("#e8709a")),
+    "GRANDPA": Figure(False, "skin_light", "hair_grey", "bald", rgb("#9a6f4c"), rgb("#7d8088"),
+                      ("moustache", "glasses")),
+    "GRANDMA": Figure(False, "skin_brown", "hair_silver", "bun", rgb("#b48fd8"), rgb("#6c4a7a"), ("glasses",)),
+}
+LOOKS = tuple(FIGURES)
+# The shapes the guide and the boxes are drawn from; every look's lie inside these boxes.
+SHAPE = FIGURES["WOMAN"]
+# The help page's patient.
+HELP_FIGURE = Figure(False, "skin_peach", "hair_brown", "bun", LEOTARD, LEGGINGS)
 GUIDE_TEAL = rgb("#3fb2a6")
 HIGHLIGHT = rgb("#ffd84a")
 
@@ -59,16 +94,18 @@ def _out(point, side, angle, length):
     return (point[0] + side * math.sin(angle) * length, point[1] + math.cos(angle) * length)
 
 
-def limb_shapes(limb, frame):
+def limb_shapes(limb, frame, fig=SHAPE):
     """The limb's parts in one position, back to front, each (build, colour): build draws the path."""
+    if fig.child:
+        return child_limb_shapes(limb, frame, fig)
     if limb == 0:
         tilt = HEAD_TILTS[frame]
         centre = (NECK[0] + math.sin(tilt) * HEAD_REACH, NECK[1] - math.cos(tilt) * HEAD_REACH)
         neck = (NECK[0] + math.sin(tilt) * 18, NECK[1] - math.cos(tilt) * 18)
         return [
-            (lambda c: capsule(c, NECK, neck, 11, 11), SKIN),
-            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], HEAD_RADIUS, 0, 2 * math.pi)), SKIN),
-            (lambda c: _hair(c, centre, tilt), HAIR),
+            (lambda c: capsule(c, NECK, neck, 11, 11), fig.skin),
+            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], HEAD_RADIUS, 0, 2 * math.pi)), fig.skin),
+            (lambda c: _hair(c, centre, tilt, HEAD_RADIUS, fig.hair_style), fig.hair),
         ]
     if limb in (1, 2):
         side = -1 if limb == 1 else 1
@@ -77,9 +114,9 @@ def limb_shapes(limb, frame):
         elbow = _out(shoulder, side, angle, ARM_LENGTH * 0.5)
         hand = _out(shoulder, side, angle, ARM_LENGTH)
         return [
-            (lambda c: capsule(c, shoulder, hand, 13, 10), SKIN),
-            (lambda c: capsule(c, shoulder, elbow, 15, 13), LEOTARD),
-            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 12, 0, 2 * math.pi)), SKIN),
+            (lambda c: capsule(c, shoulder, hand, 13, 10), fig.skin),
+            (lambda c: capsule(c, shoulder, elbow, 15, 13), fig.top),
+            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 12, 0, 2 * math.pi)), fig.skin),
         ]
     side = -1 if limb == 3 else 1
     hip = HIPS[limb - 3]
@@ -88,30 +125,85 @@ def limb_shapes(limb, frame):
     ankle = _out(hip, side, angle, LEG_LENGTH)
     toe = (ankle[0] + side * 16, ankle[1] + 4)
     return [
-        (lambda c: capsule(c, hip, ankle, 17, 11), LEGGINGS),
-        (lambda c: capsule(c, knee, ankle, 12, 10), SKIN),
-        (lambda c: capsule(c, ankle, toe, 10, 8), SKIN),
+        (lambda c: capsule(c, hip, ankle, 17, 11), fig.bottom),
+        (lambda c: capsule(c, knee, ankle, 12, 10), fig.skin),
+        (lambda c: capsule(c, ankle, toe, 10, 8), fig.skin),
     ]
 
 
-def _hair(ctx, centre, tilt):
-    """A cap of hair over the top of the head with a bun, turned with it."""
+def _hair(ctx, centre, tilt, r, hair_style):
+    """The hair of the style over the head, turned with it: a cap over the top ("short"), with a
+    bun ("bun"), with a tuft standing up ("tuft") or two puffs ("puffs"); or a fringe round the
+    back of a bald crown ("bald")."""
     ctx.save()
     ctx.translate(*centre)
     ctx.rotate(tilt)
+    if hair_style == "bald":
+        for side in (-1, 1):
+            ctx.new_sub_path()
+            ctx.save()
+            ctx.translate(side * r * 0.84, -r * 0.05)
+            ctx.rotate(side * 0.2)
+            ctx.scale(r * 0.2, r * 0.34)
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+        ctx.restore()
+        return
     ctx.new_sub_path()
-    ctx.arc(0, 0, HEAD_RADIUS + 1, math.pi * 1.05, math.pi * 1.95)
-    ctx.curve_to(HEAD_RADIUS * 0.5, -HEAD_RADIUS * 0.45, -HEAD_RADIUS * 0.5, -HEAD_RADIUS * 0.45,
-                 -HEAD_RADIUS * 0.99, -HEAD_RADIUS * 0.12)
+    ctx.arc(0, 0, r + 1, math.pi * 1.05, math.pi * 1.95)
+    ctx.curve_to(r * 0.5, -r * 0.45, -r * 0.5, -r * 0.45, -r * 0.99, -r * 0.12)
     ctx.close_path()
-    ctx.new_sub_path()
-    ctx.arc(0, -HEAD_RADIUS - 8, 12, 0, 2 * math.pi)
+    if hair_style == "bun":
+        ctx.new_sub_path()
+        ctx.arc(0, -r - 8, 12, 0, 2 * math.pi)
+    elif hair_style == "tuft":
+        ctx.new_sub_path()
+        ctx.move_to(-4, -r + 2)
+        ctx.curve_to(-2, -r - 12, 8, -r - 14, 12, -r - 8)
+        ctx.curve_to(6, -r - 6, 4, -r, 4, -r + 2)
+        ctx.close_path()
+    elif hair_style == "puffs":
+        for side in (-1, 1):
+            ctx.new_sub_path()
+            ctx.arc(side * r * 0.55, -r * 0.7, r * 0.27, 0, 2 * math.pi)
     ctx.restore()
 
 
-def _face(ctx, limb, frame):
+def _touches(ctx, fig, r):
+    """The face's touches, in the turned head's space: a moustache, glasses."""
+    if "moustache" in fig.touches:
+        for side in (-1, 1):
+            ctx.new_path()
+            ctx.save()
+            ctx.translate(side * 4.5, 8.5)
+            ctx.rotate(side * 0.25)
+            ctx.scale(6, 2.8)
+            ctx.arc(0, 0, 1, 0, 2 * math.pi)
+            ctx.restore()
+            ctx.set_source_rgb(*fig.hair)
+            ctx.fill_preserve()
+            ctx.set_source_rgb(*OUTLINE)
+            ctx.set_line_width(1.2)
+            ctx.stroke()
+    if "glasses" in fig.touches:
+        ctx.set_source_rgb(*GLASSES)
+        ctx.set_line_width(2.2)
+        for x in (-r * 0.36, r * 0.36):
+            ctx.new_path()
+            ctx.arc(x, 3, 8, 0, 2 * math.pi)
+            ctx.stroke()
+        ctx.new_path()
+        ctx.move_to(-r * 0.36 + 8, 2)
+        ctx.line_to(r * 0.36 - 8, 2)
+        ctx.stroke()
+
+
+def _face(ctx, limb, frame, fig=SHAPE):
     """Closed, calm eyes and a small smile on the head."""
     if limb != 0:
+        return
+    if fig.child:
+        _child_face(ctx, limb, frame, fig)
         return
     tilt = HEAD_TILTS[frame]
     centre = (NECK[0] + math.sin(tilt) * HEAD_REACH, NECK[1] - math.cos(tilt) * HEAD_REACH)
@@ -133,6 +225,7 @@ def _face(ctx, limb, frame):
         ellipse(ctx, x, 14, 6, 4)
     ctx.set_source_rgba(1, 0.45, 0.45, 0.35)
     ctx.fill()
+    _touches(ctx, fig, HEAD_RADIUS)
     ctx.restore()
 
 
@@ -215,20 +308,23 @@ def _cut(box, draw):
     return cut
 
 
-def _draw_limb(ctx, index, frame):
-    for build, colour in limb_shapes(index, frame):
+def _draw_limb(ctx, index, frame, fig=SHAPE):
+    for build, colour in limb_shapes(index, frame, fig):
         _outlined(ctx, build, colour, 3.0)
-    _face(ctx, index, frame)
+    _face(ctx, index, frame, fig)
 
 
-def limb(index):
-    """The patient's limb index (0 .. 4) in each of its positions."""
-    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_limb(ctx, index, frame))
+def limb(index, look):
+    """The look's limb index (0 .. 4) in each of its positions."""
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_limb(ctx, index, frame, FIGURES[look]))
 
 
-def _draw_body(ctx):
-    _outlined(ctx, _torso, LEOTARD, 3.0)
-    # a light stripe down the leotard
+def _draw_body(ctx, fig=SHAPE):
+    if fig.child:
+        _draw_child_body(ctx, fig)
+        return
+    _outlined(ctx, _torso, fig.top, 3.0)
+    # a light stripe down the top
     ctx.new_path()
     ctx.move_to(CENTRE_X, 124)
     ctx.line_to(CENTRE_X, 262)
@@ -237,38 +333,37 @@ def _draw_body(ctx):
     ctx.stroke()
 
 
-body = _cut(BODY_BOX, lambda ctx, frame: _draw_body(ctx))
+def body(look):
+    """The look's body, in the one body picture's box."""
+    return _cut(BODY_BOX, lambda ctx, frame: _draw_body(ctx, FIGURES[look]))
 
 
-# ---- the child's figure ----
-# A patient younger than 18 does the pose as a child: the same limbs in the same positions, each
-# drawn in the grown-up's picture (its box), so the game only swaps the pictures ("_CHILD") and
-# their masks. The child keeps the hips and the legs' reach, so that it stands on the mat, and has
-# a shorter trunk, a larger head, shorter arms, a T-shirt and shorts.
+# ---- the child's build ----
+# A child does the pose in the same limbs and positions, each drawn in the grown-up's picture (its
+# box), so the game only swaps the pictures and their masks. The child keeps the hips and the
+# legs' reach, so that it stands on the mat, and has a shorter trunk, a larger head, shorter arms,
+# a T-shirt and shorts.
 CHILD_NECK = (CENTRE_X, 125)
 CHILD_HEAD_RADIUS = 34
 CHILD_HEAD_REACH = 40
 CHILD_SHOULDERS = ((108, 158), (172, 158))
 CHILD_ARM_LENGTH = 56
-SHIRT = rgb("#f7b23b")
-SHORTS = rgb("#4f86c8")
-CHILD_HAIR = style.PALETTE["hair_brown"]
 
 
 def _child_head_centre(tilt):
     return (CHILD_NECK[0] + math.sin(tilt) * CHILD_HEAD_REACH, CHILD_NECK[1] - math.cos(tilt) * CHILD_HEAD_REACH)
 
 
-def child_limb_shapes(limb, frame):
+def child_limb_shapes(limb, frame, fig):
     """The child's limb in one position, as limb_shapes gives the grown-up's."""
     if limb == 0:
         tilt = HEAD_TILTS[frame]
         centre = _child_head_centre(tilt)
         neck = (CHILD_NECK[0] + math.sin(tilt) * 16, CHILD_NECK[1] - math.cos(tilt) * 16)
         return [
-            (lambda c: capsule(c, CHILD_NECK, neck, 9, 9), SKIN),
-            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], CHILD_HEAD_RADIUS, 0, 2 * math.pi)), SKIN),
-            (lambda c: _child_hair(c, centre, tilt), CHILD_HAIR),
+            (lambda c: capsule(c, CHILD_NECK, neck, 9, 9), fig.skin),
+            (lambda c: (c.new_sub_path(), c.arc(centre[0], centre[1], CHILD_HEAD_RADIUS, 0, 2 * math.pi)), fig.skin),
+            (lambda c: _hair(c, centre, tilt, CHILD_HEAD_RADIUS, fig.hair_style), fig.hair),
         ]
     if limb in (1, 2):
         side = -1 if limb == 1 else 1
@@ -277,9 +372,9 @@ def child_limb_shapes(limb, frame):
         sleeve = _out(shoulder, side, angle, CHILD_ARM_LENGTH * 0.3)
         hand = _out(shoulder, side, angle, CHILD_ARM_LENGTH)
         return [
-            (lambda c: capsule(c, shoulder, hand, 11, 9), SKIN),
-            (lambda c: capsule(c, shoulder, sleeve, 12, 12), SHIRT),
-            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 10, 0, 2 * math.pi)), SKIN),
+            (lambda c: capsule(c, shoulder, hand, 11, 9), fig.skin),
+            (lambda c: capsule(c, shoulder, sleeve, 12, 12), fig.top),
+            (lambda c: (c.new_sub_path(), c.arc(hand[0], hand[1], 10, 0, 2 * math.pi)), fig.skin),
         ]
     side = -1 if limb == 3 else 1
     hip = HIPS[limb - 3]
@@ -288,32 +383,13 @@ def child_limb_shapes(limb, frame):
     ankle = _out(hip, side, angle, LEG_LENGTH)
     toe = (ankle[0] + side * 14, ankle[1] + 4)
     return [
-        (lambda c: capsule(c, hip, ankle, 12, 10), SKIN),
-        (lambda c: capsule(c, hip, hem, 17, 16), SHORTS),
-        (lambda c: capsule(c, ankle, toe, 9, 8), SKIN),
+        (lambda c: capsule(c, hip, ankle, 12, 10), fig.skin),
+        (lambda c: capsule(c, hip, hem, 17, 16), fig.bottom),
+        (lambda c: capsule(c, ankle, toe, 9, 8), fig.skin),
     ]
 
 
-def _child_hair(ctx, centre, tilt):
-    """Short hair over the top of the head with a tuft standing up, turned with it."""
-    r = CHILD_HEAD_RADIUS
-    ctx.save()
-    ctx.translate(*centre)
-    ctx.rotate(tilt)
-    ctx.new_sub_path()
-    ctx.arc(0, 0, r + 1, math.pi * 1.02, math.pi * 1.98)
-    ctx.curve_to(r * 0.6, -r * 0.35, r * 0.1, -r * 0.6, -r * 0.2, -r * 0.4)
-    ctx.curve_to(-r * 0.5, -r * 0.3, -r * 0.8, -r * 0.2, -r * 1.0, -r * 0.05)
-    ctx.close_path()
-    ctx.new_sub_path()
-    ctx.move_to(-4, -r + 2)
-    ctx.curve_to(-2, -r - 12, 8, -r - 14, 12, -r - 8)
-    ctx.curve_to(6, -r - 6, 4, -r, 4, -r + 2)
-    ctx.close_path()
-    ctx.restore()
-
-
-def _child_face(ctx, limb, frame):
+def _child_face(ctx, limb, frame, fig):
     """Round open eyes and a wide smile: the child enjoys the pose."""
     if limb != 0:
         return
@@ -342,6 +418,7 @@ def _child_face(ctx, limb, frame):
         ellipse(ctx, x, 15, 6, 4)
     ctx.set_source_rgba(1, 0.45, 0.45, 0.4)
     ctx.fill()
+    _touches(ctx, fig, CHILD_HEAD_RADIUS)
     ctx.restore()
 
 
@@ -356,10 +433,10 @@ def _child_torso(ctx):
     ctx.close_path()
 
 
-def _draw_child_body(ctx):
+def _draw_child_body(ctx, fig):
     # the neck under the collar, which the head's own neck meets
-    _outlined(ctx, lambda c: capsule(c, (CENTRE_X, 122), (CENTRE_X, 152), 9, 9), SKIN, 3.0)
-    _outlined(ctx, _child_torso, SHIRT, 3.0)
+    _outlined(ctx, lambda c: capsule(c, (CENTRE_X, 122), (CENTRE_X, 152), 9, 9), fig.skin, 3.0)
+    _outlined(ctx, _child_torso, fig.top, 3.0)
     # a star on the shirt
     points = []
     for i in range(10):
@@ -372,51 +449,24 @@ def _draw_child_body(ctx):
     ctx.fill()
 
 
-def _draw_child_limb(ctx, index, frame):
-    for build, colour in child_limb_shapes(index, frame):
-        _outlined(ctx, build, colour, 3.0)
-    _child_face(ctx, index, frame)
+def look_limb_builds(index, look):
+    """Every part of the look's limb in all its positions."""
+    return [build for frame in range(FRAMES[index]) for build, _ in limb_shapes(index, frame, FIGURES[look])]
 
 
-def _draw_child_mask(ctx, index, frame):
+def _draw_mask(ctx, index, frame, fig):
     ctx.set_source_rgba(0, 0, 0, 1)
     ctx.paint()
     ctx.set_source_rgba(1, 1, 1, 1)
-    for build, _ in child_limb_shapes(index, frame):
+    for build, _ in limb_shapes(index, frame, fig):
         ctx.new_path()
         build(ctx)
         ctx.fill()
 
 
-def child_limb(index):
-    """The child's limb index in each of its positions, in the grown-up limb's picture."""
-    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_child_limb(ctx, index, frame))
-
-
-def child_limb_mask(index):
-    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_child_mask(ctx, index, frame))
-
-
-child_body = _cut(BODY_BOX, lambda ctx, frame: _draw_child_body(ctx))
-
-
-def child_limb_builds(index):
-    return [build for frame in range(FRAMES[index]) for build, _ in child_limb_shapes(index, frame)]
-
-
-def _draw_mask(ctx, index, frame):
-    ctx.set_source_rgba(0, 0, 0, 1)
-    ctx.paint()
-    ctx.set_source_rgba(1, 1, 1, 1)
-    for build, _ in limb_shapes(index, frame):
-        ctx.new_path()
-        build(ctx)
-        ctx.fill()
-
-
-def limb_mask(index):
-    """White where the limb is in this position, black elsewhere; every channel, alpha too."""
-    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_mask(ctx, index, frame))
+def limb_mask(index, look):
+    """White where the look's limb is in this position, black elsewhere; every channel, alpha too."""
+    return _cut(LIMB_BOXES[index], lambda ctx, frame: _draw_mask(ctx, index, frame, FIGURES[look]))
 
 
 def _guide_shapes(ctx, index, frame, colour, line):
@@ -599,16 +649,16 @@ def help_picture(ctx, width, height, frame):
     ctx.translate(px, py)
     ctx.scale(PATIENT_HELP_SCALE, PATIENT_HELP_SCALE)
     for index in (3, 4):
-        _draw_limb(ctx, index, 0)
-    _draw_body(ctx)
-    _draw_limb(ctx, 0, 1)
-    _draw_limb(ctx, 2, 0)
+        _draw_limb(ctx, index, 0, HELP_FIGURE)
+    _draw_body(ctx, HELP_FIGURE)
+    _draw_limb(ctx, 0, 1, HELP_FIGURE)
+    _draw_limb(ctx, 2, 0, HELP_FIGURE)
     for old, alpha in ((0, 0.25), (1, 0.5)):
         ctx.push_group()
-        _draw_limb(ctx, 1, old)
+        _draw_limb(ctx, 1, old, HELP_FIGURE)
         ctx.pop_group_to_source()
         ctx.paint_with_alpha(alpha)
-    _draw_limb(ctx, 1, 2)
+    _draw_limb(ctx, 1, 2, HELP_FIGURE)
     ctx.restore()
     # the way round the shoulder
     ctx.new_path()

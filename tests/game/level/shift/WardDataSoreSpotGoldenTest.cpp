@@ -21,9 +21,11 @@ class WardDataSoreSpotGolden : public MiniGameGoldenFixture<WardDataMiniGameTest
 protected:
     // Room 2's first shift with its sore spot game open; the player has seen the game's tutorial
     // unless told otherwise.
-    SoreSpot* openGame(bool tutorialSeen = true)
+    SoreSpot* openGame(bool tutorialSeen = true, const std::string& wardScript = "")
     {
         CareLevel* made = openShift(2, 1, "SORESPOT", tutorialSeen);
+        if (made && !wardScript.empty())
+            run(wardScript);
         return made ? hold(openSoreSpotGame(*made)) : nullptr;
     }
 };
@@ -49,6 +51,25 @@ TEST_F(WardDataSoreSpotGolden, InPlayTheLensShowsAHiddenSpotEnlarged)
     stepFor(1500);
     ASSERT_TRUE(game->getLens()->isVisible());
     expectFrame("minigame_sorespot_play");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// The body is the patient's look, whatever the look its card shows: a patient of the women's look
+// aged 79 or 80 (as "Ada, Age 79") stands as an old woman; the shift's own third patient, in the
+// frame above, is a girl.
+TEST_F(WardDataSoreSpotGolden, AWomanOf79StandsWithAnOldWomansBody)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    SoreSpot* game =
+        openGame(true, "ward.looks.WOMAN.minAge = 79 local admit = ward.admit "
+                       "ward.admit = function(arrival) arrival.look = 'WOMAN' return admit(arrival) end");
+    ASSERT_NE(game, nullptr) << takeLog();
+    ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
+    EXPECT_GE(game->patientProfile().age, 79);
+    EXPECT_EQ(game->patientLook(), "GRANDMA");
+    mouse(Mouse::Move, Tovan2::Point_t<float>(200.0f, 660.0f));
+    stepFor(kHeadingMs);
+    expectFrame("minigame_sorespot_look_grandma");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

@@ -4,11 +4,12 @@
 // mouse (the first time with the resident's tutorial) to its end screen, and the ward goes on with
 // the level remembered in the profile. The spots the game logs lie on the real body masks.
 #include "tests/game/level/shift/WardDataMiniGameTest.h"
+#include "tests/game/minigames/WardLooks.h"
 
 #include "engine/render/masks/Mask.h"
 
 #include <cstdio>
-#include <set>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,38 +192,40 @@ TEST_F(WardDataSoreSpotTest, TheFirstPlayIsPlayedFromTheLogLinesAlone)
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 
-// Every look the ward's patients wear (script/ward/patients.lua), at its youngest and its oldest:
-// one younger than 18 is shown with a child's body, any older one with a grown-up's. The two
-// children's pictures are the ones tools/art/game/sorespot_art.py draws as children.
-TEST_F(WardDataSoreSpotTest, EveryPatientLookYoungerThan18IsShownWithAChildsBody)
+// The ward's patients' looks (script/ward/patients.lua) are the minigame tests' table of them; each
+// at its youngest and its oldest gets the body of its gender and age band: a child's under 18, a
+// senior's from 65.
+TEST_F(WardDataSoreSpotTest, EveryPatientLookGetsTheBodyOfItsAgeBand)
 {
-    const std::set<int> childBodies = {SoreSpot::BODY_BOY, SoreSpot::BODY_DARK};
     const Tovan2::LuaVar names =
         run("local names = {} for name in pairs(ward.looks) do names[#names + 1] = name end "
             "table.sort(names) return names");
-    ASSERT_GE(names.length(), 6) << takeLog();
-    int children = 0;
-    for (int i = 1; i <= names.length(); ++i)
+    ASSERT_EQ(names.length(), static_cast<int>(std::size(minigametest::kWardLooks))) << takeLog();
+    for (const minigametest::WardLook& look : minigametest::kWardLooks)
     {
-        const std::string look = names.getAt(i).toString();
-        const Tovan2::LuaVar person = run("return ward.looks." + look);
+        const Tovan2::LuaVar person = run(std::string("return ward.looks.") + look.look);
+        ASSERT_TRUE(person.isTable()) << look.look;
         CharacterProfile profile;
         profile.gender = Tovan2::LuaVar(person["gender"]).toString();
         profile.skinColor = Tovan2::LuaVar(person["skinColor"]).toString();
         profile.hairColor = Tovan2::LuaVar(person["hairColor"]).toString();
-        for (const char* end : {"minAge", "maxAge"})
+        EXPECT_EQ(profile.gender, look.gender) << look.look;
+        EXPECT_EQ(profile.skinColor, look.skin) << look.look;
+        EXPECT_EQ(profile.hairColor, look.hair) << look.look;
+        EXPECT_EQ(Tovan2::LuaVar(person["minAge"]).toInt(), look.youngest) << look.look;
+        EXPECT_EQ(Tovan2::LuaVar(person["maxAge"]).toInt(), look.oldest) << look.look;
+        for (const int age : {look.youngest, look.oldest})
         {
-            profile.age = Tovan2::LuaVar(person[end]).toInt();
-            ASSERT_GT(profile.age, 0) << look << " " << end;
-            const bool child = profile.age < 18;
-            children += child ? 1 : 0;
-            EXPECT_EQ(childBodies.count(SoreSpot::bodyFor(profile)) == 1, child)
-                << look << " at " << profile.age << " is shown as "
-                << SoreSpot::bodyImage(SoreSpot::bodyFor(profile));
+            profile.age = age;
+            const bool female = profile.gender == "female";
+            const char* band = age < 18    ? (female ? "GIRL" : "BOY")
+                               : age >= 65 ? (female ? "GRANDMA" : "GRANDPA")
+                                           : (female ? "WOMAN" : "MAN");
+            EXPECT_EQ(SoreSpot::bodyImage(SoreSpot::bodyFor(profile)),
+                      std::string("SORESPOT_BODY_") + band + ":minigames")
+                << look.look << " at " << age;
         }
     }
-    // The boys and the girls, at both ends of their ages.
-    EXPECT_EQ(children, 4);
 }
 
 } // namespace

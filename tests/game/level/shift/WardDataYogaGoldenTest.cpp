@@ -22,9 +22,11 @@ class WardDataYogaGolden : public MiniGameGoldenFixture<WardDataMiniGameTest>,
 protected:
     // Room 2's first shift with its yoga game open; the player has seen the game's tutorial unless
     // told otherwise.
-    Yoga* openGame(bool tutorialSeen = true)
+    Yoga* openGame(bool tutorialSeen = true, const std::string& wardScript = "")
     {
         CareLevel* made = openShift(2, 1, "YOGA", tutorialSeen);
+        if (made && !wardScript.empty())
+            run(wardScript);
         return made ? hold(openYogaGame(*made)) : nullptr;
     }
 
@@ -75,6 +77,23 @@ TEST_F(WardDataYogaGolden, JudgedTheMarksShowByTheLimbs)
     ASSERT_TRUE(game->isJudged());
     stepFor(1250);
     expectFrame("minigame_yoga_judged");
+    EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
+}
+
+// The figure on the mat is the patient's look: the shift's own patient in the frames above is a
+// girl (as "Zoe, Age 5", who does the pose as a girl); a patient of the grandpas' look does it as a
+// grandpa.
+TEST_F(WardDataYogaGolden, AGrandpaDoesThePoseAsAGrandpa)
+{
+    ASSERT_NE(setup.renderer, nullptr);
+    Yoga* game =
+        openGame(true, "local admit = ward.admit "
+                       "ward.admit = function(arrival) arrival.look = 'GRANDPA' return admit(arrival) end");
+    ASSERT_NE(game, nullptr) << takeLog();
+    ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
+    EXPECT_EQ(game->patientLook(), "GRANDPA");
+    stepFor(kHeadingMs);
+    expectFrame("minigame_yoga_look_grandpa");
     EXPECT_EQ(wardScriptErrors(), std::vector<std::string>());
 }
 

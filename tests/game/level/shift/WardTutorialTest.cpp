@@ -323,8 +323,8 @@ TEST_P(WardTutorialSecondCopy, PlaysWithoutTheTutorialAndGivesThePauseBack)
     Tovan2::LogCapture lines;
     ASSERT_TRUE(openFirstPlay(row)) << row.id << " never opened\n" << takeLog();
     ASSERT_TRUE(untilTutorialShowsAPage()) << row.id << ": no tutorial page\n" << state();
-    // The hair planting game has no tutorial, and its copy has no patient's head to plant on: it is
-    // refused and closes at once.
+    // The hair planting game has no tutorial; its copy, without a patient, plants on the default
+    // look's head.
     const bool firstPlay = profile->getMgTutStat().count(row.id) == 0;
     run(std::string("copy = scene:createDialog(describe('") + row.table + "')) scene:openDialog(copy)");
     if (row.need)

@@ -124,14 +124,15 @@ protected:
         return game;
     }
 
-    // Shown as the station shows it, for a patient (a woman unless told), and stepped into play.
+    // Shown as the station shows it, for a patient (a woman of 40 unless told), and stepped into play.
     BloodPressure* openGauge(const std::string& fields = "", int level = 0, const std::string& without = "",
-                             const std::string& kind = "", const std::string& gender = "female")
+                             int age = 40, const std::string& gender = "female")
     {
         WorkStation* at = stationWithPatient();
         if (!at || !patient)
             return nullptr;
-        patient->editProfile().kind = kind;
+        patient->editProfile().name = "Ada";
+        patient->editProfile().age = age;
         patient->editProfile().gender = gender;
         BloodPressure* game = makeGauge(fields, level, without);
         if (!game)
@@ -224,23 +225,24 @@ TEST_F(BloodPressureTest, ItsKeysAreReadInRadiansAndTheBoxesLieOnTheDialInTheirS
     EXPECT_TRUE(truth("getClass('BloodPressure') ~= nil"));
 }
 
+// By the patient's look: a child's gauge under 18, else a woman's or a man's, seniors too.
 TEST_F(BloodPressureTest, AChildAWomanAndAManEachGetTheirGauge)
 {
     seenTutorial();
     struct Case
     {
-        const char* kind;
+        int age;
         const char* gender;
         const char* gauge;
     };
-    for (const Case& c : {Case{"GIRL", "female", "DIAL_CHILD"}, Case{"BOY", "male", "DIAL_CHILD"},
-                          Case{"WOMAN", "female", "DIAL_WOMAN"}, Case{"MAN", "male", "DIAL"},
-                          Case{"", "female", "DIAL_WOMAN"}})
+    for (const Case& c :
+         {Case{5, "female", "DIAL_CHILD"}, Case{17, "male", "DIAL_CHILD"}, Case{18, "female", "DIAL_WOMAN"},
+          Case{40, "male", "DIAL"}, Case{80, "female", "DIAL_WOMAN"}, Case{70, "male", "DIAL"}})
     {
-        BloodPressure* game = openGauge("", 0, "", c.kind, c.gender);
+        BloodPressure* game = openGauge("", 0, "", c.age, c.gender);
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->getGauge()->getImage(), minigame::findImage(std::string(c.gauge) + ":minigames"))
-            << c.kind << " " << c.gender;
+            << c.age << " " << c.gender;
     }
 }
 

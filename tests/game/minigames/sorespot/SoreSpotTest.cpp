@@ -10,6 +10,7 @@
 #include "engine/render/renderer/null/RendererNull.h"
 #include "engine/scene/modifiers/kinds/ModifierBlink.h"
 #include "game/minigames/MiniGameSupport.h"
+#include "game/minigames/PatientLook.h"
 #include "game/minigames/sorespot/Magnify.h"
 #include "game/minigames/sorespot/SoreSpot.h"
 #include "game/shell/hints/HintManager.h"
@@ -51,7 +52,7 @@ protected:
         MiniGameTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* body : {"DARK", "LADY", "MALE", "BOY"})
+        for (const char* body : minigame::PATIENT_LOOKS)
         {
             addImage("minigames", std::string("SORESPOT_BODY_") + body, kBodyWidth, kBodyHeight);
             // The whole picture but a frame of 10 pixels.
@@ -252,15 +253,15 @@ TEST_F(SoreSpotTest, ABodyMaskWithoutRoomForTheSpotsIsRefused)
     };
     for (const Case& c :
          {
-             Case{"empty", [this] { bodyMask("LADY", [](int, int) { return false; }); },
+             Case{"empty", [this] { bodyMask("WOMAN", [](int, int) { return false; }); },
                   "leaves no room for 5 spots"},
-             Case{"four pixels", [this] { bodyMask("DARK", [](int x, int y) { return x < 2 && y < 2; }); },
+             Case{"four pixels", [this] { bodyMask("GIRL", [](int x, int y) { return x < 2 && y < 2; }); },
                   "leaves no room"},
              Case{"smaller",
                   [this]
                   {
                       bodyMask(
-                          "MALE", [](int, int) { return true; }, 100, 100);
+                          "GRANDMA", [](int, int) { return true; }, 100, 100);
                   },
                   "does not fit its body"},
              Case{"grey",
@@ -283,12 +284,13 @@ TEST_F(SoreSpotTest, ABodyMaskWithoutRoomForTheSpotsIsRefused)
         EXPECT_TRUE(stepUntil([&] { return game->isFinished(); }, 10000)) << c.what;
         EXPECT_EQ(ward->getPausedForMinigame(), 0) << c.what;
         EXPECT_EQ(game->getSpotCount(), 0) << c.what;
-        for (const char* body : {"DARK", "LADY", "MALE", "BOY"})
+        for (const char* body : minigame::PATIENT_LOOKS)
             bodyMask(body, [](int, int) { return true; });
     }
 }
 
-TEST_F(SoreSpotTest, TheBodyFollowsThePatientsProfile)
+// The body is the patient's look, by gender and age band, whatever its skin.
+TEST_F(SoreSpotTest, TheBodyFollowsThePatientsLook)
 {
     seenTutorial();
     struct Case
@@ -296,21 +298,24 @@ TEST_F(SoreSpotTest, TheBodyFollowsThePatientsProfile)
         const char* skin;
         const char* gender;
         int age;
-        int body;
+        const char* body;
     };
     for (const Case& c :
-         {Case{"dark", "female", 30, SoreSpot::BODY_DARK}, Case{"dark", "male", 8, SoreSpot::BODY_DARK},
-          Case{"light", "female", 8, SoreSpot::BODY_LADY}, Case{"tan", "male", 18, SoreSpot::BODY_MALE},
-          Case{"light", "male", 17, SoreSpot::BODY_BOY}})
+         {Case{"dark", "female", 30, "SORESPOT_BODY_WOMAN"}, Case{"dark", "male", 8, "SORESPOT_BODY_BOY"},
+          Case{"light", "female", 8, "SORESPOT_BODY_GIRL"}, Case{"tan", "male", 18, "SORESPOT_BODY_MAN"},
+          Case{"light", "male", 17, "SORESPOT_BODY_BOY"}, Case{"tan", "female", 79, "SORESPOT_BODY_GRANDMA"},
+          Case{"light", "male", 65, "SORESPOT_BODY_GRANDPA"}, Case{"light", "male", 64, "SORESPOT_BODY_MAN"}})
     {
         SoreSpot* game = openGame("", 0, c.skin, c.gender, c.age);
         ASSERT_NE(game, nullptr);
         ASSERT_FALSE(game->isBroken());
-        EXPECT_EQ(game->getBodyType(), c.body) << c.skin << c.gender << c.age;
+        EXPECT_EQ(SoreSpot::bodyImage(game->getBodyType()), std::string(c.body) + ":minigames")
+            << c.skin << c.gender << c.age;
         Tovan2::Sprite* back = dynamic_cast<Tovan2::Sprite*>(game->findChild("BACK", true));
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->getImage(), minigame::findImage(SoreSpot::bodyImage(c.body)));
-        EXPECT_EQ(game->getHitMask(), resources.getContentAs<Tovan2::Mask>(SoreSpot::bodyMask(c.body)));
+        EXPECT_EQ(back->getImage(), minigame::findImage(std::string(c.body) + ":minigames"));
+        EXPECT_EQ(game->getHitMask(),
+                  resources.getContentAs<Tovan2::Mask>(std::string(c.body) + "_HIT:minigames"));
         game->abandon();
     }
 }
@@ -321,7 +326,7 @@ TEST_F(SoreSpotTest, TheSpotsHideOnTheMaskApartWithTheirPicturesAnchors)
 {
     seenTutorial();
     // Only the left half of the man's body.
-    bodyMask("MALE", [](int x, int) { return x < 150; });
+    bodyMask("MAN", [](int x, int) { return x < 150; });
     SoreSpot* game = openGame("", 4);
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(game->isBroken());
@@ -506,7 +511,7 @@ TEST_F(SoreSpotTest, AFoundSpotStaysShownUnderItsCheckMarkAndDoesNotReactAgain)
 TEST_F(SoreSpotTest, OneClickCanFindSeveralSpots)
 {
     seenTutorial();
-    bodyMask("MALE", [](int x, int y) { return x >= 50 && x < 58 && y >= 50 && y < 58; });
+    bodyMask("MAN", [](int x, int y) { return x >= 50 && x < 58 && y >= 50 && y < 58; });
     SoreSpot* game = openGame("magnifyFactor = 1, magnifyRadius = 30", 2);
     ASSERT_NE(game, nullptr);
     ASSERT_FALSE(game->isBroken());

@@ -8,6 +8,7 @@
 #include "engine/core/containers/Random.h"
 #include "engine/scene/sprite/ImageByName.h"
 #include "engine/widgets/buttons/Button.h"
+#include "game/minigames/PatientLook.h"
 #include "game/minigames/yoga/Yoga.h"
 #include "game/world/objects/Object.h"
 #include "tests/game/minigames/yoga/YogaPlayer.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -53,15 +55,7 @@ protected:
         addImage("minigames", "READYBUTTON", 80, 30, 4);
         for (const char* mark : {"YOGA_OK", "YOGA_WRONG"})
             addImage("minigames", mark, 20, 20, 4);
-        for (int i = 0; i < Yoga::LIMBS; ++i)
-        {
-            const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_MASK";
-            if (name == maskLeftOut)
-                continue;
-            const int size = name == maskOfWrongSize ? 90 : 100;
-            addMask("minigames", name, size, size,
-                    [i](int x, int) { return x >= 20 * i && x < 20 * i + 20; });
-        }
+        addFigure({4, 4, 4, 4, 4});
         run(R"(
             residentCalls = {}
             function yoga(fields, leave, frames)
@@ -115,8 +109,31 @@ protected:
 
     void reseed(uint64_t seed) { context->random = std::make_shared<Tovan2::Random>(seed); }
 
-    // The age of the next opened game's patient; none (no profile) when negative.
+    // Every look's figure: limb i of the frames given, its mask the band of columns 20 i … 20 i + 19
+    // (a child's ending 40 pixels down), and a body.
+    void addFigure(const std::array<int, Yoga::LIMBS>& frames)
+    {
+        for (const std::string look : minigame::PATIENT_LOOKS)
+        {
+            const bool child = look == "BOY" || look == "GIRL";
+            addImage("minigames", "YOGA_BODY_" + look, 40, 80, 1);
+            for (int i = 0; i < Yoga::LIMBS; ++i)
+            {
+                const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_" + look;
+                addImage("minigames", name, 100, 100, frames[static_cast<size_t>(i)]);
+                if (name + "_MASK" == maskLeftOut)
+                    continue;
+                const int size = name + "_MASK" == maskOfWrongSize ? 90 : 100;
+                addMask("minigames", name + "_MASK", size, size,
+                        [i, child](int x, int y)
+                        { return x >= 20 * i && x < 20 * i + 20 && (!child || y < 40); });
+            }
+        }
+    }
+
+    // The age and gender of the next opened game's patient; none (no profile) when the age is negative.
     int patientAge = -1;
+    std::string patientGender = "male";
     void seenTutorial() { profile->getMgTutStat().insert("YOGA"); }
 
     Yoga* makeYoga(const std::string& fields, int level, const std::string& leave = "",
@@ -153,6 +170,7 @@ protected:
             Tovan2::LuaVar& table = patient->getLuaTable();
             table["profileNames"] = run("return { 'Mia' }");
             table["age"] = patientAge;
+            table["gender"] = patientGender;
         }
         Yoga* game = makeYoga(fields, level, "", frames);
         if (!game)
@@ -213,13 +231,13 @@ protected:
 class YogaWithoutAMaskTest : public YogaTest
 {
 protected:
-    YogaWithoutAMaskTest() { maskLeftOut = "YOGA_APPENDIX3_MASK"; }
+    YogaWithoutAMaskTest() { maskLeftOut = "YOGA_APPENDIX3_GIRL_MASK"; }
 };
 
 class YogaWithAMaskOfAnotherSizeTest : public YogaTest
 {
 protected:
-    YogaWithAMaskOfAnotherSizeTest() { maskOfWrongSize = "YOGA_APPENDIX2_MASK"; }
+    YogaWithAMaskOfAnotherSizeTest() { maskOfWrongSize = "YOGA_APPENDIX2_MAN_MASK"; }
 };
 
 TEST_F(YogaTest, TheClassReachesTheBaseAndFindsItsFigure)
@@ -240,48 +258,42 @@ TEST_F(YogaTest, TheClassReachesTheBaseAndFindsItsFigure)
     EXPECT_NE(game->getReady(), nullptr);
 }
 
-// A patient younger than 18 does the pose as a child: the limbs and the body show the child's
-// pictures, the limbs with the child's masks; anyone older, and a patient without a profile, the
-// grown-up's.
-TEST_F(YogaTest, AChildPatientDoesThePoseWithTheChildsFigure)
+// The figure wears the patient's look, by gender and age band: its limbs and body show the look's
+// pictures and the limbs click by the look's masks; a patient without a profile wears the default
+// look.
+TEST_F(YogaTest, ThePatientDoesThePoseInTheFigureOfItsLook)
 {
     seenTutorial();
-    addImage("minigames", "TORSO", 40, 80, 1);
-    addImage("minigames", "YOGA_BODY_CHILD", 40, 80, 1);
-    for (int i = 0; i < Yoga::LIMBS; ++i)
-    {
-        const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_CHILD";
-        addImage("minigames", name, 100, 100, 4);
-        // The child's limbs are short: their band of the picture ends 40 pixels down.
-        addMask("minigames", name + "_MASK", 100, 100,
-                [i](int x, int y) { return x >= 20 * i && x < 20 * i + 20 && y < 40; });
-    }
     const struct
     {
         int age;
-        bool child;
-    } cases[] = {{5, true}, {17, true}, {18, false}, {40, false}, {-1, false}};
+        const char* gender;
+        const char* look;
+    } cases[] = {{5, "male", "BOY"},        {17, "female", "GIRL"}, {18, "male", "MAN"},
+                 {40, "female", "WOMAN"},   {64, "male", "MAN"},    {65, "male", "GRANDPA"},
+                 {80, "female", "GRANDMA"}, {-1, "", "MAN"}};
     for (const auto& c : cases)
     {
         patientAge = c.age;
-        Yoga* game = openYoga("body = 'TORSO'", 0);
+        patientGender = c.gender;
+        Yoga* game = openYoga("body = 'YOGA_BODY_MAN'", 0);
         ASSERT_NE(game, nullptr);
         ASSERT_FALSE(game->isBroken());
+        EXPECT_EQ(game->patientLook(), c.look) << c.age << " " << c.gender;
+        const bool child = std::string(c.look) == "BOY" || std::string(c.look) == "GIRL";
         for (int i = 0; i < Yoga::LIMBS; ++i)
         {
-            const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_CHILD";
+            const std::string name = "YOGA_APPENDIX" + std::to_string(i + 1) + "_" + c.look;
             Object* limb = game->getLimb(i);
-            EXPECT_EQ(limb->getImage() == Tovan2::findImageByName(name, "minigames"), c.child)
-                << "age " << c.age << " limb " << i;
-            // The hit test follows the picture shown: half way down the band only the grown-up's
+            EXPECT_EQ(limb->getImage(), Tovan2::findImageByName(name, "minigames")) << name;
+            // The hit test follows the picture shown: half way down the band only a grown-up's
             // limb is there.
-            EXPECT_EQ(limb->isInside(limbPoint(i).x, limbPoint(i).y), !c.child)
-                << "age " << c.age << " limb " << i;
+            EXPECT_EQ(limb->isInside(limbPoint(i).x, limbPoint(i).y), !child) << name;
         }
         auto* body = dynamic_cast<Tovan2::Sprite*>(game->findChild("BODY", true));
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->getImage() == Tovan2::findImageByName("YOGA_BODY_CHILD", "minigames"), c.child)
-            << "age " << c.age;
+        EXPECT_EQ(body->getImage(), Tovan2::findImageByName(std::string("YOGA_BODY_") + c.look, "minigames"))
+            << c.look;
     }
 }
 
@@ -470,6 +482,7 @@ TEST_F(YogaTest, TheTutorialWalksThroughOneLimbPageByPage)
 
 TEST_F(YogaTest, ATutorialLimbOfTwoPositionsOffersReadyAtTheFirstClick)
 {
+    addFigure({4, 2, 4, 4, 4});
     Yoga* game = openYoga("", 0, "{4, 2, 4, 4, 4}");
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(stepUntil([&] { return game->findMessageDialog("MINIGAME_YOGA_TUT1"); }, 5000));
@@ -522,7 +535,7 @@ TEST_F(YogaWithoutAMaskTest, AMissingMaskIsRefused)
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->isBroken());
-    EXPECT_NE(log.find("no mask \"YOGA_APPENDIX3_MASK:minigames\""), std::string::npos) << log;
+    EXPECT_NE(log.find("no mask \"YOGA_APPENDIX3_GIRL_MASK:minigames\""), std::string::npos) << log;
 }
 
 TEST_F(YogaWithAMaskOfAnotherSizeTest, AMaskThatDoesNotFitItsLimbIsRefused)
@@ -533,7 +546,7 @@ TEST_F(YogaWithAMaskOfAnotherSizeTest, AMaskThatDoesNotFitItsLimbIsRefused)
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->isBroken());
     EXPECT_NE(
-        log.find("the mask \"YOGA_APPENDIX2_MASK\" (90 x 90, 1 frames) does not fit its limb (100 x 100"),
+        log.find("the mask \"YOGA_APPENDIX2_MAN_MASK\" (90 x 90, 1 frames) does not fit its limb (100 x 100"),
         std::string::npos)
         << log;
 }
