@@ -245,6 +245,8 @@ void LuaCallBudget::leave(lua_State* state)
         m_longestMs = took;
         m_longestWhere = m_measureWhere;
     }
+    if (m_rationing)
+        noteSourceTime(took);
     if (m_frameTiming)
     {
         m_frameScriptMs += took;
@@ -288,7 +290,10 @@ void LuaCallBudget::frameBegins()
     const uint64_t time = now();
     if (m_frameTiming)
     {
-        if (m_frameScriptMs > static_cast<uint64_t>(kFrameBoundMs))
+        // While turns wait the frame is held near its bound: only a single call past it is slow then,
+        // and a frame that only passed over objects served this round neither counts nor breaks the run.
+        const uint64_t weighed = m_turnWaited ? m_frameHeaviestMs : m_frameScriptMs;
+        if (weighed > static_cast<uint64_t>(kFrameBoundMs))
         {
             if (++m_slowFrames >= kSlowFramesRunning)
             {
@@ -296,17 +301,99 @@ void LuaCallBudget::frameBegins()
                 m_slowFrames = 0;
             }
         }
-        else
+        else if (!m_servedWaited || m_turnWaited)
             m_slowFrames = 0;
     }
     // Timing every call costs two clock reads: it is done only after a frame slow as a whole.
     const bool frameWasSlow =
         m_frameBeganMs != 0 && time - m_frameBeganMs > static_cast<uint64_t>(kFrameBoundMs);
-    m_frameTiming = frameWasSlow || m_slowFrames > 0;
+    roundOnFrame(frameWasSlow, time);
+    m_frameTiming = frameWasSlow || m_slowFrames > 0 || m_rationing;
     m_frameScriptMs = 0;
     m_frameHeaviestMs = 0;
     m_frameHeaviestWhere.clear();
     m_frameBeganMs = time;
+}
+
+bool LuaCallBudget::rationTurn(ScriptTurn& turn)
+{
+    if (turn.round == m_round)
+    {
+        m_servedWaited = true;
+        return false;
+    }
+    if (m_turnsGiven > 0 && (m_shareSpent || m_frameScriptMs >= static_cast<uint64_t>(kFrameBoundMs)))
+    {
+        m_turnWaited = true;
+        ++m_waitedTurns;
+        ++m_waitedSinceLine;
+        return false;
+    }
+    turn.round = m_round;
+    ++m_turnsGiven;
+    return true;
+}
+
+void LuaCallBudget::roundOnFrame(bool frameWasSlow, uint64_t time)
+{
+    if (m_rationing)
+    {
+        // In a frame where no turn waited for the bound, every object that asked has had its turn.
+        if (!m_turnWaited)
+            ++m_round;
+        if (!m_turnWaited && !m_servedWaited && !frameWasSlow &&
+            m_frameScriptMs <= static_cast<uint64_t>(kFrameBoundMs))
+            m_rationing = false;
+    }
+    else
+    {
+        // Without rationing a round is a frame: an object called in it has had its turn of it.
+        ++m_round;
+        m_rationing = frameWasSlow;
+    }
+    // Once the sources' time is known (a frame met its bound within it times none of its calls).
+    if (m_waitedSinceLine > 0 && !m_sourceMs.empty() &&
+        (!m_waitLineWritten || time - m_waitLineMs >= static_cast<uint64_t>(kWaitLineMs)))
+        reportWaits(time);
+    m_turnsGiven = 0;
+    m_turnWaited = false;
+    m_servedWaited = false;
+    m_shareSpent = false;
+}
+
+void LuaCallBudget::noteSourceTime(uint64_t took)
+{
+    if (m_measureWhere.empty())
+        return;
+    auto found = m_sourceMs.find(m_measureWhere);
+    if (found != m_sourceMs.end())
+        found->second += took;
+    // Bounded: a script may make functions anew at every line.
+    else if (m_sourceMs.size() < kMostWaitSources)
+        m_sourceMs.emplace(m_measureWhere, took);
+}
+
+void LuaCallBudget::reportWaits(uint64_t time)
+{
+    std::vector<std::pair<std::string, uint64_t>> sources(m_sourceMs.begin(), m_sourceMs.end());
+    const size_t named = std::min(sources.size(), kWaitSourcesNamed);
+    std::partial_sort(sources.begin(), sources.begin() + static_cast<std::ptrdiff_t>(named), sources.end(),
+                      [](const auto& a, const auto& b)
+                      { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+    std::string heaviest;
+    for (size_t i = 0; i < named; ++i)
+        heaviest +=
+            (i > 0 ? ", " : "") + sources[i].first + " (" + std::to_string(sources[i].second) + " ms)";
+    logFault("%s: the scripts' calls of one frame together are past the frame's bound of %d ms: %llu calls "
+             "waited for later frames since the last line, every object called in its turn; the calls that "
+             "took the most were of the functions defined at %s\n",
+             named > 0 ? sources[0].first.c_str() : "(no script line)", kFrameBoundMs,
+             static_cast<unsigned long long>(m_waitedSinceLine),
+             named > 0 ? heaviest.c_str() : "(none timed)");
+    m_sourceMs.clear();
+    m_waitedSinceLine = 0;
+    m_waitLineWritten = true;
+    m_waitLineMs = time;
 }
 
 void LuaCallBudget::reportSlowFrames()
@@ -609,6 +696,12 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
         m_startMs += time - m_lastHookMs;
     }
     m_lastHookMs = time;
+    // The frame is past its bound already: the turns left in it wait.
+    if (!m_shareSpent && m_frameBeganMs != 0 && time - m_frameBeganMs > static_cast<uint64_t>(kFrameBoundMs))
+    {
+        m_shareSpent = true;
+        m_rationing = true;
+    }
 
     // Only a call that grew the heap past the cap is refused: one that asks for nothing goes on.
     if (m_grewPastCap && m_heap.isPastCap())

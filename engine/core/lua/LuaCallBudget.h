@@ -40,7 +40,23 @@
 // then on every call of that call's function is given kFrameBoundMs as its budget: one that keeps
 // taking longer is stopped (and not called again), so the game's own frame and its menus stay
 // usable. Play within the bound never meets this.
+//
+// The scripts' calls of one frame share that bound, whatever their number. Every call the engine
+// makes for an object once a frame (a per-frame call: a node's onTick, a task's update, an actor's
+// onTaskUpdate) asks its turn first (takeTurn), and only those wait; it is always given while
+// frames are within the bound. Once a frame is slow (past kFrameBoundMs on the budget's clock, seen
+// when the next begins or by the hook within it) the turns are rationed: a frame gives turns while
+// its scripts' calls together have taken less than kFrameBoundMs, and always one; an object has one
+// turn a round, and a round ends with the first frame in which no turn waited for the bound. So a
+// frame's scripts take about the bound (and at most one call more), and every object that asks is
+// called again within a round, in the order it asks: none is starved. A call that waits leaves the
+// engine's own work to go on (a node does its own frame, as without an onTick; a task waits, not
+// done): only script code is deferred, never the game's frame, its input or its menus. Calls made
+// for events, the player's presses or values the engine asks for never wait; their time counts in
+// the frame's. Rationing ends after a frame within the bound in which no turn waited. While turns
+// wait, one line a minute of the budget's clock names the sources whose calls took the most.
 #include "engine/core/lua/LuaCapCollections.h"
+#include "engine/core/lua/ScriptTurn.h"
 
 #include <atomic>
 #include <cstdint>
@@ -75,6 +91,10 @@ public:
     // running are told.
     static constexpr int kFrameBoundMs = 250;
     static constexpr int kSlowFramesRunning = 3;
+    // How often the sources of the waiting turns are named, on the budget's clock, and how many.
+    static constexpr int kWaitLineMs = 60000;
+    static constexpr size_t kWaitSourcesNamed = 3;
+    static constexpr size_t kMostWaitSources = 64;
 
     explicit LuaCallBudget(LuaHeap& heap) : m_heap(heap) {}
     ~LuaCallBudget() { detach(); }
@@ -151,6 +171,22 @@ public:
     // A frame begins (the tick task): the frame that ended is weighed against kFrameBoundMs.
     void frameBegins();
 
+    // A per-frame call for the object asks its turn: false when it waits for a later frame (the
+    // frame's bound is spent, or the object had its turn of this round). Nested calls belong to the
+    // running call's turn.
+    bool takeTurn(ScriptTurn& turn)
+    {
+        if (!m_rationing || m_depth > 0)
+        {
+            turn.round = m_round;
+            return true;
+        }
+        return rationTurn(turn);
+    }
+    // Whether turns are rationed now, and how many waited so far.
+    bool isRationing() const { return m_rationing; }
+    uint64_t waitedTurns() const { return m_waitedTurns; }
+
     // How many full collections the heap past its cap has called for.
     uint64_t capCollections() const { return m_capCollections.count(); }
 
@@ -169,6 +205,12 @@ private:
     // last resort's line.
     void publishCallBegan();
     void reportSlowFrames();
+    bool rationTurn(ScriptTurn& turn);
+    // The round's bookkeeping as a frame begins at the time; the frame that ended was slow or not.
+    void roundOnFrame(bool frameWasSlow, uint64_t time);
+    // Adds the call's time to its source's, while turns are rationed.
+    void noteSourceTime(uint64_t took);
+    void reportWaits(uint64_t time);
     // The heap's holder for the calls of the function at the index: its script (LuaHeap).
     uint32_t holderOf(lua_State* state, int functionIndex);
     // Raises the cap's error in the running call (a long jump).
@@ -254,6 +296,22 @@ private:
     // kFrameBoundMs, and the budget of the open outermost call.
     std::set<std::string> m_cutFunctions;
     int m_callBudgetMs = kDefaultBudgetMs;
+
+    // The turns: whether rationed, the round (one a frame while not), the turns this frame gave,
+    // whether one waited for the bound or for its round, whether the hook found the frame past its
+    // bound, and how many waited in all and since the last line.
+    bool m_rationing = false;
+    uint64_t m_round = 1;
+    int m_turnsGiven = 0;
+    bool m_turnWaited = false;
+    bool m_servedWaited = false;
+    bool m_shareSpent = false;
+    uint64_t m_waitedTurns = 0;
+    uint64_t m_waitedSinceLine = 0;
+    // The time of each source's calls while rationed, since the last line (bounded), and when it was.
+    std::unordered_map<std::string, uint64_t> m_sourceMs;
+    bool m_waitLineWritten = false;
+    uint64_t m_waitLineMs = 0;
 };
 
 } // namespace Tovan2

@@ -12,6 +12,7 @@
 #include "engine/core/geometry/Point.h"
 #include "engine/core/geometry/Rectangle.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/ScriptTurn.h"
 #include "engine/core/lua/classes/LuaObject.h"
 #include "engine/core/node/BoundingBox.h"
 #include "engine/core/object/BaseObject.h"
@@ -147,6 +148,8 @@ public:
     // script errors are counted with the nearest iTickErrorOwner among the node and its ancestors,
     // else with the node itself: the first traceback is written, then a count line at least once a
     // minute of the frames' time while they go on, and one when the node is removed or destroyed.
+    // The "onTick" is a per-frame call: when its turn waits (LuaCallBudget::takeTurn) the node does
+    // its own frame, tick, instead.
     void callOnTick(int ms);
     // Stores (a value) or removes (nil) the Lua "onTick" and enables the lookup accordingly.
     void setOnTick(const LuaVar& function);
@@ -195,6 +198,7 @@ private:
     std::string m_name;
     LuaVar m_luaTable;
     bool m_onTickEnabled = true;
+    ScriptTurn m_scriptTurn;
     // The read of the description that the node's running set takes its values from; none
     // while no set runs.
     LuaDescriptionRead* m_runningSet = nullptr;

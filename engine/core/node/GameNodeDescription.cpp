@@ -177,7 +177,9 @@ void GameNode::setOnTick(const LuaVar& function)
 
 void GameNode::callOnTick(int ms)
 {
-    if (!m_onTickEnabled)
+    LuaState* host = m_luaTable.getHost();
+    // Past the frame's bound the script's frame waits for a later one; the node's own goes on.
+    if (!m_onTickEnabled || (host && !host->callBudget().takeTurn(m_scriptTurn)))
     {
         tick(ms);
         return;
@@ -234,7 +236,6 @@ void GameNode::callOnTick(int ms)
     }
     // Without an "onTick", or with one that ran past the scripts' call budget (it is not called
     // again), the node does its own frame.
-    LuaState* host = m_luaTable.getHost();
     if (called != LuaVar::FieldCall::Called || (host && host->lastCallWasStopped()))
     {
         m_onTickEnabled = false;

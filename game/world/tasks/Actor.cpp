@@ -1,6 +1,7 @@
 #include "game/world/tasks/Actor.h"
 
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaState.h"
 #include "engine/core/object/Interface.h"
 #include "game/world/context/LevelServices.h"
 #include "game/world/tasks/Task.h"
@@ -44,6 +45,8 @@ bool Actor::callTaskUpdate(Task* task, int step)
         const Tovan2::LuaVar callback = table["onTaskUpdate"];
         if (callback.toBool())
         {
+            if (table.getHost() && !table.getHost()->callBudget().takeTurn(m_taskUpdateTurn))
+                return false;
             // Held: the callback may end this actor's object.
             const Tovan2::LuaVar self = table;
             return callback.callFirst(self, static_cast<Tovan2::LuaObject*>(task), step).toBool();

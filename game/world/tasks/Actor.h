@@ -6,6 +6,7 @@
 #include "engine/core/containers/WeakRef.h"
 #include "engine/core/geometry/Point.h"
 #include "engine/core/lua/LuaVar.h"
+#include "engine/core/lua/ScriptTurn.h"
 #include "engine/render/image/Lockable.h"
 #include "game/world/target/Target.h"
 
@@ -63,7 +64,8 @@ public:
     Area* getWorkArea() { return getWorkTarget().getArea(); }
 
     // The script's "onTaskUpdate" when the table holds a Lua-true value there, its Lua truth;
-    // otherwise default_onTaskUpdate.
+    // otherwise default_onTaskUpdate. The script's is a per-frame call: while its turn waits
+    // (LuaCallBudget::takeTurn) it is not made, and the task is not done.
     bool callTaskUpdate(Task* task, int step);
 
     // The started tasks, in start order; an entry whose task is gone stays until removeTask.
@@ -92,6 +94,7 @@ private:
     std::vector<std::weak_ptr<Task>> m_tasks;
     Tovan2::WeakRef<TaskSystem> m_taskSystem;
     bool m_acceptingTasks = true;
+    Tovan2::ScriptTurn m_taskUpdateTurn;
     ActorLock m_lock;
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

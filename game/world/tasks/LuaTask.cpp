@@ -99,6 +99,9 @@ bool LuaTask::step(int ms)
     const LuaVar function = self["update"];
     if (!function.toBool())
         return Task::update(ms);
+    // Past the frame's bound the update waits for a later frame, and the task with it.
+    if (self.getHost() && !self.getHost()->callBudget().takeTurn(m_updateTurn))
+        return false;
     if (m_updateErrors.reportDue(ms))
         reportUpdateErrors();
     // The task outlives the call: its tick holds it.

@@ -2,8 +2,10 @@
 // The task written in the scripts: its start, step, finish, click, skip and work target are Lua
 // functions in the task's own table, usually given in its description. The errors of its "update",
 // called every frame, are counted (LuaTickErrors): one traceback, then a count line at least once a
-// minute while they go on, and one when the task finishes or goes.
+// minute while they go on, and one when the task finishes or goes. The "update" is a per-frame
+// call: while its turn waits (LuaCallBudget::takeTurn) the task waits too, not done.
 #include "engine/core/lua/LuaTickErrors.h"
+#include "engine/core/lua/ScriptTurn.h"
 #include "game/world/tasks/Task.h"
 
 class LuaTask : public Task
@@ -29,4 +31,5 @@ private:
     void reportUpdateErrors();
 
     Tovan2::LuaTickErrors m_updateErrors;
+    Tovan2::ScriptTurn m_updateTurn;
 };

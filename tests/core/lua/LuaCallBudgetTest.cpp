@@ -403,6 +403,71 @@ TEST_F(CallBudgetTest, AFunctionNamedForSlowFramesIsGivenTheFrameBound)
     EXPECT_EQ(spent[7], 0u);
 }
 
+// Objects whose per-frame calls each stay well within a call's budget but together pass the frame's
+// bound: once a frame was slow, each frame gives turns while its calls have taken less than the
+// bound, every object is called again within a round, a call that is not a turn is never deferred,
+// and once the load is gone every object is called every frame again.
+TEST_F(CallBudgetTest, PerFrameCallsShareTheFrameBoundInTurns)
+{
+    SpendingClock spending;
+    host.callBudget().setClock(&spending);
+    host.callBudget().setBudgetMs(100000);
+    Tovan2::bindFunction(host.getEngineTable(), "spend", [&spending](int ms) { spending.now += ms; });
+    const std::string code = "cost = 30\ncalls = {}\nfunction object(i)\n  calls[i] = (calls[i] or 0) + 1\n"
+                             "  for k = 1, cost do tovan.spend(1) end\nend\nevents = 0\n"
+                             "function event() events = events + 1 end";
+    luaL_loadbuffer(L, code.data(), code.size(), "=turns");
+    host.pcall(0);
+    constexpr int kObjects = 40;
+    std::vector<Tovan2::ScriptTurn> turns(kObjects);
+    auto frame = [&]
+    {
+        host.callBudget().frameBegins();
+        const uint64_t before = spending.now;
+        for (int i = 1; i <= kObjects; ++i)
+            if (host.callBudget().takeTurn(turns[i - 1]))
+                host.getGlobal("object").call(i);
+        host.getGlobal("event").call();
+        return spending.now - before;
+    };
+    auto callsOf = [&](int i)
+    { return host.doString("return calls[" + std::to_string(i) + "] or 0").toInt(); };
+    Tovan2::LogCapture capture;
+    EXPECT_GT(frame(), uint64_t(Tovan2::LuaCallBudget::kFrameBoundMs));
+    // 1200 ms of calls a frame: a round is about five frames at the bound.
+    for (int n = 1; n < 12; ++n)
+        EXPECT_LE(frame(), uint64_t(Tovan2::LuaCallBudget::kFrameBoundMs + 30)) << "frame " << n;
+    EXPECT_TRUE(host.callBudget().isRationing());
+    std::vector<int> before;
+    for (int i = 1; i <= kObjects; ++i)
+        before.push_back(callsOf(i));
+    for (int n = 0; n < 12; ++n)
+        frame();
+    for (int i = 1; i <= kObjects; ++i)
+    {
+        EXPECT_GE(before[i - 1], 1) << "object " << i;
+        EXPECT_GE(callsOf(i), before[i - 1] + 2) << "object " << i << " starved";
+    }
+    EXPECT_EQ(host.doString("return events").toInt(), 24);
+    // The load gone: after a frame or two every object is called every frame.
+    host.doString("cost = 0");
+    for (int n = 0; n < 4; ++n)
+        frame();
+    EXPECT_FALSE(host.callBudget().isRationing());
+    const int was = callsOf(kObjects);
+    frame();
+    EXPECT_EQ(callsOf(kObjects), was + 1);
+    host.callBudget().setClock(&clock);
+    int named = 0;
+    for (const std::string& line : capture.takeLines())
+        named +=
+            line.find("turns:3: the scripts' calls of one frame together are past the frame's bound of 250 "
+                      "ms") != std::string::npos
+                ? 1
+                : 0;
+    EXPECT_EQ(named, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, CallBudgetFrames, testing::ValuesIn(kFrameRows),
                          [](const testing::TestParamInfo<FrameRow>& info)
                          { return std::string(info.param.name); });
