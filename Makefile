@@ -5,6 +5,7 @@ BUILD       ?= build
 TEST_BUILD  ?= build-test
 FUZZ_BUILD  ?= build-fuzz
 BENCH_BUILD ?= build-bench
+LUA_BUILD   ?= build-lua
 WERROR      ?= OFF
 # What the format check covers: the files the change touches (`--changed`), or, empty, the whole tree.
 FORMAT_SCOPE ?= --changed
@@ -17,7 +18,7 @@ FUZZ_RSS_MB ?= 512
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= true
 
-.PHONY: setup run installer test tsan build fuzz fuzz-smoke bench clean format
+.PHONY: setup run installer test lua-shipped tsan build fuzz fuzz-smoke bench clean format
 
 setup:
 	@bash scripts/setup
@@ -50,7 +51,15 @@ test: setup
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLARKSPUR_SANITIZE=ON -DLARKSPUR_WERROR=$(WERROR)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) lua-shipped WERROR=$(WERROR)
 	$(MAKE) tsan WERROR=$(WERROR)
+
+# The Lua host's tests in the build the game ships (RelWithDebInfo, as `make run` builds it): its
+# budgets, the heap's cap and the collector run there at the player's pace, not the sanitizers'.
+lua-shipped: setup
+	cmake -S . -B $(LUA_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLARKSPUR_WERROR=$(WERROR)
+	cmake --build $(LUA_BUILD) -j $(JOBS) --target test_lua_host
+	$(LUA_BUILD)/tests/test_lua_host --gtest_brief=1
 
 # The threaded parts under ThreadSanitizer, in a small build of just their tests: the software
 # device's rasteriser, the resource loader with its thread, the sound kit's mixer and video sound,
@@ -89,4 +98,4 @@ bench: setup
 
 # Every build folder above: a new one joins this list.
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(LUA_BUILD)

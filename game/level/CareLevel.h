@@ -222,6 +222,8 @@ public:
     bool miniGameOpened(Tovan2::GameNode* game, MiniGameOpener opener);
     void miniGameClosed(const Tovan2::GameNode* game);
     virtual bool isPaused();
+    // Paused by more than the pauses the scripts hold (WardHolds).
+    bool isHeldByTheGame() const override;
     // No hint is open and no minigame.
     bool canShowHint();
     bool areAllStationsFilled();

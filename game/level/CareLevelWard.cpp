@@ -454,6 +454,11 @@ void CareLevel::miniGameClosed(const Tovan2::GameNode* game)
                           m_openMiniGames.end());
 }
 
+bool CareLevel::isHeldByTheGame() const
+{
+    return clock().getPauseCounter() > m_holds.count(HoldKind::LEVEL_PAUSE);
+}
+
 bool CareLevel::isPaused()
 {
     return isMiniGameOpen() || isSuspended();

@@ -207,6 +207,7 @@ public:
 
     // The shift's clock and the pauses the level is held in (LevelClock.h).
     LevelClock& clock() { return m_clock; }
+    const LevelClock& clock() const { return m_clock; }
 
     // Whether the level clock runs this tick; the shift's answer in a subclass.
     virtual bool needsToAddLevelTime() { return isShiftActive(); }
@@ -228,6 +229,9 @@ public:
     void decPaused();
     // Runs after every pause; nothing in the base.
     virtual void onPaused() {}
+    // Whether the game itself holds the level (the pause menu, a hint, a scene change), not only a
+    // script: the minigame at play waits on the game's holds alone.
+    virtual bool isHeldByTheGame() const { return isSuspended(); }
 
     // What a script may hold the level in through the Lua class (incPausedForMinigame, incPaused,
     // "suspended", startStory); the ward's minigame pause is a shift's.

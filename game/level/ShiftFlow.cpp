@@ -3,6 +3,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -152,6 +153,8 @@ void ShiftFlow::shiftStart()
 
 void ShiftFlow::onShiftStartBegin()
 {
+    // The course's cards are the game's own: no script's bound refuses what they make.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     if (Tovan2::Scene* scene = Tovan2::currentScene())
     {
         removeShiftCards(scene);
@@ -234,6 +237,7 @@ void ShiftFlow::onShiftFinish()
         return;
     }
     m_resultsWritten = true;
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     Tovan2::Scene* scene = Tovan2::currentScene();
     removeShiftCards(scene);
     closeScriptDialogs(scene);
@@ -331,6 +335,7 @@ void ShiftFlow::showUnlockOrContinue()
 
 bool ShiftFlow::showUnlockNotice(const Tovan2::LuaVar& introduction)
 {
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     Tovan2::Scene* scene = Tovan2::currentScene();
     Tovan2::iEngineContext* engine = Tovan2::getEngineContext();
     Tovan2::ObjectFactory* factory = engine ? engine->getObjectFactory() : nullptr;

@@ -3,6 +3,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/lua/LuaEntryCount.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/object/ObjectFactory.h"
@@ -426,6 +427,8 @@ void MiniGame::start()
 
 void MiniGame::tick(int ms)
 {
+    // Its play is the player's, whichever script's call ticks it: no script's bound refuses it.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     DialogCare::tick(ms);
     if (!m_guarded)
         guardFrame(ms);

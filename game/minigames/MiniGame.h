@@ -327,8 +327,11 @@ private:
     // Gone from play: finished or removed.
     bool isOverForTheReferee() const;
     // Whether the game holds the level or the scene the minigame stands in (suspended by the pause
-    // menu or a hint): its frame waits as its tick does.
+    // menu or a hint), not only a script: its frame waits then, and only then.
     bool isHeldByTheGame() const;
+    // Whether the tree's walk passes it by this frame (a node above it suspended or removed) while it
+    // is itself neither.
+    bool isPassedByTheWalk() const;
     // The ward's pause, held while the minigame is out of the ward's tree or closed, given back.
     void giveBackUnheldPause();
     // Its show cancelled or held by a script: after a bound, or at once when its animation can no

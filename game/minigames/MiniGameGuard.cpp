@@ -2,6 +2,7 @@
 // errors, its show, its decided end and its hide kept to their bounds (at once when the animation
 // they wait on was cancelled), its checks and its clock, once a frame whatever its scripts do to
 // its tree, its tick or the animations.
+#include "engine/app/tasks/TaskTickUpdate.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogName.h"
 #include "engine/scene/modifiers/ModifierGroup.h"
@@ -74,6 +75,12 @@ bool MiniGame::refereeFrame(int ms)
 {
     if (isOverForTheReferee())
         return false;
+    // A script's hold on its level stops the tree's walk above it: its play is the player's, and is
+    // walked here.
+    if (isPassedByTheWalk() && !isHeldByTheGame())
+        Tovan2::TaskTickUpdate::walkTree(this, ms);
+    if (isOverForTheReferee())
+        return false;
     guardFrame(ms);
     return !isOverForTheReferee();
 }
@@ -81,10 +88,33 @@ bool MiniGame::refereeFrame(int ms)
 bool MiniGame::isHeldByTheGame() const
 {
     for (const Tovan2::GameNode* node = getParent(); node; node = node->getParent())
-        if (node->isSuspended() &&
-            (dynamic_cast<const Level*>(node) || dynamic_cast<const Tovan2::Scene*>(node)))
+    {
+        if (!node->isSuspended())
+            continue;
+        if (const auto* level = dynamic_cast<const Level*>(node))
+        {
+            if (level->isHeldByTheGame())
+                return true;
+        }
+        else if (dynamic_cast<const Tovan2::Scene*>(node))
             return true;
+    }
     return false;
+}
+
+bool MiniGame::isPassedByTheWalk() const
+{
+    if (isSuspended() || isObsolete())
+        return false;
+    bool passed = false;
+    for (const Tovan2::GameNode* node = getParent(); node; node = node->getParent())
+    {
+        // Out of the ward's tree, it is not played at all.
+        if (node->isObsolete())
+            return false;
+        passed = passed || node->isSuspended();
+    }
+    return passed;
 }
 
 namespace

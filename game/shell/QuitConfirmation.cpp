@@ -1,6 +1,7 @@
 #include "game/shell/QuitConfirmation.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/scene/context/SceneContext.h"
@@ -102,6 +103,8 @@ void QuitConfirmation::waitForSection()
 
 void QuitConfirmation::ask(Tovan2::Scene* scene)
 {
+    // The game's own screen: no script's bound refuses what it makes.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     Tovan2::SmartPtr<DialogYesNo> question =
         DialogYesNo::createQuestion(QUESTION_NAME, QUESTION_TEXT, QUESTION_HEADER, scene);
     if (!question)

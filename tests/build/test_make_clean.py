@@ -30,7 +30,7 @@ class MakeCleanTest(unittest.TestCase):
         shutil.rmtree(self.folder)
 
     def test_the_makefile_names_its_build_folders(self):
-        for name in ("BUILD", "TEST_BUILD", "TSAN_BUILD", "FUZZ_BUILD", "BENCH_BUILD"):
+        for name in ("BUILD", "TEST_BUILD", "TSAN_BUILD", "LUA_BUILD", "FUZZ_BUILD", "BENCH_BUILD"):
             self.assertIn(name, self.folders)
 
     def test_clean_leaves_no_build_folder(self):

@@ -39,12 +39,14 @@ public:
     // the root's callOnTick, then its descendants as described above.
     static void tickTree(GameNode* root, int32_t ms);
 
+    // The walk alone, within the frame (the log's frame does not begin again): for a node the game
+    // ticks though the walk passed it by.
+    static void walkTree(GameNode* root, int32_t ms);
+
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
 
 private:
-    static void walkTree(GameNode* root, int32_t ms);
-
     SmartPtr<GameTree> m_gameTree;
     std::shared_ptr<AnimTree> m_animTree;
 };

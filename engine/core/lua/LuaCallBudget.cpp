@@ -631,6 +631,12 @@ void LuaCallBudget::checkFromNative(lua_State* state)
     lua_error(state);
 }
 
+bool LuaCallBudget::isGameOwn(lua_State* state)
+{
+    LuaState* host = LuaState::fromInterpreter(state);
+    return host && host->made().isGameOwn();
+}
+
 // Left by lua_error (a long jump): no object with a destructor lives here.
 void LuaCallBudget::raiseHeapCap(lua_State* state, lua_Debug* record)
 {
@@ -703,16 +709,20 @@ void LuaCallBudget::onHook(lua_State* state, lua_Debug* record)
         m_rationing = true;
     }
 
-    // Only a call that grew the heap past the cap is refused: one that asks for nothing goes on.
+    // Only a call that grew the heap past the cap is refused: one that asks for nothing goes on. What
+    // the game makes for itself is never refused (LuaMadeBounds::GameOwn); the heap's margin bounds it.
     if (m_grewPastCap && m_heap.isPastCap())
     {
         m_grewPastCap = false;
-        if (m_capCollections.mayCollect(time))
+        const LuaCapCollections::Step step =
+            m_capCollections.pastCap(time, m_heap.usedBytes() > m_heap.restLimitBytes());
+        if (step == LuaCapCollections::Step::Collect)
         {
             lua_gc(state, LUA_GCCOLLECT, 0);
             m_capCollections.collected(time, now(), m_heap.isPastCap());
         }
-        if (m_heap.isPastCap())
+        m_heap.restFrom(step == LuaCapCollections::Step::GoOn);
+        if (step != LuaCapCollections::Step::GoOn && m_heap.isPastCap() && !isGameOwn(state))
             raiseHeapCap(state, record);
     }
 

@@ -213,6 +213,8 @@ private:
     void reportWaits(uint64_t time);
     // The heap's holder for the calls of the function at the index: its script (LuaHeap).
     uint32_t holderOf(lua_State* state, int functionIndex);
+    // Whether what the host makes now is the game's own (LuaMadeBounds), which the cap never refuses.
+    static bool isGameOwn(lua_State* state);
     // Raises the cap's error in the running call (a long jump).
     void raiseHeapCap(lua_State* state, lua_Debug* record);
 

@@ -35,7 +35,11 @@ public:
     LuaHeap();
 
     // 0 or less takes the default.
-    void setCapBytes(size_t cap) { m_cap = cap > 0 ? cap : kDefaultCapBytes; }
+    void setCapBytes(size_t cap)
+    {
+        m_cap = cap > 0 ? cap : kDefaultCapBytes;
+        m_checkFrom = m_cap;
+    }
     size_t capBytes() const { return m_cap; }
     // The most the allocator hands out: the cap and its margin.
     size_t hardLimitBytes() const;
@@ -43,6 +47,14 @@ public:
     // The most used at once since the interpreter began.
     size_t peakBytes() const { return m_peak; }
     bool isPastCap() const { return m_used > m_cap; }
+    // The most the heap grows past its cap while a full collection waits: half its margin
+    // (LuaCapCollections).
+    size_t restLimitBytes() const { return m_cap + (hardLimitBytes() - m_cap) / 2; }
+    // Whether a growth now calls for the cap's check (LuaCallBudget): past the cap, or past the rest's
+    // limit while a full collection waits (restFrom).
+    bool isPastCheck() const { return m_used > m_checkFrom; }
+    // The cap's check waits until the heap is past the rest's limit (true), or comes past the cap.
+    void restFrom(bool resting) { m_checkFrom = resting ? restLimitBytes() : m_cap; }
 
     // The work of the interpreter's allocation function (lua_Alloc, Lua 5.1's contract).
     void* reallocate(void* block, size_t oldSize, size_t newSize);
@@ -65,6 +77,7 @@ private:
     };
 
     size_t m_cap = kDefaultCapBytes;
+    size_t m_checkFrom = kDefaultCapBytes;
     size_t m_used = 0;
     size_t m_peak = 0;
     uint32_t m_holder = kEngineHolder;

@@ -1,6 +1,7 @@
 #include "engine/core/lua/LuaReportBudget.h"
 
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/system/Log.h"
@@ -141,6 +142,9 @@ bool LuaReportBudget::admitFault(const std::string& line)
     // the call into the engine, whichever budget the log found.
     // Inside a node's own frame that a script runs (self:tick), the engine's faults are its own.
     if (LuaWrapperBase::inEnginesOwnWork())
+        return true;
+    // What the game makes for itself in a script's call (LuaMadeBounds::GameOwn) is no script's.
+    if (m_host.made().isGameOwn())
         return true;
     if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
         return true;

@@ -252,7 +252,7 @@ void* LuaState::allocate(void* host, void* block, size_t oldSize, size_t newSize
 {
     LuaState* self = static_cast<LuaState*>(host);
     void* moved = self->m_heap.reallocate(block, oldSize, newSize);
-    if (newSize > oldSize && self->m_heap.isPastCap())
+    if (newSize > oldSize && self->m_heap.isPastCheck())
         self->m_callBudget.armForHeap();
     return moved;
 }

@@ -255,6 +255,15 @@ void Scene::removeDialog(Dialog* dialog)
         m_dialogs.erase(found);
 }
 
+void Scene::forgetDialog(Dialog* dialog)
+{
+    SmartPtr<Dialog> held(dialog);
+    dialog->setObsolete(true);
+    m_dialogs.erase(std::remove_if(m_dialogs.begin(), m_dialogs.end(),
+                                   [dialog](const SmartPtr<Dialog>& kept) { return kept.get() == dialog; }),
+                    m_dialogs.end());
+}
+
 void Scene::removeAllDialogs()
 {
     // Taken out first: a dialog's hide may open or remove dialogs.

@@ -110,6 +110,8 @@ private:
     // builds, a sealed name included.
     Dialog* getScriptsDialog(const std::string& name);
     Dialog* makeNamedDialog(const std::string& name, const LuaVar& description);
+    // A kept dialog never shown is let go: no longer kept, and obsolete.
+    void forgetDialog(Dialog* dialog);
 
     std::vector<SmartPtr<Dialog>> m_dialogs;
     std::shared_ptr<ModifierRoot> m_root;

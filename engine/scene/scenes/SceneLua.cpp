@@ -58,6 +58,16 @@ void Scene::registerLuaClass(LuaState& host)
                        logFault("Scene: createDialog(\"%s\"): no dialog definition and no Lua description "
                                 "\"dialogs.%s\" makes a dialog of that name; nil\n",
                                 logName(name).c_str(), logName(name).c_str());
+                   // A screen only the game opens, which the script could never open: not kept, so
+                   // that none stays alive however often it is asked for.
+                   else if (dialog->opensOnlyByTheGame())
+                   {
+                       logFault("Scene: createDialog(\"%s\"): a script makes a screen only the game opens; "
+                                "nothing is made, nil\n",
+                                logName(name).c_str());
+                       self->forgetDialog(dialog);
+                       return nullptr;
+                   }
                    return dialog;
                });
     // The kept dialog of that name, or nil: lets a script open a dialog at most once.

@@ -2,6 +2,7 @@
 // dialog of the current scene in the level's minigame layer, and let go when the station goes.
 #include "engine/core/context/Services.h"
 #include "engine/core/lua/LuaErrorText.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
@@ -169,6 +170,8 @@ void WorkStation::openMiniGame(const std::string& name)
                           Tovan2::logName(getName()).c_str(), gone, Tovan2::logName(name).c_str());
         return;
     }
+    // The minigame the game opens is the player's: no script's bound refuses what it makes.
+    Tovan2::LuaMadeBounds::GameOwn own(host);
     const Tovan2::LuaVar config = describeMiniGame(*host, name, level);
 
     Tovan2::SmartPtr<Tovan2::Dialog> dialog(scene->createDialog(config));

@@ -1,7 +1,9 @@
 #include "game/shell/dialogs/DialogMenu.h"
 
 #include "engine/core/containers/WeakRef.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/classes/LuaClass.h"
 #include "engine/core/object/NodeFactory.h"
@@ -180,6 +182,8 @@ void DialogMenu::stopShift(Tovan2::SceneManager* manager, Tovan2::GameNode* send
 
 void DialogMenu::ask(const char* name, const char* header, ConfirmedAction action)
 {
+    // The game's own screen: no script's bound refuses what it makes.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     Tovan2::SceneManager* manager = getSceneManager();
     Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
     Tovan2::SmartPtr<DialogYesNo> question = DialogYesNo::createQuestion(name, name, header, scene);

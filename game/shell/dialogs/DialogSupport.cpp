@@ -2,6 +2,7 @@
 
 #include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
 #include "engine/core/system/LogName.h"
@@ -15,6 +16,8 @@
 
 Tovan2::Dialog* openDialogOverScene(Tovan2::SceneManager* manager, const std::string& name)
 {
+    // The game's own screen: no script's bound refuses what it makes.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     Tovan2::Scene* scene = manager ? manager->currentScene() : nullptr;
     if (!scene)
     {

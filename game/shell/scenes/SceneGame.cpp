@@ -1,7 +1,9 @@
 #include "game/shell/scenes/SceneGame.h"
 
 #include "engine/app/players/PlayerManager.h"
+#include "engine/core/context/EngineContext.h"
 #include "engine/core/context/Services.h"
+#include "engine/core/lua/LuaMadeBounds.h"
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
@@ -322,6 +324,8 @@ bool SceneGame::quitQuestionStands()
 
 void SceneGame::openMenu()
 {
+    // The game's own screen: no script's bound refuses what it makes.
+    Tovan2::LuaMadeBounds::GameOwn own(Tovan2::engineLuaState());
     if (!m_pausedForMenu && m_level)
     {
         m_pausedForMenu = true;

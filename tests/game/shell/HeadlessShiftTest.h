@@ -31,6 +31,7 @@ public:
     {
         return lua().doString("return " + expression).asStdString();
     }
+    Tovan2::LuaState& lua() { return *game->getLuaState(); }
 
 protected:
     void SetUp() override
@@ -58,7 +59,6 @@ protected:
         Tovan2::setApplication(nullptr);
     }
 
-    Tovan2::LuaState& lua() { return *game->getLuaState(); }
     void run(const std::string& code) { lua().doString(code); }
 
     // The first shift running for a new player, its nurse at work.

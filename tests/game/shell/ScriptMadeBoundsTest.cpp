@@ -79,6 +79,12 @@ TEST_P(ScriptMadeRow, IsRefusedPastItsBoundWithOneLineAndTheShiftGoesOn)
     EXPECT_EQ(text("tostring(level:newChild{ class = 'Sprite' } ~= nil)"), "true");
 }
 
+// What the chunk the engine runs each frame has alive of the kind: the bound is that script's own.
+size_t liveOfTheRow(ScriptMadeBoundsTest& test, LuaMadeBounds& made, LuaMade kind)
+{
+    return made.liveOf(kind, test.lua().heap().holderNamed("[string \"makeThings(holder, kept)\"]"));
+}
+
 const std::vector<MadeRow>& madeRows()
 {
     static const std::vector<MadeRow> rows = {
@@ -86,7 +92,9 @@ const std::vector<MadeRow>& madeRows()
          "objects made from descriptions alive at once",
          [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
          {
-             EXPECT_EQ(made.live(LuaMade::Object), LuaMadeBounds::kMaxObjects);
+             // The bound is the script's own: the chunk the engine ran each frame has as many alive
+             // as the bound.
+             EXPECT_EQ(liveOfTheRow(test, made, LuaMade::Object), LuaMadeBounds::kMaxObjects);
              // Those past the bound were not made: the script was given nothing for them.
              EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxObjects);
          }},
@@ -105,7 +113,7 @@ const std::vector<MadeRow>& madeRows()
          "score floaters on show at once",
          [](ScriptMadeBoundsTest& test, LuaMadeBounds& made)
          {
-             EXPECT_EQ(made.live(LuaMade::Floater), LuaMadeBounds::kMaxFloaters);
+             EXPECT_EQ(liveOfTheRow(test, made, LuaMade::Floater), LuaMadeBounds::kMaxFloaters);
              // Those past the bound were not shown: the script was given nothing for them.
              EXPECT_LE(std::stoul(test.text("#kept")), LuaMadeBounds::kMaxFloaters);
          }},
