@@ -78,7 +78,10 @@ bool QuitConfirmation::sectionPending()
 
 void QuitConfirmation::waitForSection()
 {
-    std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getAnimTree();
+    // The game's own animations: no script's cancel or hold keeps the question from being asked.
+    std::shared_ptr<Tovan2::AnimTree> tree = Tovan2::getSceneContext().getOwnAnimTree();
+    if (!tree)
+        tree = Tovan2::getSceneContext().getAnimTree();
     if (!tree)
     {
         // Nothing would ever look again: ask now, with whatever of the art is there.

@@ -149,6 +149,8 @@ public:
     LuaState* getLuaState() const { return m_luaState.get(); }
     ObjectFactory* getObjectFactory() const { return m_objectFactory.get(); }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
+    // The game's own animations (AnimTree.h): made with the scripts' tree, never published to them.
+    const std::shared_ptr<AnimTree>& getOwnAnimTree() const { return m_ownAnimTree; }
     const std::shared_ptr<Random>& getRandom() const { return m_random; }
     // The sound kit behind the sound resources and the sound manager, made on first use.
     SoundResourceKit& getSoundKit();
@@ -220,6 +222,7 @@ public:
     void setLuaState(std::unique_ptr<LuaState> luaState);
     void setBasicProperties(const std::shared_ptr<BasicProperties>& strings) { m_basicProperties = strings; }
     void setAnimTree(const std::shared_ptr<AnimTree>& tree) { m_animTree = tree; }
+    void setOwnAnimTree(const std::shared_ptr<AnimTree>& tree) { m_ownAnimTree = tree; }
     void setGameTree(const SmartPtr<GameTree>& tree);
     // The generator behind the engine's random numbers; empty lets the engine use its own.
     void setRandom(std::shared_ptr<Random> random) { m_random = std::move(random); }
@@ -284,6 +287,7 @@ private:
     std::unique_ptr<LuaState> m_luaState;
     std::shared_ptr<BasicProperties> m_basicProperties;
     std::shared_ptr<AnimTree> m_animTree;
+    std::shared_ptr<AnimTree> m_ownAnimTree;
     SmartPtr<GameTree> m_gameTree;
     std::shared_ptr<Random> m_random;
     std::string m_dataFolder;

@@ -53,7 +53,7 @@ void Application::connectManagers()
         listen(m_inputHandler.get());
     }
     forgetTask(m_tickTask.get());
-    replaceOwned(m_tickTask, std::make_unique<TaskTickUpdate>(m_animTree, m_gameTree));
+    replaceOwned(m_tickTask, std::make_unique<TaskTickUpdate>(m_animTree, m_gameTree, m_ownAnimTree));
     addTask(m_taskManager.get(), m_tickTask.get());
     if (m_renderer)
     {
@@ -69,7 +69,8 @@ void Application::connectManagers()
     if (m_taskManager)
     {
         forgetTask(m_purgeTask.get());
-        replaceOwned(m_purgeTask, std::make_unique<TaskPurge>(m_animTree, m_gameTree, m_luaState.get()));
+        replaceOwned(m_purgeTask,
+                     std::make_unique<TaskPurge>(m_animTree, m_gameTree, m_luaState.get(), m_ownAnimTree));
         addTask(m_taskManager.get(), m_purgeTask.get());
     }
     if (m_renderer)

@@ -59,6 +59,8 @@ void ApplicationServices::nodeDestroyed(GameNode* node)
 {
     if (const std::shared_ptr<AnimTree>& tree = m_application.getAnimTree())
         tree->clientDestroyed(node);
+    if (const std::shared_ptr<AnimTree>& own = m_application.getOwnAnimTree())
+        own->clientDestroyed(node);
 }
 
 platform::os::iDesktop* ApplicationServices::getDesktop() const
@@ -94,6 +96,11 @@ bool ApplicationServices::lookupText(const std::string& id, std::string& out)
 std::shared_ptr<AnimTree> ApplicationServices::getAnimTree() const
 {
     return m_application.getAnimTree();
+}
+
+std::shared_ptr<AnimTree> ApplicationServices::getOwnAnimTree() const
+{
+    return m_application.getOwnAnimTree();
 }
 
 iAnimationGroupHost* ApplicationServices::getCurrentScene()

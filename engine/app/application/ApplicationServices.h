@@ -45,6 +45,7 @@ public:
 
     // The scene context.
     std::shared_ptr<AnimTree> getAnimTree() const override;
+    std::shared_ptr<AnimTree> getOwnAnimTree() const override;
     // The scene manager's current scene; none without one.
     iAnimationGroupHost* getCurrentScene() override;
     // A sound modifier of the named sound (flags: 1 loop, 2 wait for its end) and its length.

@@ -97,6 +97,7 @@ void Application::destroyManagers()
     m_basicProperties.reset();
     m_fileArchive.reset();
     m_animTree.reset();
+    m_ownAnimTree.reset();
     m_gameTree.reset();
     setLuaState(nullptr);
     m_random.reset();

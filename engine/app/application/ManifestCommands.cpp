@@ -105,6 +105,8 @@ void commandGameTree(Application& app, const PropertyNode&)
 
 void commandAnimTree(Application& app, const PropertyNode&)
 {
+    // Beside the scripts' tree, the game's own, which no factory or script name makes or finds.
+    app.setOwnAnimTree(AnimTree::create());
     ObjectFactory* factory = app.getObjectFactory();
     if (!factory)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // The frame task that ends each frame: the obsolete nodes leave the node tree, then the finished
-// and removed modifiers leave the animation tree. A node released here tells the animation tree
-// first, so the modifiers acting on it are removed in the same purge.
+// and removed modifiers leave the animation tree and the game's own. A node released here tells the
+// animation trees first, so the modifiers acting on it are removed in the same purge.
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/core/tasks/iTask.h"
 #include "engine/scene/tree/GameTree.h"
@@ -19,7 +19,7 @@ class TaskPurge : public iTask
 public:
     // The Lua state is not owned. Any argument may be null.
     TaskPurge(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree,
-              LuaState* luaState);
+              LuaState* luaState, const std::shared_ptr<AnimTree>& ownAnimTree = nullptr);
     ~TaskPurge() override;
 
     void update(int32_t ms) override;
@@ -32,6 +32,7 @@ private:
     SmartPtr<GameTree> m_gameTree;
     std::shared_ptr<AnimTree> m_animTree;
     LuaState* m_luaState;
+    std::shared_ptr<AnimTree> m_ownAnimTree;
 };
 
 } // namespace Tovan2

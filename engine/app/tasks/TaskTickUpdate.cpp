@@ -51,8 +51,9 @@ void collectSubtree(GameNode* root, std::vector<SmartPtr<GameNode>>& out)
 
 } // namespace
 
-TaskTickUpdate::TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree)
-    : m_gameTree(gameTree), m_animTree(animTree)
+TaskTickUpdate::TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree,
+                               const std::shared_ptr<AnimTree>& ownAnimTree)
+    : m_gameTree(gameTree), m_animTree(animTree), m_ownAnimTree(ownAnimTree)
 {
 }
 
@@ -69,6 +70,7 @@ void TaskTickUpdate::update(int32_t ms)
     // Held locally: a callback may replace the application's trees, or even this task, mid-frame.
     const SmartPtr<GameTree> gameTree = m_gameTree;
     const std::shared_ptr<AnimTree> animTree = m_animTree;
+    const std::shared_ptr<AnimTree> ownAnimTree = m_ownAnimTree;
     if (gameTree && !gameTree->isSuspended())
         walkTree(gameTree.get(), ms);
     // After the tree, before the animations: what the rules start this frame (an arrival's walk, a
@@ -76,6 +78,10 @@ void TaskTickUpdate::update(int32_t ms)
     runReferee(ms);
     if (animTree && !animTree->isPaused())
         animTree->pass(ms);
+    // After the scripts' tree, so that what the game starts from a script's animation begins in the
+    // frame it would have begun in there.
+    if (ownAnimTree)
+        ownAnimTree->pass(ms);
 }
 
 void TaskTickUpdate::runReferee(int32_t ms)

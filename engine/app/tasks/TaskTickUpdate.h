@@ -23,13 +23,15 @@ class AnimTree;
 class TaskTickUpdate : public iTask
 {
 public:
-    // Either tree may be null; the task then leaves that part out.
-    TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree);
+    // Any tree may be null; the task then leaves that part out.
+    TaskTickUpdate(const std::shared_ptr<AnimTree>& animTree, const SmartPtr<GameTree>& gameTree,
+                   const std::shared_ptr<AnimTree>& ownAnimTree = nullptr);
     ~TaskTickUpdate() override;
 
     // Tells the scripts' call budget a frame begins (LuaCallBudget::frameBegins), ticks the game tree
     // unless its root is suspended, runs the installed frame referee
-    // (FrameReferee.h) whatever the tree did, then one pass of the animation tree unless it is paused.
+    // (FrameReferee.h) whatever the tree did, then one pass of the animation tree unless it is paused,
+    // then one of the game's own, whatever the scripts' tree is.
     void update(int32_t ms) override;
 
     // The installed frame referee's frame; nothing when none is installed.
@@ -45,10 +47,12 @@ public:
 
     const SmartPtr<GameTree>& getGameTree() const { return m_gameTree; }
     const std::shared_ptr<AnimTree>& getAnimTree() const { return m_animTree; }
+    const std::shared_ptr<AnimTree>& getOwnAnimTree() const { return m_ownAnimTree; }
 
 private:
     SmartPtr<GameTree> m_gameTree;
     std::shared_ptr<AnimTree> m_animTree;
+    std::shared_ptr<AnimTree> m_ownAnimTree;
 };
 
 } // namespace Tovan2

@@ -21,6 +21,11 @@ std::shared_ptr<AnimTree> iSceneContext::getAnimTree() const
     return nullptr;
 }
 
+std::shared_ptr<AnimTree> iSceneContext::getOwnAnimTree() const
+{
+    return nullptr;
+}
+
 iAnimationGroupHost* iSceneContext::getCurrentScene()
 {
     return nullptr;

@@ -30,6 +30,11 @@ public:
     // The application's animation tree; the default, none.
     virtual std::shared_ptr<AnimTree> getAnimTree() const;
 
+    // The game's own animation tree: what the game shows the player (its screens' show and hide, a
+    // change of scene) runs there, out of every script's reach. Never handed to scripts; the
+    // default, none.
+    virtual std::shared_ptr<AnimTree> getOwnAnimTree() const;
+
     // The scene whose animation group takes new sequences; the default, none.
     virtual iAnimationGroupHost* getCurrentScene();
 

@@ -151,7 +151,7 @@ void SceneManager::dropTransition(SmartPtr<SceneTransition>& transition)
     if (!transition)
         return;
     transition->setObsolete(true);
-    transition->getRoot()->setRemoved(true);
+    transition->cancelAllAnimations();
     transition = nullptr;
 }
 

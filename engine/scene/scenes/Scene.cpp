@@ -16,7 +16,9 @@
 namespace Tovan2
 {
 
-Scene::Scene(SceneManager* sceneManager) : Dialog(sceneManager), m_root(std::make_shared<ModifierRoot>())
+Scene::Scene(SceneManager* sceneManager)
+    : Dialog(sceneManager), m_root(std::make_shared<ModifierRoot>()),
+      m_ownRoot(std::make_shared<ModifierRoot>())
 {
     m_root->setName("Scene " + Sprite::toString());
     if (sceneManager)
@@ -24,6 +26,8 @@ Scene::Scene(SceneManager* sceneManager) : Dialog(sceneManager), m_root(std::mak
         sceneManager->attachRoot(m_root);
         m_root->setPaused(true);
     }
+    if (std::shared_ptr<AnimTree> own = getSceneContext().getOwnAnimTree())
+        own->add(m_ownRoot);
     setLuaClass("Scene");
     setVisible(false);
     setSuspended(true);
@@ -35,8 +39,9 @@ Scene::Scene(SceneManager* sceneManager) : Dialog(sceneManager), m_root(std::mak
 
 Scene::~Scene()
 {
-    m_root->setRemoved(true);
+    cancelAllAnimations();
     m_root.reset();
+    m_ownRoot.reset();
     m_dialogs.clear();
 }
 
@@ -285,6 +290,27 @@ std::shared_ptr<ModifierGroup> Scene::addCurrentSceneAnimationGroup(const std::s
 {
     iAnimationGroupHost* scene = getSceneContext().getCurrentScene();
     return scene ? scene->addAnimationGroup(name) : nullptr;
+}
+
+std::shared_ptr<ModifierGroup> Scene::addOwnAnimationGroup(const std::string& name)
+{
+    if (!m_ownRoot->getParent())
+        return addAnimationGroup(name);
+    return m_ownRoot->addGroup(name);
+}
+
+std::shared_ptr<ModifierGroup> Scene::addCurrentSceneOwnAnimationGroup(const std::string& name)
+{
+    iAnimationGroupHost* host = getSceneContext().getCurrentScene();
+    if (auto* scene = dynamic_cast<Scene*>(host))
+        return scene->addOwnAnimationGroup(name);
+    return host ? host->addAnimationGroup(name) : nullptr;
+}
+
+void Scene::cancelAllAnimations()
+{
+    m_root->setRemoved(true);
+    m_ownRoot->setRemoved(true);
 }
 
 } // namespace Tovan2

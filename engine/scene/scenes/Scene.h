@@ -2,8 +2,9 @@
 // One full screen of the game. The scene manager creates, shows, activates, deactivates and hides
 // scenes; only one is active at a time. A scene owns the dialogs opened over it, keeps its own
 // modifier root under the manager's root (paused while the scene is hidden, so its animations
-// stop), builds its scene components once when first shown, and calls the Lua callbacks
-// "onInitialize", "onActivate" and "onDeactivate".
+// stop) and a second root among the game's own animations (for what the game shows the player,
+// which no script's cancel, completion or hold reaches, nor the scene's hiding), builds its scene components
+// once when first shown, and calls the Lua callbacks "onInitialize", "onActivate" and "onDeactivate".
 #include "engine/core/containers/SmartPtr.h"
 #include "engine/scene/dialog/Dialog.h"
 #include "engine/scene/dialog/iDialogHost.h"
@@ -35,7 +36,7 @@ public:
     // Invisible, suspended, no input, not modal, neither movable nor centred; its root hangs below
     // the manager's (which may be null) and is paused until the first activation.
     explicit Scene(SceneManager* sceneManager);
-    // The root goes with every modifier below it.
+    // Both roots go with every modifier below them.
     ~Scene() override;
 
     // ---- dialog face ----
@@ -89,6 +90,15 @@ public:
     std::shared_ptr<ModifierGroup> addAnimationGroup(const std::string& name) override;
     // The same on the current scene of the application; empty without one.
     static std::shared_ptr<ModifierGroup> addCurrentSceneAnimationGroup(const std::string& name);
+    // A new group of that name below the scene's root among the game's own animations
+    // (iSceneContext::getOwnAnimTree); where the application has none, below the scene's own root.
+    // Only native code adds to it, and nothing of it is ever handed to a script.
+    std::shared_ptr<ModifierGroup> addOwnAnimationGroup(const std::string& name);
+    // The same on the current scene of the application (a host that is no scene gives its own
+    // group); empty without one.
+    static std::shared_ptr<ModifierGroup> addCurrentSceneOwnAnimationGroup(const std::string& name);
+    // Every animation of the scene, its own and the game's own for it, ends.
+    void cancelAllAnimations();
 
     int getState() const { return m_state; }
     const std::shared_ptr<ModifierRoot>& getRoot() const { return m_root; }
@@ -115,6 +125,7 @@ private:
 
     std::vector<SmartPtr<Dialog>> m_dialogs;
     std::shared_ptr<ModifierRoot> m_root;
+    std::shared_ptr<ModifierRoot> m_ownRoot;
 };
 
 } // namespace Tovan2

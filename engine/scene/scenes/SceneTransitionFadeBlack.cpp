@@ -71,7 +71,7 @@ void SceneTransitionFadeBlack::set(const LuaVar& description)
 
 void SceneTransitionFadeBlack::onActivated()
 {
-    std::shared_ptr<ModifierGroup> group = addAnimationGroup("");
+    std::shared_ptr<ModifierGroup> group = addOwnAnimationGroup("");
     std::shared_ptr<Modifier> anchor = group;
     AnimTree::addSequential(anchor, newModifierAlpha(this, 1.0f, m_time));
     AnimTree::addSequential(anchor, createModifierFunction(
@@ -89,7 +89,7 @@ void SceneTransitionFadeBlack::onActivated()
     if (!m_label)
         return;
     if (std::shared_ptr<Modifier> dots = getSceneContext().makeTextDotsModifier(m_label))
-        addAnimationGroup("")->add(dots);
+        addOwnAnimationGroup("")->add(dots);
     if (m_showDelay > 0)
         if (auto* settings = dynamic_cast<GraphicsSettings*>(m_label))
             settings->setAlpha(0.0f);
@@ -118,7 +118,7 @@ void SceneTransitionFadeBlack::tick(int ms)
                 if (auto* settings = dynamic_cast<GraphicsSettings*>(m_label))
                 {
                     settings->setAlpha(0.0f);
-                    addAnimationGroup("")->add(newModifierAlpha(settings, 1.0f, LABEL_FADE_MS));
+                    addOwnAnimationGroup("")->add(newModifierAlpha(settings, 1.0f, LABEL_FADE_MS));
                 }
         }
     }
@@ -142,7 +142,7 @@ void SceneTransitionFadeBlack::beginFadeOut()
     SmartPtr<Scene> to = getTo();
     if (to)
         to->show();
-    std::shared_ptr<Modifier> anchor = addAnimationGroup("");
+    std::shared_ptr<Modifier> anchor = addOwnAnimationGroup("");
     AnimTree::addSequential(anchor, newModifierAlpha(this, 0.0f, m_time));
     AnimTree::addSequential(anchor, createModifierFunction([this] { finish(); }, this));
     if (from)
@@ -151,7 +151,7 @@ void SceneTransitionFadeBlack::beginFadeOut()
         to->setVisible(true);
     if (m_label)
         if (auto* settings = dynamic_cast<GraphicsSettings*>(m_label))
-            addAnimationGroup("")->add(newModifierAlpha(settings, 0.0f, m_time));
+            addOwnAnimationGroup("")->add(newModifierAlpha(settings, 0.0f, m_time));
 }
 
 } // namespace Tovan2

@@ -1,7 +1,8 @@
 #pragma once
 // The fade through black: a window-sized black rectangle fades in over the old scene, holds while
 // the background resource loader works (showing the "LOADING_LABEL" child after a delay, for a
-// minimum time), then fades out over the new scene.
+// minimum time), then fades out over the new scene. The fades run among the game's own animations
+// (Scene::addOwnAnimationGroup): no script's cancel, completion or hold stops a change of scene.
 #include "engine/scene/scenes/SceneTransition.h"
 
 namespace Tovan2

@@ -197,14 +197,20 @@ void DialogCare::dismiss()
     animateHide(this, nullptr);
 }
 
+std::shared_ptr<Tovan2::ModifierGroup> DialogCare::addAnimationGroupFor(const Tovan2::Dialog& dialog,
+                                                                        const std::string& name)
+{
+    return dialog.isPlayersOwn() ? Tovan2::Scene::addCurrentSceneOwnAnimationGroup(name)
+                                 : Tovan2::Scene::addCurrentSceneAnimationGroup(name);
+}
+
 std::shared_ptr<Tovan2::Modifier> DialogCare::animateShow(DialogCare* dialog)
 {
     if (!dialog)
         return nullptr;
     silence(*dialog);
     dialog->setAlpha(0.0f);
-    std::shared_ptr<Tovan2::ModifierGroup> group =
-        Tovan2::Scene::addCurrentSceneAnimationGroup(SHOW_GROUP_NAME);
+    std::shared_ptr<Tovan2::ModifierGroup> group = addAnimationGroupFor(*dialog, SHOW_GROUP_NAME);
     if (!group)
     {
         // Nothing ticks without a scene: a fade would never end and the dialog would stay deaf.
@@ -240,7 +246,7 @@ DialogCare::animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifi
 
     std::shared_ptr<Tovan2::Modifier> before = predecessor;
     if (!before)
-        before = Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
+        before = addAnimationGroupFor(*dialog, std::string());
     if (!before)
     {
         // Nothing ticks without a scene: the dialog goes at once rather than never.

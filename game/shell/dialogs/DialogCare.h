@@ -72,11 +72,19 @@ public:
     // True from the first animated hide on.
     bool isHiding() const { return m_hiding; }
 
+    // A new group of the current scene for the dialog's animations: among the game's own animations
+    // when the dialog is the player's own (Dialog::markPlayersOwn), so that no script's cancel,
+    // completion or hold keeps it from showing or going; among the scene's otherwise. Empty without
+    // a current scene.
+    static std::shared_ptr<Tovan2::ModifierGroup> addAnimationGroupFor(const Tovan2::Dialog& dialog,
+                                                                       const std::string& name);
     // Fades the dialog in from alpha 0 with its input off, in a group "DialogCare.Show" of the
-    // current scene. The result is the end-of-fade modifier, for a caller to chain after; null when
-    // there is no current scene to animate in (the dialog is then made visible and live at once).
+    // current scene (addAnimationGroupFor). The result is the end-of-fade modifier, for a caller to chain
+    // after; null when there is no current scene to animate in (the dialog is then made visible and live at
+    // once).
     static std::shared_ptr<Tovan2::Modifier> animateShow(DialogCare* dialog);
-    // Fades the dialog out after the predecessor (a new group of the current scene when null) and
+    // Fades the dialog out after the predecessor (a new group of the current scene, as
+    // addAnimationGroupFor gives, when null) and
     // then takes it out of its scene (leaveScene), playing the hide sound after. The result is the
     // removal modifier, for a caller's follow-up; null when there was nothing to animate in (the
     // dialog is then taken away at once). A dialog already fading out is not faded twice: the

@@ -118,7 +118,7 @@ bool DialogMenu::mayStop(const Tovan2::AbstractPlayer* player)
 void DialogMenu::resume()
 {
     m_leftByPlayer = true;
-    animateHide(this, Tovan2::Scene::addCurrentSceneAnimationGroup(std::string()));
+    animateHide(this, nullptr);
 }
 
 void DialogMenu::askRestart()

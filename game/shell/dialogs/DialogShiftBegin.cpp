@@ -110,7 +110,7 @@ void DialogShiftBegin::onShown()
     const Tovan2::WeakRef<Tovan2::GameNode> weakCard(this);
     const Tovan2::WeakRef<Level> weakLevel(Level::getCurrent());
     auto finish = [weakCard, weakLevel]() { finishCard(weakCard, weakLevel); };
-    std::shared_ptr<Tovan2::ModifierGroup> group = Tovan2::Scene::addCurrentSceneAnimationGroup("");
+    std::shared_ptr<Tovan2::ModifierGroup> group = addAnimationGroupFor(*this, "");
     if (!group)
     {
         // Nothing to animate in: the card goes at once, so that the shift still starts.

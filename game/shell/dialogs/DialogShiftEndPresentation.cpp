@@ -167,7 +167,7 @@ std::shared_ptr<Tovan2::Modifier> DialogShiftEnd::onCard(void (DialogShiftEnd::*
 
 void DialogShiftEnd::buildPresentation(const Extras& extras, const Outcome& outcome)
 {
-    m_animationGroup = Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
+    m_animationGroup = addAnimationGroupFor(*this, std::string());
     // Without a scene nothing would tick the tally: it is built aside and completed at once.
     std::shared_ptr<Tovan2::ModifierGroup> host =
         m_animationGroup ? m_animationGroup : std::make_shared<Tovan2::ModifierGroup>();

@@ -94,8 +94,7 @@ void DialogUnlocked::onShown()
     Tovan2::Sprite* star = requireChild<Tovan2::Sprite>(*this, STAR_CHILD, "sprite");
     if (!star)
         return;
-    std::shared_ptr<Tovan2::ModifierGroup> group =
-        Tovan2::Scene::addCurrentSceneAnimationGroup(std::string());
+    std::shared_ptr<Tovan2::ModifierGroup> group = addAnimationGroupFor(*this, std::string());
     if (!group)
         return;
     auto grow =
