@@ -1,5 +1,6 @@
 // The first play's pages: the resident points at a pile, then at the scratch the taken piece
-// fits, praises the first piece laid and ends the tutorial at the first piece that pays.
+// fits, praises the first piece laid and ends the tutorial at the first piece that pays, with its
+// closing page alone on show.
 #include "game/minigames/bandaid/Bandaid.h"
 
 #include "engine/scene/sprite/Sprite.h"
@@ -76,16 +77,23 @@ void Bandaid::showTutorialStep(int step)
         }
         break;
     case 3:
-        if (findMessageDialog(page(3)))
+        // A piece laid by a click that no move over its scratch came before still has the carrying
+        // page up: the praise replaces it as well.
+        if (findMessageDialog(page(2)) || findMessageDialog(page(3)))
         {
+            removeMessageDialog(page(2));
+            removeArrows(SCRATCH_ARROW);
             removeMessageDialog(page(3));
             showResidentMessage(page(4), 0, MESSAGE_X, MESSAGE_Y);
         }
         break;
     case 4:
-        // The first piece laid may already pay: its praise gives way to the closing page.
-        removeMessageDialog(page(3));
-        removeMessageDialog(page(4));
+        // The closing page stands alone: whichever page and arrow of the tutorial were up go (the
+        // first piece laid may already pay).
+        for (int number = 1; number <= 4; ++number)
+            removeMessageDialog(page(number));
+        removeArrows(PILE_ARROW);
+        removeArrows(SCRATCH_ARROW);
         showResidentOk(LAST_TUTORIAL_TEXT, 3, MESSAGE_X, MESSAGE_Y);
         break;
     default:
