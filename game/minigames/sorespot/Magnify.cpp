@@ -14,6 +14,11 @@ void Magnify::draw(Tovan2::Graphics& graphics)
         Sprite::draw(graphics);
         return;
     }
+    // Glass, handle and the enlarged picture all stay over the play area; what lies outside it
+    // (the time bar, the card) is never shown enlarged, since the glass enlarges about a point
+    // inside the area.
+    GameNode* parent = getParent();
+    graphics.pushClipRect(parent ? m_game->lensAreaIn(*parent) : Tovan2::Rectangle_t<float>());
     const float f = m_factor;
     const float lx = getX();
     const float ly = getY();
@@ -42,4 +47,5 @@ void Magnify::draw(Tovan2::Graphics& graphics)
     graphics.popColor();
 
     Sprite::draw(graphics);
+    graphics.popClip();
 }

@@ -23,6 +23,7 @@
 #include "game/world/context/WindowQueries.h"
 #include "game/world/sound/WorldSound.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -340,6 +341,19 @@ void SoreSpot::moveLensTo(float x, float y)
         return;
     const Tovan2::Point_t<float> p = GameNode::globalToLocal(x, y);
     m_lens->setLocation(p.x, p.y);
+}
+
+Tovan2::Rectangle_t<float> SoreSpot::lensAreaIn(Tovan2::GameNode& space) const
+{
+    const std::shared_ptr<Tovan2::Quad>& quad = m_back ? m_back->getQuad() : nullptr;
+    if (!quad)
+        return {};
+    const Tovan2::Rectangle_t<float>& box = quad->getBounds();
+    const Tovan2::Point_t<float> a = m_back->GameNode::localToGlobal(box.x, box.y);
+    const Tovan2::Point_t<float> b = m_back->GameNode::localToGlobal(box.x + box.width, box.y + box.height);
+    const Tovan2::Point_t<float> p = space.GameNode::globalToLocal(a.x, a.y);
+    const Tovan2::Point_t<float> q = space.GameNode::globalToLocal(b.x, b.y);
+    return {std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
 }
 
 bool SoreSpot::lensWanted() const

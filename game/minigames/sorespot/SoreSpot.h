@@ -111,6 +111,9 @@ public:
 
     // While play is on: every spot fully opaque and the hidden ones shown (on), or hidden again.
     void revealSpots(bool on);
+    // The play area (the body picture) in the node's space: the lens, its handle and all it shows
+    // stay within it, never over the time bar or the patient card. Empty without a body picture.
+    Tovan2::Rectangle_t<float> lensAreaIn(Tovan2::GameNode& space) const;
 
     // ---- state ----
 

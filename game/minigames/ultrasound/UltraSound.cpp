@@ -1,5 +1,6 @@
 #include "game/minigames/ultrasound/UltraSound.h"
 
+#include "engine/core/context/Services.h"
 #include "engine/core/geometry/Quad.h"
 #include "engine/core/message/InputMessageData.h"
 #include "engine/core/system/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/text/labels/Label.h"
 #include "game/minigames/DescriptionNumbers.h"
 #include "game/minigames/MiniGameSupport.h"
+#include "game/world/context/WindowQueries.h"
 #include "game/world/effects/EffectModifiers.h"
 
 #include <cmath>
@@ -133,6 +135,10 @@ void UltraSound::showHeading()
 {
     MiniGame::showHeading();
     m_opened = true;
+    iWindowQueries* window = Tovan2::findService<iWindowQueries>();
+    Tovan2::Point_t<int> pointer;
+    if (window && window->getMousePosition(pointer))
+        notePointer(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
 }
 
 void UltraSound::start()
@@ -268,9 +274,14 @@ void UltraSound::updateArrow(const Tovan2::Point_t<float>& baby)
     m_arrow->setRotation(arrowAngle(baby, m_view->getScreenPoint()));
 }
 
+void UltraSound::notePointer(float x, float y)
+{
+    m_pointerOverScreen = m_back && m_back->isInside(x, y);
+}
+
 void UltraSound::updateCursor()
 {
-    const bool wanted = m_active && m_opened && !minigame::playersScreenOpen();
+    const bool wanted = m_active && m_opened && m_pointerOverScreen && !minigame::playersScreenOpen();
     if (wanted == m_hideCursor.isActive())
         return;
     m_hideCursor.setActive(wanted);
@@ -331,7 +342,10 @@ bool UltraSound::isInverse()
 bool UltraSound::onMouseMove(const Tovan2::MouseMessageData* data)
 {
     if (data)
+    {
+        notePointer(data->position.x, data->position.y);
         moveTo(data->position.x, data->position.y);
+    }
     return false;
 }
 

@@ -135,7 +135,9 @@ private:
     bool isInverse();
     void updateLabels();
     void updateArrow(const Tovan2::Point_t<float>& baby);
+    // The cursor hides while play is on and the pointer (at the screen point) is over the screen.
     void updateCursor();
+    void notePointer(float x, float y);
     void updateHeartbeatSound();
     void stopHeartbeat();
     void releaseCursor();
@@ -154,6 +156,9 @@ private:
     Tovan2::SmartPtr<Tovan2::Label> m_labelX;
     Tovan2::SmartPtr<Tovan2::Label> m_labelY;
     Tovan2::CursorRequest m_hideCursor;
+    // The probe stands in for the pointer only over the machine's screen: over the time bar, the
+    // card or the help button the player sees the pointer.
+    bool m_pointerOverScreen = false;
     bool m_opened = false;
     Timer m_heartTimer{0, 0};
     bool m_heartbeatPlaying = false;

@@ -522,6 +522,61 @@ TEST_F(SoreSpotTest, OneClickCanFindSeveralSpots)
 // The lens draws the whole game once more, enlarged about itself, into its glass: while play is
 // on the hidden spot under it shows there twice its size; after the lens has drawn the spots are
 // hidden again and the lens is shown.
+// The lens stays over the play area: at each edge of the body picture its glass, its handle and
+// all it shows are cut at the picture's edge, and the time bar just above the body is drawn once,
+// at its own place, never enlarged in the glass.
+TEST_F(SoreSpotTest, TheLensAndAllItShowsStayOverTheBodyPicture)
+{
+    seenTutorial();
+    SoreSpot* game = openGame("magnifyFactor = 2", 1);
+    ASSERT_NE(game, nullptr);
+    const Tovan2::ImageData* lensTexture = game->getLens()->getImage()->getFirstFrame()->getImageData().get();
+    const Tovan2::ImageData* barTexture =
+        game->getTimeBarFill()->getImage()->getFirstFrame()->getImageData().get();
+    const Tovan2::Point_t<float> corner = onBody(*game, 0.0f, 0.0f);
+    const Tovan2::Point_t<float> far = onBody(*game, kBodyWidth, kBodyHeight);
+    struct Case
+    {
+        const char* where;
+        Tovan2::Point_t<float> at;
+    };
+    for (const Case& c :
+         {Case{"at the top, under the time bar", {150.0f, 2.0f}},
+          Case{"at the bottom", {150.0f, kBodyHeight - 2.0f}}, Case{"at the left", {2.0f, 100.0f}},
+          Case{"at the right", {kBodyWidth - 2.0f, 100.0f}},
+          Case{"in the bottom right corner", {kBodyWidth - 2.0f, kBodyHeight - 2.0f}}})
+    {
+        mouse(Mouse::Move, onBody(*game, c.at.x, c.at.y));
+        step(kFrame);
+        ASSERT_TRUE(game->getLens()->isVisible()) << c.where;
+        Tovan2::Graphics& graphics = drawing.main();
+        drawing.renderer.clearRecord();
+        ASSERT_TRUE(graphics.beginFrame());
+        Tovan2::TaskRender::drawNode(game, graphics);
+        graphics.endFrame();
+        int lensDraws = 0;
+        int barDraws = 0;
+        for (const Tovan2::RecordedCall& call : drawing.renderer.getCalls())
+        {
+            if (call.type != Tovan2::RecordedCall::TYPE_DRAW || call.vertices.empty())
+                continue;
+            barDraws += call.texture == barTexture ? 1 : 0;
+            if (call.texture != lensTexture)
+                continue;
+            ++lensDraws;
+            for (const Tovan2::BufferVertex& v : call.vertices)
+            {
+                EXPECT_GE(v.x, corner.x - 0.5f) << c.where;
+                EXPECT_LE(v.x, far.x + 0.5f) << c.where;
+                EXPECT_GE(v.y, corner.y - 0.5f) << c.where;
+                EXPECT_LE(v.y, far.y + 0.5f) << c.where;
+            }
+        }
+        EXPECT_GT(lensDraws, 0) << c.where;
+        EXPECT_EQ(barDraws, 1) << c.where << ": the time bar is shown enlarged";
+    }
+}
+
 TEST_F(SoreSpotTest, TheLensShowsTheHiddenSpotEnlargedInItsGlass)
 {
     seenTutorial();

@@ -451,7 +451,8 @@ TEST_F(UltraSoundTest, TheCoordinatesFollowTheBellyAlsoOutOfPlay)
     EXPECT_EQ(game->getLabelY()->getText().str(), "-34.63");
 }
 
-TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuOrTheQuitQuestionAndAfterTheEnd)
+TEST_F(UltraSoundTest,
+       TheCursorHidesInPlayOverTheScreenOnlyAndShowsOverTheMenuOrTheQuitQuestionAndAfterTheEnd)
 {
     seenTutorial();
     UltraSound* game = openUltraSound("heartDuration = 50");
@@ -460,7 +461,23 @@ TEST_F(UltraSoundTest, TheCursorHidesInPlayAndShowsOverTheMenuOrTheQuitQuestionA
     ASSERT_TRUE(stepUntil([&] { return game->isActive(); }, 5000));
     step(kFrame);
     EXPECT_TRUE(game->isOpened());
-    EXPECT_TRUE(game->getHideCursor().isActive());
+    // The probe stands in for the pointer over the machine's screen (800 x 600 from the corner)
+    // only: beside it, where the time bar and the card lie, the player sees the pointer.
+    struct Case
+    {
+        const char* where;
+        float x;
+        float y;
+        bool hidden;
+    };
+    for (const Case& c :
+         {Case{"over the screen", 400.0f, 300.0f, true}, Case{"right of it", 810.0f, 300.0f, false},
+          Case{"below it", 400.0f, 610.0f, false}, Case{"back over it", 10.0f, 590.0f, true}})
+    {
+        moveMouse(c.x, c.y);
+        step(kFrame);
+        EXPECT_EQ(game->getHideCursor().isActive(), c.hidden) << c.where;
+    }
     EXPECT_EQ(game->getHideCursor().getCursorId(), UltraSound::HIDDEN_CURSOR_ID);
     // The player's own screen over the shift (the game marks its menu and its quit question): the
     // pointer shows although play goes on, whatever the screen's name. A script's dialog does not
