@@ -153,6 +153,7 @@ std::string PlaceHair::checkPatient()
         const Tovan2::Point_t<float> size = pictureSize(probe);
         if (!PlaceHairLayout::fitsTray(size.x, size.y))
             return "the loose hair \"" + hairImage(color, m_gender) + "\" does not fit the tray";
+        m_hairSize = {std::max(m_hairSize.x, size.x), std::max(m_hairSize.y, size.y)};
         const Tovan2::LuaVar anchor =
             descs.isTable()
                 ? Tovan2::LuaVar(descs[m_gender]).isTable()
@@ -215,6 +216,7 @@ void PlaceHair::buildPlayField()
     if (!m_game || !m_head)
         return;
     m_head->setImage(minigame::findImage("PLACEHAIR_HEAD" + m_headKey));
+    m_traySlots = PlaceHairLayout::traySlots(*Tovan2::getRandom(), m_hairSize.x, m_hairSize.y);
     placeSpots(headCorner());
     addDecoys();
 }
@@ -264,6 +266,11 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
         m_spotLogged = true;
         return false;
     }
+    // Each of the spot's points needs a loose hair of its own in the tray.
+    const Tovan2::LuaVar dots = choice["dots"];
+    const int count = dots.isTable() ? dots.length() : 0;
+    if (std::min(count, PlaceHairLayout::MAX_DOTS) > freeSlots())
+        return false;
     Tovan2::SmartPtr<BaldSpot> spot(
         new BaldSpot(static_cast<float>(centre.x), static_cast<float>(centre.y), image));
     const Tovan2::Point_t<float> size = pictureSize(*spot);
@@ -279,8 +286,6 @@ bool PlaceHair::tryToPlaceSpot(const Tovan2::Point_t<int>& centre)
 
     const int ax = static_cast<int>(spot->getAnchor().x);
     const int ay = static_cast<int>(spot->getAnchor().y);
-    const Tovan2::LuaVar dots = choice["dots"];
-    const int count = dots.isTable() ? dots.length() : 0;
     if (count > PlaceHairLayout::MAX_DOTS)
         Tovan2::logFault("PlaceHair: a bald spot keeps the first %d of its %d points\n",
                          PlaceHairLayout::MAX_DOTS, count);
@@ -315,8 +320,10 @@ Tovan2::SmartPtr<SpriteExt> PlaceHair::createHair(const std::string& color)
     Tovan2::SmartPtr<SpriteExt> hair(
         new SpriteExt(0.0f, 0.0f, minigame::findImage(hairImage(color, m_gender))));
     const Tovan2::Point_t<float> size = pictureSize(*hair);
-    const Tovan2::Point_t<float> place = PlaceHairLayout::trayPlace(*Tovan2::getRandom(), size.x, size.y);
-    hair->setLocation(place.x, place.y);
+    // Callers take a slot only while one is free; a smaller picture lies in the middle of its slot.
+    const Tovan2::Point_t<float> slot = m_traySlots[static_cast<size_t>(m_slotsTaken++)];
+    hair->setLocation(std::floor(slot.x + (m_hairSize.x - size.x) * 0.5f),
+                      std::floor(slot.y + (m_hairSize.y - size.y) * 0.5f));
     Tovan2::AnchorPoint root;
     root.type = Tovan2::AnchorPoint::Absolute;
     Tovan2::Point_t<float> at;
@@ -334,7 +341,10 @@ void PlaceHair::addDecoys()
 {
     Tovan2::Rand& random = *Tovan2::getRandom();
     const std::vector<std::string> colors = PlaceHairLayout::decoyColors(m_hairColor);
-    const int count = PlaceHairLayout::drawDecoyCount(random, m_minExtraHairs, m_maxExtraHairs);
+    const int drawn = PlaceHairLayout::drawDecoyCount(random, m_minExtraHairs, m_maxExtraHairs);
+    const int count = std::min(drawn, freeSlots());
+    if (count < drawn)
+        Tovan2::logPrintf("PlaceHair: the tray has room for %d of %d decoys\n", count, drawn);
     for (int k = 0; k < count; ++k)
     {
         const std::string& color =
@@ -348,6 +358,18 @@ void PlaceHair::addDecoys()
             Tovan2::GameTree::insertAfter(decoy.get(), m_hairs[i].get());
         }
     }
+}
+
+int PlaceHair::freeSlots() const
+{
+    return static_cast<int>(m_traySlots.size()) - m_slotsTaken;
+}
+
+Tovan2::Rectangle_t<float> PlaceHair::footprintOf(const SpriteExt& hair) const
+{
+    const Tovan2::Point_t<float> size = pictureSize(hair);
+    const Tovan2::AnchorPoint& anchor = hair.getAnchor();
+    return PlaceHairLayout::hairFootprint({hair.getX() - anchor.x, hair.getY() - anchor.y}, size.x, size.y);
 }
 
 Tovan2::Point_t<float> PlaceHair::getPointOnScreen(int spot, int point) const
@@ -430,9 +452,10 @@ void PlaceHair::clickAt(float x, float y)
         return;
     if (!m_heldHair)
     {
+        const Tovan2::Point_t<float> p = m_game->GameNode::globalToLocal(x, y);
         for (int i = 0; i < m_hairs.size(); ++i)
         {
-            if (!m_hairs[i]->isInside(x, y))
+            if (!footprintOf(*m_hairs[i]).contains(p.x, p.y))
                 continue;
             m_heldHair = m_hairs[i];
             m_hairs.erase(&m_hairs[i], &m_hairs[i] + 1);

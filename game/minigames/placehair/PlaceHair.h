@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tovan2
 {
@@ -83,6 +84,8 @@ public:
     Tovan2::Point_t<float> getPointOnScreen(int spot, int point) const;
     // Where a click picks the loose hair up: the middle of its picture, on the screen.
     Tovan2::Point_t<float> getHairGrip(const SpriteExt* hair) const;
+    // The loose hair's footprint in the play field's coordinates: where a click takes it.
+    Tovan2::Rectangle_t<float> footprintOf(const SpriteExt& hair) const;
 
     // The class "PlaceHair" on "MiniGame" (registered first when missing); no members of its own.
     static void registerLuaClass(Tovan2::LuaState& host);
@@ -95,7 +98,9 @@ private:
     void placeSpots(const Tovan2::Point_t<float>& headCorner);
     // One try at a spot at the candidate centre; false when it fails.
     bool tryToPlaceSpot(const Tovan2::Point_t<int>& centre);
+    // A loose hair in the next free slot of the tray; only while one is free.
     Tovan2::SmartPtr<SpriteExt> createHair(const std::string& color);
+    int freeSlots() const;
     void addDecoys();
     void plantHeldHair(int spot, int point);
     void completeSpot(BaldSpot& spot, const std::shared_ptr<Tovan2::ModifierGroup>& pop);
@@ -113,6 +118,10 @@ private:
     Tovan2::SmartPtr<SpriteExt> m_heldHair;
     Tovan2::SmartPtr<Tovan2::Sprite> m_head;
     std::shared_ptr<Tovan2::Mask> m_mask;
+    // The tray's slots in the order they are taken, for the largest loose hair picture.
+    std::vector<Tovan2::Point_t<float>> m_traySlots;
+    int m_slotsTaken = 0;
+    Tovan2::Point_t<float> m_hairSize;
     std::string m_gender;
     std::string m_hairColor;
     std::string m_headKey;

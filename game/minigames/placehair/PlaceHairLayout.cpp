@@ -2,6 +2,7 @@
 
 #include "engine/core/containers/Random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PlaceHairLayout
@@ -28,11 +29,58 @@ bool fitsTray(float width, float height)
     return width >= 0.0f && height >= 0.0f && width <= TRAY_WIDTH && height <= TRAY_HEIGHT;
 }
 
-Tovan2::Point_t<float> trayPlace(Tovan2::Rand& random, float width, float height)
+namespace
 {
-    const int dy = drawBelow(random, static_cast<int>(TRAY_HEIGHT - height));
-    const int dx = drawBelow(random, static_cast<int>(TRAY_WIDTH - width));
-    return {TRAY_LEFT + static_cast<float>(dx), TRAY_TOP + static_cast<float>(dy)};
+// A footprint is at least a pixel wide and high, so that the tray's slots stay countable.
+float footprintWidth(float width)
+{
+    return std::max(1.0f, std::min(std::floor(width), HAIR_FOOTPRINT_WIDTH));
+}
+
+// How far a footprint lies right of its picture's left edge.
+float footprintOffset(float width)
+{
+    return std::max(0.0f, std::floor((width - footprintWidth(width)) * 0.5f));
+}
+} // namespace
+
+Tovan2::Rectangle_t<float> hairFootprint(const Tovan2::Point_t<float>& corner, float width, float height)
+{
+    return {corner.x + footprintOffset(width), corner.y, footprintWidth(width), std::max(1.0f, height)};
+}
+
+std::vector<Tovan2::Point_t<float>> traySlots(Tovan2::Rand& random, float width, float height)
+{
+    std::vector<Tovan2::Point_t<float>> slots;
+    if (!fitsTray(width, height) || !std::isfinite(width) || !std::isfinite(height))
+        return slots;
+    const float footWidth = footprintWidth(width);
+    const float footHeight = std::max(1.0f, std::ceil(height));
+    const float offset = footprintOffset(width);
+    // The footprints lie in the band that keeps the whole picture in the tray, in columns and rows
+    // of whole pixels; each slot leaves its footprint some play, drawn below the slot's spare room.
+    const float bandLeft = TRAY_LEFT + offset;
+    const float band = TRAY_WIDTH - std::ceil(width) + footWidth;
+    const int columns = std::max(1, static_cast<int>(band / footWidth));
+    const int rows = std::max(1, static_cast<int>(TRAY_HEIGHT / footHeight));
+    const float pitchX = band / static_cast<float>(columns);
+    const float pitchY = TRAY_HEIGHT / static_cast<float>(rows);
+    std::vector<int> order(static_cast<size_t>(columns * rows));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap(order[i - 1], order[static_cast<size_t>(drawBelow(random, static_cast<int>(i)))]);
+    for (const int slot : order)
+    {
+        const float left = std::floor(bandLeft + static_cast<float>(slot % columns) * pitchX);
+        const float top = std::floor(TRAY_TOP + static_cast<float>(slot / columns) * pitchY);
+        const int spareX = static_cast<int>(std::floor(pitchX) - footWidth);
+        const int spareY = static_cast<int>(std::floor(pitchY) - footHeight);
+        const float dx = static_cast<float>(drawBelow(random, std::max(0, spareX)));
+        const float dy = static_cast<float>(drawBelow(random, std::max(0, spareY)));
+        slots.push_back({left + dx - offset, top + dy});
+    }
+    return slots;
 }
 
 bool collides(const Tovan2::Rectangle_t<int>& c, const Tovan2::Rectangle_t<int>& r)

@@ -676,5 +676,23 @@ class BloodPressureLayoutTest(unittest.TestCase):
         self.assertTrue(pump[1] <= end[1] <= pump[1] + 10, (end, pump))
 
 
+class PlaceHairPicturesTest(unittest.TestCase):
+    # The game's footprint of a loose hair (HAIR_FOOTPRINT_WIDTH in PlaceHairLayout.h): the tray
+    # keeps footprints apart, so every strand must lie within its own.
+    FOOTPRINT_WIDTH = 24
+
+    def test_each_loose_hair_lies_within_its_footprint_in_the_middle_of_its_picture(self):
+        hairs = [p for p in MADE if p.id.startswith("PLACEHAIR_HAIR_")]
+        self.assertEqual(len(hairs), 6)
+        for picture in hairs:
+            surface = cairo.ImageSurface.create_from_png(os.path.join(DATA, picture.file))
+            data, stride = bytes(surface.get_data()), surface.get_stride()
+            width, height = surface.get_width(), surface.get_height()
+            columns = [x for x in range(width) if any(data[y * stride + x * 4 + 3] for y in range(height))]
+            left = (width - min(width, self.FOOTPRINT_WIDTH)) // 2
+            self.assertGreaterEqual(min(columns), left, picture.id)
+            self.assertLess(max(columns), left + self.FOOTPRINT_WIDTH, picture.id)
+
+
 if __name__ == "__main__":
     unittest.main()

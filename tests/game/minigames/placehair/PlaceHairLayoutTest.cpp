@@ -1,4 +1,4 @@
-// The hair planting game's pure rules: draws below a bound, the tray places, the overlap of spots,
+// The hair planting game's pure rules: draws below a bound, the tray's slots, the overlap of spots,
 // the nearest free point within the radius, and the decoys' colours and count.
 #include "game/minigames/placehair/PlaceHairLayout.h"
 
@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -40,23 +42,59 @@ TEST(PlaceHairLayout, DrawsStayBelowTheBoundAndANegativeBoundDrawsTowardsIt)
     }
 }
 
-TEST(PlaceHairLayout, AHairIsPlacedWhollyInTheTrayAndOneTooLargeDoesNotFit)
+// Every slot of the tray, for pictures of many sizes and many seeds: the picture lies wholly in the
+// tray and no two footprints overlap, so the loose hairs keep apart whichever slots they take. The
+// game's own pictures (48 x 64) get room for more hairs than its top level lays out (40).
+TEST(PlaceHairLayout, TheTraysSlotsHoldEachPictureWhollyInTheTrayWithFootprintsApart)
 {
-    Tovan2::Rand random(8);
-    for (const auto& [w, h] : {std::pair<float, float>{48, 64}, {596, 135}, {1, 1}, {300, 134}})
+    const Tovan2::Rectangle_t<float> tray(PlaceHairLayout::TRAY_LEFT, PlaceHairLayout::TRAY_TOP,
+                                          PlaceHairLayout::TRAY_WIDTH, PlaceHairLayout::TRAY_HEIGHT);
+    for (const auto& [w, h] :
+         {std::pair<float, float>{48, 64}, {20, 30}, {596, 135}, {300, 134}, {24, 67}, {25, 68}, {47, 63}})
     {
         ASSERT_TRUE(PlaceHairLayout::fitsTray(w, h));
-        for (int i = 0; i < 200; ++i)
+        for (uint64_t seed = 1; seed <= 50; ++seed)
         {
-            const Tovan2::Point_t<float> p = PlaceHairLayout::trayPlace(random, w, h);
-            EXPECT_GE(p.x, PlaceHairLayout::TRAY_LEFT);
-            EXPECT_GE(p.y, PlaceHairLayout::TRAY_TOP);
-            EXPECT_LE(p.x + w, PlaceHairLayout::TRAY_LEFT + PlaceHairLayout::TRAY_WIDTH);
-            EXPECT_LE(p.y + h, PlaceHairLayout::TRAY_TOP + PlaceHairLayout::TRAY_HEIGHT);
+            Tovan2::Rand random(seed);
+            const std::vector<Tovan2::Point_t<float>> slots = PlaceHairLayout::traySlots(random, w, h);
+            ASSERT_FALSE(slots.empty()) << w << "x" << h;
+            std::vector<Tovan2::Rectangle_t<float>> footprints;
+            for (const Tovan2::Point_t<float>& p : slots)
+            {
+                EXPECT_TRUE(tray.containsRect(p.x, p.y, w, h))
+                    << w << "x" << h << " at " << p.x << "," << p.y;
+                const Tovan2::Rectangle_t<float> f = PlaceHairLayout::hairFootprint(p, w, h);
+                for (const Tovan2::Rectangle_t<float>& o : footprints)
+                    ASSERT_FALSE(f.x < o.x + o.width && o.x < f.x + f.width && f.y < o.y + o.height &&
+                                 o.y < f.y + f.height)
+                        << w << "x" << h << " seed " << seed;
+                footprints.push_back(f);
+            }
+            if (w == 48 && h == 64)
+            {
+                EXPECT_GE(slots.size(), 40u);
+            }
         }
     }
+    // A picture of no size still gets slots in the tray.
+    for (const auto& [w, h] : {std::pair<float, float>{1, 1}, {0, 0}})
+    {
+        Tovan2::Rand random(1);
+        const std::vector<Tovan2::Point_t<float>> slots = PlaceHairLayout::traySlots(random, w, h);
+        ASSERT_FALSE(slots.empty());
+        for (const Tovan2::Point_t<float>& p : slots)
+            ASSERT_TRUE(tray.containsRect(p.x, p.y, w, h)) << w << "x" << h;
+    }
+    // The order and the play are the generator's: the same seed lays the same tray.
+    Tovan2::Rand a(7);
+    Tovan2::Rand b(7);
+    EXPECT_EQ(PlaceHairLayout::traySlots(a, 48, 64), PlaceHairLayout::traySlots(b, 48, 64));
     for (const auto& [w, h] : {std::pair<float, float>{597, 10}, {10, 136}, {-1, 10}})
+    {
         EXPECT_FALSE(PlaceHairLayout::fitsTray(w, h)) << w << "x" << h;
+        Tovan2::Rand random(1);
+        EXPECT_TRUE(PlaceHairLayout::traySlots(random, w, h).empty());
+    }
 }
 
 TEST(PlaceHairLayout, SpotsCollideWhenTheirRectanglesOverlap)
