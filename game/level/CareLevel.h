@@ -150,7 +150,8 @@ public:
     static constexpr int kMaxHeartFlights = 100;
     // The bar's maximum, or no bound without one.
     int heartScoreRange() override;
-    // One more patient helped; the fourth of the first shift earns the mentor's compliment.
+    // One more patient helped; the fourth of the first shift earns the mentor's compliment. Refused,
+    // with a line once a shift, when every patient who paid as treated is counted already.
     void incPatientsHelped();
     // A patient counted as paid at the check-out (golden or not) or a patient lost: the shift's
     // tallies move (CareLevelScore) and the paid patient's trophies are checked with them.

@@ -45,6 +45,7 @@ bool CareLevel::payPatientHearts(Patient& patient, int hearts, float x, float y)
         return false;
     }
     m_patients.markPaid(&patient);
+    m_score.countTreatedPay();
     m_score.countPlayHearts(hearts);
     floatHeartsToBar(hearts, x, y);
     return true;

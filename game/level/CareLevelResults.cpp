@@ -229,6 +229,15 @@ Tovan2::Sprite* CareLevel::findScoreBar() const
 
 void CareLevel::incPatientsHelped()
 {
+    // As the hearts: each patient helped is one whose pay the shift took as treated.
+    if (m_score.getPatientsHelped() >= m_score.getTreatedPays())
+    {
+        refuseHearts("patients helped",
+                     "level:incPatientsHelped: no patient has paid as treated since the last count; the "
+                     "patients helped stay at " +
+                         std::to_string(m_score.getPatientsHelped()));
+        return;
+    }
     const int helped = m_score.incPatientsHelped();
     iPlayerQueries* player = findCurrentPlayer();
     if (helped == kMentorPatients && player && player->getRoomId() == 1 && player->getShiftId() == 1)

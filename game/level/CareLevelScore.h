@@ -18,6 +18,9 @@ public:
     // The new count.
     int incPatientsHelped();
     int getPatientsHelped() const { return m_patientsHelped; }
+    // The patients whose pay the shift took as treated: the patients helped never pass them.
+    void countTreatedPay() { ++m_treatedPays; }
+    int getTreatedPays() const { return m_treatedPays; }
     // Called when a minigame comes to its end lost (out of time).
     void incMiniGameGrade();
     // Called when a minigame comes to its end, won or lost: only a shift that had one has a grade
@@ -56,6 +59,7 @@ private:
     int m_expertScore = 0;
     int m_scoreBarMaximum = 0;
     int m_patientsHelped = 0;
+    int m_treatedPays = 0;
     int m_miniGamesLost = 0;
     int m_miniGamesPlayed = 0;
     int m_specialStationCount = 0;

@@ -6,6 +6,7 @@
 #include "engine/core/lua/binding/LuaWrapperBase.h"
 #include "engine/core/system/Log.h"
 #include "engine/core/system/LogFault.h"
+#include "engine/core/system/PlatformHelpers.h"
 
 #include <lua.hpp>
 
@@ -21,10 +22,10 @@ namespace
 // How deep the stack is searched for a script's line.
 constexpr int kPlaceSearchLevels = 200;
 
-// The log's one gate for every host: a fault line met inside a bound call is put to the budget of
-// the host whose script made the call. It holds nothing, so it lives as long as the program and
-// never dangles however hosts come and go.
-class ScriptReportGate : public iFaultReportGate
+// The log's and the message boxes' one gate for every host: a fault line or a box met inside a
+// bound call is put to the budget of the host whose script made the call. It holds nothing, so it
+// lives as long as the program and never dangles however hosts come and go.
+class ScriptReportGate : public iFaultReportGate, public iMessageBoxGate
 {
 public:
     bool admitFault(const std::string& line) override
@@ -32,12 +33,19 @@ public:
         LuaState* caller = LuaWrapperBase::activeHost();
         return !caller || caller->reports().admitFault(line);
     }
+
+    bool admitBox(const std::string& text, const std::string& caption) override
+    {
+        LuaState* caller = LuaWrapperBase::activeHost();
+        return !caller || caller->reports().admitBox(text, caption);
+    }
 };
 
 void installScriptReportGate()
 {
     static ScriptReportGate gate;
-    static const bool installed = (installService<iFaultReportGate>(&gate), true);
+    static const bool installed =
+        (installService<iFaultReportGate>(&gate), installService<iMessageBoxGate>(&gate), true);
     (void)installed;
 }
 } // namespace
@@ -149,6 +157,22 @@ bool LuaReportBudget::admitFault(const std::string& line)
     if (m_writing || std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
         return true;
     return admit(placeOf(m_host.getInterpreter()), line.size());
+}
+
+bool LuaReportBudget::admitBox(const std::string& text, const std::string& caption)
+{
+    // Unlike a fault line, a box of the engine's own work that a script runs (self:tick) is held
+    // back as well: it would come back as often as the script calls.
+    if (std::this_thread::get_id() != m_thread || !m_host.isInBoundCall())
+        return true;
+    const std::string place = placeOf(m_host.getInterpreter(), text.c_str());
+    if (m_boxPlaces.size() < MAX_PLACES && m_boxPlaces.insert(place).second)
+        return true;
+    std::string shown = text;
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        shown.pop_back();
+    reportFault(place, "[" + caption + "] " + shown);
+    return false;
 }
 
 void LuaReportBudget::turnMinute()

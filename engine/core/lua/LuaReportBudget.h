@@ -11,9 +11,13 @@
 // did not fit is counted in one line when the next minute begins. The game's own lines are not
 // scripts' reports: a fault the engine logs outside a script's call passes untouched. The minute
 // is the frames' time (logFrameTimeMs).
+// A native message box asked inside a script's call (an unknown class, tovan.messageBox) is shown
+// once for each place in a run; after that the place's box is its report, "<place>: [<caption>]
+// <text>", counted as any other. Boxes asked outside the scripts' calls (the program's start) show.
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -61,6 +65,9 @@ public:
     // its line; any other passes. The log reaches it through one gate for every host (installed
     // with the first), which asks the host whose script is calling.
     bool admitFault(const std::string& line);
+    // Whether a message box asked now is shown: always outside a script's call, once for each place
+    // inside one; a box not shown is reported from its place.
+    bool admitBox(const std::string& text, const std::string& caption);
 
 private:
     struct Place
@@ -78,6 +85,8 @@ private:
     LuaState& m_host;
     std::thread::id m_thread;
     std::map<std::string, Place> m_places;
+    // The places whose box was shown, for the whole run (forgetPlaces leaves them).
+    std::set<std::string> m_boxPlaces;
     int m_overflowReports = 0;
     int64_t m_minuteBeganMs = 0;
     size_t m_minuteBytes = 0;

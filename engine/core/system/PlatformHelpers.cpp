@@ -1,6 +1,7 @@
 #include "engine/core/system/PlatformHelpers.h"
 
 #include "engine/core/context/EngineContext.h"
+#include "engine/core/context/Services.h"
 #include "engine/core/system/FloatToInt.h"
 #include "engine/core/system/KeyCodes.h"
 #include "engine/core/system/ModalWait.h"
@@ -85,7 +86,11 @@ void setClipboardText(const std::string& utf8)
 
 int showMessageBox(const std::string& text, const std::string& caption)
 {
+    if (iMessageBoxGate* gate = findService<iMessageBoxGate>(); gate && !gate->admitBox(text, caption))
+        return 0;
     ModalWait wait;
+    if (iMessageBoxDisplay* display = findService<iMessageBoxDisplay>())
+        return display->show(text, caption);
     switch (platform::os::showMessageBox(text, caption, platform::os::MessageBoxButtons::Ok))
     {
     case platform::os::MessageBoxResult::Ok:

@@ -28,8 +28,30 @@ std::string getClipboardTextBytes(const iPlatformWindow* window);
 void setClipboardText(const std::string& utf8);
 
 // Modal, topmost warning box with an OK button. Answers 0 for OK, 2 for Yes, 3 for No and 1 for
-// anything else, including a box that could not be shown (headless runs log the text instead).
+// anything else, including a box that could not be shown (headless runs log the text instead). A box
+// the installed iMessageBoxGate holds back is not shown and answers 0, as if OK.
 int showMessageBox(const std::string& text, const std::string& caption);
+
+// The gate of message boxes that a higher layer installs (findService): a box asked while a
+// script's call runs shows once for each place in the scripts; after that the place's box is a
+// line of that script (LuaReportBudget).
+class iMessageBoxGate
+{
+public:
+    virtual ~iMessageBoxGate() = default;
+    // Whether the box is shown; when it is not, the gate has reported its text.
+    virtual bool admitBox(const std::string& text, const std::string& caption) = 0;
+};
+
+// Where a shown box goes: when one is installed (findService), it shows the boxes in place of the
+// platform's native box (a test's double that counts them).
+class iMessageBoxDisplay
+{
+public:
+    virtual ~iMessageBoxDisplay() = default;
+    // Answers as showMessageBox does.
+    virtual int show(const std::string& text, const std::string& caption) = 0;
+};
 
 // The program's version as four decimal numbers joined by dots ("1.0.0.0"); empty when unknown.
 UTF8String getProgramVersion();

@@ -175,7 +175,18 @@ LuaVar Button::getLuaField(const char* name) const
 
 void Button::fireClick()
 {
-    invoke(getLuaField("onClick"), this);
+    if (!runOwnClick())
+        invoke(getLuaField("onClick"), this);
+}
+
+bool Button::runOwnClick()
+{
+    if (!m_ownClick)
+        return false;
+    // A copy: the answer may take the button away, or set another answer.
+    const std::function<void()> answer = m_ownClick;
+    answer();
+    return true;
 }
 
 bool Button::isInside(float x, float y)

@@ -17,6 +17,7 @@
 #include "engine/scene/input/iInputListener.h"
 #include "engine/scene/sprite/Sprite.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,6 +129,11 @@ public:
     // text the code of its first character. An empty entry adds nothing.
     void addFireKey(const std::string& entry);
     const CursorRequest& getCursorRequest() const { return m_cursorRequest; }
+    // The answer of a native owner that answers the button's clicks itself (a dialog's own
+    // button): a click runs it in place of the Lua "onClick", whatever a script put there later.
+    // Null gives the clicks back to the Lua "onClick".
+    void setOwnClick(std::function<void()> answer) { m_ownClick = std::move(answer); }
+    bool hasOwnClick() const { return static_cast<bool>(m_ownClick); }
 
     // The class "Button" (base "Sprite", registered first when missing) with its members.
     static void registerLuaClass(LuaState& host);
@@ -136,8 +142,11 @@ public:
     static std::shared_ptr<Factory> createFactory();
 
 protected:
-    // Reports a click: the Lua "onClick" when callable, else the native callback.
+    // Reports a click: the owner's answer when one is set, else the Lua "onClick" when callable,
+    // else the native callback.
     void fireClick();
+    // Runs the owner's answer; false when none is set.
+    bool runOwnClick();
     // The button's Lua field of that name; nil without one.
     LuaVar getLuaField(const char* name) const;
     // Whether the key stroke is one of the fire keys.
@@ -153,6 +162,7 @@ private:
     LuaVar m_sounds;
     ROVodiru<KeyStroke> m_fireKeys;
     bool m_highlightFrame = true;
+    std::function<void()> m_ownClick;
 };
 
 } // namespace Tovan2

@@ -120,7 +120,8 @@ bool Switch::onMouseLeftUp(const MouseMessageData* data)
             else if (!isGrouped())
                 playSound("off");
         }
-        invokeLua(getLuaField("onClick"), this);
+        if (!runOwnClick())
+            invokeLua(getLuaField("onClick"), this);
         consumed = true;
     }
     setStateFlag(stateOver, over);

@@ -22,6 +22,7 @@
 #include "engine/scene/modifiers/ModifierGroup.h"
 #include "engine/scene/modifiers/kinds/ModifierAlpha.h"
 #include "engine/scene/scenes/Scene.h"
+#include "engine/widgets/buttons/Button.h"
 #include "game/shell/dialogs/DialogHint.h"
 
 #include <algorithm>
@@ -326,47 +327,72 @@ std::shared_ptr<Tovan2::Factory> DialogCare::createFactory()
     return std::make_shared<Tovan2::NodeFactory<DialogCare>>();
 }
 
+namespace
+{
+
+// The dialog's answer as the button's Lua "onClick"; false when it cannot be put there.
+bool setAnswerField(Tovan2::GameNode& button, const std::function<void()>& answer)
+{
+    const Tovan2::LuaVar& table = button.getLuaTable();
+    Tovan2::LuaState* host = table.getHost();
+    if (!host || !table.isTable() || !Tovan2::pushLuaWrapper(*host, answer))
+        return false;
+    table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
+    return true;
+}
+
+} // namespace
+
 void DialogCare::bindClick(Tovan2::GameNode* button, std::function<void()> action)
 {
     if (!button)
         return;
-    const Tovan2::LuaVar& table = button->getLuaTable();
-    Tovan2::LuaState* host = table.getHost();
-    if (!host || !table.isTable())
-        return;
     refuseReplacedCallback(*button, "onClick", "button");
     const Tovan2::WeakRef<Tovan2::GameNode> weakButton(button);
-    if (!Tovan2::pushLuaWrapper(*host,
-                                [weakButton, action]()
-                                {
-                                    // As every component's click: the dialog's "handleCommand" hears
-                                    // it first, then the dialog acts.
-                                    Tovan2::SmartPtr<Tovan2::GameNode> clicked = weakButton.lock();
-                                    Tovan2::SmartPtr<Tovan2::GameNode> dialog(owningDialog(clicked.get()));
-                                    if (auto* hearing = dynamic_cast<Tovan2::Dialog*>(dialog.get()))
-                                        hearing->callLuaCommandHandler(clicked.get());
-                                    if (action)
-                                        action();
-                                }))
+    const std::function<void()> answer = [weakButton, action]()
+    {
+        // As every component's click: the dialog's "handleCommand" hears it first, then the
+        // dialog acts.
+        Tovan2::SmartPtr<Tovan2::GameNode> clicked = weakButton.lock();
+        Tovan2::SmartPtr<Tovan2::GameNode> dialog(owningDialog(clicked.get()));
+        if (auto* hearing = dynamic_cast<Tovan2::Dialog*>(dialog.get()))
+            hearing->callLuaCommandHandler(clicked.get());
+        if (action)
+            action();
+    };
+    if (!setAnswerField(*button, answer))
         return;
-    table.rawSetField("onClick", Tovan2::LuaVar::popFromStack(host));
+    auto* owned = dynamic_cast<Tovan2::Button*>(button);
+    if (!owned)
+        return;
+    owned->setOwnClick(
+        [weakButton, answer]()
+        {
+            // An "onClick" a script put there since is refused as one of its description is, and
+            // the dialog's answer put back: the line comes once for each time a script sets one.
+            if (Tovan2::SmartPtr<Tovan2::GameNode> clicked = weakButton.lock();
+                clicked && refuseReplacedCallback(*clicked, "onClick", "button"))
+                setAnswerField(*clicked, answer);
+            answer();
+        });
 }
 
-void DialogCare::refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun)
+bool DialogCare::refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun)
 {
     const Tovan2::LuaVar& table = node.getLuaTable();
     if (!table.isTable())
-        return;
+        return false;
     // The dialog's own answer is a native function: binding it again says nothing.
     const Tovan2::LuaVar given = table[field];
     if (!given.isCallable() || given.toWrapper())
-        return;
+        return false;
     const bool click = std::string(field) == "onClick";
     Tovan2::logFault("%s: the \"%s\" of its %s %s is never called: the dialog answers it itself%s\n",
                      describeDialog(owningDialog(&node)).c_str(), field, noun,
                      node.getName().empty() ? "without a name"
                                             : ("\"" + Tovan2::logName(node.getName()) + "\"").c_str(),
                      click ? " (its \"handleCommand\" hears the click)" : "");
+    return true;
 }
 
 std::string DialogCare::describeDialog(const Tovan2::Dialog* dialog)

@@ -92,14 +92,18 @@ public:
     static std::shared_ptr<Tovan2::Modifier>
     animateHide(DialogCare* dialog, const std::shared_ptr<Tovan2::Modifier>& predecessor);
 
-    // Sets the button's Lua "onClick" to a native function that tells the click to the Lua
+    // The dialog answers the button's clicks itself: a native answer that tells the click to the Lua
     // "handleCommand" of the dialog holding the button, as any component's click, then runs the
-    // action. A script's "onClick" it replaces is a fault, logged. Nothing for null.
+    // action. It is the button's Lua "onClick" (for scripts that read or call it) and the button's
+    // own click, so that an "onClick" a script puts there later is never called either. A script's
+    // "onClick" it replaces is a fault, logged as it is bound, and one put there later as the button
+    // is clicked. Nothing for null.
     static void bindClick(Tovan2::GameNode* button, std::function<void()> action);
     // A script's callback `field` that the dialog replaces with its own answer to the node (a
-    // button's click, a field's Enter) would never be called: a fault, logged once as the dialog
-    // binds it. `node` names the node's kind in the line ("button", "name input").
-    static void refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun);
+    // button's click, a field's Enter) would never be called: a fault, logged once each time the
+    // dialog finds one. `node` names the node's kind in the line ("button", "name input"). Whether
+    // there was one.
+    static bool refuseReplacedCallback(Tovan2::GameNode& node, const char* field, const char* noun);
     // "Dialog "NAME"" for a log line; by its described class while it has no name yet.
     static std::string describeDialog(const Tovan2::Dialog* dialog);
     // The nearest dialog above the node; null when there is none.

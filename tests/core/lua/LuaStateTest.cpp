@@ -3,6 +3,7 @@
 #include "engine/core/system/LogCapture.h"
 #include "tests/core/lua/LuaTestProxy.h"
 #include "tests/core/lua/LuaTestSupport.h"
+#include "tests/support/CountingMessageBoxes.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstdio>
@@ -504,6 +505,34 @@ TEST_F(MessageBoxTest, TextAndCaptionFromValue)
         EXPECT_EQ(show(c.argument, &code), c.shown) << c.argument;
         EXPECT_EQ(code, 1) << c.argument; // no box could be shown
     }
+}
+
+// A native box a script asks for comes back at no place: each place shows its box once in a run,
+// then writes it as a line of its report budget (the first whole, the rest counted) and answers OK.
+// A box the program asks for itself, outside every script's call, shows each time.
+TEST_F(MessageBoxTest, AScriptsBoxShowsOnceForEachPlaceThenIsItsLine)
+{
+    testsupport::CountingMessageBoxes boxes;
+    Tovan2::LogCapture capture;
+    const std::string chunk = "answers = {}\n"
+                              "for n = 1, 1000 do\n"
+                              "  answers[#answers + 1] = tovan.messageBox({'again ' .. n, 'Spawner'})\n"
+                              "  tovan.messageBox('other')\n"
+                              "end\n";
+    ASSERT_EQ(luaL_loadbuffer(L, chunk.data(), chunk.size(), "=boxes"), 0);
+    host.pcall(0);
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"[Spawner] again 1", "[Lua message] other"}));
+    EXPECT_EQ(eval("return answers[1]").toInt(), 0);
+    EXPECT_EQ(eval("for n = 2, 1000 do if answers[n] ~= 0 then return n end end return 0").toInt(), 0);
+    host.reports().flush();
+    const std::vector<std::string> lines = capture.takeLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Error: boxes:3: [Spawner] again 2", "Error: boxes:4: [Lua message] other",
+                         "Error: boxes:3: 998 more reports of a script from here, not written",
+                         "Error: boxes:4: 998 more reports of a script from here, not written"}));
+    for (int n = 0; n < 3; ++n)
+        Tovan2::showMessageBox("no data", "Start");
+    EXPECT_EQ(boxes.shown.size(), 5u);
 }
 
 TEST(LuaPanic, UnprotectedErrorWritesTracebackThenEnds)

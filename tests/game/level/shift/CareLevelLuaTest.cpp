@@ -279,7 +279,10 @@ TEST_F(CareLevelLuaTest, ScriptsDriveTheShiftThroughTheClass)
     // The class's hooks are there to be replaced; they change nothing.
     run("level:onShiftStartEnd(); level:onShiftPendingFinish(); level:onInitialized()");
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::SPECIAL);
-    run("level:incPatientsHelped(); level:incPatientsHelped()");
+    // Each patient helped is one whose pay the shift took as treated; a count past them is refused.
+    level->score().countTreatedPay();
+    level->score().countTreatedPay();
+    run("level:incPatientsHelped(); level:incPatientsHelped(); level:incPatientsHelped()");
     EXPECT_EQ(level->score().getPatientsHelped(), 2);
     run("level:shiftStartEnd()");
     EXPECT_EQ(level->flow().getShiftState(), CareLevel::RUNNING);

@@ -849,6 +849,10 @@ const CheckoutPay kCheckoutPays[] = {
      "is not treated to the end; it brings no hearts and is not counted as healed"},
     {"an untreated patient walked to the check-out", "payers[1] = ward.admit({ look = 'MAN' })",
      "ward.sendToCheckout(payers[1])", 1, false, "is not treated to the end; it brings no hearts"},
+    {"a patient whose every step a script removed, walked to the check-out",
+     "payers[1] = ward.admit({ look = 'MAN' })\n"
+     "while payers[1].hasDiseaseStepsLeft do payers[1]:removeCurrentStep() end",
+     "ward.sendToCheckout(payers[1])", 1, false, "is not treated to the end; it brings no hearts"},
     {"a treated patient a script sets at the check-out", "payers[1] = ward.admit({ look = 'MAN' })",
      "payers[1]:setState('waiting at checkout')", 1, true,
      "is not paying at the check-out; it brings no hearts"},
@@ -856,10 +860,11 @@ const CheckoutPay kCheckoutPays[] = {
      "ward.sendToCheckout(payers[1])", 1, true, nullptr},
 };
 
-// A patient's hearts are its treatment's, as its count as healed is: only a patient treated to the
-// end and come to the check-out by its own walk brings them. One a script pays otherwise brings
-// none and says so in one line, on the shift of the shipped data; a treated one still brings its
-// own.
+// A patient's hearts are its treatment's, as its count as healed and among the patients helped
+// are: only a patient treated to the end and come to the check-out by its own walk brings them. One
+// a script pays otherwise (a patient none of whose steps was done counts as untreated, however few
+// steps a script left it) brings none and says so in one line, on the shift of the shipped data; a
+// treated one still brings its own.
 TEST_F(WardDataScriptCountsTest, APatientsHeartsComeFromItsTreatmentAndItsWalk)
 {
     for (const CheckoutPay& row : kCheckoutPays)
@@ -901,6 +906,7 @@ TEST_F(WardDataScriptCountsTest, APatientsHeartsComeFromItsTreatmentAndItsWalk)
                 refusals.push_back(line);
         for (const Tovan2::SmartPtr<Patient>& payer : payers)
             EXPECT_EQ(payer->isCountedPaid(), row.line == nullptr) << "counted as healed";
+        EXPECT_EQ(shift->score().getPatientsHelped(), row.line ? 0 : row.patients);
         if (!row.line)
         {
             EXPECT_EQ(refusals, std::vector<std::string>());
