@@ -90,7 +90,7 @@ void BM_FrameOf500HeavyCalls(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FrameOf500HeavyCalls)
-    ->Args({2, 20, 60})
+    ->Args({2, 600, 40})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

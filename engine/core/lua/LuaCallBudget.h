@@ -54,7 +54,8 @@
 // done): only script code is deferred, never the game's frame, its input or its menus. Calls made
 // for events, the player's presses or values the engine asks for never wait; their time counts in
 // the frame's. Rationing ends after a frame within the bound in which no turn waited. While turns
-// wait, one line a minute of the budget's clock names the sources whose calls took the most.
+// wait, one line a minute of the budget's clock names the sources whose calls took the most, and a
+// frame counts as slow for the naming above only when a single call of it passed the bound.
 #include "engine/core/lua/LuaCapCollections.h"
 #include "engine/core/lua/ScriptTurn.h"
 
