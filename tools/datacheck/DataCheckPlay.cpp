@@ -108,6 +108,8 @@ void DataCheck::playShift(GameFrames& frames, const std::string& script, int roo
         m_playedShifts.push_back({script, played});
         if (!played.ended && !played.stall.empty())
             fault(where, "the check's player: " + played.stall);
+        for (const std::string& menu : played.menuFaults)
+            fault(where, menu);
         if (first && played.shop && !stopped())
             pressShopAfterShift(frames, where, play == 0 ? ShopPresses::WayOn : ShopPresses::AllButWayOn);
     }

@@ -116,7 +116,10 @@ MiniGame* openMiniGame(CareLevel& level)
 ShiftPlayer::Played ShiftPlayer::play(int room, int shift, bool hints)
 {
     Played played;
-    if (enter(room, shift, hints, played) && playToResults(played))
+    bool runs = enter(room, shift, hints, played);
+    if (runs && !hints && m_pressesMenu && !pressPauseMenu(played))
+        runs = enter(room, shift, hints, played);
+    if (runs && playToResults(played))
         leadOn(played);
     played.ended = platform::os::isTerminationRequested();
     return played;

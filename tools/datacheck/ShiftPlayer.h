@@ -15,6 +15,12 @@
 // be used; the ward may be left alone (no patient sent) for a shift not passed. Every
 // stage has a bound in game time; what the shift came to is told back, so a shift that stalls is a
 // fault of the check.
+//
+// Once the shift runs (a play without tips), its pause menu is pressed as a player presses it:
+// opened by Escape, the settings and the help opened and closed by their OK, Resume; opened by the
+// display's menu button, Restart and its yes, and the shift begun again; opened by Escape there,
+// Stop and its yes (for a player who may stop), to the room selection, from which the shift is
+// entered again and played whole. A button that does not do what it is for is told back.
 #include "engine/core/containers/WeakRef.h"
 #include "tools/datacheck/GameFrames.h"
 
@@ -23,6 +29,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+class DialogMenu;
+class SceneGame;
 
 namespace Tovan2
 {
@@ -42,6 +51,10 @@ public:
     static constexpr int SHIFT_MS = 20 * 60 * 1000;
     static constexpr int CARDS_MS = 60000;
     static constexpr int SHOP_MS = 3000;
+    // A press of the pause menu's and what it opens: the menu, its dialog or its question shows and
+    // takes presses, or it goes.
+    static constexpr int MENU_MS = 5000;
+    static constexpr const char* SELECTION_SCENE = "selection";
     // How often a click is tried again while what it is meant for is still there; a story's line
     // is read for as long.
     static constexpr int CLICK_EVERY_MS = 1000;
@@ -70,13 +83,19 @@ public:
         std::string stall;
         // A termination request ended the frames.
         bool ended = false;
+        // Each button of the pause menu, or of what it opens, that did not do what it is for.
+        std::vector<std::string> menuFaults;
+        // The pause menu's buttons that did what they are for, in the order they were pressed.
+        std::vector<std::string> menuPressed;
     };
 
     explicit ShiftPlayer(GameFrames& frames) : m_frames(frames) {}
 
     // Plays the room's shift (1 … 5 each) for the current player; with hints on, each tip the
-    // shift shows is given to the hint answer once it has faded in.
+    // shift shows is given to the hint answer once it has faded in. Without hints the pause menu is
+    // pressed first, unless pressesMenu is off.
     Played play(int room, int shift, bool hints = false);
+    void setPressesMenu(bool presses) { m_pressesMenu = presses; }
     // The game scene made for the shift and shown, up to the shift's start (hints off).
     bool begin(int room, int shift, Played& played) { return enter(room, shift, false, played); }
     // Plays the shift (hints off) to its results card and skips the card's tally as a player does,
@@ -98,12 +117,30 @@ private:
     bool answerStory();
     // The shift's state and what stands in it, for a stall's line.
     std::string describe() const;
+
+    // ShiftPlayerMenu.cpp. The round of the pause menu's presses from the running shift; true when
+    // the shift runs on in a game scene afterwards (else it is entered again).
+    bool pressPauseMenu(Played& played);
+    // Frames until the condition holds, for at most that much game time.
+    bool until(const std::function<bool()>& condition, int ms);
+    // The menu opened by Escape or the display's button, once it takes presses; null with a fault.
+    DialogMenu* openMenu(SceneGame& scene, bool byButton, Played& played);
+    // The menu's button clicked; false with a fault naming it when what it does did not follow.
+    bool pressMenuButton(DialogMenu& menu, const char* button, const std::string& way,
+                         const std::function<bool()>& acted, const std::string& act, Played& played);
+    // The question's yes clicked once it takes presses.
+    bool confirm(SceneGame& scene, const char* question, const char* button, const std::string& way,
+                 Played& played);
+    // The menu's button opens the dialog, and the dialog's button leads back to the menu.
+    bool pressOpens(SceneGame& scene, DialogMenu& menu, const char* button, const char* dialog,
+                    const char* closeButton, const std::string& way, Played& played);
     // Uses the dialog's next control not used yet (keys aside), as a player answers it; false when
     // each has been used.
     bool answerOnce(Tovan2::Dialog& dialog, std::set<std::string>& answered);
 
     GameFrames& m_frames;
     bool m_sendPatients = true;
+    bool m_pressesMenu = true;
     int m_sinceStoryClick = 0;
     std::function<void(Tovan2::Dialog&)> m_hintAnswer;
     // The tip answered last, and how long the open one has been open.
