@@ -268,7 +268,8 @@ void AnimTree::completeAnimation(const Ptr& modifier)
 {
     if (!modifier)
         return;
-    if (std::shared_ptr<AnimTree> tree = applicationTree())
+    // The tree the modifier runs in: the game's own animations complete on their own tree.
+    if (std::shared_ptr<AnimTree> tree = modifier->getTree())
         tree->complete(modifier);
 }
 

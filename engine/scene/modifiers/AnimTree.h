@@ -85,7 +85,7 @@ public:
     // Each does nothing for an empty reference.
     static void pauseAnimation(const Ptr& modifier, bool paused);
     static void cancelAnimation(const Ptr& modifier);
-    // The application's tree's complete.
+    // The complete of the tree the modifier runs in (Modifier::getTree: else the application's).
     static void completeAnimation(const Ptr& modifier);
 
     // The class "AnimTree" (base "ModifierRoot"), and the Lua functions "tovan.pauseAnimation",

@@ -196,11 +196,13 @@ TEST_F(DataCheckPlayTest, TheShippedShiftsArePlayedToTheirShop)
         EXPECT_TRUE(shift.played.shop);
         EXPECT_EQ(shift.played.miniGames, 3);
         EXPECT_EQ(shift.played.stall, "");
-        // The pause menu was pressed in the play, each button acting: the checking player may stop.
+        // The pause menu was pressed in the play, each button acting; at room 2's first shift the
+        // checking player has unlocked nothing yet and may not stop, so Resume ends the round there.
+        const char* last = shift.script == kShift ? "BUTTON_RESUME" : "BUTTON_STOP";
         EXPECT_EQ(shift.played.menuFaults, std::vector<std::string>());
         EXPECT_EQ(shift.played.menuPressed,
                   (std::vector<std::string>{"BUTTON_SETTINGS", "BUTTON_HELP", "BUTTON_RESUME",
-                                            "BUTTON_RESTART", "BUTTON_STOP"}));
+                                            "BUTTON_RESTART", last}));
     }
 }
 
