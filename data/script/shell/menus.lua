@@ -46,13 +46,23 @@ end
 -- A button whose top centre stands at (x, y), with its caption drawn by the game in the heading
 -- font. Anchored at the top centre from the start: the dialogs that re-centre a button (the name
 -- input's lone OK, the notice's OK) move its anchor there, and a caption placed for another anchor
--- would slide off the picture.
-local function button(name, image, textId, x, y, width)
+-- would slide off the picture. A fire key, when given, presses it too.
+local function button(name, image, textId, x, y, width, fireKey)
     return { class = "Button", name = name, image = image, section = SECTION, x = x, y = y, anchor = "top",
+             fireKey = fireKey,
              children = {
                  { class = "Label", name = "CAPTION_" .. name, font = HEADER_FONT, section = SECTION,
                    x = 0, y = 5, width = width, height = 37, anchor = "top", textId = textId },
              } }
+end
+
+-- The Escape character, as a button's fire key: the dialog's way back (resume, no, cancel, the OK of
+-- a dialog that only shows), which Escape presses. A dialog without one ignores Escape.
+local ESCAPE = "#1B"
+
+-- The button, pressed by Escape too.
+local function wayBack(name, image, textId, x, y, width)
+    return button(name, image, textId, x, y, width, ESCAPE)
 end
 
 -- A check box or radio button (its group makes the radio buttons of one choice).
@@ -71,7 +81,7 @@ do
     local width = 380
     local components = { heading("MENUS_MENU_TITLE", width) }
     local rows = {
-        { "BUTTON_RESUME", "MENUS_MENU_RESUME", "MENU_BUTTON_MAIN" },
+        { "BUTTON_RESUME", "MENUS_MENU_RESUME", "MENU_BUTTON_MAIN", true }, -- the way back
         { "BUTTON_RESTART", "MENUS_MENU_RESTART", "MENU_BUTTON" },
         { "BUTTON_STOP", "MENUS_MENU_STOP", "MENU_BUTTON" },
         { "BUTTON_SETTINGS", "MENUS_MENU_SETTINGS", "MENU_BUTTON" },
@@ -79,7 +89,8 @@ do
         { "BUTTON_QUIT", "MENUS_MENU_QUIT", "MENU_BUTTON" },
     }
     for i, row in ipairs(rows) do
-        components[#components + 1] = button(row[1], row[3], row[2], width / 2, 72 + (i - 1) * 62, 264)
+        local make = row[4] and wayBack or button
+        components[#components + 1] = make(row[1], row[3], row[2], width / 2, 72 + (i - 1) * 62, 264)
     end
     dialogs.DIALOG_MENU = panel("DialogMenu", "MENU_PANEL", width, 470, components)
 end
@@ -114,7 +125,7 @@ do
         switch("D2", "RADIO", 380, 288, 7), text("LABEL_D2", "MENUS_DIFFICULTY_2", 420, 294, 120),
         button("BUTTON_CREDITS", "DIALOG_BUTTON", "MENUS_SETTINGS_CREDITS", 110, 388, 160),
         button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 280, 388, 160),
-        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 388, 160),
+        wayBack("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 450, 388, 160),
     })
 end
 
@@ -137,7 +148,7 @@ do
         page(1, "MENUS_HELP_SELECT_PATIENT", "MENUS_HELP_SEND_TO_STATION"),
         page(2, "MENUS_HELP_CHECK_OUT", "MENUS_HELP_HEARTS_AND_TARGETS"),
         pageButton("BUTTON_PREV", "BUTTON_PAGE_PREV", 80),
-        button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", width / 2, 433, 160),
+        wayBack("BUTTON_OK", "BUTTON_OK", "MENUS_OK", width / 2, 433, 160),
         pageButton("BUTTON_NEXT", "BUTTON_PAGE_NEXT", width - 80),
     })
 end
@@ -168,7 +179,7 @@ do
           width = width, height = 37, anchor = "top" },
         paragraph("MESSAGE", nil, width / 2, 70, 400),
         button("BUTTON_YES", "BUTTON_OK", "MENUS_YES", 150, 98, 160),
-        button("BUTTON_NO", "DIALOG_BUTTON", "MENUS_NO", 330, 98, 160),
+        wayBack("BUTTON_NO", "DIALOG_BUTTON", "MENUS_NO", 330, 98, 160),
     })
     -- A notice keeps only its yes button, which shows the OK picture: its caption says OK too.
     dialogs.yes_no.onShow = function(self)
@@ -194,7 +205,7 @@ dialogs.DIALOG_PLAYERSELECT = panel("DialogPlayerSelect", "PLAYER_SELECT_PANEL",
       anchor = "top" },
     button("BUTTON_ADD", "DIALOG_BUTTON", "MENUS_PLAYERS_ADD", 96, 382, 160),
     button("BUTTON_REMOVE", "DIALOG_BUTTON", "MENUS_PLAYERS_REMOVE", 270, 382, 160),
-    button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 444, 382, 160),
+    wayBack("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 444, 382, 160),
 })
 dialogs.DIALOG_PLAYERSELECT.nameButton = { class = "Button", image = "PLAYER_ROW", section = SECTION, y = 70,
                                            anchor = "top", spacing = 56 }
@@ -217,6 +228,6 @@ do
         switch("D2", "RADIO", 350, 194, 8), text("LABEL_D2", "MENUS_DIFFICULTY_2", 390, 200, 110),
         paragraph("DIFFICULTY", nil, width / 2, 240, 420),
         button("BUTTON_OK", "BUTTON_OK", "MENUS_OK", 170, 316, 160),
-        button("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 350, 316, 160),
+        wayBack("BUTTON_CANCEL", "DIALOG_BUTTON", "MENUS_CANCEL", 350, 316, 160),
     })
 end

@@ -211,7 +211,9 @@ dialogs.DIALOG_SHOP_BUY = {
         label { name = "POINTS", font = "title", x = 288, y = 205 },
         { class = "Button", name = "BUTTON_BUY", image = "SHOP_BUTTON_BUY", section = "shop", x = 64, y = 266 },
         label { name = "LABEL_BUY", font = "title", textId = "SHOP_BUY", anchor = "top", x = 151, y = 274 },
-        { class = "Button", name = "BUTTON_CANCEL", image = "SHOP_BUTTON_CANCEL", section = "shop", x = 276, y = 266 },
+        -- Escape (the character "#1B") presses cancel, the card's way back.
+        { class = "Button", name = "BUTTON_CANCEL", image = "SHOP_BUTTON_CANCEL", section = "shop", x = 276, y = 266,
+          fireKey = "#1B" },
         label { name = "LABEL_CANCEL", font = "title", textId = "SHOP_CANCEL", anchor = "top", x = 363, y = 274 },
     },
 }

@@ -1,5 +1,6 @@
 #include "engine/app/window/GameWindow.h"
 
+#include "engine/core/message/DisplayMessageData.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/message/MessageSender.h"
 #include "engine/core/system/Log.h"
@@ -62,7 +63,7 @@ bool GameWindow::fitsOnScreen() const
     return m_width < m_screenWidth && m_height < m_screenHeight;
 }
 
-void GameWindow::setFullscreen(bool on)
+void GameWindow::switchDisplay(bool on, bool byEscape)
 {
     if (on == m_fullscreen)
         return;
@@ -72,7 +73,7 @@ void GameWindow::setFullscreen(bool on)
         // it and make this one again costs the start-up time and shows a moment without a window.
         refuseFullscreen();
         show();
-        send(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(on));
+        send(MessageId::DisplayChanged, std::make_shared<DisplayMessageData>(on, byEscape));
         return;
     }
     setFullscreenFlag(on);
@@ -91,7 +92,7 @@ void GameWindow::setFullscreen(bool on)
     }
     show();
     // The requested value, also after a fall-back.
-    send(MessageId::DisplayChanged, std::make_shared<TemplateMessageData<bool>>(on));
+    send(MessageId::DisplayChanged, std::make_shared<DisplayMessageData>(on, byEscape));
 }
 
 void GameWindow::refuseFullscreen()

@@ -129,7 +129,7 @@ public:
     // Re-creates the window for the other mode (full screen falling back to windowed when it
     // cannot be made), shows it and sends 514 with the requested value. The current value does
     // nothing.
-    void setFullscreen(bool on) override;
+    void setFullscreen(bool on) override { switchDisplay(on, false); }
     // Where the view lies in the window (the renderer's letterbox when full screen).
     void setViewMapping(const ViewMapping& mapping);
     // The pixels the system window has to draw into; false without a system window.
@@ -154,6 +154,8 @@ protected:
     virtual void showSystemCursor(int32_t /*shape*/) {}
     // Sends the message through the sender, when there is one.
     void send(int32_t id, std::shared_ptr<MessageData> data = nullptr);
+    // The player's Escape gives the full-screen window back: setFullscreen(false), its 514 saying so.
+    void leaveFullscreenByEscape() { switchDisplay(false, true); }
 
     int m_x = 0;
     int m_y = 0;
@@ -173,6 +175,8 @@ protected:
     int32_t m_classCursor = CURSOR_ARROW;
 
 private:
+    // setFullscreen, its 514 telling whether the player's Escape asked for it.
+    void switchDisplay(bool on, bool byEscape);
     // Says that full screen was not granted and stays windowed.
     void refuseFullscreen();
 

@@ -75,6 +75,8 @@ private:
     platform::window::SdlDesktop m_desktop{m_events};
     std::string m_gameId;
     bool m_tracking = false; // a mouse move was seen since the mouse last left
+    // The Escape held down gave the full-screen window back: its repeats and release are spent too.
+    bool m_escapeSpent = false;
     bool m_acceptFiles = false;
     bool m_dropOpen = false;
     ROVodiru<std::string> m_droppedFiles;

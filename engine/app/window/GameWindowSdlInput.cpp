@@ -141,13 +141,25 @@ bool GameWindowSdl::translateKeyboard(const Event& event)
                                (event.virtualKey >= vk::Digit0 && event.virtualKey <= vk::Digit0 + 9);
     if (engineKey == key::None && !letterOrDigit)
         return false; // no key message; its character may still come as text
-    if (down)
+    if (engineKey == key::Escape)
     {
-        if (engineKey == key::Escape && fitsOnScreen())
-            setFullscreen(false);
-        else if (event.virtualKey == 'P' && event.control)
-            send(MessageId::ControlP);
+        // In full screen Escape gives the window back and does nothing else: neither the press nor
+        // its character, repeats or release reach the game.
+        if (down && !event.repeat && m_fullscreen && fitsOnScreen())
+        {
+            m_escapeSpent = true;
+            leaveFullscreenByEscape();
+            return true;
+        }
+        if (m_escapeSpent && (!down || event.repeat))
+        {
+            m_escapeSpent = down;
+            return true;
+        }
+        m_escapeSpent = false;
     }
+    if (down && event.virtualKey == 'P' && event.control)
+        send(MessageId::ControlP);
     sendKey(down ? MessageId::KeyDown : MessageId::KeyUp, event);
     if (down)
     {

@@ -31,6 +31,19 @@
 namespace
 {
 
+// Whether a shown, enabled button at or below the node (shown itself) fires on the Escape character.
+bool declaresEscape(const Tovan2::GameNode& node)
+{
+    if (const auto* button = dynamic_cast<const Tovan2::Button*>(&node); button && button->isEnabled())
+        for (const Tovan2::KeyStroke& key : button->getFireKeys())
+            if (key.code == DialogCare::ESCAPE_CHARACTER && key.engineKey == 0)
+                return true;
+    for (const Tovan2::GameNode* child = node.firstChild(); child; child = child->getSibling())
+        if (child->isVisible() && !child->isObsolete() && declaresEscape(*child))
+            return true;
+    return false;
+}
+
 constexpr const char* DARKEN_KEY = "dodarkenbackground";
 constexpr const char* SOUND_KEY = "playshowhidesound";
 
@@ -169,6 +182,11 @@ void DialogCare::onHidden()
     collectBalloons(this, balloons);
     for (const Tovan2::SmartPtr<DialogHint>& balloon : balloons)
         balloon->leaveScene();
+}
+
+bool DialogCare::answersEscape() const
+{
+    return declaresEscape(*this);
 }
 
 bool DialogCare::onMouseLeftDown(const Tovan2::MouseMessageData* data)

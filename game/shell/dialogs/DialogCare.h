@@ -5,6 +5,7 @@
 // "onMouseDown" callback. Its Lua class is "DialogCare" on "Dialog".
 #include "engine/scene/dialog/Dialog.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ public:
     static constexpr const char* SOUND_SECTION = "default";
     // A label's anchor: top edge, horizontal centre.
     static constexpr int ANCHOR_TOP_CENTRE = 1;
+    // The character the Escape key types, as a button's fire key.
+    static constexpr int32_t ESCAPE_CHARACTER = 27;
 
     static constexpr const char* LUA_CLASS = "DialogCare";
     static constexpr const char* SHOW_GROUP_NAME = "DialogCare.Show";
@@ -71,6 +74,10 @@ public:
     void leaveScene();
     // True from the first animated hide on.
     bool isHiding() const { return m_hiding; }
+    // Whether Escape steps back here: a shown, enabled button of the dialog has the Escape
+    // character among its fire keys (the way back its description declares, which Escape presses).
+    // A dialog without one ignores Escape; one whose way back is no button says so itself.
+    virtual bool answersEscape() const;
 
     // A new group of the current scene for the dialog's animations: among the game's own animations
     // when the dialog is the player's own (Dialog::markPlayersOwn), so that no script's cancel,

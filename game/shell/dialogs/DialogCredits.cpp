@@ -5,6 +5,7 @@
 #include "engine/core/lua/LuaState.h"
 #include "engine/core/lua/LuaVar.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/message/KeyboardMessageData.h"
 #include "engine/core/object/NodeFactory.h"
 #include "engine/core/resources/ResourceManagerBase.h"
 #include "engine/core/system/Log.h"
@@ -270,6 +271,15 @@ void DialogCredits::close()
 
 bool DialogCredits::onMouseLeftDown(const Tovan2::MouseMessageData* /*data*/)
 {
+    if (m_noClickTime < 1)
+        close();
+    return true;
+}
+
+bool DialogCredits::onChar(const Tovan2::KeyboardMessageData* data)
+{
+    if (!data || data->key.code != ESCAPE_CHARACTER || data->key.engineKey != 0)
+        return false;
     if (m_noClickTime < 1)
         close();
     return true;

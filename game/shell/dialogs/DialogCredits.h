@@ -1,8 +1,8 @@
 #pragma once
 // The scrolling credits: a label per heading and name from numbered string-table keys, scrolled up
 // until the closing thank-you line stands in the middle of the screen, over cross-fading
-// background pictures. Watching to the end wins the credits' trophy; a click after a short delay
-// closes it early. Lines out of the window are hidden.
+// background pictures. Watching to the end wins the credits' trophy; a click or Escape after a short
+// delay closes it early. Lines out of the window are hidden.
 #include "engine/core/containers/SmartPtr.h"
 #include "game/shell/dialogs/DialogCare.h"
 
@@ -54,6 +54,9 @@ public:
     void close() override;
     // Closes once the no-click time is over; the press is taken either way.
     bool onMouseLeftDown(const Tovan2::MouseMessageData* data) override;
+    // Escape's character is a click: the credits' way back is anywhere on them.
+    bool onChar(const Tovan2::KeyboardMessageData* data) override;
+    bool answersEscape() const override { return true; }
 
     // One step of the background cycle: the next picture, faded over the old one when asked.
     void nextBackground(bool crossFade);

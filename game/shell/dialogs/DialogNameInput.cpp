@@ -100,6 +100,8 @@ void DialogNameInput::set(const Tovan2::LuaVar& description)
     {
         setLuaAction(*m_nameInput, "textChanged", onDialog(this, &DialogNameInput::onTextChanged));
         setLuaAction(*m_nameInput, "onReturn", onDialog(this, &DialogNameInput::create));
+        // Escape takes the field's focus; the name is still to be typed (cancel is the way back).
+        setLuaAction(*m_nameInput, "onEscape", onDialog(this, &DialogNameInput::focusInput));
     }
     else
     {

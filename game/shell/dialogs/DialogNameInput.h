@@ -3,7 +3,8 @@
 // three difficulty switches ("D0", "D1", "D2") with a description of the chosen one
 // ("DIFFICULTY"), OK and cancel. The name is trimmed of blanks at both ends; a blank name cannot be
 // confirmed and a taken one is refused with a notice. The very first profile cannot be cancelled.
-// Every click on the dialog keeps the keyboard focus in the name field.
+// Every click on the dialog, and Escape, keep the keyboard focus in the name field; Escape presses
+// cancel where there is one (its fire key).
 #include "engine/core/containers/SmartPtr.h"
 #include "game/shell/dialogs/DialogCare.h"
 

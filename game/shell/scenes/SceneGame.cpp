@@ -8,6 +8,7 @@
 #include "engine/core/lua/LuaTableRef.h"
 #include "engine/core/lua/binding/LuaWrapper.h"
 #include "engine/core/lua/classes/LuaClass.h"
+#include "engine/core/message/DisplayMessageData.h"
 #include "engine/core/message/Message.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/node/BoundingBox.h"
@@ -30,6 +31,7 @@
 #include "game/progress/player/Player.h"
 #include "game/progress/trophies/CareTrophyManager.h"
 #include "game/shell/QuitConfirmation.h"
+#include "game/shell/dialogs/DialogCare.h"
 #include "game/shell/dialogs/DialogMenu.h"
 #include "game/shell/dialogs/DialogShiftBegin.h"
 #include "game/shell/scenes/PauseWay.h"
@@ -410,10 +412,29 @@ bool SceneGame::menuButtonOffered() const
 
 bool SceneGame::takePauseKey()
 {
-    if (!mayPause())
+    // Escape steps back from the player's screen in front that has a way back (the menu's resume,
+    // a question's no, a cancel): it reaches that screen's button. Anything else leads to the menu.
+    if (!mayPause() || playersScreenAnswersEscape())
         return false;
     m_menuRequested = true;
     return true;
+}
+
+bool SceneGame::playersScreenAnswersEscape() const
+{
+    // The front-most dialog that stays: a script's in front of the player's screens keeps the way
+    // to the menu, whatever keys it declares.
+    for (Tovan2::GameNode* node = lastChild(); node; node = node->getPreviousSibling())
+    {
+        auto* dialog = dynamic_cast<Tovan2::Dialog*>(node);
+        if (!dialog || !dialog->isVisible() || dialog->isObsolete())
+            continue;
+        auto* screen = dynamic_cast<DialogCare*>(dialog);
+        if (screen && screen->isHiding())
+            continue;
+        return screen && screen->isPlayersOwn() && screen->answersEscape();
+    }
+    return false;
 }
 
 bool SceneGame::takePausePress(const Tovan2::PointF& at)
@@ -522,7 +543,10 @@ void SceneGame::onMessage(const Tovan2::Message& message)
 {
     if (message.getId() == Tovan2::MessageId::DisplayChanged)
     {
-        m_menuRequested = true;
+        // The window the player's Escape gave back is all that key does.
+        const auto* change = message.getDataAs<Tovan2::DisplayMessageData>();
+        if (!change || !change->leftByEscape)
+            m_menuRequested = true;
     }
     else if (message.getId() == Tovan2::MessageId::ControlP)
     {

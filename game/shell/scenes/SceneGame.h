@@ -8,11 +8,12 @@
 //
 // The pause menu is the player's way out, and no script reaches it: while a shift runs (or its shop
 // shows) Escape and a press on the menu button the course offers open it, through the pause way that
-// comes before every listener of the tree (PauseWay.h). The menu opens above whatever a script shows
-// and stays there; a script that hides, moves, disables or renames what is the game's, or closes its
-// menu, finds it put back, with one line a kind. While the menu stands the course's start card waits
-// under it. Where no shift runs (the room selection, the trophy room, the shop) the menu has no
-// shift's actions.
+// comes before every listener of the tree (PauseWay.h). Escape on the menu, or on a screen of the
+// player's with a way back, steps back instead (resume, no, cancel). The menu opens above whatever a
+// script shows and stays there; a script that hides, moves, disables or renames what is the game's,
+// or closes its menu, finds it put back, with one line a kind. While the menu stands the course's
+// start card waits under it. Where no shift runs (the room selection, the trophy room, the shop)
+// the menu has no shift's actions.
 //
 // The scene's Lua table may hold "directlyToShop" (the level is built only to leave for its shop at
 // once; any command clears it) and "returnToSelection" (the next shift is the selection's, which
@@ -75,8 +76,8 @@ public:
     // The current player kept while the scene is current with a shift (or its shop).
     void onActivated() override;
     void onDeactivated() override;
-    // The window's switch to or from full screen, and Ctrl+P while the menu button is enabled,
-    // ask for the menu.
+    // The window's switch to or from full screen (but for the window the player's Escape gave
+    // back), and Ctrl+P while the menu button is enabled, ask for the menu.
     void onMessage(const Tovan2::Message& message) override;
 
     // ---- the game scene's operations ----
@@ -98,7 +99,8 @@ public:
     // level of their own, and their menu offers no shift's actions.
     virtual bool hostsShift() const { return true; }
     // Escape, as the pause way has it: taken, and the menu asked for, while a shift runs or its shop
-    // shows, whatever a script shows or holds.
+    // shows, whatever a script shows or holds; left to the player's screen in front when that one
+    // answers Escape itself (steps back by its way back).
     bool takePauseKey();
     // A left press at the point (view coordinates), as the pause way has it: taken, and the menu
     // asked for, when it lies on the menu button the course offers.
@@ -143,6 +145,9 @@ private:
     void openMenu();
     // A shift runs (from its build to its results) or its shop shows.
     bool mayPause() const;
+    // The front-most dialog of the scene (not on its way out) is the player's own and has a way
+    // back that Escape presses.
+    bool playersScreenAnswersEscape() const;
     // The menu button of what shows: the shop's, else the display's; null when there is none.
     Tovan2::Button* menuButton() const;
     // The course offers the button: the display's unless its course disabled it (a story, the

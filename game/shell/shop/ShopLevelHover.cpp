@@ -73,6 +73,8 @@ bool ShopLevel::onMouseLeftUp(const Tovan2::MouseMessageData* data)
     if (!dialog)
         return true;
     dialog->setShopLevel(this);
+    // The game's own card, opened for the player: out of the scripts' reach, its cancel Escape's.
+    dialog->markPlayersOwn();
     if (scene)
         scene->addChild(dialog.get());
     dialog->show();

@@ -4,6 +4,7 @@
 #include "tests/support/CaseName.h"
 
 #include "engine/app/window/GameWindowSdl.h"
+#include "engine/core/message/DisplayMessageData.h"
 #include "engine/core/message/MessageIds.h"
 #include "engine/core/system/KeyCodes.h"
 #include "platform/os/VirtualKeys.h"
@@ -364,20 +365,29 @@ TEST_F(GameWindowSdlTest, CtrlPSendsItsMessageBeforeTheKey)
     feed({keyEvent(false, SDLK_p, SDL_SCANCODE_P), keyEvent(false, SDLK_LCTRL, SDL_SCANCODE_LCTRL)});
 }
 
-TEST_F(GameWindowSdlTest, EscapeLeavesFullScreenFirstAndIsStillDelivered)
+// In full screen Escape gives the window back and does nothing else: the display message says that
+// the player's Escape asked for it, and neither the key, its character, its repeats nor its release
+// reach the game. The next Escape is a key again.
+TEST_F(GameWindowSdlTest, EscapeInFullScreenOnlyGivesTheWindowBack)
 {
     window->setFullscreen(true);
     pumpAll();
     ASSERT_TRUE(window->isFullscreen());
-    feed({keyEvent(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)});
+    EXPECT_EQ(feed({keyEvent(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}),
+              std::vector<int32_t>{MessageId::DisplayChanged});
     EXPECT_FALSE(window->isFullscreen());
-    ASSERT_GE(recorder.messages.size(), 3u);
-    EXPECT_EQ(recorder.messages[0].getId(), MessageId::DisplayChanged);
     EXPECT_FALSE(recorder.flagOf(MessageId::DisplayChanged));
-    EXPECT_EQ(recorder.messages[1].getId(), MessageId::KeyDown);
-    EXPECT_EQ(keyData(1).key.engineKey, key::Escape);
-    EXPECT_EQ(recorder.messages[2].getId(), MessageId::Char);
-    EXPECT_EQ(keyData(2).key.code, 27);
+    const auto* change = recorder.messages[0].getDataAs<DisplayMessageData>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_TRUE(change->leftByEscape);
+    // The window made anew has the keyboard now.
+    EXPECT_EQ(feed({keyEvent(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true),
+                    keyEvent(false, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}),
+              std::vector<int32_t>{});
+    EXPECT_EQ(feed({keyEvent(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)}),
+              (std::vector<int32_t>{MessageId::KeyDown, MessageId::Char}));
+    EXPECT_EQ(keyData(0).key.engineKey, key::Escape);
+    EXPECT_EQ(keyData(1).key.code, 27);
 }
 
 // A view as wide as the screen has no window to go back to: Escape is only a key then.
@@ -408,6 +418,10 @@ TEST_F(GameWindowSdlTest, FullScreenSwitchMakesANewWindowAndBack)
     window->setFullscreen(false);
     EXPECT_FALSE(window->isFullscreen());
     EXPECT_EQ(recorder.ids(), (std::vector<int32_t>{MessageId::DisplayChanged, MessageId::DisplayChanged}));
+    // Switched by the game (its settings), not by the player's Escape.
+    const auto* change = recorder.messages[1].getDataAs<DisplayMessageData>();
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(change->leftByEscape);
     // Events of the windows that went are not this window's any more.
     recorder.clear();
     SDL_Event old = motion(1, 1);
