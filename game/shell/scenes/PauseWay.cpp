@@ -54,6 +54,13 @@ bool PauseWay::onKeyDown(const Tovan2::KeyboardMessageData* data)
 {
     if (!isEscape(data))
         return false;
+    // A held Escape acts once: its repeats (and their characters) would open and close the menu by
+    // turns for as long as it is held.
+    if (data->repeat)
+    {
+        m_escapeTaken = true;
+        return true;
+    }
     m_escapeTaken = m_scene.takePauseKey();
     return m_escapeTaken;
 }

@@ -278,3 +278,27 @@ TEST_F(EscapeStepsBack, WhereANameMustBeTypedEscapeDoesNothing)
 }
 
 } // namespace
+
+// A held Escape acts once: its repeats neither close the menu it opened nor open the one it closed.
+TEST_F(EscapeStepsBack, AHeldEscapeStepsOnce)
+{
+    SceneGame* scene = startShift("Kim");
+    ASSERT_NE(scene, nullptr);
+    const auto hold = [&]
+    {
+        keyDown(Tovan2::key::Escape);
+        frames(1);
+        for (int repeat = 0; repeat < 40; ++repeat)
+        {
+            keyDown(Tovan2::key::Escape, true);
+            frames(3);
+        }
+        keyUp(Tovan2::key::Escape);
+        frames(kFadeFrames);
+    };
+    hold();
+    EXPECT_TRUE(menuOpensInFront(*scene)) << "in front: " << frontName();
+    hold();
+    EXPECT_EQ(front(), nullptr) << "in front: " << frontName();
+    EXPECT_TRUE(framesUntil([&] { return !scene->isPausedForMenu(); }, 2000));
+}
