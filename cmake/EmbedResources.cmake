@@ -42,7 +42,8 @@ function(larkspur_embed_resources target function)
     "    return s_bundle;\n}\n")
   configure_file(${source}.in ${source} COPYONLY)
   add_library(${target} STATIC ${source})
-  set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${files}")
+  # Compiled on its own, never in a batch: a batch would not carry the files as its dependencies.
+  set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${files}" SKIP_UNITY_BUILD_INCLUSION ON)
   target_include_directories(${target} PUBLIC ${folder})
   target_link_libraries(${target} PUBLIC platform_resources)
   # ccache hashes the source, not what .incbin pulls in: it would hand back stale bytes.
