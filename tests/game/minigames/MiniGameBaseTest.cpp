@@ -97,8 +97,8 @@ TEST_F(MiniGameTest, TheFirstPlayTutorialStopsTheClockAndFreezesTheBar)
     EXPECT_EQ(game->finishCalls, 1);
 }
 
-// The game's pause menu or a hint suspends the level or the scene that holds the minigame: its
-// clock waits, whether a level holds it or a scene outside any level, and runs on when it resumes.
+// The game's pause menu or a hint holds the level (its counted pause), or suspends the scene that
+// holds the minigame outside any level: its clock waits, and runs on when it resumes.
 TEST_F(MiniGameTest, ItsClockWaitsWhileTheGameSuspendsTheLevelOrTheSceneThatHoldsIt)
 {
     tutorialSeen();
@@ -117,10 +117,20 @@ TEST_F(MiniGameTest, ItsClockWaitsWhileTheGameSuspendsTheLevelOrTheSceneThatHold
         step(kFrame);
         const int before = game->getElapsed();
         ASSERT_GT(before, 0) << row;
-        holder->setSuspended(true);
+        // The game's own hold of a level is counted, as the pause menu's is; a scene is suspended.
+        const auto hold = [&](bool held)
+        {
+            if (outsideTheLevel)
+                holder->setSuspended(held);
+            else if (held)
+                ward->incPaused();
+            else
+                ward->decPaused();
+        };
+        hold(true);
         step(20000);
         EXPECT_EQ(game->getElapsed(), before) << row << ": the clock ran while the game held it";
-        holder->setSuspended(false);
+        hold(false);
         step(kFrame);
         EXPECT_EQ(game->getElapsed(), before + kFrame) << row;
         EXPECT_EQ(game->finishCalls, 0) << row;
