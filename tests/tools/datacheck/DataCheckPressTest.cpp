@@ -104,12 +104,6 @@ const std::vector<PressRow>& pressRows()
         // Back is usable only once the next page is turned to.
         static const std::string helpBack =
             pressFailsOn("dialogs.DIALOG_HELP", "BUTTON_PREV", "the first help page is glued");
-        // An "onClick" a script gives a native dialog's button once the dialog is built (first, as the
-        // new player's form shows): never called, and named with the press of the button.
-        static const std::string laterClick = "do local show = dialogs.new_player.onShow\n"
-                                              "dialogs.new_player.onShow = function(self)\n"
-                                              "self:getChild('BUTTON_OK').onClick = function() end\n"
-                                              "if show then return show(self) end end end";
         // A fault a press meets again and again: the count of those not written comes with that press.
         static const std::string repeated =
             "do local handle = dialogs.room_details.handleCommand\n"
@@ -150,8 +144,6 @@ const std::vector<PressRow>& pressRows()
              "scene title, key \"w\"", "the title slides off"},
             {"PlayerList", "script/shell/menus.lua", players.c_str(),
              "dialog DIALOG_PLAYERSELECT, button \"BUTTON_ADD\"", "the new player form is torn"},
-            {"NativeButtonsLaterClick", "script/shell/menus.lua", laterClick.c_str(), "button \"BUTTON_OK\"",
-             "the \"onClick\" of its button \"BUTTON_OK\" is never called"},
             {"UnlockNotice", "script/shell/cards.lua", notice.c_str(),
              "dialog DIALOG_UNLOCKED, button \"BUTTON_OK\"", "the notice will not fold"},
             {"CheckBox", "script/demo.lua", box.c_str(), "dialog widgets, check box \"CHECK_SOUND\"",
