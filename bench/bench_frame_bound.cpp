@@ -9,7 +9,7 @@
 // the heavy calls (slow as a whole: the bound is met within it) and the frames after it (median and
 // max), and how many of the 500 calls waited a frame. Args: the loop's length, in thousands of steps;
 // how many frames are measured after the first.
-#include "bench/support/SoftwareDeviceGame.h"
+#include "bench/support/BusiestShift.h"
 #include "engine/core/lua/LuaState.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +22,6 @@ namespace
 using benchsupport::FrameTimes;
 using benchsupport::SoftwareDeviceGame;
 
-constexpr int kRoom = 5;
-constexpr int kShift = 5;
 constexpr int kWarmFrames = 300;
 
 std::string heavyNodes(int thousands)
@@ -52,17 +50,12 @@ void BM_FrameOf500HeavyCalls(benchmark::State& state)
         after = FrameTimes();
         SoftwareDeviceGame game;
         std::string error;
-        if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
+        if (!benchsupport::startWarmBusiestShift(game, kWarmFrames, error))
         {
             state.SkipWithError(error.c_str());
             return;
         }
         Tovan2::LuaState* lua = game.getLuaState();
-        for (int n = 0; n < kWarmFrames && game.isRunning(); ++n)
-        {
-            lua->doString("benchPlayer.turn()");
-            game.frame(nullptr);
-        }
         lua->doString(heavyNodes(thousands));
         const uint64_t waitedBefore = lua->callBudget().waitedTurns();
         lua->doString("benchPlayer.turn()");

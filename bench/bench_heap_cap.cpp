@@ -9,7 +9,7 @@
 // scripts' thread), mean (what the full collections cost over a while), median and max; the main
 // thread's processor time of the whole frame (update and draw), mean and median; and the full
 // collections the cap called for. Args: whether the hoard is made; how many frames are measured.
-#include "bench/support/SoftwareDeviceGame.h"
+#include "bench/support/BusiestShift.h"
 #include "engine/core/lua/LuaState.h"
 
 #include <benchmark/benchmark.h>
@@ -23,8 +23,6 @@ namespace
 using benchsupport::FrameTimes;
 using benchsupport::SoftwareDeviceGame;
 
-constexpr int kRoom = 5;
-constexpr int kShift = 5;
 // Frames played before the measure, so that the ward is busy when it begins.
 constexpr int kWarmFrames = 300;
 
@@ -51,17 +49,12 @@ void BM_FrameAtTheHeapCap(benchmark::State& state)
         frameCpu.clear();
         SoftwareDeviceGame game;
         std::string error;
-        if (!game.start(benchsupport::dataFolder(), error) || !game.enterShift(kRoom, kShift, error))
+        if (!benchsupport::startWarmBusiestShift(game, kWarmFrames, error))
         {
             state.SkipWithError(error.c_str());
             return;
         }
         Tovan2::LuaState* lua = game.getLuaState();
-        for (int n = 0; n < kWarmFrames && game.isRunning(); ++n)
-        {
-            lua->doString("benchPlayer.turn()");
-            game.frame(nullptr);
-        }
         if (hoard)
         {
             lua->doString(kHoarder);

@@ -42,6 +42,22 @@ struct ShiftRecord
     double resultsFrameMs = -1.0;
 };
 
+// Starts the game in the busiest shift and plays its first frames by the rules' own clicks, the
+// frames not recorded: the ward is busy before what a benchmark measures. False, with the reason,
+// when the game or the shift did not start.
+inline bool startWarmBusiestShift(SoftwareDeviceGame& game, int warmFrames, std::string& error)
+{
+    if (!game.start(dataFolder(), error) || !game.enterShift(kBusiestRoom, kBusiestShift, error))
+        return false;
+    Tovan2::LuaState* lua = game.getLuaState();
+    for (int n = 0; n < warmFrames && game.isRunning(); ++n)
+    {
+        lua->doString("benchPlayer.turn()");
+        game.frame(nullptr);
+    }
+    return true;
+}
+
 // Starts the game, makes a player in the busiest shift, goes to the game scene, runs the setup (when
 // given) once the shift has begun and plays the shift to its end. False, with the reason, when the
 // game or the shift did not start or the shift did not end.
